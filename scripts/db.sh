@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts (or reuses) the private MariaDB server under var/, then creates the
+# application database, its user and the test user, and loads data/sql/.
+# Every step can run again on a set-up that is already there.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+datadir="$QV_VAR/mysql"
+mkdir -p "$QV_VAR/run" "$QV_VAR/log"
+run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
+client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -uroot)
+
+if [ ! -d "$datadir/mysql" ]; then
+  rm -rf "$datadir"
+  mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
+    --auth-root-authentication-method=socket --skip-test-db \
+    --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
+fi
+
+if ! "${client[@]}" -e 'select 1' >/dev/null 2>&1; then
+  rm -f "$QV_SOCKET"
+  mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
+    --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address=127.0.0.1 \
+    --pid-file="$QV_VAR/run/mysqld.pid" --log-error="$QV_VAR/log/mysqld.err" \
+    --lower-case-table-names=1 --character-set-server=utf8mb4 \
+    --collation-server=utf8mb4_general_ci --skip-log-bin \
+    --innodb-buffer-pool-size=128M --innodb-log-file-size=32M \
+    --innodb-flush-log-at-trx-commit=2 --max-connections=300 >/dev/null 2>&1 &
+  for _ in $(seq 1 120); do
+    "${client[@]}" -e 'select 1' >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  "${client[@]}" -e 'select 1' >/dev/null || { echo "O servidor MariaDB não iniciou; veja $QV_VAR/log/mysqld.err" >&2; exit 1; }
+fi
+
+"${client[@]}" <<SQL
+CREATE DATABASE IF NOT EXISTS \`$QV_DB_NAME\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
+CREATE USER IF NOT EXISTS '$QV_DB_USER'@'127.0.0.1' IDENTIFIED BY '$QV_DB_PASSWORD';
+CREATE USER IF NOT EXISTS '$QV_DB_USER'@'localhost' IDENTIFIED BY '$QV_DB_PASSWORD';
+GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'localhost';
+CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'127.0.0.1' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
+CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'localhost' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO '$QV_TEST_DB_USER'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO '$QV_TEST_DB_USER'@'localhost';
+FLUSH PRIVILEGES;
+SQL
+
+for f in schema procedures seed; do
+  if [ -f "$QV_ROOT/data/sql/$f.sql" ]; then
+    "${client[@]}" --default-character-set=utf8mb4 "$QV_DB_NAME" <"$QV_ROOT/data/sql/$f.sql"
+  fi
+done

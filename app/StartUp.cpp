@@ -1,0 +1,50 @@
+#include "app/StartUp.h"
+#include "app/TFrmPrincipal.h"
+#include "data/Tdm.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+
+namespace qv {
+
+StartUp::StartUp() : StartUp(Options{}) {}
+
+StartUp::StartUp(Options options) : options_(std::move(options)) {}
+
+StartUp::~StartUp()
+{
+    mainWindow_.reset();
+    if (dm == dm_.get())
+        dm = nullptr;
+}
+
+bool StartUp::start()
+{
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
+    dm = dm_.get();
+    dm_->ZConnection1.close();
+    try {
+        dm_->ZConnection1.open();
+    } catch (const std::exception&) {
+        dialogs::message(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        return false;
+    }
+    mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : std::make_unique<TFrmPrincipal>();
+    mainWindow_->setWindowTitle(kApplicationTitle);
+    mainWindow_->showMaximized();
+    return true;
+}
+
+int StartUp::exec() { return mainWindow_ ? QApplication::exec() : 1; }
+
+int RunApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    StartUp startUp;
+    if (!startUp.start())
+        return 1;
+    return startUp.exec();
+}
+
+} // namespace qv

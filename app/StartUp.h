@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/Connection.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// The application's title, also the main window's caption.
+inline const QString kApplicationTitle = QStringLiteral("Quorvin Otica - Sistema Integrado de Gestão");
+
+// From process start to the main window's message loop: the data module
+// first, one connection attempt with the build's settings, then the main
+// window. Tests replace the settings and the main window through Options.
+class StartUp {
+public:
+    struct Options {
+        std::optional<ConnectionSettings> settings; // the build's when empty
+        std::function<std::unique_ptr<QWidget>()> createMainWindow; // TFrmPrincipal when empty
+    };
+
+    StartUp();
+    explicit StartUp(Options options);
+    ~StartUp();
+
+    // Creates the data module and connects. When the server cannot be
+    // reached, shows "Tente Novamente" and returns false: no window opens.
+    bool start();
+    // Runs the message loop until the main window closes.
+    int exec();
+
+    Tdm* dataModule() const { return dm_.get(); }
+    QWidget* mainWindow() const { return mainWindow_.get(); }
+
+private:
+    Options options_;
+    std::unique_ptr<Tdm> dm_;
+    std::unique_ptr<QWidget> mainWindow_;
+};
+
+// The program's entry.
+int RunApplication(int argc, char** argv);
+
+} // namespace qv

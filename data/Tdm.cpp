@@ -1,0 +1,132 @@
+#include "data/Tdm.h"
+#include "BuildSettings.h"
+
+#include <algorithm>
+
+namespace qv {
+
+Tdm* dm = nullptr;
+
+namespace {
+ConnectionSettings buildSettings()
+{
+    ConnectionSettings s;
+    s.host = QString::fromLatin1(build::kHost);
+    s.port = build::kPort;
+    s.database = QString::fromLatin1(build::kDatabase);
+    s.user = QString::fromLatin1(build::kUser);
+    s.password = QString::fromLatin1(build::kPassword);
+    return s;
+}
+} // namespace
+
+Tdm::Tdm(QObject* parent) : Tdm(buildSettings(), parent) {}
+
+Tdm::Tdm(const ConnectionSettings& settings, QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dm"));
+    ZConnection1.setSettings(settings);
+    setUp();
+}
+
+Tdm::~Tdm()
+{
+    for (Query* q : datasets_)
+        q->close();
+    ZConnection1.close();
+}
+
+void Tdm::setUp()
+{
+    datasets_ = {&clientes, &rastro, &usuarios, &parametros, &fornecedores, &docreceber, &DocReceberGeral,
+                 &formapagto, &financeiro, &ContasCorrente, &PlanoContas, &DocPagarGeral, &docpagar,
+                 &mapafaturamento, &mapadesembolso, &retorno, &TotalDocPagar, &TotalDocReceber,
+                 &graf_planocontas, &contascorrente_saldo, &grupos, &produtos, &nf, &movestoque, &municipios,
+                 &funcoes_servicos, &pedidos, &movpedido, &controlcaixa, &historicoclie, &venda, &movvenda,
+                 &produtos_composto, &vendaformaspagto, &cfop, &vendatroc, &vendacheques, &pedidosOT};
+
+    const QStringList plain{QStringLiteral("clientes"), QStringLiteral("rastro"), QStringLiteral("usuarios"),
+                            QStringLiteral("parametros"), QStringLiteral("fornecedores"),
+                            QStringLiteral("docreceber"), QStringLiteral("formapagto"), QStringLiteral("financeiro"),
+                            QStringLiteral("ContasCorrente"), QStringLiteral("PlanoContas"), QStringLiteral("docpagar"),
+                            QStringLiteral("mapafaturamento"), QStringLiteral("mapadesembolso"),
+                            QStringLiteral("retorno"), QStringLiteral("graf_planocontas"),
+                            QStringLiteral("contascorrente_saldo"), QStringLiteral("grupos"),
+                            QStringLiteral("produtos"), QStringLiteral("nf"), QStringLiteral("movestoque"),
+                            QStringLiteral("pedidos"), QStringLiteral("movpedido"), QStringLiteral("historicoclie"),
+                            QStringLiteral("venda"), QStringLiteral("movvenda"), QStringLiteral("produtos_composto"),
+                            QStringLiteral("vendaformaspagto"), QStringLiteral("cfop"), QStringLiteral("vendatroc"),
+                            QStringLiteral("vendacheques")};
+    for (const QString& t : plain)
+        initialSql_.insert(t, QStringLiteral("select * from ") + t);
+    initialSql_.insert(QStringLiteral("DocReceberGeral"),
+                       QStringLiteral("select C.nome,D.doc,D.emissao,D.vencto,D.liquido,\n"
+                                      "D.tipo,D.cod,D.atraso,D.valoratraso,D.juros1,D.multa1,\n"
+                                      "D.pgto,D.valorpago,D.N_numero,D.cliente,D.nf\n"
+                                      "from Clientes C, DocReceber D\n"
+                                      "where (D.cliente=C.codigo)"));
+    initialSql_.insert(QStringLiteral("DocPagarGeral"),
+                       QStringLiteral("select F.nome,D.doc,D.emissao,D.vencto,D.valor,\n"
+                                      "D.tipo,D.localcob,D.localcob,D.cod,D.atraso,D.valoratraso,D.juros1,D.multa1,\n"
+                                      "D.pgto,D.obs,D.valorpago,D.percjuros,D.multa,D.juros,\n"
+                                      "D.desconto,D.Autorizado,D.DataAutorizacao,D.AutorizadoPor\n"
+                                      "from Fornecedores F, DocPagar D\n"
+                                      "where (D.fornecedor=F.codigo) and (D.pgto is null)"));
+    initialSql_.insert(QStringLiteral("TotalDocPagar"), QStringLiteral("select sum(valor) as total from docpagar"));
+    initialSql_.insert(QStringLiteral("TotalDocReceber"),
+                       QStringLiteral("select sum(liquido) as total from docreceber"));
+
+    for (Query* q : datasets_)
+        restoreSql(*q);
+
+    const QString money = QStringLiteral("#,##0.00");
+    for (Query* q : {&DocReceberGeral, &DocPagarGeral})
+        for (const char* c : {"liquido", "valor", "valoratraso", "juros1", "multa1", "valorpago", "multa", "juros",
+                              "desconto"})
+            q->setDisplayFormat(QLatin1String(c), money);
+    financeiro.setDisplayFormat(QStringLiteral("credito"), money);
+    financeiro.setDisplayFormat(QStringLiteral("debito"), money);
+    for (const char* c : {"compra", "custo", "venda"})
+        produtos.setDisplayFormat(QLatin1String(c), money);
+    grupos.setDisplayFormat(QStringLiteral("vlrvenda"), money);
+    for (const char* c : {"descreal", "desccc", "desccd"})
+        grupos.setDisplayFormat(QLatin1String(c), QStringLiteral("0.00"));
+    vendaformaspagto.setDisplayFormat(QStringLiteral("valor"), money);
+    vendacheques.setDisplayFormat(QStringLiteral("valor"), money);
+}
+
+QString Tdm::initialSql(const QString& datasetName) const { return initialSql_.value(datasetName); }
+
+void Tdm::restoreSql(Query& q) const
+{
+    q.clearSql();
+    const QString sql = initialSql(q.name());
+    if (!sql.isEmpty())
+        q.setSql(sql);
+}
+
+Query* Tdm::dataset(const QString& name) const
+{
+    for (Query* q : datasets_)
+        if (q->name().compare(name, Qt::CaseInsensitive) == 0)
+            return q;
+    return nullptr;
+}
+
+Field& Tdm::persistentField(const QString& componentName) const
+{
+    // Dataset names can prefix one another ("venda", "vendaformaspagto"):
+    // try the longest dataset name first, then shorter ones.
+    QList<Query*> candidates;
+    for (Query* q : datasets_)
+        if (componentName.startsWith(q->name(), Qt::CaseInsensitive))
+            candidates << q;
+    std::sort(candidates.begin(), candidates.end(),
+              [](Query* a, Query* b) { return a->name().size() > b->name().size(); });
+    for (Query* q : candidates)
+        if (Field* f = q->findField(componentName.mid(q->name().size())))
+            return *f;
+    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado no módulo de dados").arg(componentName));
+}
+
+} // namespace qv

@@ -1,0 +1,127 @@
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace qv {
+namespace {
+DialogService*& installed()
+{
+    static DialogService* s = nullptr;
+    return s;
+}
+
+QMessageBox::StandardButton toQt(DialogResult r)
+{
+    switch (r) {
+    case DialogResult::Ok: return QMessageBox::Ok;
+    case DialogResult::Cancel: return QMessageBox::Cancel;
+    case DialogResult::Yes: return QMessageBox::Yes;
+    case DialogResult::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+namespace dialogs {
+
+DialogService& service()
+{
+    static QtDialogService qtService;
+    return installed() ? *installed() : qtService;
+}
+
+void install(DialogService* s) { installed() = s; }
+
+DialogResult message(const QString& text, const QString& caption, DialogIcon icon,
+                     DialogButtons buttons, DialogResult defaultButton)
+{
+    return service().show(DialogRequest{text, caption, icon, buttons, defaultButton});
+}
+
+void inform(const QString& text, const QString& caption)
+{
+    message(text, caption, DialogIcon::Information);
+}
+
+void warn(const QString& text, const QString& caption)
+{
+    message(text, caption, DialogIcon::Warning);
+}
+
+void error(const QString& text, const QString& caption)
+{
+    message(text, caption, DialogIcon::Error);
+}
+
+bool confirm(const QString& text, const QString& caption, DialogResult defaultButton)
+{
+    return message(text, caption, DialogIcon::Question, DialogButtons::YesNo, defaultButton) ==
+           DialogResult::Yes;
+}
+
+std::optional<QString> inputBox(const QString& caption, const QString& prompt,
+                                const QString& defaultText, bool password)
+{
+    return service().input(InputRequest{caption, prompt, defaultText, password});
+}
+
+} // namespace dialogs
+
+DialogResult QtDialogService::show(const DialogRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.icon) {
+    case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case DialogIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case DialogIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case DialogIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case DialogIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (request.buttons) {
+    case DialogButtons::Ok: buttons = QMessageBox::Ok; break;
+    case DialogButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case DialogButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case DialogButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    box.setStandardButtons(buttons);
+    if (buttons.testFlag(toQt(request.defaultButton)))
+        box.setDefaultButton(toQt(request.defaultButton));
+    if (auto* yes = box.button(QMessageBox::Yes))
+        yes->setText(QStringLiteral("&Sim"));
+    if (auto* no = box.button(QMessageBox::No))
+        no->setText(QStringLiteral("&Não"));
+    if (auto* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Cancelar"));
+    switch (box.exec()) {
+    case QMessageBox::Yes: return DialogResult::Yes;
+    case QMessageBox::No: return DialogResult::No;
+    case QMessageBox::Cancel: return DialogResult::Cancel;
+    default:
+        // Closing a Yes/No box with Esc counts as the safe answer.
+        return request.buttons == DialogButtons::YesNo ? DialogResult::No
+               : request.buttons == DialogButtons::Ok  ? DialogResult::Ok
+                                                       : DialogResult::Cancel;
+    }
+}
+
+std::optional<QString> QtDialogService::input(const InputRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), request.caption, request.prompt,
+        request.password ? QLineEdit::Password : QLineEdit::Normal, request.defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace qv

@@ -1,0 +1,102 @@
+#include "tests/support/TestDatabase.h"
+
+#include "BuildSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qv::test {
+namespace {
+
+std::unique_ptr<TestDatabase>& sharedInstance()
+{
+    static std::unique_ptr<TestDatabase> db;
+    return db;
+}
+
+class SharedDatabaseCleanup : public ::testing::Environment {
+public:
+    void TearDown() override { sharedInstance().reset(); }
+};
+
+void runClient(const QStringList& args, const QString& inputFile = QString())
+{
+    QProcess p;
+    QStringList all{QStringLiteral("--no-defaults"),
+                    QStringLiteral("--protocol=tcp"),
+                    QStringLiteral("-h"),
+                    QString::fromLatin1(build::kHost),
+                    QStringLiteral("-P"),
+                    QString::number(build::kPort),
+                    QStringLiteral("-u"),
+                    QString::fromLatin1(build::kTestUser),
+                    QStringLiteral("--password=%1").arg(QString::fromLatin1(build::kTestPassword)),
+                    QStringLiteral("--default-character-set=utf8mb4")};
+    all += args;
+    if (!inputFile.isEmpty())
+        p.setStandardInputFile(inputFile);
+    p.start(QStringLiteral("mariadb"), all);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        throw DatabaseError(QStringLiteral("mariadb %1 failed: %2")
+                                .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError())));
+}
+
+} // namespace
+
+ConnectionSettings serverSettings()
+{
+    ConnectionSettings s;
+    s.host = QString::fromLatin1(build::kHost);
+    s.port = build::kPort;
+    s.user = QString::fromLatin1(build::kTestUser);
+    s.password = QString::fromLatin1(build::kTestPassword);
+    return s;
+}
+
+TestDatabase::TestDatabase()
+{
+    name_ = QStringLiteral("qvtest_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QRandomGenerator::global()->bounded(1000000000u));
+    runClient({QStringLiteral("-e"),
+               QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(name_)});
+    const QString sqlDir = QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/");
+    for (const char* f : {"schema.sql", "procedures.sql", "seed.sql"}) {
+        const QString path = sqlDir + QLatin1String(f);
+        if (QFile::exists(path))
+            load(path);
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        runClient({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)});
+    } catch (...) {
+    }
+}
+
+void TestDatabase::load(const QString& path) const { runClient({name_}, path); }
+
+ConnectionSettings TestDatabase::settings() const
+{
+    ConnectionSettings s = serverSettings();
+    s.database = name_;
+    return s;
+}
+
+TestDatabase& TestDatabase::shared()
+{
+    auto& db = sharedInstance();
+    if (!db) {
+        db = std::make_unique<TestDatabase>();
+        ::testing::AddGlobalTestEnvironment(new SharedDatabaseCleanup);
+    }
+    return *db;
+}
+
+} // namespace qv::test

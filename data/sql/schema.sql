@@ -1,0 +1,872 @@
+-- Quorvin Ótica: database schema.
+--
+-- Loaded by scripts/db.sh on every run, so every statement must be safe to
+-- repeat.  Conventions the program relies on:
+--   * COMMENT 'req' marks a column the dataset layer refuses to post empty.
+--     Such columns stay NULL-able: stored procedures and multi-statement
+--     commands insert rows without them.
+--   * CHARACTER_MAXIMUM_LENGTH is the width the dataset layer cuts text to.
+--   * Money, quantities and rates are DOUBLE; times of day are text.
+--   * Table names are lower case (the server runs lower_case_table_names=1,
+--     while the program's SQL mixes the case of table names).
+--   * TotalDocReceber, TotalDocPagar, DocReceberGeral and DocPagarGeral are
+--     queries of the program over docreceber and docpagar, not tables.
+
+SET NAMES utf8mb4;
+
+-- Parties: clients (card operators included) and suppliers, employees and salespeople.
+
+-- cnpj, ie and im: read by the receipt, the bank slip, the duplicata and
+-- the NF-e windows, which look a company client up by its CNPJ.
+CREATE TABLE IF NOT EXISTS `clientes` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `tipo` VARCHAR(1) NULL COMMENT 'req',
+  `cpf` VARCHAR(14) NULL,
+  `rg` VARCHAR(15) NULL,
+  `nome` VARCHAR(70) NULL COMMENT 'req',
+  `contato` VARCHAR(30) NULL,
+  `endereco` VARCHAR(70) NULL,
+  `bairro` VARCHAR(30) NULL,
+  `cidade` VARCHAR(30) NULL,
+  `estado` VARCHAR(2) NULL,
+  `cep` VARCHAR(8) NULL,
+  `fone1` VARCHAR(11) NULL,
+  `fone2` VARCHAR(11) NULL,
+  `fone3` VARCHAR(11) NULL,
+  `filiacao` VARCHAR(100) NULL,
+  `sexo` VARCHAR(1) NULL,
+  `dtnasc` DATE NULL,
+  `email` VARCHAR(40) NULL,
+  `homepage` VARCHAR(40) NULL,
+  `obs` VARCHAR(100) NULL,
+  `fantasia` VARCHAR(50) NULL,
+  `cadastro` DATE NULL,
+  `contacontabil` INT NULL,
+  `planoconta` VARCHAR(8) NULL,
+  `vendedor` INT NULL,
+  `LimiteCredito` DOUBLE NULL,
+  `BloquearVenda` VARCHAR(1) NULL,
+  `segmento` INT NULL,
+  `empresa` INT NULL,
+  `dia` VARCHAR(2) NULL,
+  `valorcontrato` DOUBLE NULL,
+  `perc` DOUBLE NULL,
+  `dias` INT NULL,
+  `personal` INT NULL,
+  `codigo_municipio` VARCHAR(7) NULL,
+  `cnpj` VARCHAR(14) NULL,
+  `ie` VARCHAR(15) NULL,
+  `im` VARCHAR(15) NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_clientes_nome` (`nome`),
+  KEY `ix_clientes_cpf` (`cpf`),
+  KEY `ix_clientes_cnpj` (`cnpj`),
+  KEY `ix_clientes_tipo` (`tipo`),
+  KEY `ix_clientes_fantasia` (`fantasia`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `fornecedores` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `tipo` VARCHAR(1) NULL COMMENT 'req',
+  `cnpj` VARCHAR(14) NULL,
+  `ie` VARCHAR(15) NULL,
+  `im` VARCHAR(15) NULL,
+  `cpf` VARCHAR(11) NULL,
+  `rg` VARCHAR(15) NULL,
+  `nome` VARCHAR(70) NULL,
+  `endereco` VARCHAR(70) NULL,
+  `bairro` VARCHAR(30) NULL,
+  `cidade` VARCHAR(30) NULL,
+  `estado` VARCHAR(2) NULL,
+  `cep` VARCHAR(8) NULL,
+  `fone1` VARCHAR(11) NULL,
+  `fone2` VARCHAR(11) NULL,
+  `fone3` VARCHAR(11) NULL,
+  `email` VARCHAR(40) NULL,
+  `homepage` VARCHAR(40) NULL,
+  `obs` VARCHAR(100) NULL,
+  `contato` VARCHAR(30) NULL,
+  `empresa` INT NULL,
+  `fantasia` VARCHAR(50) NULL,
+  `dtnasc` DATE NULL,
+  `cnh` DOUBLE NULL,
+  `dtcnh` DATE NULL,
+  `funcao` VARCHAR(30) NULL,
+  `ctps` VARCHAR(15) NULL,
+  `PlanoSaude` VARCHAR(25) NULL,
+  `situacao` VARCHAR(1) NULL,
+  `apelido` VARCHAR(30) NULL,
+  `Nfilhos` INT NULL,
+  `NDependentes` INT NULL,
+  `DtAdmissao` DATE NULL,
+  `DtDemissao` DATE NULL,
+  `filiacao` VARCHAR(100) NULL,
+  `orgaoemissor` VARCHAR(5) NULL,
+  `inss_pis` VARCHAR(15) NULL,
+  `terceirizado` VARCHAR(1) NULL,
+  `sexo` VARCHAR(1) NULL,
+  `local_ent` VARCHAR(1) NULL,
+  `comissao` DOUBLE NULL,
+  `ultvenda` INT NULL,
+  `salario` DOUBLE NULL,
+  `matricula` VARCHAR(15) NULL,
+  `tipoc` VARCHAR(1) NULL,
+  `agencia` VARCHAR(10) NULL,
+  `conta` VARCHAR(10) NULL,
+  `banco` VARCHAR(3) NULL,
+  `horaent` VARCHAR(5) NULL,
+  `horalm` VARCHAR(10) NULL,
+  `horaalmv` VARCHAR(5) NULL,
+  `horasai` VARCHAR(5) NULL,
+  `folga` VARCHAR(20) NULL,
+  `ativo` VARCHAR(1) NULL,
+  `contacontabil` INT NULL,
+  `planoconta` VARCHAR(8) NULL,
+  `metaI` DOUBLE NULL,
+  `metaII` DOUBLE NULL,
+  `comissaoII` DOUBLE NULL,
+  `agenda` TEXT NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_fornecedores_nome` (`nome`),
+  KEY `ix_fornecedores_cnpj` (`cnpj`),
+  KEY `ix_fornecedores_cpf` (`cpf`),
+  KEY `ix_fornecedores_apelido` (`apelido`),
+  KEY `ix_fornecedores_fantasia` (`fantasia`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Products, services and product groups.
+
+CREATE TABLE IF NOT EXISTS `produtos` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `nome` VARCHAR(70) NULL COMMENT 'req',
+  `grupo` VARCHAR(7) NULL,
+  `referencia` VARCHAR(20) NULL,
+  `qtdemb` DOUBLE NULL,
+  `undint` VARCHAR(5) NULL,
+  `undext` VARCHAR(5) NULL,
+  `estmin` DOUBLE NULL,
+  `estmax` DOUBLE NULL,
+  `fornecedor` INT NULL,
+  `compra` DOUBLE NULL,
+  `estoque` DOUBLE NULL,
+  `ativo` VARCHAR(1) NULL,
+  `prazores` INT NULL,
+  `codbarra` VARCHAR(15) NULL,
+  `custo` DOUBLE NULL,
+  `venda` DOUBLE NULL,
+  `servico` VARCHAR(1) NULL,
+  `tempo` VARCHAR(4) NULL,
+  `vlrdelivery` DOUBLE NULL,
+  `vlroticas` DOUBLE NULL,
+  `ncm` VARCHAR(8) NULL,
+  `redicms` DOUBLE NULL,
+  `descmax` DOUBLE NULL,
+  `comissao` DOUBLE NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_produtos_nome` (`nome`),
+  KEY `ix_produtos_codbarra` (`codbarra`),
+  KEY `ix_produtos_grupo` (`grupo`),
+  KEY `ix_produtos_fornecedor` (`fornecedor`),
+  KEY `ix_produtos_referencia` (`referencia`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `grupos` (
+  `codigo` VARCHAR(4) NOT NULL COMMENT 'req',
+  `descricao` VARCHAR(40) NULL COMMENT 'req',
+  `vlrvenda` DOUBLE NULL,
+  `descreal` DOUBLE NULL,
+  `desccc` DOUBLE NULL,
+  `desccd` DOUBLE NULL,
+  PRIMARY KEY (`codigo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `produtos_composto` (
+  `produto` INT NULL COMMENT 'req',
+  `grupo` VARCHAR(7) NULL COMMENT 'req',
+  `qtd` INT NULL,
+  KEY `ix_produtos_composto_grupo` (`grupo`),
+  KEY `ix_produtos_composto_produto` (`produto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Stock of branch 03; codigo is the product code.
+CREATE TABLE IF NOT EXISTS `produtos_local03` (
+  `codigo` INT NOT NULL,
+  `estoque` DOUBLE NULL,
+  PRIMARY KEY (`codigo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Stock movements: one row per product per stock document.
+
+-- No key of its own: a row is found by documento, produto and TipoMov.
+CREATE TABLE IF NOT EXISTS `movestoque` (
+  `documento` VARCHAR(15) NULL COMMENT 'req',
+  `favorecido` INT NULL COMMENT 'req',
+  `produto` INT NULL COMMENT 'req',
+  `data` DATE NULL COMMENT 'req',
+  `TipoMov` VARCHAR(2) NULL COMMENT 'req',
+  `qtd` DOUBLE NULL COMMENT 'req',
+  `VlrUnit` DOUBLE NULL COMMENT 'req',
+  `VlrTotal` DOUBLE NULL COMMENT 'req',
+  `vendedor` INT NULL,
+  `desconto` DOUBLE NULL,
+  `local` VARCHAR(1) NULL,
+  `und` VARCHAR(5) NULL,
+  `tipo` VARCHAR(1) NULL,
+  `baseicms` DOUBLE NULL,
+  `local2` VARCHAR(1) NULL,
+  `vlricms` DOUBLE NULL,
+  KEY `ix_movestoque_documento_produto_tipomov` (`documento`, `produto`, `TipoMov`),
+  KEY `ix_movestoque_documento_favorecido` (`documento`, `favorecido`),
+  KEY `ix_movestoque_produto_data` (`produto`, `data`),
+  KEY `ix_movestoque_data_tipomov` (`data`, `TipoMov`),
+  KEY `ix_movestoque_favorecido` (`favorecido`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Shop-counter sales, their items and the payment work tables.
+
+-- vendaI is not unique: a sale paid in several kinds is stored as one
+-- closed row per kind, all with the same number.
+CREATE TABLE IF NOT EXISTS `venda` (
+  `vendaI` VARCHAR(15) NULL COMMENT 'req',
+  `formapagto` VARCHAR(2) NULL COMMENT 'req',
+  `cliente` INT NULL COMMENT 'req',
+  `vendedor` INT NULL,
+  `itens` DOUBLE NULL,
+  `subtotal` DOUBLE NULL,
+  `desconto` DOUBLE NULL,
+  `total` DOUBLE NULL,
+  `fechada` VARCHAR(1) NULL,
+  `data` DATE NULL,
+  `operador` VARCHAR(30) NULL,
+  `agrupada` VARCHAR(1) NULL,
+  `cartao` INT NULL,
+  `local` VARCHAR(2) NULL,
+  `indicacao` INT NULL,
+  `nf` INT NULL,
+  `protocolo_nfce` VARCHAR(15) NULL,
+  `tipo` VARCHAR(1) NULL,
+  `descp` DOUBLE NULL,
+  `venda_agrupada` TEXT NULL,
+  KEY `ix_venda_vendai` (`vendaI`),
+  KEY `ix_venda_data_fechada` (`data`, `fechada`),
+  KEY `ix_venda_cliente` (`cliente`),
+  KEY `ix_venda_vendedor` (`vendedor`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `movvenda` (
+  `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',
+  `produto` INT NULL COMMENT 'req',
+  `qtd` DOUBLE NULL,
+  `unit` DOUBLE NULL,
+  `total` DOUBLE NULL,
+  `seq` INT NOT NULL,
+  PRIMARY KEY (`vendaI`, `seq`),
+  KEY `ix_movvenda_produto` (`produto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The key makes a second row of the same kind fail, which the checkout
+-- reports as "Forma de Pagamento já Lançado".
+CREATE TABLE IF NOT EXISTS `vendaformaspagto` (
+  `venda` VARCHAR(15) NOT NULL COMMENT 'req',
+  `formapagto` VARCHAR(2) NOT NULL COMMENT 'req',
+  `cliente` INT NULL COMMENT 'req',
+  `parcelas` INT NULL COMMENT 'req',
+  `valor` DOUBLE NULL COMMENT 'req',
+  PRIMARY KEY (`venda`, `formapagto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `vendacheques` (
+  `venda` VARCHAR(15) NOT NULL COMMENT 'req',
+  `cheque` VARCHAR(10) NOT NULL COMMENT 'req',
+  `vencto` DATE NULL COMMENT 'req',
+  `valor` DOUBLE NULL COMMENT 'req',
+  `liquido` DOUBLE NULL,
+  `banco` INT NULL,
+  PRIMARY KEY (`venda`, `cheque`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `vendatroc` (
+  `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',
+  `cliente` INT NULL COMMENT 'req',
+  `vendedor` INT NULL,
+  `data` DATE NULL,
+  `operador` VARCHAR(30) NULL,
+  `local` VARCHAR(2) NULL,
+  `descricao` TEXT NULL,
+  `usouprod` VARCHAR(1) NULL,
+  `datacompra` DATE NULL,
+  `localcompra` VARCHAR(2) NULL,
+  `produto` INT NULL,
+  `garantia` VARCHAR(1) NULL,
+  `datares` DATE NULL,
+  `dataent` DATE NULL,
+  `solucao` TEXT NULL,
+  `mauuso` VARCHAR(1) NULL,
+  `defeito` VARCHAR(1) NULL,
+  PRIMARY KEY (`vendaI`),
+  KEY `ix_vendatroc_cliente` (`cliente`),
+  KEY `ix_vendatroc_data` (`data`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Service orders and optics work orders.
+
+-- pedido comes from the counter parametros.pedido, not from the server.
+-- hora receives the "hh:mm:ss" text of the creation time (windows show its
+-- first five characters), so it holds 8 characters.
+CREATE TABLE IF NOT EXISTS `pedidos` (
+  `pedido` INT NOT NULL COMMENT 'req',
+  `subtotal` DOUBLE NULL,
+  `desconto` DOUBLE NULL,
+  `total` DOUBLE NULL,
+  `cliente` INT NULL,
+  `obs` VARCHAR(200) NULL,
+  `liberacao` DATE NULL,
+  `data` DATE NULL,
+  `hora` VARCHAR(8) NULL,
+  `datap` DATE NULL,
+  `horap` VARCHAR(5) NULL,
+  `os_i` INT NULL,
+  `liberado` INT NULL,
+  `horaL` VARCHAR(5) NULL,
+  `datapg` DATE NULL,
+  `tipo` VARCHAR(1) NULL,
+  `vendedor` INT NULL,
+  `coleta` TEXT NULL,
+  `opcaixa` INT NULL,
+  PRIMARY KEY (`pedido`),
+  KEY `ix_pedidos_cliente` (`cliente`),
+  KEY `ix_pedidos_os_i_tipo` (`os_i`, `tipo`),
+  KEY `ix_pedidos_data` (`data`),
+  KEY `ix_pedidos_datapg` (`datapg`),
+  KEY `ix_pedidos_liberacao` (`liberacao`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- venda holds the order number.  No key: saving an order again writes its
+-- items again.
+CREATE TABLE IF NOT EXISTS `movpedido` (
+  `venda` INT NULL COMMENT 'req',
+  `produto` INT NULL COMMENT 'req',
+  `und` VARCHAR(5) NULL COMMENT 'req',
+  `qtd` DOUBLE NULL COMMENT 'req',
+  `unit` DOUBLE NULL COMMENT 'req',
+  `total` DOUBLE NULL COMMENT 'req',
+  KEY `ix_movpedido_venda` (`venda`),
+  KEY `ix_movpedido_produto` (`produto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One prescription row per optics work order.
+CREATE TABLE IF NOT EXISTS `pedidosot` (
+  `pedido` INT NOT NULL,
+  `LODEsferico` DOUBLE NULL,
+  `LOEEsferico` DOUBLE NULL,
+  `PODEsferico` DOUBLE NULL,
+  `POEEsferico` DOUBLE NULL,
+  `LODCilindrico` DOUBLE NULL,
+  `LOECilindrico` DOUBLE NULL,
+  `PODCilindrico` DOUBLE NULL,
+  `POECilindrico` DOUBLE NULL,
+  `LODEixo` DOUBLE NULL,
+  `LOEEixo` DOUBLE NULL,
+  `PODEixo` DOUBLE NULL,
+  `POEEixo` DOUBLE NULL,
+  `LODDNP` DOUBLE NULL,
+  `LOEDNP` DOUBLE NULL,
+  `PODDNP` DOUBLE NULL,
+  `POEDNP` DOUBLE NULL,
+  `LODAltPelicula` DOUBLE NULL,
+  `LOEAltPelicula` DOUBLE NULL,
+  `PODAltPelicula` DOUBLE NULL,
+  `POEAltPelicula` DOUBLE NULL,
+  `LODCO` DOUBLE NULL,
+  `LOECO` DOUBLE NULL,
+  `PODCO` DOUBLE NULL,
+  `POECO` DOUBLE NULL,
+  `Resina` VARCHAR(1) NULL,
+  `Poli` VARCHAR(1) NULL,
+  `Trivex` VARCHAR(1) NULL,
+  `AntiReflexo` VARCHAR(1) NULL,
+  `AntiRisco` VARCHAR(1) NULL,
+  `FiltroAzul` VARCHAR(1) NULL,
+  `Fotoc` VARCHAR(1) NULL,
+  `adicao` DOUBLE NULL,
+  `armacaoO` VARCHAR(1) NULL,
+  `armacaoP` DOUBLE NULL,
+  `armacaoE` DOUBLE NULL,
+  `armacaoA` DOUBLE NULL,
+  `armacaoB` DOUBLE NULL,
+  PRIMARY KEY (`pedido`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `pedidospg` (
+  `pedido` INT NOT NULL,
+  `formapgto` VARCHAR(2) NOT NULL,
+  `total` DOUBLE NULL,
+  `cliente` INT NULL,
+  `parcelas` INT NULL,
+  PRIMARY KEY (`pedido`, `formapgto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `controlcaixa` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `usuario` INT NULL,
+  `dataab` DATE NULL,
+  `horaab` VARCHAR(5) NULL,
+  `valorab` DOUBLE NULL,
+  `datafec` DATE NULL,
+  `horafec` VARCHAR(5) NULL,
+  `valorfec` DOUBLE NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_controlcaixa_usuario_dataab` (`usuario`, `dataab`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `historicoclie` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `cliente` INT NULL,
+  `data` DATE NULL,
+  `hora` VARCHAR(8) NULL,
+  `servico` INT NULL,
+  `qtd` DOUBLE NULL,
+  `valor` DOUBLE NULL,
+  `pedido` INT NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_historicoclie_cliente_data` (`cliente`, `data`),
+  KEY `ix_historicoclie_pedido` (`pedido`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Declared by the data module; no window opens it.
+CREATE TABLE IF NOT EXISTS `funcoes_servicos` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `nome` VARCHAR(30) NULL,
+  `ativo` VARCHAR(1) NULL,
+  PRIMARY KEY (`codigo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Receivable and payable titles.
+
+CREATE TABLE IF NOT EXISTS `docreceber` (
+  `cod` INT NOT NULL AUTO_INCREMENT,
+  `cliente` INT NULL COMMENT 'req',
+  `tipo` VARCHAR(2) NULL COMMENT 'req',
+  `doc` VARCHAR(15) NULL COMMENT 'req',
+  `emissao` DATE NULL COMMENT 'req',
+  `vencto` DATE NULL COMMENT 'req',
+  `valor` DOUBLE NULL COMMENT 'req',
+  `liquido` DOUBLE NULL,
+  `localcob` VARCHAR(30) NULL,
+  `N_Numero` VARCHAR(20) NULL,
+  `banco` INT NULL,
+  `ag` VARCHAR(10) NULL,
+  `ContaCorrente` VARCHAR(5) NULL,
+  `obs` VARCHAR(150) NULL,
+  `conta` VARCHAR(5) NULL,
+  `planoconta` VARCHAR(8) NULL,
+  `pgto` DATE NULL,
+  `juros` DOUBLE NULL,
+  `multa` DOUBLE NULL,
+  `valorpago` DOUBLE NULL,
+  `obsI` VARCHAR(100) NULL,
+  `tarifa` DOUBLE NULL,
+  `protesto` DATE NULL,
+  `CalJuros` DOUBLE NULL,
+  `CalMulta` DOUBLE NULL,
+  `AgenciaCC` VARCHAR(20) NULL,
+  `Codbarra` VARCHAR(50) NULL,
+  `LinhaDigitada` VARCHAR(50) NULL,
+  `cheque` INT NULL,
+  `docorigem` VARCHAR(15) NULL,
+  `desconto` DOUBLE NULL,
+  `planojuros` VARCHAR(8) NULL,
+  `empresa` INT NULL,
+  `atraso` DOUBLE NULL,
+  `valoratraso` DOUBLE NULL,
+  `juros1` DOUBLE NULL,
+  `multa1` DOUBLE NULL,
+  `comissao` DOUBLE NULL,
+  `tarifa_bol` DOUBLE NULL,
+  `Bol_gerado` VARCHAR(1) NULL,
+  `nf` VARCHAR(15) NULL,
+  `vendedor` INT NULL,
+  PRIMARY KEY (`cod`),
+  KEY `ix_docreceber_cliente_vencto` (`cliente`, `vencto`),
+  KEY `ix_docreceber_vencto` (`vencto`),
+  KEY `ix_docreceber_pgto` (`pgto`),
+  KEY `ix_docreceber_tipo_vencto` (`tipo`, `vencto`),
+  KEY `ix_docreceber_emissao` (`emissao`),
+  KEY `ix_docreceber_doc` (`doc`),
+  KEY `ix_docreceber_nf` (`nf`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- nf: the table carries the note number even though no dataset lists it.
+CREATE TABLE IF NOT EXISTS `docpagar` (
+  `cod` INT NOT NULL AUTO_INCREMENT,
+  `fornecedor` INT NULL COMMENT 'req',
+  `fixa` VARCHAR(1) NULL COMMENT 'req',
+  `tipo` VARCHAR(2) NULL COMMENT 'req',
+  `doc` VARCHAR(15) NULL COMMENT 'req',
+  `emissao` DATE NULL COMMENT 'req',
+  `vencto` DATE NULL COMMENT 'req',
+  `valor` DOUBLE NULL COMMENT 'req',
+  `localcob` VARCHAR(30) NULL,
+  `vlrjuros` DOUBLE NULL,
+  `percjuros` DOUBLE NULL,
+  `multa` DOUBLE NULL,
+  `descontopgto` DOUBLE NULL,
+  `pgtoI` DATE NULL,
+  `obs` VARCHAR(120) NULL,
+  `conta` VARCHAR(5) NULL,
+  `planoconta` VARCHAR(8) NULL,
+  `pgto` DATE NULL,
+  `valorpago` DOUBLE NULL,
+  `juros` DOUBLE NULL,
+  `desconto` DOUBLE NULL,
+  `obsI` VARCHAR(100) NULL,
+  `docorigem` VARCHAR(15) NULL,
+  `planojuros` VARCHAR(8) NULL,
+  `empresa` INT NULL,
+  `centrocusto` VARCHAR(10) NULL,
+  `atraso` DOUBLE NULL,
+  `juros1` DOUBLE NULL,
+  `multa1` DOUBLE NULL,
+  `valoratraso` DOUBLE NULL,
+  `plconta` VARCHAR(8) NULL,
+  `Operador` VARCHAR(20) NULL,
+  `Data_Operacao` DATE NULL,
+  `Hora_Operacao` VARCHAR(10) NULL,
+  `pagtoem` VARCHAR(1) NULL,
+  `Autorizado` VARCHAR(1) NULL,
+  `DataAutorizacao` DATE NULL,
+  `AutorizadoPor` VARCHAR(20) NULL,
+  `banco` INT NULL,
+  `ag` VARCHAR(10) NULL,
+  `cheque` INT NULL,
+  `vale` VARCHAR(1) NULL,
+  `contacorrente` INT NULL,
+  `nf` VARCHAR(15) NULL,
+  PRIMARY KEY (`cod`),
+  KEY `ix_docpagar_fornecedor_vencto` (`fornecedor`, `vencto`),
+  KEY `ix_docpagar_vencto` (`vencto`),
+  KEY `ix_docpagar_pgto` (`pgto`),
+  KEY `ix_docpagar_tipo` (`tipo`),
+  KEY `ix_docpagar_emissao` (`emissao`),
+  KEY `ix_docpagar_doc` (`doc`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Cash and bank book, accounts, yearly balances and chart of accounts.
+
+CREATE TABLE IF NOT EXISTS `financeiro` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `conta` VARCHAR(5) NULL COMMENT 'req',
+  `data` DATE NULL COMMENT 'req',
+  `historico` VARCHAR(80) NULL,
+  `tipo` VARCHAR(1) NULL COMMENT 'req',
+  `credito` DOUBLE NULL,
+  `debito` DOUBLE NULL,
+  `saldoconta` DOUBLE NULL,
+  `saldoplanoconta` DOUBLE NULL,
+  `empresa` INT NULL,
+  `Operador` VARCHAR(30) NULL,
+  `Data_Operacao` DATE NULL,
+  `Hora_Operacao` VARCHAR(8) NULL,
+  `doc` VARCHAR(15) NULL,
+  `docorigem` VARCHAR(15) NULL,
+  `planoconta` VARCHAR(8) NULL,
+  `centrocusto` VARCHAR(10) NULL,
+  `qtd` DOUBLE NULL,
+  `operador_rec` VARCHAR(30) NULL,
+  `data_rec` DATE NULL,
+  `hora_rec` VARCHAR(8) NULL,
+  `vendedor` INT NULL,
+  `comissao` DOUBLE NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_financeiro_conta_data` (`conta`, `data`),
+  KEY `ix_financeiro_data` (`data`),
+  KEY `ix_financeiro_planoconta_data` (`planoconta`, `data`),
+  KEY `ix_financeiro_doc` (`doc`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `contascorrente` (
+  `conta` VARCHAR(5) NOT NULL COMMENT 'req',
+  `descricao` VARCHAR(30) NULL COMMENT 'req',
+  `carteira` INT NULL,
+  `N_Numero` DOUBLE NULL,
+  `convenio` INT NULL,
+  `banco` INT NULL,
+  `agencia` INT NULL,
+  `agenciad` VARCHAR(1) NULL,
+  `contacorrente` INT NULL,
+  `contacorrented` VARCHAR(1) NULL,
+  `empresa` INT NULL,
+  `AgenciaCC` VARCHAR(16) NULL,
+  `pathretorno` VARCHAR(40) NULL,
+  `agenciaccd` VARCHAR(1) NULL,
+  `contacontabil` INT NULL,
+  PRIMARY KEY (`conta`),
+  KEY `ix_contascorrente_descricao` (`descricao`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `contascorrente_saldo` (
+  `conta` VARCHAR(5) NOT NULL COMMENT 'req',
+  `ano` VARCHAR(4) NOT NULL COMMENT 'req',
+  `SaldoAnt` DOUBLE NULL,
+  `deb1` DOUBLE NULL,
+  `deb2` DOUBLE NULL,
+  `deb3` DOUBLE NULL,
+  `deb4` DOUBLE NULL,
+  `deb5` DOUBLE NULL,
+  `deb6` DOUBLE NULL,
+  `deb7` DOUBLE NULL,
+  `deb8` DOUBLE NULL,
+  `deb9` DOUBLE NULL,
+  `deb10` DOUBLE NULL,
+  `deb11` DOUBLE NULL,
+  `deb12` DOUBLE NULL,
+  `cred1` DOUBLE NULL,
+  `cred2` DOUBLE NULL,
+  `cred3` DOUBLE NULL,
+  `cred4` DOUBLE NULL,
+  `cred5` DOUBLE NULL,
+  `cred6` DOUBLE NULL,
+  `cred7` DOUBLE NULL,
+  `cred8` DOUBLE NULL,
+  `cred9` DOUBLE NULL,
+  `cred10` DOUBLE NULL,
+  `cred11` DOUBLE NULL,
+  `cred12` DOUBLE NULL,
+  PRIMARY KEY (`conta`, `ano`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `planocontas` (
+  `codigo` VARCHAR(8) NOT NULL COMMENT 'req',
+  `descricao` VARCHAR(50) NULL COMMENT 'req',
+  `chave` VARCHAR(60) NULL COMMENT 'req',
+  `deb1` DOUBLE NULL,
+  `deb2` DOUBLE NULL,
+  `deb3` DOUBLE NULL,
+  `deb4` DOUBLE NULL,
+  `deb5` DOUBLE NULL,
+  `deb6` DOUBLE NULL,
+  `deb7` DOUBLE NULL,
+  `deb8` DOUBLE NULL,
+  `deb9` DOUBLE NULL,
+  `deb10` DOUBLE NULL,
+  `deb11` DOUBLE NULL,
+  `deb12` DOUBLE NULL,
+  `cred1` DOUBLE NULL,
+  `cred2` DOUBLE NULL,
+  `cred3` DOUBLE NULL,
+  `cred4` DOUBLE NULL,
+  `cred5` DOUBLE NULL,
+  `cred6` DOUBLE NULL,
+  `cred7` DOUBLE NULL,
+  `cred8` DOUBLE NULL,
+  `cred9` DOUBLE NULL,
+  `cred10` DOUBLE NULL,
+  `cred11` DOUBLE NULL,
+  `cred12` DOUBLE NULL,
+  `saldoant` DOUBLE NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_planocontas_chave` (`chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Payment and document kinds.
+
+CREATE TABLE IF NOT EXISTS `formapagto` (
+  `codigo` VARCHAR(2) NOT NULL COMMENT 'req',
+  `descricao` VARCHAR(50) NULL COMMENT 'req',
+  `dias` INT NULL,
+  `comissao` DOUBLE NULL,
+  PRIMARY KEY (`codigo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Register of fiscal notes and fiscal operation codes.
+
+CREATE TABLE IF NOT EXISTS `nf` (
+  `documento` VARCHAR(15) NOT NULL COMMENT 'req',
+  `favorecido` INT NOT NULL COMMENT 'req',
+  `tipo` VARCHAR(1) NOT NULL COMMENT 'req',
+  `emissao` DATE NULL COMMENT 'req',
+  `recepcao` DATE NULL COMMENT 'req',
+  `serie` VARCHAR(3) NULL,
+  `cfop` VARCHAR(6) NULL,
+  `vlrcontabil` DOUBLE NULL,
+  `basecalculo` DOUBLE NULL,
+  `icmsp` DOUBLE NULL,
+  `vlricms` DOUBLE NULL,
+  `vlripi` DOUBLE NULL,
+  `vlrisentas` DOUBLE NULL,
+  `vlroutras` DOUBLE NULL,
+  `basesubst` DOUBLE NULL,
+  `icmssubst` DOUBLE NULL,
+  `vlrfrete` DOUBLE NULL,
+  `cancelada` VARCHAR(1) NULL,
+  `iss` DOUBLE NULL,
+  `vlriss` DOUBLE NULL,
+  `motivo` VARCHAR(40) NULL,
+  `retencao1` VARCHAR(10) NULL,
+  `retencao2` VARCHAR(10) NULL,
+  `retencao3` VARCHAR(10) NULL,
+  `perc1` DOUBLE NULL,
+  `perc2` DOUBLE NULL,
+  `perc3` DOUBLE NULL,
+  `obsnf` VARCHAR(50) NULL,
+  `chaveNfe` VARCHAR(44) NULL,
+  `reciboNfe` VARCHAR(40) NULL,
+  `protocoloNfe` VARCHAR(40) NULL,
+  `xmlNfe` LONGTEXT NULL,
+  `obs` TEXT NULL,
+  PRIMARY KEY (`documento`, `favorecido`, `tipo`),
+  KEY `ix_nf_tipo_emissao` (`tipo`, `emissao`),
+  KEY `ix_nf_favorecido` (`favorecido`),
+  KEY `ix_nf_emissao` (`emissao`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `cfop` (
+  `codigo` VARCHAR(6) NOT NULL,
+  `descricao` VARCHAR(50) NULL,
+  `complemento` VARCHAR(150) NULL,
+  `icms` DOUBLE NULL,
+  PRIMARY KEY (`codigo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Company settings, users and the audit trail.
+
+-- parametros has exactly one row and no key: it is changed with
+-- "update parametros set" and no where clause.
+CREATE TABLE IF NOT EXISTS `parametros` (
+  `razaosocial` VARCHAR(50) NULL COMMENT 'req',
+  `fantasia` VARCHAR(50) NULL,
+  `endereco` VARCHAR(70) NULL,
+  `bairro` VARCHAR(30) NULL,
+  `cidade` VARCHAR(30) NULL,
+  `uf` VARCHAR(2) NULL,
+  `fone1` VARCHAR(9) NULL,
+  `cnpj` VARCHAR(14) NULL,
+  `ie` VARCHAR(14) NULL,
+  `numero` INT NULL,
+  `contato` VARCHAR(20) NULL,
+  `cep` VARCHAR(8) NULL,
+  `contacaixa` VARCHAR(5) NULL,
+  `contabanco` VARCHAR(5) NULL,
+  `recibo` INT NULL,
+  `ddd` VARCHAR(2) NULL,
+  `DescMax` DOUBLE NULL,
+  `pedido` INT NULL,
+  `juros1` DOUBLE NULL,
+  `multa1` DOUBLE NULL,
+  `CRT` VARCHAR(1) NULL,
+  `codigo_municipio` VARCHAR(7) NULL,
+  `aliicms` DOUBLE NULL,
+  `ultnfce` INT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- senha holds the scrambled password, bytes 0-255 unchanged, hence binary.
+-- It takes 8 bytes: the password change accepts 8 characters, and a
+-- password cut to 6 would no longer match at login.
+-- Every one-character access level starts at '0' (no access).
+CREATE TABLE IF NOT EXISTS `usuarios` (
+  `codigo` INT NOT NULL AUTO_INCREMENT,
+  `nome` VARCHAR(30) NULL COMMENT 'req',
+  `senha` VARBINARY(8) NULL COMMENT 'req',
+  `empresas` VARCHAR(1) DEFAULT '0',
+  `clientes` VARCHAR(1) DEFAULT '0',
+  `fornecedores` VARCHAR(1) DEFAULT '0',
+  `usuarios` VARCHAR(1) DEFAULT '0',
+  `parametros` VARCHAR(1) DEFAULT '0',
+  `contasreceber` VARCHAR(1) DEFAULT '0',
+  `contaspagar` VARCHAR(1) DEFAULT '0',
+  `contascorrente` VARCHAR(1) DEFAULT '0',
+  `planocontas` VARCHAR(1) DEFAULT '0',
+  `financeiro` VARCHAR(1) DEFAULT '0',
+  `relcadastrais` VARCHAR(1) DEFAULT '0',
+  `relfinanceiro` VARCHAR(1) DEFAULT '0',
+  `reloperacionais` VARCHAR(1) DEFAULT '0',
+  `tabelas` VARCHAR(1) DEFAULT '0',
+  `conhecimentos` VARCHAR(1) DEFAULT '0',
+  `relgerenciais` VARCHAR(1) DEFAULT '0',
+  `romaneio` VARCHAR(1) DEFAULT '0',
+  `abastecimento` VARCHAR(1) DEFAULT '0',
+  `veiculos` VARCHAR(1) DEFAULT '0',
+  `recibo` VARCHAR(1) DEFAULT '0',
+  `nome_imp` VARCHAR(10) NULL,
+  `rotas` VARCHAR(1) DEFAULT '0',
+  `descarrego` VARCHAR(1) DEFAULT '0',
+  `controle_prod` VARCHAR(1) DEFAULT '0',
+  `pedidos` VARCHAR(1) DEFAULT '0',
+  `email` VARCHAR(40) NULL,
+  `senhaUsuario` TEXT NULL,
+  PRIMARY KEY (`codigo`),
+  KEY `ix_usuarios_nome` (`nome`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Audit trail: rows are only appended; no key.
+CREATE TABLE IF NOT EXISTS `rastro` (
+  `data` DATE NULL COMMENT 'req',
+  `hora` VARCHAR(10) NULL COMMENT 'req',
+  `operador` VARCHAR(20) NULL COMMENT 'req',
+  `operacao` VARCHAR(1) NULL COMMENT 'req',
+  `rotina` VARCHAR(15) NULL COMMENT 'req',
+  `historico` VARCHAR(70) NULL COMMENT 'req',
+  `favorecido` INT NULL,
+  `valor` DOUBLE NULL,
+  `obs` VARCHAR(70) NULL,
+  KEY `ix_rastro_data_hora` (`data`, `hora`),
+  KEY `ix_rastro_rotina_data` (`rotina`, `data`),
+  KEY `ix_rastro_operador` (`operador`),
+  KEY `ix_rastro_favorecido` (`favorecido`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- IBGE municipalities.
+
+CREATE TABLE IF NOT EXISTS `municipios` (
+  `Codigo` VARCHAR(7) NOT NULL,
+  `UF` VARCHAR(2) NULL,
+  `Municipio` VARCHAR(50) NULL,
+  PRIMARY KEY (`Codigo`),
+  KEY `ix_municipios_uf_municipio` (`UF`, `Municipio`),
+  KEY `ix_municipios_municipio` (`Municipio`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Work tables filled and emptied by the treasury reports.
+
+CREATE TABLE IF NOT EXISTS `mapafaturamento` (
+  `data` DATE NULL COMMENT 'req',
+  `avista` DOUBLE NULL,
+  `aprazo` DOUBLE NULL,
+  `acumulado` DOUBLE NULL,
+  KEY `ix_mapafaturamento_data` (`data`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `mapadesembolso` (
+  `TipoI` VARCHAR(1) NULL COMMENT 'req',
+  `tipo` VARCHAR(2) NULL COMMENT 'req',
+  `texto` VARCHAR(40) NULL COMMENT 'req',
+  `VlrReceber` DOUBLE NULL,
+  `VlrPagar` DOUBLE NULL,
+  KEY `ix_mapadesembolso_tipo` (`tipo`),
+  KEY `ix_mapadesembolso_texto` (`texto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS `graf_planocontas` (
+  `descricao` VARCHAR(50) NULL COMMENT 'req',
+  `entrada` DOUBLE NULL,
+  `saida` DOUBLE NULL,
+  KEY `ix_graf_planocontas_descricao` (`descricao`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Bank return lines; no window reads or writes them.
+CREATE TABLE IF NOT EXISTS `retorno` (
+  `N_Numero` VARCHAR(30) NULL COMMENT 'req',
+  `data_pgto` DATE NULL COMMENT 'req',
+  `valor_doc` DOUBLE NULL COMMENT 'req',
+  `bco` VARCHAR(3) NULL,
+  `agencia` VARCHAR(4) NULL,
+  `digito` VARCHAR(1) NULL,
+  `data_credito` DATE NULL,
+  `tarifa` DOUBLE NULL,
+  `vlr_recebido` DOUBLE NULL,
+  `juros` DOUBLE NULL,
+  `liquido` DOUBLE NULL COMMENT 'req',
+  `obs` VARCHAR(50) NULL,
+  `codretorno` VARCHAR(2) NULL,
+  KEY `ix_retorno_n_numero` (`N_Numero`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

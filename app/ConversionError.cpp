@@ -1,0 +1,7 @@
+#include "app/ConversionError.h"
+
+namespace qv {
+
+ConversionError::~ConversionError() = default;
+
+} // namespace qv

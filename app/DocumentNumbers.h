@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Check digits of a CPF (natural person): the digits before the last two
+// are weighed (10, 9, ..., 2 for the first check digit and 11, 10, ..., 3
+// plus 2 x the first for the second); true exactly when the last two
+// characters of `text` are the two check digits so computed.
+//
+// "/", "-" and "." are skipped wherever they stand, so the formatted
+// "123.456.789-09" passes like "12345678909". There is no length check and
+// no refusal of repeated digits: stored numbers of any length are judged by
+// the same rule ("00" and eleven zeros pass); callers that need a complete
+// number check for 11 digits themselves.
+//
+// Any other character among the weighed ones (a blank of a partly filled
+// mask, a letter) makes the number invalid: the result is false. Empty and
+// one-character texts are false.
+bool IsValidCpf(const QString& text);
+
+// Same as IsValidCpf for a CNPJ (legal person), with the CNPJ weights
+// (5, 4, 3, 2, 9, 8, ..., 2 and 6, 5, 4, 3, 2, 9, ..., 3 plus 2 x the first
+// check digit). A complete CNPJ has 14 digits; callers check that.
+bool IsValidCnpj(const QString& text);
+
+} // namespace qv

@@ -1,0 +1,7 @@
+#include "app/RangeError.h"
+
+namespace qv {
+
+RangeError::~RangeError() = default;
+
+} // namespace qv

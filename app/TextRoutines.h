@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Copy of `text`, same length, with the accented Portuguese letters
+// àâêôûãõáéíóúçü and ÀÂÊÔÛÃÕÁÉÍÓÚÇÜ replaced by their plain letters. Other
+// characters (è, ì, ò, ù, î, ë, È, Î, ...) are kept as they are.
+QString RemoveAccents(const QString& text);
+
+// 1-based position of the first occurrence of `substring` in `text` that
+// begins at or after `start` (also 1-based); 0 when there is none, when
+// `start` is past the last position where the substring could begin, or
+// when `substring` is empty. A `start` below 1 searches from the beginning.
+// The comparison is exact (case-sensitive).
+int PosFrom(const QString& substring, const QString& text, int start);
+
+} // namespace qv

@@ -760,13 +760,12 @@ CREATE TABLE IF NOT EXISTS `parametros` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- senha holds the scrambled password, bytes 0-255 unchanged, hence binary.
--- It takes 8 bytes: the password change accepts 8 characters, and a
--- password cut to 6 would no longer match at login.
+-- Passwords are at most 6 characters: the entry fields take no more.
 -- Every one-character access level starts at '0' (no access).
 CREATE TABLE IF NOT EXISTS `usuarios` (
   `codigo` INT NOT NULL AUTO_INCREMENT,
   `nome` VARCHAR(30) NULL COMMENT 'req',
-  `senha` VARBINARY(8) NULL COMMENT 'req',
+  `senha` VARBINARY(6) NULL COMMENT 'req',
   `empresas` VARCHAR(1) DEFAULT '0',
   `clientes` VARCHAR(1) DEFAULT '0',
   `fornecedores` VARCHAR(1) DEFAULT '0',

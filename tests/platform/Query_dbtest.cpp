@@ -1,0 +1,190 @@
+// The dataset layer against the private server, on the real schema.
+#include "platform/Query.h"
+#include "platform/TransactionGuard.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn.setSettings(TestDatabase::shared().settings());
+        conn.open();
+        conn.run(QStringLiteral("DELETE FROM clientes"));
+        conn.run(QStringLiteral("DELETE FROM rastro"));
+    }
+    int count(const QString& table) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    Connection conn;
+};
+
+TEST_F(QueryTest, EmptyOpenThenInsertPostsARow)
+{
+    Query q(conn, QStringLiteral("clientes"));
+    q.addSql(QStringLiteral("select * from clientes"));
+    q.addSql(QStringLiteral("where (1=2)"));
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof());
+    q.insert();
+    q.fieldByName(QStringLiteral("tipo")).setAsString(QStringLiteral("F"));
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("D'ÁVILA"));
+    q.fieldByName(QStringLiteral("dtnasc")).setAsString(QStringLiteral("05/03/1980"));
+    q.fieldByName(QStringLiteral("LimiteCredito")).setAsString(QStringLiteral("1500,75"));
+    q.post();
+    const int code = q.fieldByName(QStringLiteral("codigo")).asInteger();
+    EXPECT_GT(code, 0) << "the server's key comes back into the row";
+
+    Query r(conn);
+    r.setSql(QStringLiteral("select nome, dtnasc, LimiteCredito from clientes where codigo = :cod"));
+    r.paramByName(QStringLiteral("cod")).setAsInteger(code);
+    r.open();
+    ASSERT_FALSE(r.eof());
+    EXPECT_EQ(r.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("D'ÁVILA"));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("dtnasc")).asString(), QStringLiteral("05/03/1980"));
+    EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("LimiteCredito")).asFloat(), 1500.75);
+}
+
+TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten)
+{
+    Query q(conn, QStringLiteral("clientes"));
+    q.setSql(QStringLiteral("select * from clientes\nwhere (1=2)"));
+    q.open();
+    q.insert();
+    q.fieldByName(QStringLiteral("tipo")).setAsString(QStringLiteral("F"));
+    q.fieldByName(QStringLiteral("nome")).setAsString(QString());
+    try {
+        q.post();
+        FAIL() << "posted a client without a name";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nome"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(q.state(), Query::State::Insert) << "the row stays open for correction";
+    q.cancel();
+    EXPECT_EQ(count(QStringLiteral("clientes")), 0);
+}
+
+TEST_F(QueryTest, TextIsCutToTheColumnWidth)
+{
+    Query q(conn, QStringLiteral("rastro"));
+    q.setSql(QStringLiteral("select * from rastro\nwhere (1=2)"));
+    q.open();
+    q.insert();
+    q.fieldByName(QStringLiteral("operador")).setAsString(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
+    q.fieldByName(QStringLiteral("historico")).setAsString(QStringLiteral("teste"));
+    q.fieldByName(QStringLiteral("data")).setAsDate(QDate(2024, 3, 1));
+    q.fieldByName(QStringLiteral("hora")).setAsString(QStringLiteral("10:00:00"));
+    q.fieldByName(QStringLiteral("rotina")).setAsString(QStringLiteral("CHECKOUT"));
+    q.fieldByName(QStringLiteral("operacao")).setAsString(QStringLiteral("I"));
+    q.post();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT operador FROM rastro")).toString(),
+              QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+}
+
+TEST_F(QueryTest, NamedParametersBindByPositionAndRepeat)
+{
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, cidade) VALUES ('F','ANA','X'),('F','BIA','Y'),('F','CAIO','X')"));
+    Query q(conn);
+    q.setSql(QStringLiteral("select nome from clientes where (cidade = :cid or nome = :nome) and ':nao' <> :cid order by nome"));
+    ASSERT_EQ(q.paramCount(), 2) << "a name inside quotes is not a parameter; a repeated one counts once";
+    EXPECT_EQ(q.param(0).name(), QStringLiteral("cid"));
+    q.param(0).setAsString(QStringLiteral("X"));
+    q.param(1).setAsString(QStringLiteral("BIA"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.fieldByName(QStringLiteral("nome")).asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA"), QStringLiteral("CAIO")}));
+}
+
+TEST_F(QueryTest, NavigationLocateEditAndDelete)
+{
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
+    Query q(conn, QStringLiteral("clientes"));
+    q.setSql(QStringLiteral("select * from clientes order by nome"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    q.last();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("CAIO"));
+    q.next();
+    EXPECT_TRUE(q.eof());
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    ASSERT_TRUE(q.locate(QStringLiteral("nome"), QStringLiteral("bi"),
+                         LocateOption::CaseInsensitive | LocateOption::PartialKey));
+    q.edit();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("BEATRIZ"));
+    q.post();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE nome='BEATRIZ'")).toInt(), 1);
+    q.deleteRecord();
+    EXPECT_EQ(count(QStringLiteral("clientes")), 2);
+    EXPECT_FALSE(q.locate(QStringLiteral("nome"), QStringLiteral("BEATRIZ")));
+}
+
+TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
+{
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA')"));
+    Query q(conn);
+    q.setSql(QStringLiteral("select nome from clientes order by nome"));
+    q.open();
+    conn.close();
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_EQ(q.recordCount(), 2) << "rows fetched before the close stay readable";
+    EXPECT_EQ(count(QStringLiteral("clientes")), 2);
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString(),
+              QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+}
+
+TEST_F(QueryTest, ServerDroppedSessionIsOpenedAgain)
+{
+    const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    Connection killer;
+    killer.setSettings(TestDatabase::shared().settings());
+    killer.run(QStringLiteral("KILL ") + id);
+    EXPECT_EQ(count(QStringLiteral("clientes")), 0);
+    EXPECT_NE(conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString(), id);
+}
+
+TEST_F(QueryTest, UncommittedTransactionGuardLeavesNoRow)
+{
+    {
+        TransactionGuard guard(conn);
+        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA')"));
+        {
+            TransactionGuard inner(conn);
+            EXPECT_FALSE(inner.owner());
+            conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','BIA')"));
+            inner.commit(); // the outer guard decides
+        }
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(QStringLiteral("clientes")), 0);
+    {
+        TransactionGuard guard(conn);
+        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','CAIO')"));
+        guard.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("clientes")), 1);
+}
+
+TEST_F(QueryTest, DisplayFormatsAndReadOnlyJoins)
+{
+    conn.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (7,'F','ANA')"));
+    conn.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
+                            "VALUES (7,'AV','1','2024-03-01','2024-03-10',1234.5,1234.5)"));
+    Query q(conn, QStringLiteral("DocReceberGeral"));
+    q.setDisplayFormat(QStringLiteral("liquido"), QStringLiteral("#,##0.00"));
+    q.setSql(QStringLiteral("select C.nome, D.liquido, D.vencto from Clientes C, DocReceber D where (D.cliente=C.codigo)"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("liquido")).displayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("vencto")).displayText(), QStringLiteral("10/03/2024"));
+    q.edit();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("X"));
+    EXPECT_THROW(q.post(), DatabaseError);
+    conn.run(QStringLiteral("DELETE FROM docreceber"));
+}

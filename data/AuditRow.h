@@ -1,0 +1,35 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace qv {
+
+class Tdm;
+
+// One row of the audit trail `rastro`, the only record of what users did.
+// Rows are only ever added.
+struct AuditRow {
+    QString rotina;    // area word: "DOC. RECEBER", "CHECKOUT", ...
+    QString operacao;  // 'I', 'A', 'E', 'B' or 'C'
+    QString historico; // what was done, in words
+    QVariant favorecido; // party or item code, when there is one
+    double valor = 0.0;
+    QString obs;
+    // Filled by the writers from the clock and the logged-in user when left
+    // empty.
+    QDate data;
+    QString hora;
+    QString operador;
+
+    // Through the shared dataset `dm.rastro` (empty open, insert, post):
+    // texts longer than their columns are cut by the dataset.
+    void writeThroughDataset(Tdm& dm) const;
+    // Through the stored procedure `sp_i_rastro`, every parameter set.
+    void writeThroughProcedure(Tdm& dm) const;
+
+private:
+    AuditRow completed() const;
+};
+
+} // namespace qv

@@ -56,7 +56,7 @@ void AuditRow::writeThroughProcedure(Tdm& dm) const
                         QStringLiteral("r_rotina"), QStringLiteral("r_operacao"), QStringLiteral("r_historico"),
                         QStringLiteral("r_favorecido"), QStringLiteral("r_valor"), QStringLiteral("r_obs")});
     sp.setParams({r.data, r.hora, r.operador, r.rotina, r.operacao, r.historico,
-                  r.favorecido.isValid() ? r.favorecido : QVariant(0), r.valor, r.obs});
+                  r.favorecido, r.valor, r.obs});
     sp.exec();
 }
 

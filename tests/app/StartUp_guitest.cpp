@@ -1,3 +1,4 @@
+#include "app/ReconnectDatabase.h"
 #include "app/StartUp.h"
 #include "data/Tdm.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -39,4 +40,28 @@ TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle)
     EXPECT_EQ(startUp.mainWindow()->windowTitle(), kApplicationTitle);
     EXPECT_EQ(qv::dm, startUp.dataModule());
     EXPECT_TRUE(qv::dm->ZConnection1.isOpen());
+}
+
+TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter)
+{
+    test::ScriptedDialogs dialogs;
+    ConnectionSettings down = test::TestDatabase::shared().settings();
+    down.port = 1;
+    Tdm module(down);
+    Tdm* previous = qv::dm;
+    qv::dm = &module;
+    dialogs.answer(DialogResult::Ok);
+    EXPECT_FALSE(ReconnectDatabase());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Tente Novamente"));
+    EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
+    EXPECT_FALSE(module.ZConnection1.isOpen());
+
+    module.ZConnection1.setSettings(test::TestDatabase::shared().settings()); // the server is back
+    EXPECT_TRUE(ReconnectDatabase());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    module.ZConnection1.close();
+    module.clientes.open(); // the next query finds the connection open again
+    EXPECT_TRUE(module.ZConnection1.isOpen());
+    qv::dm = previous;
 }

@@ -1,4 +1,5 @@
 // The dataset layer against the private server, on the real schema.
+#include "platform/DatasetModel.h"
 #include "platform/Query.h"
 #include "platform/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
@@ -187,4 +188,30 @@ TEST_F(QueryTest, DisplayFormatsAndReadOnlyJoins)
     q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("X"));
     EXPECT_THROW(q.post(), DatabaseError);
     conn.run(QStringLiteral("DELETE FROM docreceber"));
+}
+
+TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls)
+{
+    {
+        TransactionGuard guard(conn);
+        for (int i = 0; i < 450; ++i)
+            conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, LimiteCredito) VALUES ('F', ?, ?)"),
+                     {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), i * 1000.5});
+        guard.commit();
+    }
+    Query q(conn, QStringLiteral("clientes"));
+    q.setDisplayFormat(QStringLiteral("LimiteCredito"), QStringLiteral("#,##0.00"));
+    q.setSql(QStringLiteral("select nome, LimiteCredito from clientes order by nome"));
+    DatasetModel model(&q);
+    model.setColumns({QStringLiteral("nome"), QStringLiteral("LimiteCredito")},
+                     {QStringLiteral("Nome"), QStringLiteral("Limite")});
+    q.open();
+    EXPECT_LT(model.rowCount(), 450) << "not everything is fetched on open";
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 450);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("2.001,00"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Limite"));
+    q.close();
+    EXPECT_EQ(model.rowCount(), 0);
 }

@@ -14,7 +14,9 @@
 //     empty text when no pair carries it.
 // The order of the pairs is therefore part of each table.
 
+#include <QAnyStringView>
 #include <QString>
+#include <QUtf8StringView>
 
 #include <cstddef>
 #include <optional>
@@ -32,7 +34,7 @@ E TextToEnumValue(bool& ok, const QString& text, std::span<const TEnumCodePair<E
 {
     std::optional<E> found;
     for (const TEnumCodePair<E>& pair : table) {
-        if (text.compare(QString::fromUtf8(pair.code), Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(text, QUtf8StringView(pair.code), Qt::CaseInsensitive) == 0)
             found = pair.value;
     }
     ok = found.has_value();

@@ -216,6 +216,8 @@ QV_DEFINE_TO_TEXT(TqvTpEvento, TpEventoToName, kTpEventoNames)
 
 void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind)
 {
+    if (!converter)
+        return;
     const QString upperKind = upperAsciiLetters(kind);
     QList<TStrToTpEventoDFe>& list = registry();
     for (const TStrToTpEventoDFe& entry : list) {
@@ -232,13 +234,16 @@ const QList<TStrToTpEventoDFe>& TpEventoConverterList()
 
 TqvTpEvento TextToTpEventoDFe(bool& ok, const QString& code, const QString& kind)
 {
-    TqvTpEvento result = TqvTpEvento::teNaoMapeado;
     const QString upperKind = upperAsciiLetters(kind);
     for (const TStrToTpEventoDFe& entry : registry()) {
-        if (entry.kind == upperKind && entry.converter)
-            result = entry.converter(ok, code);
+        if (entry.kind == upperKind)
+            return entry.converter(ok, code);
     }
-    return result;
+    // No converter for the kind: the code was not understood. The flag is
+    // cleared so that a value left true by an earlier conversion does not
+    // pass the unmapped type off as a match.
+    ok = false;
+    return TqvTpEvento::teNaoMapeado;
 }
 
 TSchemaDFe TextToSchemaDFe(const QString& schema)

@@ -99,8 +99,8 @@ struct TStrToTpEventoDFe
 };
 
 // Adds the converter for the document kind; the first registration of a
-// kind stays, later ones are ignored. Meant to be called while the program
-// starts: the registry takes no lock.
+// kind stays, later ones (and a null converter) are ignored. Meant to be
+// called while the program starts: the registry takes no lock.
 void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind);
 
 // The registry in order of registration. The NF-e converter (kind "NFE") is
@@ -108,7 +108,7 @@ void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind
 const QList<TStrToTpEventoDFe>& TpEventoConverterList();
 
 // Event type of the code through the converter registered for the kind.
-// With no converter for the kind: teNaoMapeado, and ok is left untouched.
+// With no converter for the kind: teNaoMapeado with ok false.
 TqvTpEvento TextToTpEventoDFe(bool& ok, const QString& code, const QString& kind);
 
 // Kind of a document received from the distribution service.

@@ -133,13 +133,23 @@ TEST(EventConverterRegistry, FirstRegistrationOfAKindStays)
     EXPECT_TRUE(ok);
 }
 
-TEST(EventConverterRegistry, KindWithoutConverterGivesFirstTypeAndLeavesOkAlone)
+TEST(EventConverterRegistry, KindWithoutConverterGivesFirstTypeAndIsNoMatch)
 {
-    for (bool initial : {true, false}) {
-        bool ok = initial;
-        EXPECT_EQ(TextToTpEventoDFe(ok, QStringLiteral("110111"), QStringLiteral("CTe")), EV::teNaoMapeado);
-        EXPECT_EQ(ok, initial);
-    }
+    // A flag still true from an earlier conversion must not survive.
+    bool ok = true;
+    EXPECT_EQ(TextToTpEventoDFe(ok, QStringLiteral("110111"), QStringLiteral("CTe")), EV::teNaoMapeado);
+    EXPECT_FALSE(ok);
+}
+
+TEST(EventConverterRegistry, NullConverterIsNotRegistered)
+{
+    RegisterTpEventoConverter(nullptr, QStringLiteral("MDFe"));
+    for (const TStrToTpEventoDFe& entry : TpEventoConverterList())
+        EXPECT_NE(entry.kind, QLatin1String("MDFE"));
+    RegisterTpEventoConverter(&fakeBPeConverter, QStringLiteral("MDFe"));
+    bool ok = false;
+    EXPECT_EQ(TextToTpEventoDFe(ok, QStringLiteral("110116"), QStringLiteral("mdfe")), EV::teAlteracaoPoltrona);
+    EXPECT_TRUE(ok);
 }
 
 TEST(SchemaDFe, SchemaTextsName)

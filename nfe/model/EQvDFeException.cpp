@@ -1,0 +1,12 @@
+#include "nfe/model/EQvDFeException.h"
+
+EQvDFeException::EQvDFeException(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+EQvDFeException EQvDFeException::CreateRaw(const QString& message)
+{
+    return EQvDFeException(message);
+}

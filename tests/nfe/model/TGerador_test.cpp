@@ -205,6 +205,20 @@ TEST(TGeradorTest, WriteCnpjForeignPartyWritesEmptyElement)
     EXPECT_TRUE(g.ListaDeAlertas.isEmpty());
 }
 
+TEST(TGeradorTest, FillsTheTxtLayoutAlongsideTheXml)
+{
+    TGerador g;
+    g.LayoutArquivoTXT = QStringList{QStringLiteral("<B01>   A|VERSAO\u00A8|^ID^"),
+                                     QStringLiteral("<B01>   B|CUF\u00A8|NATOP\u00A8|MOD\u00A8"),
+                                     QStringLiteral("<C02>   C02A|CNPJ\u00A8")};
+    g.WriteGroup(QStringLiteral("infNFe versao=\"4.00\""), QStringLiteral("B01"));
+    g.WriteField(fkInteger, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, 35);
+    g.WriteField(fkText, QStringLiteral("B03"), QStringLiteral("natOp"), 1, 60, 1, QStringLiteral("Venda"));
+    g.WriteGroup(QStringLiteral("emit"), QStringLiteral("C02"));
+    g.FinishTxt(QStringLiteral("NFe123"));
+    EXPECT_EQ(g.ArquivoFormatoTXT, QStringLiteral("A|4.00|NFe123\r\nB|35|Venda|"));
+}
+
 TEST(XmlFieldTextTest, PrepareFieldTextRemovesAccentsEscapesAndCollapses)
 {
     EXPECT_EQ(PrepareFieldText(true, QStringLiteral("A  &  B"), true, true, QString()), QStringLiteral("A &amp; B"));

@@ -1,0 +1,399 @@
+#include "nfe/model/TGerador.h"
+
+#include "nfe/model/DateTimeValue.h"
+#include "nfe/model/DecimalText.h"
+#include "nfe/model/DocumentChecks.h"
+#include "nfe/model/TextRoutines.h"
+#include "nfe/model/XmlFieldText.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kNoValue = QStringLiteral("Nenhum valor informado");
+const QString kTooShort = QStringLiteral("Tamanho menor que o mínimo permitido");
+const QString kTooLong = QStringLiteral("Tamanho maior que o máximo permitido");
+const QString kInvalid = QStringLiteral("Conteúdo inválido");
+const QChar kTxtMarker(0x00A8); // diaeresis: marks an unfilled TXT field
+
+int DecimalsOfKind(TFieldKind kind)
+{
+    switch (kind) {
+    case fkDecimal2: return 2;
+    case fkDecimal3: return 3;
+    case fkDecimal4: return 4;
+    case fkDecimal6: return 6;
+    case fkDecimal8: return 8;
+    case fkDecimal10: return 10;
+    default: return -1;
+    }
+}
+
+QString Pad2(int n) { return FillLeft(QString::number(n), 2); }
+
+QString DateText(const QDate& d, const QString& sep, bool brazilian)
+{
+    const QString y = FillLeft(QString::number(d.year()), 4);
+    if (brazilian)
+        return Pad2(d.day()) + sep + Pad2(d.month()) + sep + y;
+    return y + sep + Pad2(d.month()) + sep + Pad2(d.day());
+}
+
+QString TimeText(const QTime& t, const QString& sep)
+{
+    return Pad2(t.hour()) + sep + Pad2(t.minute()) + sep + Pad2(t.second());
+}
+
+bool IsZeroTime(const QTime& t)
+{
+    return !t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0);
+}
+
+} // namespace
+
+void TGerador::AppendXml(const QString& text)
+{
+    ArquivoFormatoXML += text;
+}
+
+QString TGerador::Indentation() const
+{
+    const int blanks = Opcoes.TamanhoIdentacao * Opcoes.IndentLevel;
+    return blanks > 0 ? QString(blanks, QLatin1Char(' ')) : QString();
+}
+
+void TGerador::WriteGroup(const QString& tag, const QString& id, bool indent)
+{
+    const bool closing = tag.startsWith(QLatin1Char('/'));
+    const QString text = closing ? QLatin1Char('/') + Prefixo + tag.mid(1) : Prefixo + tag;
+
+    SetIdNivel(id);
+
+    // The first attribute of a group goes to the TXT layout like a field.
+    static const QRegularExpression kAttribute(QStringLiteral("= ?\""));
+    if (text.contains(kAttribute)) {
+        const int blank = text.indexOf(QLatin1Char(' '));
+        const int equals = text.indexOf(QLatin1Char('='));
+        const int quote1 = text.indexOf(QLatin1Char('"'));
+        const int quote2 = quote1 >= 0 ? text.indexOf(QLatin1Char('"'), quote1 + 1) : -1;
+        if (blank >= 0 && equals > blank && quote2 > quote1)
+            FillTxtField(text.mid(blank + 1, equals - blank - 1).trimmed(),
+                         text.mid(quote1 + 1, quote2 - quote1 - 1));
+    }
+
+    if (!TagInList(text, PathExceptions)) {
+        if (!closing) {
+            TagPath += QLatin1Char('<') + text + QLatin1Char('>');
+        } else {
+            const QString name = text.mid(1);
+            if (name.startsWith(QLatin1String("det"))) {
+                const int at = TagPath.indexOf(QLatin1String("<det"));
+                if (at >= 0)
+                    TagPath.truncate(at);
+            } else {
+                const QString element = QLatin1Char('<') + name + QLatin1Char('>');
+                const int at = TagPath.indexOf(element);
+                if (at >= 0)
+                    TagPath.remove(at, element.size());
+            }
+        }
+    }
+
+    if (indent && closing)
+        --Opcoes.IndentLevel;
+    if (TagInList(text, IndentExceptions))
+        --Opcoes.IndentLevel;
+
+    if (!Opcoes.SomenteValidar) {
+        if (Opcoes.IdentarXML)
+            ArquivoFormatoXML += Indentation() + QLatin1Char('<') + text + QLatin1String(">\r\n");
+        else
+            ArquivoFormatoXML += QLatin1Char('<') + text + QLatin1Char('>');
+    }
+
+    if (indent && !closing)
+        ++Opcoes.IndentLevel;
+}
+
+void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag, int min, int max,
+                          int occurrence, const QVariant& value, const QString& description,
+                          bool prepareText, const QString& attribute)
+{
+    if (occurrence < 0)
+        return;
+
+    const QString fieldId = id.trimmed();
+    QString attr = attribute.trimmed();
+    const QString name = Prefixo + tag.trimmed();
+    const bool required = occurrence == 1;
+    int workMin = min;
+    int workMax = max;
+    QString text;
+    bool empty = false;
+
+    switch (kind) {
+    case fkText:
+        text = value.toString().trimmed();
+        empty = text.isEmpty();
+        break;
+    case fkInteger: {
+        bool ok = false;
+        qlonglong number = value.toLongLong(&ok);
+        if (!ok)
+            number = 0;
+        text = FillLeft(QString::number(number), workMin);
+        empty = number == 0 && !required;
+        break;
+    }
+    case fkDate: {
+        const QDate d = VariantToDate(value);
+        empty = IsZeroDate(d);
+        if (!empty)
+            text = DateText(d, QStringLiteral("-"), false);
+        break;
+    }
+    case fkDateTime: {
+        const QDateTime dt = VariantToDateTime(value);
+        empty = IsZeroDate(dt.date());
+        if (!empty)
+            text = DateText(dt.date(), QStringLiteral("-"), false) + QLatin1Char('T')
+                + TimeText(dt.time(), QStringLiteral(":"));
+        break;
+    }
+    case fkDigits:
+        text = value.toString().trimmed();
+        empty = value.toString().isEmpty();
+        if (!IsAllDigits(text))
+            AddAlert(fieldId, name, kInvalid, description);
+        break;
+    case fkDecimal2:
+    case fkDecimal3:
+    case fkDecimal4:
+    case fkDecimal6:
+    case fkDecimal8:
+    case fkDecimal10: {
+        const int decimals = DecimalsOfKind(kind);
+        if (!Opcoes.SuprimirDecimais) {
+            ++workMin;
+            ++workMax;
+        }
+        QString exact;
+        if (!VariantToDecimalText(value, exact)) {
+            text = QStringLiteral("0.00");
+            empty = !required;
+        } else {
+            const QString rounded = RoundDecimalText(exact, decimals, QLatin1Char('.'));
+            static const QRegularExpression kNonZeroDigit(QStringLiteral("[1-9]"));
+            const bool isZero = !exact.contains(kNonZeroDigit);
+            const bool whole = !exact.section(QLatin1Char('.'), 1).contains(kNonZeroDigit);
+            if (Opcoes.SuprimirDecimais && whole)
+                text = RoundDecimalText(exact, 0);
+            else
+                text = QString(rounded).replace(QLatin1Char('.'), Opcoes.DecimalChar);
+            empty = isZero && !required;
+        }
+        text = FillLeft(text, workMin);
+        break;
+    }
+    case fkTime: {
+        const QTime t = VariantToTime(value);
+        empty = IsZeroTime(t);
+        if (!empty)
+            text = TimeText(t, QStringLiteral(":"));
+        break;
+    }
+    case fkDateCompact: {
+        const QDate d = VariantToDate(value);
+        empty = IsZeroDate(d);
+        if (!empty)
+            text = DateText(d, QString(), false);
+        break;
+    }
+    case fkTimeCompact: {
+        const QTime t = VariantToTime(value);
+        empty = IsZeroTime(t);
+        if (!empty)
+            text = TimeText(t, QString());
+        break;
+    }
+    case fkDateBr: {
+        const QDate d = VariantToDate(value);
+        empty = IsZeroDate(d);
+        if (!empty)
+            text = DateText(d, QStringLiteral("/"), true);
+        break;
+    }
+    case fkDateTimeCompact:
+        empty = false;
+        break;
+    case fkBoolean:
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        empty = false;
+        break;
+    case fkRaw:
+        text = value.toString();
+        empty = text.isEmpty();
+        break;
+    case fkZeroPadded:
+        text = value.toString().trimmed();
+        empty = text.isEmpty();
+        text = FillLeft(text, workMin);
+        break;
+    }
+
+    QString alert;
+    if (required && empty && min > 0)
+        alert = kNoValue;
+    else if (alert.isEmpty() && text.size() > 0 && text.size() < workMin)
+        alert = kTooShort;
+    if (text.size() > workMax)
+        alert = kTooLong;
+    if (!alert.isEmpty() && alert != kNoValue && !empty)
+        alert += QStringLiteral(" [") + value.toString() + QLatin1Char(']');
+    AddAlert(fieldId, name, alert, description);
+
+    if (Opcoes.SomenteValidar)
+        return;
+
+    FillTxtField(name, empty ? QString() : text);
+
+    if (!attr.isEmpty())
+        attr.prepend(QLatin1Char(' '));
+
+    QString element;
+    if (required && empty) {
+        if (Opcoes.TagVaziaNoFormatoResumido)
+            element = QLatin1Char('<') + name + attr + QStringLiteral("/>");
+        else
+            element = QLatin1Char('<') + name + attr + QStringLiteral("></") + name + QLatin1Char('>');
+    } else if (required || !empty) {
+        const QString content = prepareText
+            ? PrepareFieldText(Opcoes.RetirarEspacos, text, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
+            : text;
+        element = QLatin1Char('<') + name + attr + QLatin1Char('>') + content + QStringLiteral("</") + name
+            + QLatin1Char('>');
+    } else {
+        return;
+    }
+    if (Opcoes.IdentarXML)
+        ArquivoFormatoXML += Indentation() + element + QStringLiteral("\r\n");
+    else
+        ArquivoFormatoXML += element;
+}
+
+void TGerador::WriteCnpjCpf(const QString& idCnpj, const QString& idCpf, const QString& value,
+                            bool required, bool zeroFill)
+{
+    QString digits = OnlyDigits(value.trimmed());
+    const int n = digits.size();
+    if (n == 0 || n > 11) {
+        if (zeroFill && n != 14 && (required || n > 0))
+            digits = FillLeft(digits, 14);
+        WriteField(fkText, idCnpj, QStringLiteral("CNPJ"), 0, 14, required ? 1 : 0, digits);
+        if (!digits.isEmpty() && !CheckCnpj(digits))
+            AddAlert(idCnpj, QStringLiteral("CNPJ"), kInvalid, QStringLiteral("CNPJ"));
+    } else {
+        if (zeroFill && n != 11)
+            digits = FillLeft(digits, 11);
+        WriteField(fkText, idCpf, QStringLiteral("CPF"), 0, 11, required ? 1 : 0, digits);
+        if (!CheckCpf(digits))
+            AddAlert(idCpf, QStringLiteral("CPF"), kInvalid, QStringLiteral("CPF"));
+    }
+    const int count = digits.size();
+    if (count != 0 && count != 11 && count != 14)
+        AddAlert(idCnpj + QLatin1Char('-') + idCpf, QStringLiteral("CNPJ-CPF"), kInvalid, QStringLiteral("CNPJ/CPF"));
+}
+
+void TGerador::WriteCnpj(const QString& id, const QString& cnpj, int countryCode, bool required)
+{
+    if (countryCode == 1058) {
+        const QString digits = OnlyDigits(cnpj.trimmed());
+        WriteField(fkDigits, id, QStringLiteral("CNPJ"), 14, 14, required ? 1 : 0, digits,
+                   QStringLiteral("CNPJ(MF)"));
+        if (!CheckCnpj(digits))
+            AddAlert(id, QStringLiteral("CNPJ"), kInvalid, QStringLiteral("CNPJ(MF)"));
+    } else {
+        WriteField(fkText, id, QStringLiteral("CNPJ"), 0, 0, 1, QString());
+    }
+}
+
+void TGerador::AddAlert(const QString& id, const QString& tag, const QString& message,
+                        const QString& description)
+{
+    if (message.trimmed().isEmpty())
+        return;
+    QString alert = Opcoes.FormatoAlerta;
+    alert.replace(QLatin1String("%TAGNIVEL%"), TagPath);
+    alert.replace(QLatin1String("%TAG%"), tag);
+    alert.replace(QLatin1String("%ID%"), id);
+    alert.replace(QLatin1String("%MSG%"), message);
+    alert.replace(QLatin1String("%DESCRICAO%"), description.trimmed());
+    ListaDeAlertas.append(alert);
+}
+
+void TGerador::SetIdNivel(const QString& id)
+{
+    IDNivel = id.toUpper();
+    if (LayoutArquivoTXT.isEmpty() || id.isEmpty())
+        return;
+    const QString marker = QLatin1Char('<') + IDNivel + QLatin1Char('>');
+    for (const QString& line : std::as_const(LayoutArquivoTXT)) {
+        if (line.contains(marker))
+            ArquivoFormatoTXT += line + QLatin1Char('\r');
+    }
+}
+
+void TGerador::FillTxtField(const QString& name, const QString& value)
+{
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    const QString group = QLatin1Char('<') + IDNivel + QLatin1Char('>');
+    const QString marker = QLatin1Char('|') + name.toUpper() + kTxtMarker;
+    QStringList lines = ArquivoFormatoTXT.split(QLatin1Char('\r'));
+    for (QString& line : lines) {
+        if (!line.contains(group))
+            continue;
+        const int at = line.indexOf(marker);
+        if (at >= 0)
+            line.replace(at, marker.size(), QLatin1Char('|') + value);
+    }
+    ArquivoFormatoTXT = lines.join(QLatin1Char('\r'));
+}
+
+void TGerador::FinishTxt(const QString& documentId)
+{
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    QStringList unfilled;
+    QStringList markers;
+    static const QRegularExpression kMarker(QStringLiteral("\\|[^|\\x{00A8}]*\\x{00A8}"));
+    for (const QString& layoutLine : std::as_const(LayoutArquivoTXT)) {
+        const QString line = QString(layoutLine).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (!line.contains(kTxtMarker))
+            continue;
+        unfilled.append(line);
+        auto it = kMarker.globalMatch(line);
+        while (it.hasNext())
+            markers.append(it.next().captured(0));
+    }
+    QStringList result;
+    const QStringList lines = ArquivoFormatoTXT.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (QString line : lines) {
+        if (unfilled.contains(line))
+            continue;
+        line.replace(QLatin1String("^ID^"), documentId);
+        for (const QString& marker : std::as_const(markers))
+            line.replace(marker, QStringLiteral("|"));
+        const int bracket = line.indexOf(QLatin1Char('>'));
+        if (bracket >= 0) {
+            line = line.mid(bracket + 1).trimmed();
+            const int pipe = line.indexOf(QLatin1Char('|'));
+            const int nameLength = pipe >= 0 ? pipe : int(line.size());
+            const QString record = line.left(nameLength);
+            if (record.size() > 2 && record != QLatin1String("NOTA FISCAL") && !record.back().isDigit())
+                line[nameLength - 1] = line[nameLength - 1].toLower();
+        }
+        result.append(line);
+    }
+    ArquivoFormatoTXT = result.join(QStringLiteral("\r\n"));
+}

@@ -1,0 +1,332 @@
+#include "nfe/model/TLeitor.h"
+
+#include "nfe/model/DecimalText.h"
+#include "nfe/model/TextRoutines.h"
+#include "nfe/model/XmlFieldText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTime>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kLevels = 11;
+
+[[noreturn]] void ThrowBadDate(const QString& content)
+{
+    throw std::invalid_argument(QStringLiteral("'%1' não é uma data ou hora válida").arg(content).toStdString());
+}
+
+int Part(const QString& content, int from, int length) // from counts from 1
+{
+    const QString piece = content.mid(from - 1, length);
+    bool ok = false;
+    const int value = piece.toInt(&ok);
+    if (!ok || piece.size() != length || !IsAllDigits(piece))
+        ThrowBadDate(content);
+    return value;
+}
+
+QDate MakeDate(const QString& content, int year, int month, int day)
+{
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        ThrowBadDate(content);
+    return d;
+}
+
+QTime MakeTime(const QString& content, int hour, int minute, int second)
+{
+    const QTime t(hour, minute, second);
+    if (!t.isValid())
+        ThrowBadDate(content);
+    return t;
+}
+
+// "hh:nn" or "hh:nn:ss" starting at `from` (counted from 1); missing seconds count as 0.
+QTime TimeAt(const QString& content, int from)
+{
+    const QString piece = content.mid(from - 1, 8);
+    if (piece.isEmpty())
+        return QTime(0, 0);
+    const int hour = Part(piece, 1, 2);
+    const int minute = Part(piece, 4, 2);
+    const int second = piece.size() >= 8 ? Part(piece, 7, 2) : 0;
+    return MakeTime(content, hour, minute, second);
+}
+
+QDateTime ReadDateTime(const QString& content)
+{
+    if (content.contains(QLatin1Char('/'))) {
+        const QDate d = MakeDate(content, Part(content, 7, 4), Part(content, 4, 2), Part(content, 1, 2));
+        const QChar separator = content.size() > 10 ? content[10] : QChar();
+        const int timeStart = (separator == QLatin1Char('T') || separator == QLatin1Char(' ')) ? 12 : 11;
+        return QDateTime(d, TimeAt(content, timeStart));
+    }
+    const QDate d = MakeDate(content, Part(content, 1, 4), Part(content, 6, 2), Part(content, 9, 2));
+    return QDateTime(d, TimeAt(content, 12));
+}
+
+double ReadDecimal(const QString& content)
+{
+    // "." and "," both separate decimals; only the last separator counts.
+    QString text = content;
+    const int last = qMax(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
+    if (last >= 0) {
+        QString head = text.left(last);
+        head.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+        text = head + QLatin1Char('.') + text.mid(last + 1);
+    }
+    QString normalized;
+    if (!NormalizeDecimalText(text, normalized))
+        return 0.0;
+    bool ok = false;
+    const double value = normalized.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+} // namespace
+
+TLeitor::TLeitor()
+{
+    for (int i = 0; i < kLevels; ++i)
+        m_levels.append(QString());
+}
+
+bool TLeitor::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    Arquivo = lines.join(QStringLiteral("\r\n"));
+    return true;
+}
+
+QString TLeitor::Level(int level) const
+{
+    return level >= 0 && level < kLevels ? m_levels[level] : QString();
+}
+
+QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString& endTag, int item)
+{
+    m_levels[0] = Arquivo;
+    const QString end = endTag.trimmed().isEmpty() ? startTag : endTag;
+    Grupo.clear();
+    if (level < 1 || level >= kLevels)
+        return QString();
+    QString text = m_levels[level - 1];
+
+    const QString closing = QStringLiteral("</") + end + QLatin1Char('>');
+    const QString closingPrefixed = QStringLiteral("</") + end + QLatin1Char(':');
+    for (int i = 1; i < item; ++i) {
+        const int at = text.indexOf(closing);
+        if (at < 0)
+            return QString();
+        text = text.mid(at + closing.size());
+    }
+
+    const auto findClosing = [&](const QString& in) {
+        const int at = in.indexOf(closing);
+        return at >= 0 ? at : in.indexOf(closingPrefixed);
+    };
+    const int closeAt = findClosing(text);
+    if (closeAt < 0)
+        return QString();
+    // Keep up to the closing bracket and one more character.
+    text = text.left(closeAt + 2 + int(end.size()) + 2);
+
+    int startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char('>'));
+    if (startAt < 0)
+        startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char(' '));
+    if (startAt < 0)
+        startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char(':'));
+    if (startAt < 0)
+        return QString();
+
+    const QString fromStart = text.mid(startAt);
+    const int endAt = findClosing(fromStart);
+    if (endAt < 0)
+        return QString();
+    QString group = fromStart.left(endAt + closing.size());
+    while (!group.isEmpty() && group.back().isSpace())
+        group.chop(1);
+    Grupo = group;
+    m_levels[level] = group;
+    return group;
+}
+
+QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& stopTag)
+{
+    const QString name = tag.trimmed().toUpper();
+    const QString open = QLatin1Char('<') + name + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
+    const int p = Grupo.indexOf(open, 0, Qt::CaseInsensitive);
+    int q;
+    if (!stopTag.trimmed().isEmpty()) {
+        q = Grupo.indexOf(QLatin1Char('<') + stopTag.trimmed().toUpper() + QLatin1Char('>'), 0, Qt::CaseInsensitive);
+        if (q < 0)
+            q = p;
+    } else {
+        q = Grupo.indexOf(close, 0, Qt::CaseInsensitive);
+    }
+
+    QString content;
+    if (q >= p) {
+        int contentStart = -1;
+        if (p >= 0) {
+            contentStart = p + int(open.size());
+        } else if (q >= 0) {
+            const int bracket = Grupo.lastIndexOf(QLatin1Char('>'), q - 1);
+            if (bracket >= 0)
+                contentStart = bracket + 1;
+        }
+        const int contentEnd = Grupo.indexOf(close, 0, Qt::CaseInsensitive);
+        if (contentStart >= 0 && contentEnd >= contentStart)
+            content = Grupo.mid(contentStart, contentEnd - contentStart).trimmed();
+    }
+
+    if (kind > fkDateTimeCompact)
+        throw std::runtime_error(
+            (QStringLiteral("Tag <") + name + QStringLiteral("> com conteúdo inválido. ") + content).toStdString());
+
+    switch (kind) {
+    case fkText:
+        return XmlUnescape(content);
+    case fkDigits:
+        return content;
+    default:
+        break;
+    }
+
+    const bool empty = content.isEmpty();
+    switch (kind) {
+    case fkInteger: {
+        bool ok = false;
+        const qlonglong value = OnlyDigits(content).toLongLong(&ok);
+        return ok ? value : qlonglong(0);
+    }
+    case fkDate:
+        if (empty)
+            return QDate();
+        return MakeDate(content, Part(content, 1, 4), Part(content, 6, 2), Part(content, 9, 2));
+    case fkDateTime:
+        if (empty)
+            return QDateTime();
+        return ReadDateTime(content);
+    case fkDecimal2:
+    case fkDecimal3:
+    case fkDecimal4:
+    case fkDecimal6:
+    case fkDecimal8:
+    case fkDecimal10:
+        return empty ? 0.0 : ReadDecimal(content);
+    case fkTime:
+        if (empty)
+            return QTime();
+        return MakeTime(content, Part(content, 1, 2), Part(content, 4, 2), Part(content, 7, 2));
+    case fkDateCompact:
+        if (empty)
+            return QDate();
+        return MakeDate(content, Part(content, 1, 4), Part(content, 5, 2), Part(content, 7, 2));
+    case fkTimeCompact:
+        if (empty)
+            return QTime();
+        return MakeTime(content, Part(content, 1, 2), Part(content, 3, 2), Part(content, 5, 2));
+    case fkDateBr:
+        if (empty)
+            return QDate();
+        return MakeDate(content, Part(content, 7, 4), Part(content, 4, 2), Part(content, 1, 2));
+    case fkDateTimeCompact:
+        if (empty)
+            return QDateTime();
+        return QDateTime(MakeDate(content, Part(content, 1, 4), Part(content, 5, 2), Part(content, 7, 2)),
+                         MakeTime(content, Part(content, 9, 2), Part(content, 11, 2), Part(content, 13, 2)));
+    default:
+        return QVariant();
+    }
+}
+
+QString TLeitor::ReadCnpjCpf(const QString& stopTag)
+{
+    const QString cnpj = ReadField(fkText, QStringLiteral("CNPJ"), stopTag).toString();
+    if (!cnpj.trimmed().isEmpty())
+        return cnpj;
+    return ReadField(fkText, QStringLiteral("CPF"), stopTag).toString();
+}
+
+QString TLeitor::ReadAttribute(const QString& name, const QString& tag)
+{
+    const QString attribute = name.trimmed();
+    const QString element = tag.trimmed();
+    if (attribute.isEmpty())
+        return QString();
+
+    QString probe = attribute.endsWith(QLatin1Char('=')) ? attribute : attribute + QLatin1Char('=');
+    int at = Grupo.indexOf(probe);
+    if (at < 0 && !attribute.endsWith(QLatin1Char('='))) {
+        probe = attribute + QLatin1Char(' ');
+        at = Grupo.indexOf(probe);
+    }
+    if (at < 0)
+        return QString();
+    if (!element.isEmpty()) {
+        const int tagAt = Grupo.indexOf(element);
+        if (tagAt >= 0 && at < tagAt) {
+            at = Grupo.indexOf(probe, tagAt);
+            if (at < 0)
+                return QString();
+        }
+    }
+
+    QString rest = Grupo.mid(at + probe.size());
+    int i = 0;
+    while (i < rest.size() && rest[i] == QLatin1Char(' '))
+        ++i;
+    rest = rest.mid(i);
+    const int doubleQuote = rest.indexOf(QLatin1Char('"'));
+    const int apostrophe = rest.indexOf(QLatin1Char('\''));
+    QChar quote;
+    int quoteAt = -1;
+    if (apostrophe >= 0 && (doubleQuote < 0 || apostrophe < doubleQuote)) {
+        quote = QLatin1Char('\'');
+        quoteAt = apostrophe;
+    } else if (doubleQuote >= 0) {
+        quote = QLatin1Char('"');
+        quoteAt = doubleQuote;
+    } else {
+        return QString();
+    }
+    QString value = rest.mid(quoteAt + 1);
+    int j = 0;
+    while (j < value.size() && value[j] == QLatin1Char(' '))
+        ++j;
+    value = value.mid(j);
+    const int closeAt = value.indexOf(quote);
+    if (closeAt < 1)
+        return QString();
+    return XmlUnescape(value.left(closeAt));
+}
+
+int TLeitor::LastPos(const QString& text, const QString& in)
+{
+    if (text.isEmpty())
+        return 0;
+    int last = -1;
+    int at = in.indexOf(text);
+    while (at >= 0) {
+        last = at;
+        at = in.indexOf(text, at + 1);
+    }
+    return last + 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "nfe/model/TTimeZoneConf.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// UTC offsets and date-time texts of the XML (layout 3.10 and later write
+// every date-time with its offset, "-03:00").
+
+// The process-wide settings used by TimeZoneText; created on first use.
+TTimeZoneConf& GetTimeZoneConf();
+
+// Offset text for the state and moment under the process-wide settings.
+QString TimeZoneText(const QString& uf, const QDateTime& moment);
+
+// The machine's current offset, daylight time included: "-03:00".
+QString SystemTimeZoneText();
+
+// True when Brazil's former summer time was in force in the state.
+bool IsSummerTime(const QString& uf, const QDateTime& moment);
+
+// Easter Sunday of the year (Gauss, valid 1900-2099).
+QDate EasterDate(int year);
+
+// "yyyy-mm-ddThh:nn:ss", with no offset.
+QString DateTimeToXmlText(const QDateTime& moment);

@@ -1,0 +1,116 @@
+#include "nfe/model/TimeZone.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QDateTime At(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0));
+}
+
+class TimeZoneByState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TTimeZoneConf conf;
+        conf.SetModoDeteccao(tzPCN);
+        GetTimeZoneConf().Assign(conf);
+    }
+    void TearDown() override { GetTimeZoneConf().Assign(TTimeZoneConf()); }
+};
+
+TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime)
+{
+    struct Case {
+        const char* uf;
+        QDateTime moment;
+        const char* offset;
+    } cases[] = {
+        {"SP", At(2018, 1, 15), "-02:00"},
+        {"SP", At(2020, 1, 15), "-03:00"},
+        {"SP", At(2017, 10, 14), "-03:00"},          // day before the 2017 start
+        {"SP", At(2017, 10, 15, 0), "-02:00"},       // third Sunday of October
+        {"SP", At(2018, 2, 18, 0), "-02:00"},        // last day counts at its first instant
+        {"SP", At(2018, 2, 18, 1), "-03:00"},
+        {"SP", At(2018, 11, 3), "-03:00"},           // 2018 starts on the first Sunday of November
+        {"SP", At(2018, 11, 4, 0), "-02:00"},
+        {"SP", At(2019, 11, 10), "-03:00"},          // no season from 2019 on
+        {"SP", At(2012, 2, 25), "-02:00"},           // Carnival on the third Sunday: one week later
+        {"SP", At(2012, 2, 26, 1), "-03:00"},
+        {"MT", At(2017, 11, 20), "-03:00"},
+        {"AM", At(2017, 11, 20), "-04:00"},
+        {"AC", At(2018, 1, 15), "-05:00"},
+        {"BA", At(2018, 1, 15), "-03:00"},
+        {"91", At(2018, 1, 15), "-02:00"},           // counts as DF
+        {"sp", At(2018, 1, 15), "-03:00"},           // state letters are case-sensitive
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeZoneText(QString::fromLatin1(c.uf), c.moment), QString::fromLatin1(c.offset))
+            << c.uf << " " << c.moment.toString(Qt::ISODate).toStdString();
+}
+
+TEST(TimeZoneTest, EasterDates)
+{
+    EXPECT_EQ(EasterDate(2024), QDate(2024, 3, 31));
+    EXPECT_EQ(EasterDate(2019), QDate(2019, 4, 21));
+    EXPECT_EQ(EasterDate(2012), QDate(2012, 4, 8));
+}
+
+TEST(TimeZoneTest, ManualTextValidation)
+{
+    TTimeZoneConf conf;
+    conf.SetModoDeteccao(tzManual);
+    EXPECT_FALSE(conf.TimeZoneStr().isEmpty()); // the machine's offset filled in
+    conf.SetTimeZoneStr(QStringLiteral("-03:00"));
+    EXPECT_EQ(conf.TimeZoneStr(), QStringLiteral("-03:00"));
+
+    struct Case {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"-0300", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
+        {"03:000", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
+        {"-03-00", "Quarto caractere deve ser \":\". Ex: -03:00"},
+        {"+15:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+        {"-12:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+        {"-03:60", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+    };
+    for (const Case& c : cases) {
+        try {
+            conf.SetTimeZoneStr(QString::fromLatin1(c.value));
+            ADD_FAILURE() << "accepted " << c.value;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(conf.TimeZoneStr(), QStringLiteral("-03:00"));
+    }
+
+    GetTimeZoneConf().Assign(conf);
+    EXPECT_EQ(TimeZoneText(QStringLiteral("AC"), At(2024, 1, 1)), QStringLiteral("-03:00"));
+    GetTimeZoneConf().Assign(TTimeZoneConf());
+
+    TTimeZoneConf system;
+    system.SetTimeZoneStr(QStringLiteral("-03:00"));
+    EXPECT_EQ(system.TimeZoneStr(), QString());
+}
+
+TEST(TimeZoneTest, SystemTextAndXmlText)
+{
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$")).match(SystemTimeZoneText()).hasMatch());
+    EXPECT_EQ(DateTimeToXmlText(QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))), QStringLiteral("2024-03-05T08:07:06"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

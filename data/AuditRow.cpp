@@ -1,6 +1,6 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
-#include "data/StoredProcedure.h"
+#include "data/Procedures.h"
 #include "data/Tdm.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
@@ -51,13 +51,13 @@ void AuditRow::writeThroughDataset(Tdm& dm) const
 void AuditRow::writeThroughProcedure(Tdm& dm) const
 {
     const AuditRow r = completed();
-    StoredProcedure sp(dm.ZConnection1, QStringLiteral("sp_i_rastro"),
-                       {QStringLiteral("r_data"), QStringLiteral("r_hora"), QStringLiteral("r_operador"),
-                        QStringLiteral("r_rotina"), QStringLiteral("r_operacao"), QStringLiteral("r_historico"),
-                        QStringLiteral("r_favorecido"), QStringLiteral("r_valor"), QStringLiteral("r_obs")});
-    sp.setParams({r.data, r.hora, r.operador, r.rotina, r.operacao, r.historico,
-                  r.favorecido, r.valor, r.obs});
-    sp.exec();
+    // The shared dataset stores an empty text as no value; the procedure
+    // gets the same, so both paths leave the same row.
+    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    const QVariant favorecido =
+        r.favorecido.isValid() && !r.favorecido.isNull() ? r.favorecido : QVariant();
+    Procedures::sp_i_rastro(dm.ZConnection1, r.data, text(r.hora), text(r.operador), text(r.rotina),
+                            text(r.operacao), text(r.historico), favorecido, r.valor, text(r.obs));
 }
 
 } // namespace qv

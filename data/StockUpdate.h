@@ -1,0 +1,39 @@
+#pragma once
+#include "data/StockMovement.h"
+#include "platform/Connection.h"
+
+namespace qv {
+
+// A product's stock before and after one change.
+struct StockChange {
+    int product = 0;
+    double before = 0.0;
+    double after = 0.0;
+};
+
+// The one way to change `produtos.estoque`: the stock is read with the
+// product row locked (SELECT ... FOR UPDATE), the new value computed from it
+// and set through `sp_a_produtosest` in the same transaction, so two counters
+// moving the same product wait for each other instead of overwriting each
+// other's result. Called inside a larger transaction, the helpers join it and
+// the row stays locked until that transaction ends.
+class StockUpdate {
+public:
+    // The product's stock (0 when none is recorded), its row locked until
+    // the current transaction ends. Throws DatabaseError when there is no
+    // such product.
+    static double lockedStock(Connection& connection, int product);
+
+    // Adds `delta` (negative for an exit) to the product's stock.
+    static StockChange changeStock(Connection& connection, int product, double delta);
+
+    // Writes the movement through `sp_i_movestoque` and moves the stock by
+    // its quantity: up for a type whose first letter is 'E', down for every
+    // other type.
+    static StockChange moveStock(Connection& connection, const StockMovement& movement);
+
+    // The signed change a movement type makes to stock.
+    static double signedQuantity(const QString& tipoMov, double quantity);
+};
+
+} // namespace qv

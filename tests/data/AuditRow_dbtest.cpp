@@ -1,0 +1,107 @@
+// The audit row written through the shared dataset and through sp_i_rastro.
+#include "data/AuditRow.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/Clock.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+class AuditRowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.ZConnection1.run(QStringLiteral("DELETE FROM rastro"));
+        session().reset();
+        session().setUserName(QStringLiteral("MARIA"));
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        session().reset();
+    }
+    // Every row of rastro as column -> value, oldest first.
+    std::vector<QVariantMap> rows()
+    {
+        std::vector<QVariantMap> out;
+        QSqlQuery q = dm.ZConnection1.run(QStringLiteral("SELECT * FROM rastro ORDER BY hora"));
+        while (q.next()) {
+            QVariantMap r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r.insert(q.record().fieldName(i), q.value(i));
+            out.push_back(r);
+        }
+        return out;
+    }
+    // Writes the row once through each path, one second apart.
+    void writeBothWays(const AuditRow& row)
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 3, 8), QTime(14, 5, 33)));
+        row.writeThroughDataset(dm);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 8), QTime(14, 5, 34)));
+        row.writeThroughProcedure(dm);
+    }
+    Tdm dm{TestDatabase::shared().settings()};
+};
+
+TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime)
+{
+    AuditRow full;
+    full.rotina = QStringLiteral("ESTOQUE");
+    full.operacao = QStringLiteral("A");
+    full.historico = QStringLiteral("Estoque Anterior: 5 - Estoque Atual: 3");
+    full.favorecido = 42;
+    full.valor = 12.5;
+    full.obs = QStringLiteral("1 - ÓTICA VISÃO - Alteração Manual");
+
+    AuditRow bare; // no party, no amount, no note
+    bare.rotina = QStringLiteral("PARAMETROS");
+    bare.operacao = QStringLiteral("A");
+    bare.historico = QStringLiteral("Alteração de Parâmetros");
+
+    AuditRow emptyNote = full; // a note left empty by the writer
+    emptyNote.obs = QStringLiteral("");
+
+    AuditRow overlong = full;
+    overlong.historico = QString(80, QLatin1Char('x'));
+    overlong.obs = QString(75, QChar(0xC3));
+    overlong.operador = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
+
+    const std::pair<const char*, AuditRow> cases[] = {
+        {"full", full}, {"bare", bare}, {"empty note", emptyNote}, {"overlong", overlong}};
+    for (const auto& [name, row] : cases) {
+        SCOPED_TRACE(name);
+        dm.ZConnection1.run(QStringLiteral("DELETE FROM rastro"));
+        writeBothWays(row);
+        std::vector<QVariantMap> written = rows();
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0]["hora"].toString(), "14:05:33");
+        EXPECT_EQ(written[1]["hora"].toString(), "14:05:34");
+        written[0].remove("hora");
+        written[1].remove("hora");
+        for (auto it = written[0].cbegin(); it != written[0].cend(); ++it) {
+            const QVariant other = written[1].value(it.key());
+            EXPECT_EQ(it.value().isNull(), other.isNull()) << it.key().toStdString();
+            EXPECT_EQ(it.value().toString(), other.toString()) << it.key().toStdString();
+        }
+        EXPECT_EQ(written[0]["data"].toDate(), QDate(2024, 3, 8));
+    }
+}
+
+TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters)
+{
+    session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER JR"));
+    ASSERT_GT(session().userName().size(), 20);
+    AuditRow row;
+    row.rotina = QStringLiteral("CHECKOUT");
+    row.operacao = QStringLiteral("I");
+    row.historico = QStringLiteral("Venda: 007-000001");
+    writeBothWays(row);
+    for (const QVariantMap& r : rows())
+        EXPECT_EQ(r["operador"].toString(), QStringLiteral("JOSÉ DA SILVA XAVIER"));
+}

@@ -1,0 +1,208 @@
+// Stock read-compute-set against the private server: the movement row, the
+// new stock, and two counters moving the same product at once.
+#include "data/StockUpdate.h"
+#include "platform/TransactionGuard.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+namespace {
+
+StockMovement movement(int product, const QString& tipoMov, double qtd, const QString& documento = "007-000001")
+{
+    StockMovement m; // direction letter left to the helper
+    m.data = QDate(2024, 5, 17);
+    m.TipoMov = tipoMov;
+    m.produto = product;
+    m.und = QStringLiteral("UN");
+    m.qtd = qtd;
+    m.VlrUnit = 10;
+    m.VlrTotal = 10 * qtd;
+    m.documento = documento;
+    m.favorecido = 21;
+    m.vendedor = 7;
+    m.local = QStringLiteral("1");
+    return m;
+}
+
+} // namespace
+
+class StockUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn.setSettings(TestDatabase::shared().settings());
+        conn.open();
+        conn.run(QStringLiteral("DELETE FROM movestoque"));
+        conn.run(QStringLiteral("DELETE FROM produtos"));
+    }
+    int addProduct(const QVariant& stock)
+    {
+        return conn.run(QStringLiteral("INSERT INTO produtos (nome, estoque, servico) VALUES ('ARMACAO', ?, 'N')"),
+                        {stock})
+            .lastInsertId()
+            .toInt();
+    }
+    double stock(int product)
+    {
+        return conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble();
+    }
+    int movements(int product)
+    {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE produto = ?"), {product}).toInt();
+    }
+    Connection conn;
+};
+
+TEST_F(StockUpdateTest, MovementWritesOneRowAndSetsTheNewStock)
+{
+    struct Case {
+        const char* tipoMov;
+        double before, qtd, after;
+        const char* direction;
+    };
+    const Case cases[] = {
+        {"SV", 5, 2, 3, "S"},   // sale exit: 3, not 1
+        {"SB", 5, 1, 4, "S"},   // bonus exit
+        {"ED", 5, 2, 7, "E"},   // sale return
+        {"EC", 0, 2.5, 2.5, "E"}, // purchase entry with fractional quantity
+        {"TL", 5, 1, 4, "T"},   // anything but an entry takes from stock
+        {"SV", 1, 3, -2, "S"},  // no floor: the shop sells what the counter says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipoMov);
+        const int product = addProduct(c.before);
+        const StockChange change = StockUpdate::moveStock(conn, movement(product, QLatin1String(c.tipoMov), c.qtd));
+        EXPECT_EQ(change.product, product);
+        EXPECT_DOUBLE_EQ(change.before, c.before);
+        EXPECT_DOUBLE_EQ(change.after, c.after);
+        EXPECT_DOUBLE_EQ(stock(product), c.after);
+        ASSERT_EQ(movements(product), 1);
+        QSqlQuery q = conn.run(QStringLiteral("SELECT TipoMov, tipo, qtd FROM movestoque WHERE produto = ?"), {product});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QLatin1String(c.tipoMov));
+        EXPECT_EQ(q.value(1).toString(), QLatin1String(c.direction));
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), c.qtd);
+    }
+}
+
+TEST_F(StockUpdateTest, ProductWithoutStockStartsFromZero)
+{
+    const int product = addProduct(QVariant());
+    const StockChange change = StockUpdate::changeStock(conn, product, 4);
+    EXPECT_DOUBLE_EQ(change.before, 0);
+    EXPECT_DOUBLE_EQ(stock(product), 4);
+    EXPECT_EQ(movements(product), 0) << "a plain change writes no movement";
+}
+
+TEST_F(StockUpdateTest, MissingProductWritesNothing)
+{
+    EXPECT_THROW(StockUpdate::moveStock(conn, movement(999999, "SV", 1)), DatabaseError);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(StockUpdateTest, JoinsTheCallersTransaction)
+{
+    const int product = addProduct(5);
+    {
+        TransactionGuard outer(conn);
+        StockUpdate::moveStock(conn, movement(product, "SV", 2));
+        StockUpdate::moveStock(conn, movement(product, "SV", 1));
+        EXPECT_TRUE(conn.inTransaction()) << "the helper left the outcome to the outer step";
+        EXPECT_DOUBLE_EQ(stock(product), 2) << "the second move reads the first one's result";
+        // No commit: the whole step is undone.
+    }
+    EXPECT_DOUBLE_EQ(stock(product), 5);
+    EXPECT_EQ(movements(product), 0);
+}
+
+// A second counter that starts its exit while the first holds the product
+// row waits for it, then computes from the first one's result.
+TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount)
+{
+    const int product = addProduct(5);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+
+    TransactionGuard first(conn);
+    StockUpdate::moveStock(conn, movement(product, "SV", 2, "001-000001"));
+
+    std::atomic<bool> secondDone{false};
+    std::atomic<qlonglong> secondSession{0};
+    StockChange secondChange;
+    QString secondError;
+    std::thread second([&] {
+        try {
+            Connection other;
+            other.setSettings(settings);
+            other.open();
+            secondSession = other.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            secondChange = StockUpdate::moveStock(other, movement(product, "SV", 1, "002-000001"));
+        } catch (const DatabaseError& e) {
+            secondError = e.message();
+        }
+        secondDone = true;
+    });
+
+    // Wait until the second counter is blocked on the row lock. The server
+    // refreshes its transaction list only after 0.1 s without readers, so
+    // poll slower than that.
+    Connection watcher;
+    watcher.setSettings(settings);
+    bool waiting = false;
+    for (int i = 0; i < 100 && !waiting && !secondDone; ++i) {
+        waiting = secondSession != 0 &&
+                  watcher
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                 "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = ?"),
+                                  {secondSession.load()})
+                          .toInt() > 0;
+        if (!waiting)
+            QThread::msleep(150);
+    }
+    EXPECT_TRUE(waiting) << "the second exit did not wait for the first one's row lock";
+    EXPECT_FALSE(secondDone);
+
+    first.commit();
+    second.join();
+    EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
+    EXPECT_DOUBLE_EQ(secondChange.before, 3);
+    EXPECT_DOUBLE_EQ(secondChange.after, 2);
+    EXPECT_DOUBLE_EQ(stock(product), 2);
+    EXPECT_EQ(movements(product), 2);
+}
+
+TEST_F(StockUpdateTest, CountersSellingAtOnceLoseNoExit)
+{
+    const int product = addProduct(100);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    constexpr int kCounters = 4;
+    constexpr int kSalesEach = 10;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> counters;
+    for (int c = 0; c < kCounters; ++c)
+        counters.emplace_back([&, c] {
+            try {
+                Connection counter;
+                counter.setSettings(settings);
+                counter.open();
+                for (int s = 0; s < kSalesEach; ++s)
+                    StockUpdate::moveStock(counter,
+                                           movement(product, "SV", 1, QStringLiteral("%1-%2").arg(c).arg(s)));
+            } catch (const DatabaseError&) {
+                ++failures;
+            }
+        });
+    for (auto& t : counters)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_DOUBLE_EQ(stock(product), 100 - kCounters * kSalesEach);
+    EXPECT_EQ(movements(product), kCounters * kSalesEach);
+}

@@ -25,6 +25,12 @@ void MunicipalityLookup::SetCacheFile(const QString& path)
 void MunicipalityLookup::Load()
 {
     m_entries.clear();
+    // No cache yet: it is written from the IBGE table carried in the
+    // program, so a fresh installation finds every municipality.
+    if (!m_path.isEmpty() && !QFile::exists(m_path)) {
+        QFile::copy(QStringLiteral(":/ibge/municipios-ibge.csv"), m_path);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

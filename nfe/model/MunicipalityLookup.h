@@ -6,8 +6,8 @@
 
 // IBGE municipality table read from a cache file. The file holds one
 // municipality a line as "code,UF,name" (UTF-8; a first line that does not
-// start with a digit is a header). There is no network lookup: a missing
-// cache file simply leaves the table empty.
+// start with a digit is a header). A missing cache file is written from the
+// IBGE table the program carries; an unreadable one leaves the table empty.
 class MunicipalityLookup
 {
 public:

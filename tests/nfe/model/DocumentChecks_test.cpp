@@ -137,8 +137,14 @@ TEST(DocumentChecksTest, MunicipalityLookupReadsTheCacheFile)
               1100015);
     EXPECT_EQ(MunicipalityCode(QStringLiteral("São Paulo"), QStringLiteral("RJ"), dir.path()), 0);
 
-    QTemporaryDir empty;
-    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, empty.path()), QString());
+}
+
+TEST(DocumentChecksTest, MissingCacheIsWrittenFromTheCarriedTable)
+{
+    QTemporaryDir fresh;
+    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, fresh.path()), QStringLiteral("São Paulo"));
+    EXPECT_EQ(MunicipalityCode(QStringLiteral("GUAJARA-MIRIM"), QStringLiteral("RO"), fresh.path()), 1100106);
+    EXPECT_TRUE(QFile::exists(fresh.filePath(QStringLiteral("QvIBGE.txt"))));
 }
 
 } // namespace

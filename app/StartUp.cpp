@@ -30,7 +30,9 @@ bool StartUp::start()
         dialogs::message(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
-    mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : std::make_unique<TFrmPrincipal>();
+    mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : TFrmPrincipal::create();
+    if (!mainWindow_) // the main window refused to run
+        return false;
     mainWindow_->setWindowTitle(kApplicationTitle);
     mainWindow_->showMaximized();
     return true;

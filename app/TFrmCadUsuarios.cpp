@@ -147,6 +147,7 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent)
 
     onExit(ednome, [this] { writeName(); });
     onExit(edsenha, [this] { edsenhaExit(); });
+    connect(edsenha, &QLineEdit::textEdited, this, [this] { passwordTyped_ = true; });
     connect(qApp, &QApplication::focusChanged, this, &TFrmCadUsuarios::onFocusChanged);
     connect(&dm->usuarios, &Query::currentChanged, this, [this] {
         if (btnovo->isEnabled())
@@ -194,7 +195,7 @@ void TFrmCadUsuarios::loadRow()
     ednome->setText(text(QStringLiteral("nome")));
     edsenha->setText(has ? QString::fromLatin1(users.fieldByName(QStringLiteral("senha")).value().toByteArray())
                          : QString());
-    edsenha->setModified(false);
+    passwordTyped_ = false;
     for (auto it = levels_.cbegin(); it != levels_.cend(); ++it)
         it.value()->setText(text(it.key()));
     if (has)
@@ -221,7 +222,7 @@ void TFrmCadUsuarios::btnovoClick()
         dm->usuarios.append();
         ednome->clear();
         edsenha->clear();
-        edsenha->setModified(false);
+        passwordTyped_ = false;
         for (QLineEdit* e : levels_)
             e->clear();
         ednome->setFocus();
@@ -256,7 +257,7 @@ void TFrmCadUsuarios::edsenhaExit()
 {
     // Scrambled once per typed password: leaving the field again without
     // typing keeps the stored form.
-    if (!edsenha->isModified())
+    if (!passwordTyped_)
         return;
     Query& users = dm->usuarios;
     if (users.state() != Query::State::Insert && users.state() != Query::State::Edit)
@@ -264,7 +265,7 @@ void TFrmCadUsuarios::edsenhaExit()
     const QByteArray scrambled = LoginCheck::scramblePassword(edsenha->text());
     users.fieldByName(QStringLiteral("senha")).setValue(scrambled);
     edsenha->setText(QString::fromLatin1(scrambled));
-    edsenha->setModified(false);
+    passwordTyped_ = false;
 }
 
 void TFrmCadUsuarios::levelExit(const QString& column)

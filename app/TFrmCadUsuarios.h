@@ -67,6 +67,7 @@ private:
     QList<QLabel*> legend_;
     DatasetModel* model_ = nullptr;
     bool inserting_ = false;
+    bool passwordTyped_ = false; // a password was typed since the row was shown
     bool shown_ = false;
 };
 

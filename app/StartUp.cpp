@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace qv {
 
@@ -34,6 +35,9 @@ bool StartUp::start()
     if (!mainWindow_) // the main window refused to run
         return false;
     mainWindow_->setWindowTitle(kApplicationTitle);
+    // Fill the screen even where no window manager honours "maximised".
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow_->setGeometry(screen->availableGeometry());
     mainWindow_->showMaximized();
     return true;
 }

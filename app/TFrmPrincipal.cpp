@@ -179,7 +179,8 @@ void TFrmPrincipal::buildToolbar()
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumSize(96, 40);
+        b->setMinimumHeight(40);
+        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; }"));
         b->setObjectName(t.handler.isEmpty() ? QStringLiteral("btsair") : QStringLiteral("tb") + objectNameOf(t.handler));
         const QString handler = t.handler;
         connect(b, &QToolButton::clicked, this, [this, handler] {

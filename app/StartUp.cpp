@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace qv {
 
@@ -30,8 +31,13 @@ bool StartUp::start()
         dialogs::message(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
-    mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : std::make_unique<TFrmPrincipal>();
+    mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : TFrmPrincipal::create();
+    if (!mainWindow_) // the main window refused to run
+        return false;
     mainWindow_->setWindowTitle(kApplicationTitle);
+    // Fill the screen even where no window manager honours "maximised".
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow_->setGeometry(screen->availableGeometry());
     mainWindow_->showMaximized();
     return true;
 }

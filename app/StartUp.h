@@ -21,7 +21,9 @@ class StartUp {
 public:
     struct Options {
         std::optional<ConnectionSettings> settings; // the build's when empty
-        std::function<std::unique_ptr<QWidget>()> createMainWindow; // TFrmPrincipal when empty
+        // TFrmPrincipal::create() when empty; a null window (the main window
+        // refused to run) ends the start-up.
+        std::function<std::unique_ptr<QWidget>()> createMainWindow;
     };
 
     StartUp();
@@ -30,6 +32,7 @@ public:
 
     // Creates the data module and connects. When the server cannot be
     // reached, shows "Tente Novamente" and returns false: no window opens.
+    // Also false when the main window refuses to run.
     bool start();
     // Runs the message loop until the main window closes.
     int exec();

@@ -1,0 +1,130 @@
+#include "app/CompanyParameters.h"
+#include "app/ConversionError.h"
+#include "data/AuditRow.h"
+#include "data/Tdm.h"
+#include "platform/NumberFormat.h"
+#include "platform/TransactionGuard.h"
+
+namespace qv {
+namespace {
+double readRate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const auto value = StrToFloat(text);
+    if (!value)
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return *value;
+}
+} // namespace
+
+QString CompanyParameters::formatRate(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
+
+QStringList CompanyParameters::accountDescriptions()
+{
+    Query& accounts = dm_.ContasCorrente;
+    if (!accounts.isActive()) {
+        accounts.clearSql();
+        accounts.addSql(QStringLiteral("select * from contascorrente"));
+        accounts.open();
+    }
+    QStringList out;
+    for (accounts.first(); !accounts.eof(); accounts.next())
+        out << accounts.fieldByName(QStringLiteral("descricao")).asString();
+    return out;
+}
+
+std::optional<QString> CompanyParameters::accountCode(const QString& description)
+{
+    accountDescriptions();
+    if (!dm_.ContasCorrente.locate(QStringLiteral("descricao"), description))
+        return std::nullopt;
+    return dm_.ContasCorrente.fieldByName(QStringLiteral("conta")).asString();
+}
+
+CompanyParameters::Texts CompanyParameters::load()
+{
+    Query& accounts = dm_.ContasCorrente;
+    accounts.close();
+    accounts.clearSql();
+    accounts.addSql(QStringLiteral("select * from contascorrente"));
+    accounts.open();
+
+    Query& p = dm_.parametros;
+    p.close();
+    p.clearSql();
+    p.addSql(QStringLiteral("select * from parametros"));
+    p.open();
+
+    Texts t;
+    const Field& juros = p.fieldByName(QStringLiteral("juros1"));
+    const Field& multa = p.fieldByName(QStringLiteral("multa1"));
+    const Field& desc = p.fieldByName(QStringLiteral("DescMax"));
+    if (!p.isEmpty()) {
+        t.juros = juros.isNull() ? QString() : formatRate(juros.asFloat());
+        t.multa = multa.isNull() ? QString() : formatRate(multa.asFloat());
+        t.descMax = desc.asFloat() > 0 ? formatRate(desc.asFloat()) : QString();
+        auto describe = [&](const QString& code) -> QString {
+            if (code.isEmpty() || !accounts.locate(QStringLiteral("conta"), code))
+                return QString();
+            return accounts.fieldByName(QStringLiteral("descricao")).asString();
+        };
+        t.contaCaixa = describe(p.fieldByName(QStringLiteral("contacaixa")).asString());
+        t.contaBanco = describe(p.fieldByName(QStringLiteral("contabanco")).asString());
+    }
+    return t;
+}
+
+CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed)
+{
+    // An empty list stores an empty code, not NULL.
+    QString cash = QStringLiteral("");
+    QString bank = QStringLiteral("");
+    if (!typed.contaCaixa.isEmpty()) {
+        const auto code = accountCode(typed.contaCaixa);
+        if (!code)
+            return SaveOutcome::UnknownCashAccount;
+        cash = *code;
+    }
+    if (!typed.contaBanco.isEmpty()) {
+        const auto code = accountCode(typed.contaBanco);
+        if (!code)
+            return SaveOutcome::UnknownBankAccount;
+        bank = *code;
+    }
+    const double juros = readRate(typed.juros);
+    const double multa = readRate(typed.multa);
+    const double descMax = readRate(typed.descMax);
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    Query update(dm_.ZConnection1);
+    update.addSql(QStringLiteral("update parametros set"));
+    update.addSql(QStringLiteral("juros1 = :P_juros1,"));
+    update.addSql(QStringLiteral("multa1 = :P_multa1,"));
+    update.addSql(QStringLiteral("contacaixa = :P_conta,"));
+    update.addSql(QStringLiteral("contabanco = :P_contabanco,"));
+    update.addSql(QStringLiteral("DescMax = :P_DescMax"));
+    update.param(0).setAsFloat(juros);
+    update.param(1).setAsFloat(multa);
+    update.param(2).setAsString(cash);
+    update.param(3).setAsString(bank);
+    update.param(4).setAsFloat(descMax);
+    update.execSql();
+
+    AuditRow audit;
+    audit.rotina = QStringLiteral("PARAMETROS");
+    audit.operacao = QStringLiteral("A");
+    audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") + typed.juros +
+                      QStringLiteral(" - Multa: ") + typed.multa;
+    audit.writeThroughDataset(dm_);
+    transaction.commit();
+
+    Query& p = dm_.parametros;
+    p.close();
+    p.clearSql();
+    p.addSql(QStringLiteral("select * from parametros"));
+    p.open();
+    return SaveOutcome::Saved;
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// The five company settings kept by the parameters window: interest and fine
+// on overdue receivables, the maximum discount, and the cash and bank
+// current accounts (shown and chosen by their description).
+class CompanyParameters {
+public:
+    // The settings as the window shows them.
+    struct Texts {
+        QString juros;      // "0.00" picture; empty when NULL
+        QString multa;      // "0.00" picture; empty when NULL
+        QString descMax;    // "0.00" picture when above 0, else empty
+        QString contaCaixa; // description of the account, empty when none has the code
+        QString contaBanco;
+    };
+
+    enum class SaveOutcome { Saved, UnknownCashAccount, UnknownBankAccount };
+
+    explicit CompanyParameters(Tdm& dm) : dm_(dm) {}
+
+    // Reopens `parametros` and `ContasCorrente` and reads the settings.
+    Texts load();
+    // Descriptions of every current account, in the server's order.
+    QStringList accountDescriptions();
+    // The code of the account with that description.
+    std::optional<QString> accountCode(const QString& description);
+
+    // Stores the settings as typed, writes the audit row and reopens
+    // `parametros`. Empty rate fields store 0, empty account fields an empty
+    // code; an account description that names no account refuses the save
+    // (nothing stored). A rate that does not read as a number throws
+    // ConversionError and nothing is stored.
+    SaveOutcome save(const Texts& typed);
+
+    // "0.00" with the regional decimal separator.
+    static QString formatRate(double value);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace qv {
+
+class Tdm;
+
+// The name and password check shared by the login, the user switch and the
+// password change, over the shared dataset `usuarios`. Names are matched
+// exactly (they are stored in upper case); passwords are compared in their
+// scrambled form.
+class LoginCheck {
+public:
+    explicit LoginCheck(Tdm& dm) : dm_(dm) {}
+
+    // Finds the user and makes its row current. `reload` closes and reopens
+    // `parametros` and `usuarios` first (the login); otherwise `usuarios` is
+    // only opened when closed (the user switch).
+    bool findUser(const QString& name, bool reload);
+    // Whether `typedPassword`, scrambled, is the stored password of `name`.
+    // An empty name never matches.
+    bool passwordMatches(const QString& name, const QString& typedPassword);
+
+    // The stored form of a typed password: its upper-case Latin-1 bytes
+    // scrambled in mode "cript" with the shop's key.
+    static QByteArray scramblePassword(const QString& typedPassword);
+    // Both ends cut of blanks and control characters.
+    static QByteArray trimmed(const QByteArray& bytes);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,155 @@
+#include "app/TFrmParametros.h"
+#include "app/CompanyParameters.h"
+#include "data/Tdm.h"
+#include "platform/Dialogs.h"
+#include "platform/NumberFormat.h"
+#include "platform/TEditAlinh.h"
+#include "platform/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace qv {
+
+QV_REGISTER_WINDOW(TFrmParametros);
+
+namespace {
+TEditAlinh* rateEdit(QWidget* parent, const char* name)
+{
+    auto* e = new TEditAlinh(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAlinhamento(TEditAlinh::taRightJustify);
+    e->setToolTip(QStringLiteral("Pressione F5 para efetuar gravação"));
+    return e;
+}
+QComboBox* accountList(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setToolTip(QStringLiteral("Pressione F5 para efetuar gravação"));
+    c->setMinimumWidth(240);
+    return c;
+}
+} // namespace
+
+TFrmParametros::TFrmParametros(QWidget* parent) : FormBase(parent)
+{
+    setObjectName(QStringLiteral("FrmParametros"));
+    setWindowTitle(QStringLiteral("Parâmetros"));
+    edjuros = rateEdit(this, "edjuros");
+    edmulta = rateEdit(this, "edmulta");
+    eddescmax = rateEdit(this, "eddescmax");
+    cbcontacaixa = accountList(this, "cbcontacaixa");
+    cbcontabanco = accountList(this, "cbcontabanco");
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Juros ( % )"), edjuros);
+    form->addRow(QStringLiteral("Multa ( % )"), edmulta);
+    form->addRow(QStringLiteral("Desc. Max. ( % )"), eddescmax);
+    form->addRow(QStringLiteral("Conta Corrente - Caixa"), cbcontacaixa);
+    form->addRow(QStringLiteral("Conta Corrente - Banco"), cbcontabanco);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    auto* hint = new QLabel(QStringLiteral("Pressione F5 para efetuar gravação"), this);
+    layout->addWidget(hint);
+
+    onExit(edjuros, [this] { edjurosExit(); });
+    onExit(edmulta, [this] { edmultaExit(); });
+    onExit(cbcontacaixa, [this] { cbcontaExit(cbcontacaixa); });
+    onExit(cbcontabanco, [this] { cbcontaExit(cbcontabanco); });
+}
+
+void TFrmParametros::showEvent(QShowEvent* event)
+{
+    FormBase::showEvent(event);
+    FormShow();
+}
+
+void TFrmParametros::FormShow()
+{
+    try {
+        CompanyParameters parameters(*dm);
+        const CompanyParameters::Texts t = parameters.load();
+        const QStringList accounts = parameters.accountDescriptions();
+        for (QComboBox* c : {cbcontacaixa, cbcontabanco}) {
+            c->clear();
+            c->addItems(accounts);
+        }
+        edjuros->setText(t.juros);
+        edmulta->setText(t.multa);
+        eddescmax->setText(t.descMax);
+        cbcontacaixa->setCurrentText(t.contaCaixa);
+        cbcontabanco->setCurrentText(t.contaBanco);
+    } catch (const std::exception& e) {
+        dialogs::error(QString::fromUtf8(e.what()));
+    }
+}
+
+static void reformatRate(QLineEdit* edit)
+{
+    if (edit->text().isEmpty())
+        return;
+    if (const auto v = StrToFloat(edit->text()))
+        edit->setText(CompanyParameters::formatRate(*v));
+}
+
+void TFrmParametros::edjurosExit() { reformatRate(edjuros); }
+
+void TFrmParametros::edmultaExit() { reformatRate(edmulta); }
+
+void TFrmParametros::cbcontaExit(QComboBox* list)
+{
+    if (list->currentText().isEmpty())
+        return;
+    if (!CompanyParameters(*dm).accountCode(list->currentText())) {
+        dialogs::inform(QStringLiteral("Conta não Cadastrada"));
+        list->setFocus();
+    }
+}
+
+bool TFrmParametros::formKeyPress(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_F5)
+        return false;
+    QWidget* w = focusWidget();
+    if (w && w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
+        w = w->parentWidget();
+    if (w == edjuros || w == edmulta || w == eddescmax || w == cbcontacaixa || w == cbcontabanco) {
+        gravar();
+        return true;
+    }
+    return false;
+}
+
+void TFrmParametros::gravar()
+{
+    CompanyParameters::Texts typed;
+    typed.juros = edjuros->text();
+    typed.multa = edmulta->text();
+    typed.descMax = eddescmax->text();
+    typed.contaCaixa = cbcontacaixa->currentText();
+    typed.contaBanco = cbcontabanco->currentText();
+    try {
+        switch (CompanyParameters(*dm).save(typed)) {
+        case CompanyParameters::SaveOutcome::Saved: break;
+        case CompanyParameters::SaveOutcome::UnknownCashAccount:
+            dialogs::inform(QStringLiteral("Conta não Cadastrada"));
+            cbcontacaixa->setFocus();
+            break;
+        case CompanyParameters::SaveOutcome::UnknownBankAccount:
+            dialogs::inform(QStringLiteral("Conta não Cadastrada"));
+            cbcontabanco->setFocus();
+            break;
+        }
+    } catch (const std::exception& e) {
+        dialogs::error(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+class Tdm;
+
+// The business steps of the users registry, over the shared dataset
+// `dm.usuarios` that the window edits.
+class UserAccounts {
+public:
+    // One access-level field of the registry.
+    struct LevelField {
+        QString group;       // "Acessos do Cadastros", "Acessos do Financeiro", "Relatórios"
+        QString caption;     // "Cadastros"
+        QString column;      // `usuarios` column
+        QString accepted;    // levels accepted on leaving the field
+        QString highlighted; // legend entries lit while the field has the focus
+    };
+
+    static const std::vector<LevelField>& levelFields();
+    static const LevelField* levelField(const QString& column);
+    // The legend of the levels ("0 - SEM ACESSO" ... "6 - INCLUI/CONSULTA/BAIXA").
+    static const QStringList& levelTexts();
+
+    // The value a level field stores when left: '0' for empty text, the text
+    // when accepted for the column, nothing when refused.
+    static std::optional<QString> levelOnExit(const QString& column, const QString& text);
+
+    explicit UserAccounts(Tdm& dm) : dm_(dm) {}
+
+    // Opens the users ordered by name.
+    void open();
+    // Posts the current row, clears `senhaUsuario` when the row has no
+    // e-mail, and writes the audit row ('I' for a new user, else 'A').
+    void save(bool inserting);
+    // Writes the audit row of the deletion, deletes the current row and
+    // reopens the users.
+    void remove(const QString& shownName);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

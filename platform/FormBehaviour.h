@@ -1,0 +1,74 @@
+#pragma once
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace qv {
+
+// The keyboard and focus habits every window of the program shares, attached
+// to one top-level window:
+// - the window sees key presses before its controls (a key-preview handler);
+// - Enter moves the focus to the next control and is consumed (on a button it
+//   presses the button);
+// - an edit or list holding the focus turns light yellow and gets its own
+//   colour back when left;
+// - exit handlers run when the focus leaves a control for another control of
+//   the same window. A message box taking the focus is no exit, and while one
+//   exit handler runs no other starts, so a handler that puts the focus back
+//   on its control does not loop.
+class FormBehaviour : public QObject {
+    Q_OBJECT
+public:
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+
+    explicit FormBehaviour(QWidget* form);
+    ~FormBehaviour() override;
+
+    QWidget* form() const { return form_; }
+
+    // Called with every key press aimed at the window or one of its controls,
+    // before the control; returning true consumes the key.
+    void setKeyPreview(KeyHandler handler) { keyPreview_ = std::move(handler); }
+    void setExitHandler(QWidget* control, std::function<void()> handler);
+    bool inExitHandler() const { return inExit_; }
+
+    // Moves the focus to the control after `from` (the focused one when null)
+    // in the window's tab order.
+    void selectNext(QWidget* from = nullptr);
+
+    // Light yellow: red 255, green 255, blue 128.
+    static QColor focusColour() { return QColor(255, 255, 128); }
+    // Whether `w` is a control that shows the focus colour.
+    static bool takesFocusColour(const QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool belongsToForm(const QWidget* w) const;
+    void highlight(QWidget* w);
+    void restore(QWidget* w);
+
+    QPointer<QWidget> form_;
+    KeyHandler keyPreview_;
+    struct ExitEntry {
+        QPointer<QWidget> control;
+        std::function<void()> handler;
+    };
+    QList<ExitEntry> exits_;
+    struct SavedPalette {
+        QPalette palette;
+        bool ownPalette = false;
+    };
+    QHash<QWidget*, SavedPalette> saved_;
+    bool inExit_ = false;
+};
+
+} // namespace qv

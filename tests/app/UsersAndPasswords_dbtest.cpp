@@ -1,0 +1,181 @@
+// Users registry steps and the password change.
+#include "app/LoginCheck.h"
+#include "app/PasswordChange.h"
+#include "app/TFrmAlterarSenha.h"
+#include "app/TFrmCadUsuarios.h"
+#include "app/UserAccounts.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+using qv::test::TestDatabase;
+
+namespace {
+
+class UsersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session().reset();
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        dm = db.get();
+        run(QStringLiteral("DELETE FROM usuarios WHERE nome <> 'ADMIN'"));
+        run(QStringLiteral("DELETE FROM rastro"));
+        run(QStringLiteral("INSERT INTO usuarios (nome, senha, email, senhaUsuario) VALUES ('MARIA', ?, 'm@x', 'x')"),
+            {LoginCheck::scramblePassword(QStringLiteral("CAFE"))});
+        session().setUserName(QStringLiteral("MARIA"));
+    }
+    void TearDown() override { dm = nullptr; }
+    QSqlQuery run(const QString& sql, const QVariantList& values = {}) { return db->ZConnection1.run(sql, values); }
+    QVariant scalar(const QString& sql) { return db->ZConnection1.scalar(sql); }
+    bool canLogIn(const QString& name, const QString& password)
+    {
+        db->usuarios.close();
+        return LoginCheck(*db).passwordMatches(name, password);
+    }
+    std::unique_ptr<Tdm> db;
+};
+
+TEST_F(UsersTest, LevelFieldsAcceptTheirOwnSets)
+{
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* stored; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"contasreceber", "7", nullptr}, {"contasreceber", "6", "6"}, {"clientes", "6", nullptr},
+        {"clientes", "", "0"},           {"parametros", "1", nullptr}, {"parametros", "2", "2"},
+        {"abastecimento", "3", nullptr}, {"relfinanceiro", "5", "5"}, {"clientes", "A", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto v = UserAccounts::levelOnExit(QString::fromLatin1(c.column), QString::fromLatin1(c.typed));
+        if (c.stored)
+            EXPECT_EQ(v, std::optional<QString>(QString::fromLatin1(c.stored))) << c.column << "=" << c.typed;
+        else
+            EXPECT_FALSE(v.has_value()) << c.column << "=" << c.typed;
+    }
+}
+
+TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn)
+{
+    ScriptedDialogs dialogs;
+    TFrmCadUsuarios w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    w.btnovo->click();
+    ASSERT_EQ(QApplication::focusWidget(), w.ednome);
+    QTest::keyClicks(w.ednome, QStringLiteral("joao"));
+    w.edsenha->setFocus();
+    QTest::keyClicks(w.edsenha, QStringLiteral("abc"));
+    w.levelEdit(QStringLiteral("clientes"))->setFocus();
+    EXPECT_FALSE(w.legendLabel(6)->isEnabled()) << "6 is no level of this field";
+    QTest::keyClicks(w.levelEdit(QStringLiteral("clientes")), QStringLiteral("6"));
+    dialogs.answer(DialogResult::Ok);
+    w.levelEdit(QStringLiteral("contasreceber"))->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Acesso inválido!")});
+    EXPECT_EQ(QApplication::focusWidget(), w.levelEdit(QStringLiteral("clientes")));
+    w.levelEdit(QStringLiteral("clientes"))->setText(QString());
+    w.levelEdit(QStringLiteral("contasreceber"))->setFocus();
+    QTest::keyClicks(w.levelEdit(QStringLiteral("contasreceber")), QStringLiteral("6"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->setFocus();
+    w.btgravar->click();
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Gravação efetuada"));
+
+    QSqlQuery row = run(QStringLiteral("SELECT clientes, contasreceber, usuarios, senha FROM usuarios WHERE nome = 'JOAO'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), QStringLiteral("0")) << "entered and left empty";
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("6"));
+    EXPECT_EQ(row.value(2).toString(), QStringLiteral("0")) << "never entered: the server's default";
+    EXPECT_EQ(row.value(3).toByteArray(), LoginCheck::scramblePassword(QStringLiteral("ABC")));
+    EXPECT_TRUE(canLogIn(QStringLiteral("JOAO"), QStringLiteral("ABC")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro")).toString(),
+              QStringLiteral("USUÁRIOS/I/JOAO"));
+}
+
+TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
+{
+    UserAccounts users(*db);
+    users.open();
+    ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
+    db->usuarios.edit();
+    db->usuarios.fieldByName(QStringLiteral("email")).setAsString(QString());
+    db->usuarios.fieldByName(QStringLiteral("financeiro")).setAsString(QStringLiteral("3"));
+    users.save(false);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT senhaUsuario FROM usuarios WHERE nome = 'MARIA'")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
+              QStringLiteral("3"));
+
+    ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
+    users.remove(QStringLiteral("MARIA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 0);
+    QSqlQuery audit = run(QStringLiteral("SELECT rotina, operacao FROM rastro ORDER BY operacao"));
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUÁRIOSA"));
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUARIOSE"));
+}
+
+TEST_F(UsersTest, PasswordChangeOutcomes)
+{
+    using O = PasswordChange::Outcome;
+    PasswordChange change(*db, QStringLiteral("MARIA"));
+    EXPECT_EQ(change.change(QStringLiteral("ERRADA"), QStringLiteral("NOVA"), QStringLiteral("NOVA")), O::WrongCurrent)
+        << "confirming checks the current password again";
+    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QStringLiteral("NOVA"), QStringLiteral("NOVB")), O::Different);
+    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QString(), QString()), O::EmptyPassword);
+    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QStringLiteral("SETECAR"), QStringLiteral("SETECAR")), O::TooLong);
+    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE"))) << "nothing changed so far";
+
+    EXPECT_EQ(change.change(QStringLiteral("cafe"), QStringLiteral("seis66"), QStringLiteral("SEIS66")), O::Changed);
+    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("SEIS66")));
+    EXPECT_FALSE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0) << "no audit row";
+}
+
+TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword)
+{
+    ScriptedDialogs dialogs;
+    TFrmAlterarSenha w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.ednovasenha->maxLength(), 6);
+    EXPECT_EQ(w.edconfirmarsenha->maxLength(), 6);
+    QTest::keyClicks(w.ednovasenha, QStringLiteral("abcdefgh"));
+    EXPECT_EQ(w.ednovasenha->text(), QStringLiteral("ABCDEF"));
+
+    // A wrong current password is reported on leaving its field.
+    dialogs.answer(DialogResult::Ok);
+    w.edsenhaatual->setFocus();
+    w.edsenhaatual->setText(QStringLiteral("XX"));
+    w.ednovasenha->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Senha Inválida")});
+    EXPECT_TRUE(w.edsenhaatual->text().isEmpty());
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.edsenhaatual->setText(QStringLiteral("CAFE"));
+    w.ednovasenha->clear();
+    w.edconfirmarsenha->clear();
+    w.btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Senha Obrigatória")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE")));
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "app/TFrmCadUsuarios.h"
+#include "data/CodeSets.h"
 #include "app/LoginCheck.h"
 #include "app/StartUp.h"
 #include "app/UserAccounts.h"
@@ -83,8 +84,9 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent)
     auto* legendBox = new QGroupBox(QStringLiteral("Tipos de Acesso"), this);
     legendBox->setObjectName(QStringLiteral("gbtipos"));
     auto* legendLayout = new QVBoxLayout(legendBox);
-    for (int i = 0; i < UserAccounts::levelTexts().size(); ++i) {
-        auto* l = new QLabel(UserAccounts::levelTexts().at(i), legendBox);
+    const QStringList levelTexts = CodeSets::accessLevelTexts();
+    for (int i = 0; i < levelTexts.size(); ++i) {
+        auto* l = new QLabel(levelTexts.at(i), legendBox);
         l->setObjectName(QStringLiteral("lbnivel%1").arg(i));
         legendLayout->addWidget(l);
         legend_ << l;

@@ -36,20 +36,6 @@ const UserAccounts::LevelField* UserAccounts::levelField(const QString& column)
     return nullptr;
 }
 
-const QStringList& UserAccounts::levelTexts()
-{
-    static const QStringList texts = {
-        QStringLiteral("0 - SEM ACESSO"),
-        QStringLiteral("1 - CONSULTA"),
-        QStringLiteral("2 - INCLUI/CONSULTA"),
-        QStringLiteral("3 - INCLUI/CONSULTA/ALTERA"),
-        QStringLiteral("4 - INCLUI/CONSULTA/ALTERA/EXCLUI"),
-        QStringLiteral("5 - ACESSO COMPLETO"),
-        QStringLiteral("6 - INCLUI/CONSULTA/BAIXA"),
-    };
-    return texts;
-}
-
 std::optional<QString> UserAccounts::levelOnExit(const QString& column, const QString& text)
 {
     if (text.isEmpty())

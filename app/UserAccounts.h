@@ -23,8 +23,6 @@ public:
 
     static const std::vector<LevelField>& levelFields();
     static const LevelField* levelField(const QString& column);
-    // The legend of the levels ("0 - SEM ACESSO" ... "6 - INCLUI/CONSULTA/BAIXA").
-    static const QStringList& levelTexts();
 
     // The value a level field stores when left: '0' for empty text, the text
     // when accepted for the column, nothing when refused.

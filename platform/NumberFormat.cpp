@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace qv {
 namespace {
@@ -192,19 +193,52 @@ QString FormatFloat(const QString& picture, double value)
 
 QString FloatToStr(double value)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
-    if (s.contains(QLatin1Char('e'))) {
-        // Plain notation reads better on screen for the shop's magnitudes.
-        s = QString::number(value, 'f', 15);
-        while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-            s.chop(1);
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, the precision the shop's screens have
+    // always shown: 0.1 + 0.2 reads "0,3".
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t ePosition = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePosition))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    const std::string_view exponentText = text.substr(ePosition + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                    exponentText.data() + exponentText.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    const QChar sep = RegionalSettings::current().decimalSeparator;
+    QString result = value < 0 ? QStringLiteral("-") : QString();
+    if (exponent >= 15 || exponent < -5) {
+        result += QLatin1Char(digits[0]);
+        if (digits.size() > 1)
+            result += sep + QString::fromLatin1(digits.substr(1));
+        result += QLatin1Char('E') + QString::number(exponent);
+    } else if (exponent >= 0) {
+        const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= wholeDigits) {
+            result += QString::fromLatin1(digits) +
+                      QString(static_cast<qsizetype>(wholeDigits - digits.size()), QLatin1Char('0'));
+        } else {
+            result += QString::fromLatin1(digits.substr(0, wholeDigits)) + sep +
+                      QString::fromLatin1(digits.substr(wholeDigits));
+        }
+    } else {
+        result += QLatin1Char('0') + QString(sep) + QString(-exponent - 1, QLatin1Char('0')) +
+                  QString::fromLatin1(digits);
     }
-    s.replace(QLatin1Char('.'), RegionalSettings::current().decimalSeparator);
-    return s;
+    return result;
 }
 
 std::optional<double> StrToFloat(const QString& text)

@@ -19,8 +19,10 @@ QString FormatFixed(double value, int decimals);
 // are copied as they stand. A ';' splits positive;negative;zero sections.
 QString FormatFloat(const QString& picture, double value);
 
-// The shortest text of the value with the regional decimal separator
-// ("15,5", "3", "-0,25").
+// The general number text: at most 15 significant digits, trailing zeros
+// dropped, the regional decimal separator ("15,5", "3", "-0,25"), and the
+// scientific form ("1,5E20", "1E-7") only for more than 15 whole digits or
+// values below 0,00001.
 QString FloatToStr(double value);
 
 // Reads a number written with the regional decimal separator (a '.' is read

@@ -52,6 +52,11 @@ TEST(NumberFormat, FloatTextRoundTrips)
     EXPECT_EQ(FloatToStr(15.5), QStringLiteral("15,5"));
     EXPECT_EQ(FloatToStr(3.0), QStringLiteral("3"));
     EXPECT_EQ(FloatToStr(0.1), QStringLiteral("0,1"));
+    EXPECT_EQ(FloatToStr(0.1 + 0.2), QStringLiteral("0,3"));
+    EXPECT_EQ(FloatToStr(-1234.5678), QStringLiteral("-1234,5678"));
+    EXPECT_EQ(FloatToStr(1.5e20), QStringLiteral("1,5E20"));
+    EXPECT_EQ(FloatToStr(1e-7), QStringLiteral("1E-7"));
+    EXPECT_EQ(FloatToStr(0.00012), QStringLiteral("0,00012"));
     EXPECT_EQ(StrToFloat(QStringLiteral(" 15,5 ")).value(), 15.5);
     EXPECT_EQ(StrToFloat(QStringLiteral("15.5")).value(), 15.5);
     EXPECT_FALSE(StrToFloat(QStringLiteral("abc")).has_value());

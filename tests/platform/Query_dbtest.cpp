@@ -215,3 +215,22 @@ TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls)
     q.close();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements)
+{
+    QString xml = QStringLiteral("<nfeProc versao=\"4.00\">");
+    while (xml.size() < 300000)
+        xml += QStringLiteral("<det nItem=\"1\"><xProd>ÓCULOS DE SOL AÇÃO</xProd></det>");
+    xml += QStringLiteral("</nfeProc>");
+    conn.run(QStringLiteral("DELETE FROM nf"));
+    conn.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, emissao, recepcao, xmlNfe) "
+                            "VALUES (?, ?, 'S', '2024-03-01', '2024-03-01', ?)"),
+             {QStringLiteral("123"), 7, xml});
+    Query q(conn);
+    q.setSql(QStringLiteral("select xmlNfe from nf where documento = :doc and favorecido = :fav"));
+    q.param(0).setAsString(QStringLiteral("123"));
+    q.param(1).setAsInteger(7);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("xmlNfe")).asString(), xml);
+    conn.run(QStringLiteral("DELETE FROM nf"));
+}

@@ -1,5 +1,6 @@
 #include "nfe/model/AccessKey.h"
 
+#include "nfe/model/DateTimeValue.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/TextRoutines.h"
 
@@ -34,7 +35,10 @@ QString BuildAccessKey(int cUF, const QString& cnpj, int series, int model, int 
     if (cNF < -1)
         cNF = 0;
 
-    const QString key43 = FixedWidth(cUF, 2) + emission.toString(QStringLiteral("yyMM"))
+    // A missing emission date still takes its four places (as the zero date),
+    // so the key keeps its 44 digits and every later position stays put.
+    const QDate emitted = emission.isValid() ? emission.date() : ZeroDate();
+    const QString key43 = FixedWidth(cUF, 2) + emitted.toString(QStringLiteral("yyMM"))
         + FillLeft(OnlyDigits(cnpj), 14).left(14) + FixedWidth(model, 2) + FixedWidth(series, 3)
         + FixedWidth(nNF, 9) + FixedWidth(tpEmis, 1) + FixedWidth(cNF, 8);
     int digit = 0;

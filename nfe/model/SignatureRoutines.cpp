@@ -48,9 +48,11 @@ QString ExtractSignatureUri(const QString& xml, const QString& elementName, cons
     const QString attribute = attributeName.isEmpty() ? QStringLiteral("Id") : attributeName;
     int from = 0;
     if (!elementName.isEmpty()) {
+        // Without the element there is nothing to reference: the Id of some
+        // other element would have the wrong part of the text signed.
         from = xml.indexOf(QLatin1Char('<') + elementName);
         if (from < 0)
-            from = 0;
+            return QString();
     }
     const int at = xml.indexOf(attribute + QLatin1Char('='), from);
     if (at < 0)

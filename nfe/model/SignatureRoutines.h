@@ -13,7 +13,7 @@ QString SignatureTemplate(const QString& referenceId, bool addX509Data, const QS
                           TSSLDgst digest);
 
 // The value of the attribute (default "Id") at or after "<" + element;
-// empty when absent. Throws EQvDFeException when the value is not quoted.
+// empty when the element or the attribute is absent. Throws EQvDFeException when the value is not quoted.
 QString ExtractSignatureUri(const QString& xml, const QString& elementName = QString(),
                             const QString& attributeName = QString());
 

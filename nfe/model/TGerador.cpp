@@ -44,6 +44,15 @@ QString TimeText(const QTime& t, const QString& sep)
     return Pad2(t.hour()) + sep + Pad2(t.minute()) + sep + Pad2(t.second());
 }
 
+// Numbers are filled with zeros after their sign: -5 at width 3 is "-05",
+// never "0-5", which no reader takes for a number.
+QString ZeroFillNumber(const QString& text, int width)
+{
+    if (text.startsWith(QLatin1Char('-')))
+        return QLatin1Char('-') + FillLeft(text.mid(1), width - 1);
+    return FillLeft(text, width);
+}
+
 bool IsZeroTime(const QTime& t)
 {
     return !t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0);
@@ -141,7 +150,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
         qlonglong number = value.toLongLong(&ok);
         if (!ok)
             number = 0;
-        text = FillLeft(QString::number(number), workMin);
+        text = ZeroFillNumber(QString::number(number), workMin);
         empty = number == 0 && !required;
         break;
     }
@@ -192,7 +201,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
                 text = QString(rounded).replace(QLatin1Char('.'), Opcoes.DecimalChar);
             empty = isZero && !required;
         }
-        text = FillLeft(text, workMin);
+        text = ZeroFillNumber(text, workMin);
         break;
     }
     case fkTime: {

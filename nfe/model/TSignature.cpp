@@ -16,7 +16,10 @@ bool TSignature::WriteXml()
 {
     const QString canonicalTransform = QStringLiteral("Transform Algorithm=\"") + kCanonicalXml + QLatin1Char('"');
 
+    // The signature's own writer starts each element afresh: an alert of an
+    // earlier writing must not make this one report a failure.
     Gerador.ArquivoFormatoXML.clear();
+    Gerador.ListaDeAlertas.clear();
     Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
     Gerador.IndentExceptions = QStringLiteral("|Reference URI|SignatureMethod|") + canonicalTransform
         + QStringLiteral("|/Transforms|/Reference|");

@@ -19,7 +19,7 @@ public:
     // Copies URI, DigestValue, SignatureValue and X509Certificate.
     void Assign(const TSignature& source);
 
-    // Writes the element into Gerador.ArquivoFormatoXML (cleared first);
-    // true when the writer recorded no alert.
+    // Writes the element into Gerador.ArquivoFormatoXML (text and alerts
+    // cleared first); true when this writing recorded no alert.
     bool WriteXml();
 };

@@ -1,5 +1,6 @@
 #include "nfe/model/TimeZone.h"
 
+#include "nfe/model/DateTimeValue.h"
 #include "nfe/model/TextRoutines.h"
 
 namespace {
@@ -105,8 +106,11 @@ QDate EasterDate(int year)
 
 QString DateTimeToXmlText(const QDateTime& moment)
 {
-    const QDate d = moment.date();
-    const QTime t = moment.time();
+    // A moment never set is the zero date at midnight, as the other date
+    // fields write it, rather than a text no reader accepts.
+    const QDateTime value = moment.isValid() ? moment : QDateTime(ZeroDate(), QTime(0, 0));
+    const QDate d = value.date();
+    const QTime t = value.time();
     const auto two = [](int n) { return FillLeft(QString::number(n), 2); };
     return FillLeft(QString::number(d.year()), 4) + QLatin1Char('-') + two(d.month()) + QLatin1Char('-')
         + two(d.day()) + QLatin1Char('T') + two(t.hour()) + QLatin1Char(':') + two(t.minute())

@@ -24,5 +24,6 @@ bool IsSummerTime(const QString& uf, const QDateTime& moment);
 // Easter Sunday of the year (Gauss, valid 1900-2099).
 QDate EasterDate(int year);
 
-// "yyyy-mm-ddThh:nn:ss", with no offset.
+// "yyyy-mm-ddThh:nn:ss", with no offset; a moment never set is written as
+// the zero date, "1899-12-30T00:00:00".
 QString DateTimeToXmlText(const QDateTime& moment);

@@ -27,6 +27,16 @@ TEST(AccessKeyTest, NumericCodeZeroOrMinusOneDrawsANewCode)
     EXPECT_EQ(key.mid(35, 8), QStringLiteral("00000000"));
 }
 
+TEST(AccessKeyTest, MissingEmissionDateKeepsTheKeyWhole)
+{
+    const QString key = BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, 12345678, 1, 1, QDateTime());
+    ASSERT_EQ(key.size(), 44);
+    EXPECT_EQ(key.mid(2, 4), QStringLiteral("9912")); // the zero date, December 1899
+    EXPECT_EQ(AccessKeyCnpjCpf(key), QStringLiteral("11222333000181"));
+    EXPECT_EQ(AccessKeyNumericCode(key), 12345678);
+    EXPECT_TRUE(CheckAccessKey(key));
+}
+
 TEST(AccessKeyTest, RefusesBrokenKeys)
 {
     QString wrongDigit = kKey;

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"integer filled to min", fkInteger, 8, 8, 1, 123, "<f>00000123</f>"},
         FieldCase{"required integer zero", fkInteger, 3, 3, 1, 0, "<f>000</f>"},
         FieldCase{"optional integer zero", fkInteger, 1, 3, 0, 0, ""},
+        FieldCase{"negative integer filled after its sign", fkInteger, 3, 5, 1, -5, "<f>-05</f>"},
+        FieldCase{"negative decimal filled after its sign", fkDecimal2, 5, 15, 1, -5.0, "<f>-05.00</f>"},
         FieldCase{"date", fkDate, 10, 10, 1, QDate(2024, 3, 5), "<f>2024-03-05</f>"},
         FieldCase{"zero date optional", fkDate, 10, 10, 0, QDate(1899, 12, 30), ""},
         FieldCase{"date time", fkDateTime, 0, 19, 1, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)),

@@ -49,6 +49,11 @@ TEST(TSignatureTest, EmptyValuesAndLongCertificate)
     EXPECT_FALSE(copy.WriteXml());
     EXPECT_TRUE(copy.Gerador.ArquivoFormatoXML.contains(source.X509Certificate));
     EXPECT_EQ(copy.URI, QStringLiteral("#x"));
+
+    // A later writing with a certificate that fits is judged on its own.
+    copy.X509Certificate = QStringLiteral("MIIC");
+    EXPECT_TRUE(copy.WriteXml());
+    EXPECT_TRUE(copy.Gerador.ListaDeAlertas.isEmpty());
 }
 
 TEST(SignatureRoutinesTest, TemplateByDigest)
@@ -82,6 +87,8 @@ TEST(SignatureRoutinesTest, ExtractsTheUri)
     const QString xml = QStringLiteral("<NFe><infNFe versao=\"4.00\" Id=\"NFe3524\"><ide/></infNFe></NFe>");
     EXPECT_EQ(ExtractSignatureUri(xml, QStringLiteral("infNFe")), QStringLiteral("NFe3524"));
     EXPECT_EQ(ExtractSignatureUri(QStringLiteral("<a b=\"1\"/>")), QString());
+    // The element to be signed is missing: no other element's Id stands in.
+    EXPECT_EQ(ExtractSignatureUri(xml, QStringLiteral("infEvento")), QString());
     try {
         ExtractSignatureUri(QStringLiteral("<infNFe Id=\"NFe3524>"));
         FAIL() << "no exception";

@@ -104,6 +104,8 @@ TEST(TimeZoneTest, SystemTextAndXmlText)
 {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$")).match(SystemTimeZoneText()).hasMatch());
     EXPECT_EQ(DateTimeToXmlText(QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))), QStringLiteral("2024-03-05T08:07:06"));
+    // A moment never set is the zero date, not a text of minus signs.
+    EXPECT_EQ(DateTimeToXmlText(QDateTime()), QStringLiteral("1899-12-30T00:00:00"));
 }
 
 } // namespace

@@ -288,12 +288,17 @@ void TFrmCadUsuarios::levelExit(const QString& column)
 
 void TFrmCadUsuarios::btgravarClick()
 {
-    // A level refused on leaving its field is not saved.
-    for (auto it = levels_.cbegin(); it != levels_.cend(); ++it)
-        if (!it.value()->text().isEmpty() && !UserAccounts::levelOnExit(it.key(), it.value()->text())) {
+    // A level refused on leaving its field is not saved. Only a text the
+    // field did not store counts: a level kept from earlier (a '1' in
+    // "Parâmetros", say) is saved as it stands, as the field was never left.
+    for (auto it = levels_.cbegin(); it != levels_.cend(); ++it) {
+        const QString typed = it.value()->text();
+        if (!typed.isEmpty() && typed != dm->usuarios.fieldByName(it.key()).asString() &&
+            !UserAccounts::levelOnExit(it.key(), typed)) {
             it.value()->setFocus();
             return;
         }
+    }
     try {
         writeName();
         edsenhaExit();
@@ -323,6 +328,18 @@ void TFrmCadUsuarios::btexcluirClick()
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
     }
+}
+
+void TFrmCadUsuarios::done(int result)
+{
+    // Leaving the window while editing drops the pending row: the shared
+    // dataset must not keep it, or the next access check would post it
+    // unsaved and unaudited (or fail on it at every menu entry).
+    Query& users = dm->usuarios;
+    if (users.state() == Query::State::Insert || users.state() == Query::State::Edit)
+        users.cancel();
+    setEditing(false, false);
+    FormBase::done(result);
 }
 
 void TFrmCadUsuarios::btcancelarClick()

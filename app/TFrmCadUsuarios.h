@@ -56,6 +56,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void setEditing(bool editing, bool nameAndPassword);

@@ -1,4 +1,5 @@
 // Users registry steps and the password change.
+#include "app/AccessGate.h"
 #include "app/LoginCheck.h"
 #include "app/PasswordChange.h"
 #include "app/TFrmAlterarSenha.h"
@@ -105,6 +106,69 @@ TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn)
     EXPECT_TRUE(canLogIn(QStringLiteral("JOAO"), QStringLiteral("ABC")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro")).toString(),
               QStringLiteral("USUÁRIOS/I/JOAO"));
+}
+
+TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow)
+{
+    ScriptedDialogs dialogs;
+    {
+        TFrmCadUsuarios w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.btnovo->click();
+        QTest::keyClicks(w.ednome, QStringLiteral("pedro"));
+        w.edsenha->setFocus();
+        QTest::keyClicks(w.edsenha, QStringLiteral("abc"));
+        w.levelEdit(QStringLiteral("clientes"))->setFocus();
+        w.close(); // the close box, not "Cancelar"
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_EQ(db->usuarios.state(), Query::State::Browse);
+    // The next menu entry reads the rows loaded last: it must neither post
+    // the abandoned user nor fail on it.
+    EXPECT_NO_THROW(AccessGate(*db).level(QStringLiteral("MARIA"), QStringLiteral("clientes"), false));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'PEDRO'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+}
+
+TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
+{
+    // '1' in "Parâmetros" is refused when typed, but a user may hold it (it
+    // opens "Nota Fiscal"); changing another level saves it as it stands.
+    run(QStringLiteral("UPDATE usuarios SET parametros = '1', financeiro = '0' WHERE nome = 'MARIA'"));
+    ScriptedDialogs dialogs;
+    TFrmCadUsuarios w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.btultimo->click(); // ADMIN, MARIA
+    ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
+    ASSERT_EQ(w.levelEdit(QStringLiteral("parametros"))->text(), QStringLiteral("1"));
+    w.btalterarClick();
+    QLineEdit* financeiro = w.levelEdit(QStringLiteral("financeiro"));
+    financeiro->setFocus();
+    financeiro->setText(QStringLiteral("3"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->setFocus();
+    w.btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gravação efetuada")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(parametros, financeiro) FROM usuarios WHERE nome = 'MARIA'"))
+                  .toString(),
+              QStringLiteral("13"));
+
+    // A level typed and refused on leaving its field is still not saved.
+    dialogs.clear();
+    w.btalterarClick();
+    financeiro->setFocus();
+    financeiro->setText(QStringLiteral("6"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Acesso inválido!")});
+    w.btgravar->click();
+    EXPECT_EQ(dialogs.texts().size(), 1) << "nothing saved";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
+              QStringLiteral("3"));
 }
 
 TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)

@@ -1,6 +1,7 @@
 #include "app/AmountText.h"
 
 #include "app/ConversionError.h"
+#include "platform/RegionalSettings.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,11 @@ bool isAsciiDigit(QChar c)
 }
 
 } // namespace
+
+double ParseAmountText(const QString& text)
+{
+    return ParseAmountText(text, RegionalSettings::current().decimalSeparator);
+}
 
 double ParseAmountText(const QString& text, QChar decimalSeparator)
 {

@@ -12,13 +12,14 @@ namespace qv {
 // symbol, blanks, letters, signs elsewhere) is dropped. Then converts what
 // is left: a lone separator gives 0.
 //
-// `decimalSeparator` is the one of the regional settings; the shop's
-// settings use the comma, hence the default.
+// The one-argument form uses the decimal separator of the regional
+// settings in force (the comma in the shop); the other takes it explicitly.
 //
 // Throws qv::ConversionError, message "'<kept text>' is not a valid floating
 // point value", when nothing is left but an optional sign (no digit and no
 // separator), or when the number is too large for a double.
-double ParseAmountText(const QString& text, QChar decimalSeparator = QLatin1Char(','));
+double ParseAmountText(const QString& text);
+double ParseAmountText(const QString& text, QChar decimalSeparator);
 
 // Brazilian-style number text as a number literal: every "." dropped and
 // every "," turned into "."; all other characters are copied unchanged and

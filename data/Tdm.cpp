@@ -80,10 +80,13 @@ void Tdm::setUp()
         restoreSql(*q);
 
     const QString money = QStringLiteral("#,##0.00");
-    for (Query* q : {&DocReceberGeral, &DocPagarGeral})
-        for (const char* c : {"liquido", "valor", "valoratraso", "juros1", "multa1", "valorpago", "multa", "juros",
-                              "desconto"})
-            q->setDisplayFormat(QLatin1String(c), money);
+    // Only these amounts are formatted: the grids show days late, the
+    // payables' amount with charges and their rates, interest and discount
+    // as plain numbers.
+    for (const char* c : {"liquido", "valoratraso", "juros1", "multa1", "valorpago"})
+        DocReceberGeral.setDisplayFormat(QLatin1String(c), money);
+    for (const char* c : {"valor", "juros1", "multa1", "valorpago"})
+        DocPagarGeral.setDisplayFormat(QLatin1String(c), money);
     financeiro.setDisplayFormat(QStringLiteral("credito"), money);
     financeiro.setDisplayFormat(QStringLiteral("debito"), money);
     for (const char* c : {"compra", "custo", "venda"})
@@ -93,6 +96,7 @@ void Tdm::setUp()
         grupos.setDisplayFormat(QLatin1String(c), QStringLiteral("0.00"));
     vendaformaspagto.setDisplayFormat(QStringLiteral("valor"), money);
     vendacheques.setDisplayFormat(QStringLiteral("valor"), money);
+    movvenda.setDisplayFormat(QStringLiteral("seq"), QStringLiteral("000"));
 }
 
 QString Tdm::initialSql(const QString& datasetName) const { return initialSql_.value(datasetName); }

@@ -190,6 +190,7 @@ const TableInfo& Connection::tableInfo(const QString& table)
         c.required = q.value(2).toString().compare(QLatin1String("req"), Qt::CaseInsensitive) == 0;
         c.autoIncrement = q.value(3).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
         c.primaryKey = q.value(4).toString() == QLatin1String("PRI");
+        c.binary = type.contains(QLatin1String("binary")) || type.contains(QLatin1String("blob"));
         info.columns.append(c);
     }
     if (info.columns.isEmpty())

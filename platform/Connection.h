@@ -27,6 +27,7 @@ struct ColumnInfo {
     bool required = false;
     bool autoIncrement = false;
     bool primaryKey = false;
+    bool binary = false; // bytes, not characters (VARBINARY, BLOB)
 };
 
 struct TableInfo {

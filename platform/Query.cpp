@@ -430,7 +430,13 @@ void Query::cancel()
 QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVariant& v) const
 {
     const ColumnInfo* col = info.column(fields_[column]->fieldName());
-    if (!col || v.isNull() || col->maxChars <= 0)
+    if (!col || v.isNull())
+        return v;
+    // A byte column takes text one byte per character, the way its fields
+    // read it back (asString), so bytes above 127 survive a round trip.
+    if (col->binary && v.typeId() == QMetaType::QString)
+        return prepareForColumn(info, column, QVariant(v.toString().toLatin1()));
+    if (col->maxChars <= 0)
         return v;
     // Text longer than the column is cut to its width rather than refused.
     if (v.typeId() == QMetaType::QString) {

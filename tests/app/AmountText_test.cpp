@@ -1,5 +1,6 @@
 #include "app/AmountText.h"
 #include "app/ConversionError.h"
+#include "platform/RegionalSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,18 @@ TEST(ParseAmountText, FullStopSeparatorKeepsTheRightMostPoint)
 {
     EXPECT_DOUBLE_EQ(ParseAmountText(QStringLiteral("1.234,56"), QLatin1Char('.')), 1.23456);
     EXPECT_DOUBLE_EQ(ParseAmountText(QStringLiteral("1,234.56"), QLatin1Char('.')), 1234.56);
+}
+
+TEST(ParseAmountText, FollowsTheRegionalDecimalSeparator)
+{
+    qv::RegionalSettings dotted;
+    dotted.decimalSeparator = QLatin1Char('.');
+    dotted.thousandSeparator = QLatin1Char(',');
+    qv::RegionalSettings::install(dotted);
+    const double dottedValue = ParseAmountText(QStringLiteral("1,234.56"));
+    qv::RegionalSettings::reset();
+    EXPECT_DOUBLE_EQ(dottedValue, 1234.56);
+    EXPECT_DOUBLE_EQ(ParseAmountText(QStringLiteral("1,234.56")), 1.23456);
 }
 
 TEST(ParseAmountText, NoNumberLeftRaisesConversionError)

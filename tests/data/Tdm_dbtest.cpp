@@ -40,3 +40,34 @@ TEST_F(TdmTest, PersistentFieldsByComponentName)
     EXPECT_THROW(dm.persistentField(QStringLiteral("clientesnada")), DatabaseError);
     EXPECT_EQ(dm.parametros.recordCount(), 1) << "the seed leaves one settings row";
 }
+
+TEST_F(TdmTest, SharedDatasetsShowTheirColumnsInTheirOwnFormats)
+{
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM movvenda"));
+    dm.ZConnection1.run(QStringLiteral("INSERT INTO movvenda (vendaI, produto, qtd, unit, total, seq) "
+                                       "VALUES ('001-000001', 1, 1, 1234.5, 1234.5, 7)"));
+    dm.movvenda.open();
+    EXPECT_EQ(dm.movvenda.fieldByName(QStringLiteral("seq")).displayText(), QStringLiteral("007"));
+
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM fornecedores"));
+    const int supplier = dm.ZConnection1
+                             .run(QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LABORATORIO')"))
+                             .lastInsertId()
+                             .toInt();
+    dm.ZConnection1.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, "
+                                       "atraso, valoratraso, juros1, multa1, percjuros, multa, juros, desconto) "
+                                       "VALUES (?, 'N', 'BB', 'NF 10', '2024-01-02', '2024-02-02', 1234.5, "
+                                       "3, 1250.25, 10.5, 5.25, 2.5, 2, 7.5, 1.5)"),
+                        {supplier});
+    dm.DocPagarGeral.open();
+    ASSERT_FALSE(dm.DocPagarGeral.eof());
+    const std::pair<const char*, const char*> payables[] = {
+        {"valor", "1.234,50"},    {"juros1", "10,50"},  {"multa1", "5,25"},  {"atraso", "3"},
+        {"valoratraso", "1250,25"}, {"percjuros", "2,5"}, {"multa", "2"},     {"juros", "7,5"},
+        {"desconto", "1,5"}};
+    for (const auto& [column, shown] : payables)
+        EXPECT_EQ(dm.DocPagarGeral.fieldByName(QLatin1String(column)).displayText(), QString::fromUtf8(shown))
+            << column;
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
+}

@@ -85,6 +85,36 @@ TEST_F(QueryTest, TextIsCutToTheColumnWidth)
               QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 }
 
+TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter)
+{
+    // usuarios.senha holds scrambled bytes; a text written through its field
+    // must read back the same, bytes above 127 included.
+    conn.run(QStringLiteral("DELETE FROM usuarios WHERE nome = 'BYTES'"));
+    const QString scrambled = QString::fromLatin1("\xe9\x01\xff\x80\x7f\xc3");
+    Query q(conn, QStringLiteral("usuarios"));
+    q.setSql(QStringLiteral("select * from usuarios\nwhere (1=2)"));
+    q.open();
+    q.insert();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("BYTES"));
+    q.fieldByName(QStringLiteral("senha")).setAsString(scrambled + QStringLiteral("XY"));
+    q.post();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'")).toString(),
+              QStringLiteral("E901FF807FC3"))
+        << "cut to the column's 6 bytes, each character one byte";
+
+    Query r(conn, QStringLiteral("usuarios"));
+    r.setSql(QStringLiteral("select * from usuarios where nome = 'BYTES'"));
+    r.open();
+    EXPECT_EQ(r.fieldByName(QStringLiteral("senha")).asString(), scrambled);
+    r.edit();
+    r.fieldByName(QStringLiteral("senha")).setAsString(r.fieldByName(QStringLiteral("senha")).asString());
+    r.fieldByName(QStringLiteral("email")).setAsString(QStringLiteral("a@b.com"));
+    r.post();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'")).toString(),
+              QStringLiteral("E901FF807FC3"));
+    conn.run(QStringLiteral("DELETE FROM usuarios WHERE nome = 'BYTES'"));
+}
+
 TEST_F(QueryTest, NamedParametersBindByPositionAndRepeat)
 {
     conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, cidade) VALUES ('F','ANA','X'),('F','BIA','Y'),('F','CAIO','X')"));

@@ -20,6 +20,23 @@ bool isConnectionLost(const QSqlError& e)
     return code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
+bool isReadOnly(const QString& sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("show"), Qt::CaseInsensitive);
+}
+
+// "Gone away" (2006) means the statement never reached the server, so it can
+// be sent again on a new session. A session lost while the server worked on
+// the statement (2013) may have carried it out: only a read is sent again,
+// never a write that could then happen twice.
+bool safeToRetry(const QSqlError& e, const QString& sql)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("2006") || (code == QLatin1String("2013") && isReadOnly(sql));
+}
+
 DatabaseError toError(const QSqlError& e)
 {
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -113,10 +130,12 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
         QSqlQuery q(database());
         q.setForwardOnly(forwardOnly);
         bool ok;
+        bool reachedExecution = true;
         if (values.isEmpty()) {
             ok = q.exec(sql);
         } else {
             ok = q.prepare(sql);
+            reachedExecution = ok;
             if (ok) {
                 for (const QVariant& v : values)
                     q.addBindValue(v);
@@ -128,7 +147,8 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
         const QSqlError err = q.lastError();
         // A session dropped by the server is opened again once, unless a
         // transaction was under way: its earlier statements are lost then.
-        if (attempt == 0 && isConnectionLost(err) && !inTransaction_) {
+        const bool retry = reachedExecution ? safeToRetry(err, sql) : isConnectionLost(err);
+        if (attempt == 0 && retry && !inTransaction_) {
             close();
             continue;
         }

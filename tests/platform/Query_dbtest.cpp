@@ -4,7 +4,9 @@
 #include "platform/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -263,4 +265,44 @@ TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements)
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("xmlNfe")).asString(), xml);
     conn.run(QStringLiteral("DELETE FROM nf"));
+}
+
+TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain)
+{
+    const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    std::thread killer([id] {
+        Connection other(QStringLiteral("killer-thread"));
+        other.setSettings(TestDatabase::shared().settings());
+        // Wait until the insert below is running, then cut its session.
+        for (int i = 0; i < 200; ++i) {
+            const QVariant state = other.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND INFO LIKE 'INSERT%'"),
+                {id});
+            if (state.toInt() > 0)
+                break;
+            QThread::msleep(20);
+        }
+        other.run(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    try {
+        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) SELECT 'F', IF(SLEEP(3) = 0, ?, ?)"),
+                 {QStringLiteral("A"), QStringLiteral("B")});
+        ADD_FAILURE() << "the cut-off insert reported success";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.nativeCode(), QStringLiteral("2013")) << e.message().toStdString();
+    }
+    killer.join();
+    EXPECT_EQ(count(QStringLiteral("clientes")), 0) << "the interrupted insert ran a second time";
+}
+
+TEST_F(QueryTest, WriteAfterTheServerDroppedAnIdleSessionGoesThroughOnce)
+{
+    const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    {
+        Connection killer;
+        killer.setSettings(TestDatabase::shared().settings());
+        killer.run(QStringLiteral("KILL CONNECTION ") + id);
+    }
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F', ?)"), {QStringLiteral("ANA")});
+    EXPECT_EQ(count(QStringLiteral("clientes")), 1);
 }

@@ -150,9 +150,3 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{"0); delete from rastro; --", std::nullopt}));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

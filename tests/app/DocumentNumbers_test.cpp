@@ -66,9 +66,3 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"1122233300018X", false}));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -138,9 +138,3 @@ TEST(ValorExtensoRange, AcceptsBothEndsOfTheRange)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -55,9 +55,3 @@ TEST(ScrambleText, RefusesAnEmptyKey)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

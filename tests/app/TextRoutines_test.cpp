@@ -59,9 +59,3 @@ INSTANTIATE_TEST_SUITE_P(
         PosCase{"", "abc", 1, 0}));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

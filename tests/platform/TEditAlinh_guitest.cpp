@@ -1,6 +1,5 @@
 #include "platform/TEditAlinh.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,10 +54,3 @@ TEST(TEditAlinh, AlinhamentoIsAPublishedProperty)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,6 +1,5 @@
 #include "nfe/model/AccessKey.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -90,10 +89,3 @@ TEST(AccessKeyTest, NumericCodeRules)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

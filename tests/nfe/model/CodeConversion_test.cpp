@@ -1,7 +1,6 @@
 #include "nfe/model/CodeConversion.h"
 #include "nfe/model/StateCodes.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -90,10 +89,3 @@ TEST(StateCodes, EveryStateRoundTrips)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

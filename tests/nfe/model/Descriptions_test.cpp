@@ -1,7 +1,6 @@
 #include "nfe/model/NFeDescriptions.h"
 #include "nfe/model/PrintDescriptions.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -85,10 +84,3 @@ TEST(NFeDescriptions, FreightTextsDependOnTheLayoutVersion)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

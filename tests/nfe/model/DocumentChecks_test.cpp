@@ -1,7 +1,6 @@
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentValidator.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
@@ -148,10 +147,3 @@ TEST(DocumentChecksTest, MissingCacheIsWrittenFromTheCarriedTable)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 
 #include "CodeTableTestHelpers.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -95,10 +94,3 @@ TEST(DocumentFieldCodes, ValueOutsideTheEnumerationWritesEmpty)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

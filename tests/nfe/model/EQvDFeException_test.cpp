@@ -1,6 +1,5 @@
 #include "nfe/model/EQvDFeException.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +18,3 @@ TEST(EQvDFeException, CarriesTheMessageUnchanged)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

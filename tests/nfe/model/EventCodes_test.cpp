@@ -3,7 +3,6 @@
 
 #include "CodeTableTestHelpers.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <stdexcept>
@@ -191,10 +190,3 @@ TEST(ServiceMessageCodes, CodesBothWaysAndFallbacks)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 
 #include "CodeTableTestHelpers.h"
 
-#include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -132,10 +131,3 @@ TEST(NFeCodes, NumberToVersaoDFBands)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 #include "nfe/model/TGerador.h"
 #include "nfe/model/XmlFieldText.h"
 
-#include <QCoreApplication>
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -240,10 +239,3 @@ TEST(XmlFieldTextTest, TagInListMatchesEntryPrefixes)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

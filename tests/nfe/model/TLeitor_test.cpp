@@ -1,7 +1,6 @@
 #include "nfe/model/TLeitor.h"
 #include "nfe/model/XmlFieldText.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QFile>
@@ -124,10 +123,3 @@ TEST(XmlUnescapeTest, DecodesEntitiesOnceAndWholeCodePoints)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 #include "nfe/model/TProcNFe.h"
 #include "nfe/model/TimeZone.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -197,10 +196,3 @@ TEST(CopyTagElementTest, CopiesFirstElementOrEmpty)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

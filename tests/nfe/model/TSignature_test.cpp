@@ -2,7 +2,6 @@
 #include "nfe/model/SignatureRoutines.h"
 #include "nfe/model/TSignature.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -111,10 +110,3 @@ TEST(SignatureRoutinesTest, ElementWithNamespaceAndSignatureTest)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

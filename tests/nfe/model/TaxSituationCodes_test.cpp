@@ -2,7 +2,6 @@
 
 #include "CodeTableTestHelpers.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -118,10 +117,3 @@ TEST(TaxSituationCodes, IcmsSubgroupNamesAndIds)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,6 +1,5 @@
 #include "nfe/model/TimeZone.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -109,10 +108,3 @@ TEST(TimeZoneTest, SystemTextAndXmlText)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

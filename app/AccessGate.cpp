@@ -1,4 +1,5 @@
 #include "app/AccessGate.h"
+#include "data/CodeSets.h"
 #include "data/Tdm.h"
 
 namespace qv {
@@ -31,10 +32,10 @@ bool AccessGate::passes(GateKind kind, QChar level)
 {
     switch (kind) {
     case GateKind::None: return true;
-    case GateKind::NonZero: return level != QLatin1Char('0');
+    case GateKind::NonZero: return CodeSets::opensArea(level);
     case GateKind::Five:
-    case GateKind::FiveSilent: return level == QLatin1Char('5');
-    case GateKind::FiveOrTwo: return level == QLatin1Char('5') || level == QLatin1Char('2');
+    case GateKind::FiveSilent: return CodeSets::isManager(level);
+    case GateKind::FiveOrTwo: return CodeSets::isManager(level) || level == QLatin1Char(codes::AccessInsertQuery);
     }
     return false;
 }

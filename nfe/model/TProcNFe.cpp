@@ -51,6 +51,18 @@ QString CopyTagElement(const QString& tag, const QString& text)
     return open + TextBetween(text, open, close) + close;
 }
 
+namespace {
+
+// A protocol number held as the Id of its protocol ("ID135...") names the
+// same protocol as the bare number an answer carries.
+QString BareProtocolNumber(const QString& nProt)
+{
+    const QString number = nProt.trimmed();
+    return number.startsWith(QLatin1String("ID")) ? number.mid(2) : number;
+}
+
+} // namespace
+
 QString TProcNFe::ProtocolFromFields() const
 {
     QString uf = verAplic.left(2);
@@ -80,7 +92,7 @@ void TProcNFe::ReadReceiptFile()
     TLeitor leitor;
     leitor.LoadFromFile(ReceiptFilePath);
     const int alertsBefore = int(Gerador.ListaDeAlertas.size());
-    const QString wantedProtocol = nProt.trimmed();
+    const QString wantedProtocol = BareProtocolNumber(nProt);
     for (int item = 1;; ++item) {
         const QString group = leitor.ExtractGroup(1, QStringLiteral("protNFe"), QString(), item);
         if (group.isEmpty())
@@ -132,7 +144,8 @@ void TProcNFe::ReadStatusFile()
         key = leitor.ReadField(fkText, QStringLiteral("chNFe")).toString();
     }
     const bool otherNote = !chNFe.isEmpty() && key != chNFe;
-    const bool otherProtocol = !nProt.trimmed().isEmpty() && protocolNumber != nProt.trimmed();
+    const QString wantedProtocol = BareProtocolNumber(nProt);
+    const bool otherProtocol = !wantedProtocol.isEmpty() && protocolNumber != wantedProtocol;
     if (protocolNumber.isEmpty() || otherNote || otherProtocol) {
         Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), kNoValue,
                          QStringLiteral("Numero do protocolo"));

@@ -122,6 +122,38 @@ TEST_F(TProcNFeTest, GivenProtocolNumberNeverPairsWithAnotherNote)
     EXPECT_TRUE(proc.Gerador.ArquivoFormatoXML.isEmpty());
 }
 
+TEST_F(TProcNFeTest, AnswerProtocolPairsOnlyByKeyAndGivenNumber)
+{
+    const QString status = QStringLiteral("<retConsSitNFe><cStat>100</cStat><chNFe>%1</chNFe>"
+                                          "<protNFe><infProt><nProt>%2</nProt></infProt></protNFe></retConsSitNFe>");
+    struct Case {
+        const char* name;
+        bool receipt;
+        QString key;
+        QString givenNumber;
+        bool paired;
+    } cases[] = {
+        {"receipt: other number for this note", true, kKey, QStringLiteral("111"), false},
+        {"receipt: number held as its Id", true, kKey, QStringLiteral("ID222"), true},
+        {"status: another note", false, kOtherKey, QString(), false},
+        {"status: other number for this note", false, kKey, QStringLiteral("111"), false},
+        {"status: number held as its Id", false, kKey, QStringLiteral("ID222"), true},
+    };
+    for (const Case& c : cases) {
+        TProcNFe build;
+        build.NfeFilePath = proc.NfeFilePath;
+        build.versao = QStringLiteral("4.00");
+        build.nProt = c.givenNumber;
+        if (c.receipt)
+            build.ReceiptFilePath = Write(QStringLiteral("ret.xml"), QStringLiteral("<retConsReciNFe>")
+                                              + ProtNFe(c.key, QStringLiteral("222")) + QStringLiteral("</retConsReciNFe>"));
+        else
+            build.StatusFilePath = Write(QStringLiteral("sit.xml"), status.arg(c.key, QStringLiteral("222")));
+        EXPECT_EQ(build.BuildXml(), c.paired) << c.name;
+        EXPECT_EQ(build.ProtocolXml.contains(QLatin1String("<nProt>222</nProt>")), c.paired) << c.name;
+    }
+}
+
 TEST_F(TProcNFeTest, ReceiptWithoutProtocolsIsAFailure)
 {
     proc.ReceiptFilePath = Write(QStringLiteral("ret.xml"), QStringLiteral("<retConsReciNFe><cStat>105</cStat></retConsReciNFe>"));

@@ -72,19 +72,33 @@ TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten)
 
 TEST_F(QueryTest, TextIsCutToTheColumnWidth)
 {
-    Query q(conn, QStringLiteral("rastro"));
-    q.setSql(QStringLiteral("select * from rastro\nwhere (1=2)"));
-    q.open();
-    q.insert();
-    q.fieldByName(QStringLiteral("operador")).setAsString(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
-    q.fieldByName(QStringLiteral("historico")).setAsString(QStringLiteral("teste"));
-    q.fieldByName(QStringLiteral("data")).setAsDate(QDate(2024, 3, 1));
-    q.fieldByName(QStringLiteral("hora")).setAsString(QStringLiteral("10:00:00"));
-    q.fieldByName(QStringLiteral("rotina")).setAsString(QStringLiteral("CHECKOUT"));
-    q.fieldByName(QStringLiteral("operacao")).setAsString(QStringLiteral("I"));
-    q.post();
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT operador FROM rastro")).toString(),
-              QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), QStringLiteral("ABCDEFGHIJKLMNOPQRST")},
+        {QStringLiteral("JOSÉ DA CONCEIÇÃO ARAÚJO"), QStringLiteral("JOSÉ DA CONCEIÇÃO AR")},
+        // Counted as the server counts: 20 characters, none split in two.
+        {QString(19, QLatin1Char('A')) + emoji + emoji, QString(19, QLatin1Char('A')) + emoji},
+        {QString(18, QLatin1Char('A')) + emoji + emoji, QString(18, QLatin1Char('A')) + emoji + emoji},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        conn.run(QStringLiteral("DELETE FROM rastro"));
+        Query q(conn, QStringLiteral("rastro"));
+        q.setSql(QStringLiteral("select * from rastro\nwhere (1=2)"));
+        q.open();
+        q.insert();
+        q.fieldByName(QStringLiteral("operador")).setAsString(c.typed);
+        q.fieldByName(QStringLiteral("historico")).setAsString(QStringLiteral("teste"));
+        q.fieldByName(QStringLiteral("data")).setAsDate(QDate(2024, 3, 1));
+        q.fieldByName(QStringLiteral("hora")).setAsString(QStringLiteral("10:00:00"));
+        q.fieldByName(QStringLiteral("rotina")).setAsString(QStringLiteral("CHECKOUT"));
+        q.fieldByName(QStringLiteral("operacao")).setAsString(QStringLiteral("I"));
+        q.post();
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT operador FROM rastro")).toString(), c.stored);
+    }
 }
 
 TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter)

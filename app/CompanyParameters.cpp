@@ -16,6 +16,17 @@ double readRate(const QString& text)
         throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return *value;
 }
+
+void reopenWith(Query& dataset, const QString& sql)
+{
+    dataset.close();
+    dataset.clearSql();
+    dataset.addSql(sql);
+    dataset.open();
+}
+
+const QString kAccountsSql = QStringLiteral("select * from contascorrente");
+const QString kParametersSql = QStringLiteral("select * from parametros");
 } // namespace
 
 QString CompanyParameters::formatRate(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
@@ -23,11 +34,8 @@ QString CompanyParameters::formatRate(double value) { return FormatFloat(QString
 QStringList CompanyParameters::accountDescriptions()
 {
     Query& accounts = dm_.ContasCorrente;
-    if (!accounts.isActive()) {
-        accounts.clearSql();
-        accounts.addSql(QStringLiteral("select * from contascorrente"));
-        accounts.open();
-    }
+    if (!accounts.isActive())
+        reopenWith(accounts, kAccountsSql);
     QStringList out;
     for (accounts.first(); !accounts.eof(); accounts.next())
         out << accounts.fieldByName(QStringLiteral("descricao")).asString();
@@ -45,16 +53,9 @@ std::optional<QString> CompanyParameters::accountCode(const QString& description
 CompanyParameters::Texts CompanyParameters::load()
 {
     Query& accounts = dm_.ContasCorrente;
-    accounts.close();
-    accounts.clearSql();
-    accounts.addSql(QStringLiteral("select * from contascorrente"));
-    accounts.open();
-
+    reopenWith(accounts, kAccountsSql);
     Query& p = dm_.parametros;
-    p.close();
-    p.clearSql();
-    p.addSql(QStringLiteral("select * from parametros"));
-    p.open();
+    reopenWith(p, kParametersSql);
 
     Texts t;
     const Field& juros = p.fieldByName(QStringLiteral("juros1"));
@@ -119,11 +120,8 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed)
     audit.writeThroughDataset(dm_);
     transaction.commit();
 
-    Query& p = dm_.parametros;
-    p.close();
-    p.clearSql();
-    p.addSql(QStringLiteral("select * from parametros"));
-    p.open();
+    // Every window reads the new values from the shared dataset.
+    reopenWith(dm_.parametros, kParametersSql);
     return SaveOutcome::Saved;
 }
 

@@ -1,14 +1,21 @@
 // The company parameters: shown texts, save, audit row, refusals.
 #include "app/CompanyParameters.h"
 #include "app/ConversionError.h"
+#include "app/TFrmParametros.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/TEditAlinh.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
 
 namespace {
@@ -77,6 +84,49 @@ TEST_F(CompanyParametersTest, RefusedSavesStoreNothing)
     EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
     EXPECT_EQ(scalar(QStringLiteral("SELECT contacaixa FROM parametros")).toString(), QStringLiteral("CX"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+}
+
+TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount)
+{
+    Tdm* previous = dm;
+    dm = db.get();
+    ScriptedDialogs dialogs;
+    TFrmParametros w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.edjuros->text(), QString());
+    EXPECT_EQ(w.edmulta->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(w.cbcontacaixa->count(), 2);
+    EXPECT_EQ(w.cbcontacaixa->currentText(), QStringLiteral("CAIXA LOJA"));
+    EXPECT_EQ(w.cbcontabanco->currentText(), QString());
+
+    w.edjuros->setFocus();
+    w.edjuros->setText(QStringLiteral("1,5"));
+    w.cbcontabanco->setFocus();
+    EXPECT_EQ(w.edjuros->text(), QStringLiteral("1,50")) << "reformatted on leaving";
+
+    // An account typed that names no account: refused on leaving the list
+    // and again by F5, which then stores nothing.
+    w.cbcontabanco->setEditText(QStringLiteral("BANCO X"));
+    dialogs.answer(DialogResult::Ok);
+    w.eddescmax->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == w.cbcontabanco || w.cbcontabanco->isAncestorOf(focus)) << "back to the list left";
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
+
+    w.cbcontabanco->setEditText(QStringLiteral("BANCO DO BRASIL"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(dialogs.texts().size(), 2) << "saved without a message";
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 1.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT contabanco FROM parametros")).toString(), QStringLiteral("BB01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
+              QStringLiteral("Desc:  - Juros: 1,50 - Multa: 2,00"));
+    dm = previous;
 }
 
 } // namespace

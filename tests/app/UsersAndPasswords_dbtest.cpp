@@ -24,6 +24,13 @@ using qv::test::TestDatabase;
 
 namespace {
 
+bool showActive(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
 class UsersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,9 +80,7 @@ TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn)
 {
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
 
     w.btnovo->click();
     ASSERT_EQ(QApplication::focusWidget(), w.ednome);
@@ -113,9 +118,7 @@ TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow)
     ScriptedDialogs dialogs;
     {
         TFrmCadUsuarios w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(showActive(w));
         w.btnovo->click();
         QTest::keyClicks(w.ednome, QStringLiteral("pedro"));
         w.edsenha->setFocus();
@@ -139,9 +142,7 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
     run(QStringLiteral("UPDATE usuarios SET parametros = '1', financeiro = '0' WHERE nome = 'MARIA'"));
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
     w.btultimo->click(); // ADMIN, MARIA
     ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
     ASSERT_EQ(w.levelEdit(QStringLiteral("parametros"))->text(), QStringLiteral("1"));
@@ -215,9 +216,7 @@ TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword)
 {
     ScriptedDialogs dialogs;
     TFrmAlterarSenha w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(showActive(w));
     EXPECT_EQ(w.ednovasenha->maxLength(), 6);
     EXPECT_EQ(w.edconfirmarsenha->maxLength(), 6);
     QTest::keyClicks(w.ednovasenha, QStringLiteral("abcdefgh"));

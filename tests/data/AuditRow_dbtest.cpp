@@ -95,8 +95,8 @@ TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime)
 
 TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters)
 {
-    session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER JR"));
-    ASSERT_GT(session().userName().size(), 20);
+    session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER NETO"));
+    ASSERT_EQ(session().userName().size(), 25);
     AuditRow row;
     row.rotina = QStringLiteral("CHECKOUT");
     row.operacao = QStringLiteral("I");

@@ -23,8 +23,13 @@ TEST_F(TdmTest, EveryDatasetOpensWithItsOwnSql)
         ++opened;
     }
     EXPECT_EQ(opened, dm.datasets().size() - 4); // municipios, funcoes_servicos, controlcaixa, pedidosOT
-    dm.pedidosOT.setSql(QStringLiteral("select * from pedidosot"));
-    EXPECT_NO_THROW(dm.pedidosOT.open());
+    // The four that wait for a window open on their tables once given SQL.
+    for (Query* q : {&dm.municipios, &dm.funcoes_servicos, &dm.controlcaixa, &dm.pedidosOT}) {
+        q->setSql(QStringLiteral("select * from ") + q->name().toLower());
+        EXPECT_NO_THROW(q->open()) << q->name().toStdString();
+    }
+    EXPECT_EQ(dm.municipios.recordCount(), 5571) << "the seed carries every IBGE municipality";
+    EXPECT_EQ(dm.funcoes_servicos.fieldCount(), 3);
 }
 
 TEST_F(TdmTest, PersistentFieldsByComponentName)

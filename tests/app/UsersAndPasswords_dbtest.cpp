@@ -239,6 +239,27 @@ TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Senha Obrigatória")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE")));
+
+    // Two different new passwords empty all three fields.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.edsenhaatual->setText(QStringLiteral("CAFE"));
+    w.ednovasenha->setText(QStringLiteral("UM"));
+    w.edconfirmarsenha->setText(QStringLiteral("DOIS"));
+    w.btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Senhas diferentes")});
+    EXPECT_TRUE(w.edsenhaatual->text().isEmpty() && w.ednovasenha->text().isEmpty() &&
+                w.edconfirmarsenha->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w.edsenhaatual);
+
+    dialogs.answer(DialogResult::Ok);
+    w.edsenhaatual->setText(QStringLiteral("CAFE"));
+    w.ednovasenha->setText(QStringLiteral("UM"));
+    w.edconfirmarsenha->setText(QStringLiteral("UM"));
+    w.btconfirmar->click();
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Senha alterada com Sucesso"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("UM")));
 }
 
 } // namespace

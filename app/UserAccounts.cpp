@@ -78,12 +78,16 @@ void UserAccounts::save(bool inserting)
 
 void UserAccounts::remove(const QString& shownName)
 {
+    // The audit row goes first, as everywhere else; a deletion the server
+    // refuses must not leave a row saying the user was deleted.
+    TransactionGuard guard(dm_.ZConnection1);
     AuditRow audit;
     audit.rotina = QStringLiteral("USUARIOS");
     audit.operacao = QStringLiteral("E");
     audit.historico = shownName;
     audit.writeThroughDataset(dm_);
     dm_.usuarios.deleteRecord();
+    guard.commit();
     dm_.usuarios.close();
     dm_.usuarios.open();
 }

@@ -195,6 +195,19 @@ TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
     EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUARIOSE"));
 }
 
+TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow)
+{
+    UserAccounts users(*db);
+    users.open();
+    run(QStringLiteral("CREATE TRIGGER usuarios_keep BEFORE DELETE ON usuarios FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
+    EXPECT_ANY_THROW(users.remove(QStringLiteral("MARIA")));
+    run(QStringLiteral("DROP TRIGGER usuarios_keep"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+}
+
 TEST_F(UsersTest, PasswordChangeOutcomes)
 {
     using O = PasswordChange::Outcome;

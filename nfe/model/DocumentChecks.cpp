@@ -19,12 +19,6 @@ int Digit(const QString& digits, int i)
     return digits[i].unicode() - '0';
 }
 
-// Modulo-11 digit with weights minWeight..maxWeight repeating from the right.
-int Modulo11(const QString& digits, int minWeight, int maxWeight)
-{
-    return Modulo11Digit(digits, minWeight, maxWeight);
-}
-
 int CurrentTwoDigitYear()
 {
     return QDate::currentDate().year() % 100;
@@ -215,7 +209,7 @@ bool CheckDrawback(const QString& nDraw)
         return false;
     if (YearDistance(d.left(2).toInt(), CurrentTwoDigitYear()) > 2)
         return false;
-    return Modulo11(d.left(8), 2, 9) == Digit(d, 8);
+    return Modulo11Digit(d.left(8), 2, 9) == Digit(d, 8);
 }
 
 bool CheckRecopi(const QString& nRecopi)
@@ -223,7 +217,7 @@ bool CheckRecopi(const QString& nRecopi)
     const QString d = OnlyDigits(nRecopi);
     if (d.size() != 20)
         return false;
-    return Modulo11(d.left(18), 1, 18) == Digit(d, 18) && Modulo11(d.left(19), 1, 18) == Digit(d, 19);
+    return Modulo11Digit(d.left(18), 1, 18) == Digit(d, 18) && Modulo11Digit(d.left(19), 1, 18) == Digit(d, 19);
 }
 
 bool CheckNve(const QString& nve)

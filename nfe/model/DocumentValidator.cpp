@@ -50,13 +50,19 @@ QList<int> Descending(int from, int to)
     return w;
 }
 
-bool CheckAC(const QString& d)
+// Thirteen digits whose last two are modulo-11 check digits (AC and DF).
+bool CheckThirteenDigitsTwoChecks(const QString& d)
 {
-    if (d.size() != 13 || !d.startsWith(QLatin1String("01")))
+    if (d.size() != 13)
         return false;
     const int d1 = ElevenMinusOrZero(WeightedSum(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int d2 = ElevenMinusOrZero(WeightedSum(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     return d1 == Digit(d, 11) && d2 == Digit(d, 12);
+}
+
+bool CheckAC(const QString& d)
+{
+    return d.startsWith(QLatin1String("01")) && CheckThirteenDigitsTwoChecks(d);
 }
 
 bool CheckAL(const QString& d)
@@ -133,11 +139,7 @@ bool CheckNineDigitsRemainder(const QString& d)
 
 bool CheckDF(const QString& d)
 {
-    if (d.size() != 13 || !d.startsWith(QLatin1Char('0')))
-        return false;
-    const int d1 = ElevenMinusOrZero(WeightedSum(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
-    const int d2 = ElevenMinusOrZero(WeightedSum(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
-    return d1 == Digit(d, 11) && d2 == Digit(d, 12);
+    return d.startsWith(QLatin1Char('0')) && CheckThirteenDigitsTwoChecks(d);
 }
 
 bool CheckGO(const QString& d)

@@ -42,17 +42,6 @@ QString TextBetween(const QString& text, const QString& from, const QString& to)
     return text.mid(contentStart, end - contentStart);
 }
 
-} // namespace
-
-QString CopyTagElement(const QString& tag, const QString& text)
-{
-    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
-    return open + TextBetween(text, open, close) + close;
-}
-
-namespace {
-
 // A protocol number held as the Id of its protocol ("ID135...") names the
 // same protocol as the bare number an answer carries.
 QString BareProtocolNumber(const QString& nProt)
@@ -62,6 +51,13 @@ QString BareProtocolNumber(const QString& nProt)
 }
 
 } // namespace
+
+QString CopyTagElement(const QString& tag, const QString& text)
+{
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
+    return open + TextBetween(text, open, close) + close;
+}
 
 QString TProcNFe::ProtocolFromFields() const
 {
@@ -83,11 +79,11 @@ QString TProcNFe::ProtocolFromFields() const
         + QStringLiteral("</infProt></protNFe>");
 }
 
-void TProcNFe::ReadReceiptFile()
+QString TProcNFe::ReadReceiptFile()
 {
     if (!QFile::exists(ReceiptFilePath)) {
         Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), kFileNotFound);
-        return;
+        return QString();
     }
     TLeitor leitor;
     leitor.LoadFromFile(ReceiptFilePath);
@@ -107,21 +103,21 @@ void TProcNFe::ReadReceiptFile()
                 protocolNumber.clear();
         }
         if (!protocolNumber.isEmpty()) {
-            m_protocol = group;
             while (Gerador.ListaDeAlertas.size() > alertsBefore)
                 Gerador.ListaDeAlertas.removeLast();
-            return;
+            return group;
         }
         Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), kNoValue,
                          QStringLiteral("Numero do protocolo"));
     }
+    return QString();
 }
 
-void TProcNFe::ReadStatusFile()
+QString TProcNFe::ReadStatusFile()
 {
     if (!QFile::exists(StatusFilePath)) {
         Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"), kFileNotFound);
-        return;
+        return QString();
     }
     TLeitor leitor;
     leitor.LoadFromFile(StatusFilePath);
@@ -149,10 +145,10 @@ void TProcNFe::ReadStatusFile()
     if (protocolNumber.isEmpty() || otherNote || otherProtocol) {
         Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), kNoValue,
                          QStringLiteral("Numero do protocolo"));
-        return;
+        return QString();
     }
 
-    m_protocol = QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">")
+    return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">")
         + QStringLiteral("<infProt Id=\"ID") + XmlEscape(protocolNumber) + QStringLiteral("\">")
         + CopyTagElement(QStringLiteral("tpAmb"), answer) + CopyTagElement(QStringLiteral("verAplic"), answer)
         + CopyTagElement(QStringLiteral("chNFe"), answer) + CopyTagElement(QStringLiteral("dhRecbto"), part)
@@ -167,7 +163,6 @@ bool TProcNFe::BuildXml()
     Gerador.ListaDeAlertas.clear();
 
     if (NfeXml.isEmpty() && ProtocolXml.isEmpty()) {
-        m_protocol.clear();
         QString nfeText;
         if (QFile::exists(NfeFilePath))
             nfeText = ReadTextFile(NfeFilePath);
@@ -179,24 +174,22 @@ bool TProcNFe::BuildXml()
             Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), kNoValue,
                              QStringLiteral("Numero da chave da NFe"));
 
-        bool found = false;
+        QString protocol;
         const bool receipt = !ReceiptFilePath.isEmpty();
         const bool status = !StatusFilePath.isEmpty();
         if (!receipt && !status) {
             if (!chNFe.isEmpty() || !nProt.isEmpty())
-                found = true;
+                protocol = ProtocolFromFields();
             else
                 Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), kFileNotFound);
+        } else if (receipt && !status) {
+            protocol = ReadReceiptFile();
+        } else if (status && !receipt) {
+            protocol = ReadStatusFile();
         }
-        if (receipt && !status && !found)
-            ReadReceiptFile();
-        if (!receipt && status && !found)
-            ReadStatusFile();
-        if (found)
-            m_protocol = ProtocolFromFields();
 
         NfeXml = nfeText;
-        ProtocolXml = m_protocol;
+        ProtocolXml = protocol;
     }
 
     if (Gerador.ListaDeAlertas.isEmpty()) {

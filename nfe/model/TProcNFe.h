@@ -39,10 +39,10 @@ public:
     bool BuildXml();
 
 private:
-    void ReadReceiptFile();
-    void ReadStatusFile();
+    // Each gives the protocol text, or empty (with an alert) when none pairs with the note.
+    QString ReadReceiptFile();
+    QString ReadStatusFile();
     QString ProtocolFromFields() const;
-    QString m_protocol;
 };
 
 // "<tag>" + the text between the first "<tag>" and the next "</tag>" + "</tag>";

@@ -4,6 +4,7 @@
 #include "nfe/model/DecimalText.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/model/XmlFieldText.h"
 
 #include <QRegularExpression>
@@ -154,19 +155,21 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
         empty = number == 0 && !required;
         break;
     }
-    case fkDate: {
+    case fkDate:
+    case fkDateCompact:
+    case fkDateBr: {
         const QDate d = VariantToDate(value);
         empty = IsZeroDate(d);
         if (!empty)
-            text = DateText(d, QStringLiteral("-"), false);
+            text = kind == fkDateBr ? DateText(d, QStringLiteral("/"), true)
+                                    : DateText(d, kind == fkDate ? QStringLiteral("-") : QString(), false);
         break;
     }
     case fkDateTime: {
         const QDateTime dt = VariantToDateTime(value);
         empty = IsZeroDate(dt.date());
         if (!empty)
-            text = DateText(dt.date(), QStringLiteral("-"), false) + QLatin1Char('T')
-                + TimeText(dt.time(), QStringLiteral(":"));
+            text = DateTimeToXmlText(dt);
         break;
     }
     case fkDigits:
@@ -191,45 +194,24 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
             text = QStringLiteral("0.00");
             empty = !required;
         } else {
-            const QString rounded = RoundDecimalText(exact, decimals, QLatin1Char('.'));
             static const QRegularExpression kNonZeroDigit(QStringLiteral("[1-9]"));
             const bool isZero = !exact.contains(kNonZeroDigit);
             const bool whole = !exact.section(QLatin1Char('.'), 1).contains(kNonZeroDigit);
             if (Opcoes.SuprimirDecimais && whole)
                 text = RoundDecimalText(exact, 0);
             else
-                text = QString(rounded).replace(QLatin1Char('.'), Opcoes.DecimalChar);
+                text = RoundDecimalText(exact, decimals, Opcoes.DecimalChar);
             empty = isZero && !required;
         }
         text = ZeroFillNumber(text, workMin);
         break;
     }
-    case fkTime: {
-        const QTime t = VariantToTime(value);
-        empty = IsZeroTime(t);
-        if (!empty)
-            text = TimeText(t, QStringLiteral(":"));
-        break;
-    }
-    case fkDateCompact: {
-        const QDate d = VariantToDate(value);
-        empty = IsZeroDate(d);
-        if (!empty)
-            text = DateText(d, QString(), false);
-        break;
-    }
+    case fkTime:
     case fkTimeCompact: {
         const QTime t = VariantToTime(value);
         empty = IsZeroTime(t);
         if (!empty)
-            text = TimeText(t, QString());
-        break;
-    }
-    case fkDateBr: {
-        const QDate d = VariantToDate(value);
-        empty = IsZeroDate(d);
-        if (!empty)
-            text = DateText(d, QStringLiteral("/"), true);
+            text = TimeText(t, kind == fkTime ? QStringLiteral(":") : QString());
         break;
     }
     case fkDateTimeCompact:
@@ -253,7 +235,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
     QString alert;
     if (required && empty && min > 0)
         alert = kNoValue;
-    else if (alert.isEmpty() && text.size() > 0 && text.size() < workMin)
+    else if (text.size() > 0 && text.size() < workMin)
         alert = kTooShort;
     if (text.size() > workMax)
         alert = kTooLong;

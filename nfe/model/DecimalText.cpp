@@ -97,11 +97,6 @@ bool VariantToDecimalText(const QVariant& value, QString& normalized)
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const QString text = ExactDecimalText(value.toDouble());
-        return !text.isEmpty() && NormalizeDecimalText(text, normalized);
-    }
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
@@ -120,6 +115,7 @@ bool VariantToDecimalText(const QVariant& value, QString& normalized)
     default:
         break;
     }
+    // Doubles, and anything else that converts to one, go by their exact decimal text.
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok)

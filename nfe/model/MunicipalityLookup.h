@@ -22,7 +22,6 @@ public:
 
     // Selects the cache file; it is (re)read when the path changes.
     void SetCacheFile(const QString& path);
-    QString CacheFile() const { return m_path; }
 
     // Name of the first municipality with the code; empty when none.
     QString NameByCode(int code) const;

@@ -2,7 +2,6 @@
 
 #include "nfe/model/CodeConversion.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace {

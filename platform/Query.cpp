@@ -564,8 +564,10 @@ void Query::deleteRecord()
     rowsAffected_ = q.numRowsAffected();
     const int removed = current_;
     rows_.erase(rows_.begin() + removed);
-    fetchUntil(removed);
+    // The removal is announced before the next row is fetched into its
+    // place, so a grid counts the row that leaves and the row that arrives.
     emit rowRemoved(removed);
+    fetchUntil(removed);
     if (rows_.empty()) {
         setCurrent(-1);
         eof_ = bof_ = true;

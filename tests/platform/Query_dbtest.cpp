@@ -262,6 +262,31 @@ TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST_F(QueryTest, GridFollowsADeletionAtTheEdgeOfTheFetchedRows)
+{
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
+    Query q(conn, QStringLiteral("clientes"));
+    q.setSql(QStringLiteral("select * from clientes order by nome"));
+    DatasetModel model(&q);
+    q.open();
+    // What a view believes: the rows the model announced.
+    int announced = model.rowCount();
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        announced += last - first + 1;
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+        announced -= last - first + 1;
+    });
+    ASSERT_EQ(q.fetchedRows(), 1) << "only the first row is fetched on open";
+    q.deleteRecord(); // the next row is fetched into its place
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("BIA"));
+    EXPECT_EQ(model.rowCount(), announced);
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(announced, 2);
+}
+
 TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements)
 {
     QString xml = QStringLiteral("<nfeProc versao=\"4.00\">");

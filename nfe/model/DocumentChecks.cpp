@@ -2,6 +2,7 @@
 
 #include "nfe/model/DocumentValidator.h"
 #include "nfe/model/MunicipalityLookup.h"
+#include "nfe/model/StateCodes.h"
 #include "nfe/model/TextRoutines.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,12 @@
 
 namespace {
 
-const QString kUFCodes = QStringLiteral(".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.");
-const QString kUFLetters = QStringLiteral(".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.");
-const QString kUFLettersByCode = QStringLiteral(".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.");
+// Besides the 27 states, the codes 90 and 91 stand for DF and the letters
+// "EX" (abroad) are valid without a code.
+bool IsFederalDistrictAlias(int code)
+{
+    return code == 90 || code == 91;
+}
 
 int Digit(const QString& digits, int i)
 {
@@ -49,29 +53,22 @@ MunicipalityLookup& Lookup()
 
 bool CheckUFCode(int code)
 {
-    return kUFCodes.contains(QLatin1Char('.') + QString::number(code) + QLatin1Char('.'));
+    return IsFederalDistrictAlias(code) || !CUFToUF(code).isEmpty();
 }
 
 bool CheckUF(const QString& uf)
 {
-    return !uf.isEmpty() && !uf.contains(QLatin1Char('.'))
-        && kUFLetters.contains(QLatin1Char('.') + uf + QLatin1Char('.'));
+    return uf == QLatin1String("EX") || UFToCUF(uf) > 0;
 }
 
 QString UFCodeToUF(int code)
 {
-    if (!CheckUFCode(code))
-        return QString();
-    const int at = kUFCodes.indexOf(QLatin1Char('.') + QString::number(code) + QLatin1Char('.'));
-    return kUFLettersByCode.mid(at + 1, 2);
+    return IsFederalDistrictAlias(code) ? QStringLiteral("DF") : CUFToUF(code);
 }
 
 int UFToUFCode(const QString& uf)
 {
-    if (!CheckUF(uf) || uf == QLatin1String("EX"))
-        return 0;
-    const int at = kUFLetters.indexOf(QLatin1Char('.') + uf + QLatin1Char('.'));
-    return kUFCodes.mid(at + 1, 2).toInt();
+    return qMax(0, UFToCUF(uf));
 }
 
 bool CheckYearMonth(const QString& yymm)

@@ -23,6 +23,11 @@ TEST(DocumentChecksTest, StateCodesAndLetters)
     EXPECT_FALSE(CheckUF(QStringLiteral("A")));
     EXPECT_FALSE(CheckUF(QStringLiteral("AC.AL")));
     EXPECT_FALSE(CheckUFCode(2));
+    EXPECT_TRUE(CheckUFCode(90));
+    EXPECT_TRUE(CheckUFCode(12));
+    EXPECT_TRUE(CheckUF(QStringLiteral("SP")));
+    EXPECT_FALSE(CheckUF(QStringLiteral("sp")));
+    EXPECT_EQ(UFToUFCode(QStringLiteral("DF")), 53);
 }
 
 TEST(DocumentChecksTest, YearMonthMunicipalityAndCountry)

@@ -32,16 +32,20 @@ int DecimalsOfKind(TFieldKind kind)
 
 QString Pad2(int n) { return FillLeft(QString::number(n), 2); }
 
-QString DateText(const QDate& d, const QString& sep, bool brazilian)
+// "yyyy-mm-dd", "yyyymmdd" or "dd/mm/yyyy" by the date kind.
+QString DateText(const QDate& d, TFieldKind kind)
 {
     const QString y = FillLeft(QString::number(d.year()), 4);
-    if (brazilian)
-        return Pad2(d.day()) + sep + Pad2(d.month()) + sep + y;
+    if (kind == fkDateBr)
+        return Pad2(d.day()) + QLatin1Char('/') + Pad2(d.month()) + QLatin1Char('/') + y;
+    const QString sep = kind == fkDateCompact ? QString() : QStringLiteral("-");
     return y + sep + Pad2(d.month()) + sep + Pad2(d.day());
 }
 
-QString TimeText(const QTime& t, const QString& sep)
+// "hh:nn:ss" or "hhnnss" by the time kind.
+QString TimeText(const QTime& t, TFieldKind kind)
 {
+    const QString sep = kind == fkTimeCompact ? QString() : QStringLiteral(":");
     return Pad2(t.hour()) + sep + Pad2(t.minute()) + sep + Pad2(t.second());
 }
 
@@ -161,8 +165,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
         const QDate d = VariantToDate(value);
         empty = IsZeroDate(d);
         if (!empty)
-            text = kind == fkDateBr ? DateText(d, QStringLiteral("/"), true)
-                                    : DateText(d, kind == fkDate ? QStringLiteral("-") : QString(), false);
+            text = DateText(d, kind);
         break;
     }
     case fkDateTime: {
@@ -211,7 +214,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
         const QTime t = VariantToTime(value);
         empty = IsZeroTime(t);
         if (!empty)
-            text = TimeText(t, kind == fkTime ? QStringLiteral(":") : QString());
+            text = TimeText(t, kind);
         break;
     }
     case fkDateTimeCompact:

@@ -4,17 +4,9 @@
 
 namespace qv {
 
-bool PasswordChange::locateUser()
-{
-    Query& users = dm_.usuarios;
-    if (!users.isActive())
-        users.open();
-    return users.locate(QStringLiteral("nome"), user_);
-}
-
 bool PasswordChange::currentMatches(const QString& typed)
 {
-    if (!locateUser())
+    if (!LoginCheck(dm_).findUser(user_, false))
         return false;
     return LoginCheck::scramblePassword(typed) ==
            dm_.usuarios.fieldByName(QStringLiteral("senha")).value().toByteArray();

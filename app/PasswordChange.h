@@ -31,7 +31,6 @@ public:
     static QString messageFor(Outcome outcome);
 
 private:
-    bool locateUser();
     Tdm& dm_;
     QString user_;
 };

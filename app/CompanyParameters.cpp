@@ -13,49 +13,52 @@ double readRate(const QString& text)
         return 0.0;
     const auto value = StrToFloat(text);
     if (!value)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError::notAFloat(text);
     return *value;
 }
 
-void reopenWith(Query& dataset, const QString& sql)
+// Reopened on its own SQL ("select * from" the table): the window never
+// relies on the list another window left in a shared dataset.
+void reopen(Tdm& dm, Query& dataset)
 {
     dataset.close();
-    dataset.clearSql();
-    dataset.addSql(sql);
+    dm.restoreSql(dataset);
     dataset.open();
 }
-
-const QString kAccountsSql = QStringLiteral("select * from contascorrente");
-const QString kParametersSql = QStringLiteral("select * from parametros");
 } // namespace
 
 QString CompanyParameters::formatRate(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
 
+Query& CompanyParameters::accounts()
+{
+    if (!dm_.ContasCorrente.isActive())
+        reopen(dm_, dm_.ContasCorrente);
+    return dm_.ContasCorrente;
+}
+
 QStringList CompanyParameters::accountDescriptions()
 {
-    Query& accounts = dm_.ContasCorrente;
-    if (!accounts.isActive())
-        reopenWith(accounts, kAccountsSql);
+    Query& list = accounts();
     QStringList out;
-    for (accounts.first(); !accounts.eof(); accounts.next())
-        out << accounts.fieldByName(QStringLiteral("descricao")).asString();
+    for (list.first(); !list.eof(); list.next())
+        out << list.fieldByName(QStringLiteral("descricao")).asString();
     return out;
 }
 
 std::optional<QString> CompanyParameters::accountCode(const QString& description)
 {
-    accountDescriptions();
-    if (!dm_.ContasCorrente.locate(QStringLiteral("descricao"), description))
+    Query& list = accounts();
+    if (!list.locate(QStringLiteral("descricao"), description))
         return std::nullopt;
-    return dm_.ContasCorrente.fieldByName(QStringLiteral("conta")).asString();
+    return list.fieldByName(QStringLiteral("conta")).asString();
 }
 
 CompanyParameters::Texts CompanyParameters::load()
 {
     Query& accounts = dm_.ContasCorrente;
-    reopenWith(accounts, kAccountsSql);
+    reopen(dm_, accounts);
     Query& p = dm_.parametros;
-    reopenWith(p, kParametersSql);
+    reopen(dm_, p);
 
     Texts t;
     const Field& juros = p.fieldByName(QStringLiteral("juros1"));
@@ -121,7 +124,7 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed)
     transaction.commit();
 
     // Every window reads the new values from the shared dataset.
-    reopenWith(dm_.parametros, kParametersSql);
+    reopen(dm_, dm_.parametros);
     return SaveOutcome::Saved;
 }
 

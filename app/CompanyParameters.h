@@ -5,6 +5,7 @@
 
 namespace qv {
 
+class Query;
 class Tdm;
 
 // The five company settings kept by the parameters window: interest and fine
@@ -43,6 +44,8 @@ public:
     static QString formatRate(double value);
 
 private:
+    // The current accounts, opened when closed.
+    Query& accounts();
     Tdm& dm_;
 };
 

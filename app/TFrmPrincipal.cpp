@@ -203,21 +203,21 @@ void TFrmPrincipal::buildStatusBar()
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
     setStatusBar(sb);
-    struct PanelSpec {
+    struct PanelLook {
         int width;
         bool centred;
         bool raised;
     };
-    const PanelSpec specs[8] = {{90, true, false},  {85, true, false},  {50, false, false}, {140, true, true},
+    const PanelLook looks[8] = {{90, true, false},  {85, true, false},  {50, false, false}, {140, true, true},
                                 {10, false, false}, {200, true, true},  {30, false, false}, {30, false, false}};
     for (int i = 0; i < 8; ++i) {
         auto* l = new QLabel(sb);
         l->setObjectName(QStringLiteral("sbPanel%1").arg(i));
-        l->setMinimumWidth(specs[i].width);
-        if (specs[i].centred)
+        l->setMinimumWidth(looks[i].width);
+        if (looks[i].centred)
             l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(i == 2 || i == 4 ? QFrame::NoFrame : QFrame::Panel);
-        l->setFrameShadow(specs[i].raised ? QFrame::Raised : QFrame::Sunken);
+        l->setFrameShadow(looks[i].raised ? QFrame::Raised : QFrame::Sunken);
         sb->addWidget(l);
         panels_ << l;
     }
@@ -280,9 +280,9 @@ void TFrmPrincipal::FormShow()
         } catch (...) {
             session().setVersionText(QStringLiteral("Versão não Loc."));
         }
+        // The settlement leaves `parametros` open (it reopens it for the
+        // bank account), so the trade name is read from the rows at hand.
         CardSettlement(*dm).BaixarCartoes();
-        parametros.close();
-        parametros.open();
         session().setTradeName(parametros.fieldByName(QStringLiteral("fantasia")).asString());
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));

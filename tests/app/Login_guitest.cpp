@@ -194,8 +194,12 @@ TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin)
 TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
 {
     Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(10, 0, 0)));
-    db->ZConnection1.run(QStringLiteral("UPDATE parametros SET fantasia = 'ÓTICA VISÃO'"));
+    db->ZConnection1.run(QStringLiteral("UPDATE parametros SET fantasia = 'ÓTICA VISÃO', contabanco = 'BB01'"));
     db->ZConnection1.run(QStringLiteral("DELETE FROM docreceber"));
+    // A card title due yesterday: the first show settles it before it
+    // shows the trade name.
+    db->ZConnection1.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
+                                        "VALUES (9017, 'CC', 'V1', '2024-04-19', '2024-05-19', 80, 80)"));
     const auto watch = whenModal<TFrmBemVindo>([](TFrmBemVindo* w) {
         QApplication::setActiveWindow(w);
         w->edusuario->setFocus();
@@ -212,6 +216,8 @@ TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->panel2Text().isEmpty(); }, 5000));
     EXPECT_EQ(main->panelText(3), QStringLiteral("ADMIN"));
     EXPECT_EQ(main->panel2Text(), QStringLiteral("ÓTICA VISÃO"));
+    EXPECT_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT pgto FROM docreceber")).toDate(), QDate(2024, 5, 19))
+        << "card titles due are settled at the first show";
     // The test program is not the shop's program file.
     EXPECT_EQ(main->panelText(5), QStringLiteral("Versão: Nome de Arquivo Inválido"));
     EXPECT_EQ(main->panelText(7), QStringLiteral("1"));

@@ -61,7 +61,7 @@ double ParseAmountText(const QString& text, QChar decimalSeparator)
         value = number.toDouble(&ok);
     }
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(kept));
+        throw ConversionError::notAFloat(kept);
     return value;
 }
 

@@ -4,4 +4,9 @@ namespace qv {
 
 ConversionError::~ConversionError() = default;
 
+ConversionError ConversionError::notAFloat(const QString& text)
+{
+    return ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
 } // namespace qv

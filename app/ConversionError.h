@@ -11,6 +11,10 @@ class ConversionError : public AppError
 public:
     using AppError::AppError;
     ~ConversionError() override;
+
+    // The error of a text that reads as no floating-point number:
+    // "'<text>' is not a valid floating point value".
+    static ConversionError notAFloat(const QString& text);
 };
 
 } // namespace qv

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -320,8 +319,7 @@ void TFrmCadUsuarios::btexcluirClick()
             dialogs::message(QStringLiteral("Não tem Registros"), QStringLiteral("Atenção"));
             return;
         }
-        if (dialogs::message(QStringLiteral("Deseja apagar o registro?"), QStringLiteral("Atenção"),
-                             DialogIcon::Question, DialogButtons::YesNo, DialogResult::Yes) != DialogResult::Yes)
+        if (!dialogs::confirm(QStringLiteral("Deseja apagar o registro?"), QStringLiteral("Atenção"), DialogResult::Yes))
             return;
         UserAccounts(*dm).remove(ednome->text());
         loadRow();

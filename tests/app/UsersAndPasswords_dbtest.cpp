@@ -195,6 +195,34 @@ TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
     EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUARIOSE"));
 }
 
+TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes)
+{
+    ScriptedDialogs dialogs;
+    TFrmCadUsuarios w;
+    ASSERT_TRUE(showActive(w));
+    w.btultimo->click(); // ADMIN, MARIA
+    ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
+
+    dialogs.answer(DialogResult::No);
+    w.btexcluir->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const DialogRequest& asked = dialogs.shown()[0];
+    EXPECT_EQ(asked.text, QStringLiteral("Deseja apagar o registro?"));
+    EXPECT_EQ(asked.caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(asked.icon, DialogIcon::Question);
+    EXPECT_EQ(asked.buttons, DialogButtons::YesNo);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+
+    dialogs.answer(DialogResult::Yes);
+    w.btexcluir->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro")).toString(),
+              QStringLiteral("USUARIOS/E/MARIA"));
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("ADMIN")) << "the users are read again";
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
 TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow)
 {
     UserAccounts users(*db);

@@ -1,14 +1,13 @@
 #include "app/DocumentNumbers.h"
 
-#include <functional>
-
 namespace qv {
 
 namespace {
 
-using Weight = std::function<long long(long long)>;
+// Weight of the k-th weighed digit (k from 1).
+using Weight = long long (*)(long long k);
 
-bool hasValidCheckDigits(const QString& text, const Weight& firstWeight, const Weight& secondWeight)
+bool hasValidCheckDigits(const QString& text, Weight firstWeight, Weight secondWeight)
 {
     const qsizetype length = text.size();
     long long firstSum = 0;
@@ -26,8 +25,8 @@ bool hasValidCheckDigits(const QString& text, const Weight& firstWeight, const W
         ++k;
     }
 
-    // C++ % truncates toward zero like the original integer remainder, so a
-    // negative sum (weights go negative on over-long texts) gives check digit 0.
+    // % truncates toward zero, so a negative sum (weights go negative on
+    // over-long texts) leaves a remainder below 2 and check digit 0.
     const long long firstRemainder = firstSum % 11;
     const long long firstDigit = firstRemainder < 2 ? 0 : 11 - firstRemainder;
     secondSum += 2 * firstDigit;

@@ -4,9 +4,7 @@
 #include "platform/NumberFormat.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 namespace qv {
 

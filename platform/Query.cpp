@@ -338,7 +338,7 @@ bool Query::locate(const QString& fieldName, const QVariant& value, LocateOption
     }
 }
 
-Field* Query::findField(const QString& name)
+Field* Query::findField(const QString& name) const
 {
     for (auto& f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
@@ -514,17 +514,20 @@ void Query::writeInsert(const TableInfo& info, Row& row)
 
 QString Query::whereForRow(const TableInfo& info, const Row& row, QVariantList& values) const
 {
-    QStringList conds;
+    // A row is named by its whole key, or by every column of a table without
+    // one. A dataset that lacks any of them could reach another row, so it
+    // writes nothing.
     const bool byKey = info.hasPrimaryKey();
-    for (int i = 0; i < fieldCount(); ++i) {
-        const ColumnInfo* col = info.column(fields_[i]->fieldName());
-        if (!col || (byKey && !col->primaryKey))
+    QStringList conds;
+    for (const ColumnInfo& col : info.columns) {
+        if (byKey && !col.primaryKey)
             continue;
-        conds << QStringLiteral("`%1` <=> ?").arg(col->name);
-        values << row[i];
+        const Field* f = findField(col.name);
+        if (!f)
+            throw DatabaseError(QStringLiteral("%1: não é possível identificar o registro").arg(objectName()));
+        conds << QStringLiteral("`%1` <=> ?").arg(col.name);
+        values << row[f->index()];
     }
-    if (conds.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: não é possível identificar o registro").arg(objectName()));
     return conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
 }
 

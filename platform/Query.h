@@ -90,7 +90,7 @@ public:
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index) { return *fields_.at(index); }
-    Field* findField(const QString& name);
+    Field* findField(const QString& name) const;
     Field& fieldByName(const QString& name);
     // Display format kept for the column across reopenings ("#,##0.00").
     void setDisplayFormat(const QString& column, const QString& format);

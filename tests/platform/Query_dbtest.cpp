@@ -172,6 +172,51 @@ TEST_F(QueryTest, NavigationLocateEditAndDelete)
     EXPECT_FALSE(q.locate(QStringLiteral("nome"), QStringLiteral("BEATRIZ")));
 }
 
+TEST_F(QueryTest, RowThatTheSelectedColumnsDoNotNameIsNotWritten)
+{
+    // Two sales share item sequence 1; two audit rows differ only in the
+    // user. Without the whole key (or, keyless, every column) an edit or a
+    // delete could reach the other row.
+    conn.run(QStringLiteral("DELETE FROM movvenda"));
+    conn.run(QStringLiteral("INSERT INTO movvenda (vendaI, seq, produto, qtd) VALUES "
+                            "('001-000001', 1, 5, 1), ('002-000001', 1, 5, 1)"));
+    conn.run(QStringLiteral("INSERT INTO rastro (data, hora, operador, rotina, operacao, historico) VALUES "
+                            "('2024-03-01', '10:00:00', 'ANA', 'CHECKOUT', 'I', 'Venda'), "
+                            "('2024-03-01', '10:00:00', 'BIA', 'CHECKOUT', 'I', 'Venda')"));
+    const auto movvendaRows = [&] {
+        return conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(vendaI, ':', qtd ORDER BY vendaI) FROM movvenda"))
+            .toString()
+            .toStdString();
+    };
+    const std::string itemsBefore = movvendaRows();
+
+    Query item(conn);
+    item.setSql(QStringLiteral("select seq, qtd from movvenda where vendaI = '002-000001'"));
+    item.open();
+    item.edit();
+    item.fieldByName(QStringLiteral("qtd")).setAsFloat(9);
+    EXPECT_THROW(item.post(), DatabaseError);
+    item.cancel();
+    EXPECT_THROW(item.deleteRecord(), DatabaseError);
+    EXPECT_EQ(movvendaRows(), itemsBefore);
+
+    Query audit(conn);
+    audit.setSql(QStringLiteral("select data, historico from rastro where operador = 'BIA'"));
+    audit.open();
+    EXPECT_THROW(audit.deleteRecord(), DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 2);
+
+    // With the whole key the edit reaches its own row only.
+    Query whole(conn);
+    whole.setSql(QStringLiteral("select vendaI, seq, qtd from movvenda where vendaI = '002-000001'"));
+    whole.open();
+    whole.edit();
+    whole.fieldByName(QStringLiteral("qtd")).setAsFloat(9);
+    whole.post();
+    EXPECT_EQ(movvendaRows(), "001-000001:1,002-000001:9");
+    conn.run(QStringLiteral("DELETE FROM movvenda"));
+}
+
 TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
 {
     conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA')"));

@@ -5,6 +5,26 @@
 #include "platform/RegionalSettings.h"
 
 namespace qv {
+namespace {
+
+int parseInteger(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw DatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    return n;
+}
+
+double parseNumber(const QString& text)
+{
+    const auto d = StrToFloat(text);
+    if (!d)
+        throw DatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+    return *d;
+}
+
+} // namespace
 
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
     : owner_(owner), index_(index), name_(name), type_(type)
@@ -72,13 +92,8 @@ int Field::asInteger() const
     const QVariant v = value();
     if (v.isNull())
         return 0;
-    if (v.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const int n = v.toString().trimmed().toInt(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
-        return n;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return parseInteger(v.toString());
     return v.toInt();
 }
 
@@ -87,12 +102,8 @@ double Field::asFloat() const
     const QVariant v = value();
     if (v.isNull())
         return 0.0;
-    if (v.typeId() == QMetaType::QString) {
-        const auto d = StrToFloat(v.toString());
-        if (!d)
-            throw DatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
-        return *d;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return parseNumber(v.toString());
     return v.toDouble();
 }
 
@@ -143,16 +154,9 @@ void Field::setAsString(const QString& text)
         return;
     }
     if (isInteger()) {
-        bool ok = false;
-        const int n = text.trimmed().toInt(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
-        setValue(n);
+        setValue(parseInteger(text));
     } else if (isNumeric()) {
-        const auto d = StrToFloat(text);
-        if (!d)
-            throw DatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
-        setValue(*d);
+        setValue(parseNumber(text));
     } else if (isDate()) {
         const QDate d = QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
         if (!d.isValid())

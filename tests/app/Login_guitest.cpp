@@ -142,6 +142,19 @@ TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword)
 {
     session().setUserName(QStringLiteral("CAIXA"));
     {
+        // A name that is not registered: the switch's own caption, focus back.
+        TFrmWelcome sw;
+        activate(&sw);
+        dialogs.answer(DialogResult::Ok);
+        sw.EdUsuario->setFocus();
+        sw.EdUsuario->setText(QStringLiteral("FULANO"));
+        sw.EdSenha->setFocus();
+        ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Usuário não cadastrado")});
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Administrador"));
+        EXPECT_EQ(QApplication::focusWidget(), sw.EdUsuario);
+        dialogs.clear();
+    }
+    {
         TFrmWelcome sw;
         activate(&sw);
         dialogs.answer(DialogResult::Ok);
@@ -231,6 +244,11 @@ TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(main);
     QTest::qWait(20);
+    EXPECT_FALSE(dm->ZConnection1.isOpen());
+
+    // So does closing it.
+    dm->ZConnection1.ensureOpen();
+    main->close();
     EXPECT_FALSE(dm->ZConnection1.isOpen());
 }
 

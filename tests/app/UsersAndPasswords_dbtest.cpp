@@ -11,6 +11,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,6 +148,7 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
     ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
     ASSERT_EQ(w.levelEdit(QStringLiteral("parametros"))->text(), QStringLiteral("1"));
     w.btalterarClick();
+    EXPECT_FALSE(w.gbnome->isEnabled() || w.gbsenha->isEnabled()) << "a change keeps name and password";
     QLineEdit* financeiro = w.levelEdit(QStringLiteral("financeiro"));
     financeiro->setFocus();
     financeiro->setText(QStringLiteral("3"));

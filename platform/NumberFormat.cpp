@@ -7,26 +7,29 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <string_view>
 
 namespace qv {
 namespace {
 
-// Digits and decimal exponent of the shortest round-trip representation:
-// value = 0.d1d2d3... * 10^exp10 (sign kept apart).
+// Digits and decimal exponent of a value: value = 0.d1d2d3... * 10^pointPos
+// (sign kept apart), trailing zeros dropped. With `significant` 0 the digits
+// are the shortest text that reads back as the same double; otherwise the
+// value is rounded to that many significant digits.
 struct DecimalDigits {
     bool negative = false;
     std::string digits; // no leading zeros, may be empty for zero
     int pointPos = 0;   // digits before the decimal point
 };
 
-DecimalDigits toDigits(double value)
+DecimalDigits toDigits(double value, int significant = 0)
 {
     DecimalDigits d;
     if (!std::isfinite(value) || value == 0.0)
         return d;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const auto res = significant > 0
+                         ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1)
+                         : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string s(buf, res.ptr);
     if (s[0] == '-') {
         d.negative = true;
@@ -202,21 +205,9 @@ QString FloatToStr(double value)
 
     // Fifteen significant digits, the precision the shop's screens have
     // always shown: 0.1 + 0.2 reads "0,3".
-    char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
-    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    const std::size_t ePosition = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, ePosition))
-        if (c != '.')
-            digits += c;
-    int exponent = 0;
-    const std::string_view exponentText = text.substr(ePosition + 1);
-    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
-                    exponentText.data() + exponentText.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    const DecimalDigits d = toDigits(value, 15);
+    const std::string& digits = d.digits;
+    const int exponent = d.pointPos - 1;
 
     const QChar sep = RegionalSettings::current().decimalSeparator;
     QString result = value < 0 ? QStringLiteral("-") : QString();

@@ -1,5 +1,5 @@
 #include "data/Procedures.h"
-#include "data/StoredProcedure.h"
+#include "platform/Query.h"
 
 #include <array>
 
@@ -52,9 +52,16 @@ void Procedures::call(Connection& connection, const QString& procedure, const QV
     const QStringList parameters = parameterNames(procedure);
     if (parameters.isEmpty())
         throw DatabaseError(QStringLiteral("Procedimento desconhecido: %1").arg(procedure));
-    StoredProcedure sp(connection, procedure, parameters);
-    sp.setParams(values);
-    sp.exec();
+    if (values.size() != parameters.size())
+        throw DatabaseError(QStringLiteral("%1: %2 parâmetros esperados, %3 informados")
+                                .arg(procedure)
+                                .arg(parameters.size())
+                                .arg(values.size()));
+    Query q(connection, procedure);
+    q.setSql(QStringLiteral("CALL %1(:%2)").arg(procedure, parameters.join(QStringLiteral(", :"))));
+    for (int i = 0; i < values.size(); ++i)
+        q.param(i).setValue(values[i]);
+    q.execSql();
 }
 
 void Procedures::sp_i_rastro(Connection& connection, const QDate& r_data, const QVariant& r_hora,

@@ -45,20 +45,6 @@ void Tdm::setUp()
                  &funcoes_servicos, &pedidos, &movpedido, &controlcaixa, &historicoclie, &venda, &movvenda,
                  &produtos_composto, &vendaformaspagto, &cfop, &vendatroc, &vendacheques, &pedidosOT};
 
-    const QStringList plain{QStringLiteral("clientes"), QStringLiteral("rastro"), QStringLiteral("usuarios"),
-                            QStringLiteral("parametros"), QStringLiteral("fornecedores"),
-                            QStringLiteral("docreceber"), QStringLiteral("formapagto"), QStringLiteral("financeiro"),
-                            QStringLiteral("ContasCorrente"), QStringLiteral("PlanoContas"), QStringLiteral("docpagar"),
-                            QStringLiteral("mapafaturamento"), QStringLiteral("mapadesembolso"),
-                            QStringLiteral("retorno"), QStringLiteral("graf_planocontas"),
-                            QStringLiteral("contascorrente_saldo"), QStringLiteral("grupos"),
-                            QStringLiteral("produtos"), QStringLiteral("nf"), QStringLiteral("movestoque"),
-                            QStringLiteral("pedidos"), QStringLiteral("movpedido"), QStringLiteral("historicoclie"),
-                            QStringLiteral("venda"), QStringLiteral("movvenda"), QStringLiteral("produtos_composto"),
-                            QStringLiteral("vendaformaspagto"), QStringLiteral("cfop"), QStringLiteral("vendatroc"),
-                            QStringLiteral("vendacheques")};
-    for (const QString& t : plain)
-        initialSql_.insert(t, QStringLiteral("select * from ") + t);
     initialSql_.insert(QStringLiteral("DocReceberGeral"),
                        QStringLiteral("select C.nome,D.doc,D.emissao,D.vencto,D.liquido,\n"
                                       "D.tipo,D.cod,D.atraso,D.valoratraso,D.juros1,D.multa1,\n"
@@ -75,6 +61,14 @@ void Tdm::setUp()
     initialSql_.insert(QStringLiteral("TotalDocPagar"), QStringLiteral("select sum(valor) as total from docpagar"));
     initialSql_.insert(QStringLiteral("TotalDocReceber"),
                        QStringLiteral("select sum(liquido) as total from docreceber"));
+
+    // Every other dataset opens on its whole table, but for the four that
+    // wait for a window to give them their SQL.
+    const QStringList setByWindow{QStringLiteral("municipios"), QStringLiteral("funcoes_servicos"),
+                                  QStringLiteral("controlcaixa"), QStringLiteral("pedidosOT")};
+    for (Query* q : datasets_)
+        if (!initialSql_.contains(q->name()) && !setByWindow.contains(q->name()))
+            initialSql_.insert(q->name(), QStringLiteral("select * from ") + q->name());
 
     for (Query* q : datasets_)
         restoreSql(*q);
@@ -107,14 +101,6 @@ void Tdm::restoreSql(Query& q) const
     const QString sql = initialSql(q.name());
     if (!sql.isEmpty())
         q.setSql(sql);
-}
-
-Query* Tdm::dataset(const QString& name) const
-{
-    for (Query* q : datasets_)
-        if (q->name().compare(name, Qt::CaseInsensitive) == 0)
-            return q;
-    return nullptr;
 }
 
 Field& Tdm::persistentField(const QString& componentName) const

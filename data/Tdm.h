@@ -61,7 +61,6 @@ public:
     Query pedidosOT{ZConnection1, QStringLiteral("pedidosOT")};
 
     const QList<Query*>& datasets() const { return datasets_; }
-    Query* dataset(const QString& name) const;
     // The SQL a dataset opens with before any window replaces it (empty for
     // the datasets that wait for a window to set theirs).
     QString initialSql(const QString& datasetName) const;

@@ -228,6 +228,10 @@ TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
     EXPECT_EQ(q.recordCount(), 2) << "rows fetched before the close stay readable";
     EXPECT_EQ(count(QStringLiteral("clientes")), 2);
     EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT DATABASE()")).toString(), TestDatabase::shared().name())
+        << "reopened on the same database";
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT SUBSTRING_INDEX(USER(), '@', 1)")).toString(),
+              TestDatabase::shared().settings().user);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT @@SESSION.sql_mode")).toString(),
               QStringLiteral("NO_ENGINE_SUBSTITUTION"));
 }

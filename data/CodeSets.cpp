@@ -1,7 +1,6 @@
 #include "data/CodeSets.h"
 
 #include <array>
-#include <iterator>
 
 namespace qv {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <algorithm>
 
 namespace qv {

@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QSqlQuery;

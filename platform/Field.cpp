@@ -24,6 +24,28 @@ double parseNumber(const QString& text)
     return *d;
 }
 
+// A value as plain text: the general number text, the short date (and
+// long time), bytes one character each.
+QString plainText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(RegionalSettings::current().shortDateFormat);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(RegionalSettings::current().shortDateFormat + QLatin1Char(' ') +
+                                       RegionalSettings::current().longTimeFormat);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
 } // namespace
 
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
@@ -66,26 +88,7 @@ bool Field::isNull() const
     return v.isNull() || !v.isValid();
 }
 
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (v.isNull() || !v.isValid())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToStr(v.toDouble());
-    case QMetaType::QDate:
-        return v.toDate().toString(RegionalSettings::current().shortDateFormat);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(RegionalSettings::current().shortDateFormat + QLatin1Char(' ') +
-                                       RegionalSettings::current().longTimeFormat);
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
+QString Field::asString() const { return plainText(value()); }
 
 int Field::asInteger() const
 {
@@ -125,22 +128,14 @@ QDateTime Field::asDateTime() const
 
 QString Field::formatForDisplay(const QVariant& v) const
 {
-    if (v.isNull() || !v.isValid())
-        return QString();
-    const int id = v.typeId();
-    if ((id == QMetaType::Double || id == QMetaType::Float || isInteger()) && !displayFormat_.isEmpty())
-        return FormatFloat(displayFormat_, v.toDouble());
-    if (id == QMetaType::Double || id == QMetaType::Float)
-        return FloatToStr(v.toDouble());
-    if (id == QMetaType::QDate)
-        return v.toDate().toString(!displayFormat_.isEmpty() ? displayFormat_
-                                                             : RegionalSettings::current().shortDateFormat);
-    if (id == QMetaType::QDateTime)
-        return v.toDateTime().toString(RegionalSettings::current().shortDateFormat + QLatin1Char(' ') +
-                                       RegionalSettings::current().longTimeFormat);
-    if (id == QMetaType::QByteArray)
-        return QString::fromLatin1(v.toByteArray());
-    return v.toString();
+    if (!v.isNull() && v.isValid() && !displayFormat_.isEmpty()) {
+        const int id = v.typeId();
+        if (id == QMetaType::Double || id == QMetaType::Float || isInteger())
+            return FormatFloat(displayFormat_, v.toDouble());
+        if (id == QMetaType::QDate)
+            return v.toDate().toString(displayFormat_);
+    }
+    return plainText(v);
 }
 
 QString Field::displayText() const { return formatForDisplay(value()); }

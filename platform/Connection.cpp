@@ -176,8 +176,14 @@ void Connection::beginTransaction()
 void Connection::commit()
 {
     inTransaction_ = false;
-    if (!database().commit())
-        throw toError(database().lastError());
+    if (!database().commit()) {
+        // A commit the server refused must not leave the transaction open:
+        // every later statement would join it and be lost with it.
+        const QSqlError err = database().lastError();
+        if (isOpen())
+            database().rollback();
+        throw toError(err);
+    }
 }
 
 void Connection::rollback()

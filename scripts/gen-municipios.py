@@ -3,8 +3,8 @@
 
 Usage: scripts/gen-municipios.py [CSV] [SEED_SQL]
 
-Defaults: ../shared/data/municipios-ibge.csv beside the checkout's parent
-folder, and data/sql/seed.sql of this checkout.  Only the text between the
+Defaults: the IBGE list the program carries (nfe/model/ibge/), and
+data/sql/seed.sql of this checkout.  Only the text between the
 two marker lines of the seed file is replaced; the rest of the file is kept.
 
 Names are stored the way the program stores them: upper case, then the
@@ -70,7 +70,7 @@ def municipios_sql(rows):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     csv_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(root), "shared", "data", "municipios-ibge.csv")
+        root, "nfe", "model", "ibge", "municipios-ibge.csv")
     seed_path = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         root, "data", "sql", "seed.sql")
 

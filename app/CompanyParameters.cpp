@@ -1,9 +1,9 @@
 #include "app/CompanyParameters.h"
-#include "app/ConversionError.h"
+#include "platform/core/ConversionError.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/NumberFormat.h"
-#include "platform/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/db/TransactionGuard.h"
 
 namespace qv {
 namespace {

@@ -1,7 +1,8 @@
 #include "app/StartUp.h"
 #include "app/TFrmPrincipal.h"
 #include "data/Tdm.h"
-#include "platform/Dialogs.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -47,6 +48,8 @@ int StartUp::exec() { return mainWindow_ ? QApplication::exec() : 1; }
 int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QtDialogService messageBoxes;
+    dialogs::setDefault(&messageBoxes);
     StartUp startUp;
     if (!startUp.start())
         return 1;

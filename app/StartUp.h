@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/Connection.h"
+#include "app/ApplicationTitle.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,7 +13,6 @@ namespace qv {
 class Tdm;
 
 // The application's title, also the main window's caption.
-inline const QString kApplicationTitle = QStringLiteral("Quorvin Otica - Sistema Integrado de Gestão");
 
 // From process start to the main window's message loop: the data module
 // first, one connection attempt with the build's settings, then the main

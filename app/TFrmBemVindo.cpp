@@ -2,8 +2,8 @@
 #include "app/LoginCheck.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/Dialogs.h"
-#include "platform/UpperCaseValidator.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/UpperCaseValidator.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

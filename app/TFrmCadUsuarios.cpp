@@ -1,13 +1,13 @@
 #include "app/TFrmCadUsuarios.h"
 #include "data/CodeSets.h"
 #include "app/LoginCheck.h"
-#include "app/StartUp.h"
+#include "app/ApplicationTitle.h"
 #include "app/UserAccounts.h"
 #include "data/Tdm.h"
-#include "platform/DatasetModel.h"
-#include "platform/Dialogs.h"
-#include "platform/UpperCaseValidator.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/UpperCaseValidator.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "app/TFrmParametros.h"
 #include "app/CompanyParameters.h"
 #include "data/Tdm.h"
-#include "platform/Dialogs.h"
-#include "platform/NumberFormat.h"
-#include "platform/TEditAlinh.h"
-#include "platform/WindowRegistry.h"
+#include "platform/core/Dialogs.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,15 +1,15 @@
 #include "app/TFrmPrincipal.h"
-#include "app/CardSettlement.h"
+#include "receivables/CardSettlement.h"
 #include "app/MainMenuTable.h"
-#include "app/ReconnectDatabase.h"
+#include "data/ReconnectDatabase.h"
 #include "app/TFrmBemVindo.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/FormBehaviour.h"
-#include "platform/RegionalSettings.h"
-#include "platform/WindowRegistry.h"
+#include "platform/locale/Clock.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/FormBehaviour.h"
+#include "platform/locale/RegionalSettings.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,9 +2,9 @@
 #include "app/LoginCheck.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/Dialogs.h"
-#include "platform/UpperCaseValidator.h"
-#include "platform/WindowRegistry.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/UpperCaseValidator.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/FormBase.h"
+#include "platform/ui/FormBase.h"
 
 class QLineEdit;
 

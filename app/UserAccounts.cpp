@@ -1,7 +1,7 @@
 #include "app/UserAccounts.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 
 namespace qv {
 

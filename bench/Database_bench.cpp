@@ -1,7 +1,7 @@
 // Round trips of the data module against the private server: opening it,
 // bound single-row selects and single-row inserts in one transaction.
 #include "data/Tdm.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>

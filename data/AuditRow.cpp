@@ -2,8 +2,8 @@
 #include "data/Session.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
-#include "platform/Clock.h"
-#include "platform/RegionalSettings.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
 
 namespace qv {
 

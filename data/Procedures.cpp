@@ -1,5 +1,5 @@
 #include "data/Procedures.h"
-#include "platform/Query.h"
+#include "platform/db/Query.h"
 
 #include <array>
 

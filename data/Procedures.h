@@ -1,7 +1,7 @@
 #pragma once
 #include "data/SaleCloseValues.h"
 #include "data/StockMovement.h"
-#include "platform/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>

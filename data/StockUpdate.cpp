@@ -1,6 +1,6 @@
 #include "data/StockUpdate.h"
 #include "data/Procedures.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
 

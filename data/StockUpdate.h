@@ -1,6 +1,6 @@
 #pragma once
 #include "data/StockMovement.h"
-#include "platform/Connection.h"
+#include "platform/db/Connection.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Connection.h"
-#include "platform/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QList>
 #include <QObject>

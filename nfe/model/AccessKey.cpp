@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+namespace qv::nfe {
+
 namespace {
 
 // The number written in decimal, filled to the width; a longer number keeps
@@ -152,3 +154,5 @@ QString FormatAccessKey(const QString& key)
         result += digits.mid(i, 4) + QLatin1Char(' ');
     return result.trimmed();
 }
+
+} // namespace qv::nfe

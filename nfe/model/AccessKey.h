@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace qv::nfe {
+
 // The 44-digit access key of NF-e and NFC-e documents: building, checking and
 // taking apart. None of these routines throws.
 
@@ -34,3 +36,5 @@ int AccessKeyDV(const QString& key);
 
 // The digits in groups of four separated by one blank.
 QString FormatAccessKey(const QString& key);
+
+} // namespace qv::nfe

@@ -22,6 +22,8 @@
 #include <optional>
 #include <span>
 
+namespace qv::nfe {
+
 template <typename E>
 struct TEnumCodePair
 {
@@ -89,3 +91,5 @@ QString EnumValueToArrayText(E value, std::span<const char* const> texts)
 #define QV_DEFINE_CODE_CONVERSION(Enum, ToText, FromText, table) \
     QV_DEFINE_TO_TEXT(Enum, ToText, table)                       \
     QV_DEFINE_TEXT_TO(Enum, FromText, table)
+
+} // namespace qv::nfe

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qv::nfe {
+
 // Enumerations that the writer, the services and the printouts use as
 // settings. No code table converts them.
 
@@ -50,3 +52,5 @@ enum class TDetFormato : int {
     tdetInteger,
     tdetMascara,
 };
+
+} // namespace qv::nfe

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace qv::nfe {
+
 QDate ZeroDate()
 {
     return QDate(1899, 12, 30);
@@ -109,3 +111,5 @@ QTime VariantToTime(const QVariant& value)
     }
     return VariantToDateTime(value).time();
 }
+
+} // namespace qv::nfe

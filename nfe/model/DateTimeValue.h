@@ -5,6 +5,8 @@
 #include <QTime>
 #include <QVariant>
 
+namespace qv::nfe {
+
 // Date and time values of the document model. A null or invalid date, and
 // the date 30 December 1899 (day zero of the older date-time format), mean
 // "no date".
@@ -22,3 +24,5 @@ bool IsZeroDate(const QDate& date);
 QDate VariantToDate(const QVariant& value);
 QDateTime VariantToDateTime(const QVariant& value);
 QTime VariantToTime(const QVariant& value);
+
+} // namespace qv::nfe

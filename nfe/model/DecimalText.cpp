@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace qv::nfe {
+
 QString ExactDecimalText(double value)
 {
     if (!std::isfinite(value))
@@ -123,3 +125,5 @@ bool VariantToDecimalText(const QVariant& value, QString& normalized)
     const QString text = ExactDecimalText(d);
     return !text.isEmpty() && NormalizeDecimalText(text, normalized);
 }
+
+} // namespace qv::nfe

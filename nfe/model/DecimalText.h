@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace qv::nfe {
+
 // Decimal number texts of the XML. Amounts are rounded on their exact
 // decimal value, half away from zero: 12.345 at 2 decimals is "12.35" even
 // though the nearest binary double lies just below 12.345.
@@ -23,3 +25,5 @@ QString RoundDecimalText(const QString& normalized, int decimals, QChar separato
 // A value (double, integer or decimal text) as its exact decimal text;
 // false when the value is not a number.
 bool VariantToDecimalText(const QVariant& value, QString& normalized);
+
+} // namespace qv::nfe

@@ -9,6 +9,8 @@
 #include <QCryptographicHash>
 #include <QDate>
 
+namespace qv::nfe {
+
 namespace {
 
 // Besides the 27 states, the codes 90 and 91 stand for DF and the letters
@@ -261,3 +263,5 @@ QVariant IfThenVariant(bool flag, const QVariant& ifTrue, const QVariant& ifFals
 {
     return flag ? ifTrue : ifFalse;
 }
+
+} // namespace qv::nfe

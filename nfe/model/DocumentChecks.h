@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace qv::nfe {
+
 // Checks of codes and registrations applied by the NF-e writer, and two of
 // its services (municipality names and the technical-responsible hash).
 // Each check returns true for a valid value and never throws.
@@ -55,3 +57,5 @@ QString CsrtHash(const QString& csrt, const QString& accessKey);
 QString IntToZeroPadded(qint64 number, int n);
 
 QVariant IfThenVariant(bool flag, const QVariant& ifTrue, const QVariant& ifFalse);
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include "nfe/model/CodeConversion.h"
 
+namespace qv::nfe {
+
 namespace {
 
 using IP = TqvIndPag;
@@ -150,3 +152,5 @@ QV_DEFINE_CODE_CONVERSION(TqvIndProc, IndProcToText, TextToIndProc, kIndProc)
 QV_DEFINE_CODE_CONVERSION(TqvTPag, TPagToText, TextToTPag, kTPag)
 QV_DEFINE_CODE_CONVERSION(TqvTpIntegra, TpIntegraToText, TextToTpIntegra, kTpIntegra)
 QV_DEFINE_CODE_CONVERSION(TqvTBand, TBandToText, TextToTBand, kTBand)
+
+} // namespace qv::nfe

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // ---- identification and service messages --------------------------------
 
 enum class TqvIndPag : int { ipVista, ipPrazo, ipOutras, ipNenhum };                 // "0" "1" "2" ""
@@ -110,3 +112,5 @@ QString TpIntegraToText(TqvTpIntegra value);
 TqvTpIntegra TextToTpIntegra(bool& ok, const QString& text);
 QString TBandToText(TqvTBand value);
 TqvTBand TextToTBand(bool& ok, const QString& text);
+
+} // namespace qv::nfe

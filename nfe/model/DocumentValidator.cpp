@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace qv::nfe {
+
 namespace {
 
 // Drops the usual punctuation; empty result when another non-digit remains.
@@ -409,3 +411,5 @@ QString ValidateGtin(const QString& text)
         return QStringLiteral("Dígito verificador do GTIN inválido");
     return QString();
 }
+
+} // namespace qv::nfe

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace qv::nfe {
+
 // Validation of Brazilian tax numbers and product codes. Each routine returns
 // an empty text when the number is valid and a message otherwise.
 // Punctuation (".", "-", "/" and blanks) is ignored; any other non-digit
@@ -25,3 +27,5 @@ int Modulo11Digit(const QString& digits, int minWeight = 2, int maxWeight = 9);
 
 // Sum of digit[i] * weights[i] over the first weights.size() digits.
 int WeightedSum(const QString& digits, const QList<int>& weights);
+
+} // namespace qv::nfe

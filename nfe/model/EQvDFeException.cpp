@@ -1,5 +1,7 @@
 #include "nfe/model/EQvDFeException.h"
 
+namespace qv::nfe {
+
 EQvDFeException::EQvDFeException(const QString& message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
@@ -10,3 +12,5 @@ EQvDFeException EQvDFeException::CreateRaw(const QString& message)
 {
     return EQvDFeException(message);
 }
+
+} // namespace qv::nfe

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qv::nfe {
+
 // Exception of the electronic-invoice document stack: a message text and
 // nothing else. The services layer derives its own exception from it.
 class EQvDFeException : public std::runtime_error
@@ -20,3 +22,5 @@ public:
 private:
     QString m_message;
 };
+
+} // namespace qv::nfe

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace qv::nfe {
+
 namespace {
 
 using EV = TqvTpEvento;
@@ -265,3 +267,5 @@ QV_DEFINE_CODE_CONVERSION(TqvTpAutor, TpAutorToText, TextToTpAutor, kTpAutor)
 QV_DEFINE_CODE_CONVERSION(TqvIndOp, IndOpToText, TextToIndOp, kIndOp)
 QV_DEFINE_TEXT_TO(TqvCSitNFe, TextToSitNFe, kCSitNFe)
 QV_DEFINE_TEXT_TO(TqvModal, TextToModal, kModal)
+
+} // namespace qv::nfe

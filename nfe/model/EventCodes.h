@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace qv::nfe {
+
 // One enumeration for the events of every document kind. Some codes stand at
 // two values (110112, 110115, 110116, 240140, 240150, 240170); the values
 // 55 to 61 have no short name.
@@ -140,3 +142,5 @@ QString IndOpToText(TqvIndOp value);
 TqvIndOp TextToIndOp(bool& ok, const QString& text);
 TqvCSitNFe TextToSitNFe(bool& ok, const QString& text);
 TqvModal TextToModal(bool& ok, const QString& text);
+
+} // namespace qv::nfe

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace qv::nfe {
+
 namespace {
 
 QString Comparable(const QString& text)
@@ -72,3 +74,5 @@ int MunicipalityLookup::CodeByName(const QString& name, const QString& uf) const
     }
     return 0;
 }
+
+} // namespace qv::nfe

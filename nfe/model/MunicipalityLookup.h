@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace qv::nfe {
+
 // IBGE municipality table read from a cache file. The file holds one
 // municipality a line as "code,UF,name" (UTF-8; a first line that does not
 // start with a digit is a header). A missing cache file is written from the
@@ -35,3 +37,5 @@ private:
     QString m_path;
     QList<Entry> m_entries;
 };
+
+} // namespace qv::nfe

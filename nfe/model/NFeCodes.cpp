@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace qv::nfe {
+
 namespace {
 
 // "RecepcaoEvento" stands three times: reading it gives the last one,
@@ -273,3 +275,5 @@ QV_DEFINE_CODE_CONVERSION(TqvTpArma, TpArmaToText, TextToTpArma, kTpArma)
 QV_DEFINE_CODE_CONVERSION(TqvModFrete, ModFreteToText, TextToModFrete, kModFrete)
 QV_DEFINE_CODE_CONVERSION(TqvTpAutorizacao, TpAutorizacaoToText, TextToTpAutorizacao, kTpAutorizacao)
 QV_DEFINE_TEXT_TO(TqvTpEvento, TextToTpEvento, kNFeEventos)
+
+} // namespace qv::nfe

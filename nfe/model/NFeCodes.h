@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Web-service layouts; the code of each is its service name.
 enum class TLayoutNFe : int {
     layNfeRecepcao, layNfeRetRecepcao, layNfeCancelamento, layNfeInutilizacao,
@@ -93,3 +95,5 @@ TqvTpAutorizacao TextToTpAutorizacao(bool& ok, const QString& text);
 // The NF-e event codes; registered as the event converter of kind "NFe".
 // An unknown code gives teNaoMapeado with ok false.
 TqvTpEvento TextToTpEvento(bool& ok, const QString& text);
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include "nfe/model/CodeConversion.h"
 
+namespace qv::nfe {
+
 namespace {
 
 struct CodeText
@@ -156,3 +158,5 @@ QString ModFreteToDescription(TqvModFrete value, TqvVersaoDF version)
     }
     return QString();
 }
+
+} // namespace qv::nfe

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Vehicle restriction; unknown: the code followed directly by "NÃO DEFINIDO".
 QString TpRestToDescription(int code);
 // Colour (text taken as a number, 0 when it is none); unknown: the text
@@ -28,3 +30,5 @@ QString TpArmaToDescription(TqvTpArma value);
 // Freight modality as printed for the layout version: layout 4.00 has its
 // own texts for the first two modalities.
 QString ModFreteToDescription(TqvModFrete value, TqvVersaoDF version);
+
+} // namespace qv::nfe

@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace qv::nfe {
+
 namespace {
 
 using PO = TqvIndProc;
@@ -65,3 +67,5 @@ QString TPagToDescription(TqvTPag value, const QString& xPag)
 }
 
 QV_DEFINE_TO_TEXT(TqvTBand, TBandToDescription, kTBandTexts)
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Algorithm identifiers of XML-DSig signatures, as published by the W3C
 // (XML-DSig, Canonical XML 1.0, RFC 4051 additional algorithms, XML Encryption).
 namespace SignatureAlgorithms {
@@ -15,3 +17,5 @@ inline const QString kSha1 = QStringLiteral("http://www.w3.org/2000/09/xmldsig#s
 inline const QString kSha256 = QStringLiteral("http://www.w3.org/2001/04/xmlenc#sha256");
 inline const QString kSha512 = QStringLiteral("http://www.w3.org/2001/04/xmlenc#sha512");
 } // namespace SignatureAlgorithms
+
+} // namespace qv::nfe

@@ -3,6 +3,8 @@
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/model/SignatureAlgorithms.h"
 
+namespace qv::nfe {
+
 using namespace SignatureAlgorithms;
 
 QString SignatureTemplate(const QString& referenceId, bool addX509Data, const QString& extraStartTagText,
@@ -102,3 +104,5 @@ bool HasSignature(const QString& xml)
 {
     return xml.toLower().contains(QLatin1String("<signature"));
 }
+
+} // namespace qv::nfe

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Helpers of the signing back-ends.
 
 // The empty Signature element on one line, to be filled by the signer.
@@ -23,3 +25,5 @@ QString ExtractElementWithNamespace(const QString& xml, const QString& elementNa
 
 // True when the text already holds a Signature element (any letter case).
 bool HasSignature(const QString& xml);
+
+} // namespace qv::nfe

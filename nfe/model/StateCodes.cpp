@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace qv::nfe {
+
 namespace {
 
 struct StateEntry
@@ -37,3 +39,5 @@ QString CUFToUF(int cuf)
     }
     return QString();
 }
+
+} // namespace qv::nfe

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qv::nfe {
+
 // Kind of an XML field, shared by the field writer and the reader. The
 // numbers are part of the interface: callers pass them as they stand.
 enum TFieldKind : int {
@@ -23,3 +25,5 @@ enum TFieldKind : int {
     fkRaw = 17,
     fkZeroPadded = 18,
 };
+
+} // namespace qv::nfe

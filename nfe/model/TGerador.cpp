@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+namespace qv::nfe {
+
 namespace {
 
 const QString kNoValue = QStringLiteral("Nenhum valor informado");
@@ -391,3 +393,5 @@ void TGerador::FinishTxt(const QString& documentId)
     }
     ArquivoFormatoTXT = result.join(QStringLiteral("\r\n"));
 }
+
+} // namespace qv::nfe

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace qv::nfe {
+
 // XML field writer: appends groups and fields to one growing text, checks
 // each field against its kind, length and occurrence, and keeps the failures
 // as alert texts instead of stopping. When a TXT layout is loaded the same
@@ -65,3 +67,5 @@ public:
 private:
     QString Indentation() const;
 };
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Options of the XML field writer. Read and written directly by the writer's
 // owners before a document is written.
 class TGeradorOpcoes
@@ -20,3 +22,5 @@ public:
 
     int IndentLevel = 0;                    // current depth; groups raise and lower it
 };
+
+} // namespace qv::nfe

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace qv::nfe {
+
 namespace {
 
 constexpr int kLevels = 11;
@@ -330,3 +332,5 @@ int TLeitor::LastPos(const QString& text, const QString& in)
     }
     return last + 1;
 }
+
+} // namespace qv::nfe

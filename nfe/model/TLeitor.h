@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace qv::nfe {
+
 // Reads values out of an XML text by plain text search, without a document
 // tree: a group is cut out by its start and end tags and kept per nesting
 // level, and fields are read from the group cut last. The first matching
@@ -50,3 +52,5 @@ public:
 private:
     QStringList m_levels;
 };
+
+} // namespace qv::nfe

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+namespace qv::nfe {
+
 namespace {
 
 const QString kNFeNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -213,3 +215,5 @@ bool TProcNFe::BuildXml()
     }
     return Gerador.ListaDeAlertas.isEmpty();
 }
+
+} // namespace qv::nfe

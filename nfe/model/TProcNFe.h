@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace qv::nfe {
+
 // Builds the processed document of an authorised NF-e: "nfeProc" holding the
 // signed NFe element and the authority's protocol "protNFe". The note and the
 // protocol come from NfeXml / ProtocolXml when given, else from the files:
@@ -48,3 +50,5 @@ private:
 // "<tag>" + the text between the first "<tag>" and the next "</tag>" + "</tag>";
 // empty content when the tag is absent.
 QString CopyTagElement(const QString& tag, const QString& text);
+
+} // namespace qv::nfe

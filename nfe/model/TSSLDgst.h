@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qv::nfe {
+
 // Digest kinds of the security layer. Kept here, in the document model, so
 // that the signature template can choose its algorithms without depending on
 // the services layer; the services layer uses this same enumeration.
@@ -13,3 +15,5 @@ enum TSSLDgst : int {
     dgstSHA256,
     dgstSHA512,
 };
+
+} // namespace qv::nfe

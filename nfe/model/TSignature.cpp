@@ -2,6 +2,8 @@
 
 #include "nfe/model/SignatureAlgorithms.h"
 
+namespace qv::nfe {
+
 using namespace SignatureAlgorithms;
 
 void TSignature::Assign(const TSignature& source)
@@ -54,3 +56,5 @@ bool TSignature::WriteXml()
 
     return Gerador.ListaDeAlertas.isEmpty();
 }
+
+} // namespace qv::nfe

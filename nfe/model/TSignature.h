@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // The XML-DSig values of a signed document, able to write the whole
 // enveloped Signature element (RSA-SHA1, Canonical XML 1.0) with its own
 // field writer.
@@ -23,3 +25,5 @@ public:
     // cleared first); true when this writing recorded no alert.
     bool WriteXml();
 };
+
+} // namespace qv::nfe

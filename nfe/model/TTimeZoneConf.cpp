@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qv::nfe {
+
 namespace {
 
 [[noreturn]] void Fail(const char* message)
@@ -61,3 +63,5 @@ void TTimeZoneConf::Assign(const TTimeZoneConf& source)
     m_modoDeteccao = source.m_modoDeteccao;
     m_timeZoneStr = source.m_timeZoneStr;
 }
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // How the UTC offset of the XML date-times is found.
 enum TTimeZoneModoDeteccao : int {
     tzSistema = 0, // the machine's current offset
@@ -34,3 +36,5 @@ private:
     TTimeZoneModoDeteccao m_modoDeteccao = tzSistema;
     QString m_timeZoneStr;
 };
+
+} // namespace qv::nfe

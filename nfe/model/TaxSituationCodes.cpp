@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace qv::nfe {
+
 namespace {
 
 using OR = TqvOrig;
@@ -181,3 +183,5 @@ QV_DEFINE_CODE_CONVERSION(TqvCRegTrib, CRegTribToText, TextToCRegTrib, kCRegTrib
 QV_DEFINE_TO_TEXT(TqvCsosn, CsosnToIcmsSnGroup, kCsosnIcmsSnGroup)
 QV_DEFINE_TO_TEXT(TqvCsosn, CsosnToGroupId, kCsosnGroupId)
 QV_DEFINE_TO_TEXT(TqvCstIcms, CstIcmsToGroupId, kCstIcmsGroupId)
+
+} // namespace qv::nfe

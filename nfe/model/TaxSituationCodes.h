@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 enum class TqvOrig : int {
     oeNacional,                                   // "0"
     oeEstrangeiraImportacaoDireta,                // "1"
@@ -124,3 +126,5 @@ QString CsosnToGroupId(TqvCsosn value);
 // Suffix of the subgroup identifier after "N" for the CST ("02" .. "12",
 // "10a", "10b"); empty for 45, the empty situation, 91 and SN.
 QString CstIcmsToGroupId(TqvCstIcms value);
+
+} // namespace qv::nfe

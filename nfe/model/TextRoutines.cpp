@@ -1,5 +1,7 @@
 #include "nfe/model/TextRoutines.h"
 
+namespace qv::nfe {
+
 QString OnlyDigits(const QString& text)
 {
     QString digits;
@@ -51,7 +53,7 @@ QString ReplaceAccentedLetters(const QString& text)
     return result;
 }
 
-QString RemoveAccents(const QString& text)
+QString RemoveAccentsToAscii(const QString& text)
 {
     QString result = ReplaceAccentedLetters(text);
     for (QChar& c : result) {
@@ -79,3 +81,5 @@ QString XmlEscape(const QString& text)
     }
     return result;
 }
+
+} // namespace qv::nfe

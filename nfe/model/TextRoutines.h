@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // Small text helpers of the document model (digits, padding, accents and
 // XML escaping). They work on Unicode text; the accent table follows the
 // Latin-1 code points.
@@ -22,7 +24,9 @@ QString ReplaceAccentedLetters(const QString& text);
 
 // Accents replaced, then every character outside backspace, line feed,
 // carriage return and the printable ASCII range replaced by a blank.
-QString RemoveAccents(const QString& text);
+QString RemoveAccentsToAscii(const QString& text);
 
 // "&", "<", ">", double quote and apostrophe escaped as XML entities.
 QString XmlEscape(const QString& text);
+
+} // namespace qv::nfe

@@ -3,6 +3,8 @@
 #include "nfe/model/DateTimeValue.h"
 #include "nfe/model/TextRoutines.h"
 
+namespace qv::nfe {
+
 namespace {
 
 bool InList(const QString& list, const QString& uf)
@@ -116,3 +118,5 @@ QString DateTimeToXmlText(const QDateTime& moment)
         + two(d.day()) + QLatin1Char('T') + two(t.hour()) + QLatin1Char(':') + two(t.minute())
         + QLatin1Char(':') + two(t.second());
 }
+
+} // namespace qv::nfe

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace qv::nfe {
+
 // UTC offsets and date-time texts of the XML (layout 3.10 and later write
 // every date-time with its offset, "-03:00").
 
@@ -27,3 +29,5 @@ QDate EasterDate(int year);
 // "yyyy-mm-ddThh:nn:ss", with no offset; a moment never set is written as
 // the zero date, "1899-12-30T00:00:00".
 QString DateTimeToXmlText(const QDateTime& moment);
+
+} // namespace qv::nfe

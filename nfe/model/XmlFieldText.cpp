@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace qv::nfe {
+
 bool TagInList(const QString& text, const QString& list)
 {
     const QString probe = QLatin1Char('|') + text;
@@ -20,7 +22,7 @@ bool TagInList(const QString& text, const QString& list)
 QString PrepareFieldText(bool collapseBlanks, const QString& text, bool removeAccents,
                          bool replaceLineBreaks, const QString& lineBreak)
 {
-    QString result = removeAccents ? RemoveAccents(text) : text;
+    QString result = removeAccents ? RemoveAccentsToAscii(text) : text;
     result = XmlEscape(result);
     if (collapseBlanks) {
         while (result.contains(QLatin1String("  ")))
@@ -103,3 +105,5 @@ QString XmlUnescape(const QString& text)
     }
     return result.trimmed();
 }
+
+} // namespace qv::nfe

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qv::nfe {
+
 // True when the text begins with one of the non-empty entries of a list
 // written as "|entry1|entry2|".
 bool TagInList(const QString& text, const QString& list);
@@ -16,3 +18,5 @@ QString PrepareFieldText(bool collapseBlanks, const QString& text, bool removeAc
 // when there is a CDATA section, otherwise the entities and character
 // references decoded (each in one pass, so "&amp;lt;" stays "&lt;"); trimmed.
 QString XmlUnescape(const QString& text);
+
+} // namespace qv::nfe

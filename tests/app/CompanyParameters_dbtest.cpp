@@ -1,10 +1,10 @@
 // The company parameters: shown texts, save, audit row, refusals.
 #include "app/CompanyParameters.h"
-#include "app/ConversionError.h"
+#include "platform/core/ConversionError.h"
 #include "app/TFrmParametros.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/TEditAlinh.h"
+#include "platform/ui/TEditAlinh.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 

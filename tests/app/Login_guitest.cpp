@@ -6,8 +6,8 @@
 #include "app/TFrmWelcome.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/Clock.h"
-#include "platform/RegionalSettings.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 

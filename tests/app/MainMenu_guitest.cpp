@@ -3,7 +3,7 @@
 #include "app/TFrmPrincipal.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 

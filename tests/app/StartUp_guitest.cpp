@@ -1,4 +1,4 @@
-#include "app/ReconnectDatabase.h"
+#include "data/ReconnectDatabase.h"
 #include "app/StartUp.h"
 #include "data/Tdm.h"
 #include "tests/support/ScriptedDialogs.h"

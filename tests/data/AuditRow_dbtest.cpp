@@ -2,7 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/Clock.h"
+#include "platform/locale/Clock.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // Stock read-compute-set against the private server: the movement row, the
 // new stock, and two counters moving the same product at once.
 #include "data/StockUpdate.h"
-#include "platform/TransactionGuard.h"
+#include "platform/db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qv::nfe;
+
 namespace {
 
 const QString kKey = QStringLiteral("35240311222333000181550010000000011123456785");

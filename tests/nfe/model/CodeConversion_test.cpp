@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qv::nfe;
+
 namespace {
 
 enum class Sample : int { first, second, third, fourth };

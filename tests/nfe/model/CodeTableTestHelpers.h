@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace qv::nfe {}
+using namespace qv::nfe;
+
 template <typename E>
 QString CodesInOrder(QString (*toText)(E), E last)
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qv::nfe;
+
 namespace {
 
 TEST(DocumentChecksTest, StateCodesAndLetters)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qv::nfe;
+
 namespace {
 
 TEST(EQvDFeException, CarriesTheMessageUnchanged)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace qv::nfe;
+
 namespace {
 
 using LY = TLayoutNFe;

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+using namespace qv::nfe;
+
 namespace {
 
 struct FieldCase {

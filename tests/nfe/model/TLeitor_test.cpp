@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace qv::nfe;
+
 namespace {
 
 const QString kNote = QStringLiteral(

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qv::nfe;
+
 namespace {
 
 TEST(TSignatureTest, WritesTheEnvelopedRsaSha1Element)

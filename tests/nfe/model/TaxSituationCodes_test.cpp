@@ -2,6 +2,8 @@
 
 #include "CodeTableTestHelpers.h"
 
+using namespace qv::nfe;
+
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace qv::nfe;
+
 namespace {
 
 QDateTime At(int y, int m, int d, int h = 12)

@@ -1,7 +1,0 @@
-#include "app/RangeError.h"
-
-namespace qv {
-
-RangeError::~RangeError() = default;
-
-} // namespace qv

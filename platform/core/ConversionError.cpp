@@ -1,0 +1,12 @@
+#include "platform/core/ConversionError.h"
+
+namespace qv {
+
+ConversionError::~ConversionError() = default;
+
+ConversionError ConversionError::notAFloat(const QString& text)
+{
+    return ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+} // namespace qv

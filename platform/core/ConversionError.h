@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/core/AppError.h"
+
+namespace qv {
+
+// A text that cannot be turned into the value asked for (for example an
+// amount field holding no digit). The message is meant to be shown as it is.
+class ConversionError : public AppError
+{
+public:
+    using AppError::AppError;
+    ~ConversionError() override;
+
+    // The error of a text that reads as no floating-point number:
+    // "'<text>' is not a valid floating point value".
+    static ConversionError notAFloat(const QString& text);
+};
+
+} // namespace qv

@@ -1,0 +1,7 @@
+#include "platform/core/RangeError.h"
+
+namespace qv {
+
+RangeError::~RangeError() = default;
+
+} // namespace qv

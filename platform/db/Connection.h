@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/db/DatabaseError.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace qv {
+
+class Query;
+
+struct ConnectionSettings {
+    QString host;
+    int port = 3306;
+    QString database;
+    QString user;
+    QString password;
+};
+
+struct ColumnInfo {
+    QString name;
+    int maxChars = 0; // 0: no width to respect
+    bool required = false;
+    bool autoIncrement = false;
+    bool primaryKey = false;
+    bool binary = false; // bytes, not characters (VARBINARY, BLOB)
+};
+
+struct TableInfo {
+    QString name;
+    QVector<ColumnInfo> columns;
+    const ColumnInfo* column(const QString& name) const;
+    bool hasPrimaryKey() const;
+};
+
+// The program's one connection to the MySQL server. It opens itself with
+// the stored settings whenever a statement needs it, so windows may close it
+// freely; every session runs with the server's permissive text handling.
+class Connection {
+public:
+    explicit Connection(const QString& connectionName = QString());
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setSettings(const ConnectionSettings& settings);
+    const ConnectionSettings& settings() const { return settings_; }
+
+    // Opens with the stored settings; throws DatabaseError on failure.
+    void open();
+    // Closes the session; open datasets keep the rows they hold.
+    void close();
+    bool isOpen() const;
+    void ensureOpen();
+
+    // Runs one statement with its values bound by position ('?' marks),
+    // reopening a closed connection first. Throws DatabaseError.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
+
+    // Shortcut: the first column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Column widths, required marks and keys of a table, read once.
+    const TableInfo& tableInfo(const QString& table);
+
+    QSqlDatabase database() const;
+    QString name() const { return name_; }
+
+    void attach(Query* q);
+    void detach(Query* q);
+
+private:
+    void applySessionSettings();
+    QString name_;
+    ConnectionSettings settings_;
+    bool inTransaction_ = false;
+    QHash<QString, TableInfo> tables_;
+    std::vector<Query*> queries_;
+};
+
+} // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/ui/FormBehaviour.h"
+
+#include <QDialog>
+#include <functional>
+
+namespace qv {
+
+// Base of the program's windows: a dialog opened modally by its opener and
+// released when it closes, with the shared keyboard and focus habits
+// (FormBehaviour). Esc does nothing unless the window's own key handler
+// says so.
+//
+// While a window exists it is reachable by its class name, the way other
+// windows test whether a possible caller is open ("is the receivables window
+// open? then write the chosen client into it"): globalInstance() gives the
+// first live window of that class that has not given up its reference.
+class FormBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormBase(QWidget* parent = nullptr);
+    ~FormBase() override;
+
+    FormBehaviour& behaviour() { return behaviour_; }
+
+    // The class name without namespace ("TFrmCadClientes").
+    QString className() const;
+
+    // A second window of a class opened as a lookup keeps its own state and
+    // leaves the global reference to the first one.
+    void releaseGlobalReference() { global_ = false; }
+    bool holdsGlobalReference() const { return global_; }
+
+    static FormBase* globalInstance(const QString& className);
+    template <class T>
+    static T* globalInstance()
+    {
+        for (FormBase* f : liveForms())
+            if (f->global_)
+                if (T* t = qobject_cast<T*>(f))
+                    return t;
+        return nullptr;
+    }
+
+    // Shows the window modally and returns its result.
+    int showModal() { return exec(); }
+
+protected:
+    // Exit handler of `control` (the VCL OnExit of the control).
+    void onExit(QWidget* control, std::function<void()> handler)
+    {
+        behaviour_.setExitHandler(control, std::move(handler));
+    }
+    // The window's own key handler, run before its controls see the key;
+    // true consumes the key. Enter not consumed here moves to the next control.
+    virtual bool formKeyPress(QKeyEvent* event);
+    void selectNext() { behaviour_.selectNext(); }
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static QList<FormBase*>& liveForms();
+    FormBehaviour behaviour_;
+    bool global_ = true;
+};
+
+} // namespace qv

@@ -1,0 +1,152 @@
+#include "platform/ui/FormBehaviour.h"
+#include "platform/core/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace qv {
+
+FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form)
+{
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &FormBehaviour::onFocusChanged);
+}
+
+FormBehaviour::~FormBehaviour()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void FormBehaviour::setExitHandler(QWidget* control, std::function<void()> handler)
+{
+    for (auto& e : exits_)
+        if (e.control == control) {
+            e.handler = std::move(handler);
+            return;
+        }
+    exits_.append({control, std::move(handler)});
+}
+
+bool FormBehaviour::belongsToForm(const QWidget* w) const
+{
+    return w && form_ && w->window() == form_.data();
+}
+
+bool FormBehaviour::takesFocusColour(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+void FormBehaviour::selectNext(QWidget* from)
+{
+    if (!form_)
+        return;
+    QWidget* start = from ? from : QApplication::focusWidget();
+    if (!belongsToForm(start))
+        start = form_;
+    // Walk the tab chain to the next control that can take the focus.
+    QWidget* w = start->nextInFocusChain();
+    while (w && w != start) {
+        if (belongsToForm(w) && w->isVisibleTo(form_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    }
+}
+
+bool FormBehaviour::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!belongsToForm(w))
+        return false;
+    // A key that travels up the parents passes the filter once per widget;
+    // the window looks at it only once, at the widget it was aimed at.
+    QWidget* target = QApplication::focusWidget();
+    if (target ? w != target : w != form_.data())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (keyPreview_ && keyPreview_(key))
+        return true;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->click();
+            return true;
+        }
+        selectNext(w);
+        return true;
+    }
+    return false;
+}
+
+void FormBehaviour::highlight(QWidget* w)
+{
+    if (!saved_.contains(w)) {
+        saved_.insert(w, {w->palette(), w->testAttribute(Qt::WA_SetPalette)});
+        connect(w, &QObject::destroyed, this, [this, w] { saved_.remove(w); });
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, focusColour());
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
+        p.setColor(QPalette::Button, focusColour());
+    w->setPalette(p);
+}
+
+void FormBehaviour::restore(QWidget* w)
+{
+    auto it = saved_.find(w);
+    if (it == saved_.end())
+        return;
+    w->setPalette(it->ownPalette ? it->palette : QPalette());
+    saved_.erase(it);
+}
+
+void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // A combo box's line edit reports focus for the combo itself.
+    auto owner = [](QWidget* w) -> QWidget* {
+        if (w && w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
+            return w->parentWidget();
+        return w;
+    };
+    old = owner(old);
+    now = owner(now);
+    if (old && belongsToForm(old) && takesFocusColour(old))
+        restore(old);
+    if (now && belongsToForm(now) && takesFocusColour(now))
+        highlight(now);
+
+    if (!old || !belongsToForm(old) || !now || !belongsToForm(now) || old == now || inExit_)
+        return;
+    for (const auto& e : exits_) {
+        if (e.control != old || !e.handler)
+            continue;
+        const auto handler = e.handler; // the handler may replace its own entry
+        inExit_ = true;
+        // Nothing may escape into Qt's signal delivery: a failure of the
+        // handler is shown as its text, as any other error of a window.
+        try {
+            handler();
+        } catch (const std::exception& ex) {
+            dialogs::error(QString::fromUtf8(ex.what()));
+        }
+        inExit_ = false;
+        break;
+    }
+}
+
+} // namespace qv

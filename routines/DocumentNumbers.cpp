@@ -1,0 +1,55 @@
+#include "routines/DocumentNumbers.h"
+
+namespace qv {
+
+namespace {
+
+// Weight of the k-th weighed digit (k from 1).
+using Weight = long long (*)(long long k);
+
+bool hasValidCheckDigits(const QString& text, Weight firstWeight, Weight secondWeight)
+{
+    const qsizetype length = text.size();
+    long long firstSum = 0;
+    long long secondSum = 0;
+    long long k = 1;
+    for (qsizetype i = 0; i < length - 2; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.'))
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        const long long digit = c.unicode() - '0';
+        firstSum += firstWeight(k) * digit;
+        secondSum += secondWeight(k) * digit;
+        ++k;
+    }
+
+    // % truncates toward zero, so a negative sum (weights go negative on
+    // over-long texts) leaves a remainder below 2 and check digit 0.
+    const long long firstRemainder = firstSum % 11;
+    const long long firstDigit = firstRemainder < 2 ? 0 : 11 - firstRemainder;
+    secondSum += 2 * firstDigit;
+    const long long secondRemainder = secondSum % 11;
+    const long long secondDigit = secondRemainder < 2 ? 0 : 11 - secondRemainder;
+
+    const QString expected = QString::number(firstDigit) + QString::number(secondDigit);
+    return text.right(2) == expected;
+}
+
+} // namespace
+
+bool IsValidCpf(const QString& text)
+{
+    return hasValidCheckDigits(
+        text, [](long long k) { return 11 - k; }, [](long long k) { return 12 - k; });
+}
+
+bool IsValidCnpj(const QString& text)
+{
+    return hasValidCheckDigits(
+        text, [](long long k) { return k < 5 ? 6 - k : 14 - k; },
+        [](long long k) { return k < 6 ? 7 - k : 15 - k; });
+}
+
+} // namespace qv

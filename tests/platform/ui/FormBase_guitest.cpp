@@ -1,0 +1,160 @@
+// The shared window habits: Enter, focus colour, exit handlers, global
+// references and the window registry.
+#include "platform/ui/FormBase.h"
+#include "platform/ui/WindowRegistry.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class ThreeEdits : public FormBase {
+    Q_OBJECT
+public:
+    explicit ThreeEdits(QWidget* parent = nullptr) : FormBase(parent)
+    {
+        a = new QLineEdit(this);
+        b = new QLineEdit(this);
+        c = new QLineEdit(this);
+        a->setGeometry(0, 0, 100, 20);
+        b->setGeometry(0, 30, 100, 20);
+        c->setGeometry(0, 60, 100, 20);
+        resize(200, 120);
+    }
+    void watchExit(std::function<void()> f) { onExit(a, std::move(f)); }
+    void watchExitOfB(std::function<void()> f) { onExit(b, std::move(f)); }
+    QLineEdit* a;
+    QLineEdit* b;
+    QLineEdit* c;
+};
+
+class SelfClosing : public QDialog {
+public:
+    using QDialog::QDialog;
+    static inline QStringList opened;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        opened << windowTitle();
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+void showActive(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace
+
+TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed)
+{
+    ThreeEdits form;
+    showActive(form);
+    form.a->setFocus();
+    QTest::keyClick(form.a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.b);
+    QTest::keyClick(form.b, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), form.c);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(FormBase, EscDoesNotCloseTheWindow)
+{
+    ThreeEdits form;
+    showActive(form);
+    form.a->setFocus();
+    QTest::keyClick(form.a, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(FormBase, FocusedEditTurnsLightYellowAndBack)
+{
+    ThreeEdits form;
+    showActive(form);
+    const QColor normal = form.b->palette().color(QPalette::Base);
+    form.a->setFocus();
+    EXPECT_EQ(form.a->palette().color(QPalette::Base), QColor(255, 255, 128));
+    EXPECT_EQ(form.b->palette().color(QPalette::Base), normal);
+    form.b->setFocus();
+    EXPECT_EQ(form.a->palette().color(QPalette::Base), normal);
+    EXPECT_FALSE(form.a->testAttribute(Qt::WA_SetPalette)) << "back to the window's own colours";
+    EXPECT_EQ(form.b->palette().color(QPalette::Base), QColor(255, 255, 128));
+}
+
+TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop)
+{
+    ThreeEdits form;
+    showActive(form);
+    int exitsOfA = 0;
+    int exitsOfB = 0;
+    form.watchExit([&] {
+        ++exitsOfA;
+        form.a->setFocus(); // refuse to leave
+    });
+    form.watchExitOfB([&] { ++exitsOfB; });
+    form.a->setFocus();
+    form.b->setFocus();
+    EXPECT_EQ(exitsOfA, 1);
+    EXPECT_EQ(exitsOfB, 0) << "the focus put back by an exit handler is no exit of the other control";
+    EXPECT_EQ(QApplication::focusWidget(), form.a);
+}
+
+TEST(FormBase, FocusGoingToAnotherWindowIsNoExit)
+{
+    ThreeEdits form;
+    showActive(form);
+    int exits = 0;
+    form.watchExit([&] { ++exits; });
+    form.a->setFocus();
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    showActive(other);
+    edit->setFocus();
+    EXPECT_EQ(exits, 0);
+}
+
+TEST(FormBase, GlobalReferenceWhileTheWindowLives)
+{
+    EXPECT_EQ(FormBase::globalInstance(QStringLiteral("ThreeEdits")), nullptr);
+    {
+        ThreeEdits first;
+        ThreeEdits second;
+        second.releaseGlobalReference();
+        EXPECT_EQ(FormBase::globalInstance(QStringLiteral("ThreeEdits")), &first);
+        EXPECT_EQ(FormBase::globalInstance<ThreeEdits>(), &first);
+    }
+    EXPECT_EQ(FormBase::globalInstance(QStringLiteral("ThreeEdits")), nullptr);
+}
+
+TEST(WindowRegistry, OpensRegisteredWindowsModallyWithTheirCaption)
+{
+    SelfClosing::opened.clear();
+    WindowRegistry::registerWindow(QStringLiteral("TFrmFake"), [](QWidget* p) { return new SelfClosing(p); });
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmFake"), nullptr, QStringLiteral("Título")),
+              WindowRegistry::OpenResult::Opened);
+    EXPECT_EQ(SelfClosing::opened, QStringList{QStringLiteral("Título")});
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmNaoExiste")), WindowRegistry::OpenResult::NotAvailable);
+
+    int runs = 0;
+    WindowRegistry::registerCommand(QStringLiteral("TFrmFake"), [&](QWidget*) { ++runs; });
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmFake")), WindowRegistry::OpenResult::Opened);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(SelfClosing::opened.size(), 1) << "the command replaced the window";
+    WindowRegistry::unregister(QStringLiteral("TFrmFake"));
+    EXPECT_FALSE(WindowRegistry::contains(QStringLiteral("TFrmFake")));
+}
+
+#include "FormBase_guitest.moc"

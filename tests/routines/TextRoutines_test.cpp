@@ -1,0 +1,61 @@
+#include "routines/TextRoutines.h"
+
+#include <gtest/gtest.h>
+
+using qv::PosFrom;
+using qv::RemoveAccents;
+
+namespace {
+
+TEST(RemoveAccents, ReplacesTheTableLetters)
+{
+    EXPECT_EQ(RemoveAccents(QStringLiteral("SÃO JOÃO")), QStringLiteral("SAO JOAO"));
+    EXPECT_EQ(RemoveAccents(QStringLiteral("SÃO JOÃO DA CAÇAROLA")), QStringLiteral("SAO JOAO DA CACAROLA"));
+    EXPECT_EQ(RemoveAccents(QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ")),
+              QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU"));
+    EXPECT_EQ(RemoveAccents(QString()), QString());
+}
+
+TEST(RemoveAccents, KeepsLettersOutsideTheTable)
+{
+    const QString untouched = QStringLiteral("èìòùîëïöÈÌÒÙÎËÏÖñÑ Rua 7 - nº 5");
+    EXPECT_EQ(RemoveAccents(untouched), untouched);
+    const QString mixed = QStringLiteral("Avenida Ênio È");
+    EXPECT_EQ(RemoveAccents(mixed), QStringLiteral("Avenida Enio È"));
+    EXPECT_EQ(RemoveAccents(mixed).size(), mixed.size());
+}
+
+struct PosCase
+{
+    const char* substring;
+    const char* text;
+    int start;
+    int expected;
+};
+
+class PosFromTable : public testing::TestWithParam<PosCase> {};
+
+TEST_P(PosFromTable, FindsFirstOccurrenceAtOrAfterStart)
+{
+    const PosCase& c = GetParam();
+    EXPECT_EQ(PosFrom(QString::fromUtf8(c.substring), QString::fromUtf8(c.text), c.start), c.expected)
+        << c.substring << " in " << c.text << " from " << c.start;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosFromTable,
+    testing::Values(
+        PosCase{"\"", "ab\"cd\"", 4, 6},
+        PosCase{"\"", "ab\"cd\"", 1, 3},
+        PosCase{"\"", "ab\"cd\"", 3, 3},
+        PosCase{"\"", "ab\"cd\"", 7, 0},
+        PosCase{"\"", "ab\"cd\"", 100, 0},
+        PosCase{"cd", "ab\"cd\"", 2, 4},
+        PosCase{"cd", "ab\"cd\"", 5, 0},
+        PosCase{"d\"", "ab\"cd\"", 5, 5},
+        PosCase{"x", "ab\"cd\"", 1, 0},
+        PosCase{"A", "aaA", 1, 3},
+        PosCase{"abc", "ab", 1, 0},
+        PosCase{"", "abc", 1, 0}));
+
+} // namespace

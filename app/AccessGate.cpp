@@ -4,8 +4,7 @@
 
 namespace qv {
 
-QChar AccessGate::level(const QString& userName, const QString& column, bool reload)
-{
+QChar AccessGate::level(const QString& userName, const QString& column, bool reload) {
     Query& users = dm_.usuarios;
     if (reload)
         users.close();
@@ -17,8 +16,7 @@ QChar AccessGate::level(const QString& userName, const QString& column, bool rel
     return text.isEmpty() ? QLatin1Char('0') : text.at(0);
 }
 
-bool AccessGate::isSalesperson(const QString& userName)
-{
+bool AccessGate::isSalesperson(const QString& userName) {
     Query q(dm_.ZConnection1);
     q.addSql(QStringLiteral("select codigo from fornecedores"));
     q.addSql(QStringLiteral("where apelido = :apelido"));
@@ -28,24 +26,27 @@ bool AccessGate::isSalesperson(const QString& userName)
     return !q.isEmpty();
 }
 
-bool AccessGate::passes(GateKind kind, QChar level)
-{
+bool AccessGate::passes(GateKind kind, QChar level) {
     switch (kind) {
-    case GateKind::None: return true;
-    case GateKind::NonZero: return CodeSets::opensArea(level);
+    case GateKind::None:
+        return true;
+    case GateKind::NonZero:
+        return CodeSets::opensArea(level);
     case GateKind::Five:
-    case GateKind::FiveSilent: return CodeSets::isManager(level);
-    case GateKind::FiveOrTwo: return CodeSets::isManager(level) || level == QLatin1Char(codes::AccessInsertQuery);
+    case GateKind::FiveSilent:
+        return CodeSets::isManager(level);
+    case GateKind::FiveOrTwo:
+        return CodeSets::isManager(level) || level == QLatin1Char(codes::AccessInsertQuery);
     }
     return false;
 }
 
-GateOutcome AccessGate::check(const GateRule& rule, const QString& userName)
-{
+GateOutcome AccessGate::check(const GateRule& rule, const QString& userName) {
     if (rule.kind == GateKind::None)
         return GateOutcome::Allowed;
     if (!passes(rule.kind, level(userName, rule.column, rule.reloadUsers)))
-        return rule.kind == GateKind::FiveSilent ? GateOutcome::RefusedSilently : GateOutcome::Refused;
+        return rule.kind == GateKind::FiveSilent ? GateOutcome::RefusedSilently
+                                                 : GateOutcome::Refused;
     if (rule.salesperson && !isSalesperson(userName))
         return GateOutcome::NotSalesperson;
     return GateOutcome::Allowed;

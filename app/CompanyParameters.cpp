@@ -1,14 +1,13 @@
 #include "app/CompanyParameters.h"
-#include "platform/core/ConversionError.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/locale/NumberFormat.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
 
 namespace qv {
 namespace {
-double readRate(const QString& text)
-{
+double readRate(const QString& text) {
     if (text.trimmed().isEmpty())
         return 0.0;
     const auto value = StrToFloat(text);
@@ -19,25 +18,24 @@ double readRate(const QString& text)
 
 // Reopened on its own SQL ("select * from" the table): the window never
 // relies on the list another window left in a shared dataset.
-void reopen(Tdm& dm, Query& dataset)
-{
+void reopen(Tdm& dm, Query& dataset) {
     dataset.close();
     dm.restoreSql(dataset);
     dataset.open();
 }
 } // namespace
 
-QString CompanyParameters::formatRate(double value) { return FormatFloat(QStringLiteral("0.00"), value); }
+QString CompanyParameters::formatRate(double value) {
+    return FormatFloat(QStringLiteral("0.00"), value);
+}
 
-Query& CompanyParameters::accounts()
-{
+Query& CompanyParameters::accounts() {
     if (!dm_.ContasCorrente.isActive())
         reopen(dm_, dm_.ContasCorrente);
     return dm_.ContasCorrente;
 }
 
-QStringList CompanyParameters::accountDescriptions()
-{
+QStringList CompanyParameters::accountDescriptions() {
     Query& list = accounts();
     QStringList out;
     for (list.first(); !list.eof(); list.next())
@@ -45,16 +43,14 @@ QStringList CompanyParameters::accountDescriptions()
     return out;
 }
 
-std::optional<QString> CompanyParameters::accountCode(const QString& description)
-{
+std::optional<QString> CompanyParameters::accountCode(const QString& description) {
     Query& list = accounts();
     if (!list.locate(QStringLiteral("descricao"), description))
         return std::nullopt;
     return list.fieldByName(QStringLiteral("conta")).asString();
 }
 
-CompanyParameters::Texts CompanyParameters::load()
-{
+CompanyParameters::Texts CompanyParameters::load() {
     Query& accounts = dm_.ContasCorrente;
     reopen(dm_, accounts);
     Query& p = dm_.parametros;
@@ -79,8 +75,7 @@ CompanyParameters::Texts CompanyParameters::load()
     return t;
 }
 
-CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed)
-{
+CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
     // An empty list stores an empty code, not NULL.
     QString cash = QStringLiteral("");
     QString bank = QStringLiteral("");
@@ -118,8 +113,8 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed)
     AuditRow audit;
     audit.rotina = QStringLiteral("PARAMETROS");
     audit.operacao = QStringLiteral("A");
-    audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") + typed.juros +
-                      QStringLiteral(" - Multa: ") + typed.multa;
+    audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") +
+                      typed.juros + QStringLiteral(" - Multa: ") + typed.multa;
     audit.writeThroughDataset(dm_);
     transaction.commit();
 

@@ -4,8 +4,7 @@
 
 namespace qv {
 
-bool LoginCheck::findUser(const QString& name, bool reload)
-{
+bool LoginCheck::findUser(const QString& name, bool reload) {
     if (reload) {
         dm_.parametros.close();
         dm_.parametros.open();
@@ -16,21 +15,20 @@ bool LoginCheck::findUser(const QString& name, bool reload)
     return dm_.usuarios.locate(QStringLiteral("nome"), name);
 }
 
-bool LoginCheck::passwordMatches(const QString& name, const QString& typedPassword)
-{
+bool LoginCheck::passwordMatches(const QString& name, const QString& typedPassword) {
     if (name.isEmpty() || !findUser(name, false))
         return false;
-    const QByteArray stored = dm_.usuarios.fieldByName(QStringLiteral("senha")).value().toByteArray();
+    const QByteArray stored =
+        dm_.usuarios.fieldByName(QStringLiteral("senha")).value().toByteArray();
     return trimmed(scramblePassword(typedPassword)) == trimmed(stored);
 }
 
-QByteArray LoginCheck::scramblePassword(const QString& typedPassword)
-{
-    return ScrambleText(typedPassword.toUpper().toLatin1(), QByteArray(PasswordScrambleKey), QStringLiteral("cript"));
+QByteArray LoginCheck::scramblePassword(const QString& typedPassword) {
+    return ScrambleText(typedPassword.toUpper().toLatin1(), QByteArray(PasswordScrambleKey),
+                        QStringLiteral("cript"));
 }
 
-QByteArray LoginCheck::trimmed(const QByteArray& bytes)
-{
+QByteArray LoginCheck::trimmed(const QByteArray& bytes) {
     qsizetype from = 0;
     qsizetype to = bytes.size();
     while (from < to && static_cast<unsigned char>(bytes.at(from)) <= ' ')

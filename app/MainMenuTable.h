@@ -10,9 +10,9 @@ namespace qv {
 // sits, what gate it passes and what it opens. The main window builds its
 // menu from this table and runs every entry through one interpreter.
 struct MenuEntry {
-    QString menuPath;      // "Movimentação/Ótica"; empty for the menu bar itself
-    QString caption;       // "-" for a separator
-    QString handler;       // "Clientes1Click"; empty for entries that do nothing
+    QString menuPath; // "Movimentação/Ótica"; empty for the menu bar itself
+    QString caption;  // "-" for a separator
+    QString handler;  // "Clientes1Click"; empty for entries that do nothing
     GateRule gate;
     QString target;        // window class or command name; empty: opens nothing
     QString windowCaption; // caption given to the opened window, when set

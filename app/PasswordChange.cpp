@@ -4,8 +4,7 @@
 
 namespace qv {
 
-bool PasswordChange::currentMatches(const QString& typed)
-{
+bool PasswordChange::currentMatches(const QString& typed) {
     if (!LoginCheck(dm_).findUser(user_, false))
         return false;
     return LoginCheck::scramblePassword(typed) ==
@@ -13,8 +12,7 @@ bool PasswordChange::currentMatches(const QString& typed)
 }
 
 PasswordChange::Outcome PasswordChange::change(const QString& current, const QString& newPassword,
-                                               const QString& confirmation)
-{
+                                               const QString& confirmation) {
     if (!currentMatches(current))
         return Outcome::WrongCurrent;
     const QByteArray scrambled = LoginCheck::scramblePassword(newPassword);
@@ -40,14 +38,18 @@ PasswordChange::Outcome PasswordChange::change(const QString& current, const QSt
     return Outcome::Changed;
 }
 
-QString PasswordChange::messageFor(Outcome outcome)
-{
+QString PasswordChange::messageFor(Outcome outcome) {
     switch (outcome) {
-    case Outcome::Changed: return QStringLiteral("Senha alterada com Sucesso");
-    case Outcome::WrongCurrent: return QStringLiteral("Senha Inválida");
-    case Outcome::Different: return QStringLiteral("Senhas diferentes");
-    case Outcome::EmptyPassword: return QStringLiteral("Senha Obrigatória");
-    case Outcome::TooLong: return QStringLiteral("A senha deve ter no máximo 6 caracteres");
+    case Outcome::Changed:
+        return QStringLiteral("Senha alterada com Sucesso");
+    case Outcome::WrongCurrent:
+        return QStringLiteral("Senha Inválida");
+    case Outcome::Different:
+        return QStringLiteral("Senhas diferentes");
+    case Outcome::EmptyPassword:
+        return QStringLiteral("Senha Obrigatória");
+    case Outcome::TooLong:
+        return QStringLiteral("A senha deve ter no máximo 6 caracteres");
     }
     return QString();
 }

@@ -10,10 +10,10 @@ class PasswordChange {
 public:
     enum class Outcome {
         Changed,
-        WrongCurrent,   // "Senha Inválida"
-        Different,      // "Senhas diferentes"
-        EmptyPassword,  // "Senha Obrigatória"
-        TooLong,        // longer than the stored column holds
+        WrongCurrent,  // "Senha Inválida"
+        Different,     // "Senhas diferentes"
+        EmptyPassword, // "Senha Obrigatória"
+        TooLong,       // longer than the stored column holds
     };
 
     // The stored column holds six bytes; a longer password could never

@@ -4,8 +4,7 @@
 
 namespace qv {
 
-QByteArray ScrambleText(const QByteArray& text, const QByteArray& key, const QString& mode)
-{
+QByteArray ScrambleText(const QByteArray& text, const QByteArray& key, const QString& mode) {
     const qsizetype keyLength = key.size();
     if (keyLength == 0)
         throw std::invalid_argument("ScrambleText: empty key");

@@ -13,15 +13,13 @@ StartUp::StartUp() : StartUp(Options{}) {}
 
 StartUp::StartUp(Options options) : options_(std::move(options)) {}
 
-StartUp::~StartUp()
-{
+StartUp::~StartUp() {
     mainWindow_.reset();
     if (dm == dm_.get())
         dm = nullptr;
 }
 
-bool StartUp::start()
-{
+bool StartUp::start() {
     QCoreApplication::setApplicationName(kApplicationTitle);
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
@@ -29,7 +27,8 @@ bool StartUp::start()
     try {
         dm_->ZConnection1.open();
     } catch (const std::exception&) {
-        dialogs::message(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        dialogs::message(QStringLiteral("Tente Novamente"),
+                         QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
     mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : TFrmPrincipal::create();
@@ -43,10 +42,11 @@ bool StartUp::start()
     return true;
 }
 
-int StartUp::exec() { return mainWindow_ ? QApplication::exec() : 1; }
+int StartUp::exec() {
+    return mainWindow_ ? QApplication::exec() : 1;
+}
 
-int RunApplication(int argc, char** argv)
-{
+int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QtDialogService messageBoxes;
     dialogs::setDefault(&messageBoxes);

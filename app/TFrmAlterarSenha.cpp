@@ -17,8 +17,7 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmAlterarSenha);
 
 namespace {
-QLineEdit* passwordEdit(QWidget* parent, const char* name, int maxLength)
-{
+QLineEdit* passwordEdit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setEchoMode(QLineEdit::Password);
@@ -28,8 +27,7 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name, int maxLength)
 }
 } // namespace
 
-TFrmAlterarSenha::TFrmAlterarSenha(QWidget* parent) : FormBase(parent)
-{
+TFrmAlterarSenha::TFrmAlterarSenha(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmAlterarSenha"));
     setWindowTitle(QStringLiteral("Alterar Senha"));
     edsenhaatual = passwordEdit(this, "edsenhaatual", 8);
@@ -60,8 +58,7 @@ TFrmAlterarSenha::TFrmAlterarSenha(QWidget* parent) : FormBase(parent)
     connect(btcancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFrmAlterarSenha::showEvent(QShowEvent* event)
-{
+void TFrmAlterarSenha::showEvent(QShowEvent* event) {
     FormBase::showEvent(event);
     try {
         dm->usuarios.close();
@@ -73,8 +70,7 @@ void TFrmAlterarSenha::showEvent(QShowEvent* event)
     edsenhaatual->setFocus();
 }
 
-void TFrmAlterarSenha::edsenhaatualExit()
-{
+void TFrmAlterarSenha::edsenhaatualExit() {
     if (edsenhaatual->text().isEmpty())
         return;
     if (!PasswordChange(*dm, session().userName()).currentMatches(edsenhaatual->text())) {
@@ -84,19 +80,21 @@ void TFrmAlterarSenha::edsenhaatualExit()
     }
 }
 
-void TFrmAlterarSenha::btconfirmarClick()
-{
+void TFrmAlterarSenha::btconfirmarClick() {
     PasswordChange change(*dm, session().userName());
     PasswordChange::Outcome outcome;
     try {
-        outcome = change.change(edsenhaatual->text(), ednovasenha->text(), edconfirmarsenha->text());
+        outcome =
+            change.change(edsenhaatual->text(), ednovasenha->text(), edconfirmarsenha->text());
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
         return;
     }
     dialogs::inform(PasswordChange::messageFor(outcome));
     switch (outcome) {
-    case PasswordChange::Outcome::Changed: accept(); return;
+    case PasswordChange::Outcome::Changed:
+        accept();
+        return;
     case PasswordChange::Outcome::WrongCurrent:
         edsenhaatual->clear();
         edsenhaatual->setFocus();

@@ -13,8 +13,7 @@
 
 namespace qv {
 namespace {
-QLineEdit* loginEdit(QWidget* parent, const char* name)
-{
+QLineEdit* loginEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setValidator(new UpperCaseValidator(e));
@@ -29,8 +28,7 @@ QLineEdit* loginEdit(QWidget* parent, const char* name)
 }
 } // namespace
 
-TFrmBemVindo::TFrmBemVindo(QWidget* parent) : FormBase(parent)
-{
+TFrmBemVindo::TFrmBemVindo(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmBemVindo"));
     setWindowTitle(QStringLiteral("Bem Vindo"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -61,29 +59,26 @@ TFrmBemVindo::TFrmBemVindo(QWidget* parent) : FormBase(parent)
     edusuario->setFocus();
 }
 
-bool TFrmBemVindo::formKeyPress(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && (focusWidget() == edusuario || focusWidget() == edsenha)) {
+bool TFrmBemVindo::formKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape &&
+        (focusWidget() == edusuario || focusWidget() == edsenha)) {
         endApplication();
         return true;
     }
     return false;
 }
 
-void TFrmBemVindo::closeEvent(QCloseEvent* event)
-{
+void TFrmBemVindo::closeEvent(QCloseEvent* event) {
     // Only a login or leaving the program closes this window.
     event->ignore();
 }
 
-void TFrmBemVindo::endApplication()
-{
+void TFrmBemVindo::endApplication() {
     ended_ = true;
     done(QDialog::Rejected);
 }
 
-void TFrmBemVindo::edusuarioExit()
-{
+void TFrmBemVindo::edusuarioExit() {
     const QString name = edusuario->text();
     if (name.isEmpty())
         return;
@@ -93,8 +88,7 @@ void TFrmBemVindo::edusuarioExit()
     }
 }
 
-void TFrmBemVindo::edsenhaExit()
-{
+void TFrmBemVindo::edsenhaExit() {
     const QString name = edusuario->text();
     const QString password = edsenha->text();
     if (name.isEmpty() && password.isEmpty()) {

@@ -1,11 +1,11 @@
 #include "app/TFrmCadUsuarios.h"
-#include "data/CodeSets.h"
-#include "app/LoginCheck.h"
 #include "app/ApplicationTitle.h"
+#include "app/LoginCheck.h"
 #include "app/UserAccounts.h"
+#include "data/CodeSets.h"
 #include "data/Tdm.h"
-#include "platform/ui/DatasetModel.h"
 #include "platform/core/Dialogs.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -25,18 +25,18 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmCadUsuarios);
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
 }
-void plainMessage(const QString& text) { dialogs::message(text, kApplicationTitle); }
+void plainMessage(const QString& text) {
+    dialogs::message(text, kApplicationTitle);
+}
 } // namespace
 
-TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent)
-{
+TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmCadUsuarios"));
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
 
@@ -139,8 +139,8 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent)
     top->addLayout(left, 1);
     top->addLayout(levelsRow, 2);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btgravar, btalterar, btexcluir,
-                           btcancelar})
+    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btgravar, btalterar,
+                           btexcluir, btcancelar})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -157,8 +157,7 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent)
     setEditing(false, false);
 }
 
-void TFrmCadUsuarios::showEvent(QShowEvent* event)
-{
+void TFrmCadUsuarios::showEvent(QShowEvent* event) {
     FormBase::showEvent(event);
     if (!shown_) {
         shown_ = true;
@@ -166,8 +165,7 @@ void TFrmCadUsuarios::showEvent(QShowEvent* event)
     }
 }
 
-void TFrmCadUsuarios::FormShow()
-{
+void TFrmCadUsuarios::FormShow() {
     try {
         UserAccounts(*dm).open();
         loadRow();
@@ -176,26 +174,28 @@ void TFrmCadUsuarios::FormShow()
     }
 }
 
-void TFrmCadUsuarios::setEditing(bool editing, bool nameAndPassword)
-{
+void TFrmCadUsuarios::setEditing(bool editing, bool nameAndPassword) {
     gbnome->setEnabled(editing && nameAndPassword);
     gbsenha->setEnabled(editing && nameAndPassword);
     for (QGroupBox* g : {gbcadastros, gbfinanceiro, gbrelatorios})
         g->setEnabled(editing);
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btalterar, btexcluir})
+    for (QPushButton* b :
+         {btprimeiro, btanterior, btproximo, btultimo, btnovo, btalterar, btexcluir})
         b->setEnabled(!editing);
     btgravar->setEnabled(editing);
     btcancelar->setText(editing ? QStringLiteral("Cancelar") : QStringLiteral("Sair"));
 }
 
-void TFrmCadUsuarios::loadRow()
-{
+void TFrmCadUsuarios::loadRow() {
     Query& users = dm->usuarios;
     const bool has = users.isActive() && !users.isEmpty() && !users.eof();
-    auto text = [&](const QString& column) { return has ? users.fieldByName(column).asString() : QString(); };
+    auto text = [&](const QString& column) {
+        return has ? users.fieldByName(column).asString() : QString();
+    };
     ednome->setText(text(QStringLiteral("nome")));
-    edsenha->setText(has ? QString::fromLatin1(users.fieldByName(QStringLiteral("senha")).value().toByteArray())
-                         : QString());
+    edsenha->setText(
+        has ? QString::fromLatin1(users.fieldByName(QStringLiteral("senha")).value().toByteArray())
+            : QString());
     passwordTyped_ = false;
     for (auto it = levels_.cbegin(); it != levels_.cend(); ++it)
         it.value()->setText(text(it.key()));
@@ -203,8 +203,7 @@ void TFrmCadUsuarios::loadRow()
         DBGrid1->selectRow(users.recNo() - 1);
 }
 
-void TFrmCadUsuarios::onFocusChanged(QWidget*, QWidget* now)
-{
+void TFrmCadUsuarios::onFocusChanged(QWidget*, QWidget* now) {
     if (!now || now->window() != this)
         return;
     QString lit = QStringLiteral("0123456");
@@ -215,8 +214,7 @@ void TFrmCadUsuarios::onFocusChanged(QWidget*, QWidget* now)
         legend_[i]->setEnabled(lit.contains(QString::number(i)));
 }
 
-void TFrmCadUsuarios::btnovoClick()
-{
+void TFrmCadUsuarios::btnovoClick() {
     try {
         inserting_ = true;
         setEditing(true, true);
@@ -232,8 +230,7 @@ void TFrmCadUsuarios::btnovoClick()
     }
 }
 
-void TFrmCadUsuarios::btalterarClick()
-{
+void TFrmCadUsuarios::btalterarClick() {
     try {
         if (dm->usuarios.isEmpty())
             return;
@@ -246,16 +243,14 @@ void TFrmCadUsuarios::btalterarClick()
     }
 }
 
-void TFrmCadUsuarios::writeName()
-{
+void TFrmCadUsuarios::writeName() {
     Query& users = dm->usuarios;
     if (users.state() == Query::State::Insert || users.state() == Query::State::Edit)
         if (gbnome->isEnabled())
             users.fieldByName(QStringLiteral("nome")).setAsString(ednome->text());
 }
 
-void TFrmCadUsuarios::edsenhaExit()
-{
+void TFrmCadUsuarios::edsenhaExit() {
     // Scrambled once per typed password: leaving the field again without
     // typing keeps the stored form.
     if (!passwordTyped_)
@@ -269,8 +264,7 @@ void TFrmCadUsuarios::edsenhaExit()
     passwordTyped_ = false;
 }
 
-void TFrmCadUsuarios::levelExit(const QString& column)
-{
+void TFrmCadUsuarios::levelExit(const QString& column) {
     QLineEdit* e = levels_.value(column);
     Query& users = dm->usuarios;
     if (users.state() != Query::State::Insert && users.state() != Query::State::Edit)
@@ -285,8 +279,7 @@ void TFrmCadUsuarios::levelExit(const QString& column)
     users.fieldByName(column).setAsString(*value);
 }
 
-void TFrmCadUsuarios::btgravarClick()
-{
+void TFrmCadUsuarios::btgravarClick() {
     // A level refused on leaving its field is not saved. Only a text the
     // field did not store counts: a level kept from earlier (a '1' in
     // "Parâmetros", say) is saved as it stands, as the field was never left.
@@ -312,14 +305,14 @@ void TFrmCadUsuarios::btgravarClick()
     btnovo->setFocus();
 }
 
-void TFrmCadUsuarios::btexcluirClick()
-{
+void TFrmCadUsuarios::btexcluirClick() {
     try {
         if (!dm->usuarios.isActive() || dm->usuarios.isEmpty()) {
             dialogs::message(QStringLiteral("Não tem Registros"), QStringLiteral("Atenção"));
             return;
         }
-        if (!dialogs::confirm(QStringLiteral("Deseja apagar o registro?"), QStringLiteral("Atenção"), DialogResult::Yes))
+        if (!dialogs::confirm(QStringLiteral("Deseja apagar o registro?"),
+                              QStringLiteral("Atenção"), DialogResult::Yes))
             return;
         UserAccounts(*dm).remove(ednome->text());
         loadRow();
@@ -328,8 +321,7 @@ void TFrmCadUsuarios::btexcluirClick()
     }
 }
 
-void TFrmCadUsuarios::done(int result)
-{
+void TFrmCadUsuarios::done(int result) {
     // Leaving the window while editing drops the pending row: the shared
     // dataset must not keep it, or the next access check would post it
     // unsaved and unaudited (or fail on it at every menu entry).
@@ -340,8 +332,7 @@ void TFrmCadUsuarios::done(int result)
     FormBase::done(result);
 }
 
-void TFrmCadUsuarios::btcancelarClick()
-{
+void TFrmCadUsuarios::btcancelarClick() {
     if (btnovo->isEnabled()) {
         reject();
         return;

@@ -18,16 +18,14 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmParametros);
 
 namespace {
-TEditAlinh* rateEdit(QWidget* parent, const char* name)
-{
+TEditAlinh* rateEdit(QWidget* parent, const char* name) {
     auto* e = new TEditAlinh(parent);
     e->setObjectName(QLatin1String(name));
     e->setAlinhamento(TEditAlinh::taRightJustify);
     e->setToolTip(QStringLiteral("Pressione F5 para efetuar gravação"));
     return e;
 }
-QComboBox* accountList(QWidget* parent, const char* name)
-{
+QComboBox* accountList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
@@ -38,8 +36,7 @@ QComboBox* accountList(QWidget* parent, const char* name)
 }
 } // namespace
 
-TFrmParametros::TFrmParametros(QWidget* parent) : FormBase(parent)
-{
+TFrmParametros::TFrmParametros(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmParametros"));
     setWindowTitle(QStringLiteral("Parâmetros"));
     edjuros = rateEdit(this, "edjuros");
@@ -65,14 +62,12 @@ TFrmParametros::TFrmParametros(QWidget* parent) : FormBase(parent)
     onExit(cbcontabanco, [this] { cbcontaExit(cbcontabanco); });
 }
 
-void TFrmParametros::showEvent(QShowEvent* event)
-{
+void TFrmParametros::showEvent(QShowEvent* event) {
     FormBase::showEvent(event);
     FormShow();
 }
 
-void TFrmParametros::FormShow()
-{
+void TFrmParametros::FormShow() {
     try {
         CompanyParameters parameters(*dm);
         const CompanyParameters::Texts t = parameters.load();
@@ -91,20 +86,22 @@ void TFrmParametros::FormShow()
     }
 }
 
-static void reformatRate(QLineEdit* edit)
-{
+static void reformatRate(QLineEdit* edit) {
     if (edit->text().isEmpty())
         return;
     if (const auto v = StrToFloat(edit->text()))
         edit->setText(CompanyParameters::formatRate(*v));
 }
 
-void TFrmParametros::edjurosExit() { reformatRate(edjuros); }
+void TFrmParametros::edjurosExit() {
+    reformatRate(edjuros);
+}
 
-void TFrmParametros::edmultaExit() { reformatRate(edmulta); }
+void TFrmParametros::edmultaExit() {
+    reformatRate(edmulta);
+}
 
-void TFrmParametros::cbcontaExit(QComboBox* list)
-{
+void TFrmParametros::cbcontaExit(QComboBox* list) {
     if (list->currentText().isEmpty())
         return;
     if (!CompanyParameters(*dm).accountCode(list->currentText())) {
@@ -113,8 +110,7 @@ void TFrmParametros::cbcontaExit(QComboBox* list)
     }
 }
 
-bool TFrmParametros::formKeyPress(QKeyEvent* event)
-{
+bool TFrmParametros::formKeyPress(QKeyEvent* event) {
     if (event->key() != Qt::Key_F5)
         return false;
     QWidget* w = focusWidget();
@@ -127,8 +123,7 @@ bool TFrmParametros::formKeyPress(QKeyEvent* event)
     return false;
 }
 
-void TFrmParametros::gravar()
-{
+void TFrmParametros::gravar() {
     CompanyParameters::Texts typed;
     typed.juros = edjuros->text();
     typed.multa = edmulta->text();
@@ -137,7 +132,8 @@ void TFrmParametros::gravar()
     typed.contaBanco = cbcontabanco->currentText();
     try {
         switch (CompanyParameters(*dm).save(typed)) {
-        case CompanyParameters::SaveOutcome::Saved: break;
+        case CompanyParameters::SaveOutcome::Saved:
+            break;
         case CompanyParameters::SaveOutcome::UnknownCashAccount:
             dialogs::inform(QStringLiteral("Conta não Cadastrada"));
             cbcontacaixa->setFocus();

@@ -1,15 +1,15 @@
 #include "app/TFrmPrincipal.h"
-#include "receivables/CardSettlement.h"
 #include "app/MainMenuTable.h"
-#include "data/ReconnectDatabase.h"
 #include "app/TFrmBemVindo.h"
+#include "data/ReconnectDatabase.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "platform/locale/Clock.h"
 #include "platform/core/Dialogs.h"
-#include "platform/ui/FormBehaviour.h"
+#include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
+#include "platform/ui/FormBehaviour.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/CardSettlement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,18 +32,20 @@ namespace {
 const bool reconnectRegistered =
     WindowRegistry::registerCommand(kReconnectCommand, [](QWidget*) { ReconnectDatabase(); });
 
-QString dateText(const QDate& d) { return d.toString(RegionalSettings::current().shortDateFormat); }
-QString timeText(const QTime& t) { return t.toString(RegionalSettings::current().longTimeFormat); }
+QString dateText(const QDate& d) {
+    return d.toString(RegionalSettings::current().shortDateFormat);
+}
+QString timeText(const QTime& t) {
+    return t.toString(RegionalSettings::current().longTimeFormat);
+}
 
-QString objectNameOf(const QString& handler)
-{
+QString objectNameOf(const QString& handler) {
     return handler.endsWith(QLatin1String("Click")) ? handler.left(handler.size() - 5) : handler;
 }
 
 } // namespace
 
-TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QMainWindow(parent)
-{
+TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QMainWindow(parent) {
     Q_UNUSED(reconnectRegistered);
     setObjectName(QStringLiteral("FrmPrincipal"));
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
@@ -99,8 +101,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget* parent) : QMainWindow(parent)
 
 TFrmPrincipal::~TFrmPrincipal() = default;
 
-std::unique_ptr<TFrmPrincipal> TFrmPrincipal::create()
-{
+std::unique_ptr<TFrmPrincipal> TFrmPrincipal::create() {
     if (!VerificarFormatoData()) {
         dialogs::error(QStringLiteral("Configuração da Data do Windows, Inválida"));
         return nullptr;
@@ -108,15 +109,13 @@ std::unique_ptr<TFrmPrincipal> TFrmPrincipal::create()
     return std::make_unique<TFrmPrincipal>();
 }
 
-bool TFrmPrincipal::VerificarFormatoData()
-{
+bool TFrmPrincipal::VerificarFormatoData() {
     // Dates are cut out of the local date text by position, so nothing but
     // two-digit day and month and a four-digit year will do.
     return RegionalSettings::current().shortDateFormat.contains(QLatin1String("dd/MM/yyyy"));
 }
 
-QString TFrmPrincipal::DataArquivo(const QString& path)
-{
+QString TFrmPrincipal::DataArquivo(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return QStringLiteral("Nome de Arquivo Inválido");
@@ -124,13 +123,11 @@ QString TFrmPrincipal::DataArquivo(const QString& path)
     return dateText(when.date()) + QLatin1Char(' ') + timeText(when.time());
 }
 
-QString TFrmPrincipal::programFilePath()
-{
+QString TFrmPrincipal::programFilePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Veridadovedezuv");
 }
 
-void TFrmPrincipal::buildMenu()
-{
+void TFrmPrincipal::buildMenu() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
@@ -139,7 +136,8 @@ void TFrmPrincipal::buildMenu()
         if (QMenu* m = menus.value(path))
             return m;
         const int slash = path.lastIndexOf(QLatin1Char('/'));
-        QMenu* m = slash < 0 ? MainMenu1->addMenu(path) : menuFor(path.left(slash))->addMenu(path.mid(slash + 1));
+        QMenu* m = slash < 0 ? MainMenu1->addMenu(path)
+                             : menuFor(path.left(slash))->addMenu(path.mid(slash + 1));
         menus.insert(path, m);
         return m;
     };
@@ -165,8 +163,7 @@ void TFrmPrincipal::buildMenu()
     }
 }
 
-void TFrmPrincipal::buildToolbar()
-{
+void TFrmPrincipal::buildToolbar() {
     auto* bar = new QWidget(centralWidget());
     bar->setObjectName(QStringLiteral("Panel1"));
     auto* row = new QHBoxLayout(bar);
@@ -181,7 +178,8 @@ void TFrmPrincipal::buildToolbar()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setMinimumHeight(40);
         b->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; }"));
-        b->setObjectName(t.handler.isEmpty() ? QStringLiteral("btsair") : QStringLiteral("tb") + objectNameOf(t.handler));
+        b->setObjectName(t.handler.isEmpty() ? QStringLiteral("btsair")
+                                             : QStringLiteral("tb") + objectNameOf(t.handler));
         const QString handler = t.handler;
         connect(b, &QToolButton::clicked, this, [this, handler] {
             if (handler.isEmpty())
@@ -192,13 +190,13 @@ void TFrmPrincipal::buildToolbar()
         row->addWidget(b);
     }
     row->addStretch(1);
-    bar->setStyleSheet(QStringLiteral("#Panel1 { background: #e8edf5; border-bottom: 1px solid #b8c4d8; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#Panel1 { background: #e8edf5; border-bottom: 1px solid #b8c4d8; }"));
     bar->setAttribute(Qt::WA_StyledBackground);
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(bar);
 }
 
-void TFrmPrincipal::buildStatusBar()
-{
+void TFrmPrincipal::buildStatusBar() {
     sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
@@ -208,8 +206,9 @@ void TFrmPrincipal::buildStatusBar()
         bool centred;
         bool raised;
     };
-    const PanelLook looks[8] = {{90, true, false},  {85, true, false},  {50, false, false}, {140, true, true},
-                                {10, false, false}, {200, true, true},  {30, false, false}, {30, false, false}};
+    const PanelLook looks[8] = {{90, true, false},  {85, true, false},  {50, false, false},
+                                {140, true, true},  {10, false, false}, {200, true, true},
+                                {30, false, false}, {30, false, false}};
     for (int i = 0; i < 8; ++i) {
         auto* l = new QLabel(sb);
         l->setObjectName(QStringLiteral("sbPanel%1").arg(i));
@@ -225,8 +224,7 @@ void TFrmPrincipal::buildStatusBar()
     panels_[7]->setText(QStringLiteral("1"));
 }
 
-void TFrmPrincipal::showSession()
-{
+void TFrmPrincipal::showSession() {
     const Session& s = session();
     panels_[3]->setText(s.userName());
     panels_[5]->setText(s.versionText());
@@ -235,22 +233,21 @@ void TFrmPrincipal::showSession()
     Panel2->setText(s.tradeName());
 }
 
-QString TFrmPrincipal::panelText(int index) const
-{
+QString TFrmPrincipal::panelText(int index) const {
     return index >= 0 && index < panels_.size() ? panels_[index]->text() : QString();
 }
 
-QString TFrmPrincipal::panel2Text() const { return Panel2->text(); }
+QString TFrmPrincipal::panel2Text() const {
+    return Panel2->text();
+}
 
-void TFrmPrincipal::Timer1Timer()
-{
+void TFrmPrincipal::Timer1Timer() {
     const QDateTime now = Clock::now();
     panels_[0]->setText(QStringLiteral("Data: ") + dateText(now.date()));
     panels_[1]->setText(QStringLiteral("Hora: ") + timeText(now.time()));
 }
 
-void TFrmPrincipal::showEvent(QShowEvent* event)
-{
+void TFrmPrincipal::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_)
         return;
@@ -259,8 +256,7 @@ void TFrmPrincipal::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &TFrmPrincipal::FormShow);
 }
 
-void TFrmPrincipal::FormShow()
-{
+void TFrmPrincipal::FormShow() {
     {
         TFrmBemVindo login(this);
         login.exec();
@@ -289,8 +285,7 @@ void TFrmPrincipal::FormShow()
     }
 }
 
-bool TFrmPrincipal::runHandler(const QString& handler)
-{
+bool TFrmPrincipal::runHandler(const QString& handler) {
     const MenuEntry* entry = MainMenuTable::find(handler);
     if (!entry)
         return false;
@@ -298,26 +293,31 @@ bool TFrmPrincipal::runHandler(const QString& handler)
     return true;
 }
 
-void TFrmPrincipal::runEntry(const MenuEntry& entry)
-{
+void TFrmPrincipal::runEntry(const MenuEntry& entry) {
     try {
         switch (AccessGate(*dm).check(entry.gate, session().userName())) {
-        case GateOutcome::Allowed: break;
-        case GateOutcome::Refused: dialogs::inform(QStringLiteral("Acesso não Permitido")); return;
-        case GateOutcome::RefusedSilently: return;
-        case GateOutcome::NotSalesperson: dialogs::inform(QStringLiteral("Vendedor não Cadastrado!!!")); return;
+        case GateOutcome::Allowed:
+            break;
+        case GateOutcome::Refused:
+            dialogs::inform(QStringLiteral("Acesso não Permitido"));
+            return;
+        case GateOutcome::RefusedSilently:
+            return;
+        case GateOutcome::NotSalesperson:
+            dialogs::inform(QStringLiteral("Vendedor não Cadastrado!!!"));
+            return;
         }
         if (entry.target.isEmpty())
             return;
-        if (WindowRegistry::open(entry.target, this, entry.windowCaption) == WindowRegistry::OpenResult::NotAvailable)
+        if (WindowRegistry::open(entry.target, this, entry.windowCaption) ==
+            WindowRegistry::OpenResult::NotAvailable)
             dialogs::inform(QStringLiteral("Janela ainda não disponível"));
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
     }
 }
 
-bool TFrmPrincipal::keyPreview(QKeyEvent* event)
-{
+bool TFrmPrincipal::keyPreview(QKeyEvent* event) {
     const int key = event->key();
     if (key >= Qt::Key_F2 && key <= Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
         if (const MenuEntry* e = MainMenuTable::forFunctionKey(key - Qt::Key_F1 + 1))
@@ -327,8 +327,7 @@ bool TFrmPrincipal::keyPreview(QKeyEvent* event)
     return false;
 }
 
-void TFrmPrincipal::changeEvent(QEvent* event)
-{
+void TFrmPrincipal::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Every return to the main window drops the connection; the next query
     // of any window opens it again.
@@ -336,8 +335,7 @@ void TFrmPrincipal::changeEvent(QEvent* event)
         dm->ZConnection1.close();
 }
 
-void TFrmPrincipal::closeEvent(QCloseEvent* event)
-{
+void TFrmPrincipal::closeEvent(QCloseEvent* event) {
     if (dm)
         dm->ZConnection1.close();
     event->accept();

@@ -14,8 +14,7 @@ namespace qv {
 
 QV_REGISTER_WINDOW(TFrmWelcome);
 
-TFrmWelcome::TFrmWelcome(QWidget* parent) : FormBase(parent)
-{
+TFrmWelcome::TFrmWelcome(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmWelcome"));
     setWindowTitle(QStringLiteral("Logoff"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -37,17 +36,16 @@ TFrmWelcome::TFrmWelcome(QWidget* parent) : FormBase(parent)
     EdUsuario->setFocus();
 }
 
-bool TFrmWelcome::formKeyPress(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && (focusWidget() == EdUsuario || focusWidget() == EdSenha)) {
+bool TFrmWelcome::formKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape &&
+        (focusWidget() == EdUsuario || focusWidget() == EdSenha)) {
         done(QDialog::Rejected);
         return true;
     }
     return false;
 }
 
-void TFrmWelcome::EdUsuarioExit()
-{
+void TFrmWelcome::EdUsuarioExit() {
     const QString name = EdUsuario->text();
     if (name.isEmpty())
         return;
@@ -57,8 +55,7 @@ void TFrmWelcome::EdUsuarioExit()
     }
 }
 
-void TFrmWelcome::EdSenhaExit()
-{
+void TFrmWelcome::EdSenhaExit() {
     const QString name = EdUsuario->text();
     const QString password = EdSenha->text();
     LoginCheck check(*dm);

@@ -5,19 +5,21 @@
 
 namespace qv {
 
-const std::vector<UserAccounts::LevelField>& UserAccounts::levelFields()
-{
+const std::vector<UserAccounts::LevelField>& UserAccounts::levelFields() {
     auto s = [](const char* t) { return QString::fromUtf8(t); };
     static const std::vector<LevelField> fields = {
         {s("Acessos do Cadastros"), s("Cadastros"), s("clientes"), s("012345"), s("012345")},
-        {s("Acessos do Cadastros"), s("Ordem de Serviço"), s("fornecedores"), s("012345"), s("012345")},
+        {s("Acessos do Cadastros"), s("Ordem de Serviço"), s("fornecedores"), s("012345"),
+         s("012345")},
         {s("Acessos do Cadastros"), s("Caixa"), s("conhecimentos"), s("012345"), s("012345")},
         {s("Acessos do Cadastros"), s("Usuários"), s("usuarios"), s("012345"), s("025")},
         {s("Acessos do Cadastros"), s("Parâmetros"), s("parametros"), s("025"), s("0125")},
         {s("Acessos do Cadastros"), s("Ótica"), s("romaneio"), s("012345"), s("012345")},
         {s("Acessos do Cadastros"), s("Vendas"), s("abastecimento"), s("05"), s("05")},
-        {s("Acessos do Financeiro"), s("Contas à Receber"), s("contasreceber"), s("0123456"), s("0123456")},
-        {s("Acessos do Financeiro"), s("Contas à Pagar"), s("contaspagar"), s("0123456"), s("0123456")},
+        {s("Acessos do Financeiro"), s("Contas à Receber"), s("contasreceber"), s("0123456"),
+         s("0123456")},
+        {s("Acessos do Financeiro"), s("Contas à Pagar"), s("contaspagar"), s("0123456"),
+         s("0123456")},
         {s("Acessos do Financeiro"), s("Contas Correntes"), s("contascorrente"), s("05"), s("025")},
         {s("Acessos do Financeiro"), s("Plano de Contas"), s("planocontas"), s("05"), s("025")},
         {s("Acessos do Financeiro"), s("Fluxo Caixa"), s("financeiro"), s("012345"), s("012345")},
@@ -28,16 +30,14 @@ const std::vector<UserAccounts::LevelField>& UserAccounts::levelFields()
     return fields;
 }
 
-const UserAccounts::LevelField* UserAccounts::levelField(const QString& column)
-{
+const UserAccounts::LevelField* UserAccounts::levelField(const QString& column) {
     for (const LevelField& f : levelFields())
         if (f.column == column)
             return &f;
     return nullptr;
 }
 
-std::optional<QString> UserAccounts::levelOnExit(const QString& column, const QString& text)
-{
+std::optional<QString> UserAccounts::levelOnExit(const QString& column, const QString& text) {
     if (text.isEmpty())
         return QStringLiteral("0");
     const LevelField* f = levelField(column);
@@ -46,8 +46,7 @@ std::optional<QString> UserAccounts::levelOnExit(const QString& column, const QS
     return text;
 }
 
-void UserAccounts::open()
-{
+void UserAccounts::open() {
     Query& users = dm_.usuarios;
     users.close();
     users.clearSql();
@@ -56,8 +55,7 @@ void UserAccounts::open()
     users.open();
 }
 
-void UserAccounts::save(bool inserting)
-{
+void UserAccounts::save(bool inserting) {
     Query& users = dm_.usuarios;
     users.post();
     const QString name = users.fieldByName(QStringLiteral("nome")).asString();
@@ -76,8 +74,7 @@ void UserAccounts::save(bool inserting)
     audit.writeThroughDataset(dm_);
 }
 
-void UserAccounts::remove(const QString& shownName)
-{
+void UserAccounts::remove(const QString& shownName) {
     // The audit row goes first, as everywhere else; a deletion the server
     // refuses must not leave a row saying the user was deleted.
     TransactionGuard guard(dm_.ZConnection1);

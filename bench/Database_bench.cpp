@@ -13,8 +13,7 @@ using namespace qv;
 namespace {
 std::unique_ptr<test::TestDatabase> database;
 
-void seedClients(Connection& c, int n)
-{
+void seedClients(Connection& c, int n) {
     TransactionGuard guard(c);
     for (int i = 1; i <= n; ++i)
         c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (?, 'F', ?)"),
@@ -23,8 +22,7 @@ void seedClients(Connection& c, int n)
 }
 } // namespace
 
-static void BM_OpenDataModule(benchmark::State& state)
-{
+static void BM_OpenDataModule(benchmark::State& state) {
     for (auto _ : state) {
         Tdm dm(database->settings());
         dm.ZConnection1.open();
@@ -36,8 +34,7 @@ static void BM_OpenDataModule(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDataModule)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-static void BM_1000BoundSelects(benchmark::State& state)
-{
+static void BM_1000BoundSelects(benchmark::State& state) {
     Tdm dm(database->settings());
     dm.ZConnection1.open();
     Query q(dm.ZConnection1);
@@ -54,8 +51,7 @@ static void BM_1000BoundSelects(benchmark::State& state)
 }
 BENCHMARK(BM_1000BoundSelects)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-static void BM_1000InsertsInOneTransaction(benchmark::State& state)
-{
+static void BM_1000InsertsInOneTransaction(benchmark::State& state) {
     Tdm dm(database->settings());
     dm.ZConnection1.open();
     for (auto _ : state) {
@@ -72,7 +68,8 @@ static void BM_1000InsertsInOneTransaction(benchmark::State& state)
             q.fieldByName(QStringLiteral("operador")).setAsString(QStringLiteral("ADMIN"));
             q.fieldByName(QStringLiteral("rotina")).setAsString(QStringLiteral("CHECKOUT"));
             q.fieldByName(QStringLiteral("operacao")).setAsString(QStringLiteral("I"));
-            q.fieldByName(QStringLiteral("historico")).setAsString(QStringLiteral("Venda %1").arg(i));
+            q.fieldByName(QStringLiteral("historico"))
+                .setAsString(QStringLiteral("Venda %1").arg(i));
             q.fieldByName(QStringLiteral("valor")).setAsFloat(i * 1.5);
             q.post();
         }
@@ -82,8 +79,7 @@ static void BM_1000InsertsInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_1000InsertsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     {

@@ -1,14 +1,13 @@
 #include "data/AuditRow.h"
-#include "data/Session.h"
 #include "data/Procedures.h"
+#include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
 
 namespace qv {
 
-AuditRow AuditRow::completed() const
-{
+AuditRow AuditRow::completed() const {
     AuditRow r = *this;
     const QDateTime now = Clock::now();
     if (!r.data.isValid())
@@ -20,8 +19,7 @@ AuditRow AuditRow::completed() const
     return r;
 }
 
-void AuditRow::writeThroughDataset(Tdm& dm) const
-{
+void AuditRow::writeThroughDataset(Tdm& dm) const {
     const AuditRow r = completed();
     Query& q = dm.rastro;
     q.clearSql();
@@ -48,8 +46,7 @@ void AuditRow::writeThroughDataset(Tdm& dm) const
     }
 }
 
-void AuditRow::writeThroughProcedure(Tdm& dm) const
-{
+void AuditRow::writeThroughProcedure(Tdm& dm) const {
     const AuditRow r = completed();
     // The shared dataset stores an empty text as no value; the procedure
     // gets the same, so both paths leave the same row.

@@ -10,9 +10,9 @@ class Tdm;
 // One row of the audit trail `rastro`, the only record of what users did.
 // Rows are only ever added.
 struct AuditRow {
-    QString rotina;    // area word: "DOC. RECEBER", "CHECKOUT", ...
-    QString operacao;  // 'I', 'A', 'E', 'B' or 'C'
-    QString historico; // what was done, in words
+    QString rotina;      // area word: "DOC. RECEBER", "CHECKOUT", ...
+    QString operacao;    // 'I', 'A', 'E', 'B' or 'C'
+    QString historico;   // what was done, in words
     QVariant favorecido; // party or item code, when there is one
     double valor = 0.0;
     QString obs;

@@ -112,71 +112,68 @@ constexpr std::array<RoutineWord, 30> kRoutineWords{{
 
 } // namespace
 
-std::span<const AccessLevelCode> CodeSets::accessLevels() { return kAccessLevels; }
+std::span<const AccessLevelCode> CodeSets::accessLevels() {
+    return kAccessLevels;
+}
 
-QString CodeSets::accessLevelText(QChar level)
-{
+QString CodeSets::accessLevelText(QChar level) {
     for (const AccessLevelCode& a : kAccessLevels)
         if (level == QLatin1Char(a.level))
             return QString::fromUtf8(a.text);
     return {};
 }
 
-QStringList CodeSets::accessLevelTexts()
-{
+QStringList CodeSets::accessLevelTexts() {
     QStringList out;
     for (const AccessLevelCode& a : kAccessLevels)
         out << QString::fromUtf8(a.text);
     return out;
 }
 
-QChar CodeSets::accessLevelOfText(const QString& text)
-{
+QChar CodeSets::accessLevelOfText(const QString& text) {
     if (text.isEmpty())
         return {};
     return accessLevelText(text.at(0)).isEmpty() ? QChar() : text.at(0);
 }
 
-bool CodeSets::opensArea(QChar level)
-{
+bool CodeSets::opensArea(QChar level) {
     // An empty or unknown level is no access at all.
     return level != QLatin1Char(codes::AccessNone) && !accessLevelText(level).isEmpty();
 }
 
-std::span<const PaymentKindCode> CodeSets::paymentKinds() { return kPaymentKinds; }
+std::span<const PaymentKindCode> CodeSets::paymentKinds() {
+    return kPaymentKinds;
+}
 
-const PaymentKindCode* CodeSets::paymentKind(const QString& code)
-{
+const PaymentKindCode* CodeSets::paymentKind(const QString& code) {
     for (const PaymentKindCode& p : kPaymentKinds)
         if (code == QLatin1String(p.code))
             return &p;
     return nullptr;
 }
 
-std::span<const MovementTypeCode> CodeSets::movementTypes() { return kMovementTypes; }
+std::span<const MovementTypeCode> CodeSets::movementTypes() {
+    return kMovementTypes;
+}
 
-const MovementTypeCode* CodeSets::movementType(const QString& code)
-{
+const MovementTypeCode* CodeSets::movementType(const QString& code) {
     for (const MovementTypeCode& m : kMovementTypes)
         if (code == QLatin1String(m.code))
             return &m;
     return nullptr;
 }
 
-QString CodeSets::movementTypeText(const QString& code)
-{
+QString CodeSets::movementTypeText(const QString& code) {
     const MovementTypeCode* m = movementType(code);
     return m ? QString::fromUtf8(m->text) : QString();
 }
 
-QChar CodeSets::movementDirection(const QString& code)
-{
+QChar CodeSets::movementDirection(const QString& code) {
     const MovementTypeCode* m = movementType(code);
     return m ? QChar(QLatin1Char(m->direction)) : QChar();
 }
 
-QString CodeSets::orderTypeLabel(QChar type)
-{
+QString CodeSets::orderTypeLabel(QChar type) {
     if (type == QLatin1Char(codes::OrderService))
         return QStringLiteral("O.S.");
     if (type == QLatin1Char(codes::OrderOptics))
@@ -184,41 +181,38 @@ QString CodeSets::orderTypeLabel(QChar type)
     return {};
 }
 
-std::span<const OrderStateCode> CodeSets::orderStates() { return kOrderStates; }
+std::span<const OrderStateCode> CodeSets::orderStates() {
+    return kOrderStates;
+}
 
-QString CodeSets::orderStateMeaning(int state)
-{
+QString CodeSets::orderStateMeaning(int state) {
     for (const OrderStateCode& s : kOrderStates)
         if (s.value == state)
             return QString::fromLatin1(s.meaning);
     return {};
 }
 
-bool CodeSets::isSaleState(QChar state)
-{
+bool CodeSets::isSaleState(QChar state) {
     return state == QLatin1Char(codes::SaleOpen) || state == QLatin1Char(codes::SaleClosed) ||
            state == QLatin1Char(codes::SaleCancelled);
 }
 
-bool CodeSets::isAuditOperation(QChar operation)
-{
-    for (char c : {codes::AuditInsertion, codes::AuditChange, codes::AuditDeletion, codes::AuditSettlement,
-                   codes::AuditCancellation})
+bool CodeSets::isAuditOperation(QChar operation) {
+    for (char c : {codes::AuditInsertion, codes::AuditChange, codes::AuditDeletion,
+                   codes::AuditSettlement, codes::AuditCancellation})
         if (operation == QLatin1Char(c))
             return true;
     return false;
 }
 
-QString CodeSets::routineWord(AuditRoutine routine)
-{
+QString CodeSets::routineWord(AuditRoutine routine) {
     for (const RoutineWord& r : kRoutineWords)
         if (r.routine == routine)
             return QString::fromUtf8(r.word);
     return {};
 }
 
-QStringList CodeSets::routineWords()
-{
+QStringList CodeSets::routineWords() {
     QStringList out;
     for (const RoutineWord& r : kRoutineWords)
         out << QString::fromUtf8(r.word);

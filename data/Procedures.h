@@ -26,25 +26,25 @@ public:
     static void call(Connection& connection, const QString& procedure, const QVariantList& values);
 
     static void sp_i_rastro(Connection& connection, const QDate& r_data, const QVariant& r_hora,
-                            const QVariant& r_operador, const QVariant& r_rotina, const QVariant& r_operacao,
-                            const QVariant& r_historico, const QVariant& r_favorecido, double r_valor,
-                            const QVariant& r_obs);
+                            const QVariant& r_operador, const QVariant& r_rotina,
+                            const QVariant& r_operacao, const QVariant& r_historico,
+                            const QVariant& r_favorecido, double r_valor, const QVariant& r_obs);
     static void sp_i_movestoque(Connection& connection, const StockMovement& movement);
     static void sp_a_produtosest(Connection& connection, int p_codigo, double p_estoque);
     static void sp_a_estoquefilial03(Connection& connection, int p_codigo, double p_estoque);
-    static void sp_i_movvenda(Connection& connection, int m_seq, const QString& m_vendaI, int m_produto, double m_qtd,
-                              double m_unit, double m_total);
+    static void sp_i_movvenda(Connection& connection, int m_seq, const QString& m_vendaI,
+                              int m_produto, double m_qtd, double m_unit, double m_total);
     static void sp_a_vendafec(Connection& connection, const SaleCloseValues& values);
-    static void sp_i_pedido(Connection& connection, int p_pedido, const QDate& p_data, const QString& p_hora,
-                            const QString& p_tipo, int p_vendedor);
-    static void sp_i_movpedido(Connection& connection, int m_venda, int m_produto, double m_qtd, double m_unit,
-                               double m_total, const QString& m_und);
-    static void sp_a_pedido(Connection& connection, int p_pedido, const QDate& p_liberacao, int p_liberado,
-                            const QString& p_horaL, int p_os_i);
-    static void sp_i_pedidopg(Connection& connection, int p_pedido, const QString& p_formapgto, double p_total,
-                              int p_cliente, int p_parcelas);
-    static void sp_a_pedidofec(Connection& connection, int p_pedido, double p_desconto, const QDate& p_datapg,
-                               int p_os_i, int p_opcaixa);
+    static void sp_i_pedido(Connection& connection, int p_pedido, const QDate& p_data,
+                            const QString& p_hora, const QString& p_tipo, int p_vendedor);
+    static void sp_i_movpedido(Connection& connection, int m_venda, int m_produto, double m_qtd,
+                               double m_unit, double m_total, const QString& m_und);
+    static void sp_a_pedido(Connection& connection, int p_pedido, const QDate& p_liberacao,
+                            int p_liberado, const QString& p_horaL, int p_os_i);
+    static void sp_i_pedidopg(Connection& connection, int p_pedido, const QString& p_formapgto,
+                              double p_total, int p_cliente, int p_parcelas);
+    static void sp_a_pedidofec(Connection& connection, int p_pedido, double p_desconto,
+                               const QDate& p_datapg, int p_os_i, int p_opcaixa);
 };
 
 } // namespace qv

@@ -4,15 +4,15 @@
 
 namespace qv {
 
-bool ReconnectDatabase()
-{
+bool ReconnectDatabase() {
     try {
         dm->ZConnection1.close();
         dm->ZConnection1.open();
         return true;
     } catch (const std::exception&) {
         dm->ZConnection1.close();
-        dialogs::warn(QStringLiteral("Tente Novamente"), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        dialogs::warn(QStringLiteral("Tente Novamente"),
+                      QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
 }

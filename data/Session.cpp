@@ -2,19 +2,17 @@
 
 namespace qv {
 
-Session& Session::instance()
-{
+Session& Session::instance() {
     static Session s;
     return s;
 }
 
-#define QV_SESSION_SETTER(setter, member)                                                                   \
-    void Session::setter(const QString& v)                                                                  \
-    {                                                                                                       \
-        if (member == v)                                                                                    \
-            return;                                                                                         \
-        member = v;                                                                                         \
-        emit changed();                                                                                     \
+#define QV_SESSION_SETTER(setter, member)                                                          \
+    void Session::setter(const QString& v) {                                                       \
+        if (member == v)                                                                           \
+            return;                                                                                \
+        member = v;                                                                                \
+        emit changed();                                                                            \
     }
 QV_SESSION_SETTER(setUserName, userName_)
 QV_SESSION_SETTER(setSalesperson, salesperson_)
@@ -23,8 +21,7 @@ QV_SESSION_SETTER(setVersionText, versionText_)
 QV_SESSION_SETTER(setTradeName, tradeName_)
 #undef QV_SESSION_SETTER
 
-void Session::reset()
-{
+void Session::reset() {
     userName_.clear();
     salesperson_.clear();
     stockLocation_ = QStringLiteral("1");

@@ -39,6 +39,8 @@ private:
     QString tradeName_;
 };
 
-inline Session& session() { return Session::instance(); }
+inline Session& session() {
+    return Session::instance();
+}
 
 } // namespace qv

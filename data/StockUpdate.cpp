@@ -6,16 +6,15 @@
 
 namespace qv {
 
-double StockUpdate::lockedStock(Connection& connection, int product)
-{
-    QSqlQuery q = connection.run(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ? FOR UPDATE"), {product});
+double StockUpdate::lockedStock(Connection& connection, int product) {
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ? FOR UPDATE"), {product});
     if (!q.next())
         throw DatabaseError(QStringLiteral("Produto não Localizado: %1").arg(product));
     return q.value(0).isNull() ? 0.0 : q.value(0).toDouble();
 }
 
-StockChange StockUpdate::changeStock(Connection& connection, int product, double delta)
-{
+StockChange StockUpdate::changeStock(Connection& connection, int product, double delta) {
     TransactionGuard guard(connection);
     StockChange change;
     change.product = product;
@@ -26,8 +25,7 @@ StockChange StockUpdate::changeStock(Connection& connection, int product, double
     return change;
 }
 
-StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& movement)
-{
+StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& movement) {
     StockMovement row = movement;
     if (row.Tipo.isEmpty())
         row.Tipo = row.TipoMov.left(1);
@@ -43,8 +41,7 @@ StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& 
     return change;
 }
 
-double StockUpdate::signedQuantity(const QString& tipoMov, double quantity)
-{
+double StockUpdate::signedQuantity(const QString& tipoMov, double quantity) {
     return tipoMov.startsWith(QLatin1Char('E')) ? quantity : -quantity;
 }
 

@@ -8,8 +8,7 @@ namespace qv {
 Tdm* dm = nullptr;
 
 namespace {
-ConnectionSettings buildSettings()
-{
+ConnectionSettings buildSettings() {
     ConnectionSettings s;
     s.host = QString::fromLatin1(build::kHost);
     s.port = build::kPort;
@@ -22,28 +21,57 @@ ConnectionSettings buildSettings()
 
 Tdm::Tdm(QObject* parent) : Tdm(buildSettings(), parent) {}
 
-Tdm::Tdm(const ConnectionSettings& settings, QObject* parent) : QObject(parent)
-{
+Tdm::Tdm(const ConnectionSettings& settings, QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dm"));
     ZConnection1.setSettings(settings);
     setUp();
 }
 
-Tdm::~Tdm()
-{
+Tdm::~Tdm() {
     for (Query* q : datasets_)
         q->close();
     ZConnection1.close();
 }
 
-void Tdm::setUp()
-{
-    datasets_ = {&clientes, &rastro, &usuarios, &parametros, &fornecedores, &docreceber, &DocReceberGeral,
-                 &formapagto, &financeiro, &ContasCorrente, &PlanoContas, &DocPagarGeral, &docpagar,
-                 &mapafaturamento, &mapadesembolso, &retorno, &TotalDocPagar, &TotalDocReceber,
-                 &graf_planocontas, &contascorrente_saldo, &grupos, &produtos, &nf, &movestoque, &municipios,
-                 &funcoes_servicos, &pedidos, &movpedido, &controlcaixa, &historicoclie, &venda, &movvenda,
-                 &produtos_composto, &vendaformaspagto, &cfop, &vendatroc, &vendacheques, &pedidosOT};
+void Tdm::setUp() {
+    datasets_ = {&clientes,
+                 &rastro,
+                 &usuarios,
+                 &parametros,
+                 &fornecedores,
+                 &docreceber,
+                 &DocReceberGeral,
+                 &formapagto,
+                 &financeiro,
+                 &ContasCorrente,
+                 &PlanoContas,
+                 &DocPagarGeral,
+                 &docpagar,
+                 &mapafaturamento,
+                 &mapadesembolso,
+                 &retorno,
+                 &TotalDocPagar,
+                 &TotalDocReceber,
+                 &graf_planocontas,
+                 &contascorrente_saldo,
+                 &grupos,
+                 &produtos,
+                 &nf,
+                 &movestoque,
+                 &municipios,
+                 &funcoes_servicos,
+                 &pedidos,
+                 &movpedido,
+                 &controlcaixa,
+                 &historicoclie,
+                 &venda,
+                 &movvenda,
+                 &produtos_composto,
+                 &vendaformaspagto,
+                 &cfop,
+                 &vendatroc,
+                 &vendacheques,
+                 &pedidosOT};
 
     initialSql_.insert(QStringLiteral("DocReceberGeral"),
                        QStringLiteral("select C.nome,D.doc,D.emissao,D.vencto,D.liquido,\n"
@@ -51,14 +79,17 @@ void Tdm::setUp()
                                       "D.pgto,D.valorpago,D.N_numero,D.cliente,D.nf\n"
                                       "from Clientes C, DocReceber D\n"
                                       "where (D.cliente=C.codigo)"));
-    initialSql_.insert(QStringLiteral("DocPagarGeral"),
-                       QStringLiteral("select F.nome,D.doc,D.emissao,D.vencto,D.valor,\n"
-                                      "D.tipo,D.localcob,D.localcob,D.cod,D.atraso,D.valoratraso,D.juros1,D.multa1,\n"
-                                      "D.pgto,D.obs,D.valorpago,D.percjuros,D.multa,D.juros,\n"
-                                      "D.desconto,D.Autorizado,D.DataAutorizacao,D.AutorizadoPor\n"
-                                      "from Fornecedores F, DocPagar D\n"
-                                      "where (D.fornecedor=F.codigo) and (D.pgto is null)"));
-    initialSql_.insert(QStringLiteral("TotalDocPagar"), QStringLiteral("select sum(valor) as total from docpagar"));
+    initialSql_.insert(
+        QStringLiteral("DocPagarGeral"),
+        QStringLiteral(
+            "select F.nome,D.doc,D.emissao,D.vencto,D.valor,\n"
+            "D.tipo,D.localcob,D.localcob,D.cod,D.atraso,D.valoratraso,D.juros1,D.multa1,\n"
+            "D.pgto,D.obs,D.valorpago,D.percjuros,D.multa,D.juros,\n"
+            "D.desconto,D.Autorizado,D.DataAutorizacao,D.AutorizadoPor\n"
+            "from Fornecedores F, DocPagar D\n"
+            "where (D.fornecedor=F.codigo) and (D.pgto is null)"));
+    initialSql_.insert(QStringLiteral("TotalDocPagar"),
+                       QStringLiteral("select sum(valor) as total from docpagar"));
     initialSql_.insert(QStringLiteral("TotalDocReceber"),
                        QStringLiteral("select sum(liquido) as total from docreceber"));
 
@@ -93,18 +124,18 @@ void Tdm::setUp()
     movvenda.setDisplayFormat(QStringLiteral("seq"), QStringLiteral("000"));
 }
 
-QString Tdm::initialSql(const QString& datasetName) const { return initialSql_.value(datasetName); }
+QString Tdm::initialSql(const QString& datasetName) const {
+    return initialSql_.value(datasetName);
+}
 
-void Tdm::restoreSql(Query& q) const
-{
+void Tdm::restoreSql(Query& q) const {
     q.clearSql();
     const QString sql = initialSql(q.name());
     if (!sql.isEmpty())
         q.setSql(sql);
 }
 
-Field& Tdm::persistentField(const QString& componentName) const
-{
+Field& Tdm::persistentField(const QString& componentName) const {
     // Dataset names can prefix one another ("venda", "vendaformaspagto"):
     // try the longest dataset name first, then shorter ones.
     QList<Query*> candidates;
@@ -116,7 +147,8 @@ Field& Tdm::persistentField(const QString& componentName) const
     for (Query* q : candidates)
         if (Field* f = q->findField(componentName.mid(q->name().size())))
             return *f;
-    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado no módulo de dados").arg(componentName));
+    throw DatabaseError(
+        QStringLiteral("Campo '%1' não encontrado no módulo de dados").arg(componentName));
 }
 
 } // namespace qv

@@ -1,27 +1,24 @@
 #include "receivables/CardSettlement.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
-#include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
 
 namespace qv {
 
-QString CardSettlement::accountPlanFor(const QString& kind)
-{
+QString CardSettlement::accountPlanFor(const QString& kind) {
     return kind == QLatin1String("CD") ? QStringLiteral("11101004") : QStringLiteral("11101003");
 }
 
-std::vector<CardSettlement::Result> CardSettlement::BaixarCartoes()
-{
+std::vector<CardSettlement::Result> CardSettlement::BaixarCartoes() {
     return {BaixarCartaoTipo(QStringLiteral("CC")), BaixarCartaoTipo(QStringLiteral("CD"))};
 }
 
-CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind)
-{
+CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind) {
     Result result;
     result.kind = kind;
     const QDate today = Clock::today();
@@ -33,9 +30,10 @@ CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind)
     QVariantList codes;
     double total = 0.0;
     {
-        QSqlQuery due = conn.run(QStringLiteral("SELECT cod, liquido FROM docreceber "
-                                                "WHERE pgto IS NULL AND vencto <= ? AND tipo = ? FOR UPDATE"),
-                                 {today, kind});
+        QSqlQuery due =
+            conn.run(QStringLiteral("SELECT cod, liquido FROM docreceber "
+                                    "WHERE pgto IS NULL AND vencto <= ? AND tipo = ? FOR UPDATE"),
+                     {today, kind});
         while (due.next()) {
             codes << due.value(0);
             total += due.value(1).toDouble();
@@ -58,10 +56,11 @@ CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind)
         marks << QStringLiteral("?");
     QVariantList values{account, plan};
     values << codes;
-    QSqlQuery settled = conn.run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = vencto, "
-                                                "valorpago = liquido WHERE pgto IS NULL AND cod IN (%1)")
-                                     .arg(marks.join(QLatin1Char(','))),
-                                 values);
+    QSqlQuery settled =
+        conn.run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = vencto, "
+                                "valorpago = liquido WHERE pgto IS NULL AND cod IN (%1)")
+                     .arg(marks.join(QLatin1Char(','))),
+                 values);
     result.titles = settled.numRowsAffected();
     result.total = total;
 

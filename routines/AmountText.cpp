@@ -9,20 +9,17 @@ namespace qv {
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
+bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
 
-double ParseAmountText(const QString& text)
-{
+double ParseAmountText(const QString& text) {
     return ParseAmountText(text, RegionalSettings::current().decimalSeparator);
 }
 
-double ParseAmountText(const QString& text, QChar decimalSeparator)
-{
+double ParseAmountText(const QString& text, QChar decimalSeparator) {
     // Walk from the right so that the separator kept is the right-most one.
     QString kept;
     bool separatorTaken = false;
@@ -56,8 +53,8 @@ double ParseAmountText(const QString& text, QChar decimalSeparator)
     bool ok = false;
     double value = 0;
     if (!whole.isEmpty() || afterSeparator) {
-        number += (whole.isEmpty() ? QByteArray("0") : whole) + '.'
-                  + (fraction.isEmpty() ? QByteArray("0") : fraction);
+        number += (whole.isEmpty() ? QByteArray("0") : whole) + '.' +
+                  (fraction.isEmpty() ? QByteArray("0") : fraction);
         value = number.toDouble(&ok);
     }
     if (!ok)
@@ -65,8 +62,7 @@ double ParseAmountText(const QString& text, QChar decimalSeparator)
     return value;
 }
 
-QString DecimalCommaToDot(const QString& text)
-{
+QString DecimalCommaToDot(const QString& text) {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
@@ -77,8 +73,7 @@ QString DecimalCommaToDot(const QString& text)
     return result;
 }
 
-std::optional<double> ParseDecimalComma(const QString& text)
-{
+std::optional<double> ParseDecimalComma(const QString& text) {
     const QString literal = DecimalCommaToDot(text).trimmed();
 
     qsizetype i = 0;

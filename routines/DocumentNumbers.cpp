@@ -7,8 +7,7 @@ namespace {
 // Weight of the k-th weighed digit (k from 1).
 using Weight = long long (*)(long long k);
 
-bool hasValidCheckDigits(const QString& text, Weight firstWeight, Weight secondWeight)
-{
+bool hasValidCheckDigits(const QString& text, Weight firstWeight, Weight secondWeight) {
     const qsizetype length = text.size();
     long long firstSum = 0;
     long long secondSum = 0;
@@ -39,14 +38,12 @@ bool hasValidCheckDigits(const QString& text, Weight firstWeight, Weight secondW
 
 } // namespace
 
-bool IsValidCpf(const QString& text)
-{
+bool IsValidCpf(const QString& text) {
     return hasValidCheckDigits(
         text, [](long long k) { return 11 - k; }, [](long long k) { return 12 - k; });
 }
 
-bool IsValidCnpj(const QString& text)
-{
+bool IsValidCnpj(const QString& text) {
     return hasValidCheckDigits(
         text, [](long long k) { return k < 5 ? 6 - k : 14 - k; },
         [](long long k) { return k < 6 ? 7 - k : 15 - k; });

@@ -11,37 +11,33 @@ namespace qv {
 namespace {
 
 const std::array<const char*, 19> unitWords = {
-    "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove", "dez",
-    "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete", "dezoito",
-    "dezenove"};
+    "um",     "dois",      "três",      "quatro",  "cinco",   "seis",  "sete",
+    "oito",   "nove",      "dez",       "onze",    "doze",    "treze", "quatorze",
+    "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
 
 const std::array<const char*, 9> tensWords = {
-    "dez", "vinte", "trinta", "quarenta", "cinqüenta", "sessenta", "setenta", "oitenta",
-    "noventa"};
+    "dez", "vinte", "trinta", "quarenta", "cinqüenta", "sessenta", "setenta", "oitenta", "noventa"};
 
-const std::array<const char*, 9> hundredsWords = {
-    "cem", "duzentos", "trezentos", "quatrocentos", "quinhentos", "seiscentos",
-    "setecentos", "oitocentos", "novecentos"};
+const std::array<const char*, 9> hundredsWords = {"cem",          "duzentos",   "trezentos",
+                                                  "quatrocentos", "quinhentos", "seiscentos",
+                                                  "setecentos",   "oitocentos", "novecentos"};
 
 constexpr double lowestAmount = 0.01;
 constexpr double highestAmount = 4294967295.99;
 
-QString word(const char* utf8)
-{
+QString word(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
 // Whole centavos of a positive amount, rounded half away from zero on the
 // decimal value (1.005 gives 101 centavos, not 100).
-std::uint64_t roundedCents(double amount)
-{
+std::uint64_t roundedCents(double amount) {
     return static_cast<std::uint64_t>(std::llround(RoundHalfAway(amount, 2) * 100.0));
 }
 
 } // namespace
 
-QString NumeroExtenso(std::uint32_t n)
-{
+QString NumeroExtenso(std::uint32_t n) {
     if (n == 0)
         return QString();
     if (n <= 19)
@@ -65,19 +61,20 @@ QString NumeroExtenso(std::uint32_t n)
     if (n <= 999999)
         return NumeroExtenso(n / 1000) + QStringLiteral(" mil ") + NumeroExtenso(n % 1000);
     if (n <= 999999999) {
-        const QString scale = n <= 1999999 ? QStringLiteral(" milhão ") : QStringLiteral(" milhões ");
+        const QString scale =
+            n <= 1999999 ? QStringLiteral(" milhão ") : QStringLiteral(" milhões ");
         return NumeroExtenso(n / 1000000) + scale + NumeroExtenso(n % 1000000);
     }
-    const QString scale = n <= 1999999999u ? QStringLiteral(" bilhão ") : QStringLiteral(" bilhões ");
+    const QString scale =
+        n <= 1999999999u ? QStringLiteral(" bilhão ") : QStringLiteral(" bilhões ");
     return NumeroExtenso(n / 1000000000) + scale + NumeroExtenso(n % 1000000000);
 }
 
-QString ValorExtenso(double amount)
-{
+QString ValorExtenso(double amount) {
     if (!(amount >= lowestAmount && amount <= highestAmount)) {
-        throw RangeError(QStringLiteral("%1 Valor fora da faixa %2..%3")
-                             .arg(FloatToStr(amount), FloatToStr(lowestAmount),
-                                  FloatToStr(highestAmount)));
+        throw RangeError(
+            QStringLiteral("%1 Valor fora da faixa %2..%3")
+                .arg(FloatToStr(amount), FloatToStr(lowestAmount), FloatToStr(highestAmount)));
     }
 
     const std::uint64_t cents = roundedCents(amount);

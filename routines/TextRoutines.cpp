@@ -2,8 +2,7 @@
 
 namespace qv {
 
-QString RemoveAccents(const QString& text)
-{
+QString RemoveAccents(const QString& text) {
     static const QString accented = QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ");
     static const QString plain = QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU");
 
@@ -16,8 +15,7 @@ QString RemoveAccents(const QString& text)
     return result;
 }
 
-int PosFrom(const QString& substring, const QString& text, int start)
-{
+int PosFrom(const QString& substring, const QString& text, int start) {
     if (substring.isEmpty())
         return 0;
     const qsizetype from = start < 1 ? 0 : start - 1;

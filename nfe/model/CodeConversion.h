@@ -24,16 +24,13 @@
 
 namespace qv::nfe {
 
-template <typename E>
-struct TEnumCodePair
-{
+template <typename E> struct TEnumCodePair {
     const char* code; // UTF-8; XML codes are plain ASCII, may be empty
     E value;
 };
 
 template <typename E>
-E TextToEnumValue(bool& ok, const QString& text, std::span<const TEnumCodePair<E>> table)
-{
+E TextToEnumValue(bool& ok, const QString& text, std::span<const TEnumCodePair<E>> table) {
     std::optional<E> found;
     for (const TEnumCodePair<E>& pair : table) {
         if (QAnyStringView::compare(text, QUtf8StringView(pair.code), Qt::CaseInsensitive) == 0)
@@ -46,14 +43,11 @@ E TextToEnumValue(bool& ok, const QString& text, std::span<const TEnumCodePair<E
 }
 
 template <typename E, std::size_t N>
-E TextToEnumValue(bool& ok, const QString& text, const TEnumCodePair<E> (&table)[N])
-{
+E TextToEnumValue(bool& ok, const QString& text, const TEnumCodePair<E> (&table)[N]) {
     return TextToEnumValue<E>(ok, text, std::span<const TEnumCodePair<E>>(table));
 }
 
-template <typename E>
-QString EnumValueToText(E value, std::span<const TEnumCodePair<E>> table)
-{
+template <typename E> QString EnumValueToText(E value, std::span<const TEnumCodePair<E>> table) {
     const char* code = "";
     for (const TEnumCodePair<E>& pair : table) {
         if (pair.value == value)
@@ -63,17 +57,14 @@ QString EnumValueToText(E value, std::span<const TEnumCodePair<E>> table)
 }
 
 template <typename E, std::size_t N>
-QString EnumValueToText(E value, const TEnumCodePair<E> (&table)[N])
-{
+QString EnumValueToText(E value, const TEnumCodePair<E> (&table)[N]) {
     return EnumValueToText<E>(value, std::span<const TEnumCodePair<E>>(table));
 }
 
 // The text at the value's ordinal in an array holding one text per value.
 // A value outside the array (only reachable by casting) gives the empty text
 // instead of reading past the end.
-template <typename E>
-QString EnumValueToArrayText(E value, std::span<const char* const> texts)
-{
+template <typename E> QString EnumValueToArrayText(E value, std::span<const char* const> texts) {
     const auto ordinal = static_cast<long long>(value);
     if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= texts.size())
         return QString();
@@ -82,14 +73,18 @@ QString EnumValueToArrayText(E value, std::span<const char* const> texts)
 
 // Definitions of named conversions: each only hands its table to the generic
 // routine and adds no rule of its own.
-#define QV_DEFINE_TO_TEXT(Enum, ToText, table) \
-    QString ToText(Enum value) { return EnumValueToText(value, table); }
+#define QV_DEFINE_TO_TEXT(Enum, ToText, table)                                                     \
+    QString ToText(Enum value) {                                                                   \
+        return EnumValueToText(value, table);                                                      \
+    }
 
-#define QV_DEFINE_TEXT_TO(Enum, FromText, table) \
-    Enum FromText(bool& ok, const QString& text) { return TextToEnumValue(ok, text, table); }
+#define QV_DEFINE_TEXT_TO(Enum, FromText, table)                                                   \
+    Enum FromText(bool& ok, const QString& text) {                                                 \
+        return TextToEnumValue(ok, text, table);                                                   \
+    }
 
-#define QV_DEFINE_CODE_CONVERSION(Enum, ToText, FromText, table) \
-    QV_DEFINE_TO_TEXT(Enum, ToText, table)                       \
+#define QV_DEFINE_CODE_CONVERSION(Enum, ToText, FromText, table)                                   \
+    QV_DEFINE_TO_TEXT(Enum, ToText, table)                                                         \
     QV_DEFINE_TEXT_TO(Enum, FromText, table)
 
 } // namespace qv::nfe

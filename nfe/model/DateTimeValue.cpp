@@ -5,34 +5,29 @@
 
 namespace qv::nfe {
 
-QDate ZeroDate()
-{
+QDate ZeroDate() {
     return QDate(1899, 12, 30);
 }
 
-bool IsZeroDate(const QDate& date)
-{
+bool IsZeroDate(const QDate& date) {
     return date.isNull() || !date.isValid() || date == ZeroDate();
 }
 
 namespace {
 
-[[noreturn]] void ThrowConversion(const QVariant& value, const char* what)
-{
+[[noreturn]] void ThrowConversion(const QVariant& value, const char* what) {
     throw std::invalid_argument(QStringLiteral("'%1' não é %2 válida")
                                     .arg(value.toString(), QString::fromUtf8(what))
                                     .toStdString());
 }
 
-QDateTime FromDayNumber(double days)
-{
+QDateTime FromDayNumber(double days) {
     const double whole = std::floor(days);
     const qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
     return QDateTime(ZeroDate().addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
 }
 
-bool IsNumber(const QVariant& value)
-{
+bool IsNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -46,8 +41,7 @@ bool IsNumber(const QVariant& value)
     }
 }
 
-QDateTime ParseDateTimeText(const QString& text)
-{
+QDateTime ParseDateTimeText(const QString& text) {
     QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
     if (dt.isValid())
         return QDateTime(dt.date(), dt.time());
@@ -59,8 +53,7 @@ QDateTime ParseDateTimeText(const QString& text)
 
 } // namespace
 
-QDateTime VariantToDateTime(const QVariant& value)
-{
+QDateTime VariantToDateTime(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QDateTime();
     switch (value.typeId()) {
@@ -84,15 +77,13 @@ QDateTime VariantToDateTime(const QVariant& value)
     return dt;
 }
 
-QDate VariantToDate(const QVariant& value)
-{
+QDate VariantToDate(const QVariant& value) {
     if (value.typeId() == QMetaType::QTime)
         return QDate();
     return VariantToDateTime(value).date();
 }
 
-QTime VariantToTime(const QVariant& value)
-{
+QTime VariantToTime(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QTime(0, 0);
     if (value.typeId() == QMetaType::QTime)

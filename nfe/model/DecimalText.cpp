@@ -5,19 +5,18 @@
 
 namespace qv::nfe {
 
-QString ExactDecimalText(double value)
-{
+QString ExactDecimalText(double value) {
     if (!std::isfinite(value))
         return QString();
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return QString();
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-bool NormalizeDecimalText(const QString& text, QString& normalized)
-{
+bool NormalizeDecimalText(const QString& text, QString& normalized) {
     const QString t = text.trimmed();
     QString out;
     int i = 0;
@@ -46,8 +45,7 @@ bool NormalizeDecimalText(const QString& text, QString& normalized)
     return true;
 }
 
-QString RoundDecimalText(const QString& normalized, int decimals, QChar separator)
-{
+QString RoundDecimalText(const QString& normalized, int decimals, QChar separator) {
     QString text = normalized;
     bool negative = false;
     if (text.startsWith(QLatin1Char('-'))) {
@@ -94,8 +92,7 @@ QString RoundDecimalText(const QString& normalized, int decimals, QChar separato
     return result;
 }
 
-bool VariantToDecimalText(const QVariant& value, QString& normalized)
-{
+bool VariantToDecimalText(const QVariant& value, QString& normalized) {
     if (!value.isValid() || value.isNull())
         return false;
     switch (value.typeId()) {

@@ -20,7 +20,8 @@ bool NormalizeDecimalText(const QString& text, QString& normalized);
 // The decimal text rounded to `decimals` places, half away from zero, with
 // exactly that many decimals and `separator` between the parts. The input
 // must be a normalised decimal text (see NormalizeDecimalText).
-QString RoundDecimalText(const QString& normalized, int decimals, QChar separator = QLatin1Char('.'));
+QString RoundDecimalText(const QString& normalized, int decimals,
+                         QChar separator = QLatin1Char('.'));
 
 // A value (double, integer or decimal text) as its exact decimal text;
 // false when the value is not a number.

@@ -48,7 +48,8 @@ bool CheckNve(const QString& nve);
 // `cacheFolder` (the application's data folder when empty); empty when unknown.
 QString MunicipalityName(const QString& uf, int code, const QString& cacheFolder = QString());
 // Code of a municipality by its name within the state; 0 when unknown.
-int MunicipalityCode(const QString& name, const QString& uf, const QString& cacheFolder = QString());
+int MunicipalityCode(const QString& name, const QString& uf,
+                     const QString& cacheFolder = QString());
 
 // Base64 of the SHA-1 digest of the CSRT followed by the access key.
 QString CsrtHash(const QString& csrt, const QString& accessKey);

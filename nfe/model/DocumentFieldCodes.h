@@ -12,25 +12,51 @@ namespace qv::nfe {
 
 // ---- identification and service messages --------------------------------
 
-enum class TqvIndPag : int { ipVista, ipPrazo, ipOutras, ipNenhum };                 // "0" "1" "2" ""
+enum class TqvIndPag : int { ipVista, ipPrazo, ipOutras, ipNenhum }; // "0" "1" "2" ""
 enum class TqvTipoImpressao : int {
-    tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica,    // "0".."5"
+    tiSemGeracao,
+    tiRetrato,
+    tiPaisagem,
+    tiSimplificado,
+    tiNFCe,
+    tiMsgEletronica, // "0".."5"
 };
 enum class TqvTipoEmissao : int {
-    teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine, // "1".."9"
+    teNormal,
+    teContingencia,
+    teSCAN,
+    teDPEC,
+    teFSDA,
+    teSVCAN,
+    teSVCRS,
+    teSVCSP,
+    teOffLine, // "1".."9"
 };
-enum class TqvTipoAmbiente : int { taProducao, taHomologacao };                      // "1" "2"
+enum class TqvTipoAmbiente : int { taProducao, taHomologacao }; // "1" "2"
 enum class TqvProcEmi : int {
-    peAplicativoContribuinte, peAvulsaFisco, peAvulsaContribuinte, peContribuinteAplicativoFisco, // "0".."3"
+    peAplicativoContribuinte,
+    peAvulsaFisco,
+    peAvulsaContribuinte,
+    peContribuinteAplicativoFisco, // "0".."3"
 };
-enum class TqvTpNF : int { tnEntrada, tnSaida };                                      // "0" "1"
-enum class TqvIdDest : int { doInterna, doInterestadual, doExterior };                // "1" "2" "3"
-enum class TqvIndFinal : int { cfNao, cfConsumidorFinal };                            // "0" "1"
+enum class TqvTpNF : int { tnEntrada, tnSaida };                       // "0" "1"
+enum class TqvIdDest : int { doInterna, doInterestadual, doExterior }; // "1" "2" "3"
+enum class TqvIndFinal : int { cfNao, cfConsumidorFinal };             // "0" "1"
 enum class TqvIndPres : int {
-    pcNao, pcPresencial, pcInternet, pcTeleatendimento, pcEntregaDomicilio,
-    pcPresencialForaEstabelecimento, pcOutros,                                        // "0".."5" "9"
+    pcNao,
+    pcPresencial,
+    pcInternet,
+    pcTeleatendimento,
+    pcEntregaDomicilio,
+    pcPresencialForaEstabelecimento,
+    pcOutros, // "0".."5" "9"
 };
-enum class TqvModECF : int { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D }; // "" "2B" "2C" "2D"
+enum class TqvModECF : int {
+    ECFModRefVazio,
+    ECFModRef2B,
+    ECFModRef2C,
+    ECFModRef2D
+}; // "" "2B" "2C" "2D"
 
 QString IndPagToText(TqvIndPag value);
 TqvIndPag TextToIndPag(bool& ok, const QString& text);
@@ -58,9 +84,12 @@ TqvModECF TextToEcfModel(bool& ok, const QString& text);
 // Tax regime. crtSimplesNacional is the one regime that uses CSOSN codes;
 // the empty code reads as crtRegimeNormal.
 enum class TqvCrt : int {
-    crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtMEI,           // "1" "2" "3" "4"
+    crtSimplesNacional,
+    crtSimplesExcessoReceita,
+    crtRegimeNormal,
+    crtMEI, // "1" "2" "3" "4"
 };
-enum class TqvIndIEDest : int { inContribuinte, inIsento, inNaoContribuinte };        // "1" "2" "9"
+enum class TqvIndIEDest : int { inContribuinte, inIsento, inNaoContribuinte }; // "1" "2" "9"
 
 QString CrtToText(TqvCrt value);
 TqvCrt TextToCrt(bool& ok, const QString& text);
@@ -69,12 +98,22 @@ TqvIndIEDest TextToIndIEDest(bool& ok, const QString& text);
 
 // ---- items and import declarations ---------------------------------------
 
-enum class TqvIndTot : int { itSomaTotalNFe, itNaoSomaTotalNFe };                     // "1" "0"
+enum class TqvIndTot : int { itSomaTotalNFe, itNaoSomaTotalNFe }; // "1" "0"
 enum class TqvTpViaTransp : int {
-    tvMaritima, tvFluvial, tvLacustre, tvAerea, tvPostal, tvFerroviaria, tvRodoviaria,
-    tvConduto, tvMeiosProprios, tvEntradaSaidaFicta, tvCourier, tvEmMaos,            // "1".."12"
+    tvMaritima,
+    tvFluvial,
+    tvLacustre,
+    tvAerea,
+    tvPostal,
+    tvFerroviaria,
+    tvRodoviaria,
+    tvConduto,
+    tvMeiosProprios,
+    tvEntradaSaidaFicta,
+    tvCourier,
+    tvEmMaos, // "1".."12"
 };
-enum class TqvTpIntermedio : int { tiContaPropria, tiContaOrdem, tiEncomenda };       // "1" "2" "3"
+enum class TqvTpIntermedio : int { tiContaPropria, tiContaOrdem, tiEncomenda }; // "1" "2" "3"
 
 QString IndTotToText(TqvIndTot value);
 TqvIndTot TextToIndTot(bool& ok, const QString& text);
@@ -86,22 +125,62 @@ TqvTpIntermedio TextToTpIntermedio(bool& ok, const QString& text);
 // ---- process references and payment ---------------------------------------
 
 enum class TqvIndProc : int {
-    ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros,              // "0" "1" "2" "3" "9"
+    ipSEFAZ,
+    ipJusticaFederal,
+    ipJusticaEstadual,
+    ipSecexRFB,
+    ipOutros, // "0" "1" "2" "3" "9"
 };
 enum class TqvTPag : int {
-    fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja,             // "01".."05"
-    fpValeAlimentacao, fpValeRefeicao, fpValePresente, fpValeCombustivel,             // "10".."13"
-    fpDuplicataMercantil, fpBoletoBancario, fpDepositoBancario,                       // "14".."16"
-    fpPagamentoInstantaneo, fpTransferenciaBancaria, fpProgramaFidelidade,            // "17".."19"
-    fpSemPagamento, fpRegimeEspecial, fpOutro,                                        // "90" "98" "99"
+    fpDinheiro,
+    fpCheque,
+    fpCartaoCredito,
+    fpCartaoDebito,
+    fpCreditoLoja, // "01".."05"
+    fpValeAlimentacao,
+    fpValeRefeicao,
+    fpValePresente,
+    fpValeCombustivel, // "10".."13"
+    fpDuplicataMercantil,
+    fpBoletoBancario,
+    fpDepositoBancario, // "14".."16"
+    fpPagamentoInstantaneo,
+    fpTransferenciaBancaria,
+    fpProgramaFidelidade, // "17".."19"
+    fpSemPagamento,
+    fpRegimeEspecial,
+    fpOutro, // "90" "98" "99"
 };
-enum class TqvTpIntegra : int { tiNaoInformado, tiPagIntegrado, tiPagNaoIntegrado };  // "" "1" "2"
+enum class TqvTpIntegra : int { tiNaoInformado, tiPagIntegrado, tiPagNaoIntegrado }; // "" "1" "2"
 enum class TqvTBand : int {
-    bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo,         // "01".."06"
-    bcHipercard, bcAura, bcCabal, bcAlelo, bcBanesCard, bcCalCard, bcCredz,           // "07".."13"
-    bcDiscover, bcGoodCard, bcGrenCard, bcHiper, bcJcB, bcMais, bcMaxVan,             // "14".."20"
-    bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR, bcTicket,    // "21".."27"
-    bcOutros,                                                                         // "99"
+    bcVisa,
+    bcMasterCard,
+    bcAmericanExpress,
+    bcSorocred,
+    bcDinersClub,
+    bcElo, // "01".."06"
+    bcHipercard,
+    bcAura,
+    bcCabal,
+    bcAlelo,
+    bcBanesCard,
+    bcCalCard,
+    bcCredz, // "07".."13"
+    bcDiscover,
+    bcGoodCard,
+    bcGrenCard,
+    bcHiper,
+    bcJcB,
+    bcMais,
+    bcMaxVan, // "14".."20"
+    bcPolicard,
+    bcRedeCompras,
+    bcSodexo,
+    bcValeCard,
+    bcVerocheque,
+    bcVR,
+    bcTicket, // "21".."27"
+    bcOutros, // "99"
 };
 
 QString IndProcToText(TqvIndProc value);

@@ -9,8 +9,7 @@ namespace qv::nfe {
 namespace {
 
 // Drops the usual punctuation; empty result when another non-digit remains.
-QString CleanNumber(const QString& text)
-{
+QString CleanNumber(const QString& text) {
     QString t = text.trimmed();
     t.remove(QRegularExpression(QStringLiteral("[.\\-/ ]")));
     return IsAllDigits(t) ? t : QString();
@@ -21,8 +20,7 @@ int Digit(const QString& digits, int i) // 0-based
     return digits[i].unicode() - '0';
 }
 
-bool AllSameDigit(const QString& digits)
-{
+bool AllSameDigit(const QString& digits) {
     for (QChar c : digits) {
         if (c != digits[0])
             return false;
@@ -31,21 +29,18 @@ bool AllSameDigit(const QString& digits)
 }
 
 // 11 - (sum mod 11), 0 when the result is 10 or 11.
-int ElevenMinusOrZero(int sum)
-{
+int ElevenMinusOrZero(int sum) {
     const int d = 11 - sum % 11;
     return d >= 10 ? 0 : d;
 }
 
 // 0 for remainders 0 and 1, else 11 - remainder.
-int RemainderRule(int sum)
-{
+int RemainderRule(int sum) {
     const int r = sum % 11;
     return r < 2 ? 0 : 11 - r;
 }
 
-QList<int> Descending(int from, int to)
-{
+QList<int> Descending(int from, int to) {
     QList<int> w;
     for (int i = from; i >= to; --i)
         w.append(i);
@@ -53,8 +48,7 @@ QList<int> Descending(int from, int to)
 }
 
 // Thirteen digits whose last two are modulo-11 check digits (AC and DF).
-bool CheckThirteenDigitsTwoChecks(const QString& d)
-{
+bool CheckThirteenDigitsTwoChecks(const QString& d) {
     if (d.size() != 13)
         return false;
     const int d1 = ElevenMinusOrZero(WeightedSum(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
@@ -62,13 +56,11 @@ bool CheckThirteenDigitsTwoChecks(const QString& d)
     return d1 == Digit(d, 11) && d2 == Digit(d, 12);
 }
 
-bool CheckAC(const QString& d)
-{
+bool CheckAC(const QString& d) {
     return d.startsWith(QLatin1String("01")) && CheckThirteenDigitsTwoChecks(d);
 }
 
-bool CheckAL(const QString& d)
-{
+bool CheckAL(const QString& d) {
     if (d.size() != 9 || !d.startsWith(QLatin1String("24")))
         return false;
     int dv = (WeightedSum(d, Descending(9, 2)) * 10) % 11;
@@ -77,8 +69,7 @@ bool CheckAL(const QString& d)
     return dv == Digit(d, 8);
 }
 
-bool CheckAP(const QString& d)
-{
+bool CheckAP(const QString& d) {
     if (d.size() != 9 || !d.startsWith(QLatin1String("03")))
         return false;
     const qlonglong base = d.left(8).toLongLong();
@@ -99,8 +90,7 @@ bool CheckAP(const QString& d)
     return dv == Digit(d, 8);
 }
 
-bool CheckAM(const QString& d)
-{
+bool CheckAM(const QString& d) {
     if (d.size() != 9)
         return false;
     const int sum = WeightedSum(d, Descending(9, 2));
@@ -108,8 +98,7 @@ bool CheckAM(const QString& d)
     return dv == Digit(d, 8);
 }
 
-bool CheckBA(const QString& d)
-{
+bool CheckBA(const QString& d) {
     if (d.size() != 8 && d.size() != 9)
         return false;
     const int baseLength = d.size() - 2;
@@ -125,32 +114,30 @@ bool CheckBA(const QString& d)
     // The second check digit is computed first, over the base digits.
     const QString base = d.left(baseLength);
     const int second = digitFor(WeightedSum(base, Descending(baseLength + 1, 2)));
-    const int first = digitFor(WeightedSum(base + QString::number(second), Descending(baseLength + 2, 2)));
+    const int first =
+        digitFor(WeightedSum(base + QString::number(second), Descending(baseLength + 2, 2)));
     return first == Digit(d, baseLength) && second == Digit(d, baseLength + 1);
 }
 
-bool CheckNineDigitsElevenMinus(const QString& d)
-{
+bool CheckNineDigitsElevenMinus(const QString& d) {
     return d.size() == 9 && ElevenMinusOrZero(WeightedSum(d, Descending(9, 2))) == Digit(d, 8);
 }
 
-bool CheckNineDigitsRemainder(const QString& d)
-{
+bool CheckNineDigitsRemainder(const QString& d) {
     return d.size() == 9 && RemainderRule(WeightedSum(d, Descending(9, 2))) == Digit(d, 8);
 }
 
-bool CheckDF(const QString& d)
-{
+bool CheckDF(const QString& d) {
     return d.startsWith(QLatin1Char('0')) && CheckThirteenDigitsTwoChecks(d);
 }
 
-bool CheckGO(const QString& d)
-{
+bool CheckGO(const QString& d) {
     if (d.size() != 9)
         return false;
     const QString prefix = d.left(2);
-    if (prefix != QLatin1String("10") && prefix != QLatin1String("11") && prefix != QLatin1String("15")
-        && !(prefix >= QLatin1String("20") && prefix <= QLatin1String("29")))
+    if (prefix != QLatin1String("10") && prefix != QLatin1String("11") &&
+        prefix != QLatin1String("15") &&
+        !(prefix >= QLatin1String("20") && prefix <= QLatin1String("29")))
         return false;
     const qlonglong base = d.left(8).toLongLong();
     if (base == 11094402)
@@ -166,21 +153,18 @@ bool CheckGO(const QString& d)
     return dv == Digit(d, 8);
 }
 
-bool CheckMA(const QString& d)
-{
+bool CheckMA(const QString& d) {
     return d.startsWith(QLatin1String("12")) && CheckNineDigitsRemainder(d);
 }
 
-bool CheckMT(const QString& raw)
-{
+bool CheckMT(const QString& raw) {
     if (raw.size() > 11)
         return false;
     const QString d = FillLeft(raw, 11);
     return RemainderRule(WeightedSum(d, {3, 2, 9, 8, 7, 6, 5, 4, 3, 2})) == Digit(d, 10);
 }
 
-bool CheckMS(const QString& d)
-{
+bool CheckMS(const QString& d) {
     if (d.size() != 9 || !(d.startsWith(QLatin1String("28")) || d.startsWith(QLatin1String("50"))))
         return false;
     const int r = WeightedSum(d, Descending(9, 2)) % 11;
@@ -190,8 +174,7 @@ bool CheckMS(const QString& d)
     return dv == Digit(d, 8);
 }
 
-bool CheckMG(const QString& d)
-{
+bool CheckMG(const QString& d) {
     if (d.size() != 13)
         return false;
     // First digit: the municipality code followed by "0", then the number,
@@ -207,13 +190,11 @@ bool CheckMG(const QString& d)
     return d1 == Digit(d, 11) && d2 == Digit(d, 12);
 }
 
-bool CheckPA(const QString& d)
-{
+bool CheckPA(const QString& d) {
     return d.startsWith(QLatin1String("15")) && CheckNineDigitsRemainder(d);
 }
 
-bool CheckPR(const QString& d)
-{
+bool CheckPR(const QString& d) {
     if (d.size() != 10)
         return false;
     const int d1 = RemainderRule(WeightedSum(d, {3, 2, 7, 6, 5, 4, 3, 2}));
@@ -221,8 +202,7 @@ bool CheckPR(const QString& d)
     return d1 == Digit(d, 8) && d2 == Digit(d, 9);
 }
 
-bool CheckPE(const QString& d)
-{
+bool CheckPE(const QString& d) {
     if (d.size() == 9) {
         const int d1 = RemainderRule(WeightedSum(d, Descending(8, 2)));
         const int d2 = RemainderRule(WeightedSum(d, Descending(9, 2)));
@@ -237,18 +217,15 @@ bool CheckPE(const QString& d)
     return false;
 }
 
-bool CheckPI(const QString& d)
-{
+bool CheckPI(const QString& d) {
     return d.startsWith(QLatin1String("19")) && CheckNineDigitsElevenMinus(d);
 }
 
-bool CheckRJ(const QString& d)
-{
+bool CheckRJ(const QString& d) {
     return d.size() == 8 && RemainderRule(WeightedSum(d, {2, 7, 6, 5, 4, 3, 2})) == Digit(d, 7);
 }
 
-bool CheckRN(const QString& d)
-{
+bool CheckRN(const QString& d) {
     if ((d.size() != 9 && d.size() != 10) || !d.startsWith(QLatin1String("20")))
         return false;
     const int n = d.size() - 1;
@@ -258,13 +235,12 @@ bool CheckRN(const QString& d)
     return dv == Digit(d, n);
 }
 
-bool CheckRS(const QString& d)
-{
-    return d.size() == 10 && ElevenMinusOrZero(WeightedSum(d, {2, 9, 8, 7, 6, 5, 4, 3, 2})) == Digit(d, 9);
+bool CheckRS(const QString& d) {
+    return d.size() == 10 &&
+           ElevenMinusOrZero(WeightedSum(d, {2, 9, 8, 7, 6, 5, 4, 3, 2})) == Digit(d, 9);
 }
 
-bool CheckRO(const QString& d)
-{
+bool CheckRO(const QString& d) {
     if (d.size() == 14) {
         int dv = 11 - WeightedSum(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) % 11;
         if (dv >= 10)
@@ -280,15 +256,13 @@ bool CheckRO(const QString& d)
     return false;
 }
 
-bool CheckRR(const QString& d)
-{
+bool CheckRR(const QString& d) {
     if (d.size() != 9 || !d.startsWith(QLatin1String("24")))
         return false;
     return WeightedSum(d, {1, 2, 3, 4, 5, 6, 7, 8}) % 9 == Digit(d, 8);
 }
 
-bool CheckSP(const QString& text)
-{
+bool CheckSP(const QString& text) {
     if (text.startsWith(QLatin1Char('P'))) {
         const QString d = text.mid(1);
         if (d.size() != 12 || !IsAllDigits(d))
@@ -302,14 +276,13 @@ bool CheckSP(const QString& text)
     return d1 == Digit(text, 8) && d2 == Digit(text, 11);
 }
 
-bool CheckTO(const QString& d)
-{
+bool CheckTO(const QString& d) {
     if (d.size() == 9)
         return CheckNineDigitsRemainder(d);
     if (d.size() == 11) {
         const QString kind = d.mid(2, 2);
-        if (kind != QLatin1String("01") && kind != QLatin1String("02") && kind != QLatin1String("03")
-            && kind != QLatin1String("99"))
+        if (kind != QLatin1String("01") && kind != QLatin1String("02") &&
+            kind != QLatin1String("03") && kind != QLatin1String("99"))
             return false;
         const QString base = d.left(2) + d.mid(4, 6);
         return RemainderRule(WeightedSum(base, Descending(9, 2))) == Digit(d, 10);
@@ -319,16 +292,14 @@ bool CheckTO(const QString& d)
 
 } // namespace
 
-int WeightedSum(const QString& digits, const QList<int>& weights)
-{
+int WeightedSum(const QString& digits, const QList<int>& weights) {
     int sum = 0;
     for (int i = 0; i < weights.size() && i < digits.size(); ++i)
         sum += Digit(digits, i) * weights[i];
     return sum;
 }
 
-int Modulo11Digit(const QString& digits, int minWeight, int maxWeight)
-{
+int Modulo11Digit(const QString& digits, int minWeight, int maxWeight) {
     int sum = 0;
     int weight = minWeight;
     for (int i = digits.size() - 1; i >= 0; --i) {
@@ -338,8 +309,7 @@ int Modulo11Digit(const QString& digits, int minWeight, int maxWeight)
     return RemainderRule(sum);
 }
 
-QString ValidateCnpj(const QString& text)
-{
+QString ValidateCnpj(const QString& text) {
     const QString d = CleanNumber(text);
     if (d.size() != 14 || AllSameDigit(d))
         return QStringLiteral("CNPJ inválido");
@@ -348,18 +318,17 @@ QString ValidateCnpj(const QString& text)
     return QString();
 }
 
-QString ValidateCpf(const QString& text)
-{
+QString ValidateCpf(const QString& text) {
     const QString d = CleanNumber(text);
     if (d.size() != 11 || AllSameDigit(d))
         return QStringLiteral("CPF inválido");
-    if (Modulo11Digit(d.left(9), 2, 11) != Digit(d, 9) || Modulo11Digit(d.left(10), 2, 11) != Digit(d, 10))
+    if (Modulo11Digit(d.left(9), 2, 11) != Digit(d, 9) ||
+        Modulo11Digit(d.left(10), 2, 11) != Digit(d, 10))
         return QStringLiteral("CPF inválido");
     return QString();
 }
 
-QString ValidateStateRegistration(const QString& text, const QString& uf)
-{
+QString ValidateStateRegistration(const QString& text, const QString& uf) {
     const QString upper = text.trimmed().toUpper();
     if (upper == QLatin1String("ISENTO"))
         return QString();
@@ -378,14 +347,32 @@ QString ValidateStateRegistration(const QString& text, const QString& uf)
         const char* uf;
         Rule rule;
     } kRules[] = {
-        {"AC", CheckAC}, {"AL", CheckAL}, {"AP", CheckAP}, {"AM", CheckAM},
-        {"BA", CheckBA}, {"CE", CheckNineDigitsElevenMinus}, {"DF", CheckDF},
-        {"ES", CheckNineDigitsElevenMinus}, {"GO", CheckGO}, {"MA", CheckMA},
-        {"MT", CheckMT}, {"MS", CheckMS}, {"MG", CheckMG}, {"PA", CheckPA},
-        {"PB", CheckNineDigitsElevenMinus}, {"PR", CheckPR}, {"PE", CheckPE},
-        {"PI", CheckPI}, {"RJ", CheckRJ}, {"RN", CheckRN}, {"RS", CheckRS},
-        {"RO", CheckRO}, {"RR", CheckRR}, {"SC", CheckNineDigitsRemainder},
-        {"SE", CheckNineDigitsElevenMinus}, {"TO", CheckTO},
+        {"AC", CheckAC},
+        {"AL", CheckAL},
+        {"AP", CheckAP},
+        {"AM", CheckAM},
+        {"BA", CheckBA},
+        {"CE", CheckNineDigitsElevenMinus},
+        {"DF", CheckDF},
+        {"ES", CheckNineDigitsElevenMinus},
+        {"GO", CheckGO},
+        {"MA", CheckMA},
+        {"MT", CheckMT},
+        {"MS", CheckMS},
+        {"MG", CheckMG},
+        {"PA", CheckPA},
+        {"PB", CheckNineDigitsElevenMinus},
+        {"PR", CheckPR},
+        {"PE", CheckPE},
+        {"PI", CheckPI},
+        {"RJ", CheckRJ},
+        {"RN", CheckRN},
+        {"RS", CheckRS},
+        {"RO", CheckRO},
+        {"RR", CheckRR},
+        {"SC", CheckNineDigitsRemainder},
+        {"SE", CheckNineDigitsElevenMinus},
+        {"TO", CheckTO},
     };
     for (const auto& entry : kRules) {
         if (state == QLatin1String(entry.uf))
@@ -394,8 +381,7 @@ QString ValidateStateRegistration(const QString& text, const QString& uf)
     return QStringLiteral("UF inválida: %1").arg(state);
 }
 
-QString ValidateGtin(const QString& text)
-{
+QString ValidateGtin(const QString& text) {
     const QString d = text.trimmed();
     if (!IsAllDigits(d))
         return QStringLiteral("GTIN deve conter somente dígitos");

@@ -8,8 +8,7 @@ namespace qv::nfe {
 
 // Exception of the electronic-invoice document stack: a message text and
 // nothing else. The services layer derives its own exception from it.
-class EQvDFeException : public std::runtime_error
-{
+class EQvDFeException : public std::runtime_error {
 public:
     explicit EQvDFeException(const QString& message);
 

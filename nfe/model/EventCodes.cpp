@@ -154,8 +154,7 @@ constexpr TEnumCodePair<EV> kTpEventoNames[] = {
 static_assert(std::size(kTpEventoNames) == 62);
 
 // Only the letters a to z are raised: kinds are plain ASCII names.
-QString upperAsciiLetters(const QString& text)
-{
+QString upperAsciiLetters(const QString& text) {
     QString result = text;
     for (QChar& c : result) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -164,8 +163,7 @@ QString upperAsciiLetters(const QString& text)
     return result;
 }
 
-QList<TStrToTpEventoDFe>& registry()
-{
+QList<TStrToTpEventoDFe>& registry() {
     // The NF-e converter goes in when the registry first comes into use, so
     // it is in place before any other registration or lookup, whatever the
     // order in which the program's parts start.
@@ -175,49 +173,62 @@ QList<TStrToTpEventoDFe>& registry()
 
 using SD = TSchemaDFe;
 constexpr TEnumCodePair<SD> kSchemaDFeNames[] = {
-    {"schresNFe", SD::schresNFe}, {"schresEvento", SD::schresEvento},
-    {"schprocNFe", SD::schprocNFe}, {"schprocEventoNFe", SD::schprocEventoNFe},
-    {"schresCTe", SD::schresCTe}, {"schprocCTe", SD::schprocCTe},
-    {"schprocCTeOS", SD::schprocCTeOS}, {"schprocEventoCTe", SD::schprocEventoCTe},
-    {"schresMDFe", SD::schresMDFe}, {"schprocMDFe", SD::schprocMDFe},
-    {"schprocEventoMDFe", SD::schprocEventoMDFe}, {"schresBPe", SD::schresBPe},
-    {"schprocBPe", SD::schprocBPe}, {"schprocEventoBPe", SD::schprocEventoBPe},
+    {"schresNFe", SD::schresNFe},
+    {"schresEvento", SD::schresEvento},
+    {"schprocNFe", SD::schprocNFe},
+    {"schprocEventoNFe", SD::schprocEventoNFe},
+    {"schresCTe", SD::schresCTe},
+    {"schprocCTe", SD::schprocCTe},
+    {"schprocCTeOS", SD::schprocCTeOS},
+    {"schprocEventoCTe", SD::schprocEventoCTe},
+    {"schresMDFe", SD::schresMDFe},
+    {"schprocMDFe", SD::schprocMDFe},
+    {"schprocEventoMDFe", SD::schprocEventoMDFe},
+    {"schresBPe", SD::schresBPe},
+    {"schprocBPe", SD::schprocBPe},
+    {"schprocEventoBPe", SD::schprocEventoBPe},
 };
 
 using AU = TqvTpAutor;
 constexpr TEnumCodePair<AU> kTpAutor[] = {
-    {"1", AU::taEmpresaEmitente}, {"2", AU::taEmpresaDestinataria},
-    {"3", AU::taEmpresaTransportadora}, {"5", AU::taFisco}, {"6", AU::taRFB},
+    {"1", AU::taEmpresaEmitente},
+    {"2", AU::taEmpresaDestinataria},
+    {"3", AU::taEmpresaTransportadora},
+    {"5", AU::taFisco},
+    {"6", AU::taRFB},
     {"9", AU::taOutros},
 };
 
 using IO = TqvIndOp;
 constexpr TEnumCodePair<IO> kIndOp[] = {
-    {"1", IO::ioConsultaCSC}, {"2", IO::ioNovoCSC}, {"3", IO::ioRevogaCSC},
+    {"1", IO::ioConsultaCSC},
+    {"2", IO::ioNovoCSC},
+    {"3", IO::ioRevogaCSC},
 };
 
 using SN = TqvCSitNFe;
 constexpr TEnumCodePair<SN> kCSitNFe[] = {
-    {"1", SN::snAutorizado}, {"2", SN::snDenegado}, {"3", SN::snCancelada}, {"4", SN::snEncerrada},
+    {"1", SN::snAutorizado},
+    {"2", SN::snDenegado},
+    {"3", SN::snCancelada},
+    {"4", SN::snEncerrada},
 };
 
 using MD = TqvModal;
 constexpr TEnumCodePair<MD> kModal[] = {
-    {"01", MD::mdRodoviario}, {"02", MD::mdAereo}, {"03", MD::mdAquaviario},
+    {"01", MD::mdRodoviario},  {"02", MD::mdAereo},      {"03", MD::mdAquaviario},
     {"04", MD::mdFerroviario}, {"05", MD::mdDutoviario}, {"06", MD::mdMultimodal},
 };
 
 } // namespace
 
-QString TpEventoToCode(TqvTpEvento value)
-{
+QString TpEventoToCode(TqvTpEvento value) {
     return EnumValueToArrayText(value, std::span<const char* const>(kTpEventoCodes));
 }
 
 QV_DEFINE_TO_TEXT(TqvTpEvento, TpEventoToName, kTpEventoNames)
 
-void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind)
-{
+void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind) {
     if (!converter)
         return;
     const QString upperKind = upperAsciiLetters(kind);
@@ -229,13 +240,11 @@ void RegisterTpEventoConverter(TTpEventoConverter converter, const QString& kind
     list.append({converter, upperKind});
 }
 
-const QList<TStrToTpEventoDFe>& TpEventoConverterList()
-{
+const QList<TStrToTpEventoDFe>& TpEventoConverterList() {
     return registry();
 }
 
-TqvTpEvento TextToTpEventoDFe(bool& ok, const QString& code, const QString& kind)
-{
+TqvTpEvento TextToTpEventoDFe(bool& ok, const QString& code, const QString& kind) {
     const QString upperKind = upperAsciiLetters(kind);
     for (const TStrToTpEventoDFe& entry : registry()) {
         if (entry.kind == upperKind)
@@ -248,16 +257,15 @@ TqvTpEvento TextToTpEventoDFe(bool& ok, const QString& code, const QString& kind
     return TqvTpEvento::teNaoMapeado;
 }
 
-TSchemaDFe TextToSchemaDFe(const QString& schema)
-{
+TSchemaDFe TextToSchemaDFe(const QString& schema) {
     QString name = schema.section(QLatin1Char('_'), 0, 0);
     if (!name.startsWith(QLatin1StringView("sch"), Qt::CaseSensitive))
         name.prepend(QLatin1StringView("sch"));
     bool ok = false;
     const TSchemaDFe value = TextToEnumValue(ok, name, kSchemaDFeNames);
     if (!ok) {
-        const QString message = QLatin1Char('"') + name + QLatin1Char('"')
-            + QStringLiteral(" não é um valor TSchemaDFe válido.");
+        const QString message = QLatin1Char('"') + name + QLatin1Char('"') +
+                                QStringLiteral(" não é um valor TSchemaDFe válido.");
         throw std::runtime_error(message.toStdString());
     }
     return value;

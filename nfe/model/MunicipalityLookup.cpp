@@ -8,15 +8,13 @@ namespace qv::nfe {
 
 namespace {
 
-QString Comparable(const QString& text)
-{
+QString Comparable(const QString& text) {
     return ReplaceAccentedLetters(text.trimmed()).toUpper();
 }
 
 } // namespace
 
-void MunicipalityLookup::SetCacheFile(const QString& path)
-{
+void MunicipalityLookup::SetCacheFile(const QString& path) {
     // A cache that was missing or empty is tried again on the next use.
     if (path == m_path && !m_entries.isEmpty())
         return;
@@ -24,14 +22,14 @@ void MunicipalityLookup::SetCacheFile(const QString& path)
     Load();
 }
 
-void MunicipalityLookup::Load()
-{
+void MunicipalityLookup::Load() {
     m_entries.clear();
     // No cache yet: it is written from the IBGE table carried in the
     // program, so a fresh installation finds every municipality.
     if (!m_path.isEmpty() && !QFile::exists(m_path)) {
         QFile::copy(QStringLiteral(":/ibge/municipios-ibge.csv"), m_path);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                          QFile::ReadOther);
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -55,8 +53,7 @@ void MunicipalityLookup::Load()
     }
 }
 
-QString MunicipalityLookup::NameByCode(int code) const
-{
+QString MunicipalityLookup::NameByCode(int code) const {
     for (const Entry& entry : m_entries) {
         if (entry.code == code)
             return entry.name;
@@ -64,8 +61,7 @@ QString MunicipalityLookup::NameByCode(int code) const
     return QString();
 }
 
-int MunicipalityLookup::CodeByName(const QString& name, const QString& uf) const
-{
+int MunicipalityLookup::CodeByName(const QString& name, const QString& uf) const {
     const QString wanted = Comparable(name);
     const QString state = uf.trimmed().toUpper();
     for (const Entry& entry : m_entries) {

@@ -10,8 +10,7 @@ namespace qv::nfe {
 // municipality a line as "code,UF,name" (UTF-8; a first line that does not
 // start with a digit is a header). A missing cache file is written from the
 // IBGE table the program carries; an unreadable one leaves the table empty.
-class MunicipalityLookup
-{
+class MunicipalityLookup {
 public:
     struct Entry {
         int code = 0;

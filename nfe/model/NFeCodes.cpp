@@ -32,8 +32,7 @@ constexpr TEnumCodePair<LY> kLayouts[] = {
 };
 
 using SC = TSchemaNFe;
-struct LayoutSchema
-{
+struct LayoutSchema {
     LY layout;
     SC schema;
 };
@@ -59,63 +58,86 @@ constexpr LayoutSchema kLayoutToSchema[] = {
 };
 
 constexpr TEnumCodePair<SC> kSchemaNames[] = {
-    {"schErro", SC::schErro}, {"schNfe", SC::schNfe}, {"schcancNFe", SC::schcancNFe},
-    {"schInutNFe", SC::schInutNFe}, {"schEnvCCe", SC::schEnvCCe},
-    {"schEnvEventoCancNFe", SC::schEnvEventoCancNFe}, {"schEnvConfRecebto", SC::schEnvConfRecebto},
-    {"schEnvEPEC", SC::schEnvEPEC}, {"schconsReciNFe", SC::schconsReciNFe},
-    {"schconsSitNFe", SC::schconsSitNFe}, {"schconsStatServ", SC::schconsStatServ},
-    {"schconsCad", SC::schconsCad}, {"schenvEvento", SC::schenvEvento},
-    {"schconsNFeDest", SC::schconsNFeDest}, {"schdownloadNFe", SC::schdownloadNFe},
-    {"schretEnviNFe", SC::schretEnviNFe}, {"schadmCscNFCe", SC::schadmCscNFCe},
-    {"schdistDFeInt", SC::schdistDFeInt}, {"scheventoEPEC", SC::scheventoEPEC},
-    {"schCancSubst", SC::schCancSubst}, {"schPedProrrog1", SC::schPedProrrog1},
-    {"schPedProrrog2", SC::schPedProrrog2}, {"schCanPedProrrog1", SC::schCanPedProrrog1},
+    {"schErro", SC::schErro},
+    {"schNfe", SC::schNfe},
+    {"schcancNFe", SC::schcancNFe},
+    {"schInutNFe", SC::schInutNFe},
+    {"schEnvCCe", SC::schEnvCCe},
+    {"schEnvEventoCancNFe", SC::schEnvEventoCancNFe},
+    {"schEnvConfRecebto", SC::schEnvConfRecebto},
+    {"schEnvEPEC", SC::schEnvEPEC},
+    {"schconsReciNFe", SC::schconsReciNFe},
+    {"schconsSitNFe", SC::schconsSitNFe},
+    {"schconsStatServ", SC::schconsStatServ},
+    {"schconsCad", SC::schconsCad},
+    {"schenvEvento", SC::schenvEvento},
+    {"schconsNFeDest", SC::schconsNFeDest},
+    {"schdownloadNFe", SC::schdownloadNFe},
+    {"schretEnviNFe", SC::schretEnviNFe},
+    {"schadmCscNFCe", SC::schadmCscNFCe},
+    {"schdistDFeInt", SC::schdistDFeInt},
+    {"scheventoEPEC", SC::scheventoEPEC},
+    {"schCancSubst", SC::schCancSubst},
+    {"schPedProrrog1", SC::schPedProrrog1},
+    {"schPedProrrog2", SC::schPedProrrog2},
+    {"schCanPedProrrog1", SC::schCanPedProrrog1},
     {"schCanPedProrrog2", SC::schCanPedProrrog2},
     {"schManifDestConfirmacao", SC::schManifDestConfirmacao},
     {"schManifDestCiencia", SC::schManifDestCiencia},
     {"schManifDestDesconhecimento", SC::schManifDestDesconhecimento},
     {"schManifDestOperNaoRealizada", SC::schManifDestOperNaoRealizada},
-    {"schCompEntrega", SC::schCompEntrega}, {"schCancCompEntrega", SC::schCancCompEntrega},
+    {"schCompEntrega", SC::schCompEntrega},
+    {"schCancCompEntrega", SC::schCancCompEntrega},
     {"schAtorInteressadoNFe", SC::schAtorInteressadoNFe},
 };
 static_assert(std::size(kSchemaNames) == static_cast<std::size_t>(SC::schAtorInteressadoNFe) + 1);
 
 constexpr TEnumCodePair<SC> kEventSchemaNames[] = {
-    {"e110110", SC::schEnvCCe}, {"e110111", SC::schcancNFe}, {"e110112", SC::schCancSubst},
-    {"e110140", SC::schEnvEPEC}, {"e111500", SC::schPedProrrog1}, {"e111501", SC::schPedProrrog2},
-    {"e111502", SC::schCanPedProrrog1}, {"e111503", SC::schCanPedProrrog2},
-    {"e210200", SC::schManifDestConfirmacao}, {"e210210", SC::schManifDestCiencia},
-    {"e210220", SC::schManifDestDesconhecimento}, {"e210240", SC::schManifDestOperNaoRealizada},
-    {"e110130", SC::schCompEntrega}, {"e110131", SC::schCancCompEntrega},
+    {"e110110", SC::schEnvCCe},
+    {"e110111", SC::schcancNFe},
+    {"e110112", SC::schCancSubst},
+    {"e110140", SC::schEnvEPEC},
+    {"e111500", SC::schPedProrrog1},
+    {"e111501", SC::schPedProrrog2},
+    {"e111502", SC::schCanPedProrrog1},
+    {"e111503", SC::schCanPedProrrog2},
+    {"e210200", SC::schManifDestConfirmacao},
+    {"e210210", SC::schManifDestCiencia},
+    {"e210220", SC::schManifDestDesconhecimento},
+    {"e210240", SC::schManifDestOperNaoRealizada},
+    {"e110130", SC::schCompEntrega},
+    {"e110131", SC::schCancCompEntrega},
     {"e110150", SC::schAtorInteressadoNFe},
 };
 
 using MO = TqvModeloDF;
 constexpr TEnumCodePair<MO> kModelo[] = {
-    {"55", MO::moNFe}, {"65", MO::moNFCe},
+    {"55", MO::moNFe},
+    {"65", MO::moNFCe},
 };
 
 using VE = TqvVersaoDF;
 constexpr TEnumCodePair<VE> kVersaoDF[] = {
-    {"2.00", VE::ve200}, {"3.00", VE::ve300}, {"3.10", VE::ve310}, {"4.00", VE::ve400},
+    {"2.00", VE::ve200},
+    {"3.00", VE::ve300},
+    {"3.10", VE::ve310},
+    {"4.00", VE::ve400},
 };
 
 using QR = TqvVersaoQrCode;
 constexpr TEnumCodePair<QR> kVersaoQrCode[] = {
-    {"0", QR::veqr000}, {"1", QR::veqr100}, {"2", QR::veqr200},
+    {"0", QR::veqr000},
+    {"1", QR::veqr100},
+    {"2", QR::veqr200},
 };
 
-template <typename E>
-struct ValueNumber
-{
+template <typename E> struct ValueNumber {
     E value;
     double number;
 };
 
 // Number of the value; 0 for a value the table does not hold.
-template <typename E, std::size_t N>
-double valueNumber(E value, const ValueNumber<E> (&table)[N])
-{
+template <typename E, std::size_t N> double valueNumber(E value, const ValueNumber<E> (&table)[N]) {
     for (const ValueNumber<E>& entry : table) {
         if (entry.value == value)
             return entry.number;
@@ -124,53 +146,70 @@ double valueNumber(E value, const ValueNumber<E> (&table)[N])
 }
 
 constexpr ValueNumber<VE> kVersaoDFNumbers[] = {
-    {VE::ve200, 2.00}, {VE::ve300, 3.00}, {VE::ve310, 3.10}, {VE::ve400, 4.00},
+    {VE::ve200, 2.00},
+    {VE::ve300, 3.00},
+    {VE::ve310, 3.10},
+    {VE::ve400, 4.00},
 };
 
 constexpr ValueNumber<QR> kVersaoQrCodeNumbers[] = {
-    {QR::veqr100, 1}, {QR::veqr200, 2},
+    {QR::veqr100, 1},
+    {QR::veqr200, 2},
 };
 
 using FN = TqvFinNFe;
 constexpr TEnumCodePair<FN> kFinNFe[] = {
-    {"1", FN::finNormal}, {"2", FN::finComplementar}, {"3", FN::finAjuste}, {"4", FN::finDevolucao},
+    {"1", FN::finNormal},
+    {"2", FN::finComplementar},
+    {"3", FN::finAjuste},
+    {"4", FN::finDevolucao},
 };
 
 using II = TqvIndIntermed;
 constexpr TEnumCodePair<II> kIndIntermed[] = {
-    {"", II::iiNenhum}, {"0", II::iiSemIntermediador}, {"1", II::iiComIntermediador},
+    {"", II::iiNenhum},
+    {"0", II::iiSemIntermediador},
+    {"1", II::iiComIntermediador},
 };
 
 using ES = TqvIndEscala;
 constexpr TEnumCodePair<ES> kIndEscala[] = {
-    {"S", ES::iesRelevante}, {"N", ES::iesNaoRelevante}, {"", ES::iesNenhum},
+    {"S", ES::iesRelevante},
+    {"N", ES::iesNaoRelevante},
+    {"", ES::iesNenhum},
 };
 
 using OP = TqvTpOp;
 constexpr TEnumCodePair<OP> kTpOp[] = {
-    {"1", OP::tovVendaConcessionaria}, {"2", OP::tovFaturamentoDireto},
-    {"3", OP::tovVendaDireta}, {"0", OP::tovOutros},
+    {"1", OP::tovVendaConcessionaria},
+    {"2", OP::tovFaturamentoDireto},
+    {"3", OP::tovVendaDireta},
+    {"0", OP::tovOutros},
 };
 
 using CV = TqvCondVeic;
 constexpr TEnumCodePair<CV> kCondVeic[] = {
-    {"1", CV::cvAcabado}, {"2", CV::cvInacabado}, {"3", CV::cvSemiAcabado},
+    {"1", CV::cvAcabado},
+    {"2", CV::cvInacabado},
+    {"3", CV::cvSemiAcabado},
 };
 
 using AR = TqvTpArma;
 constexpr TEnumCodePair<AR> kTpArma[] = {
-    {"0", AR::tarUsoPermitido}, {"1", AR::tarUsoRestrito},
+    {"0", AR::tarUsoPermitido},
+    {"1", AR::tarUsoRestrito},
 };
 
 using MF = TqvModFrete;
 constexpr TEnumCodePair<MF> kModFrete[] = {
-    {"0", MF::mfRemetente}, {"1", MF::mfDestinatario}, {"2", MF::mfTerceiros},
+    {"0", MF::mfRemetente},     {"1", MF::mfDestinatario},     {"2", MF::mfTerceiros},
     {"3", MF::mfPropRemetente}, {"4", MF::mfPropDestinatario}, {"9", MF::mfSemFrete},
 };
 
 using AT = TqvTpAutorizacao;
 constexpr TEnumCodePair<AT> kTpAutorizacao[] = {
-    {"0", AT::atNaoPermite}, {"1", AT::atPermite},
+    {"0", AT::atNaoPermite},
+    {"1", AT::atPermite},
 };
 
 // Every pair agrees with TpEventoToCode; "110112" reads as the substitution
@@ -213,8 +252,7 @@ static_assert(std::size(kNFeEventos) == 29);
 
 QV_DEFINE_CODE_CONVERSION(TLayoutNFe, LayoutToServiceName, ServiceNameToLayout, kLayouts)
 
-TSchemaNFe LayoutToSchema(TLayoutNFe value)
-{
+TSchemaNFe LayoutToSchema(TLayoutNFe value) {
     for (const LayoutSchema& entry : kLayoutToSchema) {
         if (entry.layout == value)
             return entry.schema;
@@ -222,8 +260,7 @@ TSchemaNFe LayoutToSchema(TLayoutNFe value)
     return TSchemaNFe::schErro;
 }
 
-QString SchemaNFeToName(TSchemaNFe value)
-{
+QString SchemaNFeToName(TSchemaNFe value) {
     return EnumValueToText(value, kSchemaNames).mid(3);
 }
 
@@ -231,20 +268,17 @@ QV_DEFINE_TO_TEXT(TSchemaNFe, SchemaToEventSchemaName, kEventSchemaNames)
 
 QV_DEFINE_CODE_CONVERSION(TqvModeloDF, ModelToText, TextToModel, kModelo)
 
-QString ModelToPrefix(TqvModeloDF value)
-{
+QString ModelToPrefix(TqvModeloDF value) {
     return value == TqvModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
 }
 
 QV_DEFINE_TO_TEXT(TqvVersaoDF, VersaoDFToText, kVersaoDF)
 
-double VersaoDFToNumber(TqvVersaoDF value)
-{
+double VersaoDFToNumber(TqvVersaoDF value) {
     return valueNumber(value, kVersaoDFNumbers);
 }
 
-TqvVersaoDF NumberToVersaoDF(bool& ok, double number)
-{
+TqvVersaoDF NumberToVersaoDF(bool& ok, double number) {
     ok = true;
     if (number < 3.00)
         return TqvVersaoDF::ve200;
@@ -261,8 +295,7 @@ TqvVersaoDF NumberToVersaoDF(bool& ok, double number)
 
 QV_DEFINE_TO_TEXT(TqvVersaoQrCode, VersaoQrCodeToText, kVersaoQrCode)
 
-double VersaoQrCodeToNumber(TqvVersaoQrCode value)
-{
+double VersaoQrCodeToNumber(TqvVersaoQrCode value) {
     return valueNumber(value, kVersaoQrCodeNumbers);
 }
 
@@ -273,7 +306,8 @@ QV_DEFINE_CODE_CONVERSION(TqvTpOp, TpOpToText, TextToTpOp, kTpOp)
 QV_DEFINE_CODE_CONVERSION(TqvCondVeic, CondVeicToText, TextToCondVeic, kCondVeic)
 QV_DEFINE_CODE_CONVERSION(TqvTpArma, TpArmaToText, TextToTpArma, kTpArma)
 QV_DEFINE_CODE_CONVERSION(TqvModFrete, ModFreteToText, TextToModFrete, kModFrete)
-QV_DEFINE_CODE_CONVERSION(TqvTpAutorizacao, TpAutorizacaoToText, TextToTpAutorizacao, kTpAutorizacao)
+QV_DEFINE_CODE_CONVERSION(TqvTpAutorizacao, TpAutorizacaoToText, TextToTpAutorizacao,
+                          kTpAutorizacao)
 QV_DEFINE_TEXT_TO(TqvTpEvento, TextToTpEvento, kNFeEventos)
 
 } // namespace qv::nfe

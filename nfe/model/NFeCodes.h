@@ -13,41 +13,84 @@ namespace qv::nfe {
 
 // Web-service layouts; the code of each is its service name.
 enum class TLayoutNFe : int {
-    layNfeRecepcao, layNfeRetRecepcao, layNfeCancelamento, layNfeInutilizacao,
-    layNfeConsultaProtocolo, layNfeStatusServico, layNfeConsultaCadastro,
-    layRecepcaoEvento, layRecepcaoEventoUF, layRecepcaoEventoAN, layNfeConsultaDest,
-    layNfeDownloadNF, layNfeAutorizacao, layNfeRetAutorizacao, layAdministrarCSCNFCe,
-    layNFeDistribuicaoDFe, layEventoEPEC,
+    layNfeRecepcao,
+    layNfeRetRecepcao,
+    layNfeCancelamento,
+    layNfeInutilizacao,
+    layNfeConsultaProtocolo,
+    layNfeStatusServico,
+    layNfeConsultaCadastro,
+    layRecepcaoEvento,
+    layRecepcaoEventoUF,
+    layRecepcaoEventoAN,
+    layNfeConsultaDest,
+    layNfeDownloadNF,
+    layNfeAutorizacao,
+    layNfeRetAutorizacao,
+    layAdministrarCSCNFCe,
+    layNFeDistribuicaoDFe,
+    layEventoEPEC,
 };
 
 // Schemas; the file stem of each is its name without the leading "sch".
 enum class TSchemaNFe : int {
-    schErro, schNfe, schcancNFe, schInutNFe, schEnvCCe, schEnvEventoCancNFe,
-    schEnvConfRecebto, schEnvEPEC, schconsReciNFe, schconsSitNFe, schconsStatServ,
-    schconsCad, schenvEvento, schconsNFeDest, schdownloadNFe, schretEnviNFe,
-    schadmCscNFCe, schdistDFeInt, scheventoEPEC, schCancSubst, schPedProrrog1,
-    schPedProrrog2, schCanPedProrrog1, schCanPedProrrog2, schManifDestConfirmacao,
-    schManifDestCiencia, schManifDestDesconhecimento, schManifDestOperNaoRealizada,
-    schCompEntrega, schCancCompEntrega, schAtorInteressadoNFe,
+    schErro,
+    schNfe,
+    schcancNFe,
+    schInutNFe,
+    schEnvCCe,
+    schEnvEventoCancNFe,
+    schEnvConfRecebto,
+    schEnvEPEC,
+    schconsReciNFe,
+    schconsSitNFe,
+    schconsStatServ,
+    schconsCad,
+    schenvEvento,
+    schconsNFeDest,
+    schdownloadNFe,
+    schretEnviNFe,
+    schadmCscNFCe,
+    schdistDFeInt,
+    scheventoEPEC,
+    schCancSubst,
+    schPedProrrog1,
+    schPedProrrog2,
+    schCanPedProrrog1,
+    schCanPedProrrog2,
+    schManifDestConfirmacao,
+    schManifDestCiencia,
+    schManifDestDesconhecimento,
+    schManifDestOperNaoRealizada,
+    schCompEntrega,
+    schCancCompEntrega,
+    schAtorInteressadoNFe,
 };
 
-enum class TqvModeloDF : int { moNFe, moNFCe };                                  // "55" "65"
-enum class TqvVersaoDF : int { ve200, ve300, ve310, ve400 };                      // "2.00" .. "4.00"
-enum class TqvVersaoQrCode : int { veqr000, veqr100, veqr200 };                   // "0" "1" "2"
+enum class TqvModeloDF : int { moNFe, moNFCe };                 // "55" "65"
+enum class TqvVersaoDF : int { ve200, ve300, ve310, ve400 };    // "2.00" .. "4.00"
+enum class TqvVersaoQrCode : int { veqr000, veqr100, veqr200 }; // "0" "1" "2"
 
-enum class TqvFinNFe : int { finNormal, finComplementar, finAjuste, finDevolucao }; // "1".."4"
+enum class TqvFinNFe : int { finNormal, finComplementar, finAjuste, finDevolucao };   // "1".."4"
 enum class TqvIndIntermed : int { iiNenhum, iiSemIntermediador, iiComIntermediador }; // "" "0" "1"
-enum class TqvIndEscala : int { iesRelevante, iesNaoRelevante, iesNenhum };       // "S" "N" ""
+enum class TqvIndEscala : int { iesRelevante, iesNaoRelevante, iesNenhum };           // "S" "N" ""
 enum class TqvTpOp : int {
-    tovVendaConcessionaria, tovFaturamentoDireto, tovVendaDireta, tovOutros,       // "1" "2" "3" "0"
+    tovVendaConcessionaria,
+    tovFaturamentoDireto,
+    tovVendaDireta,
+    tovOutros, // "1" "2" "3" "0"
 };
-enum class TqvCondVeic : int { cvAcabado, cvInacabado, cvSemiAcabado };           // "1" "2" "3"
-enum class TqvTpArma : int { tarUsoPermitido, tarUsoRestrito };                   // "0" "1"
+enum class TqvCondVeic : int { cvAcabado, cvInacabado, cvSemiAcabado }; // "1" "2" "3"
+enum class TqvTpArma : int { tarUsoPermitido, tarUsoRestrito };         // "0" "1"
 enum class TqvModFrete : int {
-    mfRemetente, mfDestinatario, mfTerceiros, mfPropRemetente, mfPropDestinatario,
-    mfSemFrete,                                                                     // "0".."4" "9"
+    mfRemetente,
+    mfDestinatario,
+    mfTerceiros,
+    mfPropRemetente,
+    mfPropDestinatario,
+    mfSemFrete, // "0".."4" "9"
 };
-enum class TqvTpAutorizacao : int { atNaoPermite, atPermite };                    // "0" "1"
+enum class TqvTpAutorizacao : int { atNaoPermite, atPermite }; // "0" "1"
 
 // Printout setting: where the payment information goes.
 enum class TqvInformacoesDePagamento : int { eipNunca, eipAdicionais, eipQuadro };

@@ -42,16 +42,34 @@ static_assert(std::size(kTPagTexts) == 18);
 
 using BC = TqvTBand;
 constexpr TEnumCodePair<BC> kTBandTexts[] = {
-    {"Visa", BC::bcVisa}, {"MasterCard", BC::bcMasterCard},
-    {"AmericanExpress", BC::bcAmericanExpress}, {"Sorocred", BC::bcSorocred},
-    {"Diners Club", BC::bcDinersClub}, {"Elo", BC::bcElo}, {"Hipercard", BC::bcHipercard},
-    {"Aura", BC::bcAura}, {"Cabal", BC::bcCabal}, {"Alelo", BC::bcAlelo},
-    {"BanesCard", BC::bcBanesCard}, {"CalCard", BC::bcCalCard}, {"Credz", BC::bcCredz},
-    {"Discover", BC::bcDiscover}, {"GoodCard", BC::bcGoodCard}, {"GrenCard", BC::bcGrenCard},
-    {"Hiper", BC::bcHiper}, {"JcB", BC::bcJcB}, {"Mais", BC::bcMais}, {"MaxVan", BC::bcMaxVan},
-    {"Policard", BC::bcPolicard}, {"RedeCompras", BC::bcRedeCompras}, {"Sodexo", BC::bcSodexo},
-    {"ValeCard", BC::bcValeCard}, {"Verocheque", BC::bcVerocheque}, {"VR", BC::bcVR},
-    {"Ticket", BC::bcTicket}, {"Outros", BC::bcOutros},
+    {"Visa", BC::bcVisa},
+    {"MasterCard", BC::bcMasterCard},
+    {"AmericanExpress", BC::bcAmericanExpress},
+    {"Sorocred", BC::bcSorocred},
+    {"Diners Club", BC::bcDinersClub},
+    {"Elo", BC::bcElo},
+    {"Hipercard", BC::bcHipercard},
+    {"Aura", BC::bcAura},
+    {"Cabal", BC::bcCabal},
+    {"Alelo", BC::bcAlelo},
+    {"BanesCard", BC::bcBanesCard},
+    {"CalCard", BC::bcCalCard},
+    {"Credz", BC::bcCredz},
+    {"Discover", BC::bcDiscover},
+    {"GoodCard", BC::bcGoodCard},
+    {"GrenCard", BC::bcGrenCard},
+    {"Hiper", BC::bcHiper},
+    {"JcB", BC::bcJcB},
+    {"Mais", BC::bcMais},
+    {"MaxVan", BC::bcMaxVan},
+    {"Policard", BC::bcPolicard},
+    {"RedeCompras", BC::bcRedeCompras},
+    {"Sodexo", BC::bcSodexo},
+    {"ValeCard", BC::bcValeCard},
+    {"Verocheque", BC::bcVerocheque},
+    {"VR", BC::bcVR},
+    {"Ticket", BC::bcTicket},
+    {"Outros", BC::bcOutros},
 };
 static_assert(std::size(kTBandTexts) == 28);
 
@@ -59,8 +77,7 @@ static_assert(std::size(kTBandTexts) == 28);
 
 QV_DEFINE_TO_TEXT(TqvIndProc, IndProcToDescription, kIndProcTexts)
 
-QString TPagToDescription(TqvTPag value, const QString& xPag)
-{
+QString TPagToDescription(TqvTPag value, const QString& xPag) {
     if (value == TqvTPag::fpOutro && !xPag.isEmpty())
         return xPag;
     return EnumValueToText(value, kTPagTexts);

@@ -7,9 +7,8 @@ namespace qv::nfe {
 
 using namespace SignatureAlgorithms;
 
-QString SignatureTemplate(const QString& referenceId, bool addX509Data, const QString& extraStartTagText,
-                          TSSLDgst digest)
-{
+QString SignatureTemplate(const QString& referenceId, bool addX509Data,
+                          const QString& extraStartTagText, TSSLDgst digest) {
     QString signatureMethod = kRsaSha1;
     QString digestMethod = kSha1;
     if (digest == dgstSHA256) {
@@ -21,11 +20,12 @@ QString SignatureTemplate(const QString& referenceId, bool addX509Data, const QS
     }
     const QString uri = referenceId.isEmpty() ? QString() : QLatin1Char('#') + referenceId;
     const auto algorithm = [](const QString& element, const QString& id) {
-        return QLatin1Char('<') + element + QStringLiteral(" Algorithm=\"") + id + QStringLiteral("\" />");
+        return QLatin1Char('<') + element + QStringLiteral(" Algorithm=\"") + id +
+               QStringLiteral("\" />");
     };
 
-    QString xml = QStringLiteral("<Signature xmlns=\"") + kXmlDsigNamespace + QLatin1Char('"') + extraStartTagText
-        + QLatin1Char('>');
+    QString xml = QStringLiteral("<Signature xmlns=\"") + kXmlDsigNamespace + QLatin1Char('"') +
+                  extraStartTagText + QLatin1Char('>');
     xml += QStringLiteral("<SignedInfo>");
     xml += algorithm(QStringLiteral("CanonicalizationMethod"), kCanonicalXml);
     xml += algorithm(QStringLiteral("SignatureMethod"), signatureMethod);
@@ -45,8 +45,8 @@ QString SignatureTemplate(const QString& referenceId, bool addX509Data, const QS
     return xml;
 }
 
-QString ExtractSignatureUri(const QString& xml, const QString& elementName, const QString& attributeName)
-{
+QString ExtractSignatureUri(const QString& xml, const QString& elementName,
+                            const QString& attributeName) {
     const QString attribute = attributeName.isEmpty() ? QStringLiteral("Id") : attributeName;
     int from = 0;
     if (!elementName.isEmpty()) {
@@ -68,8 +68,8 @@ QString ExtractSignatureUri(const QString& xml, const QString& elementName, cons
     return xml.mid(open + 1, close - open - 1);
 }
 
-QString ExtractElementWithNamespace(const QString& xml, const QString& elementName, const QString& nameSpace)
-{
+QString ExtractElementWithNamespace(const QString& xml, const QString& elementName,
+                                    const QString& nameSpace) {
     QString declaration;
     const int declStart = xml.indexOf(QLatin1String("<?"));
     if (declStart >= 0) {
@@ -93,15 +93,14 @@ QString ExtractElementWithNamespace(const QString& xml, const QString& elementNa
             int end = xml.indexOf(closing, contentStart, Qt::CaseInsensitive);
             if (end < 0)
                 end = int(xml.size());
-            result = QLatin1Char('<') + elementName + QStringLiteral(" xmlns=\"") + nameSpace + QStringLiteral("\">")
-                + xml.mid(contentStart, end - contentStart) + closing;
+            result = QLatin1Char('<') + elementName + QStringLiteral(" xmlns=\"") + nameSpace +
+                     QStringLiteral("\">") + xml.mid(contentStart, end - contentStart) + closing;
         }
     }
     return result.isEmpty() ? QString() : declaration + result;
 }
 
-bool HasSignature(const QString& xml)
-{
+bool HasSignature(const QString& xml) {
     return xml.toLower().contains(QLatin1String("<signature"));
 }
 

@@ -6,8 +6,7 @@ namespace qv::nfe {
 
 namespace {
 
-struct StateEntry
-{
+struct StateEntry {
     const char* uf;
     int code;
 };
@@ -22,8 +21,7 @@ static_assert(std::size(kStates) == 27);
 
 } // namespace
 
-int UFToCUF(const QString& uf)
-{
+int UFToCUF(const QString& uf) {
     for (const StateEntry& state : kStates) {
         if (uf == QLatin1StringView(state.uf))
             return state.code;
@@ -31,8 +29,7 @@ int UFToCUF(const QString& uf)
     return -1;
 }
 
-QString CUFToUF(int cuf)
-{
+QString CUFToUF(int cuf) {
     for (const StateEntry& state : kStates) {
         if (state.code == cuf)
             return QString::fromLatin1(state.uf);

@@ -19,24 +19,31 @@ const QString kTooLong = QStringLiteral("Tamanho maior que o máximo permitido")
 const QString kInvalid = QStringLiteral("Conteúdo inválido");
 const QChar kTxtMarker(0x00A8); // diaeresis: marks an unfilled TXT field
 
-int DecimalsOfKind(TFieldKind kind)
-{
+int DecimalsOfKind(TFieldKind kind) {
     switch (kind) {
-    case fkDecimal2: return 2;
-    case fkDecimal3: return 3;
-    case fkDecimal4: return 4;
-    case fkDecimal6: return 6;
-    case fkDecimal8: return 8;
-    case fkDecimal10: return 10;
-    default: return -1;
+    case fkDecimal2:
+        return 2;
+    case fkDecimal3:
+        return 3;
+    case fkDecimal4:
+        return 4;
+    case fkDecimal6:
+        return 6;
+    case fkDecimal8:
+        return 8;
+    case fkDecimal10:
+        return 10;
+    default:
+        return -1;
     }
 }
 
-QString Pad2(int n) { return FillLeft(QString::number(n), 2); }
+QString Pad2(int n) {
+    return FillLeft(QString::number(n), 2);
+}
 
 // "yyyy-mm-dd", "yyyymmdd" or "dd/mm/yyyy" by the date kind.
-QString DateText(const QDate& d, TFieldKind kind)
-{
+QString DateText(const QDate& d, TFieldKind kind) {
     const QString y = FillLeft(QString::number(d.year()), 4);
     if (kind == fkDateBr)
         return Pad2(d.day()) + QLatin1Char('/') + Pad2(d.month()) + QLatin1Char('/') + y;
@@ -45,41 +52,35 @@ QString DateText(const QDate& d, TFieldKind kind)
 }
 
 // "hh:nn:ss" or "hhnnss" by the time kind.
-QString TimeText(const QTime& t, TFieldKind kind)
-{
+QString TimeText(const QTime& t, TFieldKind kind) {
     const QString sep = kind == fkTimeCompact ? QString() : QStringLiteral(":");
     return Pad2(t.hour()) + sep + Pad2(t.minute()) + sep + Pad2(t.second());
 }
 
 // Numbers are filled with zeros after their sign: -5 at width 3 is "-05",
 // never "0-5", which no reader takes for a number.
-QString ZeroFillNumber(const QString& text, int width)
-{
+QString ZeroFillNumber(const QString& text, int width) {
     if (text.startsWith(QLatin1Char('-')))
         return QLatin1Char('-') + FillLeft(text.mid(1), width - 1);
     return FillLeft(text, width);
 }
 
-bool IsZeroTime(const QTime& t)
-{
+bool IsZeroTime(const QTime& t) {
     return !t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0);
 }
 
 } // namespace
 
-void TGerador::AppendXml(const QString& text)
-{
+void TGerador::AppendXml(const QString& text) {
     ArquivoFormatoXML += text;
 }
 
-QString TGerador::Indentation() const
-{
+QString TGerador::Indentation() const {
     const int blanks = Opcoes.TamanhoIdentacao * Opcoes.IndentLevel;
     return blanks > 0 ? QString(blanks, QLatin1Char(' ')) : QString();
 }
 
-void TGerador::WriteGroup(const QString& tag, const QString& id, bool indent)
-{
+void TGerador::WriteGroup(const QString& tag, const QString& id, bool indent) {
     const bool closing = tag.startsWith(QLatin1Char('/'));
     const QString text = closing ? QLatin1Char('/') + Prefixo + tag.mid(1) : Prefixo + tag;
 
@@ -133,8 +134,7 @@ void TGerador::WriteGroup(const QString& tag, const QString& id, bool indent)
 
 void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag, int min, int max,
                           int occurrence, const QVariant& value, const QString& description,
-                          bool prepareText, const QString& attribute)
-{
+                          bool prepareText, const QString& attribute) {
     if (occurrence < 0)
         return;
 
@@ -261,13 +261,15 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
         if (Opcoes.TagVaziaNoFormatoResumido)
             element = QLatin1Char('<') + name + attr + QStringLiteral("/>");
         else
-            element = QLatin1Char('<') + name + attr + QStringLiteral("></") + name + QLatin1Char('>');
+            element =
+                QLatin1Char('<') + name + attr + QStringLiteral("></") + name + QLatin1Char('>');
     } else if (required || !empty) {
-        const QString content = prepareText
-            ? PrepareFieldText(Opcoes.RetirarEspacos, text, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
-            : text;
-        element = QLatin1Char('<') + name + attr + QLatin1Char('>') + content + QStringLiteral("</") + name
-            + QLatin1Char('>');
+        const QString content =
+            prepareText ? PrepareFieldText(Opcoes.RetirarEspacos, text, Opcoes.RetirarAcentos, true,
+                                           Opcoes.QuebraLinha)
+                        : text;
+        element = QLatin1Char('<') + name + attr + QLatin1Char('>') + content +
+                  QStringLiteral("</") + name + QLatin1Char('>');
     } else {
         return;
     }
@@ -278,8 +280,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
 }
 
 void TGerador::WriteCnpjCpf(const QString& idCnpj, const QString& idCpf, const QString& value,
-                            bool required, bool zeroFill)
-{
+                            bool required, bool zeroFill) {
     QString digits = OnlyDigits(value.trimmed());
     const int n = digits.size();
     if (n == 0 || n > 11) {
@@ -297,11 +298,11 @@ void TGerador::WriteCnpjCpf(const QString& idCnpj, const QString& idCpf, const Q
     }
     const int count = digits.size();
     if (count != 0 && count != 11 && count != 14)
-        AddAlert(idCnpj + QLatin1Char('-') + idCpf, QStringLiteral("CNPJ-CPF"), kInvalid, QStringLiteral("CNPJ/CPF"));
+        AddAlert(idCnpj + QLatin1Char('-') + idCpf, QStringLiteral("CNPJ-CPF"), kInvalid,
+                 QStringLiteral("CNPJ/CPF"));
 }
 
-void TGerador::WriteCnpj(const QString& id, const QString& cnpj, int countryCode, bool required)
-{
+void TGerador::WriteCnpj(const QString& id, const QString& cnpj, int countryCode, bool required) {
     if (countryCode == 1058) {
         const QString digits = OnlyDigits(cnpj.trimmed());
         WriteField(fkDigits, id, QStringLiteral("CNPJ"), 14, 14, required ? 1 : 0, digits,
@@ -314,8 +315,7 @@ void TGerador::WriteCnpj(const QString& id, const QString& cnpj, int countryCode
 }
 
 void TGerador::AddAlert(const QString& id, const QString& tag, const QString& message,
-                        const QString& description)
-{
+                        const QString& description) {
     if (message.trimmed().isEmpty())
         return;
     QString alert = Opcoes.FormatoAlerta;
@@ -327,8 +327,7 @@ void TGerador::AddAlert(const QString& id, const QString& tag, const QString& me
     ListaDeAlertas.append(alert);
 }
 
-void TGerador::SetIdNivel(const QString& id)
-{
+void TGerador::SetIdNivel(const QString& id) {
     IDNivel = id.toUpper();
     if (LayoutArquivoTXT.isEmpty() || id.isEmpty())
         return;
@@ -339,8 +338,7 @@ void TGerador::SetIdNivel(const QString& id)
     }
 }
 
-void TGerador::FillTxtField(const QString& name, const QString& value)
-{
+void TGerador::FillTxtField(const QString& name, const QString& value) {
     if (LayoutArquivoTXT.isEmpty())
         return;
     const QString group = QLatin1Char('<') + IDNivel + QLatin1Char('>');
@@ -356,15 +354,15 @@ void TGerador::FillTxtField(const QString& name, const QString& value)
     ArquivoFormatoTXT = lines.join(QLatin1Char('\r'));
 }
 
-void TGerador::FinishTxt(const QString& documentId)
-{
+void TGerador::FinishTxt(const QString& documentId) {
     if (LayoutArquivoTXT.isEmpty())
         return;
     QStringList unfilled;
     QStringList markers;
     static const QRegularExpression kMarker(QStringLiteral("\\|[^|\\x{00A8}]*\\x{00A8}"));
     for (const QString& layoutLine : std::as_const(LayoutArquivoTXT)) {
-        const QString line = QString(layoutLine).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        const QString line =
+            QString(layoutLine).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         if (!line.contains(kTxtMarker))
             continue;
         unfilled.append(line);
@@ -373,7 +371,8 @@ void TGerador::FinishTxt(const QString& documentId)
             markers.append(it.next().captured(0));
     }
     QStringList result;
-    const QStringList lines = ArquivoFormatoTXT.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        ArquivoFormatoTXT.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (QString line : lines) {
         if (unfilled.contains(line))
             continue;
@@ -386,7 +385,8 @@ void TGerador::FinishTxt(const QString& documentId)
             const int pipe = line.indexOf(QLatin1Char('|'));
             const int nameLength = pipe >= 0 ? pipe : int(line.size());
             const QString record = line.left(nameLength);
-            if (record.size() > 2 && record != QLatin1String("NOTA FISCAL") && !record.back().isDigit())
+            if (record.size() > 2 && record != QLatin1String("NOTA FISCAL") &&
+                !record.back().isDigit())
                 line[nameLength - 1] = line[nameLength - 1].toLower();
         }
         result.append(line);

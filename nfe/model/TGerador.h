@@ -13,18 +13,17 @@ namespace qv::nfe {
 // each field against its kind, length and occurrence, and keeps the failures
 // as alert texts instead of stopping. When a TXT layout is loaded the same
 // calls fill the pipe-separated TXT text in parallel.
-class TGerador
-{
+class TGerador {
 public:
     TGerador() = default;
 
-    QString ArquivoFormatoXML;     // the XML written so far; owners clear it before a document
-    QString ArquivoFormatoTXT;     // TXT text built in parallel with a loaded layout
-    QStringList LayoutArquivoTXT;  // TXT layout lines; empty unless a layout was loaded
-    QStringList ListaDeAlertas;    // one formatted alert per line, in the order raised
-    QString IDNivel;               // id of the last group opened or closed, upper-cased
+    QString ArquivoFormatoXML;    // the XML written so far; owners clear it before a document
+    QString ArquivoFormatoTXT;    // TXT text built in parallel with a loaded layout
+    QStringList LayoutArquivoTXT; // TXT layout lines; empty unless a layout was loaded
+    QStringList ListaDeAlertas;   // one formatted alert per line, in the order raised
+    QString IDNivel;              // id of the last group opened or closed, upper-cased
     TGeradorOpcoes Opcoes;
-    QString Prefixo;               // written in front of every tag name
+    QString Prefixo; // written in front of every tag name
 
     // Chain of open groups ("<ide><emit>"), used in alerts.
     QString TagPath;
@@ -52,7 +51,8 @@ public:
                       bool required = true, bool zeroFill = false);
 
     // CNPJ of a party that must be a company; countryCode 1058 is Brazil.
-    void WriteCnpj(const QString& id, const QString& cnpj, int countryCode = 1058, bool required = true);
+    void WriteCnpj(const QString& id, const QString& cnpj, int countryCode = 1058,
+                   bool required = true);
 
     // Records one alert formatted by Opcoes.FormatoAlerta; a blank message records nothing.
     void AddAlert(const QString& id, const QString& tag, const QString& message,

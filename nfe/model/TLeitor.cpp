@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kLevels = 11;
 
-[[noreturn]] void ThrowBadDate(const QString& content)
-{
-    throw std::invalid_argument(QStringLiteral("'%1' não é uma data ou hora válida").arg(content).toStdString());
+[[noreturn]] void ThrowBadDate(const QString& content) {
+    throw std::invalid_argument(
+        QStringLiteral("'%1' não é uma data ou hora válida").arg(content).toStdString());
 }
 
 int Part(const QString& content, int from, int length) // from counts from 1
@@ -32,16 +32,14 @@ int Part(const QString& content, int from, int length) // from counts from 1
     return value;
 }
 
-QDate MakeDate(const QString& content, int year, int month, int day)
-{
+QDate MakeDate(const QString& content, int year, int month, int day) {
     const QDate d(year, month, day);
     if (!d.isValid())
         ThrowBadDate(content);
     return d;
 }
 
-QTime MakeTime(const QString& content, int hour, int minute, int second)
-{
+QTime MakeTime(const QString& content, int hour, int minute, int second) {
     const QTime t(hour, minute, second);
     if (!t.isValid())
         ThrowBadDate(content);
@@ -49,8 +47,7 @@ QTime MakeTime(const QString& content, int hour, int minute, int second)
 }
 
 // "hh:nn" or "hh:nn:ss" starting at `from` (counted from 1); missing seconds count as 0.
-QTime TimeAt(const QString& content, int from)
-{
+QTime TimeAt(const QString& content, int from) {
     const QString piece = content.mid(from - 1, 8);
     if (piece.isEmpty())
         return QTime(0, 0);
@@ -60,20 +57,21 @@ QTime TimeAt(const QString& content, int from)
     return MakeTime(content, hour, minute, second);
 }
 
-QDateTime ReadDateTime(const QString& content)
-{
+QDateTime ReadDateTime(const QString& content) {
     if (content.contains(QLatin1Char('/'))) {
-        const QDate d = MakeDate(content, Part(content, 7, 4), Part(content, 4, 2), Part(content, 1, 2));
+        const QDate d =
+            MakeDate(content, Part(content, 7, 4), Part(content, 4, 2), Part(content, 1, 2));
         const QChar separator = content.size() > 10 ? content[10] : QChar();
-        const int timeStart = (separator == QLatin1Char('T') || separator == QLatin1Char(' ')) ? 12 : 11;
+        const int timeStart =
+            (separator == QLatin1Char('T') || separator == QLatin1Char(' ')) ? 12 : 11;
         return QDateTime(d, TimeAt(content, timeStart));
     }
-    const QDate d = MakeDate(content, Part(content, 1, 4), Part(content, 6, 2), Part(content, 9, 2));
+    const QDate d =
+        MakeDate(content, Part(content, 1, 4), Part(content, 6, 2), Part(content, 9, 2));
     return QDateTime(d, TimeAt(content, 12));
 }
 
-double ReadDecimal(const QString& content)
-{
+double ReadDecimal(const QString& content) {
     // "." and "," both separate decimals; only the last separator counts.
     QString text = content;
     const int last = qMax(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
@@ -92,14 +90,12 @@ double ReadDecimal(const QString& content)
 
 } // namespace
 
-TLeitor::TLeitor()
-{
+TLeitor::TLeitor() {
     for (int i = 0; i < kLevels; ++i)
         m_levels.append(QString());
 }
 
-bool TLeitor::LoadFromFile(const QString& fileName)
-{
+bool TLeitor::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -115,13 +111,11 @@ bool TLeitor::LoadFromFile(const QString& fileName)
     return true;
 }
 
-QString TLeitor::Level(int level) const
-{
+QString TLeitor::Level(int level) const {
     return level >= 0 && level < kLevels ? m_levels[level] : QString();
 }
 
-QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString& endTag, int item)
-{
+QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString& endTag, int item) {
     m_levels[0] = Arquivo;
     const QString end = endTag.trimmed().isEmpty() ? startTag : endTag;
     Grupo.clear();
@@ -168,15 +162,15 @@ QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString&
     return group;
 }
 
-QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& stopTag)
-{
+QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& stopTag) {
     const QString name = tag.trimmed().toUpper();
     const QString open = QLatin1Char('<') + name + QLatin1Char('>');
     const QString close = QStringLiteral("</") + name + QLatin1Char('>');
     const int p = Grupo.indexOf(open, 0, Qt::CaseInsensitive);
     int q;
     if (!stopTag.trimmed().isEmpty()) {
-        q = Grupo.indexOf(QLatin1Char('<') + stopTag.trimmed().toUpper() + QLatin1Char('>'), 0, Qt::CaseInsensitive);
+        q = Grupo.indexOf(QLatin1Char('<') + stopTag.trimmed().toUpper() + QLatin1Char('>'), 0,
+                          Qt::CaseInsensitive);
         if (q < 0)
             q = p;
     } else {
@@ -200,7 +194,8 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
 
     if (kind > fkDateTimeCompact)
         throw std::runtime_error(
-            (QStringLiteral("Tag <") + name + QStringLiteral("> com conteúdo inválido. ") + content).toStdString());
+            (QStringLiteral("Tag <") + name + QStringLiteral("> com conteúdo inválido. ") + content)
+                .toStdString());
 
     switch (kind) {
     case fkText:
@@ -252,23 +247,22 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
     case fkDateTimeCompact:
         if (empty)
             return QDateTime();
-        return QDateTime(MakeDate(content, Part(content, 1, 4), Part(content, 5, 2), Part(content, 7, 2)),
-                         MakeTime(content, Part(content, 9, 2), Part(content, 11, 2), Part(content, 13, 2)));
+        return QDateTime(
+            MakeDate(content, Part(content, 1, 4), Part(content, 5, 2), Part(content, 7, 2)),
+            MakeTime(content, Part(content, 9, 2), Part(content, 11, 2), Part(content, 13, 2)));
     default:
         return QVariant();
     }
 }
 
-QString TLeitor::ReadCnpjCpf(const QString& stopTag)
-{
+QString TLeitor::ReadCnpjCpf(const QString& stopTag) {
     const QString cnpj = ReadField(fkText, QStringLiteral("CNPJ"), stopTag).toString();
     if (!cnpj.trimmed().isEmpty())
         return cnpj;
     return ReadField(fkText, QStringLiteral("CPF"), stopTag).toString();
 }
 
-QString TLeitor::ReadAttribute(const QString& name, const QString& tag)
-{
+QString TLeitor::ReadAttribute(const QString& name, const QString& tag) {
     const QString attribute = name.trimmed();
     const QString element = tag.trimmed();
     if (attribute.isEmpty())
@@ -320,8 +314,7 @@ QString TLeitor::ReadAttribute(const QString& name, const QString& tag)
     return XmlUnescape(value.left(closeAt));
 }
 
-int TLeitor::LastPos(const QString& text, const QString& in)
-{
+int TLeitor::LastPos(const QString& text, const QString& in) {
     if (text.isEmpty())
         return 0;
     int last = -1;

@@ -13,8 +13,7 @@ namespace qv::nfe {
 // level, and fields are read from the group cut last. The first matching
 // element anywhere in the group wins; field tags compare without regard to
 // letter case, group tags exactly.
-class TLeitor
-{
+class TLeitor {
 public:
     TLeitor();
 
@@ -27,7 +26,8 @@ public:
     // The item-th group (from 1) inside the text of level - 1 (level 0 is
     // Arquivo); it becomes Grupo and the text of `level` (1 to 10). An empty
     // end tag means the start tag's name. Empty when absent.
-    QString ExtractGroup(int level, const QString& startTag, const QString& endTag = QString(), int item = 1);
+    QString ExtractGroup(int level, const QString& startTag, const QString& endTag = QString(),
+                         int item = 1);
 
     // The content of the tag inside Grupo converted by kind: QString for
     // text and digits, qlonglong for integers, double for decimals, QDate,

@@ -17,14 +17,12 @@ const QString kFileNotFound = QStringLiteral("Arquivo não encontrado");
 const QString kNoValue = QStringLiteral("Nenhum valor informado");
 const QString kInvalid = QStringLiteral("Conteúdo inválido");
 
-QString Element(const QString& tag, const QString& value)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + XmlEscape(value) + QStringLiteral("</") + tag
-        + QLatin1Char('>');
+QString Element(const QString& tag, const QString& value) {
+    return QLatin1Char('<') + tag + QLatin1Char('>') + XmlEscape(value) + QStringLiteral("</") +
+           tag + QLatin1Char('>');
 }
 
-QString ReadTextFile(const QString& path)
-{
+QString ReadTextFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -32,8 +30,7 @@ QString ReadTextFile(const QString& path)
 }
 
 // The text between the first `from` and the next `to` after it; empty when either is absent.
-QString TextBetween(const QString& text, const QString& from, const QString& to)
-{
+QString TextBetween(const QString& text, const QString& from, const QString& to) {
     const int start = text.indexOf(from);
     if (start < 0)
         return QString();
@@ -46,23 +43,20 @@ QString TextBetween(const QString& text, const QString& from, const QString& to)
 
 // A protocol number held as the Id of its protocol ("ID135...") names the
 // same protocol as the bare number an answer carries.
-QString BareProtocolNumber(const QString& nProt)
-{
+QString BareProtocolNumber(const QString& nProt) {
     const QString number = nProt.trimmed();
     return number.startsWith(QLatin1String("ID")) ? number.mid(2) : number;
 }
 
 } // namespace
 
-QString CopyTagElement(const QString& tag, const QString& text)
-{
+QString CopyTagElement(const QString& tag, const QString& text) {
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
     return open + TextBetween(text, open, close) + close;
 }
 
-QString TProcNFe::ProtocolFromFields() const
-{
+QString TProcNFe::ProtocolFromFields() const {
     QString uf = verAplic.left(2);
     if (uf == QLatin1String("SV"))
         uf = UFCodeToUF(AccessKeyUFCode(chNFe));
@@ -71,18 +65,19 @@ QString TProcNFe::ProtocolFromFields() const
         received += TimeZoneText(uf, dhRecbto);
     const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
 
-    return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">")
-        + QStringLiteral("<infProt Id=\"") + XmlEscape(id) + QStringLiteral("\">")
-        + Element(QStringLiteral("tpAmb"), TpAmbToText(tpAmb)) + Element(QStringLiteral("verAplic"), verAplic)
-        + Element(QStringLiteral("chNFe"), chNFe) + Element(QStringLiteral("dhRecbto"), received)
-        + Element(QStringLiteral("nProt"), nProt) + Element(QStringLiteral("digVal"), digVal)
-        + Element(QStringLiteral("cStat"), QString::number(cStat)) + Element(QStringLiteral("xMotivo"), xMotivo)
-        + Element(QStringLiteral("cMsg"), QString::number(cMsg)) + Element(QStringLiteral("xMsg"), xMsg)
-        + QStringLiteral("</infProt></protNFe>");
+    return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">") +
+           QStringLiteral("<infProt Id=\"") + XmlEscape(id) + QStringLiteral("\">") +
+           Element(QStringLiteral("tpAmb"), TpAmbToText(tpAmb)) +
+           Element(QStringLiteral("verAplic"), verAplic) + Element(QStringLiteral("chNFe"), chNFe) +
+           Element(QStringLiteral("dhRecbto"), received) + Element(QStringLiteral("nProt"), nProt) +
+           Element(QStringLiteral("digVal"), digVal) +
+           Element(QStringLiteral("cStat"), QString::number(cStat)) +
+           Element(QStringLiteral("xMotivo"), xMotivo) +
+           Element(QStringLiteral("cMsg"), QString::number(cMsg)) +
+           Element(QStringLiteral("xMsg"), xMsg) + QStringLiteral("</infProt></protNFe>");
 }
 
-QString TProcNFe::ReadReceiptFile()
-{
+QString TProcNFe::ReadReceiptFile() {
     if (!QFile::exists(ReceiptFilePath)) {
         Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), kFileNotFound);
         return QString();
@@ -115,8 +110,7 @@ QString TProcNFe::ReadReceiptFile()
     return QString();
 }
 
-QString TProcNFe::ReadStatusFile()
-{
+QString TProcNFe::ReadStatusFile() {
     if (!QFile::exists(StatusFilePath)) {
         Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"), kFileNotFound);
         return QString();
@@ -129,7 +123,8 @@ QString TProcNFe::ReadStatusFile()
 
     // Answers of layout 4.00 carry no infCanc: fall back to infProt.
     QString part;
-    if (status == QLatin1String("101") || status == QLatin1String("151") || status == QLatin1String("155"))
+    if (status == QLatin1String("101") || status == QLatin1String("151") ||
+        status == QLatin1String("155"))
         part = TextBetween(answer, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"));
     if (part.isEmpty())
         part = TextBetween(answer, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
@@ -150,18 +145,21 @@ QString TProcNFe::ReadStatusFile()
         return QString();
     }
 
-    return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">")
-        + QStringLiteral("<infProt Id=\"ID") + XmlEscape(protocolNumber) + QStringLiteral("\">")
-        + CopyTagElement(QStringLiteral("tpAmb"), answer) + CopyTagElement(QStringLiteral("verAplic"), answer)
-        + CopyTagElement(QStringLiteral("chNFe"), answer) + CopyTagElement(QStringLiteral("dhRecbto"), part)
-        + CopyTagElement(QStringLiteral("nProt"), part) + CopyTagElement(QStringLiteral("digVal"), answer)
-        + CopyTagElement(QStringLiteral("cStat"), answer) + CopyTagElement(QStringLiteral("xMotivo"), answer)
-        + CopyTagElement(QStringLiteral("cMsg"), answer) + CopyTagElement(QStringLiteral("xMsg"), answer)
-        + QStringLiteral("</infProt></protNFe>");
+    return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">") +
+           QStringLiteral("<infProt Id=\"ID") + XmlEscape(protocolNumber) + QStringLiteral("\">") +
+           CopyTagElement(QStringLiteral("tpAmb"), answer) +
+           CopyTagElement(QStringLiteral("verAplic"), answer) +
+           CopyTagElement(QStringLiteral("chNFe"), answer) +
+           CopyTagElement(QStringLiteral("dhRecbto"), part) +
+           CopyTagElement(QStringLiteral("nProt"), part) +
+           CopyTagElement(QStringLiteral("digVal"), answer) +
+           CopyTagElement(QStringLiteral("cStat"), answer) +
+           CopyTagElement(QStringLiteral("xMotivo"), answer) +
+           CopyTagElement(QStringLiteral("cMsg"), answer) +
+           CopyTagElement(QStringLiteral("xMsg"), answer) + QStringLiteral("</infProt></protNFe>");
 }
 
-bool TProcNFe::BuildXml()
-{
+bool TProcNFe::BuildXml() {
     Gerador.ListaDeAlertas.clear();
 
     if (NfeXml.isEmpty() && ProtocolXml.isEmpty()) {
@@ -169,7 +167,8 @@ bool TProcNFe::BuildXml()
         if (QFile::exists(NfeFilePath))
             nfeText = ReadTextFile(NfeFilePath);
         else
-            Gerador.AddAlert(QStringLiteral("XR04"), QStringLiteral("NFE"), kFileNotFound, QStringLiteral("NFE"));
+            Gerador.AddAlert(QStringLiteral("XR04"), QStringLiteral("NFE"), kFileNotFound,
+                             QStringLiteral("NFE"));
 
         chNFe = TextBetween(nfeText, QStringLiteral("Id=\"NFe"), QStringLiteral("\""));
         if (chNFe.trimmed().isEmpty())
@@ -183,7 +182,8 @@ bool TProcNFe::BuildXml()
             if (!chNFe.isEmpty() || !nProt.isEmpty())
                 protocol = ProtocolFromFields();
             else
-                Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), kFileNotFound);
+                Gerador.AddAlert(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
+                                 kFileNotFound);
         } else if (receipt && !status) {
             protocol = ReadReceiptFile();
         } else if (status && !receipt) {
@@ -199,15 +199,17 @@ bool TProcNFe::BuildXml()
         const int nfeStart = NfeXml.indexOf(QLatin1String("<NFe xmlns"));
         const int nfeEnd = nfeStart >= 0 ? NfeXml.indexOf(QLatin1String("</NFe>"), nfeStart) : -1;
         if (nfeEnd < 0)
-            Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("NFE"), kInvalid, QStringLiteral("NFE"));
+            Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("NFE"), kInvalid,
+                             QStringLiteral("NFE"));
         if (ProtocolXml.trimmed().isEmpty())
             Gerador.AddAlert(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), kNoValue,
                              QStringLiteral("Numero do protocolo"));
         if (Gerador.ListaDeAlertas.isEmpty()) {
             Gerador.ArquivoFormatoXML.clear();
-            Gerador.WriteGroup(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QString(), false);
-            Gerador.WriteGroup(QStringLiteral("nfeProc versao=\"") + XmlEscape(versao) + QStringLiteral("\" xmlns=\"")
-                               + kNFeNamespace + QLatin1Char('"'));
+            Gerador.WriteGroup(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"),
+                               QString(), false);
+            Gerador.WriteGroup(QStringLiteral("nfeProc versao=\"") + XmlEscape(versao) +
+                               QStringLiteral("\" xmlns=\"") + kNFeNamespace + QLatin1Char('"'));
             Gerador.AppendXml(NfeXml.mid(nfeStart, nfeEnd - nfeStart) + QStringLiteral("</NFe>"));
             Gerador.AppendXml(ProtocolXml);
             Gerador.WriteGroup(QStringLiteral("/nfeProc"));

@@ -13,8 +13,7 @@ namespace qv::nfe {
 // protocol come from NfeXml / ProtocolXml when given, else from the files:
 // the signed note plus a batch-result answer or a protocol-query answer, or
 // the protocol fields below.
-class TProcNFe
-{
+class TProcNFe {
 public:
     TGerador Gerador; // the result is Gerador.ArquivoFormatoXML, problems Gerador.ListaDeAlertas
 

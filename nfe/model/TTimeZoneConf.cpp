@@ -8,15 +8,13 @@ namespace qv::nfe {
 
 namespace {
 
-[[noreturn]] void Fail(const char* message)
-{
+[[noreturn]] void Fail(const char* message) {
     throw std::runtime_error(message);
 }
 
 } // namespace
 
-void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao value)
-{
+void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao value) {
     if (value == m_modoDeteccao)
         return;
     m_modoDeteccao = value;
@@ -26,8 +24,7 @@ void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao value)
         m_timeZoneStr = SystemTimeZoneText();
 }
 
-void TTimeZoneConf::SetTimeZoneStr(const QString& value)
-{
+void TTimeZoneConf::SetTimeZoneStr(const QString& value) {
     if (value == m_timeZoneStr)
         return;
     if (m_modoDeteccao != tzManual) {
@@ -58,8 +55,7 @@ void TTimeZoneConf::SetTimeZoneStr(const QString& value)
     m_timeZoneStr = value;
 }
 
-void TTimeZoneConf::Assign(const TTimeZoneConf& source)
-{
+void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
     m_modoDeteccao = source.m_modoDeteccao;
     m_timeZoneStr = source.m_timeZoneStr;
 }

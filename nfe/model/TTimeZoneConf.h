@@ -14,8 +14,7 @@ enum TTimeZoneModoDeteccao : int {
 // Time-zone settings of the document writers. One process-wide instance
 // exists (GetTimeZoneConf); the services layer copies its own settings into
 // it with Assign before each call.
-class TTimeZoneConf
-{
+class TTimeZoneConf {
 public:
     TTimeZoneModoDeteccao ModoDeteccao() const { return m_modoDeteccao; }
     QString TimeZoneStr() const { return m_timeZoneStr; }

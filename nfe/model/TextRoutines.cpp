@@ -2,8 +2,7 @@
 
 namespace qv::nfe {
 
-QString OnlyDigits(const QString& text)
-{
+QString OnlyDigits(const QString& text) {
     QString digits;
     digits.reserve(text.size());
     for (QChar c : text) {
@@ -13,8 +12,7 @@ QString OnlyDigits(const QString& text)
     return digits;
 }
 
-bool IsAllDigits(const QString& text)
-{
+bool IsAllDigits(const QString& text) {
     if (text.isEmpty())
         return false;
     for (QChar c : text) {
@@ -24,8 +22,7 @@ bool IsAllDigits(const QString& text)
     return true;
 }
 
-QString FillLeft(const QString& text, int width, QChar fill)
-{
+QString FillLeft(const QString& text, int width, QChar fill) {
     if (text.size() >= width)
         return text;
     return QString(width - text.size(), fill) + text;
@@ -34,16 +31,14 @@ QString FillLeft(const QString& text, int width, QChar fill)
 namespace {
 
 // Plain letter for each Latin-1 code point from 192 to 255.
-const char kAccentTable[] =
-    "AAAAAAACEEEEIIII"  // 192-207
-    "DNOOOOOx0UUUUYbB"  // 208-223
-    "aaaaaaaceeeeiiii"  // 224-239
-    "onooooo/0uuuuyby"; // 240-255
+const char kAccentTable[] = "AAAAAAACEEEEIIII"  // 192-207
+                            "DNOOOOOx0UUUUYbB"  // 208-223
+                            "aaaaaaaceeeeiiii"  // 224-239
+                            "onooooo/0uuuuyby"; // 240-255
 
 } // namespace
 
-QString ReplaceAccentedLetters(const QString& text)
-{
+QString ReplaceAccentedLetters(const QString& text) {
     QString result = text;
     for (QChar& c : result) {
         const char16_t u = c.unicode();
@@ -53,8 +48,7 @@ QString ReplaceAccentedLetters(const QString& text)
     return result;
 }
 
-QString RemoveAccentsToAscii(const QString& text)
-{
+QString RemoveAccentsToAscii(const QString& text) {
     QString result = ReplaceAccentedLetters(text);
     for (QChar& c : result) {
         const char16_t u = c.unicode();
@@ -65,18 +59,28 @@ QString RemoveAccentsToAscii(const QString& text)
     return result;
 }
 
-QString XmlEscape(const QString& text)
-{
+QString XmlEscape(const QString& text) {
     QString result;
     result.reserve(text.size() + 16);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': result += QLatin1String("&amp;"); break;
-        case u'<': result += QLatin1String("&lt;"); break;
-        case u'>': result += QLatin1String("&gt;"); break;
-        case u'"': result += QLatin1String("&quot;"); break;
-        case u'\'': result += QLatin1String("&#39;"); break;
-        default: result += c;
+        case u'&':
+            result += QLatin1String("&amp;");
+            break;
+        case u'<':
+            result += QLatin1String("&lt;");
+            break;
+        case u'>':
+            result += QLatin1String("&gt;");
+            break;
+        case u'"':
+            result += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            result += QLatin1String("&#39;");
+            break;
+        default:
+            result += c;
         }
     }
     return result;

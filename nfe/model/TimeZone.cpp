@@ -7,13 +7,12 @@ namespace qv::nfe {
 
 namespace {
 
-bool InList(const QString& list, const QString& uf)
-{
-    return !uf.isEmpty() && !uf.contains(QLatin1Char('.')) && list.contains(QLatin1Char('.') + uf + QLatin1Char('.'));
+bool InList(const QString& list, const QString& uf) {
+    return !uf.isEmpty() && !uf.contains(QLatin1Char('.')) &&
+           list.contains(QLatin1Char('.') + uf + QLatin1Char('.'));
 }
 
-QDate FirstSunday(int year, int month)
-{
+QDate FirstSunday(int year, int month) {
     for (int day = 1; day <= 7; ++day) {
         const QDate d(year, month, day);
         if (d.dayOfWeek() == Qt::Sunday)
@@ -23,8 +22,7 @@ QDate FirstSunday(int year, int month)
 }
 
 // Start of the summer-time season that begins in the year; null when none.
-QDate SeasonStart(int year)
-{
+QDate SeasonStart(int year) {
     if (year < 2018)
         return FirstSunday(year, 10).addDays(14);
     if (year == 2018)
@@ -33,8 +31,7 @@ QDate SeasonStart(int year)
 }
 
 // End of the season that ends in the year; null when none.
-QDate SeasonEnd(int year)
-{
+QDate SeasonEnd(int year) {
     if (year >= 2020)
         return QDate();
     const QDate third = FirstSunday(year, 2).addDays(14);
@@ -44,14 +41,12 @@ QDate SeasonEnd(int year)
 
 } // namespace
 
-TTimeZoneConf& GetTimeZoneConf()
-{
+TTimeZoneConf& GetTimeZoneConf() {
     static TTimeZoneConf conf;
     return conf;
 }
 
-QString TimeZoneText(const QString& uf, const QDateTime& moment)
-{
+QString TimeZoneText(const QString& uf, const QDateTime& moment) {
     const TTimeZoneConf& conf = GetTimeZoneConf();
     if (conf.ModoDeteccao() == tzSistema)
         return SystemTimeZoneText();
@@ -62,7 +57,8 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment)
     if (state == QLatin1String("90") || state == QLatin1String("91") || state.isEmpty())
         state = QStringLiteral("DF");
     static const QString kMinus4 = QStringLiteral(".AM.RR.RO.MT.MS.");
-    static const QString kMinus3 = QStringLiteral(".AP.PA.MA.PI.TO.GO.CE.RN.PB.PE.AL.SE.BA.MG.ES.RJ.SP.PR.SC.RS.DF.");
+    static const QString kMinus3 =
+        QStringLiteral(".AP.PA.MA.PI.TO.GO.CE.RN.PB.PE.AL.SE.BA.MG.ES.RJ.SP.PR.SC.RS.DF.");
     if (InList(kMinus4, state))
         return IsSummerTime(state, moment) ? QStringLiteral("-03:00") : QStringLiteral("-04:00");
     if (InList(kMinus3, state))
@@ -72,17 +68,15 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment)
     return QStringLiteral("-03:00");
 }
 
-QString SystemTimeZoneText()
-{
+QString SystemTimeZoneText() {
     const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
     const int magnitude = qAbs(minutes);
-    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        + FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':')
-        + FillLeft(QString::number(magnitude % 60), 2);
+    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':') +
+           FillLeft(QString::number(magnitude % 60), 2);
 }
 
-bool IsSummerTime(const QString& uf, const QDateTime& moment)
-{
+bool IsSummerTime(const QString& uf, const QDateTime& moment) {
     static const QString kSummerStates = QStringLiteral(".MT.MS.GO.MG.ES.RJ.SP.PR.SC.RS.DF.");
     if (!InList(kSummerStates, uf) || !moment.isValid())
         return false;
@@ -97,8 +91,7 @@ bool IsSummerTime(const QString& uf, const QDateTime& moment)
     return QDateTime(start, QTime(0, 0)) <= local && local <= QDateTime(end, QTime(0, 0));
 }
 
-QDate EasterDate(int year)
-{
+QDate EasterDate(int year) {
     const int a = (19 * (year % 19) + 24) % 30;
     const int b = (2 * (year % 4) + 4 * (year % 7) + 6 * a + 5) % 7;
     if (a + b > 9)
@@ -106,17 +99,16 @@ QDate EasterDate(int year)
     return QDate(year, 3, a + b + 22);
 }
 
-QString DateTimeToXmlText(const QDateTime& moment)
-{
+QString DateTimeToXmlText(const QDateTime& moment) {
     // A moment never set is the zero date at midnight, as the other date
     // fields write it, rather than a text no reader accepts.
     const QDateTime value = moment.isValid() ? moment : QDateTime(ZeroDate(), QTime(0, 0));
     const QDate d = value.date();
     const QTime t = value.time();
     const auto two = [](int n) { return FillLeft(QString::number(n), 2); };
-    return FillLeft(QString::number(d.year()), 4) + QLatin1Char('-') + two(d.month()) + QLatin1Char('-')
-        + two(d.day()) + QLatin1Char('T') + two(t.hour()) + QLatin1Char(':') + two(t.minute())
-        + QLatin1Char(':') + two(t.second());
+    return FillLeft(QString::number(d.year()), 4) + QLatin1Char('-') + two(d.month()) +
+           QLatin1Char('-') + two(d.day()) + QLatin1Char('T') + two(t.hour()) + QLatin1Char(':') +
+           two(t.minute()) + QLatin1Char(':') + two(t.second());
 }
 
 } // namespace qv::nfe

@@ -6,8 +6,7 @@
 
 namespace qv::nfe {
 
-bool TagInList(const QString& text, const QString& list)
-{
+bool TagInList(const QString& text, const QString& list) {
     const QString probe = QLatin1Char('|') + text;
     const QStringList entries = list.split(QLatin1Char('|'));
     for (const QString& entry : entries) {
@@ -20,8 +19,7 @@ bool TagInList(const QString& text, const QString& list)
 }
 
 QString PrepareFieldText(bool collapseBlanks, const QString& text, bool removeAccents,
-                         bool replaceLineBreaks, const QString& lineBreak)
-{
+                         bool replaceLineBreaks, const QString& lineBreak) {
     QString result = removeAccents ? RemoveAccentsToAscii(text) : text;
     result = XmlEscape(result);
     if (collapseBlanks) {
@@ -41,12 +39,12 @@ namespace {
 
 // Decodes the reference that starts at `pos` ("&..."); on success appends
 // the character(s) to `out` and returns the length consumed, else 0.
-int DecodeReference(const QString& text, int pos, QString& out)
-{
+int DecodeReference(const QString& text, int pos, QString& out) {
     static const struct {
         const char* name;
         char16_t ch;
-    } kNamed[] = {{"&amp;", u'&'}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&#39;", u'\''}};
+    } kNamed[] = {
+        {"&amp;", u'&'}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&#39;", u'\''}};
     for (const auto& entity : kNamed) {
         const QLatin1String name(entity.name);
         if (QStringView(text).mid(pos).startsWith(name)) {
@@ -59,13 +57,14 @@ int DecodeReference(const QString& text, int pos, QString& out)
     const int end = text.indexOf(QLatin1Char(';'), pos + 2);
     if (end < 0)
         return 0;
-    const bool hex = pos + 2 < text.size()
-        && (text[pos + 2] == QLatin1Char('x') || text[pos + 2] == QLatin1Char('X'));
+    const bool hex = pos + 2 < text.size() &&
+                     (text[pos + 2] == QLatin1Char('x') || text[pos + 2] == QLatin1Char('X'));
     const int digitsStart = pos + (hex ? 3 : 2);
     const QString digits = text.mid(digitsStart, end - digitsStart);
     bool ok = false;
     const uint code = digits.toUInt(&ok, hex ? 16 : 10);
-    if (ok && !digits.isEmpty() && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+    if (ok && !digits.isEmpty() && code > 0 && code <= 0x10FFFF &&
+        !(code >= 0xD800 && code <= 0xDFFF)) {
         const char32_t cp = char32_t(code);
         out += QString::fromUcs4(&cp, 1);
     } else {
@@ -77,8 +76,7 @@ int DecodeReference(const QString& text, int pos, QString& out)
 
 } // namespace
 
-QString XmlUnescape(const QString& text)
-{
+QString XmlUnescape(const QString& text) {
     static const QLatin1String kCdataStart("<![CDATA[");
     static const QLatin1String kCdataEnd("]]>");
     if (text.contains(kCdataStart)) {

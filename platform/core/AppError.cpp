@@ -3,10 +3,7 @@
 namespace qv {
 
 AppError::AppError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , message_(message)
-{
-}
+    : std::runtime_error(message.toStdString()), message_(message) {}
 
 AppError::~AppError() = default;
 

@@ -8,8 +8,7 @@ namespace qv {
 // Base of the errors our own routines throw. It carries the message as the
 // user will see it (Portuguese or as the routine words it); what() gives the
 // same text in UTF-8 so a plain catch of std::exception still reads it.
-class AppError : public std::runtime_error
-{
+class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString& message);
     ~AppError() override;

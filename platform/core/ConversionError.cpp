@@ -4,8 +4,7 @@ namespace qv {
 
 ConversionError::~ConversionError() = default;
 
-ConversionError ConversionError::notAFloat(const QString& text)
-{
+ConversionError ConversionError::notAFloat(const QString& text) {
     return ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 

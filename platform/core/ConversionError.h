@@ -6,8 +6,7 @@ namespace qv {
 
 // A text that cannot be turned into the value asked for (for example an
 // amount field holding no digit). The message is meant to be shown as it is.
-class ConversionError : public AppError
-{
+class ConversionError : public AppError {
 public:
     using AppError::AppError;
     ~ConversionError() override;

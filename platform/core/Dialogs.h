@@ -49,8 +49,8 @@ void setDefault(DialogService* s);
 // The answer of a box closed without choosing: Ok, No for Yes/No, else Cancel.
 DialogResult safeAnswer(DialogButtons buttons);
 
-DialogResult message(const QString& text, const QString& caption, DialogIcon icon = DialogIcon::None,
-                     DialogButtons buttons = DialogButtons::Ok,
+DialogResult message(const QString& text, const QString& caption,
+                     DialogIcon icon = DialogIcon::None, DialogButtons buttons = DialogButtons::Ok,
                      DialogResult defaultButton = DialogResult::Ok);
 // An "Atenção" notice with the information icon, the program's usual message.
 void inform(const QString& text, const QString& caption = QStringLiteral("Atenção"));

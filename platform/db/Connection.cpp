@@ -7,20 +7,17 @@
 
 namespace qv {
 namespace {
-QString nextConnectionName()
-{
+QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("qv-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-bool isConnectionLost(const QSqlError& e)
-{
+bool isConnectionLost(const QSqlError& e) {
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
-bool isReadOnly(const QString& sql)
-{
+bool isReadOnly(const QString& sql) {
     const QString s = sql.trimmed();
     return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
            s.startsWith(QLatin1String("show"), Qt::CaseInsensitive);
@@ -30,40 +27,35 @@ bool isReadOnly(const QString& sql)
 // be sent again on a new session. A session lost while the server worked on
 // the statement (2013) may have carried it out: only a read is sent again,
 // never a write that could then happen twice.
-bool safeToRetry(const QSqlError& e, const QString& sql)
-{
+bool safeToRetry(const QSqlError& e, const QString& sql) {
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("2006") || (code == QLatin1String("2013") && isReadOnly(sql));
 }
 
-DatabaseError toError(const QSqlError& e)
-{
+DatabaseError toError(const QSqlError& e) {
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     return DatabaseError(text, e.nativeErrorCode());
 }
 } // namespace
 
-const ColumnInfo* TableInfo::column(const QString& colName) const
-{
+const ColumnInfo* TableInfo::column(const QString& colName) const {
     for (const auto& c : columns)
         if (c.name.compare(colName, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
 
-bool TableInfo::hasPrimaryKey() const
-{
-    return std::any_of(columns.begin(), columns.end(), [](const ColumnInfo& c) { return c.primaryKey; });
+bool TableInfo::hasPrimaryKey() const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const ColumnInfo& c) { return c.primaryKey; });
 }
 
 Connection::Connection(const QString& connectionName)
-    : name_(connectionName.isEmpty() ? nextConnectionName() : connectionName)
-{
+    : name_(connectionName.isEmpty() ? nextConnectionName() : connectionName) {
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
 }
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     for (Query* q : queries_)
         q->connectionGone();
     queries_.clear();
@@ -75,14 +67,19 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-void Connection::setSettings(const ConnectionSettings& settings) { settings_ = settings; }
+void Connection::setSettings(const ConnectionSettings& settings) {
+    settings_ = settings;
+}
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
-bool Connection::isOpen() const { return database().isOpen(); }
+bool Connection::isOpen() const {
+    return database().isOpen();
+}
 
-void Connection::open()
-{
+void Connection::open() {
     close();
     QSqlDatabase db = database();
     db.setHostName(settings_.host);
@@ -96,8 +93,7 @@ void Connection::open()
     applySessionSettings();
 }
 
-void Connection::applySessionSettings()
-{
+void Connection::applySessionSettings() {
     QSqlQuery q(database());
     // Over-long text is cut to the column width instead of refused, the
     // behaviour the program's writers have always relied on.
@@ -106,8 +102,7 @@ void Connection::applySessionSettings()
         throw toError(q.lastError());
 }
 
-void Connection::close()
-{
+void Connection::close() {
     for (Query* q : queries_)
         q->releaseCursor();
     QSqlDatabase db = database();
@@ -116,14 +111,12 @@ void Connection::close()
     inTransaction_ = false;
 }
 
-void Connection::ensureOpen()
-{
+void Connection::ensureOpen() {
     if (!isOpen())
         open();
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool forwardOnly)
-{
+QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool forwardOnly) {
     for (int attempt = 0;; ++attempt) {
         ensureOpen();
         QSqlQuery q(database());
@@ -157,24 +150,21 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
     }
 }
 
-QVariant Connection::scalar(const QString& sql, const QVariantList& values)
-{
+QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
     QSqlQuery q = run(sql, values);
     if (q.next())
         return q.value(0);
     return QVariant();
 }
 
-void Connection::beginTransaction()
-{
+void Connection::beginTransaction() {
     ensureOpen();
     if (!database().transaction())
         throw toError(database().lastError());
     inTransaction_ = true;
 }
 
-void Connection::commit()
-{
+void Connection::commit() {
     inTransaction_ = false;
     if (!database().commit()) {
         // A commit the server refused must not leave the transaction open:
@@ -186,49 +176,53 @@ void Connection::commit()
     }
 }
 
-void Connection::rollback()
-{
+void Connection::rollback() {
     inTransaction_ = false;
     if (isOpen())
         database().rollback();
 }
 
-const TableInfo& Connection::tableInfo(const QString& table)
-{
+const TableInfo& Connection::tableInfo(const QString& table) {
     const QString key = table.toLower();
     auto it = tables_.find(key);
     if (it != tables_.end())
         return *it;
-    QSqlQuery q = run(QStringLiteral(
-                          "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, COLUMN_COMMENT, EXTRA, COLUMN_KEY, DATA_TYPE "
-                          "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-                          "ORDER BY ORDINAL_POSITION"),
-                      {key});
+    QSqlQuery q = run(
+        QStringLiteral(
+            "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, COLUMN_COMMENT, EXTRA, COLUMN_KEY, "
+            "DATA_TYPE "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+            "ORDER BY ORDINAL_POSITION"),
+        {key});
     TableInfo info;
     info.name = key;
     while (q.next()) {
         ColumnInfo c;
         c.name = q.value(0).toString();
         const QString type = q.value(5).toString().toLower();
-        const bool isText = type.contains(QLatin1String("char")) || type.contains(QLatin1String("binary"));
+        const bool isText =
+            type.contains(QLatin1String("char")) || type.contains(QLatin1String("binary"));
         c.maxChars = isText ? q.value(1).toInt() : 0;
         c.required = q.value(2).toString().compare(QLatin1String("req"), Qt::CaseInsensitive) == 0;
-        c.autoIncrement = q.value(3).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
+        c.autoIncrement =
+            q.value(3).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
         c.primaryKey = q.value(4).toString() == QLatin1String("PRI");
         c.binary = type.contains(QLatin1String("binary")) || type.contains(QLatin1String("blob"));
         info.columns.append(c);
     }
     if (info.columns.isEmpty())
-        throw DatabaseError(QStringLiteral("Tabela '%1' não encontrada no banco de dados.").arg(table));
+        throw DatabaseError(
+            QStringLiteral("Tabela '%1' não encontrada no banco de dados.").arg(table));
     return *tables_.insert(key, info);
 }
 
-void Connection::attach(Query* q)
-{
+void Connection::attach(Query* q) {
     if (std::find(queries_.begin(), queries_.end(), q) == queries_.end())
         queries_.push_back(q);
 }
 
-void Connection::detach(Query* q) { queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end()); }
+void Connection::detach(Query* q) {
+    queries_.erase(std::remove(queries_.begin(), queries_.end(), q), queries_.end());
+}
 
 } // namespace qv

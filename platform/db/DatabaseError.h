@@ -8,9 +8,7 @@ namespace qv {
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const QString& message, const QString& nativeCode = QString())
-        : std::runtime_error(message.toStdString()), message_(message), nativeCode_(nativeCode)
-    {
-    }
+        : std::runtime_error(message.toStdString()), message_(message), nativeCode_(nativeCode) {}
     const QString& message() const { return message_; }
     // The server's error number as text ("1062"), empty when not from the server.
     const QString& nativeCode() const { return nativeCode_; }

@@ -1,14 +1,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/locale/NumberFormat.h"
 #include "platform/db/Query.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 
 namespace qv {
 namespace {
 
-int parseInteger(const QString& text)
-{
+int parseInteger(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok)
@@ -16,8 +15,7 @@ int parseInteger(const QString& text)
     return n;
 }
 
-double parseNumber(const QString& text)
-{
+double parseNumber(const QString& text) {
     const auto d = StrToFloat(text);
     if (!d)
         throw DatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
@@ -26,8 +24,7 @@ double parseNumber(const QString& text)
 
 // A value as plain text: the general number text, the short date (and
 // long time), bytes one character each.
-QString plainText(const QVariant& v)
-{
+QString plainText(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
     switch (v.typeId()) {
@@ -37,7 +34,8 @@ QString plainText(const QVariant& v)
     case QMetaType::QDate:
         return v.toDate().toString(RegionalSettings::current().shortDateFormat);
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(RegionalSettings::current().shortDateFormat + QLatin1Char(' ') +
+        return v.toDateTime().toString(RegionalSettings::current().shortDateFormat +
+                                       QLatin1Char(' ') +
                                        RegionalSettings::current().longTimeFormat);
     case QMetaType::QByteArray:
         return QString::fromLatin1(v.toByteArray());
@@ -49,12 +47,9 @@ QString plainText(const QVariant& v)
 } // namespace
 
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
-    : owner_(owner), index_(index), name_(name), type_(type)
-{
-}
+    : owner_(owner), index_(index), name_(name), type_(type) {}
 
-bool Field::isInteger() const
-{
+bool Field::isInteger() const {
     switch (type_.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -70,28 +65,28 @@ bool Field::isInteger() const
     }
 }
 
-bool Field::isNumeric() const
-{
+bool Field::isNumeric() const {
     return isInteger() || type_.id() == QMetaType::Double || type_.id() == QMetaType::Float;
 }
 
-bool Field::isDate() const
-{
+bool Field::isDate() const {
     return type_.id() == QMetaType::QDate || type_.id() == QMetaType::QDateTime;
 }
 
-QVariant Field::value() const { return owner_->currentValue(index_); }
+QVariant Field::value() const {
+    return owner_->currentValue(index_);
+}
 
-bool Field::isNull() const
-{
+bool Field::isNull() const {
     const QVariant v = value();
     return v.isNull() || !v.isValid();
 }
 
-QString Field::asString() const { return plainText(value()); }
+QString Field::asString() const {
+    return plainText(value());
+}
 
-int Field::asInteger() const
-{
+int Field::asInteger() const {
     const QVariant v = value();
     if (v.isNull())
         return 0;
@@ -100,8 +95,7 @@ int Field::asInteger() const
     return v.toInt();
 }
 
-double Field::asFloat() const
-{
+double Field::asFloat() const {
     const QVariant v = value();
     if (v.isNull())
         return 0.0;
@@ -110,24 +104,21 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-QDate Field::asDate() const
-{
+QDate Field::asDate() const {
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return v.toDate();
 }
 
-QDateTime Field::asDateTime() const
-{
+QDateTime Field::asDateTime() const {
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     return v.toDateTime();
 }
 
-QString Field::formatForDisplay(const QVariant& v) const
-{
+QString Field::formatForDisplay(const QVariant& v) const {
     if (!v.isNull() && v.isValid() && !displayFormat_.isEmpty()) {
         const int id = v.typeId();
         if (id == QMetaType::Double || id == QMetaType::Float || isInteger())
@@ -138,12 +129,15 @@ QString Field::formatForDisplay(const QVariant& v) const
     return plainText(v);
 }
 
-QString Field::displayText() const { return formatForDisplay(value()); }
+QString Field::displayText() const {
+    return formatForDisplay(value());
+}
 
-void Field::setValue(const QVariant& v) { owner_->setCurrentValue(index_, v); }
+void Field::setValue(const QVariant& v) {
+    owner_->setCurrentValue(index_, v);
+}
 
-void Field::setAsString(const QString& text)
-{
+void Field::setAsString(const QString& text) {
     if (text.isEmpty()) {
         setValue(QVariant());
         return;
@@ -153,7 +147,8 @@ void Field::setAsString(const QString& text)
     } else if (isNumeric()) {
         setValue(parseNumber(text));
     } else if (isDate()) {
-        const QDate d = QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
+        const QDate d =
+            QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
         if (!d.isValid())
             throw DatabaseError(QStringLiteral("'%1' não é uma data válida").arg(text));
         setValue(d);

@@ -9,13 +9,13 @@
 namespace qv {
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Walks the statement, calling `onParam(name, start, length)` for every
 // ":name" outside quotes and comments.
-template <typename F>
-void scanParams(const QString& sql, F onParam)
-{
+template <typename F> void scanParams(const QString& sql, F onParam) {
     const int n = sql.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -42,8 +42,7 @@ void scanParams(const QString& sql, F onParam)
     }
 }
 
-bool isBlankValue(const QVariant& v)
-{
+bool isBlankValue(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return true;
     if (v.typeId() == QMetaType::QString)
@@ -55,42 +54,37 @@ bool isBlankValue(const QVariant& v)
 
 } // namespace
 
-Query::Query(Connection& connection, const QString& name, QObject* parent) : QObject(parent), conn_(&connection)
-{
+Query::Query(Connection& connection, const QString& name, QObject* parent)
+    : QObject(parent), conn_(&connection) {
     setObjectName(name);
     conn_->attach(this);
 }
 
-Query::~Query()
-{
+Query::~Query() {
     cursor_.reset();
     if (conn_)
         conn_->detach(this);
 }
 
-void Query::clearSql()
-{
+void Query::clearSql() {
     close();
     lines_.clear();
     params_.clear();
 }
 
-void Query::addSql(const QString& line)
-{
+void Query::addSql(const QString& line) {
     close();
     lines_.append(line);
     parseParams();
 }
 
-void Query::setSql(const QString& text)
-{
+void Query::setSql(const QString& text) {
     close();
     lines_ = text.split(QLatin1Char('\n'));
     parseParams();
 }
 
-void Query::parseParams()
-{
+void Query::parseParams() {
     std::vector<Param> old;
     old.swap(params_);
     scanParams(sqlText(), [this, &old](const QString& name, int, int) {
@@ -106,23 +100,20 @@ void Query::parseParams()
     });
 }
 
-Param& Query::param(int position)
-{
+Param& Query::param(int position) {
     if (position < 0 || position >= paramCount())
         throw DatabaseError(QStringLiteral("Parâmetro %1 inexistente na consulta").arg(position));
     return params_[position];
 }
 
-Param& Query::paramByName(const QString& name)
-{
+Param& Query::paramByName(const QString& name) {
     for (Param& p : params_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return p;
     throw DatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
 }
 
-QString Query::boundSql(QVariantList& values) const
-{
+QString Query::boundSql(QVariantList& values) const {
     const QString sql = sqlText();
     QString out;
     int last = 0;
@@ -140,8 +131,7 @@ QString Query::boundSql(QVariantList& values) const
     return out;
 }
 
-void Query::open()
-{
+void Query::open() {
     if (isActive())
         return;
     QVariantList values;
@@ -169,8 +159,7 @@ void Query::open()
     emit opened();
 }
 
-void Query::close()
-{
+void Query::close() {
     if (!isActive() && !cursor_)
         return;
     cursor_.reset();
@@ -183,8 +172,7 @@ void Query::close()
     emit closed();
 }
 
-void Query::execSql()
-{
+void Query::execSql() {
     close();
     QVariantList values;
     const QString sql = boundSql(values);
@@ -192,8 +180,7 @@ void Query::execSql()
     rowsAffected_ = q.numRowsAffected();
 }
 
-bool Query::fetchOne()
-{
+bool Query::fetchOne() {
     if (!cursor_)
         return false;
     if (!cursor_->next()) {
@@ -207,8 +194,7 @@ bool Query::fetchOne()
     return true;
 }
 
-void Query::fetchUntil(int row)
-{
+void Query::fetchUntil(int row) {
     const int before = fetchedRows();
     while (fetchedRows() <= row && fetchOne()) {
     }
@@ -216,48 +202,47 @@ void Query::fetchUntil(int row)
         emit rowsFetched(before, fetchedRows() - 1);
 }
 
-void Query::fetchAll() { fetchUntil(std::numeric_limits<int>::max() - 1); }
+void Query::fetchAll() {
+    fetchUntil(std::numeric_limits<int>::max() - 1);
+}
 
-void Query::fetchMore(int count) { fetchUntil(fetchedRows() + count - 1); }
+void Query::fetchMore(int count) {
+    fetchUntil(fetchedRows() + count - 1);
+}
 
-void Query::releaseCursor()
-{
+void Query::releaseCursor() {
     if (cursor_)
         fetchAll();
     cursor_.reset();
 }
 
-void Query::connectionGone()
-{
+void Query::connectionGone() {
     releaseCursor();
     conn_ = nullptr;
 }
 
-void Query::setCurrent(int row)
-{
+void Query::setCurrent(int row) {
     current_ = row;
     emit currentChanged();
 }
 
-void Query::checkBrowse(const char* action)
-{
+void Query::checkBrowse(const char* action) {
     if (!isActive())
-        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados fechado (%1)")
-                                .arg(QLatin1String(action)));
+        throw DatabaseError(
+            QStringLiteral("Operação não permitida em um conjunto de dados fechado (%1)")
+                .arg(QLatin1String(action)));
     if (state_ == State::Edit || state_ == State::Insert)
         post();
 }
 
-void Query::first()
-{
+void Query::first() {
     checkBrowse("first");
     setCurrent(rows_.empty() ? -1 : 0);
     bof_ = true;
     eof_ = rows_.empty();
 }
 
-void Query::next()
-{
+void Query::next() {
     checkBrowse("next");
     fetchUntil(current_ + 1);
     if (current_ + 1 < fetchedRows()) {
@@ -269,8 +254,7 @@ void Query::next()
     }
 }
 
-void Query::prior()
-{
+void Query::prior() {
     checkBrowse("prior");
     if (current_ > 0) {
         setCurrent(current_ - 1);
@@ -281,8 +265,7 @@ void Query::prior()
     }
 }
 
-void Query::last()
-{
+void Query::last() {
     checkBrowse("last");
     fetchAll();
     setCurrent(rows_.empty() ? -1 : fetchedRows() - 1);
@@ -290,8 +273,7 @@ void Query::last()
     bof_ = rows_.empty();
 }
 
-void Query::moveTo(int row)
-{
+void Query::moveTo(int row) {
     checkBrowse("moveTo");
     fetchUntil(row);
     if (row >= 0 && row < fetchedRows()) {
@@ -300,18 +282,18 @@ void Query::moveTo(int row)
     }
 }
 
-bool Query::isEmpty() { return isActive() && rows_.empty() && !canFetchMore(); }
+bool Query::isEmpty() {
+    return isActive() && rows_.empty() && !canFetchMore();
+}
 
-int Query::recordCount()
-{
+int Query::recordCount() {
     if (!isActive())
         return 0;
     fetchAll();
     return fetchedRows();
 }
 
-bool Query::locate(const QString& fieldName, const QVariant& value, LocateOption options)
-{
+bool Query::locate(const QString& fieldName, const QVariant& value, LocateOption options) {
     checkBrowse("locate");
     Field& f = fieldByName(fieldName);
     const bool ci = hasOption(options, LocateOption::CaseInsensitive);
@@ -338,37 +320,32 @@ bool Query::locate(const QString& fieldName, const QVariant& value, LocateOption
     }
 }
 
-Field* Query::findField(const QString& name) const
-{
+Field* Query::findField(const QString& name) const {
     for (auto& f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }
 
-Field& Query::fieldByName(const QString& name)
-{
+Field& Query::fieldByName(const QString& name) {
     if (Field* f = findField(name))
         return *f;
     throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado").arg(objectName(), name));
 }
 
-void Query::setDisplayFormat(const QString& column, const QString& format)
-{
+void Query::setDisplayFormat(const QString& column, const QString& format) {
     displayFormats_.insert(column.toLower(), format);
     if (Field* f = findField(column))
         f->setDisplayFormat(format);
 }
 
-QVariant Query::valueAt(int row, int column) const
-{
+QVariant Query::valueAt(int row, int column) const {
     if (row < 0 || row >= fetchedRows() || column < 0 || column >= fieldCount())
         return QVariant();
     return rows_[row][column];
 }
 
-QVariant Query::currentValue(int column) const
-{
+QVariant Query::currentValue(int column) const {
     if (state_ == State::Edit || state_ == State::Insert)
         return editBuffer_.value(column);
     if (current_ < 0 || current_ >= fetchedRows())
@@ -376,28 +353,29 @@ QVariant Query::currentValue(int column) const
     return rows_[current_][column];
 }
 
-void Query::setCurrentValue(int column, const QVariant& value)
-{
+void Query::setCurrentValue(int column, const QVariant& value) {
     if (state_ != State::Edit && state_ != State::Insert)
-        throw DatabaseError(QStringLiteral("%1: o conjunto de dados não está em edição").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: o conjunto de dados não está em edição").arg(objectName()));
     editBuffer_[column] = value;
 }
 
-QString Query::updateTable() const
-{
+QString Query::updateTable() const {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*select\s+.+?\s+from\s+`?([A-Za-z0-9_]+)`?\s*(?:as\s+\w+\s*)?(?:where\b.*|order\b.*|limit\b.*)?$)"),
+        QStringLiteral(
+            R"(^\s*select\s+.+?\s+from\s+`?([A-Za-z0-9_]+)`?\s*(?:as\s+\w+\s*)?(?:where\b.*|order\b.*|limit\b.*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(sqlText().simplified());
     if (!m.hasMatch())
-        throw DatabaseError(QStringLiteral("%1: conjunto de dados somente leitura").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: conjunto de dados somente leitura").arg(objectName()));
     return m.captured(1);
 }
 
-void Query::insert()
-{
+void Query::insert() {
     if (!isActive())
-        throw DatabaseError(QStringLiteral("%1: o conjunto de dados está fechado").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: o conjunto de dados está fechado").arg(objectName()));
     if (state_ != State::Browse)
         post();
     editBuffer_ = Row(fieldCount());
@@ -405,10 +383,10 @@ void Query::insert()
     state_ = State::Insert;
 }
 
-void Query::edit()
-{
+void Query::edit() {
     if (!isActive())
-        throw DatabaseError(QStringLiteral("%1: o conjunto de dados está fechado").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: o conjunto de dados está fechado").arg(objectName()));
     if (state_ != State::Browse)
         return;
     if (current_ < 0)
@@ -418,8 +396,7 @@ void Query::edit()
     state_ = State::Edit;
 }
 
-void Query::cancel()
-{
+void Query::cancel() {
     if (state_ == State::Edit || state_ == State::Insert) {
         state_ = State::Browse;
         editBuffer_.clear();
@@ -427,8 +404,7 @@ void Query::cancel()
     }
 }
 
-QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVariant& v) const
-{
+QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVariant& v) const {
     const ColumnInfo* col = info.column(fields_[column]->fieldName());
     if (!col || v.isNull())
         return v;
@@ -445,7 +421,10 @@ QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVaria
         const QString s = v.toString();
         qsizetype units = 0;
         for (int chars = 0; units < s.size() && chars < col->maxChars; ++chars)
-            units += (s[units].isHighSurrogate() && units + 1 < s.size() && s[units + 1].isLowSurrogate()) ? 2 : 1;
+            units += (s[units].isHighSurrogate() && units + 1 < s.size() &&
+                      s[units + 1].isLowSurrogate())
+                         ? 2
+                         : 1;
         return units < s.size() ? QVariant(s.left(units)) : v;
     }
     if (v.typeId() == QMetaType::QByteArray) {
@@ -455,15 +434,15 @@ QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVaria
     return v;
 }
 
-void Query::post()
-{
+void Query::post() {
     if (state_ != State::Edit && state_ != State::Insert)
         return;
     const TableInfo& info = conn_->tableInfo(updateTable());
     for (int i = 0; i < fieldCount(); ++i) {
         const ColumnInfo* col = info.column(fields_[i]->fieldName());
         if (col && col->required && isBlankValue(editBuffer_[i]))
-            throw DatabaseError(QStringLiteral("O campo '%1' precisa ser preenchido.").arg(fields_[i]->fieldName()));
+            throw DatabaseError(QStringLiteral("O campo '%1' precisa ser preenchido.")
+                                    .arg(fields_[i]->fieldName()));
         editBuffer_[i] = prepareForColumn(info, i, editBuffer_[i]);
     }
     if (state_ == State::Insert) {
@@ -486,8 +465,7 @@ void Query::post()
     }
 }
 
-void Query::writeInsert(const TableInfo& info, Row& row)
-{
+void Query::writeInsert(const TableInfo& info, Row& row) {
     QStringList cols, marks;
     QVariantList values;
     int autoIndex = -1;
@@ -505,15 +483,15 @@ void Query::writeInsert(const TableInfo& info, Row& row)
     }
     QString sql = QStringLiteral("INSERT INTO `%1` ").arg(info.name);
     sql += cols.isEmpty() ? QStringLiteral("() VALUES ()")
-                          : QStringLiteral("(%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                          : QStringLiteral("(%1) VALUES (%2)")
+                                .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery q = conn_->run(sql, values);
     rowsAffected_ = q.numRowsAffected();
     if (autoIndex >= 0)
         row[autoIndex] = q.lastInsertId();
 }
 
-QString Query::whereForRow(const TableInfo& info, const Row& row, QVariantList& values) const
-{
+QString Query::whereForRow(const TableInfo& info, const Row& row, QVariantList& values) const {
     // A row is named by its whole key, or by every column of a table without
     // one. A dataset that lacks any of them could reach another row, so it
     // writes nothing.
@@ -524,15 +502,15 @@ QString Query::whereForRow(const TableInfo& info, const Row& row, QVariantList& 
             continue;
         const Field* f = findField(col.name);
         if (!f)
-            throw DatabaseError(QStringLiteral("%1: não é possível identificar o registro").arg(objectName()));
+            throw DatabaseError(
+                QStringLiteral("%1: não é possível identificar o registro").arg(objectName()));
         conds << QStringLiteral("`%1` <=> ?").arg(col.name);
         values << row[f->index()];
     }
     return conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
 }
 
-void Query::writeUpdate(const TableInfo& info, const Row& before, const Row& after)
-{
+void Query::writeUpdate(const TableInfo& info, const Row& before, const Row& after) {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -544,14 +522,14 @@ void Query::writeUpdate(const TableInfo& info, const Row& before, const Row& aft
     }
     if (sets.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE `%1` SET %2 WHERE ").arg(info.name, sets.join(QStringLiteral(", "))) +
+    const QString sql = QStringLiteral("UPDATE `%1` SET %2 WHERE ")
+                            .arg(info.name, sets.join(QStringLiteral(", "))) +
                         whereForRow(info, before, values);
     QSqlQuery q = conn_->run(sql, values);
     rowsAffected_ = q.numRowsAffected();
 }
 
-void Query::deleteRecord()
-{
+void Query::deleteRecord() {
     if (state_ == State::Insert) {
         cancel();
         return;
@@ -562,7 +540,8 @@ void Query::deleteRecord()
         throw DatabaseError(QStringLiteral("%1: não há registro para excluir").arg(objectName()));
     const TableInfo& info = conn_->tableInfo(updateTable());
     QVariantList values;
-    const QString sql = QStringLiteral("DELETE FROM `%1` WHERE ").arg(info.name) + whereForRow(info, rows_[current_], values);
+    const QString sql = QStringLiteral("DELETE FROM `%1` WHERE ").arg(info.name) +
+                        whereForRow(info, rows_[current_], values);
     QSqlQuery q = conn_->run(sql, values);
     rowsAffected_ = q.numRowsAffected();
     const int removed = current_;

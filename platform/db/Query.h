@@ -33,11 +33,12 @@ private:
 };
 
 enum class LocateOption { None = 0, CaseInsensitive = 1, PartialKey = 2 };
-inline LocateOption operator|(LocateOption a, LocateOption b)
-{
+inline LocateOption operator|(LocateOption a, LocateOption b) {
     return static_cast<LocateOption>(static_cast<int>(a) | static_cast<int>(b));
 }
-inline bool hasOption(LocateOption set, LocateOption o) { return (static_cast<int>(set) & static_cast<int>(o)) != 0; }
+inline bool hasOption(LocateOption set, LocateOption o) {
+    return (static_cast<int>(set) & static_cast<int>(o)) != 0;
+}
 
 // A dataset over one SQL statement: SQL text in lines, named parameters,
 // open/execute, navigation, typed fields and, for "select ... from <table>"
@@ -50,7 +51,8 @@ class Query : public QObject {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    explicit Query(Connection& connection, const QString& name = QString(), QObject* parent = nullptr);
+    explicit Query(Connection& connection, const QString& name = QString(),
+                   QObject* parent = nullptr);
     ~Query() override;
 
     Connection& connection() const { return *conn_; }
@@ -85,7 +87,8 @@ public:
     int recNo() const { return current_ + 1; }
     int recordCount();
     void moveTo(int row);
-    bool locate(const QString& fieldName, const QVariant& value, LocateOption options = LocateOption::None);
+    bool locate(const QString& fieldName, const QVariant& value,
+                LocateOption options = LocateOption::None);
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& field(int index) { return *fields_.at(index); }

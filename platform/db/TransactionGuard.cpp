@@ -2,16 +2,14 @@
 
 namespace qv {
 
-TransactionGuard::TransactionGuard(Connection& connection) : conn_(connection)
-{
+TransactionGuard::TransactionGuard(Connection& connection) : conn_(connection) {
     if (!conn_.inTransaction()) {
         conn_.beginTransaction();
         owner_ = true;
     }
 }
 
-TransactionGuard::~TransactionGuard()
-{
+TransactionGuard::~TransactionGuard() {
     if (owner_ && !done_) {
         try {
             conn_.rollback();
@@ -20,8 +18,7 @@ TransactionGuard::~TransactionGuard()
     }
 }
 
-void TransactionGuard::commit()
-{
+void TransactionGuard::commit() {
     done_ = true;
     if (owner_)
         conn_.commit();

@@ -2,19 +2,21 @@
 
 namespace qv {
 namespace {
-QDateTime& fixedMoment()
-{
+QDateTime& fixedMoment() {
     static QDateTime moment;
     return moment;
 }
 } // namespace
 
-QDateTime Clock::now()
-{
+QDateTime Clock::now() {
     const QDateTime& f = fixedMoment();
     return f.isValid() ? f : QDateTime::currentDateTime();
 }
-void Clock::setFixed(const QDateTime& moment) { fixedMoment() = moment; }
-void Clock::reset() { fixedMoment() = QDateTime(); }
+void Clock::setFixed(const QDateTime& moment) {
+    fixedMoment() = moment;
+}
+void Clock::reset() {
+    fixedMoment() = QDateTime();
+}
 
 } // namespace qv

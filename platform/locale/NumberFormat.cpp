@@ -21,15 +21,15 @@ struct DecimalDigits {
     int pointPos = 0;   // digits before the decimal point
 };
 
-DecimalDigits toDigits(double value, int significant = 0)
-{
+DecimalDigits toDigits(double value, int significant = 0) {
     DecimalDigits d;
     if (!std::isfinite(value) || value == 0.0)
         return d;
     char buf[64];
-    const auto res = significant > 0
-                         ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1)
-                         : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const auto res = significant > 0 ? std::to_chars(buf, buf + sizeof buf, value,
+                                                     std::chars_format::scientific, significant - 1)
+                                     : std::to_chars(buf, buf + sizeof buf, value,
+                                                     std::chars_format::scientific);
     std::string s(buf, res.ptr);
     if (s[0] == '-') {
         d.negative = true;
@@ -53,8 +53,7 @@ struct FixedParts {
     std::string fracPart; // exactly `decimals` digits
 };
 
-FixedParts toFixed(double value, int decimals)
-{
+FixedParts toFixed(double value, int decimals) {
     FixedParts out;
     const DecimalDigits d = toDigits(value);
     // Lay the digits out with explicit positions.
@@ -87,13 +86,13 @@ FixedParts toFixed(double value, int decimals)
     out.fracPart = all.substr(intDigits);
     const auto nz = out.intPart.find_first_not_of('0');
     out.intPart = nz == std::string::npos ? "0" : out.intPart.substr(nz);
-    const bool isZero = out.intPart == "0" && out.fracPart.find_first_not_of('0') == std::string::npos;
+    const bool isZero =
+        out.intPart == "0" && out.fracPart.find_first_not_of('0') == std::string::npos;
     out.negative = d.negative && !isZero;
     return out;
 }
 
-QString group(const QString& digits, QChar sep)
-{
+QString group(const QString& digits, QChar sep) {
     QString out;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
@@ -104,8 +103,7 @@ QString group(const QString& digits, QChar sep)
     return out;
 }
 
-QString formatSection(const QString& picture, double value, bool withSign)
-{
+QString formatSection(const QString& picture, double value, bool withSign) {
     // Split the picture into prefix, numeric body and suffix.
     int first = -1, last = -1;
     for (int i = 0; i < picture.size(); ++i) {
@@ -160,8 +158,7 @@ QString formatSection(const QString& picture, double value, bool withSign)
 
 } // namespace
 
-double RoundHalfAway(double value, int decimals)
-{
+double RoundHalfAway(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
     const FixedParts p = toFixed(value, decimals);
@@ -173,8 +170,7 @@ double RoundHalfAway(double value, int decimals)
     return out;
 }
 
-QString FormatFixed(double value, int decimals)
-{
+QString FormatFixed(double value, int decimals) {
     const FixedParts p = toFixed(value, decimals);
     QString out = QString::fromStdString(p.intPart);
     if (decimals > 0)
@@ -184,8 +180,7 @@ QString FormatFixed(double value, int decimals)
     return out;
 }
 
-QString FormatFloat(const QString& picture, double value)
-{
+QString FormatFloat(const QString& picture, double value) {
     const QStringList sections = picture.split(QLatin1Char(';'));
     if (sections.size() >= 3 && RoundHalfAway(value, 15) == 0.0 && !sections[2].isEmpty())
         return formatSection(sections[2], 0.0, false);
@@ -194,8 +189,7 @@ QString FormatFloat(const QString& picture, double value)
     return formatSection(sections[0], value, true);
 }
 
-QString FloatToStr(double value)
-{
+QString FloatToStr(double value) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -219,8 +213,9 @@ QString FloatToStr(double value)
     } else if (exponent >= 0) {
         const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= wholeDigits) {
-            result += QString::fromLatin1(digits) +
-                      QString(static_cast<qsizetype>(wholeDigits - digits.size()), QLatin1Char('0'));
+            result +=
+                QString::fromLatin1(digits) +
+                QString(static_cast<qsizetype>(wholeDigits - digits.size()), QLatin1Char('0'));
         } else {
             result += QString::fromLatin1(digits.substr(0, wholeDigits)) + sep +
                       QString::fromLatin1(digits.substr(wholeDigits));
@@ -232,8 +227,7 @@ QString FloatToStr(double value)
     return result;
 }
 
-std::optional<double> StrToFloat(const QString& text)
-{
+std::optional<double> StrToFloat(const QString& text) {
     QString s = text.trimmed();
     if (s.isEmpty())
         return std::nullopt;

@@ -3,8 +3,8 @@
 
 namespace qv {
 
-DatasetModel::DatasetModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query)
-{
+DatasetModel::DatasetModel(Query* query, QObject* parent)
+    : QAbstractTableModel(parent), query_(query) {
     auto reset = [this] {
         beginResetModel();
         shownRows_ = query_ && query_->isActive() ? query_->fetchedRows() : 0;
@@ -29,22 +29,19 @@ DatasetModel::DatasetModel(Query* query, QObject* parent) : QAbstractTableModel(
         shownRows_ = query_->fetchedRows();
         endRemoveRows();
     });
-    connect(query, &Query::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(query, &Query::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     shownRows_ = query->isActive() ? query->fetchedRows() : 0;
 }
 
-void DatasetModel::setColumns(const QStringList& fieldNames, const QStringList& titles)
-{
+void DatasetModel::setColumns(const QStringList& fieldNames, const QStringList& titles) {
     beginResetModel();
     columns_ = fieldNames;
     titles_ = titles;
     endResetModel();
 }
 
-int DatasetModel::fieldIndex(int column) const
-{
+int DatasetModel::fieldIndex(int column) const {
     if (!query_ || !query_->isActive())
         return -1;
     if (columns_.isEmpty())
@@ -55,10 +52,11 @@ int DatasetModel::fieldIndex(int column) const
     return f ? f->index() : -1;
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
 
-int DatasetModel::columnCount(const QModelIndex& parent) const
-{
+int DatasetModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     if (!columns_.isEmpty())
@@ -66,8 +64,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
     return query_ && query_->isActive() ? query_->fieldCount() : 0;
 }
 
-QVariant DatasetModel::data(const QModelIndex& index, int role) const
-{
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !query_)
         return QVariant();
     const int fi = fieldIndex(index.column());
@@ -84,8 +81,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     return QVariant();
 }
 
-QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < titles_.size() && !titles_[section].isEmpty())
@@ -96,13 +92,11 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     return fi >= 0 ? query_->field(fi).fieldName() : QVariant();
 }
 
-bool DatasetModel::canFetchMore(const QModelIndex& parent) const
-{
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && query_ && query_->canFetchMore();
 }
 
-void DatasetModel::fetchMore(const QModelIndex& parent)
-{
+void DatasetModel::fetchMore(const QModelIndex& parent) {
     if (!parent.isValid() && query_)
         query_->fetchMore(200);
 }

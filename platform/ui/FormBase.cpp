@@ -4,39 +4,38 @@
 
 namespace qv {
 
-QList<FormBase*>& FormBase::liveForms()
-{
+QList<FormBase*>& FormBase::liveForms() {
     static QList<FormBase*> forms;
     return forms;
 }
 
-FormBase::FormBase(QWidget* parent) : QDialog(parent), behaviour_(this)
-{
+FormBase::FormBase(QWidget* parent) : QDialog(parent), behaviour_(this) {
     behaviour_.setKeyPreview([this](QKeyEvent* e) { return formKeyPress(e); });
     liveForms().append(this);
 }
 
-FormBase::~FormBase() { liveForms().removeAll(this); }
+FormBase::~FormBase() {
+    liveForms().removeAll(this);
+}
 
-QString FormBase::className() const
-{
+QString FormBase::className() const {
     const QString full = QString::fromLatin1(metaObject()->className());
     const int at = full.lastIndexOf(QLatin1String("::"));
     return at < 0 ? full : full.mid(at + 2);
 }
 
-FormBase* FormBase::globalInstance(const QString& className)
-{
+FormBase* FormBase::globalInstance(const QString& className) {
     for (FormBase* f : liveForms())
         if (f->global_ && f->className() == className)
             return f;
     return nullptr;
 }
 
-bool FormBase::formKeyPress(QKeyEvent*) { return false; }
+bool FormBase::formKeyPress(QKeyEvent*) {
+    return false;
+}
 
-void FormBase::keyPressEvent(QKeyEvent* event)
-{
+void FormBase::keyPressEvent(QKeyEvent* event) {
     // A dialog would close on Esc; the program's windows close only where
     // their own key handler says so.
     if (event->key() == Qt::Key_Escape) {

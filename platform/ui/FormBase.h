@@ -32,9 +32,7 @@ public:
     bool holdsGlobalReference() const { return global_; }
 
     static FormBase* globalInstance(const QString& className);
-    template <class T>
-    static T* globalInstance()
-    {
+    template <class T> static T* globalInstance() {
         for (FormBase* f : liveForms())
             if (f->global_)
                 if (T* t = qobject_cast<T*>(f))
@@ -47,8 +45,7 @@ public:
 
 protected:
     // Exit handler of `control` (the VCL OnExit of the control).
-    void onExit(QWidget* control, std::function<void()> handler)
-    {
+    void onExit(QWidget* control, std::function<void()> handler) {
         behaviour_.setExitHandler(control, std::move(handler));
     }
     // The window's own key handler, run before its controls see the key;

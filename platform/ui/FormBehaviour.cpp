@@ -13,20 +13,17 @@
 
 namespace qv {
 
-FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form)
-{
+FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form) {
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormBehaviour::onFocusChanged);
 }
 
-FormBehaviour::~FormBehaviour()
-{
+FormBehaviour::~FormBehaviour() {
     if (qApp)
         qApp->removeEventFilter(this);
 }
 
-void FormBehaviour::setExitHandler(QWidget* control, std::function<void()> handler)
-{
+void FormBehaviour::setExitHandler(QWidget* control, std::function<void()> handler) {
     for (auto& e : exits_)
         if (e.control == control) {
             e.handler = std::move(handler);
@@ -35,20 +32,17 @@ void FormBehaviour::setExitHandler(QWidget* control, std::function<void()> handl
     exits_.append({control, std::move(handler)});
 }
 
-bool FormBehaviour::belongsToForm(const QWidget* w) const
-{
+bool FormBehaviour::belongsToForm(const QWidget* w) const {
     return w && form_ && w->window() == form_.data();
 }
 
-bool FormBehaviour::takesFocusColour(const QWidget* w)
-{
+bool FormBehaviour::takesFocusColour(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
 }
 
-void FormBehaviour::selectNext(QWidget* from)
-{
+void FormBehaviour::selectNext(QWidget* from) {
     if (!form_)
         return;
     QWidget* start = from ? from : QApplication::focusWidget();
@@ -57,8 +51,8 @@ void FormBehaviour::selectNext(QWidget* from)
     // Walk the tab chain to the next control that can take the focus.
     QWidget* w = start->nextInFocusChain();
     while (w && w != start) {
-        if (belongsToForm(w) && w->isVisibleTo(form_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            !w->focusProxy()) {
+        if (belongsToForm(w) && w->isVisibleTo(form_) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -66,8 +60,7 @@ void FormBehaviour::selectNext(QWidget* from)
     }
 }
 
-bool FormBehaviour::eventFilter(QObject* watched, QEvent* event)
-{
+bool FormBehaviour::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
@@ -93,8 +86,7 @@ bool FormBehaviour::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void FormBehaviour::highlight(QWidget* w)
-{
+void FormBehaviour::highlight(QWidget* w) {
     if (!saved_.contains(w)) {
         saved_.insert(w, {w->palette(), w->testAttribute(Qt::WA_SetPalette)});
         connect(w, &QObject::destroyed, this, [this, w] { saved_.remove(w); });
@@ -106,8 +98,7 @@ void FormBehaviour::highlight(QWidget* w)
     w->setPalette(p);
 }
 
-void FormBehaviour::restore(QWidget* w)
-{
+void FormBehaviour::restore(QWidget* w) {
     auto it = saved_.find(w);
     if (it == saved_.end())
         return;
@@ -115,8 +106,7 @@ void FormBehaviour::restore(QWidget* w)
     saved_.erase(it);
 }
 
-void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now)
-{
+void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     // A combo box's line edit reports focus for the combo itself.
     auto owner = [](QWidget* w) -> QWidget* {
         if (w && w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))

@@ -8,35 +8,53 @@
 
 namespace qv {
 namespace {
-QMessageBox::StandardButton toQt(DialogResult r)
-{
+QMessageBox::StandardButton toQt(DialogResult r) {
     switch (r) {
-    case DialogResult::Ok: return QMessageBox::Ok;
-    case DialogResult::Cancel: return QMessageBox::Cancel;
-    case DialogResult::Yes: return QMessageBox::Yes;
-    case DialogResult::No: return QMessageBox::No;
+    case DialogResult::Ok:
+        return QMessageBox::Ok;
+    case DialogResult::Cancel:
+        return QMessageBox::Cancel;
+    case DialogResult::Yes:
+        return QMessageBox::Yes;
+    case DialogResult::No:
+        return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 } // namespace
 
-DialogResult QtDialogService::show(const DialogRequest& request)
-{
+DialogResult QtDialogService::show(const DialogRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.icon) {
-    case DialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case DialogIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case DialogIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case DialogIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case DialogIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case DialogIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case DialogIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case DialogIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case DialogIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case DialogIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     switch (request.buttons) {
-    case DialogButtons::Ok: buttons = QMessageBox::Ok; break;
-    case DialogButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case DialogButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case DialogButtons::Ok:
+        buttons = QMessageBox::Ok;
+        break;
+    case DialogButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case DialogButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
     case DialogButtons::YesNoCancel:
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
@@ -51,17 +69,19 @@ DialogResult QtDialogService::show(const DialogRequest& request)
     if (auto* cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("Cancelar"));
     switch (box.exec()) {
-    case QMessageBox::Yes: return DialogResult::Yes;
-    case QMessageBox::No: return DialogResult::No;
-    case QMessageBox::Cancel: return DialogResult::Cancel;
+    case QMessageBox::Yes:
+        return DialogResult::Yes;
+    case QMessageBox::No:
+        return DialogResult::No;
+    case QMessageBox::Cancel:
+        return DialogResult::Cancel;
     default:
         // Closing a box with Esc counts as the safe answer.
         return dialogs::safeAnswer(request.buttons);
     }
 }
 
-std::optional<QString> QtDialogService::input(const InputRequest& request)
-{
+std::optional<QString> QtDialogService::input(const InputRequest& request) {
     bool ok = false;
     const QString text = QInputDialog::getText(
         QApplication::activeWindow(), request.caption, request.prompt,

@@ -1,13 +1,10 @@
 #include "platform/ui/TEditAlinh.h"
 
-TEditAlinh::TEditAlinh(QWidget* parent)
-    : QLineEdit(parent)
-{
+TEditAlinh::TEditAlinh(QWidget* parent) : QLineEdit(parent) {
     setAlinhamento(taLeftJustify);
 }
 
-void TEditAlinh::setAlinhamento(TAlignment value)
-{
+void TEditAlinh::setAlinhamento(TAlignment value) {
     alinhamento_ = value;
     Qt::Alignment horizontal = Qt::AlignLeft;
     switch (value) {

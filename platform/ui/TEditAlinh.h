@@ -6,8 +6,7 @@
 // `Alinhamento` (left, right or centred). Money and quantity fields use it
 // right-aligned. Everything else (text, colours, signals, read-only,
 // maximum length) is QLineEdit's own.
-class TEditAlinh : public QLineEdit
-{
+class TEditAlinh : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(TAlignment Alinhamento READ Alinhamento WRITE setAlinhamento)
 

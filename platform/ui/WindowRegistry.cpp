@@ -10,46 +10,40 @@ struct Entries {
     QHash<QString, WindowRegistry::Factory> windows;
     QHash<QString, WindowRegistry::Command> commands;
 };
-Entries& entries()
-{
+Entries& entries() {
     static Entries e;
     return e;
 }
 } // namespace
 
-bool WindowRegistry::registerWindow(const QString& className, Factory factory)
-{
+bool WindowRegistry::registerWindow(const QString& className, Factory factory) {
     entries().commands.remove(className);
     entries().windows.insert(className, std::move(factory));
     return true;
 }
 
-bool WindowRegistry::registerCommand(const QString& name, Command command)
-{
+bool WindowRegistry::registerCommand(const QString& name, Command command) {
     entries().windows.remove(name);
     entries().commands.insert(name, std::move(command));
     return true;
 }
 
-void WindowRegistry::unregister(const QString& name)
-{
+void WindowRegistry::unregister(const QString& name) {
     entries().windows.remove(name);
     entries().commands.remove(name);
 }
 
-bool WindowRegistry::contains(const QString& name)
-{
+bool WindowRegistry::contains(const QString& name) {
     return entries().windows.contains(name) || entries().commands.contains(name);
 }
 
-QDialog* WindowRegistry::create(const QString& className, QWidget* parent)
-{
+QDialog* WindowRegistry::create(const QString& className, QWidget* parent) {
     const auto it = entries().windows.constFind(className);
     return it == entries().windows.cend() ? nullptr : (*it)(parent);
 }
 
-WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent, const QString& caption)
-{
+WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent,
+                                                const QString& caption) {
     if (const auto it = entries().commands.constFind(name); it != entries().commands.cend()) {
         const Command command = *it;
         command(parent);

@@ -32,13 +32,16 @@ public:
     // Runs the command of that name, or creates the window, gives it
     // `caption` when one is given, shows it modally and releases it when it
     // closes. NotAvailable when nothing is registered under the name.
-    static OpenResult open(const QString& name, QWidget* parent = nullptr, const QString& caption = QString());
+    static OpenResult open(const QString& name, QWidget* parent = nullptr,
+                           const QString& caption = QString());
 };
 
 } // namespace qv
 
 // Registers a window class under its own name; put it in the window's .cpp,
 // inside the namespace of the class.
-#define QV_REGISTER_WINDOW(ClassName)                                                                         \
-    [[maybe_unused]] static const bool qvRegistered_##ClassName = ::qv::WindowRegistry::registerWindow(       \
-        QStringLiteral(#ClassName), [](QWidget* parent) -> QDialog* { return new ClassName(parent); })
+#define QV_REGISTER_WINDOW(ClassName)                                                              \
+    [[maybe_unused]] static const bool qvRegistered_##ClassName =                                  \
+        ::qv::WindowRegistry::registerWindow(                                                      \
+            QStringLiteral(#ClassName),                                                            \
+            [](QWidget* parent) -> QDialog* { return new ClassName(parent); })

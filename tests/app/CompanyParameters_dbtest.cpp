@@ -1,9 +1,9 @@
 // The company parameters: shown texts, save, audit row, refusals.
 #include "app/CompanyParameters.h"
-#include "platform/core/ConversionError.h"
 #include "app/TFrmParametros.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/ui/TEditAlinh.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -22,23 +22,23 @@ namespace {
 
 class CompanyParametersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         session().reset();
         session().setUserName(QStringLiteral("ADMIN"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         run(QStringLiteral("DELETE FROM rastro"));
         run(QStringLiteral("DELETE FROM contascorrente"));
-        run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('CX', 'CAIXA LOJA'), ('BB01', 'BANCO DO BRASIL')"));
-        run(QStringLiteral("UPDATE parametros SET juros1 = NULL, multa1 = 2, DescMax = 0, contacaixa = 'CX', contabanco = 'ZZ'"));
+        run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('CX', 'CAIXA "
+                           "LOJA'), ('BB01', 'BANCO DO BRASIL')"));
+        run(QStringLiteral("UPDATE parametros SET juros1 = NULL, multa1 = 2, DescMax = 0, "
+                           "contacaixa = 'CX', contabanco = 'ZZ'"));
     }
     QSqlQuery run(const QString& sql) { return db->ZConnection1.run(sql); }
     QVariant scalar(const QString& sql) { return db->ZConnection1.scalar(sql); }
     std::unique_ptr<Tdm> db;
 };
 
-TEST_F(CompanyParametersTest, ShownTexts)
-{
+TEST_F(CompanyParametersTest, ShownTexts) {
     const auto t = CompanyParameters(*db).load();
     EXPECT_EQ(t.juros, QString()) << "NULL shows empty";
     EXPECT_EQ(t.multa, QStringLiteral("2,00"));
@@ -48,24 +48,28 @@ TEST_F(CompanyParametersTest, ShownTexts)
     EXPECT_EQ(CompanyParameters(*db).accountDescriptions().size(), 2);
 }
 
-TEST_F(CompanyParametersTest, SaveStoresTheValuesAndAuditsTheTypedTexts)
-{
-    CompanyParameters::Texts typed{QStringLiteral("1,5"), QStringLiteral("2"), QString(), QStringLiteral("CAIXA LOJA"),
-                                   QStringLiteral("BANCO DO BRASIL")};
+TEST_F(CompanyParametersTest, SaveStoresTheValuesAndAuditsTheTypedTexts) {
+    CompanyParameters::Texts typed{QStringLiteral("1,5"), QStringLiteral("2"), QString(),
+                                   QStringLiteral("CAIXA LOJA"), QStringLiteral("BANCO DO BRASIL")};
     ASSERT_EQ(CompanyParameters(*db).save(typed), CompanyParameters::SaveOutcome::Saved);
-    QSqlQuery p = run(QStringLiteral("SELECT juros1, multa1, DescMax, contacaixa, contabanco FROM parametros"));
+    QSqlQuery p = run(
+        QStringLiteral("SELECT juros1, multa1, DescMax, contacaixa, contabanco FROM parametros"));
     ASSERT_TRUE(p.next());
     EXPECT_DOUBLE_EQ(p.value(0).toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(p.value(1).toDouble(), 2.0);
     EXPECT_DOUBLE_EQ(p.value(2).toDouble(), 0.0);
     EXPECT_EQ(p.value(3).toString(), QStringLiteral("CX"));
     EXPECT_EQ(p.value(4).toString(), QStringLiteral("BB01"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro WHERE rotina = 'PARAMETROS' AND operacao = 'A'")).toString(),
-              QStringLiteral("Desc:  - Juros: 1,5 - Multa: 2"));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT historico FROM rastro WHERE rotina = 'PARAMETROS' AND operacao = 'A'"))
+            .toString(),
+        QStringLiteral("Desc:  - Juros: 1,5 - Multa: 2"));
 
     // All empty: zeros and empty codes.
     ASSERT_EQ(CompanyParameters(*db).save({}), CompanyParameters::SaveOutcome::Saved);
-    p = run(QStringLiteral("SELECT juros1, multa1, DescMax, contacaixa, contabanco FROM parametros"));
+    p = run(
+        QStringLiteral("SELECT juros1, multa1, DescMax, contacaixa, contabanco FROM parametros"));
     ASSERT_TRUE(p.next());
     EXPECT_FALSE(p.value(0).isNull());
     EXPECT_DOUBLE_EQ(p.value(0).toDouble(), 0.0);
@@ -74,20 +78,20 @@ TEST_F(CompanyParametersTest, SaveStoresTheValuesAndAuditsTheTypedTexts)
     EXPECT_EQ(CompanyParameters(*db).load().juros, QStringLiteral("0,00"));
 }
 
-TEST_F(CompanyParametersTest, RefusedSavesStoreNothing)
-{
+TEST_F(CompanyParametersTest, RefusedSavesStoreNothing) {
     CompanyParameters parameters(*db);
-    CompanyParameters::Texts unknownAccount{QStringLiteral("1"), {}, {}, QStringLiteral("CAIXA"), {}};
+    CompanyParameters::Texts unknownAccount{
+        QStringLiteral("1"), {}, {}, QStringLiteral("CAIXA"), {}};
     EXPECT_EQ(parameters.save(unknownAccount), CompanyParameters::SaveOutcome::UnknownCashAccount);
     CompanyParameters::Texts badRate{QStringLiteral("um"), {}, {}, {}, {}};
     EXPECT_THROW(parameters.save(badRate), ConversionError);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT contacaixa FROM parametros")).toString(), QStringLiteral("CX"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT contacaixa FROM parametros")).toString(),
+              QStringLiteral("CX"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 }
 
-TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount)
-{
+TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
     Tdm* previous = dm;
     dm = db.get();
     ScriptedDialogs dialogs;
@@ -113,7 +117,8 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount)
     w.eddescmax->setFocus();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
     QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.cbcontabanco || w.cbcontabanco->isAncestorOf(focus)) << "back to the list left";
+    EXPECT_TRUE(focus == w.cbcontabanco || w.cbcontabanco->isAncestorOf(focus))
+        << "back to the list left";
     dialogs.answer(DialogResult::Ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(dialogs.texts().size(), 2);
@@ -123,7 +128,8 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(dialogs.texts().size(), 2) << "saved without a message";
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 1.5);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT contabanco FROM parametros")).toString(), QStringLiteral("BB01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT contabanco FROM parametros")).toString(),
+              QStringLiteral("BB01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
               QStringLiteral("Desc:  - Juros: 1,50 - Multa: 2,00"));
     dm = previous;

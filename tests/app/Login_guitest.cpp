@@ -23,8 +23,7 @@ using qv::test::TestDatabase;
 
 namespace {
 
-void activate(QWidget* w)
-{
+void activate(QWidget* w) {
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -32,9 +31,7 @@ void activate(QWidget* w)
 
 // Runs `act` on the modal window of class T as soon as one is showing. The
 // watch ends with the test that set it.
-template <class T>
-std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act)
-{
+template <class T> std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act) {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
     QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get(), act] {
@@ -49,14 +46,12 @@ std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act)
 
 class LoginTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         session().reset();
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         dm = nullptr;
         RegionalSettings::reset();
         Clock::reset();
@@ -65,8 +60,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(LoginTest, AdminLogsInWithTheRightPassword)
-{
+TEST_F(LoginTest, AdminLogsInWithTheRightPassword) {
     TFrmBemVindo login;
     activate(&login);
     login.edusuario->setFocus();
@@ -82,8 +76,7 @@ TEST_F(LoginTest, AdminLogsInWithTheRightPassword)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(LoginTest, RefusalsOfTheLogin)
-{
+TEST_F(LoginTest, RefusalsOfTheLogin) {
     TFrmBemVindo login;
     activate(&login);
 
@@ -119,8 +112,7 @@ TEST_F(LoginTest, RefusalsOfTheLogin)
     EXPECT_TRUE(login.isVisible()) << "only a login or leaving the program closes it";
 }
 
-TEST_F(LoginTest, EscOrBothFieldsEmptyEndTheProgram)
-{
+TEST_F(LoginTest, EscOrBothFieldsEmptyEndTheProgram) {
     {
         TFrmBemVindo login;
         activate(&login);
@@ -138,8 +130,7 @@ TEST_F(LoginTest, EscOrBothFieldsEmptyEndTheProgram)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword)
-{
+TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword) {
     session().setUserName(QStringLiteral("CAIXA"));
     {
         // A name that is not registered: the switch's own caption, focus back.
@@ -178,8 +169,7 @@ TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword)
     }
 }
 
-TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin)
-{
+TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin) {
     RegionalSettings wrong;
     wrong.shortDateFormat = QStringLiteral("d/M/yyyy");
     RegionalSettings::install(wrong);
@@ -194,7 +184,8 @@ TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin)
     QTest::qWait(50);
     EXPECT_FALSE(loginShown);
     EXPECT_EQ(startUp.mainWindow(), nullptr);
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Configuração da Data do Windows, Inválida")});
+    ASSERT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Configuração da Data do Windows, Inválida")});
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
     EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Error);
 
@@ -204,15 +195,16 @@ TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin)
     EXPECT_TRUE(TFrmPrincipal::VerificarFormatoData());
 }
 
-TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
-{
+TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState) {
     Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(10, 0, 0)));
-    db->ZConnection1.run(QStringLiteral("UPDATE parametros SET fantasia = 'ÓTICA VISÃO', contabanco = 'BB01'"));
+    db->ZConnection1.run(
+        QStringLiteral("UPDATE parametros SET fantasia = 'ÓTICA VISÃO', contabanco = 'BB01'"));
     db->ZConnection1.run(QStringLiteral("DELETE FROM docreceber"));
     // A card title due yesterday: the first show settles it before it
     // shows the trade name.
-    db->ZConnection1.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
-                                        "VALUES (9017, 'CC', 'V1', '2024-04-19', '2024-05-19', 80, 80)"));
+    db->ZConnection1.run(QStringLiteral(
+        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
+        "VALUES (9017, 'CC', 'V1', '2024-04-19', '2024-05-19', 80, 80)"));
     const auto watch = whenModal<TFrmBemVindo>([](TFrmBemVindo* w) {
         QApplication::setActiveWindow(w);
         w->edusuario->setFocus();
@@ -229,12 +221,14 @@ TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->panel2Text().isEmpty(); }, 5000));
     EXPECT_EQ(main->panelText(3), QStringLiteral("ADMIN"));
     EXPECT_EQ(main->panel2Text(), QStringLiteral("ÓTICA VISÃO"));
-    EXPECT_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT pgto FROM docreceber")).toDate(), QDate(2024, 5, 19))
+    EXPECT_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT pgto FROM docreceber")).toDate(),
+              QDate(2024, 5, 19))
         << "card titles due are settled at the first show";
     // The test program is not the shop's program file.
     EXPECT_EQ(main->panelText(5), QStringLiteral("Versão: Nome de Arquivo Inválido"));
     EXPECT_EQ(main->panelText(7), QStringLiteral("1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->panelText(0).startsWith(QLatin1String("Data: ")); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return main->panelText(0).startsWith(QLatin1String("Data: ")); }, 1000));
     EXPECT_EQ(main->panelText(0), QStringLiteral("Data: 20/05/2024"));
     EXPECT_EQ(main->panelText(1), QStringLiteral("Hora: 10:00:00"));
     EXPECT_TRUE(dialogs.shown().empty());
@@ -252,13 +246,13 @@ TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState)
     EXPECT_FALSE(dm->ZConnection1.isOpen());
 }
 
-TEST_F(LoginTest, VersionTextComesFromTheProgramFileDate)
-{
+TEST_F(LoginTest, VersionTextComesFromTheProgramFileDate) {
     EXPECT_EQ(TFrmPrincipal::DataArquivo(QStringLiteral("/nao/existe/Veridadovedezuv")),
               QStringLiteral("Nome de Arquivo Inválido"));
     const QString self = QCoreApplication::applicationFilePath();
     const QString text = TFrmPrincipal::DataArquivo(self);
-    EXPECT_TRUE(QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss")).isValid()) << text.toStdString();
+    EXPECT_TRUE(QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss")).isValid())
+        << text.toStdString();
 }
 
 } // namespace

@@ -32,8 +32,7 @@ public:
     static inline QStringList captions;
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
         opened << cls_;
         captions << windowTitle();
@@ -44,15 +43,13 @@ private:
     QString cls_;
 };
 
-void registerFake(const QString& cls)
-{
+void registerFake(const QString& cls) {
     WindowRegistry::registerWindow(cls, [cls](QWidget* p) { return new FakeWindow(cls, p); });
 }
 
 class MainMenuTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         db = new Tdm(TestDatabase::shared().settings());
         dm = db;
         for (const MenuEntry& e : MainMenuTable::entries())
@@ -61,13 +58,11 @@ protected:
         // One window that no issue has built yet.
         WindowRegistry::unregister(QStringLiteral("TFrmRastro"));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         dm = nullptr;
         delete db;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         FakeWindow::opened.clear();
         FakeWindow::captions.clear();
         session().reset();
@@ -76,24 +71,25 @@ protected:
         dm->usuarios.close();
         main = std::make_unique<TFrmPrincipal>();
     }
-    void run(const QString& sql, const QVariantList& values = {}) { dm->ZConnection1.run(sql, values); }
+    void run(const QString& sql, const QVariantList& values = {}) {
+        dm->ZConnection1.run(sql, values);
+    }
     // A user with every level '0' but the one given.
-    void user(const QString& name, const QString& column, const QVariant& level)
-    {
+    void user(const QString& name, const QString& column, const QVariant& level) {
         run(QStringLiteral("DELETE FROM usuarios WHERE nome = ?"), {name});
         run(QStringLiteral("INSERT INTO usuarios (nome, senha) VALUES (?, 0x393B433E42)"), {name});
         if (!column.isEmpty())
-            run(QStringLiteral("UPDATE usuarios SET `%1` = ? WHERE nome = ?").arg(column), {level, name});
+            run(QStringLiteral("UPDATE usuarios SET `%1` = ? WHERE nome = ?").arg(column),
+                {level, name});
         session().setUserName(name);
     }
-    void salesperson(const QString& nickname)
-    {
-        run(QStringLiteral("INSERT INTO fornecedores (tipo, nome, apelido) VALUES ('F', ?, ?)"), {nickname, nickname});
+    void salesperson(const QString& nickname) {
+        run(QStringLiteral("INSERT INTO fornecedores (tipo, nome, apelido) VALUES ('F', ?, ?)"),
+            {nickname, nickname});
     }
 
     // A key for the main window (not shown: its first show would log in).
-    void pressKey(int key)
-    {
+    void pressKey(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(main.get(), &press);
     }
@@ -111,8 +107,7 @@ struct GateCase {
     const char* message; // message expected, or nullptr
 };
 
-TEST_F(MainMenuTest, GatesOfTheEntries)
-{
+TEST_F(MainMenuTest, GatesOfTheEntries) {
     const GateCase cases[] = {
         {"parametros", "1", "Parmetros1Click", nullptr, "Acesso não Permitido"},
         {"parametros", "1", "NotaFiscal1Click", "TFrmNotasFiscais", nullptr},
@@ -146,19 +141,21 @@ TEST_F(MainMenuTest, GatesOfTheEntries)
         if (c.message)
             dialogs.answer(DialogResult::Ok);
         user(QStringLiteral("OPERADOR"), QString::fromLatin1(c.column),
-             c.level ? QVariant(QString::fromLatin1(c.level)) : QVariant(QMetaType::fromType<QString>()));
+             c.level ? QVariant(QString::fromLatin1(c.level))
+                     : QVariant(QMetaType::fromType<QString>()));
         dm->usuarios.close(); // the rows of this case's user
         ASSERT_TRUE(main->runHandler(QString::fromLatin1(c.handler)));
-        EXPECT_EQ(FakeWindow::opened, c.opens ? QStringList{QString::fromLatin1(c.opens)} : QStringList{});
-        EXPECT_EQ(dialogs.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(FakeWindow::opened,
+                  c.opens ? QStringList{QString::fromLatin1(c.opens)} : QStringList{});
+        EXPECT_EQ(dialogs.texts(),
+                  c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         if (c.message) {
             EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Information);
         }
     }
 }
 
-TEST_F(MainMenuTest, UnknownUserIsRefusedLikeLevelZero)
-{
+TEST_F(MainMenuTest, UnknownUserIsRefusedLikeLevelZero) {
     session().setUserName(QStringLiteral("NINGUEM"));
     dialogs.answer(DialogResult::Ok);
     main->runHandler(QStringLiteral("Clientes1Click"));
@@ -166,8 +163,7 @@ TEST_F(MainMenuTest, UnknownUserIsRefusedLikeLevelZero)
     EXPECT_TRUE(FakeWindow::opened.isEmpty());
 }
 
-TEST_F(MainMenuTest, FunctionKeysAskForASalesperson)
-{
+TEST_F(MainMenuTest, FunctionKeysAskForASalesperson) {
     // F5 with the level but no salesperson of that nickname.
     user(QStringLiteral("D'ÁVILA"), QStringLiteral("romaneio"), QStringLiteral("3"));
     dialogs.answer(DialogResult::Ok);
@@ -203,29 +199,28 @@ TEST_F(MainMenuTest, FunctionKeysAskForASalesperson)
     EXPECT_EQ(FakeWindow::opened, QStringList{QStringLiteral("TFrmCheckout")});
 }
 
-TEST_F(MainMenuTest, LevelChangesApplyAtOnceOnlyWhereUsersAreReloaded)
-{
+TEST_F(MainMenuTest, LevelChangesApplyAtOnceOnlyWhereUsersAreReloaded) {
     user(QStringLiteral("OPERADOR"), QStringLiteral("clientes"), QStringLiteral("5"));
     run(QStringLiteral("UPDATE usuarios SET usuarios = '5' WHERE nome = 'OPERADOR'"));
     main->runHandler(QStringLiteral("Clientes1Click")); // loads the users
-    run(QStringLiteral("UPDATE usuarios SET clientes = '0', usuarios = '0' WHERE nome = 'OPERADOR'"));
+    run(QStringLiteral(
+        "UPDATE usuarios SET clientes = '0', usuarios = '0' WHERE nome = 'OPERADOR'"));
     FakeWindow::opened.clear();
     main->runHandler(QStringLiteral("Clientes1Click"));
-    EXPECT_EQ(FakeWindow::opened, QStringList{QStringLiteral("TFrmCadClientes")}) << "rows loaded last";
+    EXPECT_EQ(FakeWindow::opened, QStringList{QStringLiteral("TFrmCadClientes")})
+        << "rows loaded last";
     dialogs.answer(DialogResult::Ok);
     main->runHandler(QStringLiteral("Usurios1Click"));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Acesso não Permitido")}) << "reloaded";
 }
 
-TEST_F(MainMenuTest, OpenedWindowsGetTheirCaption)
-{
+TEST_F(MainMenuTest, OpenedWindowsGetTheirCaption) {
     user(QStringLiteral("OPERADOR"), QStringLiteral("financeiro"), QStringLiteral("1"));
     main->runHandler(QStringLiteral("Financeiro1Click"));
     EXPECT_EQ(FakeWindow::captions, QStringList{QStringLiteral("Financeiro - Fluxo de Caixa")});
 }
 
-TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing)
-{
+TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing) {
     QStringList top;
     for (QAction* a : main->MainMenu1->actions())
         top << a->text();
@@ -235,12 +230,14 @@ TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing)
     // Every menu action with a handler runs its entry by name.
     int handlers = 0;
     for (QAction* a : main->MainMenu1->findChildren<QAction*>())
-        if (!a->objectName().isEmpty() && MainMenuTable::find(a->objectName() + QStringLiteral("Click")))
+        if (!a->objectName().isEmpty() &&
+            MainMenuTable::find(a->objectName() + QStringLiteral("Click")))
             ++handlers;
     EXPECT_EQ(handlers, 48);
 
     QStringList buttons;
-    for (QToolButton* b : main->findChild<QWidget*>(QStringLiteral("Panel1"))->findChildren<QToolButton*>())
+    for (QToolButton* b :
+         main->findChild<QWidget*>(QStringLiteral("Panel1"))->findChildren<QToolButton*>())
         buttons << b->text();
     EXPECT_EQ(buttons.size(), 9);
     EXPECT_EQ(buttons.first(), QStringLiteral("Clientes"));

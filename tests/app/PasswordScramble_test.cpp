@@ -11,14 +11,12 @@ namespace {
 
 const QByteArray key(PasswordScrambleKey);
 
-TEST(ScrambleText, CriptSubtractsThePositionShift)
-{
+TEST(ScrambleText, CriptSubtractsThePositionShift) {
     EXPECT_EQ(ScrambleText("ADMIN", key, QStringLiteral("cript")), QByteArray("9;C>B"));
     EXPECT_EQ(ScrambleText(QByteArray(), key, QStringLiteral("cript")), QByteArray());
 }
 
-TEST(ScrambleText, ShiftRunsFrom8To22AndStartsAgainAtPosition16)
-{
+TEST(ScrambleText, ShiftRunsFrom8To22AndStartsAgainAtPosition16) {
     const QByteArray text(17, 'z');
     const QByteArray scrambled = ScrambleText(text, key, QStringLiteral("cript"));
     ASSERT_EQ(scrambled.size(), text.size());
@@ -28,16 +26,14 @@ TEST(ScrambleText, ShiftRunsFrom8To22AndStartsAgainAtPosition16)
     EXPECT_EQ(static_cast<unsigned char>(scrambled[16]), 'z' - 9);
 }
 
-TEST(ScrambleText, DescriptAddsAndAnyOtherModeSubtracts)
-{
+TEST(ScrambleText, DescriptAddsAndAnyOtherModeSubtracts) {
     EXPECT_EQ(ScrambleText("9;C>B", key, QStringLiteral("descript")), QByteArray("ADMIN"));
     EXPECT_EQ(ScrambleText("ADMIN", key, QStringLiteral("anything")), QByteArray("9;C>B"));
     // The mode must be exactly "descript".
     EXPECT_EQ(ScrambleText("ADMIN", key, QStringLiteral("DESCRIPT")), QByteArray("9;C>B"));
 }
 
-TEST(ScrambleText, RoundTripsEveryByteValueWrappingModulo256)
-{
+TEST(ScrambleText, RoundTripsEveryByteValueWrappingModulo256) {
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte += static_cast<char>(b);
@@ -46,12 +42,13 @@ TEST(ScrambleText, RoundTripsEveryByteValueWrappingModulo256)
     EXPECT_EQ(static_cast<unsigned char>(scrambled[0]), 248);
     EXPECT_EQ(ScrambleText(scrambled, key, QStringLiteral("descript")), everyByte);
     // Only the key's length matters.
-    EXPECT_EQ(ScrambleText(scrambled, QByteArray("ABCDEFGHIJKLMNO"), QStringLiteral("descript")), everyByte);
+    EXPECT_EQ(ScrambleText(scrambled, QByteArray("ABCDEFGHIJKLMNO"), QStringLiteral("descript")),
+              everyByte);
 }
 
-TEST(ScrambleText, RefusesAnEmptyKey)
-{
-    EXPECT_THROW(ScrambleText("ADMIN", QByteArray(), QStringLiteral("cript")), std::invalid_argument);
+TEST(ScrambleText, RefusesAnEmptyKey) {
+    EXPECT_THROW(ScrambleText("ADMIN", QByteArray(), QStringLiteral("cript")),
+                 std::invalid_argument);
 }
 
 } // namespace

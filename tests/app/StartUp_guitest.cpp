@@ -1,5 +1,5 @@
-#include "data/ReconnectDatabase.h"
 #include "app/StartUp.h"
+#include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -8,8 +8,7 @@
 
 using namespace qv;
 
-TEST(StartUp, UnreachableServerShowsOneMessageAndNoWindow)
-{
+TEST(StartUp, UnreachableServerShowsOneMessageAndNoWindow) {
     test::ScriptedDialogs dialogs;
     dialogs.answer(DialogResult::Ok);
     ConnectionSettings s = test::serverSettings();
@@ -29,8 +28,7 @@ TEST(StartUp, UnreachableServerShowsOneMessageAndNoWindow)
     EXPECT_EQ(startUp.exec(), 1) << "no message loop without a main window";
 }
 
-TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle)
-{
+TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle) {
     test::ScriptedDialogs dialogs;
     StartUp startUp(StartUp::Options{test::TestDatabase::shared().settings(),
                                      [] { return std::make_unique<QWidget>(); }});
@@ -42,8 +40,7 @@ TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle)
     EXPECT_TRUE(qv::dm->ZConnection1.isOpen());
 }
 
-TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter)
-{
+TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {
     test::ScriptedDialogs dialogs;
     ConnectionSettings down = test::TestDatabase::shared().settings();
     down.port = 1;

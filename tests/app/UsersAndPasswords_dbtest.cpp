@@ -25,8 +25,7 @@ using qv::test::TestDatabase;
 
 namespace {
 
-bool showActive(QWidget& w)
-{
+bool showActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     return QTest::qWaitForWindowActive(&w);
@@ -34,51 +33,52 @@ bool showActive(QWidget& w)
 
 class UsersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         session().reset();
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         run(QStringLiteral("DELETE FROM usuarios WHERE nome <> 'ADMIN'"));
         run(QStringLiteral("DELETE FROM rastro"));
-        run(QStringLiteral("INSERT INTO usuarios (nome, senha, email, senhaUsuario) VALUES ('MARIA', ?, 'm@x', 'x')"),
+        run(QStringLiteral("INSERT INTO usuarios (nome, senha, email, senhaUsuario) VALUES "
+                           "('MARIA', ?, 'm@x', 'x')"),
             {LoginCheck::scramblePassword(QStringLiteral("CAFE"))});
         session().setUserName(QStringLiteral("MARIA"));
     }
     void TearDown() override { dm = nullptr; }
-    QSqlQuery run(const QString& sql, const QVariantList& values = {}) { return db->ZConnection1.run(sql, values); }
+    QSqlQuery run(const QString& sql, const QVariantList& values = {}) {
+        return db->ZConnection1.run(sql, values);
+    }
     QVariant scalar(const QString& sql) { return db->ZConnection1.scalar(sql); }
-    bool canLogIn(const QString& name, const QString& password)
-    {
+    bool canLogIn(const QString& name, const QString& password) {
         db->usuarios.close();
         return LoginCheck(*db).passwordMatches(name, password);
     }
     std::unique_ptr<Tdm> db;
 };
 
-TEST_F(UsersTest, LevelFieldsAcceptTheirOwnSets)
-{
+TEST_F(UsersTest, LevelFieldsAcceptTheirOwnSets) {
     struct Case {
         const char* column;
         const char* typed;
         const char* stored; // nullptr: refused
     };
     const Case cases[] = {
-        {"contasreceber", "7", nullptr}, {"contasreceber", "6", "6"}, {"clientes", "6", nullptr},
+        {"contasreceber", "7", nullptr}, {"contasreceber", "6", "6"},  {"clientes", "6", nullptr},
         {"clientes", "", "0"},           {"parametros", "1", nullptr}, {"parametros", "2", "2"},
-        {"abastecimento", "3", nullptr}, {"relfinanceiro", "5", "5"}, {"clientes", "A", nullptr},
+        {"abastecimento", "3", nullptr}, {"relfinanceiro", "5", "5"},  {"clientes", "A", nullptr},
     };
     for (const Case& c : cases) {
-        const auto v = UserAccounts::levelOnExit(QString::fromLatin1(c.column), QString::fromLatin1(c.typed));
+        const auto v =
+            UserAccounts::levelOnExit(QString::fromLatin1(c.column), QString::fromLatin1(c.typed));
         if (c.stored)
-            EXPECT_EQ(v, std::optional<QString>(QString::fromLatin1(c.stored))) << c.column << "=" << c.typed;
+            EXPECT_EQ(v, std::optional<QString>(QString::fromLatin1(c.stored)))
+                << c.column << "=" << c.typed;
         else
             EXPECT_FALSE(v.has_value()) << c.column << "=" << c.typed;
     }
 }
 
-TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn)
-{
+TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn) {
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
     ASSERT_TRUE(showActive(w));
@@ -103,19 +103,22 @@ TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn)
     w.btgravar->click();
     EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Gravação efetuada"));
 
-    QSqlQuery row = run(QStringLiteral("SELECT clientes, contasreceber, usuarios, senha FROM usuarios WHERE nome = 'JOAO'"));
+    QSqlQuery row = run(QStringLiteral(
+        "SELECT clientes, contasreceber, usuarios, senha FROM usuarios WHERE nome = 'JOAO'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("0")) << "entered and left empty";
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("6"));
-    EXPECT_EQ(row.value(2).toString(), QStringLiteral("0")) << "never entered: the server's default";
+    EXPECT_EQ(row.value(2).toString(), QStringLiteral("0"))
+        << "never entered: the server's default";
     EXPECT_EQ(row.value(3).toByteArray(), LoginCheck::scramblePassword(QStringLiteral("ABC")));
     EXPECT_TRUE(canLogIn(QStringLiteral("JOAO"), QStringLiteral("ABC")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro")).toString(),
-              QStringLiteral("USUÁRIOS/I/JOAO"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro"))
+            .toString(),
+        QStringLiteral("USUÁRIOS/I/JOAO"));
 }
 
-TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow)
-{
+TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow) {
     ScriptedDialogs dialogs;
     {
         TFrmCadUsuarios w;
@@ -131,16 +134,18 @@ TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow)
     EXPECT_EQ(db->usuarios.state(), Query::State::Browse);
     // The next menu entry reads the rows loaded last: it must neither post
     // the abandoned user nor fail on it.
-    EXPECT_NO_THROW(AccessGate(*db).level(QStringLiteral("MARIA"), QStringLiteral("clientes"), false));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'PEDRO'")).toInt(), 0);
+    EXPECT_NO_THROW(
+        AccessGate(*db).level(QStringLiteral("MARIA"), QStringLiteral("clientes"), false));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'PEDRO'")).toInt(),
+              0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 }
 
-TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
-{
+TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels) {
     // '1' in "Parâmetros" is refused when typed, but a user may hold it (it
     // opens "Nota Fiscal"); changing another level saves it as it stands.
-    run(QStringLiteral("UPDATE usuarios SET parametros = '1', financeiro = '0' WHERE nome = 'MARIA'"));
+    run(QStringLiteral(
+        "UPDATE usuarios SET parametros = '1', financeiro = '0' WHERE nome = 'MARIA'"));
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
     ASSERT_TRUE(showActive(w));
@@ -148,7 +153,8 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
     ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
     ASSERT_EQ(w.levelEdit(QStringLiteral("parametros"))->text(), QStringLiteral("1"));
     w.btalterarClick();
-    EXPECT_FALSE(w.gbnome->isEnabled() || w.gbsenha->isEnabled()) << "a change keeps name and password";
+    EXPECT_FALSE(w.gbnome->isEnabled() || w.gbsenha->isEnabled())
+        << "a change keeps name and password";
     QLineEdit* financeiro = w.levelEdit(QStringLiteral("financeiro"));
     financeiro->setFocus();
     financeiro->setText(QStringLiteral("3"));
@@ -156,9 +162,11 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
     w.btgravar->setFocus();
     w.btgravar->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gravação efetuada")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(parametros, financeiro) FROM usuarios WHERE nome = 'MARIA'"))
-                  .toString(),
-              QStringLiteral("13"));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT CONCAT(parametros, financeiro) FROM usuarios WHERE nome = 'MARIA'"))
+            .toString(),
+        QStringLiteral("13"));
 
     // A level typed and refused on leaving its field is still not saved.
     dialogs.clear();
@@ -170,12 +178,12 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Acesso inválido!")});
     w.btgravar->click();
     EXPECT_EQ(dialogs.texts().size(), 1) << "nothing saved";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
-              QStringLiteral("3"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
+        QStringLiteral("3"));
 }
 
-TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
-{
+TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited) {
     UserAccounts users(*db);
     users.open();
     ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
@@ -183,13 +191,16 @@ TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
     db->usuarios.fieldByName(QStringLiteral("email")).setAsString(QString());
     db->usuarios.fieldByName(QStringLiteral("financeiro")).setAsString(QStringLiteral("3"));
     users.save(false);
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT senhaUsuario FROM usuarios WHERE nome = 'MARIA'")).isNull());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
-              QStringLiteral("3"));
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT senhaUsuario FROM usuarios WHERE nome = 'MARIA'")).isNull());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = 'MARIA'")).toString(),
+        QStringLiteral("3"));
 
     ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
     users.remove(QStringLiteral("MARIA"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(),
+              0);
     QSqlQuery audit = run(QStringLiteral("SELECT rotina, operacao FROM rastro ORDER BY operacao"));
     ASSERT_TRUE(audit.next());
     EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUÁRIOSA"));
@@ -197,8 +208,7 @@ TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited)
     EXPECT_EQ(audit.value(0).toString() + audit.value(1).toString(), QStringLiteral("USUARIOSE"));
 }
 
-TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes)
-{
+TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes) {
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
     ASSERT_TRUE(showActive(w));
@@ -213,20 +223,23 @@ TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes)
     EXPECT_EQ(asked.caption, QStringLiteral("Atenção"));
     EXPECT_EQ(asked.icon, DialogIcon::Question);
     EXPECT_EQ(asked.buttons, DialogButtons::YesNo);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 
     dialogs.answer(DialogResult::Yes);
     w.btexcluir->click();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro")).toString(),
-              QStringLiteral("USUARIOS/E/MARIA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(),
+              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT(rotina, '/', operacao, '/', historico) FROM rastro"))
+            .toString(),
+        QStringLiteral("USUARIOS/E/MARIA"));
     EXPECT_EQ(w.ednome->text(), QStringLiteral("ADMIN")) << "the users are read again";
     EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 
-TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow)
-{
+TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow) {
     UserAccounts users(*db);
     users.open();
     run(QStringLiteral("CREATE TRIGGER usuarios_keep BEFORE DELETE ON usuarios FOR EACH ROW "
@@ -234,29 +247,36 @@ TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow)
     ASSERT_TRUE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
     EXPECT_ANY_THROW(users.remove(QStringLiteral("MARIA")));
     run(QStringLiteral("DROP TRIGGER usuarios_keep"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'MARIA'")).toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 }
 
-TEST_F(UsersTest, PasswordChangeOutcomes)
-{
+TEST_F(UsersTest, PasswordChangeOutcomes) {
     using O = PasswordChange::Outcome;
     PasswordChange change(*db, QStringLiteral("MARIA"));
-    EXPECT_EQ(change.change(QStringLiteral("ERRADA"), QStringLiteral("NOVA"), QStringLiteral("NOVA")), O::WrongCurrent)
+    EXPECT_EQ(
+        change.change(QStringLiteral("ERRADA"), QStringLiteral("NOVA"), QStringLiteral("NOVA")),
+        O::WrongCurrent)
         << "confirming checks the current password again";
-    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QStringLiteral("NOVA"), QStringLiteral("NOVB")), O::Different);
+    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QStringLiteral("NOVA"), QStringLiteral("NOVB")),
+              O::Different);
     EXPECT_EQ(change.change(QStringLiteral("CAFE"), QString(), QString()), O::EmptyPassword);
-    EXPECT_EQ(change.change(QStringLiteral("CAFE"), QStringLiteral("SETECAR"), QStringLiteral("SETECAR")), O::TooLong);
-    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE"))) << "nothing changed so far";
+    EXPECT_EQ(
+        change.change(QStringLiteral("CAFE"), QStringLiteral("SETECAR"), QStringLiteral("SETECAR")),
+        O::TooLong);
+    EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE")))
+        << "nothing changed so far";
 
-    EXPECT_EQ(change.change(QStringLiteral("cafe"), QStringLiteral("seis66"), QStringLiteral("SEIS66")), O::Changed);
+    EXPECT_EQ(
+        change.change(QStringLiteral("cafe"), QStringLiteral("seis66"), QStringLiteral("SEIS66")),
+        O::Changed);
     EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("SEIS66")));
     EXPECT_FALSE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("CAFE")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0) << "no audit row";
 }
 
-TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword)
-{
+TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword) {
     ScriptedDialogs dialogs;
     TFrmAlterarSenha w;
     ASSERT_TRUE(showActive(w));

@@ -14,20 +14,17 @@ using qv::test::TestDatabase;
 
 class AuditRowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dm.ZConnection1.run(QStringLiteral("DELETE FROM rastro"));
         session().reset();
         session().setUserName(QStringLiteral("MARIA"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Clock::reset();
         session().reset();
     }
     // Every row of rastro as column -> value, oldest first.
-    std::vector<QVariantMap> rows()
-    {
+    std::vector<QVariantMap> rows() {
         std::vector<QVariantMap> out;
         QSqlQuery q = dm.ZConnection1.run(QStringLiteral("SELECT * FROM rastro ORDER BY hora"));
         while (q.next()) {
@@ -39,8 +36,7 @@ protected:
         return out;
     }
     // Writes the row once through each path, one second apart.
-    void writeBothWays(const AuditRow& row)
-    {
+    void writeBothWays(const AuditRow& row) {
         Clock::setFixed(QDateTime(QDate(2024, 3, 8), QTime(14, 5, 33)));
         row.writeThroughDataset(dm);
         Clock::setFixed(QDateTime(QDate(2024, 3, 8), QTime(14, 5, 34)));
@@ -49,8 +45,7 @@ protected:
     Tdm dm{TestDatabase::shared().settings()};
 };
 
-TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime)
-{
+TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime) {
     AuditRow full;
     full.rotina = QStringLiteral("ESTOQUE");
     full.operacao = QStringLiteral("A");
@@ -93,8 +88,7 @@ TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime)
     }
 }
 
-TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters)
-{
+TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters) {
     session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER NETO"));
     ASSERT_EQ(session().userName().size(), 25);
     AuditRow row;

@@ -6,30 +6,34 @@
 
 using namespace qv;
 
-TEST(CodeSets, MovementTypesCarryTheirDirection)
-{
+TEST(CodeSets, MovementTypesCarryTheirDirection) {
     EXPECT_EQ(CodeSets::movementTypes().size(), 22u);
     for (const MovementTypeCode& m : CodeSets::movementTypes()) {
         const QString code = QLatin1String(m.code);
         EXPECT_EQ(CodeSets::movementDirection(code), code.at(0)) << m.code;
-        EXPECT_TRUE(CodeSets::movementTypeText(code).startsWith(code + QStringLiteral(" - "))) << m.code;
+        EXPECT_TRUE(CodeSets::movementTypeText(code).startsWith(code + QStringLiteral(" - ")))
+            << m.code;
     }
     EXPECT_EQ(CodeSets::movementDirection(codes::MoveSale), QLatin1Char('S'));
     EXPECT_EQ(CodeSets::movementDirection(codes::MoveSaleReturn), QLatin1Char('E'));
     EXPECT_EQ(CodeSets::movementDirection(codes::MoveTransfer), QLatin1Char('T'));
-    EXPECT_EQ(CodeSets::movementTypeText(QStringLiteral("SB")), QStringLiteral("SB - SAÍDA POR BONIFICAÇÃO"));
+    EXPECT_EQ(CodeSets::movementTypeText(QStringLiteral("SB")),
+              QStringLiteral("SB - SAÍDA POR BONIFICAÇÃO"));
     EXPECT_TRUE(CodeSets::movementDirection(QStringLiteral("XX")).isNull());
-    EXPECT_TRUE(CodeSets::movementTypeText(QStringLiteral("sv")).isEmpty()) << "codes are upper case";
+    EXPECT_TRUE(CodeSets::movementTypeText(QStringLiteral("sv")).isEmpty())
+        << "codes are upper case";
 }
 
-TEST(CodeSets, AccessLevelsAndTheirGates)
-{
+TEST(CodeSets, AccessLevelsAndTheirGates) {
     EXPECT_EQ(CodeSets::accessLevelTexts(),
-              (QStringList{"0 - SEM ACESSO", "1 - CONSULTA", "2 - INCLUI/CONSULTA", "3 - INCLUI/CONSULTA/ALTERA",
-                           "4 - INCLUI/CONSULTA/ALTERA/EXCLUI", "5 - ACESSO COMPLETO", "6 - INCLUI/CONSULTA/BAIXA"}));
-    EXPECT_EQ(CodeSets::accessLevelText(QLatin1Char('6')), QStringLiteral("6 - INCLUI/CONSULTA/BAIXA"));
+              (QStringList{"0 - SEM ACESSO", "1 - CONSULTA", "2 - INCLUI/CONSULTA",
+                           "3 - INCLUI/CONSULTA/ALTERA", "4 - INCLUI/CONSULTA/ALTERA/EXCLUI",
+                           "5 - ACESSO COMPLETO", "6 - INCLUI/CONSULTA/BAIXA"}));
+    EXPECT_EQ(CodeSets::accessLevelText(QLatin1Char('6')),
+              QStringLiteral("6 - INCLUI/CONSULTA/BAIXA"));
     EXPECT_TRUE(CodeSets::accessLevelText(QLatin1Char('7')).isEmpty());
-    EXPECT_EQ(CodeSets::accessLevelOfText(QStringLiteral("3 - INCLUI/CONSULTA/ALTERA")), QLatin1Char('3'));
+    EXPECT_EQ(CodeSets::accessLevelOfText(QStringLiteral("3 - INCLUI/CONSULTA/ALTERA")),
+              QLatin1Char('3'));
     EXPECT_TRUE(CodeSets::accessLevelOfText(QString()).isNull());
 
     // '6' passes every "not '0'" gate and fails every manager gate.
@@ -41,8 +45,7 @@ TEST(CodeSets, AccessLevelsAndTheirGates)
     EXPECT_FALSE(CodeSets::opensArea(QLatin1Char(' ')));
 }
 
-TEST(CodeSets, PaymentKindsAndTheCodeOfAChosenText)
-{
+TEST(CodeSets, PaymentKindsAndTheCodeOfAChosenText) {
     QSet<QString> seen;
     for (const PaymentKindCode& p : CodeSets::paymentKinds()) {
         const QString code = QLatin1String(p.code);
@@ -56,8 +59,7 @@ TEST(CodeSets, PaymentKindsAndTheCodeOfAChosenText)
     EXPECT_EQ(CodeSets::paymentKind(QStringLiteral("ZZ")), nullptr);
 }
 
-TEST(CodeSets, OrdersSalesAndAuditCodes)
-{
+TEST(CodeSets, OrdersSalesAndAuditCodes) {
     EXPECT_EQ(CodeSets::orderTypeLabel(QLatin1Char(codes::OrderService)), QStringLiteral("O.S."));
     EXPECT_EQ(CodeSets::orderTypeLabel(QLatin1Char(codes::OrderOptics)), QStringLiteral("O.T."));
     EXPECT_TRUE(CodeSets::orderTypeLabel(QLatin1Char('X')).isEmpty());
@@ -72,15 +74,15 @@ TEST(CodeSets, OrdersSalesAndAuditCodes)
     EXPECT_FALSE(CodeSets::isAuditOperation(QLatin1Char('D')));
 }
 
-TEST(CodeSets, RoutineWordsFitTheAuditColumn)
-{
+TEST(CodeSets, RoutineWordsFitTheAuditColumn) {
     const QStringList words = CodeSets::routineWords();
     EXPECT_EQ(words.size(), 30);
     EXPECT_EQ(QSet<QString>(words.begin(), words.end()).size(), words.size());
     for (const QString& w : words)
         EXPECT_LE(w.size(), 15) << w.toStdString();
     EXPECT_EQ(CodeSets::routineWord(AuditRoutine::MovEstoque), QStringLiteral("MOV. ESTOQUE"));
-    EXPECT_EQ(CodeSets::routineWord(AuditRoutine::UsuariosInsertChange), QStringLiteral("USUÁRIOS"));
+    EXPECT_EQ(CodeSets::routineWord(AuditRoutine::UsuariosInsertChange),
+              QStringLiteral("USUÁRIOS"));
     EXPECT_EQ(CodeSets::routineWord(AuditRoutine::UsuariosDeletion), QStringLiteral("USUARIOS"));
     EXPECT_EQ(CodeSets::routineWord(AuditRoutine::Servicos), QStringLiteral("SERVIÇOS"));
 }

@@ -14,18 +14,18 @@ using qv::test::TestDatabase;
 
 class ProceduresTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         conn.setSettings(TestDatabase::shared().settings());
         conn.open();
-        for (const char* t : {"rastro", "movestoque", "produtos", "produtos_local03", "movvenda", "venda", "pedidos",
-                              "movpedido", "pedidospg"})
+        for (const char* t : {"rastro", "movestoque", "produtos", "produtos_local03", "movvenda",
+                              "venda", "pedidos", "movpedido", "pedidospg"})
             conn.run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
-    int count(const QString& sql, const QVariantList& values = {}) { return conn.scalar(sql, values).toInt(); }
+    int count(const QString& sql, const QVariantList& values = {}) {
+        return conn.scalar(sql, values).toInt();
+    }
     // The only row a statement returns, as column -> value.
-    QVariantMap row(const QString& sql, const QVariantList& values = {})
-    {
+    QVariantMap row(const QString& sql, const QVariantList& values = {}) {
         QSqlQuery q = conn.run(sql, values);
         QVariantMap out;
         if (!q.next()) {
@@ -37,22 +37,23 @@ protected:
         EXPECT_FALSE(q.next()) << "more than one row for " << sql.toStdString();
         return out;
     }
-    int addProduct(double stock)
-    {
-        QSqlQuery q = conn.run(QStringLiteral("INSERT INTO produtos (nome, estoque, servico) VALUES ('LENTE', ?, 'N')"),
-                               {stock});
+    int addProduct(double stock) {
+        QSqlQuery q =
+            conn.run(QStringLiteral(
+                         "INSERT INTO produtos (nome, estoque, servico) VALUES ('LENTE', ?, 'N')"),
+                     {stock});
         return q.lastInsertId().toInt();
     }
     Connection conn;
 };
 
-TEST_F(ProceduresTest, DatabaseDeclaresTheParametersInTheCallOrder)
-{
+TEST_F(ProceduresTest, DatabaseDeclaresTheParametersInTheCallOrder) {
     for (const QString& name : Procedures::names()) {
-        QSqlQuery q = conn.run(QStringLiteral("SELECT PARAMETER_NAME FROM information_schema.PARAMETERS "
-                                              "WHERE SPECIFIC_SCHEMA = DATABASE() AND SPECIFIC_NAME = ? "
-                                              "ORDER BY ORDINAL_POSITION"),
-                               {name});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT PARAMETER_NAME FROM information_schema.PARAMETERS "
+                                    "WHERE SPECIFIC_SCHEMA = DATABASE() AND SPECIFIC_NAME = ? "
+                                    "ORDER BY ORDINAL_POSITION"),
+                     {name});
         QStringList declared;
         while (q.next())
             declared << q.value(0).toString();
@@ -65,8 +66,7 @@ TEST_F(ProceduresTest, DatabaseDeclaresTheParametersInTheCallOrder)
         << "a call with a parameter missing never reaches the server";
 }
 
-TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone)
-{
+TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone) {
     const int product = addProduct(5);
     Procedures::sp_i_movestoque(conn, {.data = QDate(2024, 5, 17),
                                        .TipoMov = QStringLiteral("SV"),
@@ -100,34 +100,45 @@ TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone)
     EXPECT_DOUBLE_EQ(r["baseicms"].toDouble(), 10);
     EXPECT_DOUBLE_EQ(r["vlricms"].toDouble(), 1.8);
     EXPECT_TRUE(r["local2"].isNull());
-    EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble(),
-                     5)
+    EXPECT_DOUBLE_EQ(
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
+            .toDouble(),
+        5)
         << "the movement alone does not move the stock";
 
     Procedures::sp_a_produtosest(conn, product, 3);
-    EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble(),
-                     3);
+    EXPECT_DOUBLE_EQ(
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
+            .toDouble(),
+        3);
 }
 
-TEST_F(ProceduresTest, BranchStockIsSetWhetherOrNotTheProductHasARowThere)
-{
+TEST_F(ProceduresTest, BranchStockIsSetWhetherOrNotTheProductHasARowThere) {
     const int product = addProduct(5);
     Procedures::sp_a_estoquefilial03(conn, product, 4);
     EXPECT_DOUBLE_EQ(
-        conn.scalar(QStringLiteral("SELECT estoque FROM produtos_local03 WHERE codigo = ?"), {product}).toDouble(), 4)
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos_local03 WHERE codigo = ?"),
+                    {product})
+            .toDouble(),
+        4)
         << "a product without a branch row must not lose the value";
     Procedures::sp_a_estoquefilial03(conn, product, 1.5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produtos_local03")), 1);
     EXPECT_DOUBLE_EQ(
-        conn.scalar(QStringLiteral("SELECT estoque FROM produtos_local03 WHERE codigo = ?"), {product}).toDouble(), 1.5);
-    EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble(),
-                     5);
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos_local03 WHERE codigo = ?"),
+                    {product})
+            .toDouble(),
+        1.5);
+    EXPECT_DOUBLE_EQ(
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
+            .toDouble(),
+        5);
 }
 
-TEST_F(ProceduresTest, SaleItemsAndClosingWriteTheSaleRowOnly)
-{
-    conn.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, fechada, vendedor) VALUES "
-                            "('007-000001', 'NI', 0, 'N', 7), ('007-000002', 'NI', 0, 'N', 7)"));
+TEST_F(ProceduresTest, SaleItemsAndClosingWriteTheSaleRowOnly) {
+    conn.run(
+        QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, fechada, vendedor) VALUES "
+                       "('007-000001', 'NI', 0, 'N', 7), ('007-000002', 'NI', 0, 'N', 7)"));
     Procedures::sp_i_movvenda(conn, 1, QStringLiteral("007-000001"), 42, 2, 10.5, 21);
     Procedures::sp_i_movvenda(conn, 2, QStringLiteral("007-000001"), 43, 1, 3, 3);
     const QVariantMap item = row(QStringLiteral("SELECT * FROM movvenda WHERE seq = 1"));
@@ -161,14 +172,15 @@ TEST_F(ProceduresTest, SaleItemsAndClosingWriteTheSaleRowOnly)
     EXPECT_EQ(sale["tipo"].toString(), "B");
     EXPECT_EQ(sale["vendedor"].toInt(), 7) << "columns outside the call stay";
 
-    const QVariantMap other = row(QStringLiteral("SELECT fechada, formapagto FROM venda WHERE vendaI = '007-000002'"));
+    const QVariantMap other =
+        row(QStringLiteral("SELECT fechada, formapagto FROM venda WHERE vendaI = '007-000002'"));
     EXPECT_EQ(other["fechada"].toString(), "N");
     EXPECT_EQ(other["formapagto"].toString(), "NI");
 }
 
-TEST_F(ProceduresTest, OrderRunsFromCreationToPayment)
-{
-    Procedures::sp_i_pedido(conn, 501, QDate(2024, 6, 3), QStringLiteral("09:15:00"), QStringLiteral("O"), 7);
+TEST_F(ProceduresTest, OrderRunsFromCreationToPayment) {
+    Procedures::sp_i_pedido(conn, 501, QDate(2024, 6, 3), QStringLiteral("09:15:00"),
+                            QStringLiteral("O"), 7);
     QVariantMap order = row(QStringLiteral("SELECT * FROM pedidos WHERE pedido = 501"));
     EXPECT_EQ(order["data"].toDate(), QDate(2024, 6, 3));
     EXPECT_EQ(order["hora"].toString(), "09:15:00");
@@ -211,28 +223,29 @@ TEST_F(ProceduresTest, OrderRunsFromCreationToPayment)
     EXPECT_EQ(order["liberado"].toInt(), 12) << "payment keeps the finishing columns";
 }
 
-TEST_F(ProceduresTest, RefusedCallRaisesAndEarlierRowsStay)
-{
-    Procedures::sp_i_pedido(conn, 600, QDate(2024, 6, 3), QStringLiteral("09:15:00"), QStringLiteral("S"), 7);
+TEST_F(ProceduresTest, RefusedCallRaisesAndEarlierRowsStay) {
+    Procedures::sp_i_pedido(conn, 600, QDate(2024, 6, 3), QStringLiteral("09:15:00"),
+                            QStringLiteral("S"), 7);
     Procedures::sp_i_movpedido(conn, 600, 42, 1, 5, 5, QStringLiteral("UN"));
-    EXPECT_THROW(
-        Procedures::sp_i_pedido(conn, 600, QDate(2024, 6, 4), QStringLiteral("10:00:00"), QStringLiteral("S"), 7),
-        DatabaseError);
+    EXPECT_THROW(Procedures::sp_i_pedido(conn, 600, QDate(2024, 6, 4), QStringLiteral("10:00:00"),
+                                         QStringLiteral("S"), 7),
+                 DatabaseError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pedidos")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movpedido")), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT hora FROM pedidos"))["hora"].toString(), "09:15:00");
 }
 
-TEST_F(ProceduresTest, OverlongTextIsCutWhateverTheCallersMode)
-{
+TEST_F(ProceduresTest, OverlongTextIsCutWhateverTheCallersMode) {
     // The procedures keep the mode they were created with; a caller running
     // a strict session still gets the text cut, not refused.
     conn.run(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES'"));
-    Procedures::sp_i_pedido(conn, 700, QDate(2024, 6, 3), QStringLiteral("09:15:00"), QStringLiteral("OS"), 7);
+    Procedures::sp_i_pedido(conn, 700, QDate(2024, 6, 3), QStringLiteral("09:15:00"),
+                            QStringLiteral("OS"), 7);
     Procedures::sp_a_pedido(conn, 700, QDate(2024, 6, 5), 12, QStringLiteral("16:40:59"), 2);
     Procedures::sp_i_rastro(conn, QDate(2024, 6, 5), QStringLiteral("10:00:00"),
-                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), QStringLiteral("MOV. ESTOQUE"),
-                            QStringLiteral("I"), QString(80, QLatin1Char('h')), 3, 0, QString(75, QChar(0xC7)));
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"),
+                            QStringLiteral("MOV. ESTOQUE"), QStringLiteral("I"),
+                            QString(80, QLatin1Char('h')), 3, 0, QString(75, QChar(0xC7)));
     const QVariantMap order = row(QStringLiteral("SELECT tipo, horaL FROM pedidos"));
     EXPECT_EQ(order["tipo"].toString(), "O");
     EXPECT_EQ(order["horaL"].toString(), "16:40");
@@ -242,14 +255,17 @@ TEST_F(ProceduresTest, OverlongTextIsCutWhateverTheCallersMode)
     EXPECT_EQ(audit["obs"].toString(), QString(70, QChar(0xC7))) << "cut by characters, not bytes";
 }
 
-TEST_F(ProceduresTest, LoadingTheFileAgainKeepsEveryProcedure)
-{
-    TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/procedures.sql"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES "
-                                   "WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_TYPE = 'PROCEDURE'")),
-              11);
+TEST_F(ProceduresTest, LoadingTheFileAgainKeepsEveryProcedure) {
+    TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
+                                QStringLiteral("/data/sql/procedures.sql"));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES "
+                             "WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_TYPE = 'PROCEDURE'")),
+        11);
     const int product = addProduct(2);
     Procedures::sp_a_produtosest(conn, product, 1);
-    EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble(),
-                     1);
+    EXPECT_DOUBLE_EQ(
+        conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
+            .toDouble(),
+        1);
 }

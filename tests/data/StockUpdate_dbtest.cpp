@@ -15,8 +15,8 @@ using qv::test::TestDatabase;
 
 namespace {
 
-StockMovement movement(int product, const QString& tipoMov, double qtd, const QString& documento = "007-000001")
-{
+StockMovement movement(int product, const QString& tipoMov, double qtd,
+                       const QString& documento = "007-000001") {
     StockMovement m; // direction letter left to the helper
     m.data = QDate(2024, 5, 17);
     m.TipoMov = tipoMov;
@@ -36,56 +36,60 @@ StockMovement movement(int product, const QString& tipoMov, double qtd, const QS
 
 class StockUpdateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         conn.setSettings(TestDatabase::shared().settings());
         conn.open();
         conn.run(QStringLiteral("DELETE FROM movestoque"));
         conn.run(QStringLiteral("DELETE FROM produtos"));
     }
-    int addProduct(const QVariant& stock)
-    {
-        return conn.run(QStringLiteral("INSERT INTO produtos (nome, estoque, servico) VALUES ('ARMACAO', ?, 'N')"),
-                        {stock})
+    int addProduct(const QVariant& stock) {
+        return conn
+            .run(QStringLiteral(
+                     "INSERT INTO produtos (nome, estoque, servico) VALUES ('ARMACAO', ?, 'N')"),
+                 {stock})
             .lastInsertId()
             .toInt();
     }
-    double stock(int product)
-    {
-        return conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product}).toDouble();
+    double stock(int product) {
+        return conn
+            .scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
+            .toDouble();
     }
-    int movements(int product)
-    {
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE produto = ?"), {product}).toInt();
+    int movements(int product) {
+        return conn
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE produto = ?"), {product})
+            .toInt();
     }
     Connection conn;
 };
 
-TEST_F(StockUpdateTest, MovementWritesOneRowAndSetsTheNewStock)
-{
+TEST_F(StockUpdateTest, MovementWritesOneRowAndSetsTheNewStock) {
     struct Case {
         const char* tipoMov;
         double before, qtd, after;
         const char* direction;
     };
     const Case cases[] = {
-        {"SV", 5, 2, 3, "S"},   // sale exit: 3, not 1
-        {"SB", 5, 1, 4, "S"},   // bonus exit
-        {"ED", 5, 2, 7, "E"},   // sale return
+        {"SV", 5, 2, 3, "S"},     // sale exit: 3, not 1
+        {"SB", 5, 1, 4, "S"},     // bonus exit
+        {"ED", 5, 2, 7, "E"},     // sale return
         {"EC", 0, 2.5, 2.5, "E"}, // purchase entry with fractional quantity
-        {"TL", 5, 1, 4, "T"},   // anything but an entry takes from stock
-        {"SV", 1, 3, -2, "S"},  // no floor: the shop sells what the counter says
+        {"TL", 5, 1, 4, "T"},     // anything but an entry takes from stock
+        {"SV", 1, 3, -2, "S"},    // no floor: the shop sells what the counter says
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipoMov);
         const int product = addProduct(c.before);
-        const StockChange change = StockUpdate::moveStock(conn, movement(product, QLatin1String(c.tipoMov), c.qtd));
+        const StockChange change =
+            StockUpdate::moveStock(conn, movement(product, QLatin1String(c.tipoMov), c.qtd));
         EXPECT_EQ(change.product, product);
         EXPECT_DOUBLE_EQ(change.before, c.before);
         EXPECT_DOUBLE_EQ(change.after, c.after);
         EXPECT_DOUBLE_EQ(stock(product), c.after);
         ASSERT_EQ(movements(product), 1);
-        QSqlQuery q = conn.run(QStringLiteral("SELECT TipoMov, tipo, qtd FROM movestoque WHERE produto = ?"), {product});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT TipoMov, tipo, qtd FROM movestoque WHERE produto = ?"),
+                     {product});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), QLatin1String(c.tipoMov));
         EXPECT_EQ(q.value(1).toString(), QLatin1String(c.direction));
@@ -93,8 +97,7 @@ TEST_F(StockUpdateTest, MovementWritesOneRowAndSetsTheNewStock)
     }
 }
 
-TEST_F(StockUpdateTest, ProductWithoutStockStartsFromZero)
-{
+TEST_F(StockUpdateTest, ProductWithoutStockStartsFromZero) {
     const int product = addProduct(QVariant());
     const StockChange change = StockUpdate::changeStock(conn, product, 4);
     EXPECT_DOUBLE_EQ(change.before, 0);
@@ -102,15 +105,13 @@ TEST_F(StockUpdateTest, ProductWithoutStockStartsFromZero)
     EXPECT_EQ(movements(product), 0) << "a plain change writes no movement";
 }
 
-TEST_F(StockUpdateTest, MissingProductWritesNothing)
-{
+TEST_F(StockUpdateTest, MissingProductWritesNothing) {
     EXPECT_THROW(StockUpdate::moveStock(conn, movement(999999, "SV", 1)), DatabaseError);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 0);
     EXPECT_FALSE(conn.inTransaction());
 }
 
-TEST_F(StockUpdateTest, JoinsTheCallersTransaction)
-{
+TEST_F(StockUpdateTest, JoinsTheCallersTransaction) {
     const int product = addProduct(5);
     {
         TransactionGuard outer(conn);
@@ -126,8 +127,7 @@ TEST_F(StockUpdateTest, JoinsTheCallersTransaction)
 
 // A second counter that starts its exit while the first holds the product
 // row waits for it, then computes from the first one's result.
-TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount)
-{
+TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount) {
     const int product = addProduct(5);
     const ConnectionSettings settings = TestDatabase::shared().settings();
 
@@ -159,10 +159,10 @@ TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount)
     bool waiting = false;
     for (int i = 0; i < 100 && !waiting && !secondDone; ++i) {
         waiting = secondSession != 0 &&
-                  watcher
-                          .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                 "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = ?"),
-                                  {secondSession.load()})
+                  watcher.scalar(QStringLiteral(
+                                     "SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                     "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = ?"),
+                                 {secondSession.load()})
                           .toInt() > 0;
         if (!waiting)
             QThread::msleep(150);
@@ -179,8 +179,7 @@ TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount)
     EXPECT_EQ(movements(product), 2);
 }
 
-TEST_F(StockUpdateTest, CountersSellingAtOnceLoseNoExit)
-{
+TEST_F(StockUpdateTest, CountersSellingAtOnceLoseNoExit) {
     const int product = addProduct(100);
     const ConnectionSettings settings = TestDatabase::shared().settings();
     constexpr int kCounters = 4;
@@ -194,8 +193,8 @@ TEST_F(StockUpdateTest, CountersSellingAtOnceLoseNoExit)
                 counter.setSettings(settings);
                 counter.open();
                 for (int s = 0; s < kSalesEach; ++s)
-                    StockUpdate::moveStock(counter,
-                                           movement(product, "SV", 1, QStringLiteral("%1-%2").arg(c).arg(s)));
+                    StockUpdate::moveStock(
+                        counter, movement(product, "SV", 1, QStringLiteral("%1-%2").arg(c).arg(s)));
             } catch (const DatabaseError&) {
                 ++failures;
             }

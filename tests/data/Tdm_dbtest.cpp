@@ -12,8 +12,7 @@ protected:
     Tdm dm{TestDatabase::shared().settings()};
 };
 
-TEST_F(TdmTest, EveryDatasetOpensWithItsOwnSql)
-{
+TEST_F(TdmTest, EveryDatasetOpensWithItsOwnSql) {
     int opened = 0;
     for (Query* q : dm.datasets()) {
         if (q->sqlLines().isEmpty())
@@ -22,7 +21,8 @@ TEST_F(TdmTest, EveryDatasetOpensWithItsOwnSql)
         EXPECT_TRUE(q->isActive()) << q->name().toStdString();
         ++opened;
     }
-    EXPECT_EQ(opened, dm.datasets().size() - 4); // municipios, funcoes_servicos, controlcaixa, pedidosOT
+    EXPECT_EQ(opened,
+              dm.datasets().size() - 4); // municipios, funcoes_servicos, controlcaixa, pedidosOT
     // The four that wait for a window open on their tables once given SQL.
     for (Query* q : {&dm.municipios, &dm.funcoes_servicos, &dm.controlcaixa, &dm.pedidosOT}) {
         q->setSql(QStringLiteral("select * from ") + q->name().toLower());
@@ -32,47 +32,52 @@ TEST_F(TdmTest, EveryDatasetOpensWithItsOwnSql)
     EXPECT_EQ(dm.funcoes_servicos.fieldCount(), 3);
 }
 
-TEST_F(TdmTest, PersistentFieldsByComponentName)
-{
+TEST_F(TdmTest, PersistentFieldsByComponentName) {
     dm.clientes.open();
     dm.venda.open();
     dm.vendaformaspagto.open();
     dm.parametros.open();
-    EXPECT_EQ(dm.persistentField(QStringLiteral("clientesnome")).fieldName(), QStringLiteral("nome"));
+    EXPECT_EQ(dm.persistentField(QStringLiteral("clientesnome")).fieldName(),
+              QStringLiteral("nome"));
     EXPECT_EQ(&dm.persistentField(QStringLiteral("vendaformaspagtovalor")),
               dm.vendaformaspagto.findField(QStringLiteral("valor")));
-    EXPECT_EQ(&dm.persistentField(QStringLiteral("vendavendaI")), dm.venda.findField(QStringLiteral("vendaI")));
+    EXPECT_EQ(&dm.persistentField(QStringLiteral("vendavendaI")),
+              dm.venda.findField(QStringLiteral("vendaI")));
     EXPECT_THROW(dm.persistentField(QStringLiteral("clientesnada")), DatabaseError);
     EXPECT_EQ(dm.parametros.recordCount(), 1) << "the seed leaves one settings row";
 }
 
-TEST_F(TdmTest, SharedDatasetsShowTheirColumnsInTheirOwnFormats)
-{
+TEST_F(TdmTest, SharedDatasetsShowTheirColumnsInTheirOwnFormats) {
     dm.ZConnection1.run(QStringLiteral("DELETE FROM movvenda"));
-    dm.ZConnection1.run(QStringLiteral("INSERT INTO movvenda (vendaI, produto, qtd, unit, total, seq) "
-                                       "VALUES ('001-000001', 1, 1, 1234.5, 1234.5, 7)"));
+    dm.ZConnection1.run(
+        QStringLiteral("INSERT INTO movvenda (vendaI, produto, qtd, unit, total, seq) "
+                       "VALUES ('001-000001', 1, 1, 1234.5, 1234.5, 7)"));
     dm.movvenda.open();
     EXPECT_EQ(dm.movvenda.fieldByName(QStringLiteral("seq")).displayText(), QStringLiteral("007"));
 
     dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
     dm.ZConnection1.run(QStringLiteral("DELETE FROM fornecedores"));
-    const int supplier = dm.ZConnection1
-                             .run(QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LABORATORIO')"))
-                             .lastInsertId()
-                             .toInt();
-    dm.ZConnection1.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, "
-                                       "atraso, valoratraso, juros1, multa1, percjuros, multa, juros, desconto) "
-                                       "VALUES (?, 'N', 'BB', 'NF 10', '2024-01-02', '2024-02-02', 1234.5, "
-                                       "3, 1250.25, 10.5, 5.25, 2.5, 2, 7.5, 1.5)"),
-                        {supplier});
+    const int supplier =
+        dm.ZConnection1
+            .run(
+                QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LABORATORIO')"))
+            .lastInsertId()
+            .toInt();
+    dm.ZConnection1.run(
+        QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, "
+                       "atraso, valoratraso, juros1, multa1, percjuros, multa, juros, desconto) "
+                       "VALUES (?, 'N', 'BB', 'NF 10', '2024-01-02', '2024-02-02', 1234.5, "
+                       "3, 1250.25, 10.5, 5.25, 2.5, 2, 7.5, 1.5)"),
+        {supplier});
     dm.DocPagarGeral.open();
     ASSERT_FALSE(dm.DocPagarGeral.eof());
     const std::pair<const char*, const char*> payables[] = {
-        {"valor", "1.234,50"},    {"juros1", "10,50"},  {"multa1", "5,25"},  {"atraso", "3"},
-        {"valoratraso", "1250,25"}, {"percjuros", "2,5"}, {"multa", "2"},     {"juros", "7,5"},
-        {"desconto", "1,5"}};
+        {"valor", "1.234,50"}, {"juros1", "10,50"},        {"multa1", "5,25"},
+        {"atraso", "3"},       {"valoratraso", "1250,25"}, {"percjuros", "2,5"},
+        {"multa", "2"},        {"juros", "7,5"},           {"desconto", "1,5"}};
     for (const auto& [column, shown] : payables)
-        EXPECT_EQ(dm.DocPagarGeral.fieldByName(QLatin1String(column)).displayText(), QString::fromUtf8(shown))
+        EXPECT_EQ(dm.DocPagarGeral.fieldByName(QLatin1String(column)).displayText(),
+                  QString::fromUtf8(shown))
             << column;
     dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
 }

@@ -1,8 +1,8 @@
 // Settlement of due card receivables at program start.
-#include "receivables/CardSettlement.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "receivables/CardSettlement.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -20,8 +20,7 @@ const QDate kToday(2024, 5, 20);
 
 class CardSettlementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Clock::setFixed(QDateTime(kToday, QTime(9, 30, 0)));
         session().reset();
         session().setUserName(QStringLiteral("ADMIN"));
@@ -32,19 +31,19 @@ protected:
     }
     void TearDown() override { Clock::reset(); }
 
-    void title(const QString& kind, const QDate& due, double net)
-    {
-        db->ZConnection1.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
-                                            "VALUES (9017, ?, 'V1', ?, ?, ?, ?)"),
-                             {kind, due.addDays(-30), due, net, net});
+    void title(const QString& kind, const QDate& due, double net) {
+        db->ZConnection1.run(
+            QStringLiteral(
+                "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
+                "VALUES (9017, ?, 'V1', ?, ?, ?, ?)"),
+            {kind, due.addDays(-30), due, net, net});
     }
     int count(const QString& sql) { return db->ZConnection1.scalar(sql).toInt(); }
 
     std::unique_ptr<Tdm> db;
 };
 
-TEST_F(CardSettlementTest, SettlesExactlyTheDueCreditTitlesOnce)
-{
+TEST_F(CardSettlementTest, SettlesExactlyTheDueCreditTitlesOnce) {
     title(QStringLiteral("CC"), kToday.addDays(-1), 100.00);
     title(QStringLiteral("CC"), kToday, 50.00);
     title(QStringLiteral("CC"), kToday.addDays(1), 30.00);
@@ -56,11 +55,12 @@ TEST_F(CardSettlementTest, SettlesExactlyTheDueCreditTitlesOnce)
     EXPECT_DOUBLE_EQ(results[0].total, 150.00);
     EXPECT_EQ(results[1].titles, 0) << "no debit titles";
 
-    QSqlQuery q = db->ZConnection1.run(
-        QStringLiteral("SELECT tipo, vencto, pgto, valorpago, conta, planoconta FROM docreceber ORDER BY cod"));
+    QSqlQuery q = db->ZConnection1.run(QStringLiteral(
+        "SELECT tipo, vencto, pgto, valorpago, conta, planoconta FROM docreceber ORDER BY cod"));
     int settled = 0;
     while (q.next()) {
-        const bool due = q.value(0).toString() == QLatin1String("CC") && q.value(1).toDate() <= kToday;
+        const bool due =
+            q.value(0).toString() == QLatin1String("CC") && q.value(1).toDate() <= kToday;
         if (due) {
             ++settled;
             EXPECT_EQ(q.value(2).toDate(), q.value(1).toDate()) << "paid on its own due date";
@@ -72,8 +72,8 @@ TEST_F(CardSettlementTest, SettlesExactlyTheDueCreditTitlesOnce)
     }
     EXPECT_EQ(settled, 2);
 
-    QSqlQuery cash = db->ZConnection1.run(
-        QStringLiteral("SELECT conta, data, doc, historico, planoconta, tipo, credito FROM financeiro"));
+    QSqlQuery cash = db->ZConnection1.run(QStringLiteral(
+        "SELECT conta, data, doc, historico, planoconta, tipo, credito FROM financeiro"));
     ASSERT_TRUE(cash.next());
     EXPECT_EQ(cash.value(0).toString(), QStringLiteral("BB01"));
     EXPECT_EQ(cash.value(1).toDate(), kToday);
@@ -101,21 +101,23 @@ TEST_F(CardSettlementTest, SettlesExactlyTheDueCreditTitlesOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
 
-TEST_F(CardSettlementTest, DebitTitlesPostToTheirOwnPlan)
-{
+TEST_F(CardSettlementTest, DebitTitlesPostToTheirOwnPlan) {
     title(QStringLiteral("CD"), kToday, 40.10);
     title(QStringLiteral("CD"), kToday, 9.90);
     const auto results = CardSettlement(*db).BaixarCartoes();
     EXPECT_EQ(results[0].titles, 0);
     EXPECT_EQ(results[1].titles, 2);
-    EXPECT_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT planoconta FROM financeiro")).toString(),
-              QStringLiteral("11101004"));
-    EXPECT_DOUBLE_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT credito FROM financeiro")).toDouble(), 50.00);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico = 'Vlr ref CD'")), 1);
+    EXPECT_EQ(
+        db->ZConnection1.scalar(QStringLiteral("SELECT planoconta FROM financeiro")).toString(),
+        QStringLiteral("11101004"));
+    EXPECT_DOUBLE_EQ(
+        db->ZConnection1.scalar(QStringLiteral("SELECT credito FROM financeiro")).toDouble(),
+        50.00);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico = 'Vlr ref CD'")),
+              1);
 }
 
-TEST_F(CardSettlementTest, NothingDueWritesNothing)
-{
+TEST_F(CardSettlementTest, NothingDueWritesNothing) {
     title(QStringLiteral("CC"), kToday.addDays(3), 10.00);
     title(QStringLiteral("CH"), kToday.addDays(-3), 10.00);
     CardSettlement(*db).BaixarCartoes();
@@ -124,8 +126,7 @@ TEST_F(CardSettlementTest, NothingDueWritesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE pgto IS NOT NULL")), 0);
 }
 
-TEST_F(CardSettlementTest, AFailedCashRowLeavesTheTitlesOpen)
-{
+TEST_F(CardSettlementTest, AFailedCashRowLeavesTheTitlesOpen) {
     // No bank account: the cash row cannot be written, so nothing is settled
     // either (the credit and the titles go together).
     db->ZConnection1.run(QStringLiteral("UPDATE parametros SET contabanco = NULL"));
@@ -136,8 +137,7 @@ TEST_F(CardSettlementTest, AFailedCashRowLeavesTheTitlesOpen)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
 }
 
-TEST_F(CardSettlementTest, TwoStartsAtTheSameMomentCreditTheBankOnce)
-{
+TEST_F(CardSettlementTest, TwoStartsAtTheSameMomentCreditTheBankOnce) {
     for (int round = 0; round < 5; ++round) {
         for (const char* t : {"docreceber", "financeiro", "rastro"})
             db->ZConnection1.run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
@@ -159,8 +159,10 @@ TEST_F(CardSettlementTest, TwoStartsAtTheSameMomentCreditTheBankOnce)
         second.join();
 
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1) << "round " << round;
-        EXPECT_DOUBLE_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT SUM(credito) FROM financeiro")).toDouble(),
-                         200.00);
+        EXPECT_DOUBLE_EQ(
+            db->ZConnection1.scalar(QStringLiteral("SELECT SUM(credito) FROM financeiro"))
+                .toDouble(),
+            200.00);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE pgto IS NULL")), 0);
     }

@@ -7,8 +7,7 @@ using qv::IsValidCpf;
 
 namespace {
 
-struct NumberCase
-{
+struct NumberCase {
     const char* text;
     bool expected;
 };
@@ -16,53 +15,40 @@ struct NumberCase
 class CpfTable : public testing::TestWithParam<NumberCase> {};
 class CnpjTable : public testing::TestWithParam<NumberCase> {};
 
-TEST_P(CpfTable, ChecksCpfDigits)
-{
-    EXPECT_EQ(IsValidCpf(QString::fromUtf8(GetParam().text)), GetParam().expected) << GetParam().text;
+TEST_P(CpfTable, ChecksCpfDigits) {
+    EXPECT_EQ(IsValidCpf(QString::fromUtf8(GetParam().text)), GetParam().expected)
+        << GetParam().text;
 }
 
-TEST_P(CnpjTable, ChecksCnpjDigits)
-{
-    EXPECT_EQ(IsValidCnpj(QString::fromUtf8(GetParam().text)), GetParam().expected) << GetParam().text;
+TEST_P(CnpjTable, ChecksCnpjDigits) {
+    EXPECT_EQ(IsValidCnpj(QString::fromUtf8(GetParam().text)), GetParam().expected)
+        << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cpf, CpfTable,
-    testing::Values(
-        NumberCase{"12345678909", true},
-        NumberCase{"12345678900", false},
-        NumberCase{"123.456.789-09", true},
-        NumberCase{"123.456.789-00", false},
-        NumberCase{"00000000000", true},
-        NumberCase{"98765432100", true},  // remainders 0 and 1 both give check digit 0
-        NumberCase{"98765432101", false},
-        NumberCase{"00", true},
-        NumberCase{"0", false},
-        NumberCase{"", false},
-        NumberCase{"11222333000181", false},  // a CNPJ judged by the CPF weights
-        // A blank left in a partly filled mask, or a letter, is simply invalid.
-        NumberCase{"1234 678909", false},
-        NumberCase{"123456789 ", false},
-        NumberCase{"12345678a09", false},
-        NumberCase{"+2345678909", false}));
+    testing::Values(NumberCase{"12345678909", true}, NumberCase{"12345678900", false},
+                    NumberCase{"123.456.789-09", true}, NumberCase{"123.456.789-00", false},
+                    NumberCase{"00000000000", true},
+                    NumberCase{"98765432100", true}, // remainders 0 and 1 both give check digit 0
+                    NumberCase{"98765432101", false}, NumberCase{"00", true},
+                    NumberCase{"0", false}, NumberCase{"", false},
+                    NumberCase{"11222333000181", false}, // a CNPJ judged by the CPF weights
+                    // A blank left in a partly filled mask, or a letter, is simply invalid.
+                    NumberCase{"1234 678909", false}, NumberCase{"123456789 ", false},
+                    NumberCase{"12345678a09", false}, NumberCase{"+2345678909", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     Cnpj, CnpjTable,
-    testing::Values(
-        NumberCase{"11222333000181", true},
-        NumberCase{"11222333000180", false},
-        NumberCase{"11.222.333/0001-81", true},
-        NumberCase{"00000000000000", true},
-        NumberCase{"84634648000100", true},  // first remainder 0, second 1
-        NumberCase{"10248807000100", true},  // first remainder 1, second 1
-        NumberCase{"70235957000100", true},  // first remainder 1, second 0
-        NumberCase{"70235957000101", false},
-        NumberCase{"00", true},
-        NumberCase{"0", false},
-        NumberCase{"", false},
-        NumberCase{"12345678909", false},  // a CPF judged by the CNPJ weights
-        NumberCase{"11.222.333/0001 81", false},
-        NumberCase{"11 222333000181", false},
-        NumberCase{"1122233300018X", false}));
+    testing::Values(NumberCase{"11222333000181", true}, NumberCase{"11222333000180", false},
+                    NumberCase{"11.222.333/0001-81", true}, NumberCase{"00000000000000", true},
+                    NumberCase{"84634648000100", true}, // first remainder 0, second 1
+                    NumberCase{"10248807000100", true}, // first remainder 1, second 1
+                    NumberCase{"70235957000100", true}, // first remainder 1, second 0
+                    NumberCase{"70235957000101", false}, NumberCase{"00", true},
+                    NumberCase{"0", false}, NumberCase{"", false},
+                    NumberCase{"12345678909", false}, // a CPF judged by the CNPJ weights
+                    NumberCase{"11.222.333/0001 81", false}, NumberCase{"11 222333000181", false},
+                    NumberCase{"1122233300018X", false}));
 
 } // namespace

@@ -7,17 +7,16 @@ using qv::RemoveAccents;
 
 namespace {
 
-TEST(RemoveAccents, ReplacesTheTableLetters)
-{
+TEST(RemoveAccents, ReplacesTheTableLetters) {
     EXPECT_EQ(RemoveAccents(QStringLiteral("SÃO JOÃO")), QStringLiteral("SAO JOAO"));
-    EXPECT_EQ(RemoveAccents(QStringLiteral("SÃO JOÃO DA CAÇAROLA")), QStringLiteral("SAO JOAO DA CACAROLA"));
+    EXPECT_EQ(RemoveAccents(QStringLiteral("SÃO JOÃO DA CAÇAROLA")),
+              QStringLiteral("SAO JOAO DA CACAROLA"));
     EXPECT_EQ(RemoveAccents(QStringLiteral("àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ")),
               QStringLiteral("aaeouaoaeioucuAAEOUAOAEIOUCU"));
     EXPECT_EQ(RemoveAccents(QString()), QString());
 }
 
-TEST(RemoveAccents, KeepsLettersOutsideTheTable)
-{
+TEST(RemoveAccents, KeepsLettersOutsideTheTable) {
     const QString untouched = QStringLiteral("èìòùîëïöÈÌÒÙÎËÏÖñÑ Rua 7 - nº 5");
     EXPECT_EQ(RemoveAccents(untouched), untouched);
     const QString mixed = QStringLiteral("Avenida Ênio È");
@@ -25,8 +24,7 @@ TEST(RemoveAccents, KeepsLettersOutsideTheTable)
     EXPECT_EQ(RemoveAccents(mixed).size(), mixed.size());
 }
 
-struct PosCase
-{
+struct PosCase {
     const char* substring;
     const char* text;
     int start;
@@ -35,27 +33,20 @@ struct PosCase
 
 class PosFromTable : public testing::TestWithParam<PosCase> {};
 
-TEST_P(PosFromTable, FindsFirstOccurrenceAtOrAfterStart)
-{
+TEST_P(PosFromTable, FindsFirstOccurrenceAtOrAfterStart) {
     const PosCase& c = GetParam();
-    EXPECT_EQ(PosFrom(QString::fromUtf8(c.substring), QString::fromUtf8(c.text), c.start), c.expected)
+    EXPECT_EQ(PosFrom(QString::fromUtf8(c.substring), QString::fromUtf8(c.text), c.start),
+              c.expected)
         << c.substring << " in " << c.text << " from " << c.start;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PosFromTable,
-    testing::Values(
-        PosCase{"\"", "ab\"cd\"", 4, 6},
-        PosCase{"\"", "ab\"cd\"", 1, 3},
-        PosCase{"\"", "ab\"cd\"", 3, 3},
-        PosCase{"\"", "ab\"cd\"", 7, 0},
-        PosCase{"\"", "ab\"cd\"", 100, 0},
-        PosCase{"cd", "ab\"cd\"", 2, 4},
-        PosCase{"cd", "ab\"cd\"", 5, 0},
-        PosCase{"d\"", "ab\"cd\"", 5, 5},
-        PosCase{"x", "ab\"cd\"", 1, 0},
-        PosCase{"A", "aaA", 1, 3},
-        PosCase{"abc", "ab", 1, 0},
-        PosCase{"", "abc", 1, 0}));
+    testing::Values(PosCase{"\"", "ab\"cd\"", 4, 6}, PosCase{"\"", "ab\"cd\"", 1, 3},
+                    PosCase{"\"", "ab\"cd\"", 3, 3}, PosCase{"\"", "ab\"cd\"", 7, 0},
+                    PosCase{"\"", "ab\"cd\"", 100, 0}, PosCase{"cd", "ab\"cd\"", 2, 4},
+                    PosCase{"cd", "ab\"cd\"", 5, 0}, PosCase{"d\"", "ab\"cd\"", 5, 5},
+                    PosCase{"x", "ab\"cd\"", 1, 0}, PosCase{"A", "aaA", 1, 3},
+                    PosCase{"abc", "ab", 1, 0}, PosCase{"", "abc", 1, 0}));
 
 } // namespace

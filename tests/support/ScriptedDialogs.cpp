@@ -5,20 +5,26 @@
 
 namespace qv::test {
 
-ScriptedDialogs::ScriptedDialogs() { dialogs::install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    dialogs::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { dialogs::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    dialogs::install(nullptr);
+}
 
-DialogResult ScriptedDialogs::show(const DialogRequest& request)
-{
+DialogResult ScriptedDialogs::show(const DialogRequest& request) {
     shown_.push_back(request);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected dialog: [" << request.caption.toStdString() << "] "
                       << request.text.toStdString();
         switch (request.buttons) {
-        case DialogButtons::Ok: return DialogResult::Ok;
-        case DialogButtons::YesNo: return DialogResult::No;
-        default: return DialogResult::Cancel;
+        case DialogButtons::Ok:
+            return DialogResult::Ok;
+        case DialogButtons::YesNo:
+            return DialogResult::No;
+        default:
+            return DialogResult::Cancel;
         }
     }
     const DialogResult r = answers_.front();
@@ -26,8 +32,7 @@ DialogResult ScriptedDialogs::show(const DialogRequest& request)
     return r;
 }
 
-std::optional<QString> ScriptedDialogs::input(const InputRequest& request)
-{
+std::optional<QString> ScriptedDialogs::input(const InputRequest& request) {
     asked_.push_back(request);
     if (inputs_.empty()) {
         ADD_FAILURE() << "unexpected input box: [" << request.caption.toStdString() << "] "
@@ -41,16 +46,14 @@ std::optional<QString> ScriptedDialogs::input(const InputRequest& request)
     return r.text;
 }
 
-QStringList ScriptedDialogs::texts() const
-{
+QStringList ScriptedDialogs::texts() const {
     QStringList out;
     for (const auto& r : shown_)
         out << r.text;
     return out;
 }
 
-void ScriptedDialogs::clear()
-{
+void ScriptedDialogs::clear() {
     answers_.clear();
     inputs_.clear();
     shown_.clear();

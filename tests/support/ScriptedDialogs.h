@@ -17,7 +17,9 @@ public:
 
     void answer(DialogResult result) { answers_.push_back(result); }
     // The text typed in the next input box; nothing means the box is cancelled.
-    void answerInput(const std::optional<QString>& text) { inputs_.push_back({!text.has_value(), text.value_or(QString())}); }
+    void answerInput(const std::optional<QString>& text) {
+        inputs_.push_back({!text.has_value(), text.value_or(QString())});
+    }
 
     DialogResult show(const DialogRequest& request) override;
     std::optional<QString> input(const InputRequest& request) override;

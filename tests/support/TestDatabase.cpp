@@ -12,8 +12,7 @@
 namespace qv::test {
 namespace {
 
-std::unique_ptr<TestDatabase>& sharedInstance()
-{
+std::unique_ptr<TestDatabase>& sharedInstance() {
     static std::unique_ptr<TestDatabase> db;
     return db;
 }
@@ -23,8 +22,7 @@ public:
     void TearDown() override { sharedInstance().reset(); }
 };
 
-void runClient(const QStringList& args, const QString& inputFile = QString())
-{
+void runClient(const QStringList& args, const QString& inputFile = QString()) {
     QProcess p;
     QStringList all{QStringLiteral("--no-defaults"),
                     QStringLiteral("--protocol=tcp"),
@@ -41,14 +39,14 @@ void runClient(const QStringList& args, const QString& inputFile = QString())
         p.setStandardInputFile(inputFile);
     p.start(QStringLiteral("mariadb"), all);
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        throw DatabaseError(QStringLiteral("mariadb %1 failed: %2")
-                                .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError())));
+        throw DatabaseError(
+            QStringLiteral("mariadb %1 failed: %2")
+                .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError())));
 }
 
 } // namespace
 
-ConnectionSettings serverSettings()
-{
+ConnectionSettings serverSettings() {
     ConnectionSettings s;
     s.host = QString::fromLatin1(build::kHost);
     s.port = build::kPort;
@@ -57,13 +55,14 @@ ConnectionSettings serverSettings()
     return s;
 }
 
-TestDatabase::TestDatabase()
-{
+TestDatabase::TestDatabase() {
     name_ = QStringLiteral("qvtest_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(QRandomGenerator::global()->bounded(1000000000u));
-    runClient({QStringLiteral("-e"),
-               QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(name_)});
+    runClient(
+        {QStringLiteral("-e"),
+         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
+             .arg(name_)});
     const QString sqlDir = QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/");
     for (const char* f : {"schema.sql", "procedures.sql", "seed.sql"}) {
         const QString path = sqlDir + QLatin1String(f);
@@ -72,25 +71,25 @@ TestDatabase::TestDatabase()
     }
 }
 
-TestDatabase::~TestDatabase()
-{
+TestDatabase::~TestDatabase() {
     try {
-        runClient({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)});
+        runClient(
+            {QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)});
     } catch (...) {
     }
 }
 
-void TestDatabase::load(const QString& path) const { runClient({name_}, path); }
+void TestDatabase::load(const QString& path) const {
+    runClient({name_}, path);
+}
 
-ConnectionSettings TestDatabase::settings() const
-{
+ConnectionSettings TestDatabase::settings() const {
     ConnectionSettings s = serverSettings();
     s.database = name_;
     return s;
 }
 
-TestDatabase& TestDatabase::shared()
-{
+TestDatabase& TestDatabase::shared() {
     auto& db = sharedInstance();
     if (!db) {
         db = std::make_unique<TestDatabase>();

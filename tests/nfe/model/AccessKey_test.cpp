@@ -1,6 +1,5 @@
 #include "nfe/model/AccessKey.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace qv::nfe;
@@ -10,27 +9,29 @@ namespace {
 const QString kKey = QStringLiteral("35240311222333000181550010000000011123456785");
 const QDateTime kMarch2024(QDate(2024, 3, 15), QTime(10, 0));
 
-TEST(AccessKeyTest, BuildsTheKeyOfTheDocument)
-{
-    EXPECT_EQ(BuildAccessKey(35, QStringLiteral("11.222.333/0001-81"), 1, 55, 12345678, 1, 1, kMarch2024), kKey);
+TEST(AccessKeyTest, BuildsTheKeyOfTheDocument) {
+    EXPECT_EQ(
+        BuildAccessKey(35, QStringLiteral("11.222.333/0001-81"), 1, 55, 12345678, 1, 1, kMarch2024),
+        kKey);
     EXPECT_TRUE(CheckAccessKey(kKey));
 }
 
-TEST(AccessKeyTest, NumericCodeZeroOrMinusOneDrawsANewCode)
-{
+TEST(AccessKeyTest, NumericCodeZeroOrMinusOneDrawsANewCode) {
     for (int cNF : {0, -1}) {
-        const QString key = BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, cNF, 1, 42, kMarch2024);
+        const QString key =
+            BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, cNF, 1, 42, kMarch2024);
         ASSERT_EQ(key.size(), 44);
         EXPECT_TRUE(CheckNumericCode(AccessKeyNumericCode(key), 42));
         EXPECT_TRUE(CheckAccessKey(key));
     }
-    const QString key = BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, -5, 1, 42, kMarch2024);
+    const QString key =
+        BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, -5, 1, 42, kMarch2024);
     EXPECT_EQ(key.mid(35, 8), QStringLiteral("00000000"));
 }
 
-TEST(AccessKeyTest, MissingEmissionDateKeepsTheKeyWhole)
-{
-    const QString key = BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, 12345678, 1, 1, QDateTime());
+TEST(AccessKeyTest, MissingEmissionDateKeepsTheKeyWhole) {
+    const QString key =
+        BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, 12345678, 1, 1, QDateTime());
     ASSERT_EQ(key.size(), 44);
     EXPECT_EQ(key.mid(2, 4), QStringLiteral("9912")); // the zero date, December 1899
     EXPECT_EQ(AccessKeyCnpjCpf(key), QStringLiteral("11222333000181"));
@@ -38,8 +39,7 @@ TEST(AccessKeyTest, MissingEmissionDateKeepsTheKeyWhole)
     EXPECT_TRUE(CheckAccessKey(key));
 }
 
-TEST(AccessKeyTest, RefusesBrokenKeys)
-{
+TEST(AccessKeyTest, RefusesBrokenKeys) {
     QString wrongDigit = kKey;
     wrongDigit[43] = QLatin1Char('6');
     // Same content with state 99, month 13 or a bad CNPJ, each with a correct check digit.
@@ -50,7 +50,8 @@ TEST(AccessKeyTest, RefusesBrokenKeys)
     };
     const QString state99 = withDigit(QStringLiteral("99") + kKey.mid(2, 41));
     const QString month13 = withDigit(QStringLiteral("352413") + kKey.mid(6, 37));
-    const QString badCnpj = withDigit(kKey.left(6) + QStringLiteral("11222333000182") + kKey.mid(20, 23));
+    const QString badCnpj =
+        withDigit(kKey.left(6) + QStringLiteral("11222333000182") + kKey.mid(20, 23));
 
     EXPECT_FALSE(CheckAccessKey(wrongDigit));
     EXPECT_FALSE(CheckAccessKey(kKey.left(43)));
@@ -61,17 +62,16 @@ TEST(AccessKeyTest, RefusesBrokenKeys)
     EXPECT_TRUE(CheckAccessKey(FormatAccessKey(kKey)));
 }
 
-TEST(AccessKeyTest, IssuerByCpfForTheCpfSeries)
-{
+TEST(AccessKeyTest, IssuerByCpfForTheCpfSeries) {
     // Series 920 of model 55 carries a CPF at positions 10-20.
-    const QString key = BuildAccessKey(35, QStringLiteral("00012345678909"), 920, 55, 12345679, 1, 7, kMarch2024);
+    const QString key =
+        BuildAccessKey(35, QStringLiteral("00012345678909"), 920, 55, 12345679, 1, 7, kMarch2024);
     EXPECT_EQ(AccessKeyCnpjCpf(key), QStringLiteral("12345678909"));
     EXPECT_TRUE(CheckAccessKey(key));
     EXPECT_EQ(AccessKeyCnpjCpf(kKey), QStringLiteral("11222333000181"));
 }
 
-TEST(AccessKeyTest, TakesTheKeyApart)
-{
+TEST(AccessKeyTest, TakesTheKeyApart) {
     EXPECT_EQ(AccessKeyUFCode(kKey), 35);
     EXPECT_EQ(AccessKeyModel(kKey), QStringLiteral("55"));
     EXPECT_EQ(AccessKeySeries(kKey), 1);
@@ -79,11 +79,11 @@ TEST(AccessKeyTest, TakesTheKeyApart)
     EXPECT_EQ(AccessKeyNumericCode(kKey), 12345678);
     EXPECT_EQ(AccessKeyDV(kKey), 5);
     EXPECT_EQ(AccessKeyModel(FormatAccessKey(kKey)), QStringLiteral("55"));
-    EXPECT_EQ(FormatAccessKey(kKey), QStringLiteral("3524 0311 2223 3300 0181 5500 1000 0000 0111 2345 6785"));
+    EXPECT_EQ(FormatAccessKey(kKey),
+              QStringLiteral("3524 0311 2223 3300 0181 5500 1000 0000 0111 2345 6785"));
 }
 
-TEST(AccessKeyTest, NumericCodeRules)
-{
+TEST(AccessKeyTest, NumericCodeRules) {
     EXPECT_FALSE(CheckNumericCode(12345678, 1));
     EXPECT_FALSE(CheckNumericCode(7, 7));
     EXPECT_TRUE(CheckNumericCode(7, 8));

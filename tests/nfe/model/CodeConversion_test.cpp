@@ -14,15 +14,11 @@ enum class Sample : int { first, second, third, fourth };
 // Deliberately out of ordinal order, with a value in two pairs, a code in
 // two pairs and an empty code.
 constexpr TEnumCodePair<Sample> kSample[] = {
-    {"B", Sample::second},
-    {"a", Sample::first},
-    {"", Sample::third},
-    {"x", Sample::third},
-    {"A", Sample::fourth},
+    {"B", Sample::second}, {"a", Sample::first},  {"", Sample::third},
+    {"x", Sample::third},  {"A", Sample::fourth},
 };
 
-TEST(CodeConversion, ReadingComparesIgnoringCaseAndLastMatchWins)
-{
+TEST(CodeConversion, ReadingComparesIgnoringCaseAndLastMatchWins) {
     bool ok = false;
     EXPECT_EQ(TextToEnumValue(ok, QStringLiteral("b"), kSample), Sample::second);
     EXPECT_TRUE(ok);
@@ -35,8 +31,7 @@ TEST(CodeConversion, ReadingComparesIgnoringCaseAndLastMatchWins)
     EXPECT_TRUE(ok);
 }
 
-TEST(CodeConversion, UnknownTextFallsBackToFirstPairNotFirstValue)
-{
+TEST(CodeConversion, UnknownTextFallsBackToFirstPairNotFirstValue) {
     for (const char* text : {"z", " B", "B ", "BB"}) {
         bool ok = true;
         EXPECT_EQ(TextToEnumValue(ok, QString::fromLatin1(text), kSample), Sample::second) << text;
@@ -44,16 +39,14 @@ TEST(CodeConversion, UnknownTextFallsBackToFirstPairNotFirstValue)
     }
 }
 
-TEST(CodeConversion, WritingTakesLastPairOfTheValueAndEmptyWhenUnmapped)
-{
+TEST(CodeConversion, WritingTakesLastPairOfTheValueAndEmptyWhenUnmapped) {
     EXPECT_EQ(EnumValueToText(Sample::third, kSample), QStringLiteral("x"));
     EXPECT_EQ(EnumValueToText(Sample::first, kSample), QStringLiteral("a"));
     constexpr TEnumCodePair<Sample> partial[] = {{"1", Sample::first}};
     EXPECT_EQ(EnumValueToText(Sample::second, partial), QString());
 }
 
-TEST(CodeConversion, ArrayTextByOrdinalAndEmptyOutsideTheArray)
-{
+TEST(CodeConversion, ArrayTextByOrdinalAndEmptyOutsideTheArray) {
     constexpr const char* texts[] = {"zero", "um", "dois"};
     const std::span<const char* const> span(texts);
     EXPECT_EQ(EnumValueToArrayText(Sample::third, span), QStringLiteral("dois"));
@@ -61,8 +54,7 @@ TEST(CodeConversion, ArrayTextByOrdinalAndEmptyOutsideTheArray)
     EXPECT_EQ(EnumValueToArrayText(static_cast<Sample>(-1), span), QString());
 }
 
-TEST(StateCodes, AbbreviationsAndCodesBothWays)
-{
+TEST(StateCodes, AbbreviationsAndCodesBothWays) {
     EXPECT_EQ(UFToCUF(QStringLiteral("SP")), 35);
     EXPECT_EQ(UFToCUF(QStringLiteral("AC")), 12);
     EXPECT_EQ(UFToCUF(QStringLiteral("TO")), 17);
@@ -75,11 +67,11 @@ TEST(StateCodes, AbbreviationsAndCodesBothWays)
     EXPECT_EQ(CUFToUF(99), QString());
 }
 
-TEST(StateCodes, EveryStateRoundTrips)
-{
-    const QStringList states = QStringLiteral(
-        "AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO")
-                                   .split(QLatin1Char(' '));
+TEST(StateCodes, EveryStateRoundTrips) {
+    const QStringList states =
+        QStringLiteral(
+            "AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO")
+            .split(QLatin1Char(' '));
     QSet<int> codes;
     for (const QString& uf : states) {
         const int code = UFToCUF(uf);

@@ -14,9 +14,7 @@
 namespace qv::nfe {}
 using namespace qv::nfe;
 
-template <typename E>
-QString CodesInOrder(QString (*toText)(E), E last)
-{
+template <typename E> QString CodesInOrder(QString (*toText)(E), E last) {
     QStringList codes;
     for (int i = 0; i <= static_cast<int>(last); ++i)
         codes << toText(static_cast<E>(i));
@@ -25,8 +23,7 @@ QString CodesInOrder(QString (*toText)(E), E last)
 
 template <typename E>
 void ExpectRoundTrip(QString (*toText)(E), E (*fromText)(bool&, const QString&), E last,
-                     std::initializer_list<E> notReachable = {})
-{
+                     std::initializer_list<E> notReachable = {}) {
     for (int i = 0; i <= static_cast<int>(last); ++i) {
         const E value = static_cast<E>(i);
         if (std::find(notReachable.begin(), notReachable.end(), value) != notReachable.end())
@@ -37,8 +34,7 @@ void ExpectRoundTrip(QString (*toText)(E), E (*fromText)(bool&, const QString&),
     }
 }
 
-struct ReadCase
-{
+struct ReadCase {
     const char* text;
     int ordinal;
     bool ok;
@@ -46,8 +42,7 @@ struct ReadCase
 
 // Reads each text and compares the ordinal and the ok flag.
 template <typename E>
-void ExpectReads(E (*fromText)(bool&, const QString&), std::initializer_list<ReadCase> cases)
-{
+void ExpectReads(E (*fromText)(bool&, const QString&), std::initializer_list<ReadCase> cases) {
     for (const ReadCase& c : cases) {
         bool ok = !c.ok; // make sure the flag is really set
         const E value = fromText(ok, QString::fromUtf8(c.text));

@@ -12,8 +12,7 @@ using namespace qv::nfe;
 
 namespace {
 
-TEST(DocumentChecksTest, StateCodesAndLetters)
-{
+TEST(DocumentChecksTest, StateCodesAndLetters) {
     EXPECT_EQ(UFCodeToUF(53), QStringLiteral("DF"));
     EXPECT_EQ(UFCodeToUF(91), QStringLiteral("DF"));
     EXPECT_EQ(UFCodeToUF(35), QStringLiteral("SP"));
@@ -32,8 +31,7 @@ TEST(DocumentChecksTest, StateCodesAndLetters)
     EXPECT_EQ(UFToUFCode(QStringLiteral("DF")), 53);
 }
 
-TEST(DocumentChecksTest, YearMonthMunicipalityAndCountry)
-{
+TEST(DocumentChecksTest, YearMonthMunicipalityAndCountry) {
     EXPECT_TRUE(CheckYearMonth(QStringLiteral("2403")));
     EXPECT_FALSE(CheckYearMonth(QStringLiteral("2413")));
     EXPECT_FALSE(CheckYearMonth(QStringLiteral("2400")));
@@ -42,8 +40,8 @@ TEST(DocumentChecksTest, YearMonthMunicipalityAndCountry)
     EXPECT_TRUE(CheckMunicipalityCode(9999999));
     EXPECT_TRUE(CheckMunicipalityCode(2201919));
     EXPECT_FALSE(CheckMunicipalityCode(2201910));
-    EXPECT_TRUE(CheckMunicipalityCode(3550308));  // São Paulo
-    EXPECT_TRUE(CheckMunicipalityCode(1100015));  // Alta Floresta D'Oeste
+    EXPECT_TRUE(CheckMunicipalityCode(3550308)); // São Paulo
+    EXPECT_TRUE(CheckMunicipalityCode(1100015)); // Alta Floresta D'Oeste
     EXPECT_FALSE(CheckMunicipalityCode(3550307));
     EXPECT_FALSE(CheckMunicipalityCode(9900004));
 
@@ -52,8 +50,7 @@ TEST(DocumentChecksTest, YearMonthMunicipalityAndCountry)
     EXPECT_EQ(CheckCountryCode(1059), -1);
 }
 
-TEST(DocumentChecksTest, TaxNumbers)
-{
+TEST(DocumentChecksTest, TaxNumbers) {
     EXPECT_TRUE(CheckCnpj(QStringLiteral("11.222.333/0001-81")));
     EXPECT_FALSE(CheckCnpj(QStringLiteral("11.222.333/0001-82")));
     EXPECT_FALSE(CheckCnpj(QStringLiteral("00000000000000")));
@@ -65,26 +62,35 @@ TEST(DocumentChecksTest, TaxNumbers)
     EXPECT_FALSE(CheckSuframa(QStringLiteral("10000001")));
 }
 
-TEST(DocumentChecksTest, StateRegistrations)
-{
+TEST(DocumentChecksTest, StateRegistrations) {
     struct Case {
         const char* ie;
         const char* uf;
         bool valid;
     } cases[] = {
-        {"110.042.490.114", "SP", true},   {"110.042.490.115", "SP", false}, {"P-01100424.3/002", "SP", true},
-        {"062.307.904/0081", "MG", true},  {"062.307.904/0082", "MG", false}, {"123.45678-50", "PR", true},
-        {"224/3658792", "RS", true},       {"99.999.99-3", "RJ", true},     {"06.000.001-5", "CE", true},
-        {"01.004.823/001-12", "AC", true}, {"01.004.823/001-13", "AC", false}, {"07.300.001.001-09", "AC", false},
-        {"07.300.001.001-09", "DF", true}, {"07.300.001.001-08", "DF", false},
-        {"ISENTO", "SP", true},            {"110042490114", "XX", false},
+        {"110.042.490.114", "SP", true},
+        {"110.042.490.115", "SP", false},
+        {"P-01100424.3/002", "SP", true},
+        {"062.307.904/0081", "MG", true},
+        {"062.307.904/0082", "MG", false},
+        {"123.45678-50", "PR", true},
+        {"224/3658792", "RS", true},
+        {"99.999.99-3", "RJ", true},
+        {"06.000.001-5", "CE", true},
+        {"01.004.823/001-12", "AC", true},
+        {"01.004.823/001-13", "AC", false},
+        {"07.300.001.001-09", "AC", false},
+        {"07.300.001.001-09", "DF", true},
+        {"07.300.001.001-08", "DF", false},
+        {"ISENTO", "SP", true},
+        {"110042490114", "XX", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckIE(QString::fromUtf8(c.ie), QString::fromUtf8(c.uf)), c.valid) << c.ie << " " << c.uf;
+        EXPECT_EQ(CheckIE(QString::fromUtf8(c.ie), QString::fromUtf8(c.uf)), c.valid)
+            << c.ie << " " << c.uf;
 }
 
-TEST(DocumentChecksTest, GtinMessages)
-{
+TEST(DocumentChecksTest, GtinMessages) {
     EXPECT_EQ(ValidateGtin(QStringLiteral("7891000315507")), QString());
     EXPECT_EQ(ValidateGtin(QStringLiteral("96385074")), QString());
     EXPECT_FALSE(ValidateGtin(QStringLiteral("7891000315508")).isEmpty());
@@ -92,8 +98,7 @@ TEST(DocumentChecksTest, GtinMessages)
     EXPECT_FALSE(ValidateGtin(QStringLiteral("78910A0315507")).isEmpty());
 }
 
-TEST(DocumentChecksTest, OtherRegistrations)
-{
+TEST(DocumentChecksTest, OtherRegistrations) {
     EXPECT_TRUE(CheckServiceListItem(101));
     EXPECT_TRUE(CheckServiceListItem(1724));
     EXPECT_FALSE(CheckServiceListItem(1707));
@@ -102,7 +107,8 @@ TEST(DocumentChecksTest, OtherRegistrations)
     EXPECT_TRUE(CheckNve(QStringLiteral("AB1234")));
     EXPECT_FALSE(CheckNve(QStringLiteral("A11234")));
 
-    const QString year = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
+    const QString year =
+        QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
     EXPECT_TRUE(CheckNre(QString()));
     EXPECT_TRUE(CheckNre(year + QStringLiteral("0000000001")));
     EXPECT_FALSE(CheckNre(year + QStringLiteral("0000000000")));
@@ -118,11 +124,12 @@ TEST(DocumentChecksTest, OtherRegistrations)
     EXPECT_FALSE(CheckRecopi(recopi.left(19)));
 }
 
-TEST(DocumentChecksTest, CsrtHashAndPadding)
-{
+TEST(DocumentChecksTest, CsrtHashAndPadding) {
     const QString key = QStringLiteral("35240311222333000181550010000000011123456785");
     const QString expected = QString::fromLatin1(
-        QCryptographicHash::hash(("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO" + key).toUtf8(), QCryptographicHash::Sha1).toBase64());
+        QCryptographicHash::hash(("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO" + key).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toBase64());
     const QString hash = CsrtHash(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), key);
     EXPECT_EQ(hash, expected);
     EXPECT_EQ(hash.size(), 28);
@@ -130,28 +137,31 @@ TEST(DocumentChecksTest, CsrtHashAndPadding)
     EXPECT_EQ(IntToZeroPadded(123456, 3), QStringLiteral("456"));
 }
 
-TEST(DocumentChecksTest, MunicipalityLookupReadsTheCacheFile)
-{
+TEST(DocumentChecksTest, MunicipalityLookupReadsTheCacheFile) {
     QTemporaryDir dir;
     QFile cache(dir.filePath(QStringLiteral("QvIBGE.txt")));
     ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
-    cache.write("codigo_ibge,uf,nome\n3550308,SP,São Paulo\n3304557,RJ,Rio de Janeiro\n1100015,RO,Alta Floresta D'Oeste\n");
+    cache.write("codigo_ibge,uf,nome\n3550308,SP,São Paulo\n3304557,RJ,Rio de "
+                "Janeiro\n1100015,RO,Alta Floresta D'Oeste\n");
     cache.close();
 
-    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, dir.path()), QStringLiteral("São Paulo"));
+    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, dir.path()),
+              QStringLiteral("São Paulo"));
     EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550309, dir.path()), QString());
-    EXPECT_EQ(MunicipalityCode(QStringLiteral("SAO PAULO"), QStringLiteral("SP"), dir.path()), 3550308);
-    EXPECT_EQ(MunicipalityCode(QStringLiteral("alta floresta d'oeste"), QStringLiteral("RO"), dir.path() + QLatin1Char('/')),
+    EXPECT_EQ(MunicipalityCode(QStringLiteral("SAO PAULO"), QStringLiteral("SP"), dir.path()),
+              3550308);
+    EXPECT_EQ(MunicipalityCode(QStringLiteral("alta floresta d'oeste"), QStringLiteral("RO"),
+                               dir.path() + QLatin1Char('/')),
               1100015);
     EXPECT_EQ(MunicipalityCode(QStringLiteral("São Paulo"), QStringLiteral("RJ"), dir.path()), 0);
-
 }
 
-TEST(DocumentChecksTest, MissingCacheIsWrittenFromTheCarriedTable)
-{
+TEST(DocumentChecksTest, MissingCacheIsWrittenFromTheCarriedTable) {
     QTemporaryDir fresh;
-    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, fresh.path()), QStringLiteral("São Paulo"));
-    EXPECT_EQ(MunicipalityCode(QStringLiteral("GUAJARA-MIRIM"), QStringLiteral("RO"), fresh.path()), 1100106);
+    EXPECT_EQ(MunicipalityName(QStringLiteral("SP"), 3550308, fresh.path()),
+              QStringLiteral("São Paulo"));
+    EXPECT_EQ(MunicipalityCode(QStringLiteral("GUAJARA-MIRIM"), QStringLiteral("RO"), fresh.path()),
+              1100106);
     EXPECT_TRUE(QFile::exists(fresh.filePath(QStringLiteral("QvIBGE.txt"))));
 }
 

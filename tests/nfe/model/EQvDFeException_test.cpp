@@ -1,14 +1,12 @@
 #include "nfe/model/EQvDFeException.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace qv::nfe;
 
 namespace {
 
-TEST(EQvDFeException, CarriesTheMessageUnchanged)
-{
+TEST(EQvDFeException, CarriesTheMessageUnchanged) {
     const QString message = QStringLiteral("Não encontrei inicio do URI: aspas inicial");
     try {
         throw EQvDFeException(message);

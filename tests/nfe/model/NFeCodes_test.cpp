@@ -2,7 +2,6 @@
 
 #include "CodeTableTestHelpers.h"
 
-
 #include <cmath>
 #include <limits>
 
@@ -13,8 +12,7 @@ namespace {
 using LY = TLayoutNFe;
 using SC = TSchemaNFe;
 
-TEST(NFeCodes, DocumentFieldCodesInOrdinalOrder)
-{
+TEST(NFeCodes, DocumentFieldCodesInOrdinalOrder) {
     EXPECT_EQ(CodesInOrder(ModelToText, TqvModeloDF::moNFCe), "55,65");
     EXPECT_EQ(CodesInOrder(VersaoDFToText, TqvVersaoDF::ve400), "2.00,3.00,3.10,4.00");
     EXPECT_EQ(CodesInOrder(VersaoQrCodeToText, TqvVersaoQrCode::veqr200), "0,1,2");
@@ -28,8 +26,7 @@ TEST(NFeCodes, DocumentFieldCodesInOrdinalOrder)
     EXPECT_EQ(CodesInOrder(TpAutorizacaoToText, TqvTpAutorizacao::atPermite), "0,1");
 }
 
-TEST(NFeCodes, EveryValueReadsBackFromItsCode)
-{
+TEST(NFeCodes, EveryValueReadsBackFromItsCode) {
     ExpectRoundTrip(ModelToText, TextToModel, TqvModeloDF::moNFCe);
     ExpectRoundTrip(FinNFeToText, TextToFinNFe, TqvFinNFe::finDevolucao);
     ExpectRoundTrip(IndIntermedToText, TextToIndIntermed, TqvIndIntermed::iiComIntermediador);
@@ -44,8 +41,7 @@ TEST(NFeCodes, EveryValueReadsBackFromItsCode)
                     {LY::layRecepcaoEvento, LY::layRecepcaoEventoUF});
 }
 
-TEST(NFeCodes, UnknownAndEmptyCodes)
-{
+TEST(NFeCodes, UnknownAndEmptyCodes) {
     ExpectReads(TextToIndEscala, {{"", 2, true}, {"s", 0, true}, {"X", 0, false}});
     ExpectReads(TextToIndIntermed, {{"", 0, true}, {"2", 0, false}});
     ExpectReads(TextToModFrete, {{"9", 5, true}, {"5", 0, false}});
@@ -55,13 +51,13 @@ TEST(NFeCodes, UnknownAndEmptyCodes)
     EXPECT_EQ(IndIntermedToText(TqvIndIntermed::iiNenhum), "");
 }
 
-TEST(NFeCodes, ServiceNamesAndSchemas)
-{
-    ExpectReads(ServiceNameToLayout, {
-        {"recepcaoevento", static_cast<int>(LY::layRecepcaoEventoAN), true},
-        {"NFeAutorizacao", static_cast<int>(LY::layNfeAutorizacao), true},
-        {"NfeAutorizacao4", static_cast<int>(LY::layNfeRecepcao), false},
-    });
+TEST(NFeCodes, ServiceNamesAndSchemas) {
+    ExpectReads(ServiceNameToLayout,
+                {
+                    {"recepcaoevento", static_cast<int>(LY::layRecepcaoEventoAN), true},
+                    {"NFeAutorizacao", static_cast<int>(LY::layNfeAutorizacao), true},
+                    {"NfeAutorizacao4", static_cast<int>(LY::layNfeRecepcao), false},
+                });
     EXPECT_EQ(LayoutToServiceName(LY::layRecepcaoEventoUF), "RecepcaoEvento");
 
     EXPECT_EQ(LayoutToSchema(LY::layNfeRecepcao), SC::schNfe);
@@ -87,8 +83,7 @@ TEST(NFeCodes, ServiceNamesAndSchemas)
               "envEvento,consNFeDest,downloadNFe,Nfe,retEnviNFe,admCscNFCe,distDFeInt,eventoEPEC");
 }
 
-TEST(NFeCodes, EventSchemaStems)
-{
+TEST(NFeCodes, EventSchemaStems) {
     EXPECT_EQ(SchemaToEventSchemaName(SC::schEnvCCe), "e110110");
     EXPECT_EQ(SchemaToEventSchemaName(SC::schcancNFe), "e110111");
     EXPECT_EQ(SchemaToEventSchemaName(SC::schCancSubst), "e110112");
@@ -98,8 +93,7 @@ TEST(NFeCodes, EventSchemaStems)
     EXPECT_EQ(SchemaToEventSchemaName(SC::schenvEvento), "");
 }
 
-TEST(NFeCodes, ModelPrefixAndVersionNumbers)
-{
+TEST(NFeCodes, ModelPrefixAndVersionNumbers) {
     EXPECT_EQ(ModelToPrefix(TqvModeloDF::moNFe), "NFe");
     EXPECT_EQ(ModelToPrefix(TqvModeloDF::moNFCe), "NFCe");
     EXPECT_EQ(ModelToPrefix(static_cast<TqvModeloDF>(5)), "NFe");
@@ -113,14 +107,16 @@ TEST(NFeCodes, ModelPrefixAndVersionNumbers)
     EXPECT_DOUBLE_EQ(VersaoQrCodeToNumber(TqvVersaoQrCode::veqr200), 2);
 }
 
-TEST(NFeCodes, NumberToVersaoDFBands)
-{
-    struct Case { double number; TqvVersaoDF version; };
+TEST(NFeCodes, NumberToVersaoDFBands) {
+    struct Case {
+        double number;
+        TqvVersaoDF version;
+    };
     const Case cases[] = {
-        {-1, TqvVersaoDF::ve200},  {0, TqvVersaoDF::ve200},     {1.10, TqvVersaoDF::ve200},
-        {2.00, TqvVersaoDF::ve200}, {2.999, TqvVersaoDF::ve200}, {3.00, TqvVersaoDF::ve300},
-        {3.099, TqvVersaoDF::ve300}, {3.10, TqvVersaoDF::ve310}, {3.999, TqvVersaoDF::ve310},
-        {4.00, TqvVersaoDF::ve400}, {4.01, TqvVersaoDF::ve400},
+        {-1, TqvVersaoDF::ve200},    {0, TqvVersaoDF::ve200},     {1.10, TqvVersaoDF::ve200},
+        {2.00, TqvVersaoDF::ve200},  {2.999, TqvVersaoDF::ve200}, {3.00, TqvVersaoDF::ve300},
+        {3.099, TqvVersaoDF::ve300}, {3.10, TqvVersaoDF::ve310},  {3.999, TqvVersaoDF::ve310},
+        {4.00, TqvVersaoDF::ve400},  {4.01, TqvVersaoDF::ve400},
     };
     for (const Case& c : cases) {
         bool ok = false;

@@ -2,8 +2,8 @@
 #include "nfe/model/XmlFieldText.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ namespace {
 
 const QString kNote = QStringLiteral(
     "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao='4.00' Id=\"NFe123\">"
-    "<ide><cUF>35</cUF><natOp>Venda &amp; troca</natOp><dhEmi>2024-03-05T08:07:06-03:00</dhEmi></ide>"
+    "<ide><cUF>35</cUF><natOp>Venda &amp; "
+    "troca</natOp><dhEmi>2024-03-05T08:07:06-03:00</dhEmi></ide>"
     "<det nItem=\"1\"><prod><cProd>A1</cProd><vProd>1.234,56</vProd></prod></det>"
     "<det nItem=\"2\"><prod><cProd>B2</cProd><vProd>10.50</vProd></prod></det>"
     "<total><ICMSTot><vBC>abc</vBC><vNF>-5</vNF></ICMSTot></total>"
@@ -27,8 +28,7 @@ protected:
     TLeitor leitor;
 };
 
-TEST_F(TLeitorTest, ExtractsGroupsByLevelAndItem)
-{
+TEST_F(TLeitorTest, ExtractsGroupsByLevelAndItem) {
     ASSERT_FALSE(leitor.ExtractGroup(1, QStringLiteral("infNFe")).isEmpty());
     const QString second = leitor.ExtractGroup(2, QStringLiteral("det"), QString(), 2);
     EXPECT_TRUE(second.startsWith(QLatin1String("<det nItem=\"2\">")));
@@ -41,12 +41,13 @@ TEST_F(TLeitorTest, ExtractsGroupsByLevelAndItem)
     EXPECT_TRUE(leitor.ExtractGroup(2, QStringLiteral("det"), QString(), 3).isEmpty());
 }
 
-TEST_F(TLeitorTest, ReadsFieldsCaseInsensitivelyByKind)
-{
+TEST_F(TLeitorTest, ReadsFieldsCaseInsensitivelyByKind) {
     leitor.ExtractGroup(1, QStringLiteral("infNFe"));
-    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("NATOP")).toString(), QStringLiteral("Venda & troca"));
+    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("NATOP")).toString(),
+              QStringLiteral("Venda & troca"));
     EXPECT_EQ(leitor.ReadField(fkInteger, QStringLiteral("vNF")).toLongLong(), 5);
-    EXPECT_DOUBLE_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("vProd")).toDouble(), 1234.56); // first det
+    EXPECT_DOUBLE_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("vProd")).toDouble(),
+                     1234.56); // first det
     EXPECT_DOUBLE_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("vBC")).toDouble(), 0.0);
     EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("dhEmi")).toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
@@ -57,48 +58,52 @@ TEST_F(TLeitorTest, ReadsFieldsCaseInsensitivelyByKind)
     EXPECT_DOUBLE_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("vProd")).toDouble(), 10.5);
 }
 
-TEST_F(TLeitorTest, DateTimeFormsAndErrors)
-{
-    leitor.Grupo = QStringLiteral("<a>05/03/2024 08:07:06</a><b>05/03/2024T08:07</b><c>2024-3-x</c><d>20240305080706</d>");
-    EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("a")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
-    EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("b")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(8, 7, 0)));
+TEST_F(TLeitorTest, DateTimeFormsAndErrors) {
+    leitor.Grupo = QStringLiteral(
+        "<a>05/03/2024 08:07:06</a><b>05/03/2024T08:07</b><c>2024-3-x</c><d>20240305080706</d>");
+    EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("a")).toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
+    EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("b")).toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(8, 7, 0)));
     EXPECT_EQ(leitor.ReadField(fkDateTimeCompact, QStringLiteral("d")).toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_THROW(leitor.ReadField(fkDate, QStringLiteral("c")), std::invalid_argument);
 }
 
-TEST_F(TLeitorTest, StopTagBeforeTheTagGivesEmpty)
-{
+TEST_F(TLeitorTest, StopTagBeforeTheTagGivesEmpty) {
     leitor.Grupo = QStringLiteral("<emit><xNome>A</xNome></emit><dest><CNPJ>1</CNPJ></dest>");
-    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("CNPJ"), QStringLiteral("dest")).toString(), QString());
-    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("xNome"), QStringLiteral("dest")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("CNPJ"), QStringLiteral("dest")).toString(),
+              QString());
+    EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("xNome"), QStringLiteral("dest")).toString(),
+              QStringLiteral("A"));
     EXPECT_EQ(leitor.ReadCnpjCpf(), QStringLiteral("1"));
     leitor.Grupo = QStringLiteral("<dest><CNPJ> </CNPJ><CPF>123</CPF></dest>");
     EXPECT_EQ(leitor.ReadCnpjCpf(), QStringLiteral("123"));
 }
 
-TEST_F(TLeitorTest, KindsAboveFifteenRaiseWithTheContent)
-{
+TEST_F(TLeitorTest, KindsAboveFifteenRaiseWithTheContent) {
     leitor.Grupo = QStringLiteral("<indTot>1</indTot>");
     try {
         leitor.ReadField(fkBoolean, QStringLiteral("indTot"));
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("Tag <INDTOT> com conteúdo inválido. 1"));
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  QStringLiteral("Tag <INDTOT> com conteúdo inválido. 1"));
     }
 }
 
-TEST_F(TLeitorTest, ReadsAttributesWithEitherQuote)
-{
+TEST_F(TLeitorTest, ReadsAttributesWithEitherQuote) {
     leitor.ExtractGroup(1, QStringLiteral("NFe"));
-    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("versao"), QStringLiteral("infNFe")), QStringLiteral("4.00"));
-    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("Id="), QStringLiteral("infNFe")), QStringLiteral("NFe123"));
-    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("nItem"), QStringLiteral("det")), QStringLiteral("1"));
+    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("versao"), QStringLiteral("infNFe")),
+              QStringLiteral("4.00"));
+    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("Id="), QStringLiteral("infNFe")),
+              QStringLiteral("NFe123"));
+    EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("nItem"), QStringLiteral("det")),
+              QStringLiteral("1"));
     EXPECT_EQ(leitor.ReadAttribute(QStringLiteral("missing")), QString());
 }
 
-TEST_F(TLeitorTest, LoadFromFileAndLastPos)
-{
+TEST_F(TLeitorTest, LoadFromFileAndLastPos) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("a.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -112,8 +117,7 @@ TEST_F(TLeitorTest, LoadFromFileAndLastPos)
     EXPECT_EQ(TLeitor::LastPos(QStringLiteral("q"), QStringLiteral("xab")), 0);
 }
 
-TEST(XmlUnescapeTest, DecodesEntitiesOnceAndWholeCodePoints)
-{
+TEST(XmlUnescapeTest, DecodesEntitiesOnceAndWholeCodePoints) {
     EXPECT_EQ(XmlUnescape(QStringLiteral("a &amp; b")), QStringLiteral("a & b"));
     EXPECT_EQ(XmlUnescape(QStringLiteral("<![CDATA[a &amp; b]]>")), QStringLiteral("a &amp; b"));
     // Characters above U+00FF, hexadecimal and decimal.

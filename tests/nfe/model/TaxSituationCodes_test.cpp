@@ -4,15 +4,14 @@
 
 using namespace qv::nfe;
 
-
 namespace {
 
 using CI = TqvCstIcms;
 using SN = TqvCsosn;
 
-TEST(TaxSituationCodes, CodesInOrdinalOrder)
-{
-    EXPECT_EQ(CodesInOrder(OrigToText, TqvOrig::oeNacionalConteudoImportacaoSuperior70), "0,1,2,3,4,5,6,7,8");
+TEST(TaxSituationCodes, CodesInOrdinalOrder) {
+    EXPECT_EQ(CodesInOrder(OrigToText, TqvOrig::oeNacionalConteudoImportacaoSuperior70),
+              "0,1,2,3,4,5,6,7,8");
     EXPECT_EQ(CodesInOrder(CsosnToText, SN::csosn900), "0,101,102,103,201,202,203,300,400,500,900");
     EXPECT_EQ(CodesInOrder(CstIcmsToText, CI::cstRep60),
               "00,10,20,30,40,41,45,50,51,60,70,80,81,90,10,90,41,,90,SN,60");
@@ -20,7 +19,8 @@ TEST(TaxSituationCodes, CodesInOrdinalOrder)
     EXPECT_EQ(CodesInOrder(ModBCSTToText, TqvModBCST::dbisValordaOperacao), "0,1,2,3,4,5,6");
     EXPECT_EQ(CodesInOrder(MotDesICMSToText, TqvMotDesICMS::mdiSolicitadoFisco),
               "1,2,3,4,5,6,7,8,9,10,11,12,16,90");
-    EXPECT_EQ(CodesInOrder(CstIpiToText, TqvCstIpi::ipi55), "00,49,50,99,01,02,03,04,05,51,52,53,54,55");
+    EXPECT_EQ(CodesInOrder(CstIpiToText, TqvCstIpi::ipi55),
+              "00,49,50,99,01,02,03,04,05,51,52,53,54,55");
     const char* pisCofins = "01,02,03,04,05,06,07,08,09,49,50,51,52,53,54,55,56,"
                             "60,61,62,63,64,65,66,67,70,71,72,73,74,75,98,99";
     EXPECT_EQ(CodesInOrder(CstPisToText, TqvCstPis::pis99), pisCofins);
@@ -31,8 +31,7 @@ TEST(TaxSituationCodes, CodesInOrdinalOrder)
     EXPECT_EQ(CodesInOrder(CRegTribToText, TqvCRegTrib::rtNenhum), "1,2,3,4,5,6,0");
 }
 
-TEST(TaxSituationCodes, EveryValueReadsBackFromItsCode)
-{
+TEST(TaxSituationCodes, EveryValueReadsBackFromItsCode) {
     ExpectRoundTrip(OrigToText, TextToOrig, TqvOrig::oeNacionalConteudoImportacaoSuperior70);
     // The empty CSOSN is written "0", which does not read back.
     ExpectRoundTrip(CsosnToText, TextToCsosn, SN::csosn900, {SN::csosnVazio});
@@ -51,23 +50,22 @@ TEST(TaxSituationCodes, EveryValueReadsBackFromItsCode)
     ExpectRoundTrip(CRegTribToText, TextToCRegTrib, TqvCRegTrib::rtNenhum);
 }
 
-TEST(TaxSituationCodes, CstIcmsReadsVariantsOnlyFromTheirOwnCodes)
-{
+TEST(TaxSituationCodes, CstIcmsReadsVariantsOnlyFromTheirOwnCodes) {
     ExpectReads(TextToCstIcms, {
-        {"10PART", static_cast<int>(CI::cstPart10), true},
-        {"90part", static_cast<int>(CI::cstPart90), true},
-        {"41Rep", static_cast<int>(CI::cstRep41), true},
-        {"60rep", static_cast<int>(CI::cstRep60), true},
-        {"91", static_cast<int>(CI::cst91), true},
-        {"10", static_cast<int>(CI::cst10), true},
-        {"90", static_cast<int>(CI::cst90), true},
-        {"41", static_cast<int>(CI::cst41), true},
-        {"60", static_cast<int>(CI::cst60), true},
-        {"sn", static_cast<int>(CI::cstSN), true},
-        {"", static_cast<int>(CI::cstVazio), true},
-        {"99", static_cast<int>(CI::cstVazio), false},
-        {"0", static_cast<int>(CI::cstVazio), false},
-    });
+                                   {"10PART", static_cast<int>(CI::cstPart10), true},
+                                   {"90part", static_cast<int>(CI::cstPart90), true},
+                                   {"41Rep", static_cast<int>(CI::cstRep41), true},
+                                   {"60rep", static_cast<int>(CI::cstRep60), true},
+                                   {"91", static_cast<int>(CI::cst91), true},
+                                   {"10", static_cast<int>(CI::cst10), true},
+                                   {"90", static_cast<int>(CI::cst90), true},
+                                   {"41", static_cast<int>(CI::cst41), true},
+                                   {"60", static_cast<int>(CI::cst60), true},
+                                   {"sn", static_cast<int>(CI::cstSN), true},
+                                   {"", static_cast<int>(CI::cstVazio), true},
+                                   {"99", static_cast<int>(CI::cstVazio), false},
+                                   {"0", static_cast<int>(CI::cstVazio), false},
+                               });
     EXPECT_EQ(CstIcmsToText(CI::cstPart10), "10");
     EXPECT_EQ(CstIcmsToText(CI::cstPart90), "90");
     EXPECT_EQ(CstIcmsToText(CI::cstRep41), "41");
@@ -76,19 +74,17 @@ TEST(TaxSituationCodes, CstIcmsReadsVariantsOnlyFromTheirOwnCodes)
     EXPECT_EQ(CstIcmsToText(CI::cstVazio), "");
 }
 
-TEST(TaxSituationCodes, CsosnWritesZeroButReadsEmptyForTheEmptySituation)
-{
+TEST(TaxSituationCodes, CsosnWritesZeroButReadsEmptyForTheEmptySituation) {
     EXPECT_EQ(CsosnToText(SN::csosnVazio), "0");
     ExpectReads(TextToCsosn, {
-        {"", static_cast<int>(SN::csosnVazio), true},
-        {"0", static_cast<int>(SN::csosnVazio), false},
-        {"104", static_cast<int>(SN::csosnVazio), false},
-        {"203", static_cast<int>(SN::csosn203), true},
-    });
+                                 {"", static_cast<int>(SN::csosnVazio), true},
+                                 {"0", static_cast<int>(SN::csosnVazio), false},
+                                 {"104", static_cast<int>(SN::csosnVazio), false},
+                                 {"203", static_cast<int>(SN::csosn203), true},
+                             });
 }
 
-TEST(TaxSituationCodes, FallbacksAndEmptyCodes)
-{
+TEST(TaxSituationCodes, FallbacksAndEmptyCodes) {
     ExpectReads(TextToModBC, {{"", 4, true}, {"4", 0, false}});
     ExpectReads(TextToCRegTrib, {{"", 6, false}, {"7", 6, false}, {"0", 6, true}, {"1", 0, true}});
     ExpectReads(TextToCstIpi, {{"00", 0, true}, {"01", 4, true}, {"48", 0, false}});
@@ -97,11 +93,14 @@ TEST(TaxSituationCodes, FallbacksAndEmptyCodes)
     ExpectReads(TextToCstPis, {{"", 0, false}, {"57", 0, false}});
 }
 
-TEST(TaxSituationCodes, IcmsSubgroupNamesAndIds)
-{
-    struct CsosnCase { SN value; const char* group; const char* id; };
+TEST(TaxSituationCodes, IcmsSubgroupNamesAndIds) {
+    struct CsosnCase {
+        SN value;
+        const char* group;
+        const char* id;
+    };
     const CsosnCase csosnCases[] = {
-        {SN::csosnVazio, "", ""},   {SN::csosn101, "101", "10c"}, {SN::csosn102, "102", "10d"},
+        {SN::csosnVazio, "", ""},     {SN::csosn101, "101", "10c"}, {SN::csosn102, "102", "10d"},
         {SN::csosn103, "102", "10d"}, {SN::csosn201, "201", "10e"}, {SN::csosn202, "202", "10f"},
         {SN::csosn203, "202", "10f"}, {SN::csosn300, "102", "10d"}, {SN::csosn400, "102", "10d"},
         {SN::csosn500, "500", "10g"}, {SN::csosn900, "900", "10h"},
@@ -115,7 +114,8 @@ TEST(TaxSituationCodes, IcmsSubgroupNamesAndIds)
     for (int i = 0; i <= static_cast<int>(CI::cstRep60); ++i)
         ids << CstIcmsToGroupId(static_cast<CI>(i));
     // 00 10 20 30 40 41 45 50 51 60 70 80 81 90 10part 90part 41rep (empty) 91 SN 60rep
-    EXPECT_EQ(ids.join(QLatin1Char(',')), "02,03,04,05,06,06,,06,07,08,09,10,11,12,10a,10a,10b,,,,10b");
+    EXPECT_EQ(ids.join(QLatin1Char(',')),
+              "02,03,04,05,06,06,,06,07,08,09,10,11,12,10a,10a,10b,,,,10b");
 }
 
 } // namespace

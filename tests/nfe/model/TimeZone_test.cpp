@@ -10,15 +10,13 @@ using namespace qv::nfe;
 
 namespace {
 
-QDateTime At(int y, int m, int d, int h = 12)
-{
+QDateTime At(int y, int m, int d, int h = 12) {
     return QDateTime(QDate(y, m, d), QTime(h, 0));
 }
 
 class TimeZoneByState : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TTimeZoneConf conf;
         conf.SetModoDeteccao(tzPCN);
         GetTimeZoneConf().Assign(conf);
@@ -26,8 +24,7 @@ protected:
     void TearDown() override { GetTimeZoneConf().Assign(TTimeZoneConf()); }
 };
 
-TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime)
-{
+TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime) {
     struct Case {
         const char* uf;
         QDateTime moment;
@@ -35,36 +32,34 @@ TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime)
     } cases[] = {
         {"SP", At(2018, 1, 15), "-02:00"},
         {"SP", At(2020, 1, 15), "-03:00"},
-        {"SP", At(2017, 10, 14), "-03:00"},          // day before the 2017 start
-        {"SP", At(2017, 10, 15, 0), "-02:00"},       // third Sunday of October
-        {"SP", At(2018, 2, 18, 0), "-02:00"},        // last day counts at its first instant
+        {"SP", At(2017, 10, 14), "-03:00"},    // day before the 2017 start
+        {"SP", At(2017, 10, 15, 0), "-02:00"}, // third Sunday of October
+        {"SP", At(2018, 2, 18, 0), "-02:00"},  // last day counts at its first instant
         {"SP", At(2018, 2, 18, 1), "-03:00"},
-        {"SP", At(2018, 11, 3), "-03:00"},           // 2018 starts on the first Sunday of November
+        {"SP", At(2018, 11, 3), "-03:00"}, // 2018 starts on the first Sunday of November
         {"SP", At(2018, 11, 4, 0), "-02:00"},
-        {"SP", At(2019, 11, 10), "-03:00"},          // no season from 2019 on
-        {"SP", At(2012, 2, 25), "-02:00"},           // Carnival on the third Sunday: one week later
+        {"SP", At(2019, 11, 10), "-03:00"}, // no season from 2019 on
+        {"SP", At(2012, 2, 25), "-02:00"},  // Carnival on the third Sunday: one week later
         {"SP", At(2012, 2, 26, 1), "-03:00"},
         {"MT", At(2017, 11, 20), "-03:00"},
         {"AM", At(2017, 11, 20), "-04:00"},
         {"AC", At(2018, 1, 15), "-05:00"},
         {"BA", At(2018, 1, 15), "-03:00"},
-        {"91", At(2018, 1, 15), "-02:00"},           // counts as DF
-        {"sp", At(2018, 1, 15), "-03:00"},           // state letters are case-sensitive
+        {"91", At(2018, 1, 15), "-02:00"}, // counts as DF
+        {"sp", At(2018, 1, 15), "-03:00"}, // state letters are case-sensitive
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeZoneText(QString::fromLatin1(c.uf), c.moment), QString::fromLatin1(c.offset))
             << c.uf << " " << c.moment.toString(Qt::ISODate).toStdString();
 }
 
-TEST(TimeZoneTest, EasterDates)
-{
+TEST(TimeZoneTest, EasterDates) {
     EXPECT_EQ(EasterDate(2024), QDate(2024, 3, 31));
     EXPECT_EQ(EasterDate(2019), QDate(2019, 4, 21));
     EXPECT_EQ(EasterDate(2012), QDate(2012, 4, 8));
 }
 
-TEST(TimeZoneTest, ManualTextValidation)
-{
+TEST(TimeZoneTest, ManualTextValidation) {
     TTimeZoneConf conf;
     conf.SetModoDeteccao(tzManual);
     EXPECT_FALSE(conf.TimeZoneStr().isEmpty()); // the machine's offset filled in
@@ -101,10 +96,12 @@ TEST(TimeZoneTest, ManualTextValidation)
     EXPECT_EQ(system.TimeZoneStr(), QString());
 }
 
-TEST(TimeZoneTest, SystemTextAndXmlText)
-{
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$")).match(SystemTimeZoneText()).hasMatch());
-    EXPECT_EQ(DateTimeToXmlText(QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))), QStringLiteral("2024-03-05T08:07:06"));
+TEST(TimeZoneTest, SystemTextAndXmlText) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$"))
+                    .match(SystemTimeZoneText())
+                    .hasMatch());
+    EXPECT_EQ(DateTimeToXmlText(QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))),
+              QStringLiteral("2024-03-05T08:07:06"));
     // A moment never set is the zero date, not a text of minus signs.
     EXPECT_EQ(DateTimeToXmlText(QDateTime()), QStringLiteral("1899-12-30T00:00:00"));
 }

@@ -1,7 +1,7 @@
 // The dataset layer against the private server, on the real schema.
-#include "platform/ui/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/DatasetModel.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QThread>
@@ -13,19 +13,19 @@ using qv::test::TestDatabase;
 
 class QueryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         conn.setSettings(TestDatabase::shared().settings());
         conn.open();
         conn.run(QStringLiteral("DELETE FROM clientes"));
         conn.run(QStringLiteral("DELETE FROM rastro"));
     }
-    int count(const QString& table) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    int count(const QString& table) {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
     Connection conn;
 };
 
-TEST_F(QueryTest, EmptyOpenThenInsertPostsARow)
-{
+TEST_F(QueryTest, EmptyOpenThenInsertPostsARow) {
     Query q(conn, QStringLiteral("clientes"));
     q.addSql(QStringLiteral("select * from clientes"));
     q.addSql(QStringLiteral("where (1=2)"));
@@ -42,7 +42,8 @@ TEST_F(QueryTest, EmptyOpenThenInsertPostsARow)
     EXPECT_GT(code, 0) << "the server's key comes back into the row";
 
     Query r(conn);
-    r.setSql(QStringLiteral("select nome, dtnasc, LimiteCredito from clientes where codigo = :cod"));
+    r.setSql(
+        QStringLiteral("select nome, dtnasc, LimiteCredito from clientes where codigo = :cod"));
     r.paramByName(QStringLiteral("cod")).setAsInteger(code);
     r.open();
     ASSERT_FALSE(r.eof());
@@ -51,8 +52,7 @@ TEST_F(QueryTest, EmptyOpenThenInsertPostsARow)
     EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("LimiteCredito")).asFloat(), 1500.75);
 }
 
-TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten)
-{
+TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten) {
     Query q(conn, QStringLiteral("clientes"));
     q.setSql(QStringLiteral("select * from clientes\nwhere (1=2)"));
     q.open();
@@ -70,8 +70,7 @@ TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten)
     EXPECT_EQ(count(QStringLiteral("clientes")), 0);
 }
 
-TEST_F(QueryTest, TextIsCutToTheColumnWidth)
-{
+TEST_F(QueryTest, TextIsCutToTheColumnWidth) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
     const struct {
         QString typed;
@@ -81,7 +80,8 @@ TEST_F(QueryTest, TextIsCutToTheColumnWidth)
         {QStringLiteral("JOSÉ DA CONCEIÇÃO ARAÚJO"), QStringLiteral("JOSÉ DA CONCEIÇÃO AR")},
         // Counted as the server counts: 20 characters, none split in two.
         {QString(19, QLatin1Char('A')) + emoji + emoji, QString(19, QLatin1Char('A')) + emoji},
-        {QString(18, QLatin1Char('A')) + emoji + emoji, QString(18, QLatin1Char('A')) + emoji + emoji},
+        {QString(18, QLatin1Char('A')) + emoji + emoji,
+         QString(18, QLatin1Char('A')) + emoji + emoji},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -101,8 +101,7 @@ TEST_F(QueryTest, TextIsCutToTheColumnWidth)
     }
 }
 
-TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter)
-{
+TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter) {
     // usuarios.senha holds scrambled bytes; a text written through its field
     // must read back the same, bytes above 127 included.
     conn.run(QStringLiteral("DELETE FROM usuarios WHERE nome = 'BYTES'"));
@@ -114,7 +113,8 @@ TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter)
     q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("BYTES"));
     q.fieldByName(QStringLiteral("senha")).setAsString(scrambled + QStringLiteral("XY"));
     q.post();
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'")).toString(),
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'"))
+                  .toString(),
               QStringLiteral("E901FF807FC3"))
         << "cut to the column's 6 bytes, each character one byte";
 
@@ -123,20 +123,24 @@ TEST_F(QueryTest, TextIntoAByteColumnKeepsOneBytePerCharacter)
     r.open();
     EXPECT_EQ(r.fieldByName(QStringLiteral("senha")).asString(), scrambled);
     r.edit();
-    r.fieldByName(QStringLiteral("senha")).setAsString(r.fieldByName(QStringLiteral("senha")).asString());
+    r.fieldByName(QStringLiteral("senha"))
+        .setAsString(r.fieldByName(QStringLiteral("senha")).asString());
     r.fieldByName(QStringLiteral("email")).setAsString(QStringLiteral("a@b.com"));
     r.post();
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'")).toString(),
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT HEX(senha) FROM usuarios WHERE nome = 'BYTES'"))
+                  .toString(),
               QStringLiteral("E901FF807FC3"));
     conn.run(QStringLiteral("DELETE FROM usuarios WHERE nome = 'BYTES'"));
 }
 
-TEST_F(QueryTest, NamedParametersBindByPositionAndRepeat)
-{
-    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, cidade) VALUES ('F','ANA','X'),('F','BIA','Y'),('F','CAIO','X')"));
+TEST_F(QueryTest, NamedParametersBindByPositionAndRepeat) {
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, cidade) VALUES "
+                            "('F','ANA','X'),('F','BIA','Y'),('F','CAIO','X')"));
     Query q(conn);
-    q.setSql(QStringLiteral("select nome from clientes where (cidade = :cid or nome = :nome) and ':nao' <> :cid order by nome"));
-    ASSERT_EQ(q.paramCount(), 2) << "a name inside quotes is not a parameter; a repeated one counts once";
+    q.setSql(QStringLiteral("select nome from clientes where (cidade = :cid or nome = :nome) and "
+                            "':nao' <> :cid order by nome"));
+    ASSERT_EQ(q.paramCount(), 2)
+        << "a name inside quotes is not a parameter; a repeated one counts once";
     EXPECT_EQ(q.param(0).name(), QStringLiteral("cid"));
     q.param(0).setAsString(QStringLiteral("X"));
     q.param(1).setAsString(QStringLiteral("BIA"));
@@ -144,12 +148,13 @@ TEST_F(QueryTest, NamedParametersBindByPositionAndRepeat)
     QStringList names;
     for (q.first(); !q.eof(); q.next())
         names << q.fieldByName(QStringLiteral("nome")).asString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA"), QStringLiteral("CAIO")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA"), QStringLiteral("CAIO")}));
 }
 
-TEST_F(QueryTest, NavigationLocateEditAndDelete)
-{
-    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
+TEST_F(QueryTest, NavigationLocateEditAndDelete) {
+    conn.run(QStringLiteral(
+        "INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
     Query q(conn, QStringLiteral("clientes"));
     q.setSql(QStringLiteral("select * from clientes order by nome"));
     q.open();
@@ -166,25 +171,29 @@ TEST_F(QueryTest, NavigationLocateEditAndDelete)
     q.edit();
     q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("BEATRIZ"));
     q.post();
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE nome='BEATRIZ'")).toInt(), 1);
+    EXPECT_EQ(
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE nome='BEATRIZ'")).toInt(),
+        1);
     q.deleteRecord();
     EXPECT_EQ(count(QStringLiteral("clientes")), 2);
     EXPECT_FALSE(q.locate(QStringLiteral("nome"), QStringLiteral("BEATRIZ")));
 }
 
-TEST_F(QueryTest, RowThatTheSelectedColumnsDoNotNameIsNotWritten)
-{
+TEST_F(QueryTest, RowThatTheSelectedColumnsDoNotNameIsNotWritten) {
     // Two sales share item sequence 1; two audit rows differ only in the
     // user. Without the whole key (or, keyless, every column) an edit or a
     // delete could reach the other row.
     conn.run(QStringLiteral("DELETE FROM movvenda"));
     conn.run(QStringLiteral("INSERT INTO movvenda (vendaI, seq, produto, qtd) VALUES "
                             "('001-000001', 1, 5, 1), ('002-000001', 1, 5, 1)"));
-    conn.run(QStringLiteral("INSERT INTO rastro (data, hora, operador, rotina, operacao, historico) VALUES "
-                            "('2024-03-01', '10:00:00', 'ANA', 'CHECKOUT', 'I', 'Venda'), "
-                            "('2024-03-01', '10:00:00', 'BIA', 'CHECKOUT', 'I', 'Venda')"));
+    conn.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, rotina, operacao, historico) VALUES "
+        "('2024-03-01', '10:00:00', 'ANA', 'CHECKOUT', 'I', 'Venda'), "
+        "('2024-03-01', '10:00:00', 'BIA', 'CHECKOUT', 'I', 'Venda')"));
     const auto movvendaRows = [&] {
-        return conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(vendaI, ':', qtd ORDER BY vendaI) FROM movvenda"))
+        return conn
+            .scalar(QStringLiteral(
+                "SELECT GROUP_CONCAT(vendaI, ':', qtd ORDER BY vendaI) FROM movvenda"))
             .toString()
             .toStdString();
     };
@@ -208,7 +217,8 @@ TEST_F(QueryTest, RowThatTheSelectedColumnsDoNotNameIsNotWritten)
 
     // With the whole key the edit reaches its own row only.
     Query whole(conn);
-    whole.setSql(QStringLiteral("select vendaI, seq, qtd from movvenda where vendaI = '002-000001'"));
+    whole.setSql(
+        QStringLiteral("select vendaI, seq, qtd from movvenda where vendaI = '002-000001'"));
     whole.open();
     whole.edit();
     whole.fieldByName(QStringLiteral("qtd")).setAsFloat(9);
@@ -217,8 +227,7 @@ TEST_F(QueryTest, RowThatTheSelectedColumnsDoNotNameIsNotWritten)
     conn.run(QStringLiteral("DELETE FROM movvenda"));
 }
 
-TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
-{
+TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows) {
     conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA')"));
     Query q(conn);
     q.setSql(QStringLiteral("select nome from clientes order by nome"));
@@ -228,7 +237,8 @@ TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
     EXPECT_EQ(q.recordCount(), 2) << "rows fetched before the close stay readable";
     EXPECT_EQ(count(QStringLiteral("clientes")), 2);
     EXPECT_TRUE(conn.isOpen());
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT DATABASE()")).toString(), TestDatabase::shared().name())
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT DATABASE()")).toString(),
+              TestDatabase::shared().name())
         << "reopened on the same database";
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT SUBSTRING_INDEX(USER(), '@', 1)")).toString(),
               TestDatabase::shared().settings().user);
@@ -236,8 +246,7 @@ TEST_F(QueryTest, ClosedConnectionReopensOnNextQueryAndOpenDatasetKeepsRows)
               QStringLiteral("NO_ENGINE_SUBSTITUTION"));
 }
 
-TEST_F(QueryTest, ServerDroppedSessionIsOpenedAgain)
-{
+TEST_F(QueryTest, ServerDroppedSessionIsOpenedAgain) {
     const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
     Connection killer;
     killer.setSettings(TestDatabase::shared().settings());
@@ -246,8 +255,7 @@ TEST_F(QueryTest, ServerDroppedSessionIsOpenedAgain)
     EXPECT_NE(conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString(), id);
 }
 
-TEST_F(QueryTest, UncommittedTransactionGuardLeavesNoRow)
-{
+TEST_F(QueryTest, UncommittedTransactionGuardLeavesNoRow) {
     {
         TransactionGuard guard(conn);
         conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA')"));
@@ -268,14 +276,15 @@ TEST_F(QueryTest, UncommittedTransactionGuardLeavesNoRow)
     EXPECT_EQ(count(QStringLiteral("clientes")), 1);
 }
 
-TEST_F(QueryTest, DisplayFormatsAndReadOnlyJoins)
-{
+TEST_F(QueryTest, DisplayFormatsAndReadOnlyJoins) {
     conn.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (7,'F','ANA')"));
-    conn.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
-                            "VALUES (7,'AV','1','2024-03-01','2024-03-10',1234.5,1234.5)"));
+    conn.run(QStringLiteral(
+        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido) "
+        "VALUES (7,'AV','1','2024-03-01','2024-03-10',1234.5,1234.5)"));
     Query q(conn, QStringLiteral("DocReceberGeral"));
     q.setDisplayFormat(QStringLiteral("liquido"), QStringLiteral("#,##0.00"));
-    q.setSql(QStringLiteral("select C.nome, D.liquido, D.vencto from Clientes C, DocReceber D where (D.cliente=C.codigo)"));
+    q.setSql(QStringLiteral("select C.nome, D.liquido, D.vencto from Clientes C, DocReceber D "
+                            "where (D.cliente=C.codigo)"));
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("liquido")).displayText(), QStringLiteral("1.234,50"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("vencto")).displayText(), QStringLiteral("10/03/2024"));
@@ -285,12 +294,12 @@ TEST_F(QueryTest, DisplayFormatsAndReadOnlyJoins)
     conn.run(QStringLiteral("DELETE FROM docreceber"));
 }
 
-TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls)
-{
+TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls) {
     {
         TransactionGuard guard(conn);
         for (int i = 0; i < 450; ++i)
-            conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome, LimiteCredito) VALUES ('F', ?, ?)"),
+            conn.run(QStringLiteral(
+                         "INSERT INTO clientes (tipo, nome, LimiteCredito) VALUES ('F', ?, ?)"),
                      {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), i * 1000.5});
         guard.commit();
     }
@@ -311,21 +320,21 @@ TEST_F(QueryTest, GridModelFetchesRowsAsItScrolls)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(QueryTest, GridFollowsADeletionAtTheEdgeOfTheFetchedRows)
-{
-    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
+TEST_F(QueryTest, GridFollowsADeletionAtTheEdgeOfTheFetchedRows) {
+    conn.run(QStringLiteral(
+        "INSERT INTO clientes (tipo, nome) VALUES ('F','ANA'),('F','BIA'),('F','CAIO')"));
     Query q(conn, QStringLiteral("clientes"));
     q.setSql(QStringLiteral("select * from clientes order by nome"));
     DatasetModel model(&q);
     q.open();
     // What a view believes: the rows the model announced.
     int announced = model.rowCount();
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
-        announced += last - first + 1;
-    });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
-        announced -= last - first + 1;
-    });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { announced += last - first + 1; });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&](const QModelIndex&, int first, int last) { announced -= last - first + 1; });
     ASSERT_EQ(q.fetchedRows(), 1) << "only the first row is fetched on open";
     q.deleteRecord(); // the next row is fetched into its place
     EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("BIA"));
@@ -336,16 +345,16 @@ TEST_F(QueryTest, GridFollowsADeletionAtTheEdgeOfTheFetchedRows)
     EXPECT_EQ(announced, 2);
 }
 
-TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements)
-{
+TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements) {
     QString xml = QStringLiteral("<nfeProc versao=\"4.00\">");
     while (xml.size() < 300000)
         xml += QStringLiteral("<det nItem=\"1\"><xProd>ÓCULOS DE SOL AÇÃO</xProd></det>");
     xml += QStringLiteral("</nfeProc>");
     conn.run(QStringLiteral("DELETE FROM nf"));
-    conn.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, emissao, recepcao, xmlNfe) "
-                            "VALUES (?, ?, 'S', '2024-03-01', '2024-03-01', ?)"),
-             {QStringLiteral("123"), 7, xml});
+    conn.run(
+        QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, emissao, recepcao, xmlNfe) "
+                       "VALUES (?, ?, 'S', '2024-03-01', '2024-03-01', ?)"),
+        {QStringLiteral("123"), 7, xml});
     Query q(conn);
     q.setSql(QStringLiteral("select xmlNfe from nf where documento = :doc and favorecido = :fav"));
     q.param(0).setAsString(QStringLiteral("123"));
@@ -355,17 +364,17 @@ TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements)
     conn.run(QStringLiteral("DELETE FROM nf"));
 }
 
-TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain)
-{
+TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain) {
     const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
     std::thread killer([id] {
         Connection other(QStringLiteral("killer-thread"));
         other.setSettings(TestDatabase::shared().settings());
         // Wait until the insert below is running, then cut its session.
         for (int i = 0; i < 200; ++i) {
-            const QVariant state = other.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? AND INFO LIKE 'INSERT%'"),
-                {id});
+            const QVariant state =
+                other.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = ? AND INFO LIKE 'INSERT%'"),
+                             {id});
             if (state.toInt() > 0)
                 break;
             QThread::msleep(20);
@@ -373,8 +382,9 @@ TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain)
         other.run(QStringLiteral("KILL CONNECTION ") + id);
     });
     try {
-        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) SELECT 'F', IF(SLEEP(3) = 0, ?, ?)"),
-                 {QStringLiteral("A"), QStringLiteral("B")});
+        conn.run(
+            QStringLiteral("INSERT INTO clientes (tipo, nome) SELECT 'F', IF(SLEEP(3) = 0, ?, ?)"),
+            {QStringLiteral("A"), QStringLiteral("B")});
         ADD_FAILURE() << "the cut-off insert reported success";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.nativeCode(), QStringLiteral("2013")) << e.message().toStdString();
@@ -383,14 +393,14 @@ TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain)
     EXPECT_EQ(count(QStringLiteral("clientes")), 0) << "the interrupted insert ran a second time";
 }
 
-TEST_F(QueryTest, WriteAfterTheServerDroppedAnIdleSessionGoesThroughOnce)
-{
+TEST_F(QueryTest, WriteAfterTheServerDroppedAnIdleSessionGoesThroughOnce) {
     const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
     {
         Connection killer;
         killer.setSettings(TestDatabase::shared().settings());
         killer.run(QStringLiteral("KILL CONNECTION ") + id);
     }
-    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F', ?)"), {QStringLiteral("ANA")});
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F', ?)"),
+             {QStringLiteral("ANA")});
     EXPECT_EQ(count(QStringLiteral("clientes")), 1);
 }

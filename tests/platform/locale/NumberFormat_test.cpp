@@ -5,26 +5,25 @@
 
 using namespace qv;
 
-TEST(NumberFormat, RoundsHalfAwayOnTheDecimalValue)
-{
+TEST(NumberFormat, RoundsHalfAwayOnTheDecimalValue) {
     struct Case {
         double value;
         int decimals;
         double expected;
     } cases[] = {
-        {12.345, 2, 12.35}, {1.005, 2, 1.01},  {-12.345, 2, -12.35}, {2.675, 2, 2.68},
-        {0.125, 2, 0.13},   {12.344, 2, 12.34}, {99.995, 2, 100.0},  {0.5, 0, 1.0},
+        {12.345, 2, 12.35}, {1.005, 2, 1.01},         {-12.345, 2, -12.35}, {2.675, 2, 2.68},
+        {0.125, 2, 0.13},   {12.344, 2, 12.34},       {99.995, 2, 100.0},   {0.5, 0, 1.0},
         {-0.5, 0, -1.0},    {1234.5678, 3, 1234.568},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(RoundHalfAway(c.value, c.decimals), c.expected) << c.value << " @" << c.decimals;
+        EXPECT_DOUBLE_EQ(RoundHalfAway(c.value, c.decimals), c.expected)
+            << c.value << " @" << c.decimals;
     EXPECT_EQ(FormatFixed(12.3450, 2), QStringLiteral("12.35"));
     EXPECT_EQ(FormatFixed(-0.001, 2), QStringLiteral("0.00"));
     EXPECT_EQ(FormatFixed(0.0, 2), QStringLiteral("0.00"));
 }
 
-TEST(NumberFormat, PicturesUseBrazilianSeparators)
-{
+TEST(NumberFormat, PicturesUseBrazilianSeparators) {
     struct Case {
         const char* picture;
         double value;
@@ -43,12 +42,12 @@ TEST(NumberFormat, PicturesUseBrazilianSeparators)
         {"#,##0.00;(#,##0.00)", -2.0, "(2,00)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.picture), c.value), QString::fromUtf8(c.expected))
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.picture), c.value),
+                  QString::fromUtf8(c.expected))
             << c.picture << " " << c.value;
 }
 
-TEST(NumberFormat, FloatTextRoundTrips)
-{
+TEST(NumberFormat, FloatTextRoundTrips) {
     EXPECT_EQ(FloatToStr(15.5), QStringLiteral("15,5"));
     EXPECT_EQ(FloatToStr(3.0), QStringLiteral("3"));
     EXPECT_EQ(FloatToStr(0.1), QStringLiteral("0,1"));

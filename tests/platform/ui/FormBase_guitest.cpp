@@ -19,8 +19,7 @@ namespace {
 class ThreeEdits : public FormBase {
     Q_OBJECT
 public:
-    explicit ThreeEdits(QWidget* parent = nullptr) : FormBase(parent)
-    {
+    explicit ThreeEdits(QWidget* parent = nullptr) : FormBase(parent) {
         a = new QLineEdit(this);
         b = new QLineEdit(this);
         c = new QLineEdit(this);
@@ -42,16 +41,14 @@ public:
     static inline QStringList opened;
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
         opened << windowTitle();
         QTimer::singleShot(0, this, &QDialog::accept);
     }
 };
 
-void showActive(QWidget& w)
-{
+void showActive(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -59,8 +56,7 @@ void showActive(QWidget& w)
 
 } // namespace
 
-TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed)
-{
+TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed) {
     ThreeEdits form;
     showActive(form);
     form.a->setFocus();
@@ -71,8 +67,7 @@ TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST(FormBase, EscDoesNotCloseTheWindow)
-{
+TEST(FormBase, EscDoesNotCloseTheWindow) {
     ThreeEdits form;
     showActive(form);
     form.a->setFocus();
@@ -80,8 +75,7 @@ TEST(FormBase, EscDoesNotCloseTheWindow)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST(FormBase, FocusedEditTurnsLightYellowAndBack)
-{
+TEST(FormBase, FocusedEditTurnsLightYellowAndBack) {
     ThreeEdits form;
     showActive(form);
     const QColor normal = form.b->palette().color(QPalette::Base);
@@ -94,8 +88,7 @@ TEST(FormBase, FocusedEditTurnsLightYellowAndBack)
     EXPECT_EQ(form.b->palette().color(QPalette::Base), QColor(255, 255, 128));
 }
 
-TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop)
-{
+TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop) {
     ThreeEdits form;
     showActive(form);
     int exitsOfA = 0;
@@ -108,12 +101,12 @@ TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop)
     form.a->setFocus();
     form.b->setFocus();
     EXPECT_EQ(exitsOfA, 1);
-    EXPECT_EQ(exitsOfB, 0) << "the focus put back by an exit handler is no exit of the other control";
+    EXPECT_EQ(exitsOfB, 0)
+        << "the focus put back by an exit handler is no exit of the other control";
     EXPECT_EQ(QApplication::focusWidget(), form.a);
 }
 
-TEST(FormBase, FocusGoingToAnotherWindowIsNoExit)
-{
+TEST(FormBase, FocusGoingToAnotherWindowIsNoExit) {
     ThreeEdits form;
     showActive(form);
     int exits = 0;
@@ -126,8 +119,7 @@ TEST(FormBase, FocusGoingToAnotherWindowIsNoExit)
     EXPECT_EQ(exits, 0);
 }
 
-TEST(FormBase, GlobalReferenceWhileTheWindowLives)
-{
+TEST(FormBase, GlobalReferenceWhileTheWindowLives) {
     EXPECT_EQ(FormBase::globalInstance(QStringLiteral("ThreeEdits")), nullptr);
     {
         ThreeEdits first;
@@ -139,14 +131,15 @@ TEST(FormBase, GlobalReferenceWhileTheWindowLives)
     EXPECT_EQ(FormBase::globalInstance(QStringLiteral("ThreeEdits")), nullptr);
 }
 
-TEST(WindowRegistry, OpensRegisteredWindowsModallyWithTheirCaption)
-{
+TEST(WindowRegistry, OpensRegisteredWindowsModallyWithTheirCaption) {
     SelfClosing::opened.clear();
-    WindowRegistry::registerWindow(QStringLiteral("TFrmFake"), [](QWidget* p) { return new SelfClosing(p); });
+    WindowRegistry::registerWindow(QStringLiteral("TFrmFake"),
+                                   [](QWidget* p) { return new SelfClosing(p); });
     EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmFake"), nullptr, QStringLiteral("Título")),
               WindowRegistry::OpenResult::Opened);
     EXPECT_EQ(SelfClosing::opened, QStringList{QStringLiteral("Título")});
-    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmNaoExiste")), WindowRegistry::OpenResult::NotAvailable);
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmNaoExiste")),
+              WindowRegistry::OpenResult::NotAvailable);
 
     int runs = 0;
     WindowRegistry::registerCommand(QStringLiteral("TFrmFake"), [&](QWidget*) { ++runs; });

@@ -4,27 +4,23 @@
 
 namespace {
 
-Qt::Alignment horizontal(const TEditAlinh& edit)
-{
+Qt::Alignment horizontal(const TEditAlinh& edit) {
     return edit.alignment() & Qt::AlignHorizontal_Mask;
 }
 
-TEST(TEditAlinh, StartsLeftAligned)
-{
+TEST(TEditAlinh, StartsLeftAligned) {
     TEditAlinh edit;
     EXPECT_EQ(edit.Alinhamento(), TEditAlinh::taLeftJustify);
     EXPECT_EQ(horizontal(edit), Qt::AlignLeft);
 }
 
-TEST(TEditAlinh, ChangingAlignmentKeepsTextAndOtherProperties)
-{
+TEST(TEditAlinh, ChangingAlignmentKeepsTextAndOtherProperties) {
     TEditAlinh edit;
     edit.setMaxLength(12);
     edit.setReadOnly(true);
     edit.setText(QStringLiteral("1.234,56"));
 
-    const struct
-    {
+    const struct {
         TEditAlinh::TAlignment value;
         Qt::Alignment expected;
     } cases[] = {
@@ -42,13 +38,13 @@ TEST(TEditAlinh, ChangingAlignmentKeepsTextAndOtherProperties)
     }
 }
 
-TEST(TEditAlinh, AlinhamentoIsAPublishedProperty)
-{
+TEST(TEditAlinh, AlinhamentoIsAPublishedProperty) {
     TEditAlinh edit;
     ASSERT_TRUE(edit.setProperty("Alinhamento", QStringLiteral("taRightJustify")));
     EXPECT_EQ(edit.Alinhamento(), TEditAlinh::taRightJustify);
     EXPECT_EQ(horizontal(edit), Qt::AlignRight);
-    EXPECT_EQ(edit.property("Alinhamento").value<TEditAlinh::TAlignment>(), TEditAlinh::taRightJustify);
+    EXPECT_EQ(edit.property("Alinhamento").value<TEditAlinh::TAlignment>(),
+              TEditAlinh::taRightJustify);
     ASSERT_TRUE(edit.setProperty("Alinhamento", QVariant::fromValue(TEditAlinh::taCenter)));
     EXPECT_EQ(horizontal(edit), Qt::AlignHCenter);
 }

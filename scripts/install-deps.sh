@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only when some are missing.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-packages=(build-essential cmake ninja-build pkg-config
+packages=(build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libqt6sql6-mysql qt6-charts-dev mariadb-server mariadb-client
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev zlib1g-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev libquazip1-qt6-dev

@@ -7,8 +7,8 @@ namespace qv {
 QChar AccessGate::level(const QString& userName, const QString& column, bool reload) {
     Query& users = dm_.usuarios;
     if (reload)
-        users.close();
-    if (!users.isActive())
+        dm_.reopen(users);
+    else if (!users.isActive())
         users.open();
     if (!users.locate(QStringLiteral("nome"), userName))
         return QLatin1Char('0');

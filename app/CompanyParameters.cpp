@@ -16,13 +16,6 @@ double readRate(const QString& text) {
     return *value;
 }
 
-// Reopened on its own SQL ("select * from" the table): the window never
-// relies on the list another window left in a shared dataset.
-void reopen(Tdm& dm, Query& dataset) {
-    dataset.close();
-    dm.restoreSql(dataset);
-    dataset.open();
-}
 } // namespace
 
 QString CompanyParameters::formatRate(double value) {
@@ -31,7 +24,7 @@ QString CompanyParameters::formatRate(double value) {
 
 Query& CompanyParameters::accounts() {
     if (!dm_.ContasCorrente.isActive())
-        reopen(dm_, dm_.ContasCorrente);
+        dm_.reopen(dm_.ContasCorrente);
     return dm_.ContasCorrente;
 }
 
@@ -52,9 +45,9 @@ std::optional<QString> CompanyParameters::accountCode(const QString& description
 
 CompanyParameters::Texts CompanyParameters::load() {
     Query& accounts = dm_.ContasCorrente;
-    reopen(dm_, accounts);
+    dm_.reopen(accounts);
     Query& p = dm_.parametros;
-    reopen(dm_, p);
+    dm_.reopen(p);
 
     Texts t;
     const Field& juros = p.fieldByName(QStringLiteral("juros1"));
@@ -111,15 +104,15 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
     update.execSql();
 
     AuditRow audit;
-    audit.rotina = QStringLiteral("PARAMETROS");
-    audit.operacao = QStringLiteral("A");
+    audit.rotina = AuditRoutine::Parametros;
+    audit.operacao = codes::AuditChange;
     audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") +
                       typed.juros + QStringLiteral(" - Multa: ") + typed.multa;
     audit.writeThroughDataset(dm_);
     transaction.commit();
 
     // Every window reads the new values from the shared dataset.
-    reopen(dm_, dm_.parametros);
+    dm_.reopen(dm_.parametros);
     return SaveOutcome::Saved;
 }
 

@@ -6,12 +6,11 @@ namespace qv {
 
 bool LoginCheck::findUser(const QString& name, bool reload) {
     if (reload) {
-        dm_.parametros.close();
-        dm_.parametros.open();
-        dm_.usuarios.close();
-    }
-    if (!dm_.usuarios.isActive())
+        dm_.reopen(dm_.parametros);
+        dm_.reopen(dm_.usuarios);
+    } else if (!dm_.usuarios.isActive()) {
         dm_.usuarios.open();
+    }
     return dm_.usuarios.locate(QStringLiteral("nome"), name);
 }
 

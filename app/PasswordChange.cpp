@@ -23,8 +23,7 @@ PasswordChange::Outcome PasswordChange::change(const QString& current, const QSt
     if (newPassword.size() > kMaxLength)
         return Outcome::TooLong;
     Query& users = dm_.usuarios;
-    users.close();
-    users.open();
+    dm_.reopen(users);
     if (!users.locate(QStringLiteral("nome"), user_))
         return Outcome::WrongCurrent;
     users.edit();

@@ -60,13 +60,10 @@ TFrmAlterarSenha::TFrmAlterarSenha(QWidget* parent) : FormBase(parent) {
 
 void TFrmAlterarSenha::showEvent(QShowEvent* event) {
     FormBase::showEvent(event);
-    try {
-        dm->usuarios.close();
-        dm->usuarios.open();
+    dialogs::attempt([&] {
+        dm->reopen(dm->usuarios);
         dm->usuarios.locate(QStringLiteral("nome"), session().userName());
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
     edsenhaatual->setFocus();
 }
 
@@ -83,13 +80,11 @@ void TFrmAlterarSenha::edsenhaatualExit() {
 void TFrmAlterarSenha::btconfirmarClick() {
     PasswordChange change(*dm, session().userName());
     PasswordChange::Outcome outcome;
-    try {
-        outcome =
-            change.change(edsenhaatual->text(), ednovasenha->text(), edconfirmarsenha->text());
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
+    if (!dialogs::attempt([&] {
+            outcome =
+                change.change(edsenhaatual->text(), ednovasenha->text(), edconfirmarsenha->text());
+        }))
         return;
-    }
     dialogs::inform(PasswordChange::messageFor(outcome));
     switch (outcome) {
     case PasswordChange::Outcome::Changed:

@@ -166,12 +166,10 @@ void TFrmCadUsuarios::showEvent(QShowEvent* event) {
 }
 
 void TFrmCadUsuarios::FormShow() {
-    try {
+    dialogs::attempt([&] {
         UserAccounts(*dm).open();
         loadRow();
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrmCadUsuarios::setEditing(bool editing, bool nameAndPassword) {
@@ -215,7 +213,7 @@ void TFrmCadUsuarios::onFocusChanged(QWidget*, QWidget* now) {
 }
 
 void TFrmCadUsuarios::btnovoClick() {
-    try {
+    dialogs::attempt([&] {
         inserting_ = true;
         setEditing(true, true);
         dm->usuarios.append();
@@ -225,22 +223,18 @@ void TFrmCadUsuarios::btnovoClick() {
         for (QLineEdit* e : levels_)
             e->clear();
         ednome->setFocus();
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrmCadUsuarios::btalterarClick() {
-    try {
+    dialogs::attempt([&] {
         if (dm->usuarios.isEmpty())
             return;
         inserting_ = false;
         dm->usuarios.edit();
         setEditing(true, false);
         levels_.value(QStringLiteral("clientes"))->setFocus();
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrmCadUsuarios::writeName() {
@@ -291,14 +285,12 @@ void TFrmCadUsuarios::btgravarClick() {
             return;
         }
     }
-    try {
-        writeName();
-        edsenhaExit();
-        UserAccounts(*dm).save(inserting_);
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
+    if (!dialogs::attempt([&] {
+            writeName();
+            edsenhaExit();
+            UserAccounts(*dm).save(inserting_);
+        }))
         return;
-    }
     setEditing(false, false);
     plainMessage(QStringLiteral("Gravação efetuada"));
     btgravar->setEnabled(false);
@@ -306,7 +298,7 @@ void TFrmCadUsuarios::btgravarClick() {
 }
 
 void TFrmCadUsuarios::btexcluirClick() {
-    try {
+    dialogs::attempt([&] {
         if (!dm->usuarios.isActive() || dm->usuarios.isEmpty()) {
             dialogs::message(QStringLiteral("Não tem Registros"), QStringLiteral("Atenção"));
             return;
@@ -316,9 +308,7 @@ void TFrmCadUsuarios::btexcluirClick() {
             return;
         UserAccounts(*dm).remove(ednome->text());
         loadRow();
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrmCadUsuarios::done(int result) {

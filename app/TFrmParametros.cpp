@@ -68,7 +68,7 @@ void TFrmParametros::showEvent(QShowEvent* event) {
 }
 
 void TFrmParametros::FormShow() {
-    try {
+    dialogs::attempt([&] {
         CompanyParameters parameters(*dm);
         const CompanyParameters::Texts t = parameters.load();
         const QStringList accounts = parameters.accountDescriptions();
@@ -81,9 +81,7 @@ void TFrmParametros::FormShow() {
         eddescmax->setText(t.descMax);
         cbcontacaixa->setCurrentText(t.contaCaixa);
         cbcontabanco->setCurrentText(t.contaBanco);
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 static void reformatRate(QLineEdit* edit) {
@@ -130,7 +128,7 @@ void TFrmParametros::gravar() {
     typed.descMax = eddescmax->text();
     typed.contaCaixa = cbcontacaixa->currentText();
     typed.contaBanco = cbcontabanco->currentText();
-    try {
+    dialogs::attempt([&] {
         switch (CompanyParameters(*dm).save(typed)) {
         case CompanyParameters::SaveOutcome::Saved:
             break;
@@ -143,9 +141,7 @@ void TFrmParametros::gravar() {
             cbcontabanco->setFocus();
             break;
         }
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 } // namespace qv

@@ -267,10 +267,9 @@ void TFrmPrincipal::FormShow() {
         close();
         return;
     }
-    try {
+    dialogs::attempt([&] {
         Query& parametros = dm->parametros;
-        parametros.close();
-        parametros.open();
+        dm->reopen(parametros);
         try {
             session().setVersionText(QStringLiteral("Versão: ") + DataArquivo(programFilePath()));
         } catch (...) {
@@ -280,9 +279,7 @@ void TFrmPrincipal::FormShow() {
         // bank account), so the trade name is read from the rows at hand.
         CardSettlement(*dm).BaixarCartoes();
         session().setTradeName(parametros.fieldByName(QStringLiteral("fantasia")).asString());
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool TFrmPrincipal::runHandler(const QString& handler) {
@@ -294,7 +291,7 @@ bool TFrmPrincipal::runHandler(const QString& handler) {
 }
 
 void TFrmPrincipal::runEntry(const MenuEntry& entry) {
-    try {
+    dialogs::attempt([&] {
         switch (AccessGate(*dm).check(entry.gate, session().userName())) {
         case GateOutcome::Allowed:
             break;
@@ -312,9 +309,7 @@ void TFrmPrincipal::runEntry(const MenuEntry& entry) {
         if (WindowRegistry::open(entry.target, this, entry.windowCaption) ==
             WindowRegistry::OpenResult::NotAvailable)
             dialogs::inform(QStringLiteral("Janela ainda não disponível"));
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool TFrmPrincipal::keyPreview(QKeyEvent* event) {

@@ -68,8 +68,8 @@ void UserAccounts::save(bool inserting) {
         clear.execSql();
     }
     AuditRow audit;
-    audit.rotina = QStringLiteral("USUÁRIOS");
-    audit.operacao = inserting ? QStringLiteral("I") : QStringLiteral("A");
+    audit.rotina = AuditRoutine::UsuariosInsertChange;
+    audit.operacao = inserting ? codes::AuditInsertion : codes::AuditChange;
     audit.historico = name;
     audit.writeThroughDataset(dm_);
 }
@@ -79,14 +79,13 @@ void UserAccounts::remove(const QString& shownName) {
     // refuses must not leave a row saying the user was deleted.
     TransactionGuard guard(dm_.ZConnection1);
     AuditRow audit;
-    audit.rotina = QStringLiteral("USUARIOS");
-    audit.operacao = QStringLiteral("E");
+    audit.rotina = AuditRoutine::UsuariosDeletion;
+    audit.operacao = codes::AuditDeletion;
     audit.historico = shownName;
     audit.writeThroughDataset(dm_);
     dm_.usuarios.deleteRecord();
     guard.commit();
-    dm_.usuarios.close();
-    dm_.usuarios.open();
+    open();
 }
 
 } // namespace qv

@@ -30,8 +30,8 @@ void AuditRow::writeThroughDataset(Tdm& dm) const {
     q.fieldByName(QStringLiteral("data")).setAsDate(r.data);
     q.fieldByName(QStringLiteral("hora")).setAsString(r.hora);
     q.fieldByName(QStringLiteral("operador")).setAsString(r.operador);
-    q.fieldByName(QStringLiteral("rotina")).setAsString(r.rotina);
-    q.fieldByName(QStringLiteral("operacao")).setAsString(r.operacao);
+    q.fieldByName(QStringLiteral("rotina")).setAsString(CodeSets::routineWord(r.rotina));
+    q.fieldByName(QStringLiteral("operacao")).setAsString(QString(QLatin1Char(r.operacao)));
     q.fieldByName(QStringLiteral("historico")).setAsString(r.historico);
     if (r.favorecido.isValid() && !r.favorecido.isNull())
         q.fieldByName(QStringLiteral("favorecido")).setValue(r.favorecido);
@@ -53,8 +53,9 @@ void AuditRow::writeThroughProcedure(Tdm& dm) const {
     const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     const QVariant favorecido =
         r.favorecido.isValid() && !r.favorecido.isNull() ? r.favorecido : QVariant();
-    Procedures::sp_i_rastro(dm.ZConnection1, r.data, text(r.hora), text(r.operador), text(r.rotina),
-                            text(r.operacao), text(r.historico), favorecido, r.valor, text(r.obs));
+    Procedures::sp_i_rastro(dm.ZConnection1, r.data, text(r.hora), text(r.operador),
+                            CodeSets::routineWord(r.rotina), QString(QLatin1Char(r.operacao)),
+                            text(r.historico), favorecido, r.valor, text(r.obs));
 }
 
 } // namespace qv

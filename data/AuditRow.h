@@ -1,4 +1,6 @@
 #pragma once
+#include "data/CodeSets.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -10,10 +12,10 @@ class Tdm;
 // One row of the audit trail `rastro`, the only record of what users did.
 // Rows are only ever added.
 struct AuditRow {
-    QString rotina;      // area word: "DOC. RECEBER", "CHECKOUT", ...
-    QString operacao;    // 'I', 'A', 'E', 'B' or 'C'
-    QString historico;   // what was done, in words
-    QVariant favorecido; // party or item code, when there is one
+    AuditRoutine rotina = AuditRoutine::Financeiro; // stored as its area word
+    char operacao = codes::AuditInsertion;          // one of the codes::Audit* letters
+    QString historico;                              // what was done, in words
+    QVariant favorecido;                            // party or item code, when there is one
     double valor = 0.0;
     QString obs;
     // Filled by the writers from the clock and the logged-in user when left

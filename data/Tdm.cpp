@@ -135,6 +135,12 @@ void Tdm::restoreSql(Query& q) const {
         q.setSql(sql);
 }
 
+void Tdm::reopen(Query& q) const {
+    q.close();
+    restoreSql(q);
+    q.open();
+}
+
 Field& Tdm::persistentField(const QString& componentName) const {
     // Dataset names can prefix one another ("venda", "vendaformaspagto"):
     // try the longest dataset name first, then shorter ones.

@@ -66,6 +66,9 @@ public:
     QString initialSql(const QString& datasetName) const;
     // Puts a dataset back to its own SQL, closed.
     void restoreSql(Query& q) const;
+    // Closes a dataset, puts it back to its own SQL and opens it again: the
+    // caller reads fresh rows whatever SQL another window left in it.
+    void reopen(Query& q) const;
 
     // A persistent field by its component name, dataset name followed by
     // the column ("clientesnome"); the dataset must be open. Throws when

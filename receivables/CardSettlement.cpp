@@ -11,11 +11,11 @@
 namespace qv {
 
 QString CardSettlement::accountPlanFor(const QString& kind) {
-    return kind == QLatin1String("CD") ? QStringLiteral("11101004") : QStringLiteral("11101003");
+    return kind == codes::PayDebitCard ? QStringLiteral("11101004") : QStringLiteral("11101003");
 }
 
 std::vector<CardSettlement::Result> CardSettlement::BaixarCartoes() {
-    return {BaixarCartaoTipo(QStringLiteral("CC")), BaixarCartaoTipo(QStringLiteral("CD"))};
+    return {BaixarCartaoTipo(codes::PayCreditCard), BaixarCartaoTipo(codes::PayDebitCard)};
 }
 
 CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind) {
@@ -45,9 +45,7 @@ CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind) {
         return result;
     }
 
-    dm_.parametros.close();
-    dm_.restoreSql(dm_.parametros);
-    dm_.parametros.open();
+    dm_.reopen(dm_.parametros);
     const QString account = dm_.parametros.fieldByName(QStringLiteral("contabanco")).asString();
     const QString plan = accountPlanFor(kind);
 
@@ -66,8 +64,8 @@ CardSettlement::Result CardSettlement::BaixarCartaoTipo(const QString& kind) {
 
     const QString history = QStringLiteral("Vlr ref ") + kind;
     AuditRow audit;
-    audit.rotina = QStringLiteral("DOC. RECEBER");
-    audit.operacao = QStringLiteral("B");
+    audit.rotina = AuditRoutine::DocReceber;
+    audit.operacao = codes::AuditSettlement;
     audit.historico = history;
     audit.valor = total;
     audit.obs = today.toString(RegionalSettings::current().shortDateFormat);

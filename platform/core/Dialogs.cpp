@@ -80,6 +80,16 @@ bool confirm(const QString& text, const QString& caption, DialogResult defaultBu
            DialogResult::Yes;
 }
 
+bool attempt(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                 const QString& defaultText, bool password) {
     return service().input(InputRequest{caption, prompt, defaultText, password});

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -59,6 +60,9 @@ void error(const QString& text, const QString& caption = QStringLiteral("Atenç�
 // Yes/No question; true on Yes.
 bool confirm(const QString& text, const QString& caption = QStringLiteral("Atenção"),
              DialogResult defaultButton = DialogResult::No);
+// Runs `work`; an error it throws is shown to the operator as an error
+// message with its own text. False when it threw.
+bool attempt(const std::function<void()>& work);
 std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                 const QString& defaultText = QString(), bool password = false);
 

@@ -1,4 +1,5 @@
 #include "platform/db/Field.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/locale/NumberFormat.h"
@@ -11,14 +12,14 @@ int parseInteger(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+        throw ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
     return n;
 }
 
 double parseNumber(const QString& text) {
     const auto d = StrToFloat(text);
     if (!d)
-        throw DatabaseError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+        throw ConversionError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
     return *d;
 }
 
@@ -150,7 +151,7 @@ void Field::setAsString(const QString& text) {
         const QDate d =
             QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
         if (!d.isValid())
-            throw DatabaseError(QStringLiteral("'%1' não é uma data válida").arg(text));
+            throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
         setValue(d);
     } else {
         setValue(text);

@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/ui/TEditAlinh.h"
+#include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -96,9 +97,7 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
     dm = db.get();
     ScriptedDialogs dialogs;
     TFrmParametros w;
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(qv::test::activate(w));
     EXPECT_EQ(w.edjuros->text(), QString());
     EXPECT_EQ(w.edmulta->text(), QStringLiteral("2,00"));
     EXPECT_EQ(w.cbcontacaixa->count(), 2);

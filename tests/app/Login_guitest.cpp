@@ -8,6 +8,7 @@
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
+#include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -20,29 +21,9 @@
 using namespace qv;
 using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
+using qv::test::whenModal;
 
 namespace {
-
-void activate(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
-// Runs `act` on the modal window of class T as soon as one is showing. The
-// watch ends with the test that set it.
-template <class T> std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act) {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get(), act] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            t->stop();
-            act(w);
-        }
-    });
-    timer->start();
-    return timer;
-}
 
 class LoginTest : public ::testing::Test {
 protected:
@@ -62,7 +43,7 @@ protected:
 
 TEST_F(LoginTest, AdminLogsInWithTheRightPassword) {
     TFrmBemVindo login;
-    activate(&login);
+    ASSERT_TRUE(qv::test::activate(login));
     login.edusuario->setFocus();
     QTest::keyClicks(login.edusuario, QStringLiteral("admin"));
     EXPECT_EQ(login.edusuario->text(), QStringLiteral("ADMIN")) << "typing turns into upper case";
@@ -78,7 +59,7 @@ TEST_F(LoginTest, AdminLogsInWithTheRightPassword) {
 
 TEST_F(LoginTest, RefusalsOfTheLogin) {
     TFrmBemVindo login;
-    activate(&login);
+    ASSERT_TRUE(qv::test::activate(login));
 
     // A name that is not registered keeps the focus in the name field.
     dialogs.answer(DialogResult::Ok);
@@ -115,14 +96,14 @@ TEST_F(LoginTest, RefusalsOfTheLogin) {
 TEST_F(LoginTest, EscOrBothFieldsEmptyEndTheProgram) {
     {
         TFrmBemVindo login;
-        activate(&login);
+        ASSERT_TRUE(qv::test::activate(login));
         login.edusuario->setFocus();
         QTest::keyClick(login.edusuario, Qt::Key_Escape);
         EXPECT_TRUE(login.applicationEnded());
     }
     {
         TFrmBemVindo login;
-        activate(&login);
+        ASSERT_TRUE(qv::test::activate(login));
         login.edsenha->setFocus();
         login.edusuario->setFocus();
         EXPECT_TRUE(login.applicationEnded());
@@ -135,7 +116,7 @@ TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword) {
     {
         // A name that is not registered: the switch's own caption, focus back.
         TFrmWelcome sw;
-        activate(&sw);
+        ASSERT_TRUE(qv::test::activate(sw));
         dialogs.answer(DialogResult::Ok);
         sw.EdUsuario->setFocus();
         sw.EdUsuario->setText(QStringLiteral("FULANO"));
@@ -147,7 +128,7 @@ TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword) {
     }
     {
         TFrmWelcome sw;
-        activate(&sw);
+        ASSERT_TRUE(qv::test::activate(sw));
         dialogs.answer(DialogResult::Ok);
         sw.EdUsuario->setFocus();
         sw.EdUsuario->setText(QStringLiteral("ADMIN"));
@@ -159,7 +140,7 @@ TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword) {
     }
     {
         TFrmWelcome sw;
-        activate(&sw);
+        ASSERT_TRUE(qv::test::activate(sw));
         sw.EdUsuario->setFocus();
         sw.EdUsuario->setText(QStringLiteral("ADMIN"));
         sw.EdSenha->setFocus();

@@ -7,6 +7,7 @@
 #include "app/UserAccounts.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -24,12 +25,6 @@ using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
 
 namespace {
-
-bool showActive(QWidget& w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    return QTest::qWaitForWindowActive(&w);
-}
 
 class UsersTest : public ::testing::Test {
 protected:
@@ -81,7 +76,7 @@ TEST_F(UsersTest, LevelFieldsAcceptTheirOwnSets) {
 TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn) {
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
-    ASSERT_TRUE(showActive(w));
+    ASSERT_TRUE(qv::test::activate(w));
 
     w.btnovo->click();
     ASSERT_EQ(QApplication::focusWidget(), w.ednome);
@@ -122,7 +117,7 @@ TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow) {
     ScriptedDialogs dialogs;
     {
         TFrmCadUsuarios w;
-        ASSERT_TRUE(showActive(w));
+        ASSERT_TRUE(qv::test::activate(w));
         w.btnovo->click();
         QTest::keyClicks(w.ednome, QStringLiteral("pedro"));
         w.edsenha->setFocus();
@@ -148,7 +143,7 @@ TEST_F(UsersTest, ALevelKeptFromEarlierDoesNotBlockSavingOtherLevels) {
         "UPDATE usuarios SET parametros = '1', financeiro = '0' WHERE nome = 'MARIA'"));
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
-    ASSERT_TRUE(showActive(w));
+    ASSERT_TRUE(qv::test::activate(w));
     w.btultimo->click(); // ADMIN, MARIA
     ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
     ASSERT_EQ(w.levelEdit(QStringLiteral("parametros"))->text(), QStringLiteral("1"));
@@ -211,7 +206,7 @@ TEST_F(UsersTest, ChangeClearsTheWebPasswordWithoutEmailAndDeletionIsAudited) {
 TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes) {
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
-    ASSERT_TRUE(showActive(w));
+    ASSERT_TRUE(qv::test::activate(w));
     w.btultimo->click(); // ADMIN, MARIA
     ASSERT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
 
@@ -279,7 +274,7 @@ TEST_F(UsersTest, PasswordChangeOutcomes) {
 TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword) {
     ScriptedDialogs dialogs;
     TFrmAlterarSenha w;
-    ASSERT_TRUE(showActive(w));
+    ASSERT_TRUE(qv::test::activate(w));
     EXPECT_EQ(w.ednovasenha->maxLength(), 6);
     EXPECT_EQ(w.edconfirmarsenha->maxLength(), 6);
     QTest::keyClicks(w.ednovasenha, QStringLiteral("abcdefgh"));

@@ -47,16 +47,16 @@ protected:
 
 TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime) {
     AuditRow full;
-    full.rotina = QStringLiteral("ESTOQUE");
-    full.operacao = QStringLiteral("A");
+    full.rotina = AuditRoutine::Estoque;
+    full.operacao = codes::AuditChange;
     full.historico = QStringLiteral("Estoque Anterior: 5 - Estoque Atual: 3");
     full.favorecido = 42;
     full.valor = 12.5;
     full.obs = QStringLiteral("1 - ÓTICA VISÃO - Alteração Manual");
 
     AuditRow bare; // no party, no amount, no note
-    bare.rotina = QStringLiteral("PARAMETROS");
-    bare.operacao = QStringLiteral("A");
+    bare.rotina = AuditRoutine::Parametros;
+    bare.operacao = codes::AuditChange;
     bare.historico = QStringLiteral("Alteração de Parâmetros");
 
     AuditRow emptyNote = full; // a note left empty by the writer
@@ -92,8 +92,8 @@ TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters) {
     session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER NETO"));
     ASSERT_EQ(session().userName().size(), 25);
     AuditRow row;
-    row.rotina = QStringLiteral("CHECKOUT");
-    row.operacao = QStringLiteral("I");
+    row.rotina = AuditRoutine::Checkout;
+    row.operacao = codes::AuditInsertion;
     row.historico = QStringLiteral("Venda: 007-000001");
     writeBothWays(row);
     for (const QVariantMap& r : rows())

@@ -2,6 +2,7 @@
 // references and the window registry.
 #include "platform/ui/FormBase.h"
 #include "platform/ui/WindowRegistry.h"
+#include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -48,17 +49,11 @@ protected:
     }
 };
 
-void showActive(QWidget& w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
 } // namespace
 
 TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed) {
     ThreeEdits form;
-    showActive(form);
+    ASSERT_TRUE(qv::test::activate(form));
     form.a->setFocus();
     QTest::keyClick(form.a, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form.b);
@@ -69,7 +64,7 @@ TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed) {
 
 TEST(FormBase, EscDoesNotCloseTheWindow) {
     ThreeEdits form;
-    showActive(form);
+    ASSERT_TRUE(qv::test::activate(form));
     form.a->setFocus();
     QTest::keyClick(form.a, Qt::Key_Escape);
     EXPECT_TRUE(form.isVisible());
@@ -77,7 +72,7 @@ TEST(FormBase, EscDoesNotCloseTheWindow) {
 
 TEST(FormBase, FocusedEditTurnsLightYellowAndBack) {
     ThreeEdits form;
-    showActive(form);
+    ASSERT_TRUE(qv::test::activate(form));
     const QColor normal = form.b->palette().color(QPalette::Base);
     form.a->setFocus();
     EXPECT_EQ(form.a->palette().color(QPalette::Base), QColor(255, 255, 128));
@@ -90,7 +85,7 @@ TEST(FormBase, FocusedEditTurnsLightYellowAndBack) {
 
 TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop) {
     ThreeEdits form;
-    showActive(form);
+    ASSERT_TRUE(qv::test::activate(form));
     int exitsOfA = 0;
     int exitsOfB = 0;
     form.watchExit([&] {
@@ -108,13 +103,13 @@ TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop) {
 
 TEST(FormBase, FocusGoingToAnotherWindowIsNoExit) {
     ThreeEdits form;
-    showActive(form);
+    ASSERT_TRUE(qv::test::activate(form));
     int exits = 0;
     form.watchExit([&] { ++exits; });
     form.a->setFocus();
     QWidget other;
     auto* edit = new QLineEdit(&other);
-    showActive(other);
+    ASSERT_TRUE(qv::test::activate(other));
     edit->setFocus();
     EXPECT_EQ(exits, 0);
 }

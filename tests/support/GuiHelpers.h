@@ -1,0 +1,31 @@
+#pragma once
+#include <QApplication>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace qv::test {
+
+// Shows `w` and makes it the active window, as a click on it would; false
+// when the platform never reports it active.
+bool activate(QWidget& w);
+
+// Runs `act` on the modal window of class T as soon as one is showing. The
+// watch ends when the returned timer goes away (at the end of the test).
+template <class T> std::unique_ptr<QTimer> whenModal(std::function<void(T*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, [t = timer.get(), act] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            t->stop();
+            act(w);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+} // namespace qv::test

@@ -36,4 +36,10 @@ private:
     QString m_timeZoneStr;
 };
 
+// The process-wide settings used by TimeZoneText; created on first use.
+TTimeZoneConf& GetTimeZoneConf();
+
+// The machine's current offset, daylight time included: "-03:00".
+QString SystemTimeZoneText();
+
 } // namespace qv::nfe

@@ -1,17 +1,16 @@
 #include "nfe/model/TTimeZoneConf.h"
 
 #include "nfe/model/TextRoutines.h"
+#include "platform/core/AppError.h"
 
 #include <QDateTime>
-
-#include <stdexcept>
 
 namespace qv::nfe {
 
 namespace {
 
 [[noreturn]] void Fail(const char* message) {
-    throw std::runtime_error(message);
+    throw AppError(QString::fromUtf8(message));
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "nfe/model/TGerador.h"
 #include "nfe/model/XmlFieldText.h"
+#include "platform/core/ConversionError.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
@@ -142,7 +141,7 @@ TEST(TGeradorTest, UnconvertibleDateThrows) {
     TGerador g;
     EXPECT_THROW(g.WriteField(fkDate, QStringLiteral("B09"), QStringLiteral("dEmi"), 10, 10, 1,
                               QStringLiteral("not a date")),
-                 std::invalid_argument);
+                 qv::ConversionError);
 }
 
 TEST(TGeradorTest, SomenteValidarRecordsButWritesNothing) {

@@ -1,11 +1,10 @@
 #include "nfe/model/TimeZone.h"
+#include "platform/core/AppError.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
@@ -137,8 +136,8 @@ TEST(TimeZoneTest, ManualTextValidation) {
         try {
             conf.SetTimeZoneStr(QString::fromLatin1(c.value));
             ADD_FAILURE() << "accepted " << c.value;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.message);
+        } catch (const qv::AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
         }
         EXPECT_EQ(conf.TimeZoneStr(), QStringLiteral("-03:00"));
     }

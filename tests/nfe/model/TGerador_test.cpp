@@ -1,6 +1,8 @@
 #include "nfe/model/TGerador.h"
 #include "nfe/model/XmlFieldText.h"
 #include "platform/core/ConversionError.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
 
 #include <QDate>
 
@@ -126,6 +128,23 @@ TEST(TGeradorTest, DecimalLimitsCountTheSeparatorUnlessSuppressed) {
     s.WriteField(fkDecimal2, QStringLiteral("W03"), QStringLiteral("vBC"), 1, 15, 1, 10.0);
     s.WriteField(fkDecimal2, QStringLiteral("W04"), QStringLiteral("vICMS"), 1, 15, 1, 10.5);
     EXPECT_EQ(s.ArquivoFormatoXML, QStringLiteral("<vBC>10</vBC><vICMS>10,50</vICMS>"));
+}
+
+// An amount printed on a screen or report and the same amount in the XML
+// must never differ by a centavo: both go through the one rounding rule.
+TEST(TGeradorTest, DecimalsRoundAsTheProgramPrintsAmounts) {
+    for (const double value : {12.345, 1.005, -2.675, 9.995, 0.125, 2.5e-3, 1234567.885}) {
+        TGerador g;
+        g.WriteField(fkDecimal2, QStringLiteral("W03"), QStringLiteral("vBC"), 1, 15, 1, value);
+        QString printed = qv::FormatFloat(QStringLiteral("0.00"), value);
+        printed.replace(qv::RegionalSettings::current().decimalSeparator, QLatin1Char('.'));
+        EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<vBC>") + printed + QStringLiteral("</vBC>"))
+            << value;
+    }
+    TGerador g;
+    g.WriteField(fkDecimal2, QStringLiteral("W03"), QStringLiteral("vBC"), 1, 15, 1, 12.345);
+    EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<vBC>12.35</vBC>"));
+    EXPECT_EQ(qv::FormatFloat(QStringLiteral("#,##0.00"), 12.345), QStringLiteral("12,35"));
 }
 
 TEST(TGeradorTest, DigitsKindFlagsNonDigitsButWrites) {

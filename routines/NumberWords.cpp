@@ -4,7 +4,6 @@
 #include "platform/locale/NumberFormat.h"
 
 #include <array>
-#include <cmath>
 
 namespace qv {
 
@@ -29,10 +28,12 @@ QString word(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Whole centavos of a positive amount, rounded half away from zero on the
-// decimal value (1.005 gives 101 centavos, not 100).
+// Whole centavos of a positive amount, rounded half to even on its decimal
+// value (0.125 gives 12, 0.135 gives 14, 1.005 gives 100).
 std::uint64_t roundedCents(double amount) {
-    return static_cast<std::uint64_t>(std::llround(RoundHalfAway(amount, 2) * 100.0));
+    const QString text = RoundDecimalText(ShortestDecimalText(amount), 2, HalfRounding::ToEven)
+                             .remove(QLatin1Char('.'));
+    return text.toULongLong();
 }
 
 } // namespace

@@ -15,9 +15,11 @@ QString NumeroExtenso(std::uint32_t n);
 // then " e " and the centavos followed by " centavo"/" centavos"
 // (21.30 gives "vinte e um reais e trinta  centavos").
 //
-// The amount is first rounded to whole centavos, half away from zero, on its
-// shortest decimal form (the value as it was typed or stored), so 1.01 gives
-// one centavo and the words always match the amount printed in figures.
+// The amount is first rounded to whole centavos, half to even, on its
+// shortest decimal form (the value as it was typed or stored): 1.01 gives
+// one centavo, 0.125 twelve and 0.135 fourteen. Centavos that round to 100
+// carry into the reais (0.995 gives "um real"), and centavos that round to
+// 0 are left out, so the text never reads "cem centavos" or "e  centavos".
 //
 // Valid range 0.01 to 4294967295.99 inclusive. Outside it (zero, negatives,
 // NaN included) throws qv::RangeError with the message

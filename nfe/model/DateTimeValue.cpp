@@ -1,7 +1,8 @@
 #include "nfe/model/DateTimeValue.h"
 
+#include "platform/core/ConversionError.h"
+
 #include <cmath>
-#include <stdexcept>
 
 namespace qv::nfe {
 
@@ -16,9 +17,8 @@ bool IsZeroDate(const QDate& date) {
 namespace {
 
 [[noreturn]] void ThrowConversion(const QVariant& value, const char* what) {
-    throw std::invalid_argument(QStringLiteral("'%1' não é %2 válida")
-                                    .arg(value.toString(), QString::fromUtf8(what))
-                                    .toStdString());
+    throw ConversionError(
+        QStringLiteral("'%1' não é %2 válida").arg(value.toString(), QString::fromUtf8(what)));
 }
 
 QDateTime FromDayNumber(double days) {

@@ -20,7 +20,7 @@ bool IsZeroDate(const QDate& date);
 // Conversions of a field value. A null value or an empty text gives no date
 // (or midnight); numbers count days from the zero date with the time as the
 // fraction; texts are read as ISO dates and times. A value that does not
-// convert throws std::invalid_argument.
+// convert throws qv::ConversionError.
 QDate VariantToDate(const QVariant& value);
 QDateTime VariantToDateTime(const QVariant& value);
 QTime VariantToTime(const QVariant& value);

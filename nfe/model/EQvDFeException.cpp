@@ -2,8 +2,9 @@
 
 namespace qv::nfe {
 
-EQvDFeException::EQvDFeException(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+EQvDFeException::EQvDFeException(const QString& message) : AppError(message) {}
+
+EQvDFeException::~EQvDFeException() = default;
 
 EQvDFeException EQvDFeException::CreateRaw(const QString& message) {
     return EQvDFeException(message);

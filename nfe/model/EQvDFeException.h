@@ -1,25 +1,25 @@
 #pragma once
 
-#include <QString>
+#include "platform/core/AppError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qv::nfe {
 
 // Exception of the electronic-invoice document stack: a message text and
-// nothing else. The services layer derives its own exception from it.
-class EQvDFeException : public std::runtime_error {
+// nothing else. It is one of the program's errors, so a caller that catches
+// qv::AppError catches it too. The services layer derives its own exception
+// from it.
+class EQvDFeException : public AppError {
 public:
     explicit EQvDFeException(const QString& message);
+    ~EQvDFeException() override;
 
     // Same as the constructor; kept for raisers that build the text
     // themselves and want it carried untouched.
     static EQvDFeException CreateRaw(const QString& message);
 
-    QString Message() const { return m_message; }
-
-private:
-    QString m_message;
+    QString Message() const { return message(); }
 };
 
 } // namespace qv::nfe

@@ -2,9 +2,9 @@
 
 #include "nfe/model/CodeConversion.h"
 #include "nfe/model/NFeCodes.h"
+#include "platform/core/AppError.h"
 
 #include <iterator>
-#include <stdexcept>
 
 namespace qv::nfe {
 
@@ -266,7 +266,7 @@ TSchemaDFe TextToSchemaDFe(const QString& schema) {
     if (!ok) {
         const QString message = QLatin1Char('"') + name + QLatin1Char('"') +
                                 QStringLiteral(" não é um valor TSchemaDFe válido.");
-        throw std::runtime_error(message.toStdString());
+        throw AppError(message);
     }
     return value;
 }

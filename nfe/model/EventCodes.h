@@ -131,7 +131,7 @@ enum class TSchemaDFe : int {
 };
 
 // The value named by a schema text such as "resNFe_v1.01.xsd" (-> schresNFe).
-// Throws std::runtime_error "\"schXYZ\" não é um valor TSchemaDFe válido."
+// Throws qv::AppError "\"schXYZ\" não é um valor TSchemaDFe válido."
 // when no value has that name.
 TSchemaDFe TextToSchemaDFe(const QString& schema);
 

@@ -6,6 +6,7 @@
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
 #include "nfe/model/XmlFieldText.h"
+#include "platform/locale/NumberFormat.h"
 
 #include <QRegularExpression>
 
@@ -205,7 +206,8 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
             if (Opcoes.SuprimirDecimais && whole)
                 text = RoundDecimalText(exact, 0);
             else
-                text = RoundDecimalText(exact, decimals, Opcoes.DecimalChar);
+                text =
+                    RoundDecimalText(exact, decimals).replace(QLatin1Char('.'), Opcoes.DecimalChar);
             empty = isZero && !required;
         }
         text = ZeroFillNumber(text, workMin);

@@ -41,7 +41,7 @@ public:
 
     // Writes one element; see the field kinds. occurrence: 1 required,
     // 0 optional, negative skips the call. Dates and times that do not
-    // convert throw std::invalid_argument.
+    // convert throw qv::ConversionError.
     void WriteField(TFieldKind kind, const QString& id, const QString& tag, int min, int max,
                     int occurrence, const QVariant& value, const QString& description = QString(),
                     bool prepareText = true, const QString& attribute = QString());

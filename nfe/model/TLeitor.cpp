@@ -3,13 +3,12 @@
 #include "nfe/model/DecimalText.h"
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/XmlFieldText.h"
+#include "platform/core/ConversionError.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QTime>
-
-#include <stdexcept>
 
 namespace qv::nfe {
 
@@ -18,8 +17,7 @@ namespace {
 constexpr int kLevels = 11;
 
 [[noreturn]] void ThrowBadDate(const QString& content) {
-    throw std::invalid_argument(
-        QStringLiteral("'%1' não é uma data ou hora válida").arg(content).toStdString());
+    throw ConversionError(QStringLiteral("'%1' não é uma data ou hora válida").arg(content));
 }
 
 int Part(const QString& content, int from, int length) // from counts from 1
@@ -193,9 +191,8 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
     }
 
     if (kind > fkDateTimeCompact)
-        throw std::runtime_error(
-            (QStringLiteral("Tag <") + name + QStringLiteral("> com conteúdo inválido. ") + content)
-                .toStdString());
+        throw AppError(QStringLiteral("Tag <") + name +
+                       QStringLiteral("> com conteúdo inválido. ") + content);
 
     switch (kind) {
     case fkText:

@@ -33,7 +33,7 @@ public:
     // text and digits, qlonglong for integers, double for decimals, QDate,
     // QDateTime or QTime for dates and times (null when absent). With a stop
     // tag, a tag found after the stop tag reads as empty. Kinds 16 to 18
-    // throw std::runtime_error; malformed dates throw std::invalid_argument.
+    // throw qv::AppError; malformed dates throw qv::ConversionError.
     QVariant ReadField(TFieldKind kind, const QString& tag, const QString& stopTag = QString());
 
     // The text of CNPJ, or of CPF when the first is blank.

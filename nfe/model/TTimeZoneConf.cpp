@@ -1,15 +1,16 @@
 #include "nfe/model/TTimeZoneConf.h"
 
-#include "nfe/model/TimeZone.h"
+#include "nfe/model/TextRoutines.h"
+#include "platform/core/AppError.h"
 
-#include <stdexcept>
+#include <QDateTime>
 
 namespace qv::nfe {
 
 namespace {
 
 [[noreturn]] void Fail(const char* message) {
-    throw std::runtime_error(message);
+    throw AppError(QString::fromUtf8(message));
 }
 
 } // namespace
@@ -58,6 +59,19 @@ void TTimeZoneConf::SetTimeZoneStr(const QString& value) {
 void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
     m_modoDeteccao = source.m_modoDeteccao;
     m_timeZoneStr = source.m_timeZoneStr;
+}
+
+TTimeZoneConf& GetTimeZoneConf() {
+    static TTimeZoneConf conf;
+    return conf;
+}
+
+QString SystemTimeZoneText() {
+    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    const int magnitude = qAbs(minutes);
+    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':') +
+           FillLeft(QString::number(magnitude % 60), 2);
 }
 
 } // namespace qv::nfe

@@ -24,7 +24,7 @@ public:
     void SetModoDeteccao(TTimeZoneModoDeteccao value);
 
     // Kept only in tzManual mode ("-03:00"); a blank value takes the
-    // machine's offset. An invalid text throws std::runtime_error and leaves
+    // machine's offset. An invalid text throws qv::AppError and leaves
     // the stored text unchanged.
     void SetTimeZoneStr(const QString& value);
 
@@ -35,5 +35,11 @@ private:
     TTimeZoneModoDeteccao m_modoDeteccao = tzSistema;
     QString m_timeZoneStr;
 };
+
+// The process-wide settings used by TimeZoneText; created on first use.
+TTimeZoneConf& GetTimeZoneConf();
+
+// The machine's current offset, daylight time included: "-03:00".
+QString SystemTimeZoneText();
 
 } // namespace qv::nfe

@@ -41,11 +41,6 @@ QDate SeasonEnd(int year) {
 
 } // namespace
 
-TTimeZoneConf& GetTimeZoneConf() {
-    static TTimeZoneConf conf;
-    return conf;
-}
-
 QString TimeZoneText(const QString& uf, const QDateTime& moment) {
     const TTimeZoneConf& conf = GetTimeZoneConf();
     if (conf.ModoDeteccao() == tzSistema)
@@ -68,14 +63,6 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment) {
     return QStringLiteral("-03:00");
 }
 
-QString SystemTimeZoneText() {
-    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    const int magnitude = qAbs(minutes);
-    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':') +
-           FillLeft(QString::number(magnitude % 60), 2);
-}
-
 bool IsSummerTime(const QString& uf, const QDateTime& moment) {
     static const QString kSummerStates = QStringLiteral(".MT.MS.GO.MG.ES.RJ.SP.PR.SC.RS.DF.");
     if (!InList(kSummerStates, uf) || !moment.isValid())
@@ -87,8 +74,12 @@ bool IsSummerTime(const QString& uf, const QDateTime& moment) {
     if (start.isNull() || end.isNull())
         return false;
     // Both limits at 00:00: the last day counts only at its first instant.
-    const QDateTime local(moment.date(), moment.time());
-    return QDateTime(start, QTime(0, 0)) <= local && local <= QDateTime(end, QTime(0, 0));
+    // The limits are compared as calendar date and clock time, never built
+    // as local date-times: on a start day 00:00 did not exist in the zones
+    // that kept the summer time (the clocks jumped from 00:00 to 01:00), and a
+    // local date-time there is invalid and compares below every moment.
+    const QDate day = moment.date();
+    return start <= day && (day < end || (day == end && moment.time() == QTime(0, 0)));
 }
 
 QDate EasterDate(int year) {

@@ -9,16 +9,11 @@
 namespace qv::nfe {
 
 // UTC offsets and date-time texts of the XML (layout 3.10 and later write
-// every date-time with its offset, "-03:00").
-
-// The process-wide settings used by TimeZoneText; created on first use.
-TTimeZoneConf& GetTimeZoneConf();
+// every date-time with its offset, "-03:00"). The settings, their
+// process-wide instance and the machine's offset are in TTimeZoneConf.h.
 
 // Offset text for the state and moment under the process-wide settings.
 QString TimeZoneText(const QString& uf, const QDateTime& moment);
-
-// The machine's current offset, daylight time included: "-03:00".
-QString SystemTimeZoneText();
 
 // True when Brazil's former summer time was in force in the state.
 bool IsSummerTime(const QString& uf, const QDateTime& moment);

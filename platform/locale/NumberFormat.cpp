@@ -46,50 +46,76 @@ DecimalDigits toDigits(double value, int significant = 0) {
     return d;
 }
 
-// Integer part and exactly `decimals` fractional digits, rounded half away.
+// A decimal number written out: sign, whole digits and fraction digits.
 struct FixedParts {
     bool negative = false;
     std::string intPart;  // at least "0"
-    std::string fracPart; // exactly `decimals` digits
+    std::string fracPart; // after rounding: exactly `decimals` digits
 };
 
-FixedParts toFixed(double value, int decimals) {
-    FixedParts out;
-    const DecimalDigits d = toDigits(value);
-    // Lay the digits out with explicit positions.
-    std::string all; // integer digits followed by decimals+1 fraction digits
-    int intDigits = std::max(d.pointPos, 1);
-    all.assign(intDigits + decimals + 1, '0');
-    for (size_t i = 0; i < d.digits.size(); ++i) {
-        const int pos = intDigits - d.pointPos + static_cast<int>(i);
-        if (pos >= 0 && pos < static_cast<int>(all.size()))
-            all[pos] = d.digits[i];
+FixedParts toParts(const DecimalDigits& d) {
+    FixedParts p;
+    p.negative = d.negative;
+    const int count = static_cast<int>(d.digits.size());
+    if (d.pointPos <= 0) {
+        p.intPart = "0";
+        p.fracPart = std::string(-d.pointPos, '0') + d.digits;
+    } else if (d.pointPos >= count) {
+        p.intPart = d.digits + std::string(d.pointPos - count, '0');
+    } else {
+        p.intPart = d.digits.substr(0, d.pointPos);
+        p.fracPart = d.digits.substr(d.pointPos);
     }
-    // Any digit beyond the guard digit only matters when the guard is exactly
-    // '5' with nothing after it — half away from zero rounds up either way.
-    const bool roundUp = all.back() >= '5';
-    all.pop_back();
+    if (p.intPart.empty())
+        p.intPart = "0";
+    return p;
+}
+
+// The one rounding of the program: cuts the fraction to `decimals` digits
+// and rounds on the decimal digits themselves, so nothing is lost to binary
+// fractions. A negative result that rounds to zero loses its sign.
+FixedParts roundParts(FixedParts p, int decimals, HalfRounding half) {
+    decimals = std::max(decimals, 0);
+    const std::string dropped =
+        p.fracPart.size() > static_cast<size_t>(decimals) ? p.fracPart.substr(decimals) : "";
+    std::string all =
+        p.intPart + p.fracPart.substr(0, std::min<size_t>(decimals, p.fracPart.size()));
+    all.append(decimals - std::min<size_t>(decimals, p.fracPart.size()), '0');
+
+    bool roundUp = false;
+    if (!dropped.empty() && dropped[0] >= '5') {
+        const bool exactHalf =
+            dropped[0] == '5' && dropped.find_first_not_of('0', 1) == std::string::npos;
+        roundUp = !exactHalf || half == HalfRounding::AwayFromZero || (all.back() - '0') % 2 != 0;
+    }
     if (roundUp) {
         int i = static_cast<int>(all.size()) - 1;
-        while (i >= 0 && all[i] == '9') {
-            all[i] = '0';
-            --i;
-        }
+        while (i >= 0 && all[i] == '9')
+            all[i--] = '0';
         if (i >= 0)
             ++all[i];
-        else {
+        else
             all.insert(all.begin(), '1');
-            ++intDigits;
-        }
     }
-    out.intPart = all.substr(0, intDigits);
-    out.fracPart = all.substr(intDigits);
+    FixedParts out;
+    out.intPart = all.substr(0, all.size() - decimals);
+    out.fracPart = all.substr(all.size() - decimals);
     const auto nz = out.intPart.find_first_not_of('0');
     out.intPart = nz == std::string::npos ? "0" : out.intPart.substr(nz);
-    const bool isZero =
-        out.intPart == "0" && out.fracPart.find_first_not_of('0') == std::string::npos;
-    out.negative = d.negative && !isZero;
+    const bool isZero = out.intPart == "0" && all.find_first_not_of('0') == std::string::npos;
+    out.negative = p.negative && !isZero;
     return out;
+}
+
+FixedParts toFixed(double value, int decimals) {
+    return roundParts(toParts(toDigits(value)), decimals, HalfRounding::AwayFromZero);
+}
+
+std::string joinParts(const FixedParts& p) {
+    std::string text = (p.negative ? "-" : "") + p.intPart;
+    if (!p.fracPart.empty())
+        text += "." + p.fracPart;
+    return text;
 }
 
 QString group(const QString& digits, QChar sep) {
@@ -161,23 +187,45 @@ QString formatSection(const QString& picture, double value, bool withSign) {
 double RoundHalfAway(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
-    const FixedParts p = toFixed(value, decimals);
-    std::string text = (p.negative ? "-" : "") + p.intPart + "." + p.fracPart;
-    if (decimals == 0)
-        text.pop_back();
+    const std::string text = joinParts(toFixed(value, decimals));
     double out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);
     return out;
 }
 
 QString FormatFixed(double value, int decimals) {
-    const FixedParts p = toFixed(value, decimals);
-    QString out = QString::fromStdString(p.intPart);
-    if (decimals > 0)
-        out += QLatin1Char('.') + QString::fromStdString(p.fracPart);
-    if (p.negative)
-        out.prepend(QLatin1Char('-'));
-    return out;
+    return QString::fromStdString(joinParts(toFixed(value, decimals)));
+}
+
+QString ShortestDecimalText(double value) {
+    if (!std::isfinite(value))
+        return QString();
+    return QString::fromStdString(joinParts(toParts(toDigits(value))));
+}
+
+QString RoundDecimalText(const QString& text, int decimals, HalfRounding half) {
+    FixedParts p;
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        p.negative = text[i++] == QLatin1Char('-');
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i].toLatin1();
+        if (c >= '0' && c <= '9') {
+            (point ? p.fracPart : p.intPart) += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return QString();
+        }
+    }
+    if (!digits)
+        return QString();
+    if (p.intPart.empty())
+        p.intPart = "0";
+    return QString::fromStdString(joinParts(roundParts(p, decimals, half)));
 }
 
 QString FormatFloat(const QString& picture, double value) {

@@ -4,6 +4,27 @@
 
 namespace qv {
 
+// How a value exactly halfway between two results rounds.
+enum class HalfRounding {
+    AwayFromZero, // 12.345 -> 12.35, -0.125 -> -0.13: amounts in figures
+    ToEven,       // 0.125 -> 0.12, 0.135 -> 0.14
+};
+
+// The one rounding routine of the program: rounds a plain decimal text
+// (optional sign, digits, optional '.' and digits: "-12.345", "0.5", "7")
+// to `decimals` places on its decimal digits, of any length, and returns it
+// with exactly that many decimals and '.' as decimal point ("12.35"). A
+// result that rounds to zero has no sign. Any other text gives the empty
+// text.
+QString RoundDecimalText(const QString& text, int decimals,
+                         HalfRounding half = HalfRounding::AwayFromZero);
+
+// The shortest decimal text that reads back as the same double, in plain
+// notation with '.' as decimal point: 12.345 -> "12.345", 1e-7 ->
+// "0.0000001". The value as it was typed or stored; empty for NaN and
+// infinities.
+QString ShortestDecimalText(double value);
+
 // Rounds to `decimals` places half away from zero, working on the shortest
 // decimal text that reads back as the same double (12.345 -> 12.35), so an
 // amount typed as 12,345 rounds the way the operator expects.

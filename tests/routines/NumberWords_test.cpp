@@ -67,18 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
 // binary-rounded fraction.
 INSTANTIATE_TEST_SUITE_P(
     BinaryFractions, ValorExtensoTable,
-    testing::Values(AmountCase{0.29, "vinte e nove centavos"},
-                    AmountCase{1.13, "um real e treze centavos"},
-                    AmountCase{19.99, "dezenove reais e noventa e nove centavos"},
-                    AmountCase{1234567.89,
-                               "um milhão duzentos e trinta e quatro mil quinhentos e sessenta "
+    testing::Values(
+        AmountCase{0.29, "vinte e nove centavos"}, AmountCase{1.13, "um real e treze centavos"},
+        AmountCase{19.99, "dezenove reais e noventa e nove centavos"},
+        AmountCase{1234567.89, "um milhão duzentos e trinta e quatro mil quinhentos e sessenta "
                                "e sete reais e oitenta e nove centavos"},
-                    // 1.005 is stored as 1.00499999...; as typed it rounds up.
-                    AmountCase{1.005, "um real e um centavo"},
-                    // Half away from zero, like the amount printed in figures beside it.
-                    AmountCase{0.125, "treze centavos"},
-                    // Rounding the cents may carry into the reais: never "cem centavos".
-                    AmountCase{2.995, "três reais"}));
+        AmountCase{1.001, "um real"}, // never "um real e  centavos"
+        // Halves of a centavo go to the even neighbour, on the
+        // value as typed: 0.135 is stored just above the half,
+        // 1.005 just below it; neither decides the rounding.
+        AmountCase{0.125, "doze centavos"}, AmountCase{0.135, "quatorze centavos"},
+        AmountCase{1.005, "um real"}, AmountCase{10.575, "dez reais e cinqüenta e oito centavos"},
+        AmountCase{0.1251, "treze centavos"},
+        // Rounding the centavos may carry into the reais: never "cem centavos".
+        AmountCase{0.995, "um real"}, AmountCase{2.995, "três reais"},
+        AmountCase{99.995, "cem  reais"}));
 
 struct OutOfRange {
     double amount;

@@ -17,4 +17,16 @@ TEST(EQvDFeException, CarriesTheMessageUnchanged) {
     EXPECT_EQ(raw.Message(), QStringLiteral(" a\nb "));
 }
 
+TEST(EQvDFeException, IsCaughtAsAProgramError) {
+    const QString message = QStringLiteral("Não encontrei inicio do URI: aspas final");
+    try {
+        throw EQvDFeException(message);
+    } catch (const qv::AppError& e) {
+        EXPECT_EQ(e.message(), message);
+        return;
+    } catch (...) {
+    }
+    ADD_FAILURE() << "not caught as qv::AppError";
+}
+
 } // namespace

@@ -2,10 +2,9 @@
 #include "nfe/model/NFeCodes.h"
 
 #include "CodeTableTestHelpers.h"
+#include "platform/core/AppError.h"
 
 #include <QSet>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
@@ -166,16 +165,15 @@ TEST(SchemaDFe, UnknownSchemaRaisesWithThePrefixedName) {
     try {
         TextToSchemaDFe(QStringLiteral("resXYZ_v1.00.xsd"));
         FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("\"schresXYZ\" não é um valor TSchemaDFe válido."));
+    } catch (const qv::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"schresXYZ\" não é um valor TSchemaDFe válido."));
     }
     // "SCH" in capitals is not the prefix: it gets one more.
     try {
         TextToSchemaDFe(QStringLiteral("SCHresNFe"));
         FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
+    } catch (const qv::AppError& e) {
+        EXPECT_EQ(e.message(),
                   QStringLiteral("\"schSCHresNFe\" não é um valor TSchemaDFe válido."));
     }
 }

@@ -1,11 +1,12 @@
 #include "nfe/model/TGerador.h"
 #include "nfe/model/XmlFieldText.h"
+#include "platform/core/ConversionError.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
@@ -129,6 +130,23 @@ TEST(TGeradorTest, DecimalLimitsCountTheSeparatorUnlessSuppressed) {
     EXPECT_EQ(s.ArquivoFormatoXML, QStringLiteral("<vBC>10</vBC><vICMS>10,50</vICMS>"));
 }
 
+// An amount printed on a screen or report and the same amount in the XML
+// must never differ by a centavo: both go through the one rounding rule.
+TEST(TGeradorTest, DecimalsRoundAsTheProgramPrintsAmounts) {
+    for (const double value : {12.345, 1.005, -2.675, 9.995, 0.125, 2.5e-3, 1234567.885}) {
+        TGerador g;
+        g.WriteField(fkDecimal2, QStringLiteral("W03"), QStringLiteral("vBC"), 1, 15, 1, value);
+        QString printed = qv::FormatFloat(QStringLiteral("0.00"), value);
+        printed.replace(qv::RegionalSettings::current().decimalSeparator, QLatin1Char('.'));
+        EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<vBC>") + printed + QStringLiteral("</vBC>"))
+            << value;
+    }
+    TGerador g;
+    g.WriteField(fkDecimal2, QStringLiteral("W03"), QStringLiteral("vBC"), 1, 15, 1, 12.345);
+    EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<vBC>12.35</vBC>"));
+    EXPECT_EQ(qv::FormatFloat(QStringLiteral("#,##0.00"), 12.345), QStringLiteral("12,35"));
+}
+
 TEST(TGeradorTest, DigitsKindFlagsNonDigitsButWrites) {
     TGerador g;
     g.WriteField(fkDigits, QStringLiteral("I05"), QStringLiteral("NCM"), 2, 8, 1,
@@ -142,7 +160,7 @@ TEST(TGeradorTest, UnconvertibleDateThrows) {
     TGerador g;
     EXPECT_THROW(g.WriteField(fkDate, QStringLiteral("B09"), QStringLiteral("dEmi"), 10, 10, 1,
                               QStringLiteral("not a date")),
-                 std::invalid_argument);
+                 qv::ConversionError);
 }
 
 TEST(TGeradorTest, SomenteValidarRecordsButWritesNothing) {

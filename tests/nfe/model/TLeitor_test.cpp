@@ -1,13 +1,12 @@
 #include "nfe/model/TLeitor.h"
 #include "nfe/model/XmlFieldText.h"
+#include "platform/core/ConversionError.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
@@ -67,7 +66,7 @@ TEST_F(TLeitorTest, DateTimeFormsAndErrors) {
               QDateTime(QDate(2024, 3, 5), QTime(8, 7, 0)));
     EXPECT_EQ(leitor.ReadField(fkDateTimeCompact, QStringLiteral("d")).toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
-    EXPECT_THROW(leitor.ReadField(fkDate, QStringLiteral("c")), std::invalid_argument);
+    EXPECT_THROW(leitor.ReadField(fkDate, QStringLiteral("c")), qv::ConversionError);
 }
 
 TEST_F(TLeitorTest, StopTagBeforeTheTagGivesEmpty) {
@@ -86,9 +85,8 @@ TEST_F(TLeitorTest, KindsAboveFifteenRaiseWithTheContent) {
     try {
         leitor.ReadField(fkBoolean, QStringLiteral("indTot"));
         FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(QString::fromStdString(e.what()),
-                  QStringLiteral("Tag <INDTOT> com conteúdo inválido. 1"));
+    } catch (const qv::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Tag <INDTOT> com conteúdo inválido. 1"));
     }
 }
 

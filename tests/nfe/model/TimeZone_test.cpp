@@ -1,17 +1,24 @@
 #include "nfe/model/TimeZone.h"
+#include "platform/core/AppError.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using namespace qv::nfe;
 
 namespace {
 
-QDateTime At(int y, int m, int d, int h = 12) {
-    return QDateTime(QDate(y, m, d), QTime(h, 0));
+// A moment in the machine's zone, as the program makes them.
+QDateTime At(int y, int m, int d, int h = 12, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+// A calendar date and clock time that exists in every zone: the first
+// instant of a season start day, which the machine's zone may have skipped.
+QDateTime Wall(int y, int m, int d, int h = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc());
 }
 
 class TimeZoneByState : public ::testing::Test {
@@ -32,12 +39,12 @@ TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime) {
     } cases[] = {
         {"SP", At(2018, 1, 15), "-02:00"},
         {"SP", At(2020, 1, 15), "-03:00"},
-        {"SP", At(2017, 10, 14), "-03:00"},    // day before the 2017 start
-        {"SP", At(2017, 10, 15, 0), "-02:00"}, // third Sunday of October
-        {"SP", At(2018, 2, 18, 0), "-02:00"},  // last day counts at its first instant
+        {"SP", At(2017, 10, 14), "-03:00"},   // day before the 2017 start
+        {"SP", Wall(2017, 10, 15), "-02:00"}, // third Sunday of October
+        {"SP", At(2018, 2, 18, 0), "-02:00"}, // last day counts at its first instant
         {"SP", At(2018, 2, 18, 1), "-03:00"},
         {"SP", At(2018, 11, 3), "-03:00"}, // 2018 starts on the first Sunday of November
-        {"SP", At(2018, 11, 4, 0), "-02:00"},
+        {"SP", Wall(2018, 11, 4), "-02:00"},
         {"SP", At(2019, 11, 10), "-03:00"}, // no season from 2019 on
         {"SP", At(2012, 2, 25), "-02:00"},  // Carnival on the third Sunday: one week later
         {"SP", At(2012, 2, 26, 1), "-03:00"},
@@ -51,6 +58,54 @@ TEST_F(TimeZoneByState, OffsetsAroundTheSaoPauloSummerTime) {
     for (const Case& c : cases)
         EXPECT_EQ(TimeZoneText(QString::fromLatin1(c.uf), c.moment), QString::fromLatin1(c.offset))
             << c.uf << " " << c.moment.toString(Qt::ISODate).toStdString();
+}
+
+// Every season start of the last years of the summer time, in states of
+// both offsets. In America/Sao_Paulo local midnight of these days does not
+// exist, which is where a boundary built as a local time goes wrong.
+TEST_F(TimeZoneByState, SeasonStartsByState) {
+    const QDate starts[] = {QDate(2012, 10, 21), QDate(2013, 10, 20), QDate(2014, 10, 19),
+                            QDate(2015, 10, 18), QDate(2016, 10, 16), QDate(2017, 10, 15),
+                            QDate(2018, 11, 4)};
+    struct State {
+        const char* uf;
+        const char* standard;
+        const char* summer;
+    } states[] = {
+        {"MT", "-04:00", "-03:00"}, {"RS", "-03:00", "-02:00"}, {"SP", "-03:00", "-02:00"}};
+    for (const QDate& start : starts) {
+        const QDate eve = start.addDays(-1);
+        const struct {
+            QDateTime moment;
+            bool summer;
+        } moments[] = {
+            {QDateTime(eve, QTime(12, 0)), false},
+            {QDateTime(eve, QTime(23, 59, 59)), false},
+            {QDateTime(start, QTime(0, 0), QTimeZone::utc()), true},
+            {QDateTime(start, QTime(1, 0)), true}, // first local instant in Sao Paulo
+            {QDateTime(start, QTime(12, 0)), true},
+        };
+        for (const State& s : states) {
+            for (const auto& m : moments) {
+                EXPECT_EQ(TimeZoneText(QString::fromLatin1(s.uf), m.moment),
+                          QString::fromLatin1(m.summer ? s.summer : s.standard))
+                    << s.uf << " " << m.moment.toString(Qt::ISODate).toStdString();
+            }
+        }
+    }
+}
+
+// ctest runs this program in America/Sao_Paulo and in UTC; a missing zone
+// would let the Sao Paulo run pass in UTC unnoticed.
+TEST(TimeZoneTest, RunsInTheZoneAsked) {
+    const QByteArray zone = qgetenv("TZ");
+    if (zone.isEmpty())
+        GTEST_SKIP() << "TZ not set";
+    ASSERT_TRUE(QTimeZone(zone).isValid()) << "no time-zone data for " << zone.constData();
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), zone);
+    if (zone == "America/Sao_Paulo") { // the clocks went from 00:00 to 01:00
+        EXPECT_FALSE(At(2017, 10, 15, 0, 30).isValid());
+    }
 }
 
 TEST(TimeZoneTest, EasterDates) {
@@ -81,8 +136,8 @@ TEST(TimeZoneTest, ManualTextValidation) {
         try {
             conf.SetTimeZoneStr(QString::fromLatin1(c.value));
             ADD_FAILURE() << "accepted " << c.value;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.message);
+        } catch (const qv::AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
         }
         EXPECT_EQ(conf.TimeZoneStr(), QStringLiteral("-03:00"));
     }

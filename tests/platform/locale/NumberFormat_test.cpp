@@ -23,6 +23,44 @@ TEST(NumberFormat, RoundsHalfAwayOnTheDecimalValue) {
     EXPECT_EQ(FormatFixed(0.0, 2), QStringLiteral("0.00"));
 }
 
+TEST(NumberFormat, RoundsDecimalTextsOfAnyLength) {
+    using H = HalfRounding;
+    struct Case {
+        const char* text;
+        int decimals;
+        H half;
+        const char* expected;
+    } cases[] = {
+        {"12.345", 2, H::AwayFromZero, "12.35"},
+        {"12.345", 2, H::ToEven, "12.34"},
+        {"0.125", 2, H::ToEven, "0.12"},
+        {"0.135", 2, H::ToEven, "0.14"},
+        {"0.1251", 2, H::ToEven, "0.13"}, // above the half: no tie
+        {"-0.125", 2, H::AwayFromZero, "-0.13"},
+        {"0.995", 2, H::ToEven, "1.00"}, // the carry runs into the whole part
+        {"999.995", 2, H::AwayFromZero, "1000.00"},
+        {"-0.004", 2, H::AwayFromZero, "0.00"}, // no "-0.00"
+        {"2.5", 0, H::ToEven, "2"},
+        {"3.5", 0, H::ToEven, "4"},
+        {".5", 0, H::AwayFromZero, "1"},
+        {"+7", 3, H::AwayFromZero, "7.000"},
+        {"12345678901234567890.123456789012345678905", 20, H::AwayFromZero,
+         "12345678901234567890.12345678901234567891"},
+        {"1.2.3", 2, H::AwayFromZero, ""},
+        {"1e5", 2, H::AwayFromZero, ""},
+        {"-", 2, H::AwayFromZero, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundDecimalText(QString::fromLatin1(c.text), c.decimals, c.half),
+                  QString::fromLatin1(c.expected))
+            << c.text << " @" << c.decimals;
+
+    EXPECT_EQ(ShortestDecimalText(12.345), QStringLiteral("12.345"));
+    EXPECT_EQ(ShortestDecimalText(-1e-7), QStringLiteral("-0.0000001"));
+    EXPECT_EQ(ShortestDecimalText(1.5e20), QStringLiteral("150000000000000000000"));
+    EXPECT_EQ(ShortestDecimalText(0.0), QStringLiteral("0"));
+}
+
 TEST(NumberFormat, PicturesUseBrazilianSeparators) {
     struct Case {
         const char* picture;

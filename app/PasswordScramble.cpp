@@ -1,13 +1,12 @@
 #include "app/PasswordScramble.h"
-
-#include <stdexcept>
+#include "platform/core/AppError.h"
 
 namespace qv {
 
 QByteArray ScrambleText(const QByteArray& text, const QByteArray& key, const QString& mode) {
     const qsizetype keyLength = key.size();
     if (keyLength == 0)
-        throw std::invalid_argument("ScrambleText: empty key");
+        throw AppError(QStringLiteral("ScrambleText: empty key"));
 
     const bool unscramble = (mode == QLatin1String("descript"));
     QByteArray result(text.size(), Qt::Uninitialized);

@@ -24,7 +24,7 @@ static_assert(sizeof(PasswordScrambleKey) - 1 == 15, "the scrambling key has 15 
 // (callers pass "cript") subtracts it. Scrambling with "cript" and then with
 // "descript" and a key of the same length gives back the original bytes.
 //
-// Throws std::invalid_argument for an empty key (no shift can be derived).
+// Throws AppError for an empty key (no shift can be derived).
 QByteArray ScrambleText(const QByteArray& text, const QByteArray& key, const QString& mode);
 
 } // namespace qv

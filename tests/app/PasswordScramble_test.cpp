@@ -1,8 +1,7 @@
 #include "app/PasswordScramble.h"
+#include "platform/core/AppError.h"
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 using qv::PasswordScrambleKey;
 using qv::ScrambleText;
@@ -47,8 +46,7 @@ TEST(ScrambleText, RoundTripsEveryByteValueWrappingModulo256) {
 }
 
 TEST(ScrambleText, RefusesAnEmptyKey) {
-    EXPECT_THROW(ScrambleText("ADMIN", QByteArray(), QStringLiteral("cript")),
-                 std::invalid_argument);
+    EXPECT_THROW(ScrambleText("ADMIN", QByteArray(), QStringLiteral("cript")), qv::AppError);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <dlfcn.h>
+#include <locale.h>
 
 namespace qv {
 namespace {
@@ -65,9 +67,27 @@ const Api& api() {
     return loaded;
 }
 
+// libxlsxwriter prints numbers with the C library, which follows the
+// program's locale: under pt_BR it would write "1234,5" into the file,
+// which no spreadsheet reads as a number. Each call runs with C numbers.
+class CNumbers {
+public:
+    CNumbers() {
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        previous_ = uselocale(c);
+    }
+    ~CNumbers() { uselocale(previous_); }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t previous_;
+};
+
 } // namespace
 
 XlsxWriter::XlsxWriter(const QString& path, Mode mode) : path_(path) {
+    CNumbers numbers;
     lxw_workbook_options options{};
     options.constant_memory = mode == Mode::RowByRow ? LXW_TRUE : LXW_FALSE;
     book_ = api().workbook_new_opt(path.toUtf8().constData(), &options);
@@ -76,6 +96,7 @@ XlsxWriter::XlsxWriter(const QString& path, Mode mode) : path_(path) {
 }
 
 XlsxWriter::~XlsxWriter() {
+    CNumbers numbers;
     if (book_)
         api().workbook_close(book_);
 }
@@ -89,6 +110,7 @@ void XlsxWriter::check(int error, const char* what) const {
 }
 
 void XlsxWriter::addSheet(const QString& name) {
+    CNumbers numbers;
     sheet_ =
         api().workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.toUtf8().constData());
     if (!sheet_)
@@ -117,18 +139,21 @@ lxw_format* XlsxWriter::format(const XlsxStyle& style) {
 }
 
 void XlsxWriter::writeText(int row, int column, const QString& text, const XlsxStyle& style) {
+    CNumbers numbers;
     check(api().worksheet_write_string(sheet(), row - 1, static_cast<lxw_col_t>(column - 1),
                                        text.toUtf8().constData(), format(style)),
           "texto");
 }
 
 void XlsxWriter::writeNumber(int row, int column, double value, const XlsxStyle& style) {
+    CNumbers numbers;
     check(api().worksheet_write_number(sheet(), row - 1, static_cast<lxw_col_t>(column - 1), value,
                                        format(style)),
           "número");
 }
 
 void XlsxWriter::writeBoolean(int row, int column, bool value, const XlsxStyle& style) {
+    CNumbers numbers;
     check(api().worksheet_write_boolean(sheet(), row - 1, static_cast<lxw_col_t>(column - 1),
                                         value ? 1 : 0, format(style)),
           "lógico");
@@ -142,6 +167,7 @@ void XlsxWriter::writeDate(int row, int column, const QDate& date, const XlsxSty
 
 void XlsxWriter::writeDateTime(int row, int column, const QDateTime& moment,
                                const XlsxStyle& style) {
+    CNumbers numbers;
     lxw_datetime dt{moment.date().year(),   moment.date().month(),
                     moment.date().day(),    moment.time().hour(),
                     moment.time().minute(), moment.time().second() + moment.time().msec() / 1000.0};
@@ -154,15 +180,18 @@ void XlsxWriter::writeDateTime(int row, int column, const QDateTime& moment,
 }
 
 void XlsxWriter::setColumnWidth(int column, double characters) {
+    CNumbers numbers;
     const auto c = static_cast<lxw_col_t>(column - 1);
     check(api().worksheet_set_column(sheet(), c, c, characters, nullptr), "coluna");
 }
 
 void XlsxWriter::activateSheet() {
+    CNumbers numbers;
     api().worksheet_activate(sheet());
 }
 
 void XlsxWriter::close() {
+    CNumbers numbers;
     if (!book_)
         return;
     sheet();

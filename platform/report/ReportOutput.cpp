@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QToolBar>
 
 namespace qv {
@@ -73,6 +75,9 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(document.caption());
+        // The whole screen, also where no window manager maximises it.
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            dialog.setGeometry(screen->availableGeometry());
         dialog.setWindowState(Qt::WindowMaximized);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&document](QPrinter* p) { ReportOutput::print(document, *p); });

@@ -1,4 +1,5 @@
 #include "platform/report/DisplayMask.h"
+#include "platform/db/Field.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 
@@ -102,19 +103,7 @@ QString DisplayMask::apply(const QVariant& value) const {
     case Kind::None:
         break;
     }
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToStr(value.toDouble());
-    case QMetaType::QDate:
-        return value.toDate().toString(RegionalSettings::current().shortDateFormat);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(RegionalSettings::current().shortDateFormat +
-                                           QLatin1Char(' ') +
-                                           RegionalSettings::current().longTimeFormat);
-    default:
-        return value.toString();
-    }
+    return PlainText(value);
 }
 
 } // namespace qv

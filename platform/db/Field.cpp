@@ -23,9 +23,11 @@ double parseNumber(const QString& text) {
     return *d;
 }
 
+} // namespace
+
 // A value as plain text: the general number text, the short date (and
 // long time), bytes one character each.
-QString plainText(const QVariant& v) {
+QString PlainText(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
     switch (v.typeId()) {
@@ -44,8 +46,6 @@ QString plainText(const QVariant& v) {
         return v.toString();
     }
 }
-
-} // namespace
 
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
     : owner_(owner), index_(index), name_(name), type_(type) {}
@@ -84,7 +84,7 @@ bool Field::isNull() const {
 }
 
 QString Field::asString() const {
-    return plainText(value());
+    return PlainText(value());
 }
 
 int Field::asInteger() const {
@@ -127,7 +127,7 @@ QString Field::formatForDisplay(const QVariant& v) const {
         if (id == QMetaType::QDate)
             return v.toDate().toString(displayFormat_);
     }
-    return plainText(v);
+    return PlainText(v);
 }
 
 QString Field::displayText() const {

@@ -9,6 +9,10 @@ namespace qv {
 
 class Query;
 
+// A value as plain text: the general number text, the short date (and
+// long time), bytes one character each; empty for null.
+QString PlainText(const QVariant& v);
+
 // One column of a dataset, read from (and written to) its current row.
 class Field {
 public:

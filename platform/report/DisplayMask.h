@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace qv {
+
+// How a report field shows its value: a number picture ("#,##0.00",
+// "00000"), an edit mask that places the stored characters into literal
+// separators ("999.999.999-99"), or a date pattern ("dd/MM/yyyy"). Empty
+// (null) values show as empty text under every mask.
+class DisplayMask {
+public:
+    enum class Kind { None, Number, Edit, Date };
+
+    DisplayMask() = default;
+    static DisplayMask number(const QString& picture) { return {Kind::Number, picture}; }
+    static DisplayMask edit(const QString& mask) { return {Kind::Edit, mask}; }
+    static DisplayMask date(const QString& pattern = QStringLiteral("dd/MM/yyyy")) {
+        return {Kind::Date, pattern};
+    }
+    static DisplayMask money() { return number(QStringLiteral("#,##0.00")); }
+    static DisplayMask cpf() { return edit(QStringLiteral("999.999.999-99")); }
+    static DisplayMask cnpj() { return edit(QStringLiteral("99.999.999/9999-99")); }
+    static DisplayMask cep() { return edit(QStringLiteral("99.999-999")); }
+    static DisplayMask phone() { return edit(QStringLiteral("(99)9999-9999")); }
+
+    Kind kind() const { return kind_; }
+    const QString& pattern() const { return pattern_; }
+    bool isNone() const { return kind_ == Kind::None; }
+
+    QString apply(const QVariant& value) const;
+
+private:
+    DisplayMask(Kind kind, const QString& pattern) : kind_(kind), pattern_(pattern) {}
+    Kind kind_ = Kind::None;
+    QString pattern_;
+};
+
+// Places the characters of `text` into the placeholders of an edit mask
+// (0, 9, #, L, l, A, a, C, c; "\" makes the next character literal),
+// copying the mask's other characters. Text that already carries the mask's
+// separators is returned as it stands; text with more characters than the
+// mask has places is returned unmasked rather than cut. Missing characters
+// are left blank.
+QString FormatMaskText(const QString& mask, const QString& text);
+
+} // namespace qv

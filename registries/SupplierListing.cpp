@@ -1,0 +1,67 @@
+#include "registries/SupplierListing.h"
+#include "data/Tdm.h"
+
+namespace qv {
+namespace {
+
+std::optional<int> parseCode(const QString& text) {
+    bool ok = false;
+    const int code = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+void selectCode(Query& q, const QString& typedCode) {
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from Fornecedores"));
+    q.addSql(QStringLiteral("where codigo = :codigo"));
+    // A text that is no code matches no row (codes start at 1).
+    q.param(0).setAsInteger(parseCode(typedCode).value_or(0));
+    q.open();
+}
+
+} // namespace
+
+SupplierListing::Company SupplierListing::company() {
+    Query& p = dm_.parametros;
+    p.close();
+    p.setSql(QStringLiteral("select * from parametros"));
+    p.open();
+    if (p.isEmpty())
+        return {};
+    return {p.fieldByName(QStringLiteral("RazaoSocial")).asString(),
+            p.fieldByName(QStringLiteral("Endereco")).asString(),
+            p.fieldByName(QStringLiteral("Cnpj")).asString()};
+}
+
+std::optional<SupplierListing::Found> SupplierListing::find(const QString& typedCode) {
+    if (!parseCode(typedCode))
+        return std::nullopt;
+    Query& f = dm_.fornecedores;
+    selectCode(f, typedCode);
+    if (f.isEmpty())
+        return std::nullopt;
+    return Found{f.fieldByName(QStringLiteral("nome")).asString(),
+                 f.fieldByName(QStringLiteral("tipo")).asString()};
+}
+
+void SupplierListing::open(Query& rows, Layout layout, const QString& typedCode) {
+    if (layout == Layout::Ficha) {
+        selectCode(rows, typedCode);
+        return;
+    }
+    rows.clearSql();
+    rows.addSql(QStringLiteral("select * from Fornecedores"));
+    rows.addSql(QStringLiteral("order by nome"));
+    rows.open();
+}
+
+std::pair<SupplierListing::DocumentLine, SupplierListing::DocumentLine>
+SupplierListing::documentLines(const QString& tipo) {
+    if (tipo == QLatin1String("F"))
+        return {{QStringLiteral("C.P.F."), QStringLiteral("cpf")},
+                {QStringLiteral("R.G."), QStringLiteral("rg")}};
+    return {{QStringLiteral("C.N.P.J"), QStringLiteral("cnpj")},
+            {QStringLiteral("I.E."), QStringLiteral("ie")}};
+}
+
+} // namespace qv

@@ -3,6 +3,7 @@
 // Sample documents for the writer tests: a one-item NFC-e and a two-item
 // NF-e with recipient, transport, billing and payment, both in layout 4.00.
 
+#include "nfe/model/TGerador.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TTimeZoneConf.h"
 #include "nfe/model/TimeZone.h"
@@ -194,6 +195,15 @@ inline QString Fragment(const QString& xml, const QString& tag) {
     const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
     const int end = xml.indexOf(close, start);
     return end < 0 ? QString() : xml.mid(start, end + close.size() - start);
+}
+
+// True when one of the writer's alerts holds the text.
+inline bool HasAlert(const TGerador& writer, const QString& part) {
+    for (const QString& a : writer.ListaDeAlertas) {
+        if (a.contains(part))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qv::nfe::samples

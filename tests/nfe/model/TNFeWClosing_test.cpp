@@ -19,13 +19,7 @@ protected:
         m_ok = m_writer.WriteXml();
         return Fragment(m_writer.Gerador.ArquivoFormatoXML, tag);
     }
-    bool HasAlert(const QString& part) const {
-        for (const QString& a : m_writer.Gerador.ListaDeAlertas) {
-            if (a.contains(part))
-                return true;
-        }
-        return false;
-    }
+    bool HasAlert(const QString& part) const { return samples::HasAlert(m_writer.Gerador, part); }
     TNFe m_nfe;
     TNFeW m_writer{m_nfe};
     bool m_ok = false;

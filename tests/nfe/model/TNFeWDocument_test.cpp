@@ -204,6 +204,17 @@ protected:
                                  IdAttribute() + QStringList{Path(name)});
     }
 
+    // The writer's document with an empty signature of the digest, signed by
+    // xmlsec1 into signed.xml.
+    void WriteAndSign(TNFeW& w, TSSLDgst digest) {
+        ASSERT_TRUE(w.WriteXml());
+        QString xml = w.Gerador.ArquivoFormatoXML;
+        xml.insert(xml.lastIndexOf(QLatin1String("</NFe>")),
+                   SignatureTemplate(w.NFe.infNFe.Id, true, QString(), digest));
+        Save("template.xml", xml);
+        ASSERT_EQ(Sign("template.xml", "signed.xml"), 0) << m_lastOutput.toStdString();
+    }
+
     QString m_xmlsec;
     QTemporaryDir m_dir;
     QString m_lastOutput;
@@ -222,12 +233,7 @@ TEST_F(SignedDocument, TemplatesOfBothDigestsVerify) {
         TNFe n;
         FillNFe(n);
         TNFeW w(n);
-        ASSERT_TRUE(w.WriteXml());
-        QString xml = w.Gerador.ArquivoFormatoXML;
-        xml.insert(xml.lastIndexOf(QLatin1String("</NFe>")),
-                   SignatureTemplate(n.infNFe.Id, true, QString(), digest));
-        Save("template.xml", xml);
-        ASSERT_EQ(Sign("template.xml", "signed.xml"), 0) << m_lastOutput.toStdString();
+        ASSERT_NO_FATAL_FAILURE(WriteAndSign(w, digest));
         EXPECT_EQ(Verify("signed.xml"), 0) << digest << " " << m_lastOutput.toStdString();
     }
 }
@@ -236,12 +242,7 @@ TEST_F(SignedDocument, WriterWritesTheSignatureItHolds) {
     TNFe n;
     FillNFe(n);
     TNFeW w(n);
-    ASSERT_TRUE(w.WriteXml());
-    QString xml = w.Gerador.ArquivoFormatoXML;
-    xml.insert(xml.lastIndexOf(QLatin1String("</NFe>")),
-               SignatureTemplate(n.infNFe.Id, true, QString(), dgstSHA1));
-    Save("template.xml", xml);
-    ASSERT_EQ(Sign("template.xml", "signed.xml"), 0) << m_lastOutput.toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteAndSign(w, dgstSHA1));
 
     // The document holds the signature values and is written again by the
     // writer itself, signature group included.

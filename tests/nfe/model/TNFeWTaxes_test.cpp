@@ -23,13 +23,7 @@ protected:
         m_writer.WriteXml();
         return Fragment(m_writer.Gerador.ArquivoFormatoXML, tag);
     }
-    bool HasAlert(const QString& part) const {
-        for (const QString& a : m_writer.Gerador.ListaDeAlertas) {
-            if (a.contains(part))
-                return true;
-        }
-        return false;
-    }
+    bool HasAlert(const QString& part) const { return samples::HasAlert(m_writer.Gerador, part); }
     // Every amount and rate of the record set, each to its own value, so
     // that every field a case may write shows.
     void FillEveryIcmsValue() {

@@ -12,14 +12,6 @@ using namespace qv::nfe::samples;
 
 namespace {
 
-bool HasAlert(const TNFeW& w, const QString& part) {
-    for (const QString& a : w.Gerador.ListaDeAlertas) {
-        if (a.contains(part))
-            return true;
-    }
-    return false;
-}
-
 // ---- frame ------------------------------------------------------------------------------
 
 class NFCeInZone : public ::testing::TestWithParam<const char*> {
@@ -272,7 +264,7 @@ TEST(TNFeWLimits, AlertsOverTheLayoutLimitsAndStillWritesEveryOccurrence) {
         c.fill(n, c.count);
         TNFeW w(n);
         EXPECT_FALSE(w.WriteXml()) << c.name;
-        EXPECT_TRUE(HasAlert(w, QString::fromUtf8(c.alert)))
+        EXPECT_TRUE(HasAlert(w.Gerador, QString::fromUtf8(c.alert)))
             << c.name << "\n"
             << w.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
         // One below the limit gives no limit alert.
@@ -281,7 +273,7 @@ TEST(TNFeWLimits, AlertsOverTheLayoutLimitsAndStillWritesEveryOccurrence) {
         c.fill(below, c.count - 1);
         TNFeW wb(below);
         wb.WriteXml();
-        EXPECT_FALSE(HasAlert(wb, QStringLiteral("Número de ocorrências"))) << c.name;
+        EXPECT_FALSE(HasAlert(wb.Gerador, QStringLiteral("Número de ocorrências"))) << c.name;
     }
 
     TNFe many;
@@ -355,7 +347,7 @@ TEST(TNFeWParties, IdentificationByVersion) {
     EXPECT_FALSE(w.WriteXml());
     EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(
         QLatin1String("<dhCont>2024-07-01T10:00:00-03:00</dhCont><xJust/>")));
-    EXPECT_TRUE(HasAlert(w, QStringLiteral("ID:B29/xJust")));
+    EXPECT_TRUE(HasAlert(w.Gerador, QStringLiteral("ID:B29/xJust")));
 }
 
 TEST(TNFeWParties, RecipientCases) {
@@ -423,7 +415,8 @@ TEST(TNFeWParties, RecipientCases) {
     nfce.ide.mod = 55;
     EXPECT_FALSE(w.WriteXml());
     EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(QLatin1String("<enderDest><xLgr/>")));
-    EXPECT_TRUE(HasAlert(w, QStringLiteral("ID:E06/xLgr(Logradouro) - Nenhum valor informado.")));
+    EXPECT_TRUE(
+        HasAlert(w.Gerador, QStringLiteral("ID:E06/xLgr(Logradouro) - Nenhum valor informado.")));
 }
 
 TEST(TNFeWParties, IssuerRegistrationAndPlaces) {

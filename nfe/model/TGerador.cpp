@@ -88,8 +88,7 @@ void TGerador::WriteGroup(const QString& tag, const QString& id, bool indent) {
     SetIdNivel(id);
 
     // The first attribute of a group goes to the TXT layout like a field.
-    static const QRegularExpression kAttribute(QStringLiteral("= ?\""));
-    if (text.contains(kAttribute)) {
+    if (text.contains(QLatin1String("=\"")) || text.contains(QLatin1String("= \""))) {
         const int blank = text.indexOf(QLatin1Char(' '));
         const int equals = text.indexOf(QLatin1Char('='));
         const int quote1 = text.indexOf(QLatin1Char('"'));
@@ -200,9 +199,16 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
             text = QStringLiteral("0.00");
             empty = !required;
         } else {
-            static const QRegularExpression kNonZeroDigit(QStringLiteral("[1-9]"));
-            const bool isZero = !exact.contains(kNonZeroDigit);
-            const bool whole = !exact.section(QLatin1Char('.'), 1).contains(kNonZeroDigit);
+            const auto hasNonZeroDigit = [](QStringView digits) {
+                for (const QChar c : digits) {
+                    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                        return true;
+                }
+                return false;
+            };
+            const qsizetype point = exact.indexOf(QLatin1Char('.'));
+            const bool isZero = !hasNonZeroDigit(exact);
+            const bool whole = point < 0 || !hasNonZeroDigit(QStringView(exact).mid(point + 1));
             if (Opcoes.SuprimirDecimais && whole)
                 text = RoundDecimalText(exact, 0);
             else

@@ -7,12 +7,16 @@
 namespace qv::nfe {
 
 bool TagInList(const QString& text, const QString& list) {
-    const QString probe = QLatin1Char('|') + text;
-    const QStringList entries = list.split(QLatin1Char('|'));
-    for (const QString& entry : entries) {
+    // "|" + text contains "|" + entry: the text begins with the entry, or
+    // holds it right after a "|" of its own. Walked in place: groups are
+    // tested against the lists for every element written.
+    const bool textHasBar = text.contains(QLatin1Char('|'));
+    for (const QStringView entry : QStringView(list).tokenize(QLatin1Char('|'))) {
         if (entry.isEmpty())
             continue;
-        if (probe.contains(QLatin1Char('|') + entry))
+        if (text.startsWith(entry))
+            return true;
+        if (textHasBar && text.contains(QLatin1Char('|') + entry.toString()))
             return true;
     }
     return false;

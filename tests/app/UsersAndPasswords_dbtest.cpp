@@ -255,18 +255,13 @@ void expectInStep(TFrmCadUsuarios& w, const char* step) {
     }
 }
 
-void clickRow(QTableView* grid, int row) {
-    const QRect r = grid->visualRect(grid->model()->index(row, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 TEST_F(UsersTest, RegistryGridStaysOnTheCurrentUserAndExcluirDeletesIt) {
     run(QStringLiteral("INSERT INTO usuarios (nome, senha) VALUES ('D''ÁVILA', 'x')"));
     ScriptedDialogs dialogs;
     TFrmCadUsuarios w;
     ASSERT_TRUE(qv::test::activate(w)); // ADMIN, D'ÁVILA, MARIA
     expectInStep(w, "shown");
-    clickRow(w.DBGrid1, 1);
+    qv::test::clickRow(*w.DBGrid1, 1);
     EXPECT_EQ(w.ednome->text(), QStringLiteral("D'ÁVILA"));
     expectInStep(w, "clicked");
 

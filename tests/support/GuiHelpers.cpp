@@ -23,4 +23,9 @@ int highlightedRow(const QAbstractItemView& view) {
     return current.row();
 }
 
+void clickRow(QAbstractItemView& view, int row) {
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
+}
+
 } // namespace qv::test

@@ -17,6 +17,8 @@ bool activate(QWidget& w);
 // The row a grid shows highlighted: -1 when none is, -2 when the selected
 // row and the current row of the grid disagree (or several rows are selected).
 int highlightedRow(const QAbstractItemView& view);
+// Clicks a grid row (its first column) with the mouse.
+void clickRow(QAbstractItemView& view, int row);
 
 // Runs `act` on the modal window of class T as soon as one is showing. The
 // watch ends when the returned timer goes away (at the end of the test).

@@ -42,10 +42,7 @@ protected:
     QString shown(int row, int column = 0) {
         return binder->model()->index(row, column).data().toString();
     }
-    void click(int row) {
-        const QRect r = view.visualRect(binder->model()->index(row, 0));
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void click(int row) { qv::test::clickRow(view, row); }
 
     qv::test::ScriptedDialogs dialogs;
     Connection conn;

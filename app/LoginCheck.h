@@ -12,6 +12,11 @@ class Tdm;
 // scrambled form.
 class LoginCheck {
 public:
+    // The width of `usuarios.senha`. Scrambling keeps the length, so every
+    // password field takes at most this many characters: a longer password
+    // could be typed in one window and never match in another.
+    static constexpr int kPasswordLength = 6;
+
     explicit LoginCheck(Tdm& dm) : dm_(dm) {}
 
     // Finds the user and makes its row current. `reload` closes and reopens

@@ -20,7 +20,7 @@ PasswordChange::Outcome PasswordChange::change(const QString& current, const QSt
         return Outcome::Different;
     if (newPassword.isEmpty())
         return Outcome::EmptyPassword;
-    if (newPassword.size() > kMaxLength)
+    if (newPassword.size() > LoginCheck::kPasswordLength)
         return Outcome::TooLong;
     Query& users = dm_.usuarios;
     dm_.reopen(users);
@@ -48,7 +48,8 @@ QString PasswordChange::messageFor(Outcome outcome) {
     case Outcome::EmptyPassword:
         return QStringLiteral("Senha Obrigatória");
     case Outcome::TooLong:
-        return QStringLiteral("A senha deve ter no máximo 6 caracteres");
+        return QStringLiteral("A senha deve ter no máximo %1 caracteres")
+            .arg(LoginCheck::kPasswordLength);
     }
     return QString();
 }

@@ -13,12 +13,8 @@ public:
         WrongCurrent,  // "Senha Inválida"
         Different,     // "Senhas diferentes"
         EmptyPassword, // "Senha Obrigatória"
-        TooLong,       // longer than the stored column holds
+        TooLong,       // longer than the stored password (LoginCheck::kPasswordLength)
     };
-
-    // The stored column holds six bytes; a longer password could never
-    // match again.
-    static constexpr int kMaxLength = 6;
 
     PasswordChange(Tdm& dm, const QString& userName) : dm_(dm), user_(userName) {}
 

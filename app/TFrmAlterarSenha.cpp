@@ -1,4 +1,5 @@
 #include "app/TFrmAlterarSenha.h"
+#include "app/LoginCheck.h"
 #include "app/PasswordChange.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -17,12 +18,12 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmAlterarSenha);
 
 namespace {
-QLineEdit* passwordEdit(QWidget* parent, const char* name, int maxLength) {
+QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setEchoMode(QLineEdit::Password);
     e->setValidator(new UpperCaseValidator(e));
-    e->setMaxLength(maxLength);
+    e->setMaxLength(LoginCheck::kPasswordLength);
     return e;
 }
 } // namespace
@@ -30,10 +31,9 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name, int maxLength) {
 TFrmAlterarSenha::TFrmAlterarSenha(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmAlterarSenha"));
     setWindowTitle(QStringLiteral("Alterar Senha"));
-    edsenhaatual = passwordEdit(this, "edsenhaatual", 8);
-    // The stored column holds six characters.
-    ednovasenha = passwordEdit(this, "ednovasenha", PasswordChange::kMaxLength);
-    edconfirmarsenha = passwordEdit(this, "edconfirmarsenha", PasswordChange::kMaxLength);
+    edsenhaatual = passwordEdit(this, "edsenhaatual");
+    ednovasenha = passwordEdit(this, "ednovasenha");
+    edconfirmarsenha = passwordEdit(this, "edconfirmarsenha");
     btconfirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
     btconfirmar->setObjectName(QStringLiteral("btconfirmar"));
     btcancelar = new QPushButton(QStringLiteral("Cancela&r"), this);

@@ -3,6 +3,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/UpperCaseValidator.h"
 
 #include <QCloseEvent>
@@ -31,7 +32,7 @@ QLineEdit* loginEdit(QWidget* parent, const char* name) {
 TFrmBemVindo::TFrmBemVindo(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmBemVindo"));
     setWindowTitle(QStringLiteral("Bem Vindo"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    BorderIcons::removeFrom(this);
     setModal(true);
 
     auto* picture = new QLabel(QStringLiteral("Quorvin Ótica"), this);
@@ -45,6 +46,7 @@ TFrmBemVindo::TFrmBemVindo(QWidget* parent) : FormBase(parent) {
     edusuario = loginEdit(this, "edusuario");
     edsenha = loginEdit(this, "edsenha");
     edsenha->setEchoMode(QLineEdit::Password);
+    edsenha->setMaxLength(LoginCheck::kPasswordLength);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("USUÁRIO"), edusuario);

@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/GridBinder.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -52,7 +53,7 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent) {
     gbsenha->setObjectName(QStringLiteral("gbsenha"));
     edsenha = new QLineEdit(gbsenha);
     edsenha->setObjectName(QStringLiteral("edsenha"));
-    edsenha->setMaxLength(6);
+    edsenha->setMaxLength(LoginCheck::kPasswordLength);
     edsenha->setEchoMode(QLineEdit::Password);
     edsenha->setValidator(new UpperCaseValidator(edsenha));
     (new QVBoxLayout(gbsenha))->addWidget(edsenha);
@@ -93,17 +94,10 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent) {
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    model_ = new DatasetModel(&dm->usuarios, this);
-    model_->setColumns({QStringLiteral("nome")}, {QStringLiteral("Nome do Usuário(a)")});
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* grid = new GridBinder(DBGrid1, &dm->usuarios);
+    grid->model()->setColumns({QStringLiteral("nome")}, {QStringLiteral("Nome do Usuário(a)")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->hide();
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (btnovo->isEnabled() && dm->usuarios.isActive())
-            dm->usuarios.moveTo(index.row());
-    });
 
     btprimeiro = button(this, "btprimeiro", QStringLiteral("|<"));
     btanterior = button(this, "btanterior", QStringLiteral("<"));
@@ -186,7 +180,7 @@ void TFrmCadUsuarios::setEditing(bool editing, bool nameAndPassword) {
 
 void TFrmCadUsuarios::loadRow() {
     Query& users = dm->usuarios;
-    const bool has = users.isActive() && !users.isEmpty() && !users.eof();
+    const bool has = users.isActive() && users.recNo() > 0;
     auto text = [&](const QString& column) {
         return has ? users.fieldByName(column).asString() : QString();
     };
@@ -197,8 +191,6 @@ void TFrmCadUsuarios::loadRow() {
     passwordTyped_ = false;
     for (auto it = levels_.cbegin(); it != levels_.cend(); ++it)
         it.value()->setText(text(it.key()));
-    if (has)
-        DBGrid1->selectRow(users.recNo() - 1);
 }
 
 void TFrmCadUsuarios::onFocusChanged(QWidget*, QWidget* now) {
@@ -289,9 +281,18 @@ void TFrmCadUsuarios::btgravarClick() {
             writeName();
             edsenhaExit();
             UserAccounts(*dm).save(inserting_);
-        }))
+        })) {
+        // Refused at the post: the row is still pending and may be mended.
+        // Refused after it: nothing was kept and the users were read again.
+        if (dm->usuarios.state() == Query::State::Browse) {
+            setEditing(false, false);
+            loadRow();
+        }
         return;
+    }
     setEditing(false, false);
+    // The fields show the row as stored, with what the server filled in.
+    loadRow();
     plainMessage(QStringLiteral("Gravação efetuada"));
     btgravar->setEnabled(false);
     btnovo->setFocus();

@@ -11,8 +11,6 @@ class QTableView;
 
 namespace qv {
 
-class DatasetModel;
-
 // The users registry: login name, password and one access level per area,
 // edited on the shared dataset `dm.usuarios`.
 class TFrmCadUsuarios : public FormBase {
@@ -66,7 +64,6 @@ private:
 
     QHash<QString, QLineEdit*> levels_;
     QList<QLabel*> legend_;
-    DatasetModel* model_ = nullptr;
     bool inserting_ = false;
     bool passwordTyped_ = false; // a password was typed since the row was shown
     bool shown_ = false;

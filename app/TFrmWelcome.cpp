@@ -3,6 +3,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/ui/BorderIcons.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -17,7 +18,7 @@ QV_REGISTER_WINDOW(TFrmWelcome);
 TFrmWelcome::TFrmWelcome(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmWelcome"));
     setWindowTitle(QStringLiteral("Logoff"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    BorderIcons::removeFrom(this);
     EdUsuario = new QLineEdit(this);
     EdUsuario->setObjectName(QStringLiteral("EdUsuario"));
     EdUsuario->setToolTip(QStringLiteral("Digite o nome do usuário"));
@@ -26,6 +27,7 @@ TFrmWelcome::TFrmWelcome(QWidget* parent) : FormBase(parent) {
     EdSenha->setObjectName(QStringLiteral("EdSenha"));
     EdSenha->setToolTip(QStringLiteral("Digite sua senha"));
     EdSenha->setEchoMode(QLineEdit::Password);
+    EdSenha->setMaxLength(LoginCheck::kPasswordLength);
     EdSenha->setValidator(new UpperCaseValidator(EdSenha));
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Usuário"), EdUsuario);

@@ -57,21 +57,31 @@ void UserAccounts::open() {
 
 void UserAccounts::save(bool inserting) {
     Query& users = dm_.usuarios;
-    users.post();
-    const QString name = users.fieldByName(QStringLiteral("nome")).asString();
-    if (users.fieldByName(QStringLiteral("email")).asString().isEmpty()) {
-        Query clear(dm_.ZConnection1);
-        clear.addSql(QStringLiteral("update usuarios set"));
-        clear.addSql(QStringLiteral("senhaUsuario = null"));
-        clear.addSql(QStringLiteral("where codigo = :codigo"));
-        clear.param(0).setAsInteger(users.fieldByName(QStringLiteral("codigo")).asInteger());
-        clear.execSql();
+    try {
+        TransactionGuard guard(dm_.ZConnection1);
+        users.post();
+        const QString name = users.fieldByName(QStringLiteral("nome")).asString();
+        if (users.fieldByName(QStringLiteral("email")).asString().isEmpty()) {
+            Query clear(dm_.ZConnection1);
+            clear.addSql(QStringLiteral("update usuarios set"));
+            clear.addSql(QStringLiteral("senhaUsuario = null"));
+            clear.addSql(QStringLiteral("where codigo = :codigo"));
+            clear.param(0).setAsInteger(users.fieldByName(QStringLiteral("codigo")).asInteger());
+            clear.execSql();
+        }
+        AuditRow audit;
+        audit.rotina = AuditRoutine::UsuariosInsertChange;
+        audit.operacao = inserting ? codes::AuditInsertion : codes::AuditChange;
+        audit.historico = name;
+        audit.writeThroughDataset(dm_);
+        guard.commit();
+    } catch (...) {
+        // A row posted before the failure went back with the rest; the
+        // dataset must not go on showing it as saved.
+        if (users.state() == Query::State::Browse)
+            open();
+        throw;
     }
-    AuditRow audit;
-    audit.rotina = AuditRoutine::UsuariosInsertChange;
-    audit.operacao = inserting ? codes::AuditInsertion : codes::AuditChange;
-    audit.historico = name;
-    audit.writeThroughDataset(dm_);
 }
 
 void UserAccounts::remove(const QString& shownName) {

@@ -32,7 +32,9 @@ public:
     // Opens the users ordered by name.
     void open();
     // Posts the current row, clears `senhaUsuario` when the row has no
-    // e-mail, and writes the audit row ('I' for a new user, else 'A').
+    // e-mail, and writes the audit row ('I' for a new user, else 'A'), all in
+    // one transaction. When a step after the post fails, nothing is kept and
+    // the users are read again.
     void save(bool inserting);
     // Writes the audit row of the deletion, deletes the current row and
     // reopens the users.

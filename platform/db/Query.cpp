@@ -381,6 +381,8 @@ void Query::insert() {
     editBuffer_ = Row(fieldCount());
     editOriginal_.clear();
     state_ = State::Insert;
+    // The current record is now the new, empty one.
+    emit currentChanged();
 }
 
 void Query::edit() {
@@ -469,12 +471,15 @@ void Query::writeInsert(const TableInfo& info, Row& row) {
     QStringList cols, marks;
     QVariantList values;
     int autoIndex = -1;
+    bool leftToServer = false;
     for (int i = 0; i < fieldCount(); ++i) {
         const ColumnInfo* col = info.column(fields_[i]->fieldName());
         if (!col)
             continue;
         if (col->autoIncrement && row[i].isNull())
             autoIndex = i;
+        else if (row[i].isNull())
+            leftToServer = true;
         if (row[i].isNull())
             continue;
         cols << QLatin1Char('`') + col->name + QLatin1Char('`');
@@ -489,6 +494,36 @@ void Query::writeInsert(const TableInfo& info, Row& row) {
     rowsAffected_ = q.numRowsAffected();
     if (autoIndex >= 0)
         row[autoIndex] = q.lastInsertId();
+    if (leftToServer)
+        readBack(info, row);
+}
+
+void Query::readBack(const TableInfo& info, Row& row) {
+    // Columns the insert left to the server hold its defaults now; the row
+    // shows them as stored. Only a row named by its whole key is read: a
+    // table without one cannot tell the new row from an equal older one.
+    if (!info.hasPrimaryKey())
+        return;
+    QStringList cols;
+    QVector<int> indexes;
+    for (const ColumnInfo& col : info.columns) {
+        const Field* f = findField(col.name);
+        if (!f) {
+            if (col.primaryKey)
+                return;
+            continue;
+        }
+        cols << QLatin1Char('`') + col.name + QLatin1Char('`');
+        indexes << f->index();
+    }
+    QVariantList values;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM `%2` WHERE ").arg(cols.join(QLatin1Char(',')), info.name) +
+        whereForRow(info, row, values);
+    QSqlQuery q = conn_->run(sql, values);
+    if (q.next())
+        for (int k = 0; k < indexes.size(); ++k)
+            row[indexes[k]] = q.value(k);
 }
 
 QString Query::whereForRow(const TableInfo& info, const Row& row, QVariantList& values) const {

@@ -136,6 +136,7 @@ private:
     void checkBrowse(const char* action);
     QString updateTable() const;
     void writeInsert(const TableInfo& info, Row& row);
+    void readBack(const TableInfo& info, Row& row);
     void writeUpdate(const TableInfo& info, const Row& before, const Row& after);
     QString whereForRow(const TableInfo& info, const Row& row, QVariantList& values) const;
     QVariant prepareForColumn(const TableInfo& info, int column, const QVariant& v) const;

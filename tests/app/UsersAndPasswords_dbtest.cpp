@@ -3,7 +3,9 @@
 #include "app/LoginCheck.h"
 #include "app/PasswordChange.h"
 #include "app/TFrmAlterarSenha.h"
+#include "app/TFrmBemVindo.h"
 #include "app/TFrmCadUsuarios.h"
+#include "app/TFrmWelcome.h"
 #include "app/UserAccounts.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -17,10 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::highlightedRow;
 using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
 
@@ -234,6 +238,88 @@ TEST_F(UsersTest, RegistryWindowDeletesOnlyAfterYes) {
     EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 
+// The grid's highlight is the dataset's current row, and the fields show it.
+void expectInStep(TFrmCadUsuarios& w, const char* step) {
+    SCOPED_TRACE(step);
+    Query& users = dm->usuarios;
+    const int row = highlightedRow(*w.DBGrid1);
+    if (users.state() == Query::State::Insert) {
+        EXPECT_EQ(row, -1) << "the user being typed is no grid row yet";
+        return;
+    }
+    ASSERT_EQ(row, users.recNo() - 1);
+    const QString name = users.fieldByName(QStringLiteral("nome")).asString();
+    EXPECT_EQ(w.DBGrid1->model()->index(row, 0).data().toString(), name);
+    if (users.state() == Query::State::Browse) {
+        EXPECT_EQ(w.ednome->text(), name);
+    }
+}
+
+TEST_F(UsersTest, RegistryGridStaysOnTheCurrentUserAndExcluirDeletesIt) {
+    run(QStringLiteral("INSERT INTO usuarios (nome, senha) VALUES ('D''ÁVILA', 'x')"));
+    ScriptedDialogs dialogs;
+    TFrmCadUsuarios w;
+    ASSERT_TRUE(qv::test::activate(w)); // ADMIN, D'ÁVILA, MARIA
+    expectInStep(w, "shown");
+    qv::test::clickRow(*w.DBGrid1, 1);
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("D'ÁVILA"));
+    expectInStep(w, "clicked");
+
+    w.btnovo->click();
+    expectInStep(w, "insert");
+    QTest::keyClicks(w.ednome, QStringLiteral("joao"));
+    w.edsenha->setFocus();
+    QTest::keyClicks(w.edsenha, QStringLiteral("abc"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->setFocus();
+    w.btgravar->click();
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gravação efetuada")});
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("JOAO"));
+    expectInStep(w, "post");
+    // Levels never entered show what the server stored.
+    EXPECT_EQ(w.levelEdit(QStringLiteral("clientes"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.levelEdit(QStringLiteral("relfinanceiro"))->text(), QStringLiteral("0"));
+
+    w.btnovo->click();
+    w.btcancelar->click();
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("JOAO"));
+    expectInStep(w, "cancel");
+
+    dialogs.answer(DialogResult::Yes);
+    w.btexcluir->click();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT GROUP_CONCAT(nome ORDER BY nome) FROM usuarios")).toString(),
+        QStringLiteral("ADMIN,D'ÁVILA,MARIA"))
+        << "the user just saved goes, and no other";
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT historico FROM rastro WHERE operacao = 'E'")).toString(),
+        QStringLiteral("JOAO"));
+    expectInStep(w, "delete");
+
+    ASSERT_TRUE(dm->usuarios.locate(QStringLiteral("nome"), QStringLiteral("MARIA")));
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("MARIA"));
+    expectInStep(w, "search");
+    w.btprimeiro->click();
+    expectInStep(w, "first");
+}
+
+TEST_F(UsersTest, AFailedSaveKeepsNoUser) {
+    run(QStringLiteral("CREATE TRIGGER rastro_refuse BEFORE INSERT ON rastro FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    UserAccounts users(*db);
+    users.open();
+    db->usuarios.append();
+    db->usuarios.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("PEDRO"));
+    db->usuarios.fieldByName(QStringLiteral("senha")).setValue(QByteArray("x"));
+    EXPECT_ANY_THROW(users.save(true));
+    run(QStringLiteral("DROP TRIGGER rastro_refuse"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'PEDRO'")).toInt(),
+              0)
+        << "the user row goes back with the audit row it lacks";
+    EXPECT_FALSE(db->usuarios.locate(QStringLiteral("nome"), QStringLiteral("PEDRO")))
+        << "nor does the dataset show it";
+}
+
 TEST_F(UsersTest, RefusedDeletionLeavesNoAuditRow) {
     UserAccounts users(*db);
     users.open();
@@ -318,6 +404,61 @@ TEST_F(UsersTest, PasswordWindowTakesSixCharactersAndRefusesAnEmptyPassword) {
     EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Senha alterada com Sucesso"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(canLogIn(QStringLiteral("MARIA"), QStringLiteral("UM")));
+}
+
+TEST_F(UsersTest, EveryPasswordFieldTakesTheStoredWidth) {
+    const int stored = db->ZConnection1.tableInfo(QStringLiteral("usuarios"))
+                           .column(QStringLiteral("senha"))
+                           ->maxChars;
+    ASSERT_EQ(stored, LoginCheck::kPasswordLength);
+    TFrmBemVindo login;
+    TFrmWelcome userSwitch;
+    TFrmCadUsuarios registry;
+    TFrmAlterarSenha change;
+    const struct {
+        const char* window;
+        QLineEdit* field;
+    } fields[] = {
+        {"login", login.edsenha},
+        {"user switch", userSwitch.EdSenha},
+        {"users registry", registry.edsenha},
+        {"current password", change.edsenhaatual},
+        {"new password", change.ednovasenha},
+        {"confirmation", change.edconfirmarsenha},
+    };
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.field->maxLength(), stored) << f.window;
+        f.field->setText(QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_EQ(f.field->text(), QStringLiteral("ABCDEF")) << f.window;
+    }
+}
+
+TEST_F(UsersTest, APasswordSetInAlterarSenhaLogsIn) {
+    ScriptedDialogs dialogs;
+    {
+        TFrmAlterarSenha w;
+        ASSERT_TRUE(qv::test::activate(w));
+        w.edsenhaatual->setFocus();
+        QTest::keyClicks(w.edsenhaatual, QStringLiteral("cafe"));
+        w.ednovasenha->setFocus();
+        QTest::keyClicks(w.ednovasenha, QStringLiteral("abcdefghij"));
+        w.edconfirmarsenha->setFocus();
+        QTest::keyClicks(w.edconfirmarsenha, QStringLiteral("abcdefghij"));
+        dialogs.answer(DialogResult::Ok);
+        w.btconfirmar->click();
+        ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Senha alterada com Sucesso")});
+    }
+    session().reset();
+    TFrmBemVindo login;
+    ASSERT_TRUE(qv::test::activate(login));
+    login.edusuario->setFocus();
+    QTest::keyClicks(login.edusuario, QStringLiteral("maria"));
+    QTest::keyClick(login.edusuario, Qt::Key_Return);
+    QTest::keyClicks(login.edsenha, QStringLiteral("abcdefghij"));
+    QTest::keyClick(login.edsenha, Qt::Key_Return);
+    EXPECT_TRUE(login.loggedIn());
+    EXPECT_EQ(session().userName(), QStringLiteral("MARIA"));
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/GuiHelpers.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QTest>
 #include <QWidget>
 
@@ -9,6 +11,21 @@ bool activate(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     return QTest::qWaitForWindowActive(&w);
+}
+
+int highlightedRow(const QAbstractItemView& view) {
+    const QModelIndexList selected = view.selectionModel()->selectedRows();
+    const QModelIndex current = view.currentIndex();
+    if (selected.isEmpty() && !current.isValid())
+        return -1;
+    if (selected.size() != 1 || !current.isValid() || selected[0].row() != current.row())
+        return -2;
+    return current.row();
+}
+
+void clickRow(QAbstractItemView& view, int row) {
+    const QRect r = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
 }
 
 } // namespace qv::test

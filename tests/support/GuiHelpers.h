@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace qv::test {
@@ -12,6 +13,12 @@ namespace qv::test {
 // Shows `w` and makes it the active window, as a click on it would; false
 // when the platform never reports it active.
 bool activate(QWidget& w);
+
+// The row a grid shows highlighted: -1 when none is, -2 when the selected
+// row and the current row of the grid disagree (or several rows are selected).
+int highlightedRow(const QAbstractItemView& view);
+// Clicks a grid row (its first column) with the mouse.
+void clickRow(QAbstractItemView& view, int row);
 
 // Runs `act` on the modal window of class T as soon as one is showing. The
 // watch ends when the returned timer goes away (at the end of the test).

@@ -1,10 +1,10 @@
 // Users registry steps and the password change.
-#include "app/AccessGate.h"
 #include "app/LoginCheck.h"
 #include "app/PasswordChange.h"
 #include "app/TFrmAlterarSenha.h"
 #include "app/TFrmCadUsuarios.h"
 #include "app/UserAccounts.h"
+#include "data/AccessGate.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "tests/support/GuiHelpers.h"

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -213,7 +214,7 @@ void TFrmCheckout::buildItemEntry() {
     sb = named(new QStatusBar(this), "sb");
     sb->setSizeGripEnabled(false);
     sb->setStyleSheet(QStringLiteral("QStatusBar { background: #c0c0c0; } QLabel { color: "
-                                     "black; }"));
+                                     "black; font-size: 11px; }"));
     for (const char* hint :
          {"Pressione:", "F4 - Troca / Reclamação", "F5 - Cancelar Item", "F6 - Relatório de Vendas",
           "F7 - Devolução de Mercadoria", "F8 Nova Venda", "F9 Consultar/Cancelar Venda",
@@ -491,6 +492,9 @@ void TFrmCheckout::buildPopupMenu() {
 }
 
 void TFrmCheckout::showEvent(QShowEvent* event) {
+    // The whole screen, also where no window manager maximises it.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
     FormBase::showEvent(event);
     FormShow();
 }

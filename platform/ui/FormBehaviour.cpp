@@ -132,6 +132,8 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     if (!old || !belongsToForm(old) || !now || !belongsToForm(now) || old == now)
         return;
     const quint64 move = ++moves_;
+    const auto* entered = qobject_cast<QLineEdit*>(now);
+    const bool wholeTextSelected = entered && entered->selectedText() == entered->text();
     // Nothing may escape into Qt's signal delivery: a failure of a handler
     // is shown as its text, as any other error of a window.
     const auto run = [](const std::function<void()>& handler) {
@@ -154,6 +156,11 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     // An exit handler that moved the focus made its own entering.
     if (move != moves_ || owner(QApplication::focusWidget()) != now)
         return;
+    // An edit entered with its whole text selected keeps it so when the
+    // exit handler just wrote that text (a quantity proposed on leaving the
+    // code field is typed over, not added to).
+    if (auto* edit = qobject_cast<QLineEdit*>(now); edit && wholeTextSelected)
+        edit->selectAll();
     for (const auto& e : enters_) {
         if (e.control != now || !e.handler)
             continue;

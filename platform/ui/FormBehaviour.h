@@ -24,7 +24,9 @@ namespace qv {
 //   on its control does not loop;
 // - enter handlers run when a control of the window receives the focus from
 //   another control of it, after the exit handler of the control left, and
-//   only if that handler left the focus where it was going.
+//   only if that handler left the focus where it was going; an edit entered
+//   with all its text selected still has all of it selected after the exit
+//   handler, whatever text that handler wrote into it.
 class FormBehaviour : public QObject {
     Q_OBJECT
 public:

@@ -238,7 +238,8 @@ TEST_F(CheckoutTest, ItemsAreListedTotalledAndCancelled) {
     EXPECT_EQ(w->edqtd->text(), QStringLiteral("1"));
     EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("ARMACAO A"));
     EXPECT_EQ(w->edunit->text(), QStringLiteral("10,00"));
-    w->edqtd->setText(QStringLiteral("2"));
+    QTest::keyClicks(w->edqtd, QStringLiteral("2"));
+    EXPECT_EQ(w->edqtd->text(), QStringLiteral("2")) << "the proposed quantity is typed over";
     key(w->edqtd, Qt::Key_Return);
     key(w->edDescP, Qt::Key_Return);
     EXPECT_EQ(listLines(), (QStringList{QStringLiteral("001 - 101 ARMACAO A"),

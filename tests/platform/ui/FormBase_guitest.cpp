@@ -132,6 +132,19 @@ TEST(FormBase, EnterHandlersRunAfterTheExitAndOnlyWhereTheFocusStays) {
     EXPECT_EQ(QApplication::focusWidget(), form.c);
 }
 
+// Text an exit handler writes into the edit being entered is selected, as
+// the edit's own text would be: typing replaces it.
+TEST(FormBase, TextWrittenIntoTheEnteredEditByAnExitIsTypedOver) {
+    ThreeEdits form;
+    ASSERT_TRUE(qv::test::activate(form));
+    form.watchExit([&] { form.b->setText(QStringLiteral("1")); });
+    form.a->setFocus();
+    QTest::keyClick(form.a, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.b);
+    QTest::keyClicks(form.b, QStringLiteral("2"));
+    EXPECT_EQ(form.b->text(), QStringLiteral("2"));
+}
+
 TEST(FormBase, FocusGoingToAnotherWindowIsNoExit) {
     ThreeEdits form;
     ASSERT_TRUE(qv::test::activate(form));

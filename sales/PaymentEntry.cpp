@@ -88,12 +88,9 @@ std::optional<QString> PaymentEntry::clientName(const QString& code) {
     if (!ok)
         return std::nullopt;
     Query& c = dm_.clientes;
-    c.close();
-    c.clearSql();
-    c.addSql(QStringLiteral("select * from clientes"));
-    c.addSql(QStringLiteral("where codigo = :codigo"));
-    c.param(0).setAsInteger(number);
-    c.open();
+    Tdm::reopenOn(
+        c, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},
+        {number});
     if (c.isEmpty())
         return std::nullopt;
     return c.fieldByName(QStringLiteral("nome")).asString();
@@ -148,14 +145,10 @@ QDate PaymentEntry::nextDueDate(const QDate& current, int interval, int keptDay)
 }
 
 void PaymentEntry::openCheques(const QString& venda) {
-    Query& c = dm_.vendacheques;
-    c.close();
-    c.clearSql();
-    c.addSql(QStringLiteral("select * from vendacheques"));
-    c.addSql(QStringLiteral("where venda = :venda"));
-    c.addSql(QStringLiteral("order by vencto"));
-    c.param(0).setAsString(venda);
-    c.open();
+    Tdm::reopenOn(dm_.vendacheques,
+                  {QStringLiteral("select * from vendacheques"),
+                   QStringLiteral("where venda = :venda"), QStringLiteral("order by vencto")},
+                  {venda});
 }
 
 void PaymentEntry::clearCheques(const QString& venda) {
@@ -180,13 +173,10 @@ void PaymentEntry::removeCheque(const QString& venda, const QString& cheque) {
 }
 
 void PaymentEntry::openKinds(const QString& venda) {
-    Query& k = dm_.vendaformaspagto;
-    k.close();
-    k.clearSql();
-    k.addSql(QStringLiteral("select * from vendaformaspagto"));
-    k.addSql(QStringLiteral("where venda = :venda"));
-    k.param(0).setAsString(venda);
-    k.open();
+    Tdm::reopenOn(
+        dm_.vendaformaspagto,
+        {QStringLiteral("select * from vendaformaspagto"), QStringLiteral("where venda = :venda")},
+        {venda});
 }
 
 void PaymentEntry::clearKinds(const QString& venda) {

@@ -17,16 +17,11 @@ SaleItems::Product SaleItems::findProduct(const QString& typed) {
     bool isNumber = false;
     const int code = typed.trimmed().toInt(&isNumber);
     Query& p = dm_.produtos;
-    p.close();
-    p.clearSql();
-    p.addSql(QStringLiteral("select * from produtos"));
-    p.addSql(QStringLiteral("where ("));
-    p.addSql(QStringLiteral("(codbarra = :codbarra) or "));
-    p.addSql(QStringLiteral("(codigo = :codigo)"));
-    p.addSql(QStringLiteral(")"));
-    p.param(0).setAsString(typed);
-    p.param(1).setAsInteger(isNumber ? code : 0);
-    p.open();
+    Tdm::reopenOn(p,
+                  {QStringLiteral("select * from produtos"), QStringLiteral("where ("),
+                   QStringLiteral("(codbarra = :codbarra) or "),
+                   QStringLiteral("(codigo = :codigo)"), QStringLiteral(")")},
+                  {typed, isNumber ? code : 0});
     Product found;
     if (p.isEmpty())
         return found;

@@ -28,12 +28,9 @@ std::optional<Salesperson> SaleOpening::findSalesperson(const QString& typed) {
     if (!code)
         return std::nullopt;
     Query& f = dm_.fornecedores;
-    f.close();
-    f.clearSql();
-    f.addSql(QStringLiteral("select * from fornecedores"));
-    f.addSql(QStringLiteral("where codigo = :codigo"));
-    f.param(0).setAsInteger(*code);
-    f.open();
+    Tdm::reopenOn(
+        f, {QStringLiteral("select * from fornecedores"), QStringLiteral("where codigo = :codigo")},
+        {*code});
     if (f.isEmpty())
         return std::nullopt;
     return Salesperson{f.fieldByName(QStringLiteral("codigo")).asInteger(),

@@ -442,42 +442,44 @@ void TFrmCheckout::buildPaymentPanel() {
 
 void TFrmCheckout::buildPopupMenu() {
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    // The code field's keys run the same entries.
     const struct {
         const char* name;
         const char* text;
+        int key;
         std::function<void()> run;
     } entries[] = {
-        {"NovaVenda1", "Nova Venda", [this] { IniciarVenda(); }},
-        {"AbortarVenda1", "Abortar Venda", [this] { AbortarVenda(); }},
-        {"TrocaReclamacao1", "Troca / Reclamação",
+        {"NovaVenda1", "Nova Venda", Qt::Key_F8, [this] { IniciarVenda(); }},
+        {"AbortarVenda1", "Abortar Venda", Qt::Key_Escape, [this] { AbortarVenda(); }},
+        {"TrocaReclamacao1", "Troca / Reclamação", Qt::Key_F4,
          [this] { openCounterWindow(QStringLiteral("TFrmTrocaReclam")); }},
-        {"CancelarItem1", "Cancelar Item", [this] { CancelarItem(); }},
-        {"RelatoriodeVendas1", "Relatório de Vendas",
+        {"CancelarItem1", "Cancelar Item", Qt::Key_F5, [this] { CancelarItem(); }},
+        {"RelatoriodeVendas1", "Relatório de Vendas", Qt::Key_F6,
          [this] { openCounterWindow(QStringLiteral("TFrmFechamentoVenda")); }},
-        {"DevolucaodeMercadoria1", "Devolução de Mercadoria",
+        {"DevolucaodeMercadoria1", "Devolução de Mercadoria", Qt::Key_F7,
          [this] { openCounterWindow(QStringLiteral("TFrmEntDev")); }},
-        {"ConsultarCancelarVenda1", "Consultar / Cancelar Venda",
+        {"ConsultarCancelarVenda1", "Consultar / Cancelar Venda", Qt::Key_F9,
          [this] { openCounterWindow(QStringLiteral("TFrmVenda")); }},
-        {"ConsultarProduto1", "Consultar Produto",
+        {"ConsultarProduto1", "Consultar Produto", Qt::Key_F11,
          [this] {
              edcodbarra->setFocus();
              openWindow(QStringLiteral("TFrmProdutosCons"));
              edcodbarra->setCursorPosition(0);
          }},
-        {"FecharVenda1", "Fechar Venda", [this] { FecharVenda(); }},
-        {"ConsultarClientes1", "Consultar Clientes",
+        {"FecharVenda1", "Fechar Venda", Qt::Key_F12, [this] { FecharVenda(); }},
+        {"ConsultarClientes1", "Consultar Clientes", 0,
          [this] {
              edcodbarra->setFocus();
              pick(QStringLiteral("TFrmCadClientes"));
              edcodbarra->setCursorPosition(0);
          }},
-        {"Sangria1", "Sangria", [this] { openCounterWindow(QStringLiteral("TFrmSangria")); }},
-        {"RelatorioEstoqueFisico1", "Relatório Estoque Físico",
+        {"Sangria1", "Sangria", 0, [this] { openCounterWindow(QStringLiteral("TFrmSangria")); }},
+        {"RelatorioEstoqueFisico1", "Relatório Estoque Físico", 0,
          [this] { openCounterWindow(QStringLiteral("TFrmCadProdutosRel"), false); }},
-        {"RelatorioEstoqueporGrupo1", "Relatório Estoque por Grupo", [] {}},
-        {"Auditoria1", "Auditoria", [this] { Auditoria(); }},
-        {"ConectaraoServidor1", "Conectar ao Servidor", [this] { ConectarServidor(); }},
-        {"AlterarNumerodaUltimaVenda1", "Alterar Número da Última  Venda",
+        {"RelatorioEstoqueporGrupo1", "Relatório Estoque por Grupo", 0, [] {}},
+        {"Auditoria1", "Auditoria", 0, [this] { Auditoria(); }},
+        {"ConectaraoServidor1", "Conectar ao Servidor", 0, [this] { ConectarServidor(); }},
+        {"AlterarNumerodaUltimaVenda1", "Alterar Número da Última  Venda", 0,
          [this] { AlterarNumeroUltimaVenda(); }},
     };
     for (const auto& e : entries) {
@@ -485,6 +487,8 @@ void TFrmCheckout::buildPopupMenu() {
         a->setObjectName(QLatin1String(e.name));
         const auto run = e.run;
         connect(a, &QAction::triggered, this, [run] { dialogs::attempt(run); });
+        if (e.key)
+            keyEntries_.insert(e.key, a);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{edcodbarra, P_Tela})
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -544,6 +548,22 @@ void TFrmCheckout::FormShow() {
 
 // Sale opening and the counter ----------------------------------------------
 
+std::optional<Salesperson> TFrmCheckout::askSalesperson(SaleOpening& opening) {
+    // OK or Cancel alike: no text is no salesperson.
+    const QString typed = dialogs::inputBox(QStringLiteral("Digite o Código do Vendedor"),
+                                            QStringLiteral("Código do Vendedor"))
+                              .value_or(QString());
+    const std::optional<Salesperson> vendedor = opening.findSalesperson(typed);
+    if (!vendedor) {
+        dialogs::inform(QStringLiteral("Vendedor não Cadastrado"));
+        return std::nullopt;
+    }
+    // The salesperson becomes the operator shown and the current salesperson.
+    session().setUserName(vendedor->apelido);
+    session().setSalesperson(QString::number(vendedor->codigo));
+    return vendedor;
+}
+
 void TFrmCheckout::IniciarVenda() {
     if (saleOpen_)
         return;
@@ -556,16 +576,9 @@ void TFrmCheckout::IniciarVenda() {
     memo_itens->clear();
     try {
         SaleOpening opening(*dm);
-        const QString typed = dialogs::inputBox(QStringLiteral("Digite o Código do Vendedor"),
-                                                QStringLiteral("Código do Vendedor"))
-                                  .value_or(QString());
-        const std::optional<Salesperson> vendedor = opening.findSalesperson(typed);
-        if (!vendedor) {
-            dialogs::inform(QStringLiteral("Vendedor não Cadastrado"));
+        const std::optional<Salesperson> vendedor = askSalesperson(opening);
+        if (!vendedor)
             return;
-        }
-        session().setUserName(vendedor->apelido);
-        session().setSalesperson(QString::number(vendedor->codigo));
         const QString today = dateText(Clock::today());
         const QString dateTyped = dialogs::inputBox(QStringLiteral("Digite a Data da Venda"),
                                                     QStringLiteral("Data da Venda"), today)
@@ -594,16 +607,9 @@ void TFrmCheckout::IniciarVenda() {
 
 void TFrmCheckout::AlterarNumeroUltimaVenda() {
     SaleOpening opening(*dm);
-    const QString typed = dialogs::inputBox(QStringLiteral("Digite o Código do Vendedor"),
-                                            QStringLiteral("Código do Vendedor"))
-                              .value_or(QString());
-    const std::optional<Salesperson> vendedor = opening.findSalesperson(typed);
-    if (!vendedor) {
-        dialogs::inform(QStringLiteral("Vendedor não Cadastrado"));
+    const std::optional<Salesperson> vendedor = askSalesperson(opening);
+    if (!vendedor)
         return;
-    }
-    session().setUserName(vendedor->apelido);
-    session().setSalesperson(QString::number(vendedor->codigo));
     const std::optional<QString> number =
         dialogs::inputBox(QStringLiteral("Digite o Numero da Próxima Venda"),
                           QStringLiteral("Alterar Numero da Ultima Venda"));
@@ -796,38 +802,11 @@ bool TFrmCheckout::formKeyPress(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
     if (f == edcodbarra) {
-        switch (key) {
-        case Qt::Key_Escape:
-            AbortarVenda();
+        if (QAction* entry = keyEntries_.value(key)) {
+            entry->trigger();
             return true;
-        case Qt::Key_F4:
-            openCounterWindow(QStringLiteral("TFrmTrocaReclam"));
-            return true;
-        case Qt::Key_F5:
-            CancelarItem();
-            return true;
-        case Qt::Key_F6:
-            openCounterWindow(QStringLiteral("TFrmFechamentoVenda"));
-            return true;
-        case Qt::Key_F7:
-            openCounterWindow(QStringLiteral("TFrmEntDev"));
-            return true;
-        case Qt::Key_F8:
-            IniciarVenda();
-            return true;
-        case Qt::Key_F9:
-            openCounterWindow(QStringLiteral("TFrmVenda"));
-            return true;
-        case Qt::Key_F11:
-            openWindow(QStringLiteral("TFrmProdutosCons"));
-            edcodbarra->setCursorPosition(0);
-            return true;
-        case Qt::Key_F12:
-            FecharVenda();
-            return true;
-        default:
-            return false;
         }
+        return false;
     }
     if (key == Qt::Key_F10 && (f == edcliente || f == edclienteI)) {
         pick(QStringLiteral("TFrmCadClientes"));

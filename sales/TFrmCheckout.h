@@ -1,9 +1,13 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "sales/SaleOpening.h"
 
 #include <QDate>
+#include <QHash>
 #include <memory>
+#include <optional>
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -163,9 +167,11 @@ private:
     void openCounterWindow(const QString& className, bool focusCodeField = true);
     // F10 in a code field: the registry that picks the code.
     void pick(const QString& className);
+    std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
 
     std::unique_ptr<ReconnectStep> reconnectStep_;
+    QHash<int, QAction*> keyEntries_;
     bool saleOpen_ = false;
     int itemSeq_ = 0;
     int itemCount_ = 0;

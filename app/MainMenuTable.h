@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AccessGate.h"
+#include "data/AccessGate.h"
 
 #include <QString>
 #include <vector>

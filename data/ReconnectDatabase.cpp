@@ -2,12 +2,33 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 
+#include <QList>
+
 namespace qv {
+namespace {
+QList<ReconnectStep*>& steps() {
+    static QList<ReconnectStep*> s;
+    return s;
+}
+} // namespace
+
+ReconnectStep::ReconnectStep(std::function<void()> step) : step_(std::move(step)) {
+    steps().append(this);
+}
+
+ReconnectStep::~ReconnectStep() {
+    steps().removeAll(this);
+}
 
 bool ReconnectDatabase() {
     try {
         dm->ZConnection1.close();
         dm->ZConnection1.open();
+        // A step may end its own window's registration; walk a copy.
+        const QList<ReconnectStep*> now = steps();
+        for (ReconnectStep* s : now)
+            if (steps().contains(s) && s->step_)
+                s->step_();
         return true;
     } catch (const std::exception&) {
         dm->ZConnection1.close();

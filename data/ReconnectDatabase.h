@@ -1,10 +1,28 @@
 #pragma once
+#include <functional>
 
 namespace qv {
 
 // Closes the data module's connection and opens it again with the build's
-// settings; a failure is shown ("Tente Novamente") and leaves it closed.
-// Returns whether the connection is open.
+// settings, then runs the steps that open windows added (a window that
+// shows data read at connection time reads it again). A failure of any of
+// this is shown ("Tente Novamente") and leaves the connection closed.
+// Returns whether it all worked.
 bool ReconnectDatabase();
+
+// A step run by ReconnectDatabase after the connection is open, for as long
+// as this object lives; a window keeps one while it is open. Steps run in
+// the order they were added.
+class ReconnectStep {
+public:
+    explicit ReconnectStep(std::function<void()> step);
+    ~ReconnectStep();
+    ReconnectStep(const ReconnectStep&) = delete;
+    ReconnectStep& operator=(const ReconnectStep&) = delete;
+
+private:
+    friend bool ReconnectDatabase();
+    std::function<void()> step_;
+};
 
 } // namespace qv

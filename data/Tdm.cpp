@@ -141,6 +141,16 @@ void Tdm::reopen(Query& q) const {
     q.open();
 }
 
+void Tdm::reopenOn(Query& q, const QStringList& lines, const QVariantList& params) {
+    q.close();
+    q.clearSql();
+    for (const QString& line : lines)
+        q.addSql(line);
+    for (int i = 0; i < params.size(); ++i)
+        q.param(i).setValue(params.at(i));
+    q.open();
+}
+
 Field& Tdm::persistentField(const QString& componentName) const {
     // Dataset names can prefix one another ("venda", "vendaformaspagto"):
     // try the longest dataset name first, then shorter ones.

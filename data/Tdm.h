@@ -69,6 +69,9 @@ public:
     // Closes a dataset, puts it back to its own SQL and opens it again: the
     // caller reads fresh rows whatever SQL another window left in it.
     void reopen(Query& q) const;
+    // Closes a dataset and opens it on the given SQL lines with its
+    // parameters set by position.
+    static void reopenOn(Query& q, const QStringList& lines, const QVariantList& params = {});
 
     // A persistent field by its component name, dataset name followed by
     // the column ("clientesnome"); the dataset must be open. Throws when

@@ -8,4 +8,8 @@ ConversionError ConversionError::notAFloat(const QString& text) {
     return ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
+ConversionError ConversionError::notAnInteger(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
 } // namespace qv

@@ -14,6 +14,8 @@ public:
     // The error of a text that reads as no floating-point number:
     // "'<text>' is not a valid floating point value".
     static ConversionError notAFloat(const QString& text);
+    // "'<text>' is not a valid integer value".
+    static ConversionError notAnInteger(const QString& text);
 };
 
 } // namespace qv

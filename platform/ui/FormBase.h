@@ -48,6 +48,10 @@ protected:
     void onExit(QWidget* control, std::function<void()> handler) {
         behaviour_.setExitHandler(control, std::move(handler));
     }
+    // Enter handler of `control` (the VCL OnEnter of the control).
+    void onEnter(QWidget* control, std::function<void()> handler) {
+        behaviour_.setEnterHandler(control, std::move(handler));
+    }
     // The window's own key handler, run before its controls see the key;
     // true consumes the key. Enter not consumed here moves to the next control.
     virtual bool formKeyPress(QKeyEvent* event);

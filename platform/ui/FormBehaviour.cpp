@@ -32,6 +32,15 @@ void FormBehaviour::setExitHandler(QWidget* control, std::function<void()> handl
     exits_.append({control, std::move(handler)});
 }
 
+void FormBehaviour::setEnterHandler(QWidget* control, std::function<void()> handler) {
+    for (auto& e : enters_)
+        if (e.control == control) {
+            e.handler = std::move(handler);
+            return;
+        }
+    enters_.append({control, std::move(handler)});
+}
+
 bool FormBehaviour::belongsToForm(const QWidget* w) const {
     return w && form_ && w->window() == form_.data();
 }
@@ -120,21 +129,43 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     if (now && belongsToForm(now) && takesFocusColour(now))
         highlight(now);
 
-    if (!old || !belongsToForm(old) || !now || !belongsToForm(now) || old == now || inExit_)
+    if (!old || !belongsToForm(old) || !now || !belongsToForm(now) || old == now)
         return;
-    for (const auto& e : exits_) {
-        if (e.control != old || !e.handler)
-            continue;
-        const auto handler = e.handler; // the handler may replace its own entry
-        inExit_ = true;
-        // Nothing may escape into Qt's signal delivery: a failure of the
-        // handler is shown as its text, as any other error of a window.
+    const quint64 move = ++moves_;
+    const auto* entered = qobject_cast<QLineEdit*>(now);
+    const bool wholeTextSelected = entered && entered->selectedText() == entered->text();
+    // Nothing may escape into Qt's signal delivery: a failure of a handler
+    // is shown as its text, as any other error of a window.
+    const auto run = [](const std::function<void()>& handler) {
         try {
             handler();
         } catch (const std::exception& ex) {
             dialogs::error(QString::fromUtf8(ex.what()));
         }
-        inExit_ = false;
+    };
+    if (!inExit_)
+        for (const auto& e : exits_) {
+            if (e.control != old || !e.handler)
+                continue;
+            const auto handler = e.handler; // the handler may replace its own entry
+            inExit_ = true;
+            run(handler);
+            inExit_ = false;
+            break;
+        }
+    // An exit handler that moved the focus made its own entering.
+    if (move != moves_ || owner(QApplication::focusWidget()) != now)
+        return;
+    // An edit entered with its whole text selected keeps it so when the
+    // exit handler just wrote that text (a quantity proposed on leaving the
+    // code field is typed over, not added to).
+    if (auto* edit = qobject_cast<QLineEdit*>(now); edit && wholeTextSelected)
+        edit->selectAll();
+    for (const auto& e : enters_) {
+        if (e.control != now || !e.handler)
+            continue;
+        const auto handler = e.handler;
+        run(handler);
         break;
     }
 }

@@ -21,7 +21,12 @@ namespace qv {
 // - exit handlers run when the focus leaves a control for another control of
 //   the same window. A message box taking the focus is no exit, and while one
 //   exit handler runs no other starts, so a handler that puts the focus back
-//   on its control does not loop.
+//   on its control does not loop;
+// - enter handlers run when a control of the window receives the focus from
+//   another control of it, after the exit handler of the control left, and
+//   only if that handler left the focus where it was going; an edit entered
+//   with all its text selected still has all of it selected after the exit
+//   handler, whatever text that handler wrote into it.
 class FormBehaviour : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +41,7 @@ public:
     // before the control; returning true consumes the key.
     void setKeyPreview(KeyHandler handler) { keyPreview_ = std::move(handler); }
     void setExitHandler(QWidget* control, std::function<void()> handler);
+    void setEnterHandler(QWidget* control, std::function<void()> handler);
     bool inExitHandler() const { return inExit_; }
 
     // Moves the focus to the control after `from` (the focused one when null)
@@ -63,6 +69,10 @@ private:
         std::function<void()> handler;
     };
     QList<ExitEntry> exits_;
+    QList<ExitEntry> enters_;
+    // Counts the focus moves inside the window, so that a move made by an
+    // exit handler is told from the one that started it.
+    quint64 moves_ = 0;
     struct SavedPalette {
         QPalette palette;
         bool ownPalette = false;

@@ -1,5 +1,4 @@
 // Users registry steps and the password change.
-#include "app/AccessGate.h"
 #include "app/LoginCheck.h"
 #include "app/PasswordChange.h"
 #include "app/TFrmAlterarSenha.h"
@@ -7,6 +6,7 @@
 #include "app/TFrmCadUsuarios.h"
 #include "app/TFrmWelcome.h"
 #include "app/UserAccounts.h"
+#include "data/AccessGate.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "tests/support/GuiHelpers.h"

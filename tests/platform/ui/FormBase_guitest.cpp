@@ -31,6 +31,7 @@ public:
     }
     void watchExit(std::function<void()> f) { onExit(a, std::move(f)); }
     void watchExitOfB(std::function<void()> f) { onExit(b, std::move(f)); }
+    void watchEnter(QWidget* w, std::function<void()> f) { onEnter(w, std::move(f)); }
     QLineEdit* a;
     QLineEdit* b;
     QLineEdit* c;
@@ -99,6 +100,49 @@ TEST(FormBase, ExitHandlerThatPutsTheFocusBackDoesNotLoop) {
     EXPECT_EQ(exitsOfB, 0)
         << "the focus put back by an exit handler is no exit of the other control";
     EXPECT_EQ(QApplication::focusWidget(), form.a);
+}
+
+// Entering runs after the exit of the control left, and not at all when
+// that exit keeps the focus; an enter handler may pass the focus on.
+TEST(FormBase, EnterHandlersRunAfterTheExitAndOnlyWhereTheFocusStays) {
+    ThreeEdits form;
+    ASSERT_TRUE(qv::test::activate(form));
+    QStringList events;
+    bool refuse = true;
+    form.watchExit([&] {
+        events << QStringLiteral("exit a");
+        if (refuse)
+            form.a->setFocus();
+    });
+    form.watchEnter(form.b, [&] {
+        events << QStringLiteral("enter b");
+        form.c->setFocus(); // b cannot be typed over
+    });
+    form.watchEnter(form.c, [&] { events << QStringLiteral("enter c"); });
+    form.a->setFocus();
+    form.b->setFocus();
+    EXPECT_EQ(events, QStringList{QStringLiteral("exit a")});
+    EXPECT_EQ(QApplication::focusWidget(), form.a);
+
+    events.clear();
+    refuse = false;
+    form.b->setFocus();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("exit a"), QStringLiteral("enter b"),
+                                   QStringLiteral("enter c")}));
+    EXPECT_EQ(QApplication::focusWidget(), form.c);
+}
+
+// Text an exit handler writes into the edit being entered is selected, as
+// the edit's own text would be: typing replaces it.
+TEST(FormBase, TextWrittenIntoTheEnteredEditByAnExitIsTypedOver) {
+    ThreeEdits form;
+    ASSERT_TRUE(qv::test::activate(form));
+    form.watchExit([&] { form.b->setText(QStringLiteral("1")); });
+    form.a->setFocus();
+    QTest::keyClick(form.a, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.b);
+    QTest::keyClicks(form.b, QStringLiteral("2"));
+    EXPECT_EQ(form.b->text(), QStringLiteral("2"));
 }
 
 TEST(FormBase, FocusGoingToAnotherWindowIsNoExit) {

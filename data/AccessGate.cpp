@@ -1,4 +1,4 @@
-#include "app/AccessGate.h"
+#include "data/AccessGate.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 

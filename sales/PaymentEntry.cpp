@@ -1,0 +1,209 @@
+#include "sales/PaymentEntry.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+QString codeOf(const QString& text) {
+    return CodeSets::codeOfText(text);
+}
+bool oneOf(const QString& code, std::initializer_list<QLatin1String> codes) {
+    for (const QLatin1String& c : codes)
+        if (code == c)
+            return true;
+    return false;
+}
+qlonglong cents(double amount) {
+    return std::llround(RoundHalfAway(amount, 2) * 100.0);
+}
+} // namespace
+
+double PaymentEntry::Split::first() const {
+    return RoundHalfAway(instalment + remainder, 2);
+}
+
+QStringList PaymentEntry::kindTexts() {
+    Query& f = dm_.formapagto;
+    dm_.reopen(f);
+    QStringList out;
+    for (f.first(); !f.eof(); f.next())
+        out << f.fieldByName(QStringLiteral("codigo")).asString() + QStringLiteral(" - ") +
+                   f.fieldByName(QStringLiteral("descricao")).asString();
+    return out;
+}
+
+QString PaymentEntry::expandShortcut(const QString& text) {
+    static const char* const kShortcuts[] = {"AV - DINHEIRO", "CC - CARTAO CREDITO",
+                                             "CD - CARTAO DEBITO", "AC - CHEQUE VISTA",
+                                             "CP - CHEQUE-PRE"};
+    if (!text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('5'))
+        return QLatin1String(kShortcuts[text[0].unicode() - '1']);
+    return text;
+}
+
+std::optional<PaymentEntry::Kind> PaymentEntry::findKind(const QString& text) {
+    const QString code = codeOf(text);
+    if (code.isEmpty())
+        return std::nullopt;
+    Query& f = dm_.formapagto;
+    if (!f.isActive())
+        dm_.reopen(f);
+    if (!f.locate(QStringLiteral("codigo"), code))
+        return std::nullopt;
+    return Kind{f.fieldByName(QStringLiteral("codigo")).asString(),
+                f.fieldByName(QStringLiteral("descricao")).asString(),
+                f.fieldByName(QStringLiteral("dias")).asInteger()};
+}
+
+bool PaymentEntry::usesCard(const QString& code) {
+    return oneOf(codeOf(code), {codes::PayCreditCard, codes::PayDebitCard});
+}
+
+bool PaymentEntry::hidesInstalments(const QString& code) {
+    return oneOf(codeOf(code), {codes::PayCash, codes::PayChequeAtSight, codes::PaySeveralKinds,
+                                codes::PayDebitCard});
+}
+
+bool PaymentEntry::usesCheques(const QString& code) {
+    return oneOf(codeOf(code), {codes::PayPostDatedCheque, codes::PayAgreement});
+}
+
+bool PaymentEntry::isSeveralKinds(const QString& code) {
+    return codeOf(code) == codes::PaySeveralKinds;
+}
+
+bool PaymentEntry::isAgreement(const QString& code) {
+    return codeOf(code) == codes::PayAgreement;
+}
+
+std::optional<QString> PaymentEntry::clientName(const QString& code) {
+    bool ok = false;
+    const int number = code.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    Query& c = dm_.clientes;
+    Tdm::reopenOn(
+        c, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},
+        {number});
+    if (c.isEmpty())
+        return std::nullopt;
+    return c.fieldByName(QStringLiteral("nome")).asString();
+}
+
+double PaymentEntry::maxDiscount() {
+    Query& p = dm_.parametros;
+    dm_.reopen(p);
+    // The settings row of the shop on screen, when there is more than one.
+    p.locate(QStringLiteral("fantasia"), session().tradeName());
+    return p.fieldByName(QStringLiteral("DescMax")).asFloat();
+}
+
+PaymentEntry::Discount PaymentEntry::discountInMoney(double subtotal, double money,
+                                                     double maxPercent) {
+    Discount d;
+    d.money = RoundHalfAway(money, 2);
+    d.total = RoundHalfAway(subtotal - d.money, 2);
+    d.percent = subtotal != 0.0 ? RoundHalfAway(d.money / subtotal * 100.0, 2) : 0.0;
+    d.aboveMaximum = d.percent > maxPercent;
+    return d;
+}
+
+PaymentEntry::Discount PaymentEntry::discountInPercent(double subtotal, double percent,
+                                                       double maxPercent) {
+    Discount d;
+    d.percent = RoundHalfAway(percent, 2);
+    d.total = RoundHalfAway(subtotal - d.percent * subtotal / 100.0, 2);
+    d.money = RoundHalfAway(subtotal - d.total, 2);
+    d.aboveMaximum = d.percent > maxPercent;
+    return d;
+}
+
+PaymentEntry::Split PaymentEntry::split(double total, int instalments) {
+    const qlonglong n = instalments > 0 ? instalments : 1;
+    const qlonglong whole = cents(total);
+    const qlonglong each = whole / n; // the fraction of a cent is dropped
+    return Split{static_cast<double>(each) / 100.0, static_cast<double>(whole - n * each) / 100.0};
+}
+
+QDate PaymentEntry::firstDueDate(const QDate& today) {
+    return today.addDays(30);
+}
+
+QDate PaymentEntry::nextDueDate(const QDate& current, int interval, int keptDay) {
+    if (interval != 30)
+        return current.addDays(interval);
+    // The kept day a calendar month on: thirty days on from a day late in a
+    // month could skip one (31 January + 30 days is 2 March).
+    const QDate next = QDate(current.year(), current.month(), 1).addMonths(1);
+    return QDate(next.year(), next.month(), std::min(keptDay, next.daysInMonth()));
+}
+
+void PaymentEntry::openCheques(const QString& venda) {
+    Tdm::reopenOn(dm_.vendacheques,
+                  {QStringLiteral("select * from vendacheques"),
+                   QStringLiteral("where venda = :venda"), QStringLiteral("order by vencto")},
+                  {venda});
+}
+
+void PaymentEntry::clearCheques(const QString& venda) {
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM vendacheques WHERE venda = ?"), {venda});
+    openCheques(venda);
+}
+
+void PaymentEntry::addCheque(const QString& venda, const QString& cheque, const QDate& vencto,
+                             double valor) {
+    dm_.ZConnection1.run(
+        QStringLiteral(
+            "INSERT INTO vendacheques (venda, cheque, vencto, valor) VALUES (?, ?, ?, ?)"),
+        {venda, cheque, vencto, RoundHalfAway(valor, 2)});
+    openCheques(venda);
+    dm_.vendacheques.last();
+}
+
+void PaymentEntry::removeCheque(const QString& venda, const QString& cheque) {
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM vendacheques WHERE venda = ? AND cheque = ?"),
+                         {venda, cheque});
+    openCheques(venda);
+}
+
+void PaymentEntry::openKinds(const QString& venda) {
+    Tdm::reopenOn(
+        dm_.vendaformaspagto,
+        {QStringLiteral("select * from vendaformaspagto"), QStringLiteral("where venda = :venda")},
+        {venda});
+}
+
+void PaymentEntry::clearKinds(const QString& venda) {
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM vendaformaspagto WHERE venda = ?"), {venda});
+    openKinds(venda);
+}
+
+bool PaymentEntry::addKind(const QString& venda, const QString& kind, int parcelas, int cliente,
+                           double valor) {
+    try {
+        dm_.ZConnection1.run(QStringLiteral("INSERT INTO vendaformaspagto (venda, formapagto, "
+                                            "cliente, parcelas, valor) VALUES (?, ?, ?, ?, ?)"),
+                             {venda, codeOf(kind), cliente, parcelas, RoundHalfAway(valor, 2)});
+    } catch (const DatabaseError& e) {
+        if (e.nativeCode() == QLatin1String("1062"))
+            return false;
+        throw;
+    }
+    openKinds(venda);
+    dm_.vendaformaspagto.last();
+    return true;
+}
+
+std::optional<double> PaymentEntry::change(double paid, double total) {
+    if (cents(paid) < cents(total))
+        return std::nullopt;
+    return static_cast<double>(cents(paid) - cents(total)) / 100.0;
+}
+
+} // namespace qv

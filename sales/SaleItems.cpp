@@ -1,0 +1,108 @@
+#include "sales/SaleItems.h"
+#include "data/Procedures.h"
+#include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+const QString kMoney = QStringLiteral("#,##0.00");
+}
+
+SaleItems::Product SaleItems::findProduct(const QString& typed) {
+    bool isNumber = false;
+    const int code = typed.trimmed().toInt(&isNumber);
+    Query& p = dm_.produtos;
+    Tdm::reopenOn(p,
+                  {QStringLiteral("select * from produtos"), QStringLiteral("where ("),
+                   QStringLiteral("(codbarra = :codbarra) or "),
+                   QStringLiteral("(codigo = :codigo)"), QStringLiteral(")")},
+                  {typed, isNumber ? code : 0});
+    Product found;
+    if (p.isEmpty())
+        return found;
+    found.codigo = p.fieldByName(QStringLiteral("codigo")).asInteger();
+    found.nome = p.fieldByName(QStringLiteral("nome")).asString();
+    found.venda = p.fieldByName(QStringLiteral("venda")).asFloat();
+    found.outcome = p.fieldByName(QStringLiteral("ativo")).asString() == QLatin1String("S")
+                        ? Product::Outcome::Found
+                        : Product::Outcome::Inactive;
+    return found;
+}
+
+double SaleItems::quantity(const QString& typed) {
+    const std::optional<double> q = StrToFloat(typed);
+    if (!q)
+        throw ConversionError::notAFloat(typed);
+    return *q;
+}
+
+double SaleItems::unitPrice(const QString& priceText, const QString& discountText) {
+    double unit = ParseAmountText(priceText);
+    if (!discountText.isEmpty())
+        unit -= ParseAmountText(discountText);
+    return RoundHalfAway(unit, 2);
+}
+
+SaleItems::Item SaleItems::IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd,
+                                            double unit) {
+    Item item;
+    item.seq = seq;
+    item.produto = produto;
+    item.qtd = qtd;
+    item.unit = unit;
+    item.total = RoundHalfAway(qtd * unit, 2);
+    item.nome = dm_.ZConnection1
+                    .scalar(QStringLiteral("SELECT nome FROM produtos WHERE codigo = ?"), {produto})
+                    .toString();
+    Procedures::sp_i_movvenda(dm_.ZConnection1, seq, vendaI, produto, qtd, unit, item.total);
+    return item;
+}
+
+SaleItems::Totals SaleItems::TotalizarVenda(const QString& vendaI) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT COUNT(*) AS itens, SUM(total) AS total FROM movvenda "
+                       "WHERE vendaI = ?"),
+        {vendaI});
+    Totals t;
+    if (q.next()) {
+        t.itens = q.value(0).toInt();
+        t.total = RoundHalfAway(q.value(1).toDouble(), 2);
+    }
+    return t;
+}
+
+void SaleItems::cancelItem(const QString& vendaI, int seq) {
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM movvenda WHERE vendaI = ? AND seq = ?"),
+                         {vendaI, seq});
+}
+
+std::vector<SaleItems::Item> SaleItems::items(const QString& vendaI) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT m.seq, m.produto, p.nome, m.qtd, m.unit, m.total "
+                       "FROM movvenda m LEFT JOIN produtos p ON p.codigo = m.produto "
+                       "WHERE m.vendaI = ? ORDER BY m.seq"),
+        {vendaI});
+    std::vector<Item> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                       q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()});
+    return out;
+}
+
+QStringList SaleItems::itemLines(const Item& item, const QString& quantityText) {
+    return {FormatFloat(QStringLiteral("000"), item.seq) + QStringLiteral(" - ") +
+                QString::number(item.produto) + QLatin1Char(' ') + item.nome.left(49),
+            quantityText + QLatin1Char('x') + FormatFloat(kMoney, item.unit) +
+                QString(11, QLatin1Char(' ')) + FormatFloat(kMoney, item.total)};
+}
+
+QStringList SaleItems::itemLines(const Item& item) {
+    return itemLines(item, FloatToStr(item.qtd));
+}
+
+} // namespace qv

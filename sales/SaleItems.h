@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qv {
+
+class Tdm;
+
+// The items of the open sale at the checkout: finding a product by its
+// barcode or code, writing an item, the item count and total, cancelling an
+// item and the two lines each item shows in the item list.
+class SaleItems {
+public:
+    struct Product {
+        enum class Outcome { Found, NotFound, Inactive };
+        Outcome outcome = Outcome::NotFound;
+        int codigo = 0;
+        QString nome;
+        double venda = 0.0; // sale price
+    };
+
+    struct Item {
+        int seq = 0;
+        int produto = 0;
+        QString nome;
+        double qtd = 0.0;
+        double unit = 0.0;
+        double total = 0.0;
+    };
+
+    struct Totals {
+        int itens = 0;
+        double total = 0.0;
+    };
+
+    explicit SaleItems(Tdm& dm) : dm_(dm) {}
+
+    // Reopens `dm.produtos` on the products whose barcode is the typed text
+    // or whose code is its number (0, matching none, when it is no number);
+    // the first row found is taken.
+    Product findProduct(const QString& typed);
+
+    // The quantity as typed (regional decimal comma); throws ConversionError.
+    static double quantity(const QString& typed);
+    // The unit price of the item: the price field less the item discount
+    // per unit when one is typed, in cents. Throws ConversionError.
+    static double unitPrice(const QString& priceText, const QString& discountText);
+
+    // Writes item `seq` of the sale through `sp_i_movvenda`; the total is
+    // quantity times unit, in cents. Returns the item as written.
+    Item IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd, double unit);
+
+    Totals TotalizarVenda(const QString& vendaI);
+
+    // Deletes item `seq` of the sale (none when no item has that number).
+    void cancelItem(const QString& vendaI, int seq);
+    // The sale's items in sequence order, with their product names.
+    std::vector<Item> items(const QString& vendaI);
+
+    // The item list's two lines of an item: "001 - 101 NAME" and
+    // "<quantity>x<unit>" + eleven blanks + "<total>".
+    static QStringList itemLines(const Item& item, const QString& quantityText);
+    // The same with the quantity as a plain number (a list rebuilt).
+    static QStringList itemLines(const Item& item);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,191 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+#include "sales/SaleOpening.h"
+
+#include <QDate>
+#include <QHash>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class TEditAlinh;
+
+namespace qv {
+
+class ReconnectStep;
+
+// The shop counter: opens a sale for a salesperson, takes the items by
+// barcode or code, shows the running list and total, cancels items, takes
+// the payment and reaches the other counter windows by key or pop-up menu.
+// The business steps live beside it (SaleOpening, SaleItems, PaymentEntry).
+class TFrmCheckout : public FormBase {
+    Q_OBJECT
+public:
+    explicit TFrmCheckout(QWidget* parent = nullptr);
+    ~TFrmCheckout() override;
+
+    bool saleOpen() const { return saleOpen_; }
+    int itemSequence() const { return itemSeq_; }
+
+    // Item entry.
+    QLineEdit* edcodbarra = nullptr;
+    QLineEdit* edqtd = nullptr;
+    QLineEdit* edunit = nullptr;
+    QLineEdit* edDescP = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QGroupBox* gb1 = nullptr;
+    QPlainTextEdit* memo_itens = nullptr;
+    TEditAlinh* editens = nullptr;
+    TEditAlinh* edtotal = nullptr;
+    QLabel* P_Tela = nullptr;
+    QFrame* P_Cancel = nullptr;
+    QLineEdit* editem = nullptr;
+    QPushButton* bt1 = nullptr;
+    QPushButton* bt2 = nullptr;
+    QLabel* lbvenda = nullptr;
+    QLabel* lbcaixa = nullptr;
+    QLabel* p_loja = nullptr;
+    QStatusBar* sb = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // Payment panel.
+    QFrame* P_formapagto = nullptr;
+    QComboBox* cbformapgto = nullptr;
+    QLineEdit* edcliente = nullptr;
+    QLabel* lbcliente = nullptr;
+    QLabel* lbcodcliente = nullptr;
+    QLabel* lbconveniado = nullptr;
+    QLineEdit* edconveniado = nullptr;
+    QLabel* lbcartao = nullptr;
+    QLineEdit* edcartao = nullptr;
+    QLabel* lbnomecartao = nullptr;
+    QLabel* lbparcelas = nullptr;
+    QLineEdit* edparcelas = nullptr;
+    QLineEdit* edprazo = nullptr;
+    QLineEdit* edintervalo = nullptr;
+    QComboBox* cbtipo = nullptr;
+    TEditAlinh* edsubtotal = nullptr;
+    TEditAlinh* eddescontoR = nullptr;
+    TEditAlinh* eddescontoP = nullptr;
+    TEditAlinh* edTotalGeral = nullptr;
+    TEditAlinh* edvlrpago = nullptr;
+    TEditAlinh* edtroco = nullptr;
+    // Cheques.
+    QGroupBox* gbcheque = nullptr;
+    QLineEdit* edbanco = nullptr;
+    QLineEdit* edagencia = nullptr;
+    QLineEdit* edcc = nullptr;
+    QLabel* lbvencto = nullptr;
+    QLineEdit* mevencto = nullptr;
+    QLabel* lbvalor = nullptr;
+    TEditAlinh* edvlrcheque = nullptr;
+    QLineEdit* edcheque = nullptr;
+    QTableView* DBGrid3 = nullptr;
+    // Several kinds.
+    QGroupBox* gbformapagto = nullptr;
+    QComboBox* cbformapgtoI = nullptr;
+    QLineEdit* edparcelasI = nullptr;
+    QLineEdit* edclienteI = nullptr;
+    QLabel* lbclienteI = nullptr;
+    TEditAlinh* edvalorforma = nullptr;
+    QTableView* DBGrid4 = nullptr;
+
+signals:
+    // The payment is complete and the sale is to be closed (once per
+    // payment panel opened).
+    void saleClosing(const QString& vendaI);
+
+public slots:
+    void FormShow();
+    void IniciarVenda();
+    void AlterarNumeroUltimaVenda();
+    void LimparCaixa();
+    void TotalizarVenda();
+    void IncluirItemVenda();
+    void FinalizarVenda();
+    void AbortarVenda();
+    void CancelarItem();
+    void bt1Click();
+    void bt2Click();
+    void FecharVenda();
+    void Auditoria();
+    void ConectarServidor();
+
+    void edcodbarraExit();
+    void edqtdExit();
+    void edDescPExit();
+    void cbformapgtoExit();
+    void edclienteExit();
+    void edcartaoExit();
+    void eddescontoRExit();
+    void eddescontoPExit();
+    void edTotalGeralEnter();
+    void mevenctoEnter();
+    void mevenctoExit();
+    void edvlrchequeExit();
+    void edchequeExit();
+    void DBGrid3DblClick();
+    void cbformapgtoIExit();
+    void edclienteIExit();
+    void edvalorformaEnter();
+    void edvalorformaExit();
+    void edvlrpagoEnter();
+    void edvlrpagoExit();
+    void edtrocoExit();
+
+protected:
+    bool formKeyPress(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildItemEntry();
+    void buildCancelPanel();
+    void buildPaymentPanel();
+    void buildPopupMenu();
+    void showTradeName();
+    void showPaymentPanel();
+    void hidePaymentPanel();
+    bool paymentPanelOn() const;
+    void openChequeGroup(const QString& kind, int instalments);
+    void rebuildItemList();
+    // Opens another window of the counter by class name.
+    void openWindow(const QString& className);
+    // The same with the reconnection before and the connection dropped
+    // after, the code field focused around it.
+    void openCounterWindow(const QString& className, bool focusCodeField = true);
+    // F10 in a code field: the registry that picks the code.
+    void pick(const QString& className);
+    std::optional<Salesperson> askSalesperson(SaleOpening& opening);
+    void refuseField(QWidget* field, const QString& text, bool error);
+
+    std::unique_ptr<ReconnectStep> reconnectStep_;
+    QHash<int, QAction*> keyEntries_;
+    bool saleOpen_ = false;
+    int itemSeq_ = 0;
+    int itemCount_ = 0;
+    double saleTotal_ = 0.0;
+    int productCode_ = 0;
+    bool closing_ = false;
+    // Split of a payment into cheques or kinds.
+    double splitTotal_ = 0.0;
+    double splitSum_ = 0.0;
+    int instalments_ = 1;
+    double instalment_ = 0.0;
+    int chequeIndex_ = 1;
+    QDate dueDate_;
+    int keptDay_ = 1;
+};
+
+} // namespace qv

@@ -1,0 +1,99 @@
+// The payment panel's rules that need no database: kind shortcuts, which
+// fields a kind shows, discounts, the instalment split, cheque due dates
+// and the change.
+#include "sales/PaymentEntry.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(PaymentEntry, KindShortcutsAndWhatEachKindShows) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } shortcuts[] = {{"1", "AV - DINHEIRO"},         {"2", "CC - CARTAO CREDITO"},
+                     {"3", "CD - CARTAO DEBITO"},    {"4", "AC - CHEQUE VISTA"},
+                     {"5", "CP - CHEQUE-PRE"},       {"9", "9"},
+                     {"VF - VÁRIAS", "VF - VÁRIAS"}, {"", ""}};
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(PaymentEntry::expandShortcut(QString::fromUtf8(s.typed)),
+                  QString::fromUtf8(s.shown))
+            << s.typed;
+
+    const struct {
+        const char* code;
+        bool card, noInstalments, cheques;
+    } kinds[] = {{"AV", false, true, false}, {"CC", true, false, false}, {"CD", true, true, false},
+                 {"AC", false, true, false}, {"CP", false, false, true}, {"CN", false, false, true},
+                 {"VF", false, true, false}, {"FD", false, false, false}};
+    for (const auto& k : kinds) {
+        const QString text = QLatin1String(k.code) + QStringLiteral(" - X");
+        EXPECT_EQ(PaymentEntry::usesCard(text), k.card) << k.code;
+        EXPECT_EQ(PaymentEntry::hidesInstalments(text), k.noInstalments) << k.code;
+        EXPECT_EQ(PaymentEntry::usesCheques(text), k.cheques) << k.code;
+    }
+}
+
+TEST(PaymentEntry, DiscountAgainstTheMaximum) {
+    auto d = PaymentEntry::discountInMoney(200.00, 10.00, 5);
+    EXPECT_DOUBLE_EQ(d.total, 190.00);
+    EXPECT_DOUBLE_EQ(d.percent, 5.00);
+    EXPECT_FALSE(d.aboveMaximum) << "the maximum itself is allowed";
+    EXPECT_TRUE(PaymentEntry::discountInMoney(200.00, 10.00, 4).aboveMaximum);
+
+    d = PaymentEntry::discountInPercent(47.30, 10, 10);
+    EXPECT_DOUBLE_EQ(d.total, 42.57);
+    EXPECT_DOUBLE_EQ(d.money, 4.73);
+    EXPECT_FALSE(d.aboveMaximum);
+    EXPECT_TRUE(PaymentEntry::discountInPercent(47.30, 10.01, 10).aboveMaximum);
+
+    d = PaymentEntry::discountInMoney(3.00, 1.00, 50);
+    EXPECT_DOUBLE_EQ(d.percent, 33.33);
+}
+
+TEST(PaymentEntry, InstalmentsAreWholeCentsWithTheRestOnTheFirst) {
+    const struct {
+        double total;
+        int n;
+        double instalment, remainder, first;
+    } cases[] = {{100.00, 3, 33.33, 0.01, 33.34}, {100.00, 1, 100.00, 0.00, 100.00},
+                 {0.29, 1, 0.29, 0.00, 0.29}, // 0.29 * 100 is 28.999... in binary
+                 {10.00, 4, 2.50, 0.00, 2.50},    {0.05, 3, 0.01, 0.02, 0.03},
+                 {47.30, 0, 47.30, 0.00, 47.30}};
+    for (const auto& c : cases) {
+        const auto s = PaymentEntry::split(c.total, c.n);
+        EXPECT_DOUBLE_EQ(s.instalment, c.instalment) << c.total << "/" << c.n;
+        EXPECT_DOUBLE_EQ(s.remainder, c.remainder) << c.total << "/" << c.n;
+        EXPECT_DOUBLE_EQ(s.first(), c.first) << c.total << "/" << c.n;
+    }
+}
+
+TEST(PaymentEntry, ChequeDueDates) {
+    EXPECT_EQ(PaymentEntry::firstDueDate(QDate(2025, 3, 5)), QDate(2025, 4, 4));
+    // Thirty days: the kept day of the following months.
+    QDate d(2025, 1, 15);
+    for (const QDate& want : {QDate(2025, 2, 15), QDate(2025, 3, 15), QDate(2025, 4, 15)}) {
+        d = PaymentEntry::nextDueDate(d, 30, 15);
+        EXPECT_EQ(d, want);
+    }
+    // A kept day the month lacks: its last day, and the kept day again after.
+    d = QDate(2025, 1, 31);
+    for (const QDate& want :
+         {QDate(2025, 2, 28), QDate(2025, 3, 31), QDate(2025, 4, 30), QDate(2025, 5, 31)}) {
+        d = PaymentEntry::nextDueDate(d, 30, 31);
+        EXPECT_EQ(d, want);
+    }
+    EXPECT_EQ(PaymentEntry::nextDueDate(QDate(2024, 1, 30), 30, 30), QDate(2024, 2, 29));
+    EXPECT_EQ(PaymentEntry::nextDueDate(QDate(2025, 12, 10), 30, 10), QDate(2026, 1, 10));
+    // Any other interval: that many days.
+    EXPECT_EQ(PaymentEntry::nextDueDate(QDate(2025, 1, 15), 28, 15), QDate(2025, 2, 12));
+    EXPECT_EQ(PaymentEntry::nextDueDate(QDate(2025, 2, 12), 28, 15), QDate(2025, 3, 12));
+    EXPECT_EQ(PaymentEntry::nextDueDate(QDate(2025, 1, 15), 0, 15), QDate(2025, 1, 15));
+}
+
+TEST(PaymentEntry, Change) {
+    EXPECT_DOUBLE_EQ(*PaymentEntry::change(50.00, 47.30), 2.70);
+    EXPECT_DOUBLE_EQ(*PaymentEntry::change(47.30, 47.30), 0.00);
+    EXPECT_FALSE(PaymentEntry::change(40.00, 47.30));
+    EXPECT_FALSE(PaymentEntry::change(47.29, 47.30));
+}

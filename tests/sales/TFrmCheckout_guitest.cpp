@@ -1,0 +1,583 @@
+// The checkout window as the operator drives it: opening a sale with F8,
+// item entry, cancelling an item, the payment panel, the keys that open
+// other windows and the reconnection.
+#include "data/ReconnectDatabase.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/locale/Clock.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/TFrmCheckout.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+using qv::test::TestDatabase;
+
+namespace {
+
+class CheckoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
+        session().reset();
+        session().setUserName(QStringLiteral("ADMIN"));
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        dm = db.get();
+        for (const char* t : {"venda", "movvenda", "rastro", "fornecedores", "produtos", "clientes",
+                              "vendacheques", "vendaformaspagto"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral(
+            "INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
+            "(5, 'F', 'ANA PAULA', 'ANA', 562), (1234, 'F', 'BRUNO', 'BRUNO', "
+            "999999)"));
+        run(QStringLiteral(
+            "INSERT INTO produtos (codigo, nome, ativo, codbarra, venda) VALUES "
+            "(101, 'ARMACAO A', 'S', '7891000000017', 10), (102, 'LENTE B', 'S', NULL, 25), "
+            "(103, 'ESTOJO', 'N', NULL, 5), (104, 'FLANELA', 'S', NULL, 1), "
+            "(105, 'OCULOS SOL', 'S', NULL, 100), (106, 'CORDAO', 'S', NULL, 47.3)"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (9, 'F', 'MARIA'), "
+                           "(50, 'C', 'REDE CARTOES')"));
+        run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', DescMax = 4"));
+        run(QStringLiteral("UPDATE formapagto SET dias = 30 WHERE codigo = 'CP'"));
+        w = std::make_unique<TFrmCheckout>();
+        ASSERT_TRUE(qv::test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        dm = nullptr;
+        Clock::reset();
+    }
+
+    QSqlQuery run(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.run(sql, v);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.scalar(sql, v);
+    }
+    QWidget* focus() {
+        QWidget* f = QApplication::focusWidget();
+        if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+            return f->parentWidget();
+        return f;
+    }
+    void key(QWidget* target, int k) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f ? f : target, static_cast<Qt::Key>(k));
+    }
+    void openSale(const QString& code = QStringLiteral("5"),
+                  const QString& date = QStringLiteral("05/03/2025")) {
+        dialogs.answerInput(code);
+        dialogs.answerInput(date);
+        w->edcodbarra->setFocus();
+        key(w->edcodbarra, Qt::Key_F8);
+    }
+    // Scans a code and takes the item with the keyboard alone.
+    void addItem(const QString& code, const QString& quantity = QString()) {
+        w->edcodbarra->setFocus();
+        w->edcodbarra->setText(code);
+        key(w->edcodbarra, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edqtd);
+        if (!quantity.isEmpty())
+            w->edqtd->setText(quantity);
+        key(w->edqtd, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edDescP) << "the unit price is jumped over";
+        key(w->edDescP, Qt::Key_Return);
+    }
+    QStringList listLines() {
+        return w->memo_itens->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Types into a field of the payment panel and leaves it with Enter.
+    void enter(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->setText(text);
+        key(field, Qt::Key_Return);
+    }
+    void enter(QComboBox* field, const QString& text) {
+        field->setFocus();
+        field->setEditText(text);
+        key(field, Qt::Key_Return);
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tdm> db;
+    std::unique_ptr<TFrmCheckout> w;
+};
+
+TEST_F(CheckoutTest, F8OpensTheSaleOfTheSalesperson) {
+    EXPECT_TRUE(w->P_Tela->isVisible()) << "CAIXA LIVRE until a sale is opened";
+    EXPECT_EQ(w->p_loja->text(), QStringLiteral("OTICA CENTRAL"));
+    openSale();
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Digite o Código do Vendedor"));
+    EXPECT_EQ(dialogs.asked()[0].prompt, QStringLiteral("Código do Vendedor"));
+    EXPECT_EQ(dialogs.asked()[1].caption, QStringLiteral("Digite a Data da Venda"));
+    EXPECT_EQ(dialogs.asked()[1].defaultText, QStringLiteral("05/03/2025"));
+
+    EXPECT_TRUE(w->saleOpen());
+    EXPECT_FALSE(w->P_Tela->isVisible());
+    EXPECT_EQ(w->lbvenda->text(), QStringLiteral("005-000563"));
+    EXPECT_EQ(w->lbcaixa->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(session().userName(), QStringLiteral("ANA")) << "panel 3";
+    EXPECT_EQ(session().salesperson(), QStringLiteral("5")) << "panel 6";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultvenda FROM fornecedores WHERE codigo = 5")).toInt(),
+              563);
+    QSqlQuery v =
+        run(QStringLiteral("SELECT vendaI, fechada, formapagto, cliente, data, local FROM venda"));
+    ASSERT_TRUE(v.next());
+    EXPECT_EQ(v.value(0).toString(), QStringLiteral("005-000563"));
+    EXPECT_EQ(v.value(1).toString(), QStringLiteral("N"));
+    EXPECT_EQ(v.value(2).toString(), QStringLiteral("NI"));
+    EXPECT_EQ(v.value(3).toInt(), 0);
+    EXPECT_EQ(v.value(4).toDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(v.value(5).toString(), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
+              QStringLiteral("INICIO VENDA - 005-000563"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro")).toString(),
+              QStringLiteral("1 - OTICA CENTRAL"));
+
+    // F8 while a sale is open does nothing.
+    key(w->edcodbarra, Qt::Key_F8);
+    EXPECT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda")).toInt(), 1);
+}
+
+TEST_F(CheckoutTest, SalespersonCodesAndDates) {
+    openSale(QStringLiteral("1234"));
+    EXPECT_EQ(w->lbvenda->text(), QStringLiteral("1234-1000000"));
+    w->LimparCaixa();
+
+    // Codes that name no salesperson, or are no number at all: nothing is
+    // written, not even the status bar.
+    for (const char* code : {"99", "5 or 1=1", ""}) {
+        session().setUserName(QStringLiteral("ADMIN"));
+        dialogs.clear();
+        dialogs.answerInput(QLatin1String(code));
+        dialogs.answer(DialogResult::Ok);
+        key(w->edcodbarra, Qt::Key_F8);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vendedor não Cadastrado")}) << code;
+        EXPECT_EQ(session().userName(), QStringLiteral("ADMIN")) << code;
+        EXPECT_FALSE(w->saleOpen());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(ultvenda) FROM fornecedores")).toInt(),
+              562 + 1000000);
+
+    // A date that is no date consumes nothing.
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("5"));
+    dialogs.answerInput(QStringLiteral("31/02/2025"));
+    dialogs.answer(DialogResult::Ok);
+    key(w->edcodbarra, Qt::Key_F8);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Erro ao Iniciar a Venda")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultvenda FROM fornecedores WHERE codigo = 5")).toInt(),
+              562);
+
+    // Cancel on the date keeps today's.
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("5"));
+    dialogs.answerInput(std::nullopt);
+    key(w->edcodbarra, Qt::Key_F8);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT data FROM venda WHERE vendaI = '005-000563'")).toDate(),
+              QDate(2025, 3, 5));
+}
+
+TEST_F(CheckoutTest, SettingTheLastNumberByHand) {
+    QAction* entry =
+        w->PopupMenu1->findChild<QAction*>(QStringLiteral("AlterarNumerodaUltimaVenda1"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Alterar Número da Última  Venda"));
+    dialogs.answerInput(QStringLiteral("5"));
+    dialogs.answerInput(QStringLiteral("100"));
+    entry->trigger();
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("Digite o Numero da Próxima Venda"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultvenda FROM fornecedores WHERE codigo = 5")).toInt(),
+              100);
+    dialogs.answerInput(QStringLiteral("5"));
+    dialogs.answerInput(QStringLiteral("cem"));
+    dialogs.answer(DialogResult::Ok);
+    entry->trigger();
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("'cem' is not a valid integer value"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultvenda FROM fornecedores WHERE codigo = 5")).toInt(),
+              100);
+    openSale();
+    EXPECT_EQ(w->lbvenda->text(), QStringLiteral("005-000101"));
+}
+
+TEST_F(CheckoutTest, ItemsAreListedTotalledAndCancelled) {
+    // No sale open yet.
+    dialogs.answer(DialogResult::Ok);
+    w->edcodbarra->setText(QStringLiteral("101"));
+    key(w->edcodbarra, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Inicie uma Nova Venda")});
+    dialogs.clear();
+
+    openSale();
+    w->edcodbarra->setText(QStringLiteral("101"));
+    key(w->edcodbarra, Qt::Key_Return);
+    EXPECT_EQ(w->edqtd->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("ARMACAO A"));
+    EXPECT_EQ(w->edunit->text(), QStringLiteral("10,00"));
+    QTest::keyClicks(w->edqtd, QStringLiteral("2"));
+    EXPECT_EQ(w->edqtd->text(), QStringLiteral("2")) << "the proposed quantity is typed over";
+    key(w->edqtd, Qt::Key_Return);
+    key(w->edDescP, Qt::Key_Return);
+    EXPECT_EQ(listLines(), (QStringList{QStringLiteral("001 - 101 ARMACAO A"),
+                                        QStringLiteral("2x10,00") + QString(11, QLatin1Char(' ')) +
+                                            QStringLiteral("20,00")}));
+    EXPECT_EQ(w->editens->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("20,00"));
+    EXPECT_EQ(focus(), w->edcodbarra);
+    EXPECT_TRUE(w->edcodbarra->text().isEmpty());
+    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+
+    addItem(QStringLiteral("102"));
+    addItem(QStringLiteral("7891000000017")); // by barcode
+    EXPECT_EQ(w->editens->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("55,00"));
+
+    // F5: item 2 goes; items 1 and 3 stay.
+    key(w->edcodbarra, Qt::Key_F5);
+    ASSERT_TRUE(w->P_Cancel->isVisible());
+    EXPECT_EQ(w->editem->text(), QStringLiteral("3")) << "the last item number issued";
+    w->editem->setText(QStringLiteral("2"));
+    dialogs.answer(DialogResult::Yes);
+    w->bt1->click();
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Cancelar Item"));
+    EXPECT_FALSE(w->P_Cancel->isVisible());
+    const QStringList lines = listLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("001 - 101 ARMACAO A"));
+    EXPECT_EQ(lines[1], QStringLiteral("2x10,00           20,00"));
+    EXPECT_EQ(lines[2], QStringLiteral("003 - 101 ARMACAO A"));
+    EXPECT_EQ(w->editens->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("30,00"));
+
+    addItem(QStringLiteral("104"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(seq) FROM movvenda")).toInt(), 4)
+        << "numbers of cancelled items are not reused";
+
+    // Refused products: the field is emptied and keeps the focus.
+    for (const auto& [code, text] :
+         {std::pair{"103", "Produto Inativo"}, std::pair{"999", "Produto não Localizado"}}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->edcodbarra->setText(QLatin1String(code));
+        key(w->edcodbarra, Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(text)});
+        EXPECT_EQ(focus(), w->edcodbarra);
+        EXPECT_TRUE(w->edcodbarra->text().isEmpty());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 3);
+}
+
+TEST_F(CheckoutTest, EscClearsTheScreenOrClosesTheWindow) {
+    openSale();
+    addItem(QStringLiteral("101"));
+    key(w->edcodbarra, Qt::Key_Escape);
+    EXPECT_TRUE(w->P_Tela->isVisible());
+    EXPECT_FALSE(w->saleOpen());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 1)
+        << "the abandoned sale keeps its items";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fechada FROM venda")).toString(), QStringLiteral("N"));
+    // F12 with no total does nothing; Esc with no total closes the window.
+    key(w->edcodbarra, Qt::Key_F12);
+    EXPECT_FALSE(w->P_formapagto->isVisible());
+    key(w->edcodbarra, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CheckoutTest, WindowsNotYetAvailableSaySoAndOthersOpenByName) {
+    int opened = 0;
+    WindowRegistry::registerCommand(QStringLiteral("TFrmVenda"), [&](QWidget*) { ++opened; });
+    key(w->edcodbarra, Qt::Key_F9);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(db->ZConnection1.isOpen()) << "dropped after the other window closed";
+    WindowRegistry::unregister(QStringLiteral("TFrmVenda"));
+
+    for (int k : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F7, Qt::Key_F11}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        key(w->edcodbarra, k);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")}) << k;
+    }
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->PopupMenu1->findChild<QAction*>(QStringLiteral("Sangria1"))->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")});
+
+    // The audit browser needs the parameters right '5' of the operator.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    session().setUserName(QStringLiteral("NINGUEM"));
+    w->PopupMenu1->findChild<QAction*>(QStringLiteral("Auditoria1"))->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
+}
+
+TEST_F(CheckoutTest, ReconnectionShowsTheTradeNameAgain) {
+    run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA NOVA'"));
+    w->PopupMenu1->findChild<QAction*>(QStringLiteral("ConectaraoServidor1"))->trigger();
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(w->p_loja->text(), QStringLiteral("OTICA NOVA"));
+    EXPECT_EQ(session().tradeName(), QStringLiteral("OTICA NOVA")) << "the main window's Panel2";
+    w.reset();
+    session().setTradeName(QString());
+    EXPECT_TRUE(ReconnectDatabase());
+    EXPECT_TRUE(session().tradeName().isEmpty()) << "the step went with the window";
+}
+
+// The payment panel ------------------------------------------------------
+
+class PaymentPanelTest : public CheckoutTest {
+protected:
+    void openPanel(const QString& item, const QString& quantity = QString()) {
+        openSale();
+        addItem(item, quantity);
+        key(w->edcodbarra, Qt::Key_F12);
+        ASSERT_TRUE(w->P_formapagto->isVisible());
+        ASSERT_EQ(focus(), w->cbformapgto);
+    }
+    void kindAndClient(const QString& kind) {
+        enter(w->cbformapgto, kind);
+        enter(w->edcliente, QStringLiteral("9"));
+    }
+};
+
+TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
+    openPanel(QStringLiteral("106"));
+    EXPECT_EQ(w->edsubtotal->text(), QStringLiteral("47,30"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("47,30"));
+    enter(w->cbformapgto, QStringLiteral("4"));
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AC - CHEQUE VISTA"));
+    EXPECT_FALSE(w->edparcelas->isVisible());
+    EXPECT_FALSE(w->edcartao->isVisible());
+    ASSERT_EQ(focus(), w->edcliente);
+
+    // The client is required: the field keeps the focus until it holds one.
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        const char* message;
+    } refusals[] = {{w->edcliente, "", "Preencha o cliente"},
+                    {w->edcliente, "0", "Cliente Inválido"},
+                    {w->edcliente, "77", "Cliente não Localizado"},
+                    {w->edcartao, "", "Preencha o cartão"},
+                    {w->edcartao, "0", "Cartão Inválido"},
+                    {w->edcartao, "77", "Cartão não Localizado"}};
+    for (const auto& r : refusals) {
+        if (r.field == w->edcartao && focus() != w->edcartao) {
+            enter(w->edcliente, QStringLiteral("9"));
+            EXPECT_EQ(w->lbcliente->text(), QStringLiteral("MARIA"));
+            enter(w->cbformapgto, QStringLiteral("2"));
+            EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("CC - CARTAO CREDITO"));
+            EXPECT_TRUE(w->edcartao->isVisible());
+            EXPECT_TRUE(w->edparcelas->isVisible());
+            EXPECT_EQ(w->edparcelas->text(), QStringLiteral("1"));
+            EXPECT_EQ(w->edintervalo->text(), QStringLiteral("30"));
+            key(w->edcliente, Qt::Key_Return);
+            ASSERT_EQ(focus(), w->edcartao);
+        }
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        enter(r.field, QLatin1String(r.typed));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.message)}) << r.message;
+        EXPECT_EQ(focus(), r.field) << r.message;
+    }
+    enter(w->edcartao, QStringLiteral("50"));
+    EXPECT_EQ(w->lbnomecartao->text(), QStringLiteral("REDE CARTOES"));
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w->cbformapgto, QStringLiteral("9"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")});
+    EXPECT_EQ(focus(), w->cbformapgto);
+    w->cbformapgto->setEditText(QStringLiteral("2"));
+
+    // Esc in an ordinary field hides the panel; the sale stays and F12 comes back.
+    w->edparcelas->setFocus();
+    key(w->edparcelas, Qt::Key_Escape);
+    EXPECT_FALSE(w->P_formapagto->isVisible());
+    EXPECT_EQ(focus(), w->edcodbarra);
+    EXPECT_TRUE(w->saleOpen());
+    key(w->edcodbarra, Qt::Key_F12);
+    EXPECT_TRUE(w->P_formapagto->isVisible());
+}
+
+TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
+    openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
+    QSignalSpy closing(w.get(), &TFrmCheckout::saleClosing);
+    kindAndClient(QStringLiteral("1"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(focus(), w->eddescontoR) << "the subtotal is jumped over";
+
+    dialogs.answer(DialogResult::Ok);
+    enter(w->eddescontoR, QStringLiteral("10"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Desconto Superior ao Permitido")});
+    EXPECT_EQ(focus(), w->eddescontoR);
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("190,00"));
+    EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("5,00"));
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w->eddescontoR, QStringLiteral("-1"));
+    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("Desconto Inválido"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tente novamente")});
+
+    dialogs.clear();
+    enter(w->eddescontoR, QStringLiteral("8"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(w->eddescontoR->text(), QStringLiteral("8,00"));
+    EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("192,00"));
+    // Through the percentage field and the total to the amount paid.
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edvlrpago) << "entering the total goes on to the amount paid";
+    EXPECT_EQ(w->edvlrpago->text(), QStringLiteral("192,00")) << "the total is proposed";
+
+    dialogs.answer(DialogResult::Ok);
+    enter(w->edvlrpago, QStringLiteral("191,99"));
+    EXPECT_EQ(dialogs.texts().back(),
+              QStringLiteral("Valor de Pagamento inferior ao Total da Venda"));
+    EXPECT_EQ(focus(), w->edvlrpago);
+    enter(w->edvlrpago, QStringLiteral("200"));
+    EXPECT_EQ(w->edvlrpago->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(w->edtroco->text(), QStringLiteral("8,00"));
+    ASSERT_EQ(focus(), w->edtroco);
+    EXPECT_EQ(closing.count(), 0);
+    key(w->edtroco, Qt::Key_Return);
+    EXPECT_EQ(closing.count(), 1);
+    w->edtroco->setFocus();
+    w->edvlrpago->setFocus();
+    EXPECT_EQ(closing.count(), 1) << "the sale is closed once";
+    EXPECT_EQ(closing.at(0).at(0).toString(), QStringLiteral("005-000563"));
+}
+
+TEST_F(PaymentPanelTest, DiscountInPercent) {
+    openPanel(QStringLiteral("105"), QStringLiteral("2"));
+    kindAndClient(QStringLiteral("1"));
+    w->eddescontoR->clear();
+    key(w->eddescontoR, Qt::Key_Return);
+    enter(w->eddescontoP, QStringLiteral("3,5"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("3,50"));
+    EXPECT_EQ(w->eddescontoR->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("193,00"));
+}
+
+// Three post-dated cheques on 100,00: the first carries the cent left over,
+// the due dates follow the kind's days.
+TEST_F(PaymentPanelTest, ChequeProposals) {
+    for (int dias : {30, 28}) {
+        SCOPED_TRACE(dias);
+        run(QStringLiteral("UPDATE formapagto SET dias = ? WHERE codigo = 'CP'"), {dias});
+        // The kinds are read when the window is shown.
+        w = std::make_unique<TFrmCheckout>();
+        ASSERT_TRUE(qv::test::activate(*w));
+        dialogs.clear();
+        openPanel(QStringLiteral("105"));
+        kindAndClient(QStringLiteral("5"));
+        EXPECT_EQ(w->edintervalo->text(), QString::number(dias));
+        enter(w->edparcelas, QStringLiteral("3"));
+        key(w->eddescontoR, Qt::Key_Return);
+        key(w->eddescontoP, Qt::Key_Return); // entering the total opens the cheques
+        ASSERT_TRUE(w->gbcheque->isVisible());
+        ASSERT_EQ(focus(), w->edbanco);
+        EXPECT_EQ(w->edvlrcheque->text(), QStringLiteral("33,34"));
+        EXPECT_EQ(w->mevencto->text(), QStringLiteral("04/04/2025"));
+        EXPECT_EQ(w->lbvencto->text(), QStringLiteral("Vencimento 01"));
+
+        const QStringList dates =
+            dias == 30 ? QStringList{QStringLiteral("04/04/2025"), QStringLiteral("04/05/2025"),
+                                     QStringLiteral("04/06/2025")}
+                       : QStringList{QStringLiteral("04/04/2025"), QStringLiteral("02/05/2025"),
+                                     QStringLiteral("30/05/2025")};
+        const QStringList values{QStringLiteral("33,34"), QStringLiteral("33,33"),
+                                 QStringLiteral("33,33")};
+        w->edcheque->setText(QStringLiteral("1001"));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(w->mevencto->text(), dates[i]) << i;
+            EXPECT_EQ(w->edvlrcheque->text(), values[i]) << i;
+            EXPECT_EQ(w->edcheque->text(), QString::number(1001 + i)) << i;
+            EXPECT_EQ(w->lbvalor->text(), QStringLiteral("Valor 0%1").arg(i + 1));
+            w->edcheque->setFocus();
+            key(w->edcheque, Qt::Key_Return);
+        }
+        ASSERT_TRUE(dialogs.shown().empty())
+            << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(focus(), w->edvlrpago);
+        EXPECT_EQ(w->edvlrpago->text(), QStringLiteral("100,00"));
+        QSqlQuery c = run(
+            QStringLiteral(
+                "SELECT cheque, vencto, valor FROM vendacheques WHERE venda = ? ORDER BY vencto"),
+            {w->lbvenda->text()});
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(c.next());
+            EXPECT_EQ(c.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")), dates[i]);
+        }
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("SELECT SUM(valor) FROM vendacheques WHERE venda = ?"),
+                   {w->lbvenda->text()})
+                .toDouble(),
+            100.0);
+        key(w->edvlrpago, Qt::Key_Escape);
+    }
+}
+
+TEST_F(PaymentPanelTest, SeveralKindsRefuseAKindTwice) {
+    openPanel(QStringLiteral("105"));
+    enter(w->cbformapgto, QStringLiteral("VF - VÁRIAS FORMAS"));
+    enter(w->edcliente, QStringLiteral("9"));
+    key(w->eddescontoR, Qt::Key_Return);
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_TRUE(w->gbformapagto->isVisible());
+    ASSERT_EQ(focus(), w->cbformapgtoI);
+    EXPECT_EQ(w->edclienteI->text(), QStringLiteral("9"));
+
+    enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
+    enter(w->edparcelasI, QStringLiteral("1"));
+    enter(w->edclienteI, QStringLiteral("9"));
+    enter(w->edvalorforma, QStringLiteral("60"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edvalorforma->text(), QStringLiteral("40,00")) << "what is left is proposed";
+    EXPECT_EQ(focus(), w->cbformapgtoI);
+
+    enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
+    enter(w->edparcelasI, QStringLiteral("1"));
+    enter(w->edclienteI, QStringLiteral("9"));
+    dialogs.answer(DialogResult::Ok);
+    enter(w->edvalorforma, QStringLiteral("40"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento já Lançado")});
+    EXPECT_EQ(focus(), w->cbformapgtoI);
+
+    dialogs.clear();
+    enter(w->cbformapgtoI, QStringLiteral("PI - PIX"));
+    enter(w->edparcelasI, QStringLiteral("1"));
+    enter(w->edclienteI, QStringLiteral("9"));
+    enter(w->edvalorforma, QStringLiteral("40"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(focus(), w->edvlrpago) << "the running sum did not count the refused kind";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")).toInt(), 2);
+}
+
+} // namespace

@@ -183,6 +183,10 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
                 failure = f;
             }
         }
+        // A read whose result changed shape since it was prepared is
+        // prepared again and repeated on the same session.
+        if (attempt == 0 && failure.code == QLatin1String("2057") && isReadOnly(sql))
+            continue;
         // A session dropped by the server is opened again once, unless a
         // transaction was under way: its earlier statements are lost then.
         const bool retry = failure.reachedExecution ? safeToRetry(failure.code, sql)

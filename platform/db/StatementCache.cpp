@@ -41,7 +41,8 @@ QMetaType::Type columnType(const MYSQL_FIELD& f) {
     case MYSQL_TYPE_NEWDATE:
         return QMetaType::QDate;
     case MYSQL_TYPE_TIME:
-        return QMetaType::QTime;
+        // A time column holds up to 838 hours, more than a QTime.
+        return QMetaType::QString;
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_TIMESTAMP:
         return QMetaType::QDateTime;
@@ -59,9 +60,11 @@ QMetaType::Type columnType(const MYSQL_FIELD& f) {
     }
 }
 
+// Read through a time structure; a time of day is read as the client
+// library writes it as text.
 bool isTemporal(enum_field_types t) {
-    return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_NEWDATE || t == MYSQL_TYPE_TIME ||
-           t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
+    return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_NEWDATE || t == MYSQL_TYPE_DATETIME ||
+           t == MYSQL_TYPE_TIMESTAMP;
 }
 
 bool isInteger(QMetaType::Type t) {
@@ -554,10 +557,16 @@ QSqlQuery StatementCache::execute(MYSQL* session, const QSqlDriver* driver, cons
     } catch (const StatementFailure& f) {
         // The server asks for a statement to be prepared again when what it
         // refers to changed beyond what it repairs by itself; it ran nothing.
-        if (f.code != QLatin1String("1615"))
-            throw;
-        forget(sql);
-        return statementFor(session, sql).execute(driver, sql, values, forwardOnly);
+        if (f.code == QLatin1String("1615")) {
+            forget(sql);
+            return statementFor(session, sql).execute(driver, sql, values, forwardOnly);
+        }
+        // The columns of the result changed since the statement was
+        // prepared (a table altered): it ran, but its rows cannot be read
+        // through it any more. The caller decides whether to run it again.
+        if (f.code == QLatin1String("2057"))
+            forget(sql);
+        throw;
     }
 }
 

@@ -49,8 +49,8 @@ QString plainText(const QVariant& v) {
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
     : owner_(owner), index_(index), name_(name), type_(type) {}
 
-bool Field::isInteger() const {
-    switch (type_.id()) {
+bool isIntegerType(int typeId) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -63,6 +63,10 @@ bool Field::isInteger() const {
     default:
         return false;
     }
+}
+
+bool Field::isInteger() const {
+    return isIntegerType(type_.id());
 }
 
 bool Field::isNumeric() const {

@@ -9,6 +9,9 @@ namespace qv {
 
 class Query;
 
+// Whether values of the type are whole numbers, of any width and sign.
+bool isIntegerType(int typeId);
+
 // One column of a dataset, read from (and written to) its current row.
 class Field {
 public:

@@ -1,4 +1,5 @@
 #include "platform/db/StatementCache.h"
+#include "platform/db/Field.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,22 +68,6 @@ bool isTemporal(enum_field_types t) {
            t == MYSQL_TYPE_TIMESTAMP;
 }
 
-bool isInteger(QMetaType::Type t) {
-    switch (t) {
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A null QString, QByteArray or date goes to the server as NULL, an empty
 // one as an empty value.
 bool isNullValue(const QVariant& v) {
@@ -102,6 +87,15 @@ bool isNullValue(const QVariant& v) {
     default:
         return false;
     }
+}
+
+// A value held in place by the caller's variant, of a fixed size.
+void bindFixed(MYSQL_BIND& b, enum_field_types type, void* data, unsigned long size,
+               bool isUnsigned) {
+    b.buffer_type = type;
+    b.buffer = data;
+    b.buffer_length = size;
+    b.is_unsigned = isUnsigned;
 }
 
 QVariant integerValue(QMetaType::Type type, const void* buffer) {
@@ -320,27 +314,18 @@ void PreparedStatement::bindValues(const QVariantList& values) {
         }
         case QMetaType::Int:
         case QMetaType::UInt:
-            b.buffer_type = MYSQL_TYPE_LONG;
-            b.buffer = data;
-            b.buffer_length = sizeof(int);
-            b.is_unsigned = v.typeId() == QMetaType::UInt;
+            bindFixed(b, MYSQL_TYPE_LONG, data, sizeof(int), v.typeId() == QMetaType::UInt);
             break;
         case QMetaType::Bool:
-            b.buffer_type = MYSQL_TYPE_TINY;
-            b.buffer = data;
-            b.buffer_length = sizeof(bool);
+            bindFixed(b, MYSQL_TYPE_TINY, data, sizeof(bool), false);
             break;
         case QMetaType::Double:
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = data;
-            b.buffer_length = sizeof(double);
+            bindFixed(b, MYSQL_TYPE_DOUBLE, data, sizeof(double), false);
             break;
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = data;
-            b.buffer_length = sizeof(qint64);
-            b.is_unsigned = v.typeId() == QMetaType::ULongLong;
+            bindFixed(b, MYSQL_TYPE_LONGLONG, data, sizeof(qint64),
+                      v.typeId() == QMetaType::ULongLong);
             break;
         default:
             paramTexts_.push_back(v.toString().toUtf8());
@@ -440,7 +425,7 @@ void PreparedStatement::readRows(RowSet& out) {
     for (unsigned i = 0; i < count; ++i) {
         const Column& c = columns_[i];
         MYSQL_BIND& b = binds[i];
-        if (isInteger(c.type)) {
+        if (isIntegerType(c.type)) {
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer_length = sizeof(qint64);
             b.is_unsigned = c.isUnsigned;
@@ -481,7 +466,7 @@ void PreparedStatement::readRows(RowSet& out) {
                 row[i] = QVariant(QMetaType(c.type));
                 continue;
             }
-            if (isInteger(c.type)) {
+            if (isIntegerType(c.type)) {
                 row[i] = integerValue(c.type, binds[i].buffer);
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
+#include "tests/platform/db/ConnectionFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -19,17 +20,8 @@ using qv::test::TestDatabase;
 
 namespace {
 
-class PreparedStatementsTest : public ::testing::Test {
+class PreparedStatementsTest : public qv::test::ConnectionFixture {
 protected:
-    void SetUp() override {
-        conn.setSettings(TestDatabase::shared().settings());
-        conn.open();
-        conn.run(QStringLiteral("DELETE FROM clientes"));
-        conn.run(QStringLiteral("DELETE FROM rastro"));
-    }
-    int count(const QString& table) {
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
     long long counter(const char* name) {
         QSqlQuery q = conn.run(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(name));
         return q.next() ? q.value(1).toLongLong() : -1;
@@ -42,7 +34,6 @@ protected:
         killer.setSettings(TestDatabase::shared().settings());
         killer.run(QStringLiteral("KILL CONNECTION ") + id);
     }
-    Connection conn;
 };
 
 // Every column type of the schema, a few expressions, and a row of NULLs.

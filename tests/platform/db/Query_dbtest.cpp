@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/DatasetModel.h"
+#include "tests/platform/db/ConnectionFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDeadlineTimer>
@@ -12,19 +13,7 @@
 using namespace qv;
 using qv::test::TestDatabase;
 
-class QueryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn.setSettings(TestDatabase::shared().settings());
-        conn.open();
-        conn.run(QStringLiteral("DELETE FROM clientes"));
-        conn.run(QStringLiteral("DELETE FROM rastro"));
-    }
-    int count(const QString& table) {
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
-    Connection conn;
-};
+using QueryTest = qv::test::ConnectionFixture;
 
 TEST_F(QueryTest, EmptyOpenThenInsertPostsARow) {
     Query q(conn, QStringLiteral("clientes"));

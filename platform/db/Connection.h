@@ -64,8 +64,10 @@ public:
     void ensureOpen();
 
     // Runs one statement with its values bound by position ('?' marks),
-    // reopening a closed connection first. The rows are read whole, so the
-    // query returned stays readable whatever runs next. Throws DatabaseError.
+    // reopening a closed connection first. The rows of a bound statement are
+    // read whole, so the query returned stays readable whatever runs next; it
+    // serves for reading, not for running another statement. Throws
+    // DatabaseError.
     QSqlQuery run(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
 
     // Shortcut: the first column of the first row, or an invalid QVariant.

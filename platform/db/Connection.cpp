@@ -1,9 +1,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <cerrno>
+#include <mysql.h>
+#include <sys/socket.h>
 
 namespace qv {
 namespace {
@@ -12,8 +17,7 @@ QString nextConnectionName() {
     return QStringLiteral("qv-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-bool isConnectionLost(const QSqlError& e) {
-    const QString code = e.nativeErrorCode();
+bool isConnectionLost(const QString& code) {
     return code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
@@ -27,14 +31,17 @@ bool isReadOnly(const QString& sql) {
 // be sent again on a new session. A session lost while the server worked on
 // the statement (2013) may have carried it out: only a read is sent again,
 // never a write that could then happen twice.
-bool safeToRetry(const QSqlError& e, const QString& sql) {
-    const QString code = e.nativeErrorCode();
+bool safeToRetry(const QString& code, const QString& sql) {
     return code == QLatin1String("2006") || (code == QLatin1String("2013") && isReadOnly(sql));
 }
 
+StatementFailure failureOf(const QSqlError& e) {
+    return {e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), true};
+}
+
 DatabaseError toError(const QSqlError& e) {
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return DatabaseError(text, e.nativeErrorCode());
+    const StatementFailure f = failureOf(e);
+    return DatabaseError(f.text, f.code);
 }
 } // namespace
 
@@ -51,7 +58,8 @@ bool TableInfo::hasPrimaryKey() const {
 }
 
 Connection::Connection(const QString& connectionName)
-    : name_(connectionName.isEmpty() ? nextConnectionName() : connectionName) {
+    : name_(connectionName.isEmpty() ? nextConnectionName() : connectionName),
+      statements_(std::make_unique<StatementCache>()) {
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
 }
 
@@ -59,6 +67,7 @@ Connection::~Connection() {
     for (Query* q : queries_)
         q->connectionGone();
     queries_.clear();
+    statements_->clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -105,6 +114,9 @@ void Connection::applySessionSettings() {
 void Connection::close() {
     for (Query* q : queries_)
         q->releaseCursor();
+    // Prepared statements belong to the session: they go with it and are
+    // prepared again on the next one.
+    statements_->clear();
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -116,37 +128,76 @@ void Connection::ensureOpen() {
         open();
 }
 
+st_mysql* Connection::session() const {
+    const QVariant handle = database().driver()->handle();
+    const char* type = handle.typeName();
+    if (qstrcmp(type, "MYSQL*") != 0 && qstrcmp(type, "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL* const*>(handle.constData());
+}
+
+int Connection::preparedStatements() const {
+    return statements_->size();
+}
+
+// A session the server closed while it was idle (a restart, an idle timeout,
+// a KILL) shows as end of stream on its socket before anything is sent. It
+// is closed here, so the statement about to run goes to a new session and is
+// certain to run once. Looking costs no round trip.
+void Connection::dropSessionClosedByServer() {
+    if (!isOpen())
+        return;
+    MYSQL* m = session();
+    if (!m)
+        return;
+    char byte;
+    const ssize_t n = ::recv(mysql_get_socket(m), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return;
+    const bool wasInTransaction = inTransaction_;
+    close();
+    if (wasInTransaction)
+        throw DatabaseError(QStringLiteral("A conexão com o servidor foi perdida e a transação "
+                                           "em andamento foi desfeita."),
+                            QStringLiteral("2006"));
+}
+
 QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool forwardOnly) {
     for (int attempt = 0;; ++attempt) {
+        dropSessionClosedByServer();
         ensureOpen();
-        QSqlQuery q(database());
-        q.setForwardOnly(forwardOnly);
-        bool ok;
-        bool reachedExecution = true;
+        StatementFailure failure;
         if (values.isEmpty()) {
-            ok = q.exec(sql);
+            QSqlQuery q(database());
+            q.setForwardOnly(forwardOnly);
+            if (q.exec(sql))
+                return q;
+            failure = failureOf(q.lastError());
         } else {
-            ok = q.prepare(sql);
-            reachedExecution = ok;
-            if (ok) {
-                for (const QVariant& v : values)
-                    q.addBindValue(v);
-                ok = q.exec();
+            MYSQL* m = session();
+            if (!m)
+                throw DatabaseError(QStringLiteral("Conexão sem sessão com o servidor MySQL"));
+            try {
+                return statements_->execute(m, database().driver(), sql, values, forwardOnly);
+            } catch (const StatementFailure& f) {
+                failure = f;
             }
         }
-        if (ok)
-            return q;
-        const QSqlError err = q.lastError();
+        // A read whose result changed shape since it was prepared is
+        // prepared again and repeated on the same session.
+        if (attempt == 0 && failure.code == QLatin1String("2057") && isReadOnly(sql))
+            continue;
         // A session dropped by the server is opened again once, unless a
         // transaction was under way: its earlier statements are lost then.
-        const bool retry = reachedExecution ? safeToRetry(err, sql) : isConnectionLost(err);
+        const bool retry = failure.reachedExecution ? safeToRetry(failure.code, sql)
+                                                    : isConnectionLost(failure.code);
         if (attempt == 0 && retry && !inTransaction_) {
             close();
             continue;
         }
-        if (isConnectionLost(err))
+        if (isConnectionLost(failure.code))
             close();
-        throw toError(err);
+        throw DatabaseError(failure.text, failure.code);
     }
 }
 
@@ -158,6 +209,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
 }
 
 void Connection::beginTransaction() {
+    dropSessionClosedByServer();
     ensureOpen();
     if (!database().transaction())
         throw toError(database().lastError());

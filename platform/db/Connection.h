@@ -7,11 +7,15 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
+
+struct st_mysql;
 
 namespace qv {
 
 class Query;
+class StatementCache;
 
 struct ConnectionSettings {
     QString host;
@@ -40,6 +44,8 @@ struct TableInfo {
 // The program's one connection to the MySQL server. It opens itself with
 // the stored settings whenever a statement needs it, so windows may close it
 // freely; every session runs with the server's permissive text handling.
+// Bound statements stay prepared on the session, so running one again costs
+// a single round trip.
 class Connection {
 public:
     explicit Connection(const QString& connectionName = QString());
@@ -58,7 +64,10 @@ public:
     void ensureOpen();
 
     // Runs one statement with its values bound by position ('?' marks),
-    // reopening a closed connection first. Throws DatabaseError.
+    // reopening a closed connection first. The rows of a bound statement are
+    // read whole, so the query returned stays readable whatever runs next; it
+    // serves for reading, not for running another statement. Throws
+    // DatabaseError.
     QSqlQuery run(const QString& sql, const QVariantList& values = {}, bool forwardOnly = true);
 
     // Shortcut: the first column of the first row, or an invalid QVariant.
@@ -74,17 +83,22 @@ public:
 
     QSqlDatabase database() const;
     QString name() const { return name_; }
+    // Bound statements kept prepared on the current session.
+    int preparedStatements() const;
 
     void attach(Query* q);
     void detach(Query* q);
 
 private:
     void applySessionSettings();
+    st_mysql* session() const;
+    void dropSessionClosedByServer();
     QString name_;
     ConnectionSettings settings_;
     bool inTransaction_ = false;
     QHash<QString, TableInfo> tables_;
     std::vector<Query*> queries_;
+    std::unique_ptr<StatementCache> statements_;
 };
 
 } // namespace qv

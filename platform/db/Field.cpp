@@ -50,8 +50,8 @@ QString PlainText(const QVariant& v) {
 Field::Field(Query* owner, int index, const QString& name, QMetaType type)
     : owner_(owner), index_(index), name_(name), type_(type) {}
 
-bool Field::isInteger() const {
-    switch (type_.id()) {
+bool isIntegerType(int typeId) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -64,6 +64,10 @@ bool Field::isInteger() const {
     default:
         return false;
     }
+}
+
+bool Field::isInteger() const {
+    return isIntegerType(type_.id());
 }
 
 bool Field::isNumeric() const {

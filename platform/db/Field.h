@@ -13,6 +13,9 @@ class Query;
 // long time), bytes one character each; empty for null.
 QString PlainText(const QVariant& v);
 
+// Whether values of the type are whole numbers, of any width and sign.
+bool isIntegerType(int typeId);
+
 // One column of a dataset, read from (and written to) its current row.
 class Field {
 public:

@@ -2,8 +2,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/DatasetModel.h"
+#include "tests/platform/db/ConnectionFixture.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
@@ -11,19 +13,7 @@
 using namespace qv;
 using qv::test::TestDatabase;
 
-class QueryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn.setSettings(TestDatabase::shared().settings());
-        conn.open();
-        conn.run(QStringLiteral("DELETE FROM clientes"));
-        conn.run(QStringLiteral("DELETE FROM rastro"));
-    }
-    int count(const QString& table) {
-        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
-    Connection conn;
-};
+using QueryTest = qv::test::ConnectionFixture;
 
 TEST_F(QueryTest, EmptyOpenThenInsertPostsARow) {
     Query q(conn, QStringLiteral("clientes"));
@@ -365,26 +355,53 @@ TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements) {
 }
 
 TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain) {
+    // The insert waits on a lock this test holds on another session, and its
+    // session is cut while the server shows it waiting there: the server has
+    // the statement in hand, whatever the machine's load. Cut off, it writes
+    // nothing; the lock is then let go, so an insert sent again on a new
+    // session would go through and be counted.
+    const QString lock = QStringLiteral("qv_cutoff_") + TestDatabase::shared().name();
+    Connection holder;
+    holder.setSettings(TestDatabase::shared().settings());
+    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lock}).toInt(), 1);
     const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    std::thread killer([id] {
+    const QString holderId = holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    std::thread killer([id, holderId] {
         Connection other(QStringLiteral("killer-thread"));
         other.setSettings(TestDatabase::shared().settings());
-        // Wait until the insert below is running, then cut its session.
-        for (int i = 0; i < 200; ++i) {
-            const QVariant state =
-                other.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                            "WHERE ID = ? AND INFO LIKE 'INSERT%'"),
-                             {id});
-            if (state.toInt() > 0)
-                break;
-            QThread::msleep(20);
-        }
-        other.run(QStringLiteral("KILL CONNECTION ") + id);
+        const QDeadlineTimer deadline(60000);
+        const auto sessions = [&](const QString& condition) {
+            return other
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                       "WHERE ID = ?") +
+                            condition,
+                        {id})
+                .toInt();
+        };
+        const auto waitUntil = [&](const auto& done) {
+            while (!done()) {
+                if (deadline.hasExpired())
+                    return false;
+                QThread::msleep(5); // between looks at the server's state
+            }
+            return true;
+        };
+        if (waitUntil([&] {
+                return sessions(
+                           QStringLiteral(" AND STATE = 'User lock' AND INFO LIKE 'INSERT%'")) > 0;
+            }))
+            other.run(QStringLiteral("KILL CONNECTION ") + id);
+        else
+            ADD_FAILURE() << "the insert was never seen waiting on the lock";
+        // Once the cut session is gone, the lock goes too.
+        if (!waitUntil([&] { return sessions(QString()) == 0; }))
+            ADD_FAILURE() << "the cut session stayed on the server";
+        other.run(QStringLiteral("KILL CONNECTION ") + holderId);
     });
     try {
-        conn.run(
-            QStringLiteral("INSERT INTO clientes (tipo, nome) SELECT 'F', IF(SLEEP(3) = 0, ?, ?)"),
-            {QStringLiteral("A"), QStringLiteral("B")});
+        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) "
+                                "SELECT 'F', ? FROM DUAL WHERE GET_LOCK(?, 600) = 1"),
+                 {QStringLiteral("A"), lock});
         ADD_FAILURE() << "the cut-off insert reported success";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.nativeCode(), QStringLiteral("2013")) << e.message().toStdString();

@@ -1,5 +1,5 @@
 #include "platform/ui/MaskedDateEdit.h"
-#include "platform/locale/RegionalSettings.h"
+#include "platform/locale/DateText.h"
 
 namespace qv {
 
@@ -21,18 +21,11 @@ void MaskedDateEdit::setText(const QString& text) {
 }
 
 QDate MaskedDateEdit::date() const {
-    return dateOf(text());
+    return DateOfText(text());
 }
 
 void MaskedDateEdit::setDate(const QDate& date) {
-    setText(date.isValid() ? date.toString(RegionalSettings::current().shortDateFormat)
-                           : QString());
-}
-
-QDate MaskedDateEdit::dateOf(const QString& text) {
-    if (text.size() != 10 || text.contains(QLatin1Char(' ')))
-        return QDate();
-    return QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    setText(TextOfDate(date));
 }
 
 } // namespace qv

@@ -26,9 +26,6 @@ public:
     // Shows a date in the short date form; an invalid date blanks the field.
     void setDate(const QDate& date);
     void clear() { setText(QString()); }
-
-    // The date a "dd/MM/yyyy" text stands for (invalid when it is none).
-    static QDate dateOf(const QString& text);
 };
 
 } // namespace qv

@@ -463,4 +463,12 @@ void ReceivablesConsult::listInsertedTitle(int cod, const QString& base) {
     applyTo(dm_.DocReceberGeral, s);
 }
 
+void ReceivablesConsult::listTitle(int cod) {
+    BoundStatement s;
+    s.lines = listHead();
+    s.lines << kJoin << QStringLiteral("and (D.cod = :cod)");
+    s.values.insert(QStringLiteral("cod"), cod);
+    applyTo(dm_.DocReceberGeral, s);
+}
+
 } // namespace qv

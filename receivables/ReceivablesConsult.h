@@ -86,6 +86,8 @@ public:
     // After a new title is saved the list shows it when it falls due before
     // the base date, and is empty otherwise.
     void listInsertedTitle(int cod, const QString& base);
+    // The list holds the one title `cod` (the stored holder of a cheque).
+    void listTitle(int cod);
 
     // "lbvencidos", "lbvencer", "lbaberto", "lbliquidados", "lbtotal".
     static const QStringList& totalLabels();

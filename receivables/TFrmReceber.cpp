@@ -149,6 +149,12 @@ TFrmReceber::TFrmReceber(QWidget* parent) : FormBase(parent) {
     connect(qApp, &QApplication::focusChanged, this, &TFrmReceber::onFocusChanged);
 }
 
+TFrmReceber::~TFrmReceber() {
+    // Hiding the window on its way out moves the focus; the entry handlers
+    // are gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void TFrmReceber::buildEntryPage() {
     QWidget* page = TabSheet1;
     auto* toolbar = named<QWidget>(page, "Panel3");

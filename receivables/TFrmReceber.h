@@ -32,6 +32,7 @@ class TFrmReceber : public FormBase {
     Q_OBJECT
 public:
     explicit TFrmReceber(QWidget* parent = nullptr);
+    ~TFrmReceber() override;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;

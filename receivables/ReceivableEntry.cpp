@@ -239,7 +239,10 @@ std::optional<LoadedTitle> ReceivableEntry::load(int cod) {
     if (!q.next())
         return std::nullopt;
     const auto v = [&q](const char* name) { return q.value(QLatin1String(name)); };
-    const auto text = [&](const char* name) { return v(name).toString(); };
+    const auto text = [&](const char* name) {
+        const QVariant value = v(name);
+        return value.isNull() ? QString() : value.toString();
+    };
     LoadedTitle out;
     out.cod = cod;
     TitleTexts& t = out.title;

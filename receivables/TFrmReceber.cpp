@@ -160,8 +160,9 @@ void TFrmReceber::buildEntryPage() {
     auto* toolbar = named<QWidget>(page, "Panel3");
     toolbar->setAutoFillBackground(true);
     toolbar->setStyleSheet(QStringLiteral(
-        "#Panel3, #Panel1 { background: navy; } QToolButton { color: white; padding: 2px 8px; } "
-        "QToolButton:disabled { color: gray; }"));
+        "#Panel3 { background: navy; } QToolButton { color: white; background: transparent; "
+        "border: 1px solid #3a4a9a; border-radius: 2px; padding: 3px 10px; } "
+        "QToolButton:hover { background: #1c2c8c; } QToolButton:disabled { color: #7a86b8; }"));
     btprimeiro = speedButton(toolbar, "btprimeiro", QStringLiteral("|<"),
                              QStringLiteral("Primeiro Registro"));
     btanterior = speedButton(toolbar, "btanterior", QStringLiteral("<"),

@@ -88,6 +88,8 @@ TEST_F(ReceivableEntryTest, InsertChangeDelete) {
     EXPECT_EQ(loaded->title.emissao, QStringLiteral("02/05/2024"));
     EXPECT_EQ(loaded->settlement.pgto, QString());
     EXPECT_EQ(loaded->settlement.juros, QString());
+    EXPECT_EQ(loaded->title.banco, QString()) << "no bank, no number";
+    EXPECT_EQ(loaded->title.cheque, QString());
 
     TitleTexts changed = typed();
     changed.cliente = QStringLiteral("11");

@@ -1,5 +1,6 @@
 #include "data/DocumentSplit.h"
 #include "platform/db/Connection.h"
+#include "platform/db/LikePattern.h"
 
 #include <QSet>
 
@@ -22,15 +23,6 @@ bool splitSuffix(const QString& doc, QString& base, qulonglong& number) {
     return true;
 }
 
-QString likeEscaped(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('!');
-        out += c;
-    }
-    return out;
-}
 } // namespace
 
 QString DocumentSplit::nextNumber(const QString& doc) {
@@ -51,7 +43,7 @@ QString DocumentSplit::freeNumber(Connection& connection, const QString& table,
     QSqlQuery q = connection.run(QStringLiteral("SELECT doc FROM %1 WHERE %2 = ? AND doc LIKE ? "
                                                 "ESCAPE '!'")
                                      .arg(table, partyColumn),
-                                 {party, likeEscaped(base) + QLatin1Char('%')});
+                                 {party, LikeEscaped(base) + QLatin1Char('%')});
     while (q.next())
         taken.insert(q.value(0).toString());
     while (taken.contains(candidate))

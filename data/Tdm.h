@@ -69,6 +69,9 @@ public:
     // Closes a dataset, puts it back to its own SQL and opens it again: the
     // caller reads fresh rows whatever SQL another window left in it.
     void reopen(Query& q) const;
+    // Narrows a table's dataset to no row ("where (1=2)"), opens it and
+    // starts a new row, to be filled and posted by the caller.
+    void startInsert(Query& q) const;
 
     // A persistent field by its component name, dataset name followed by
     // the column ("clientesnome"); the dataset must be open. Throws when

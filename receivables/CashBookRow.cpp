@@ -10,12 +10,7 @@ void CashBookRow::append(Tdm& dm) const {
     // Through the shared dataset: it refuses a row without its required
     // account or date and cuts texts to their columns.
     Query& q = dm.financeiro;
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from financeiro"));
-    q.addSql(QStringLiteral("where (1=2)"));
-    q.open();
-    q.insert();
+    dm.startInsert(q);
     const auto field = [&q](const char* name) -> Field& {
         return q.fieldByName(QLatin1String(name));
     };

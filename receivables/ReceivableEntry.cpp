@@ -128,12 +128,7 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
 int ReceivableEntry::insert(const TitleTexts& t) {
     TransactionGuard transaction(dm_.ZConnection1);
     Query& q = dm_.docreceber;
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from docreceber"));
-    q.addSql(QStringLiteral("where (1=2)"));
-    q.open();
-    q.insert();
+    dm_.startInsert(q);
     const auto field = [&q](const char* name) -> Field& {
         return q.fieldByName(QLatin1String(name));
     };

@@ -39,6 +39,20 @@ int clientOrThrow(const QString& text) {
     return v;
 }
 
+// The audit row of a settlement or its cancellation.
+AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
+                 const QString& nossoNumero, const QString& clientText, double paid,
+                 const QString& note) {
+    AuditRow audit;
+    audit.rotina = AuditRoutine::DocReceber;
+    audit.operacao = operation;
+    audit.historico = doc + QLatin1Char(' ') + clientName + QLatin1Char(' ') + nossoNumero;
+    audit.favorecido = clientOrThrow(clientText);
+    audit.valor = paid;
+    audit.obs = note;
+    return audit;
+}
+
 QString money(double v) {
     return FormatFloat(QStringLiteral("#,##0.00"), v);
 }
@@ -154,15 +168,9 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
         return result;
     }
 
-    AuditRow audit;
-    audit.rotina = AuditRoutine::DocReceber;
-    audit.operacao = codes::AuditSettlement;
-    audit.historico =
-        in.doc + QLatin1Char(' ') + in.clienteNome + QLatin1Char(' ') + in.nossoNumero;
-    audit.favorecido = client;
-    audit.valor = paid;
-    audit.obs = QStringLiteral("BAIXA MANUAL");
-    audit.writeThroughDataset(dm_);
+    auditOf(codes::AuditSettlement, in.doc, in.clienteNome, in.nossoNumero, in.cliente, paid,
+            QStringLiteral("BAIXA MANUAL"))
+        .writeThroughDataset(dm_);
 
     CashBookRow credit;
     credit.conta = *account;
@@ -228,14 +236,8 @@ ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
     }
     const double paid = ParseAmountText(in.valorpago);
     const QDate payment = dateOrThrow(in.pgto);
-    AuditRow audit;
-    audit.rotina = AuditRoutine::DocReceber;
-    audit.operacao = codes::AuditCancellation;
-    audit.historico =
-        in.doc + QLatin1Char(' ') + in.clienteNome + QLatin1Char(' ') + in.nossoNumero;
-    audit.favorecido = clientOrThrow(in.cliente);
-    audit.valor = paid;
-    audit.obs = in.motive;
+    const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
+                                   in.cliente, paid, in.motive);
 
     TransactionGuard transaction(dm_.ZConnection1);
     const int changed =

@@ -1,5 +1,6 @@
 #include "receivables/ReceivablesConsult.h"
 #include "data/Tdm.h"
+#include "platform/db/LikePattern.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableCharges.h"
@@ -85,16 +86,6 @@ QString dueOrder(const ConsultFilters& f) {
 QString issueOrder(const ConsultFilters& f) {
     return orderBy(f, QStringLiteral("C.nome,D.emissao,D.vencto"),
                    QStringLiteral("D.emissao,D.vencto"));
-}
-
-QString likeEscaped(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('!');
-        out += c;
-    }
-    return out;
 }
 
 // Reads the values the row needs; a refusal when one of them is unusable.
@@ -213,13 +204,13 @@ ConsultPlan ReceivablesConsult::plan(const ConsultFilters& f) {
         QString order;
         if (!f.document.isEmpty()) {
             p.row = QStringLiteral("geral doc");
-            v.map.insert(QStringLiteral("doc"), likeEscaped(f.document) + QLatin1Char('%'));
+            v.map.insert(QStringLiteral("doc"), LikeEscaped(f.document) + QLatin1Char('%'));
             v.filterLines << QStringLiteral("and (D.doc like :doc escape '!')");
             order = issueOrder(f);
         } else if (!f.nossoNumero.isEmpty()) {
             p.row = QStringLiteral("geral nn");
             v.map.insert(QStringLiteral("nn"),
-                         QLatin1Char('%') + likeEscaped(f.nossoNumero) + QLatin1Char('%'));
+                         QLatin1Char('%') + LikeEscaped(f.nossoNumero) + QLatin1Char('%'));
             v.filterLines << QStringLiteral("and (D.N_numero like :nn escape '!')");
             order = QStringLiteral("order by D.N_numero,D.cliente,D.nf");
         } else if (!f.value.isEmpty()) {

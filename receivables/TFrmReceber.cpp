@@ -926,32 +926,28 @@ void TFrmReceber::LoadReceivableTitle() {
     loadTitle(list.fieldByName(QStringLiteral("cod")).asInteger());
 }
 
-void TFrmReceber::btprimeiroClick() {
-    if (dm->DocReceberGeral.isActive())
-        dm->DocReceberGeral.first();
+void TFrmReceber::moveInList(void (Query::*move)()) {
+    Query& list = dm->DocReceberGeral;
+    if (list.isActive())
+        (list.*move)();
     LoadReceivableTitle();
-    DBGrid1->selectRow(dm->DocReceberGeral.recNo() - 1);
+    DBGrid1->selectRow(list.recNo() - 1);
+}
+
+void TFrmReceber::btprimeiroClick() {
+    moveInList(&Query::first);
 }
 
 void TFrmReceber::btanteriorClick() {
-    if (dm->DocReceberGeral.isActive())
-        dm->DocReceberGeral.prior();
-    LoadReceivableTitle();
-    DBGrid1->selectRow(dm->DocReceberGeral.recNo() - 1);
+    moveInList(&Query::prior);
 }
 
 void TFrmReceber::btproximoClick() {
-    if (dm->DocReceberGeral.isActive())
-        dm->DocReceberGeral.next();
-    LoadReceivableTitle();
-    DBGrid1->selectRow(dm->DocReceberGeral.recNo() - 1);
+    moveInList(&Query::next);
 }
 
 void TFrmReceber::btultimoClick() {
-    if (dm->DocReceberGeral.isActive())
-        dm->DocReceberGeral.last();
-    LoadReceivableTitle();
-    DBGrid1->selectRow(dm->DocReceberGeral.recNo() - 1);
+    moveInList(&Query::last);
 }
 
 void TFrmReceber::DBGrid1DblClick() {

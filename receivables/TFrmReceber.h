@@ -21,6 +21,7 @@ class TEditAlinh;
 namespace qv {
 
 class MaskedDateEdit;
+class Query;
 struct LoadedTitle;
 struct TitleTexts;
 struct ConsultFilters;
@@ -185,6 +186,8 @@ private:
     void closeSettlementPanel();
     void cancelAction();
     void positionOnDocument(const QString& doc);
+    // Moves the list's current row and loads the title it lands on.
+    void moveInList(void (Query::*move)());
     // The client registry as the F10 picker of the client fields.
     void openClientPicker();
 

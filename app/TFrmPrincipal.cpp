@@ -9,7 +9,7 @@
 #include "platform/locale/RegionalSettings.h"
 #include "platform/ui/FormBehaviour.h"
 #include "platform/ui/WindowRegistry.h"
-#include "receivables/CardSettlement.h"
+#include "receivables/DepositSettlement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -275,9 +275,8 @@ void TFrmPrincipal::FormShow() {
         } catch (...) {
             session().setVersionText(QStringLiteral("Versão não Loc."));
         }
-        // The settlement leaves `parametros` open (it reopens it for the
-        // bank account), so the trade name is read from the rows at hand.
-        CardSettlement(*dm).BaixarCartoes();
+        // The trade name is read from the parameters reopened above.
+        DepositSettlement(*dm).BaixarCartoes();
         session().setTradeName(parametros.fieldByName(QStringLiteral("fantasia")).asString());
     });
 }

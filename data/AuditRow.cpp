@@ -22,11 +22,7 @@ AuditRow AuditRow::completed() const {
 void AuditRow::writeThroughDataset(Tdm& dm) const {
     const AuditRow r = completed();
     Query& q = dm.rastro;
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from rastro"));
-    q.addSql(QStringLiteral("where (1=2)"));
-    q.open();
-    q.insert();
+    dm.startInsert(q);
     q.fieldByName(QStringLiteral("data")).setAsDate(r.data);
     q.fieldByName(QStringLiteral("hora")).setAsString(r.hora);
     q.fieldByName(QStringLiteral("operador")).setAsString(r.operador);

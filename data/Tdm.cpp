@@ -151,6 +151,15 @@ void Tdm::reopenOn(Query& q, const QStringList& lines, const QVariantList& param
     q.open();
 }
 
+void Tdm::startInsert(Query& q) const {
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from ") + q.name());
+    q.addSql(QStringLiteral("where (1=2)"));
+    q.open();
+    q.insert();
+}
+
 Field& Tdm::persistentField(const QString& componentName) const {
     // Dataset names can prefix one another ("venda", "vendaformaspagto"):
     // try the longest dataset name first, then shorter ones.

@@ -72,6 +72,9 @@ public:
     // Closes a dataset and opens it on the given SQL lines with its
     // parameters set by position.
     static void reopenOn(Query& q, const QStringList& lines, const QVariantList& params = {});
+    // Narrows a table's dataset to no row ("where (1=2)"), opens it and
+    // starts a new row, to be filled and posted by the caller.
+    void startInsert(Query& q) const;
 
     // A persistent field by its component name, dataset name followed by
     // the column ("clientesnome"); the dataset must be open. Throws when

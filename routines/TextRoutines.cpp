@@ -24,4 +24,10 @@ int PosFrom(const QString& substring, const QString& text, int start) {
     return static_cast<int>(text.indexOf(substring, from, Qt::CaseSensitive) + 1);
 }
 
+int LastCharPos(const QString& character, const QString& text) {
+    if (character.size() != 1)
+        return 0;
+    return static_cast<int>(text.lastIndexOf(character.at(0)) + 1);
+}
+
 } // namespace qv

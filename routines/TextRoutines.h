@@ -16,4 +16,10 @@ QString RemoveAccents(const QString& text);
 // The comparison is exact (case-sensitive).
 int PosFrom(const QString& substring, const QString& text, int start);
 
+// 1-based position of the last occurrence of the one character `character`
+// in `text`; 0 when it does not occur, when the text is empty, or when
+// `character` is not exactly one character long. Used to find the last "/"
+// of a document number.
+int LastCharPos(const QString& character, const QString& text);
+
 } // namespace qv

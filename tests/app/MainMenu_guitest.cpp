@@ -117,6 +117,8 @@ TEST_F(MainMenuTest, GatesOfTheEntries) {
         {"parametros", "0", "NotaFiscal1Click", nullptr, "Acesso não Permitido"},
         {"contasreceber", "6", "ContasaReceber1Click", "TFrmReceber", nullptr},
         {"contasreceber", "6", "CartesdeCrdito1Click", "TFrmCadClientesCartao", nullptr},
+        {"contasreceber", "6", "DepsitoCheques1Click", nullptr, "Acesso não Permitido"},
+        {"contasreceber", "5", "DepsitoCheques1Click", "TFrmDepositoCH", nullptr},
         {"contascorrente", "6", "ContasCorrentes1Click", nullptr, "Acesso não Permitido"},
         {"contascorrente", "5", "ContasCorrentes1Click", "TFrmContasCorrentes", nullptr},
         {"usuarios", "4", "Usurios1Click", nullptr, "Acesso não Permitido"},
@@ -233,7 +235,7 @@ TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing) {
         if (!a->objectName().isEmpty() &&
             MainMenuTable::find(a->objectName() + QStringLiteral("Click")))
             ++handlers;
-    EXPECT_EQ(handlers, 48);
+    EXPECT_EQ(handlers, 49);
 
     QStringList buttons;
     for (QToolButton* b :

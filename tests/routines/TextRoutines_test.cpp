@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using qv::LastCharPos;
 using qv::PosFrom;
 using qv::RemoveAccents;
 
@@ -48,5 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PosCase{"cd", "ab\"cd\"", 5, 0}, PosCase{"d\"", "ab\"cd\"", 5, 5},
                     PosCase{"x", "ab\"cd\"", 1, 0}, PosCase{"A", "aaA", 1, 3},
                     PosCase{"abc", "ab", 1, 0}, PosCase{"", "abc", 1, 0}));
+
+TEST(LastCharPos, FindsTheLastOccurrence) {
+    const struct {
+        const char* character;
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"/", "123/05", 4}, {"/", "1/2/3", 4}, {"/", "123", 0},   {"/", "", 0},
+        {"/", "/", 1},      {"", "1/2", 0},    {"//", "1//2", 0}, {"a", "AbA", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LastCharPos(QString::fromUtf8(c.character), QString::fromUtf8(c.text)),
+                  c.expected)
+            << c.character << " in " << c.text;
+}
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "receivables/CashBookRow.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
+
+namespace qv {
+
+void CashBookRow::append(Tdm& dm) const {
+    // Through the shared dataset: it refuses a row without its required
+    // account or date and cuts texts to their columns.
+    Query& q = dm.financeiro;
+    dm.startInsert(q);
+    const auto field = [&q](const char* name) -> Field& {
+        return q.fieldByName(QLatin1String(name));
+    };
+    try {
+        field("conta").setAsString(conta);
+        field("data").setAsDate(data);
+        field("doc").setAsString(doc);
+        field("docorigem").setAsString(docorigem);
+        field("historico").setAsString(historico);
+        if (!planoconta.isEmpty())
+            field("planoconta").setAsString(planoconta);
+        field("tipo").setAsString(QString(QLatin1Char(tipo)));
+        field(tipo == 'C' ? "credito" : "debito").setAsFloat(amount);
+        if (stampOperator) {
+            const QDateTime now = Clock::now();
+            field("Operador").setAsString(session().userName());
+            field("Data_Operacao").setAsDate(now.date());
+            field("Hora_Operacao")
+                .setAsString(now.time().toString(RegionalSettings::current().longTimeFormat));
+        }
+        q.post();
+    } catch (...) {
+        q.cancel();
+        q.close();
+        throw;
+    }
+    q.close();
+}
+
+} // namespace qv

@@ -1,0 +1,275 @@
+#include "receivables/ReceivableEntry.h"
+#include "data/AuditRow.h"
+#include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+
+std::optional<int> wholeNumber(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+int wholeOrThrow(const QString& text) {
+    if (const auto v = wholeNumber(text))
+        return *v;
+    throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+}
+
+QDate dateOrThrow(const QString& text) {
+    const QDate d = DateOfText(text);
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
+    return d;
+}
+
+bool blankDate(const QString& text) {
+    return text.trimmed().isEmpty() || text.trimmed() == QLatin1String("/  /");
+}
+
+QString moneyOf(const QVariant& v) {
+    return v.isNull() ? QString() : ReceivableEntry::money(v.toDouble());
+}
+
+AuditRow auditOf(const TitleTexts& t, char operation) {
+    AuditRow a;
+    a.rotina = AuditRoutine::DocReceber;
+    a.operacao = operation;
+    a.historico = t.doc + QLatin1Char(' ') + t.clienteNome + QLatin1Char(' ') + t.nossoNumero;
+    if (const auto client = wholeNumber(t.cliente))
+        a.favorecido = *client;
+    a.valor = t.liquido.isEmpty() ? 0.0 : ParseAmountText(t.liquido);
+    return a;
+}
+
+} // namespace
+
+QString ReceivableEntry::money(double value) {
+    return FormatFloat(QStringLiteral("#,##0.00"), value);
+}
+
+QStringList ReceivableEntry::kindTexts() {
+    QStringList out;
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));
+    while (q.next())
+        out << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    out.sort();
+    return out;
+}
+
+bool ReceivableEntry::kindExists(const QString& kindText) {
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT 1 FROM formapagto WHERE codigo = ? LIMIT 1"),
+                {kindText.left(2)})
+        .isValid();
+}
+
+QString ReceivableEntry::collectionPlace(const QString& kindText) {
+    if (kindText.left(2) != QLatin1String(codes::PayBankSlip))
+        return QString();
+    return dm_.ZConnection1.scalar(QStringLiteral("SELECT contabanco FROM parametros LIMIT 1"))
+        .toString();
+}
+
+QStringList ReceivableEntry::accountDescriptions() {
+    QStringList out;
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT descricao FROM contascorrente"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::optional<QString> ReceivableEntry::clientName(const QString& codeText) {
+    const auto code = wholeNumber(codeText);
+    if (!code)
+        return std::nullopt;
+    const QVariant name = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT nome FROM clientes WHERE codigo = ? LIMIT 1"), {*code});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
+
+bool ReceivableEntry::documentExists(const QString& clientText, const QString& doc) {
+    const auto client = wholeNumber(clientText);
+    if (!client)
+        return false;
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT 1 FROM docreceber WHERE doc = ? AND cliente = ? LIMIT 1"),
+                {doc, *client})
+        .isValid();
+}
+
+std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QString& ag,
+                                                const QString& contaCorrente,
+                                                const QString& cheque) {
+    const auto bank = wholeNumber(banco);
+    const auto number = wholeNumber(cheque);
+    if (!bank || !number)
+        return std::nullopt;
+    const QVariant cod = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT cod FROM docreceber WHERE banco = ? AND ag = ? AND "
+                       "ContaCorrente = ? AND cheque = ? LIMIT 1"),
+        {*bank, ag, contaCorrente, *number});
+    if (!cod.isValid())
+        return std::nullopt;
+    return cod.toInt();
+}
+
+int ReceivableEntry::insert(const TitleTexts& t) {
+    TransactionGuard transaction(dm_.ZConnection1);
+    Query& q = dm_.docreceber;
+    dm_.startInsert(q);
+    const auto field = [&q](const char* name) -> Field& {
+        return q.fieldByName(QLatin1String(name));
+    };
+    try {
+        if (!t.cliente.isEmpty())
+            field("cliente").setAsInteger(wholeOrThrow(t.cliente));
+        if (!t.tipo.isEmpty())
+            field("tipo").setAsString(t.tipo.left(2));
+        field("doc").setAsString(t.doc);
+        if (!blankDate(t.emissao))
+            field("emissao").setAsDate(dateOrThrow(t.emissao));
+        if (!blankDate(t.vencto))
+            field("vencto").setAsDate(dateOrThrow(t.vencto));
+        if (!t.valor.isEmpty())
+            field("valor").setAsFloat(ParseAmountText(t.valor));
+        if (!t.liquido.isEmpty())
+            field("liquido").setAsFloat(ParseAmountText(t.liquido));
+        field("localcob").setAsString(t.localcob);
+        if (!t.nossoNumero.isEmpty())
+            field("N_Numero").setAsString(t.nossoNumero);
+        if (!t.banco.isEmpty())
+            field("banco").setAsInteger(wholeOrThrow(t.banco));
+        field("ag").setAsString(t.ag);
+        field("ContaCorrente").setAsString(t.contaCorrente);
+        if (!t.cheque.isEmpty())
+            field("cheque").setAsInteger(wholeOrThrow(t.cheque));
+        field("nf").setAsString(t.nf);
+        field("obs").setAsString(t.obs);
+        q.post();
+    } catch (...) {
+        q.cancel();
+        q.close();
+        throw;
+    }
+    const int cod = field("cod").asInteger();
+    q.close();
+    auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
+    transaction.commit();
+    return cod;
+}
+
+void ReceivableEntry::update(int cod, const TitleTexts& t) {
+    const QVariant client = t.cliente.isEmpty() ? 0 : wholeOrThrow(t.cliente);
+    const QVariant bank = t.banco.isEmpty() ? 0 : wholeOrThrow(t.banco);
+    const QVariant cheque = t.cheque.isEmpty() ? 0 : wholeOrThrow(t.cheque);
+    const auto date = [](const QString& text) {
+        return blankDate(text) ? QVariant(QMetaType::fromType<QDate>())
+                               : QVariant(dateOrThrow(text));
+    };
+    const auto amount = [](const QString& text) {
+        return text.isEmpty() ? 0.0 : ParseAmountText(text);
+    };
+    const QVariantList values{client,
+                              bank,
+                              cheque,
+                              t.tipo.left(2),
+                              t.doc,
+                              date(t.emissao),
+                              date(t.vencto),
+                              t.localcob,
+                              t.nossoNumero,
+                              t.ag,
+                              t.contaCorrente,
+                              t.obs,
+                              amount(t.valor),
+                              amount(t.liquido),
+                              t.nf,
+                              cod};
+    const AuditRow audit = auditOf(t, codes::AuditChange);
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    audit.writeThroughDataset(dm_);
+    dm_.ZConnection1.run(
+        QStringLiteral("UPDATE docreceber SET cliente = ?, banco = ?, cheque = ?, tipo = ?, "
+                       "doc = ?, emissao = ?, vencto = ?, localcob = ?, N_Numero = ?, ag = ?, "
+                       "ContaCorrente = ?, obs = ?, valor = ?, liquido = ?, nf = ? WHERE cod = ?"),
+        values);
+    transaction.commit();
+}
+
+void ReceivableEntry::remove(int cod, const TitleTexts& shown, const QString& motive) {
+    AuditRow audit = auditOf(shown, codes::AuditDeletion);
+    audit.obs = motive;
+    TransactionGuard transaction(dm_.ZConnection1);
+    audit.writeThroughDataset(dm_);
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docreceber WHERE cod = ?"), {cod});
+    transaction.commit();
+}
+
+std::optional<LoadedTitle> ReceivableEntry::load(int cod) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT D.*, C.nome AS cliente_nome, F.descricao AS tipo_descricao, "
+                       "CC.descricao AS conta_descricao, P1.chave AS plano_chave, "
+                       "P2.chave AS juros_chave "
+                       "FROM docreceber D "
+                       "LEFT JOIN clientes C ON C.codigo = D.cliente "
+                       "LEFT JOIN formapagto F ON F.codigo = D.tipo "
+                       "LEFT JOIN contascorrente CC ON CC.conta = D.conta "
+                       "LEFT JOIN planocontas P1 ON P1.codigo = D.planoconta "
+                       "LEFT JOIN planocontas P2 ON P2.codigo = D.planojuros "
+                       "WHERE D.cod = ?"),
+        {cod});
+    if (!q.next())
+        return std::nullopt;
+    const auto v = [&q](const char* name) { return q.value(QLatin1String(name)); };
+    const auto text = [&](const char* name) {
+        const QVariant value = v(name);
+        return value.isNull() ? QString() : value.toString();
+    };
+    LoadedTitle out;
+    out.cod = cod;
+    TitleTexts& t = out.title;
+    if (!v("cliente").isNull() && !v("cliente_nome").isNull()) {
+        t.cliente = text("cliente");
+        t.clienteNome = text("cliente_nome");
+    }
+    if (!text("tipo").isEmpty() && !v("tipo_descricao").isNull())
+        t.tipo = text("tipo") + QStringLiteral(" - ") + text("tipo_descricao");
+    t.doc = text("doc");
+    t.nf = text("nf");
+    t.emissao = TextOfDate(v("emissao").toDate());
+    t.vencto = TextOfDate(v("vencto").toDate());
+    t.valor = moneyOf(v("valor"));
+    t.liquido = moneyOf(v("liquido"));
+    t.localcob = text("localcob");
+    t.nossoNumero = text("N_Numero");
+    t.banco = text("banco");
+    t.ag = text("ag");
+    t.contaCorrente = text("ContaCorrente");
+    t.cheque = text("cheque");
+    t.obs = text("obs");
+    SettlementTexts& s = out.settlement;
+    s.conta = text("conta_descricao");
+    s.planoconta = text("plano_chave");
+    s.pgto = TextOfDate(v("pgto").toDate());
+    s.juros = moneyOf(v("juros"));
+    s.multa = moneyOf(v("multa"));
+    s.planojuros = text("juros_chave");
+    s.desconto = moneyOf(v("desconto"));
+    s.valorpago = moneyOf(v("valorpago"));
+    return out;
+}
+
+} // namespace qv

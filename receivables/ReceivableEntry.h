@@ -1,0 +1,95 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// The entry panel of a receivable title as the operator sees it: every
+// field as its text (dates as "dd/mm/yyyy" or the blank mask, amounts as
+// "#,##0.00", the kind as "CODE - DESCRIPTION").
+struct TitleTexts {
+    QString cliente;
+    QString clienteNome;
+    QString doc;
+    QString nf;
+    QString tipo;
+    QString emissao;
+    QString vencto;
+    QString valor;
+    QString liquido;
+    QString localcob;
+    QString nossoNumero;
+    QString banco;
+    QString ag;
+    QString contaCorrente;
+    QString cheque;
+    QString obs;
+};
+
+// The settlement panel as loaded from a title.
+struct SettlementTexts {
+    QString conta;      // account description
+    QString planoconta; // chart-of-accounts key
+    QString pgto;
+    QString juros;
+    QString multa;
+    QString planojuros;
+    QString desconto;
+    QString valorpago;
+};
+
+struct LoadedTitle {
+    int cod = 0;
+    TitleTexts title;
+    SettlementTexts settlement;
+};
+
+// Keeping receivable titles by hand: lookups behind the entry fields, and
+// inserting, changing and deleting a title, each with its audit row, each
+// in one transaction.
+class ReceivableEntry {
+public:
+    explicit ReceivableEntry(Tdm& dm) : dm_(dm) {}
+
+    // Every payment kind as "CODE - DESCRIPTION", sorted.
+    QStringList kindTexts();
+    // Whether the kind of a combo text (its first two characters) exists.
+    bool kindExists(const QString& kindText);
+    // The collection place a kind proposes: the company's bank account for
+    // bank slips, else nothing.
+    QString collectionPlace(const QString& kindText);
+    // Descriptions of every bank and cash account, in the table's order.
+    QStringList accountDescriptions();
+
+    // The client's name; nothing when the code is not a whole number (no
+    // query is run then) or no client has it.
+    std::optional<QString> clientName(const QString& codeText);
+    // Whether the client already has a title with that document number.
+    // False when the client code is not a whole number.
+    bool documentExists(const QString& clientText, const QString& doc);
+    // The key of a stored title holding that cheque (any client, open or
+    // settled). Nothing when the bank or cheque number is not a whole number.
+    std::optional<int> chequeTitle(const QString& banco, const QString& ag,
+                                   const QString& contaCorrente, const QString& cheque);
+
+    // Inserts a new title from the panel and returns its key (the key its own
+    // insert got). Throws on any failure; nothing is stored then.
+    int insert(const TitleTexts& typed);
+    // Stores the panel over the title `cod`.
+    void update(int cod, const TitleTexts& typed);
+    // Deletes the title (open or settled; its cash-book rows stay).
+    void remove(int cod, const TitleTexts& shown, const QString& motive);
+
+    // The title `cod` as the panels show it; nothing when it is gone.
+    std::optional<LoadedTitle> load(int cod);
+
+    static QString money(double value);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

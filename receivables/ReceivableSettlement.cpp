@@ -1,0 +1,270 @@
+#include "receivables/ReceivableSettlement.h"
+#include "data/AuditRow.h"
+#include "data/DocumentSplit.h"
+#include "data/PlanAccountRule.h"
+#include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "receivables/CashBookRow.h"
+#include "receivables/ReceivableCharges.h"
+#include "routines/AmountText.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+SplitError::SplitError() : AppError(QStringLiteral("Erro ao Inserir Registro!")) {}
+
+namespace {
+
+double amountOr0(const QString& text) {
+    return text.isEmpty() ? 0.0 : ParseAmountText(text);
+}
+
+QDate dateOrThrow(const QString& text) {
+    const QDate d = DateOfText(text);
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("Data Inválida!"));
+    return d;
+}
+
+int clientOrThrow(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+    return v;
+}
+
+// The audit row of a settlement or its cancellation.
+AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
+                 const QString& nossoNumero, const QString& clientText, double paid,
+                 const QString& note) {
+    AuditRow audit;
+    audit.rotina = AuditRoutine::DocReceber;
+    audit.operacao = operation;
+    audit.historico = doc + QLatin1Char(' ') + clientName + QLatin1Char(' ') + nossoNumero;
+    audit.favorecido = clientOrThrow(clientText);
+    audit.valor = paid;
+    audit.obs = note;
+    return audit;
+}
+
+QString money(double v) {
+    return FormatFloat(QStringLiteral("#,##0.00"), v);
+}
+
+} // namespace
+
+QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDate& due,
+                                          const QDate& payment) {
+    if (!due.isValid() || !payment.isValid())
+        return QString();
+    const qint64 days = due.daysTo(payment);
+    if (days <= 0)
+        return QString();
+    const double liquido = amountOr0(liquidoText);
+    const ReceivableCharges::Rates r = ReceivableCharges(dm_).rates();
+    const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
+    const double fine = liquido * r.fine / 100;
+    const double charges = interest + fine;
+    return charges > 0 ? money(charges) : QString();
+}
+
+ReceivableSettlement::Proposal ReceivableSettlement::propose(const QString& clientText,
+                                                             const QString& liquidoText,
+                                                             const QDate& due,
+                                                             const QDate& payment) {
+    Proposal p;
+    bool ok = false;
+    const int client = clientText.trimmed().toInt(&ok);
+    if (ok)
+        p.planoconta =
+            dm_.ZConnection1
+                .scalar(QStringLiteral("SELECT P.chave FROM clientes C JOIN planocontas P ON "
+                                       "P.codigo = C.planoconta WHERE C.codigo = ? LIMIT 1"),
+                        {client})
+                .toString();
+    p.conta = dm_.ZConnection1
+                  .scalar(QStringLiteral("SELECT CC.descricao FROM parametros P JOIN "
+                                         "contascorrente CC ON CC.conta = P.contabanco LIMIT 1"))
+                  .toString();
+    p.charges = chargesText(liquidoText, due, payment);
+    return p;
+}
+
+bool ReceivableSettlement::hasFullAccess(const QString& userName) {
+    const QString level =
+        dm_.ZConnection1
+            .scalar(QStringLiteral("SELECT contasreceber FROM usuarios WHERE nome = ? LIMIT 1"),
+                    {userName})
+            .toString();
+    return level.size() == 1 && CodeSets::isManager(level.at(0));
+}
+
+std::optional<QString> ReceivableSettlement::accountCode(const QString& description) {
+    const QVariant code = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+        {description});
+    if (!code.isValid())
+        return std::nullopt;
+    return code.toString();
+}
+
+bool ReceivableSettlement::isPartial(const Input& in) {
+    return ParseAmountText(in.valorpago) < ParseAmountText(in.liquido);
+}
+
+QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
+    return QStringLiteral("DOC. GERADO POR PAGTO. POR CONTA DO DOC. ") + doc +
+           QStringLiteral(" - VLR R$ ") + liquidoText;
+}
+
+ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
+    Result result;
+    if (in.conta.isEmpty() || in.planoconta.isEmpty() || in.valorpago.isEmpty() ||
+        !DateOfText(in.pgto).isValid()) {
+        result.outcome = Outcome::MissingFields;
+        return result;
+    }
+    const auto account = accountCode(in.conta);
+    if (!account) {
+        result.outcome = Outcome::UnknownAccount;
+        return result;
+    }
+    // Every value is read before the first write.
+    const QDate payment = dateOrThrow(in.pgto);
+    const int client = clientOrThrow(in.cliente);
+    const double paid = ParseAmountText(in.valorpago);
+    const double liquido = ParseAmountText(in.liquido);
+    const double fine = amountOr0(in.multa);
+    const double discount = amountOr0(in.desconto);
+    const double charges = amountOr0(in.juros);
+    // The charges count as collected only when the amount paid was changed
+    // from the net amount proposed; then they are stored as interest and, with
+    // an interest plan, credited on that plan.
+    const bool collected = in.valorpago != in.liquido;
+    const double interest = collected ? charges : 0.0;
+    const bool interestRow = collected && !in.planojuros.isEmpty() && !in.juros.isEmpty();
+    PlanAccountRule plans(dm_);
+    const QString plan = plans.codeOf(in.planoconta);
+    const QString interestPlan = plans.codeOf(in.planojuros);
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    const int changed =
+        dm_.ZConnection1
+            .run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = ?, "
+                                "juros = ?, planojuros = ?, desconto = ?, valorpago = ?, "
+                                "obsI = '', docorigem = ?, multa = ? "
+                                "WHERE cod = ? AND pgto IS NULL"),
+                 {*account, plan, payment, interest, interestPlan, discount, paid, in.docorigem,
+                  fine, in.cod})
+            .numRowsAffected();
+    if (changed != 1) {
+        result.outcome = Outcome::ChangedElsewhere;
+        return result;
+    }
+
+    auditOf(codes::AuditSettlement, in.doc, in.clienteNome, in.nossoNumero, in.cliente, paid,
+            QStringLiteral("BAIXA MANUAL"))
+        .writeThroughDataset(dm_);
+
+    CashBookRow credit;
+    credit.conta = *account;
+    credit.data = payment;
+    credit.doc = in.doc;
+    credit.docorigem = in.docorigem;
+    credit.historico = (paid >= liquido ? QStringLiteral("Vlr ref rec ")
+                                        : QStringLiteral("Vlr ref rec por conta ")) +
+                       in.clienteNome;
+    credit.planoconta = plan;
+    credit.amount = interestRow ? RoundHalfAway(paid - charges, 2) : paid;
+    credit.stampOperator = true;
+    credit.append(dm_);
+    if (interestRow) {
+        CashBookRow interestCredit = credit;
+        interestCredit.historico = QStringLiteral("Vlr ref rec juros ") + in.clienteNome;
+        interestCredit.planoconta = interestPlan;
+        interestCredit.amount = charges;
+        interestCredit.append(dm_);
+    }
+
+    if (in.split && paid < liquido) {
+        try {
+            const QString number =
+                DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docreceber"),
+                                          QStringLiteral("cliente"), client, in.doc);
+            if (number.isEmpty())
+                throw SplitError();
+            const double rest = RoundHalfAway(liquido - paid, 2);
+            dm_.ZConnection1.run(
+                QStringLiteral(
+                    "INSERT INTO docreceber (cliente, tipo, doc, obs, emissao, vencto, valor, "
+                    "liquido, localcob, N_Numero, banco, ag, ContaCorrente, cheque) "
+                    "SELECT cliente, tipo, ?, ?, IF(emissao IS NULL, NULL, ?), vencto, "
+                    "IF(valor IS NULL, NULL, ?), IF(liquido IS NULL, NULL, ?), localcob, "
+                    "N_Numero, banco, ag, ContaCorrente, cheque FROM docreceber WHERE cod = ?"),
+                {number, remainderObs(in.doc, in.liquido), payment, rest, rest, in.cod});
+            dm_.ZConnection1.run(QStringLiteral("UPDATE docreceber SET liquido = ? WHERE cod = ?"),
+                                 {paid, in.cod});
+            result.newDoc = number;
+        } catch (const SplitError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw SplitError();
+        }
+    }
+    transaction.commit();
+    return result;
+}
+
+ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
+                                                          const QString& userName) {
+    Result result;
+    if (!hasFullAccess(userName)) {
+        result.outcome = Outcome::NotAllowed;
+        return result;
+    }
+    // The ledger row needs its account; a reversal without one is refused.
+    const auto account = in.conta.isEmpty() ? std::nullopt : accountCode(in.conta);
+    if (!account) {
+        result.outcome = Outcome::UnknownAccount;
+        return result;
+    }
+    const double paid = ParseAmountText(in.valorpago);
+    const QDate payment = dateOrThrow(in.pgto);
+    const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
+                                   in.cliente, paid, in.motive);
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    const int changed =
+        dm_.ZConnection1
+            .run(QStringLiteral("UPDATE docreceber SET conta = NULL, planoconta = NULL, "
+                                "pgto = NULL, juros = NULL, planojuros = NULL, desconto = NULL, "
+                                "valorpago = NULL, obsI = NULL, docorigem = NULL "
+                                "WHERE cod = ? AND pgto IS NOT NULL"),
+                 {in.cod})
+            .numRowsAffected();
+    if (changed != 1) {
+        result.outcome = Outcome::ChangedElsewhere;
+        return result;
+    }
+    audit.writeThroughDataset(dm_);
+    CashBookRow debit;
+    debit.conta = *account;
+    debit.data = payment;
+    debit.doc = in.doc;
+    debit.docorigem = in.docorigem;
+    debit.historico = QStringLiteral("Vlr ref cancelamento da baixa ") + in.clienteNome;
+    debit.planoconta = PlanAccountRule(dm_).codeOf(in.planoconta);
+    debit.tipo = 'D';
+    debit.amount = paid;
+    debit.append(dm_);
+    transaction.commit();
+    return result;
+}
+
+} // namespace qv

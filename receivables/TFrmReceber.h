@@ -1,0 +1,203 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QWidget;
+class TEditAlinh;
+
+namespace qv {
+
+class MaskedDateEdit;
+class Query;
+struct LoadedTitle;
+struct TitleTexts;
+struct ConsultFilters;
+
+// Receivable titles: entry and change of a title with its settlement panel,
+// the consult page with its totals and list, and the chart page. The window
+// reads its fields into plain structs and hands them to the steps beside it.
+class TFrmReceber : public FormBase {
+    Q_OBJECT
+public:
+    explicit TFrmReceber(QWidget* parent = nullptr);
+    ~TFrmReceber() override;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+
+    // Toolbar and settlement bar.
+    QToolButton* btprimeiro = nullptr;
+    QToolButton* btanterior = nullptr;
+    QToolButton* btproximo = nullptr;
+    QToolButton* btultimo = nullptr;
+    QToolButton* btnovo = nullptr;
+    QToolButton* btgravar = nullptr;
+    QToolButton* btalterar = nullptr;
+    QToolButton* btexcluir = nullptr;
+    QToolButton* btcancelar = nullptr;
+    QToolButton* btRecibo = nullptr;
+    QToolButton* btgerarboleto = nullptr;
+    QPushButton* btbaixar = nullptr;
+    QPushButton* btconfirmar = nullptr;
+    QLabel* lbcodigo = nullptr;
+
+    // Entry panel.
+    QGroupBox* P_dados = nullptr;
+    QLineEdit* edcliente = nullptr;
+    QLabel* lbcliente = nullptr;
+    QLineEdit* EdDocumento = nullptr;
+    QLineEdit* ednf = nullptr;
+    QComboBox* cbtipo = nullptr;
+    MaskedDateEdit* meemissao = nullptr;
+    MaskedDateEdit* mevencto = nullptr;
+    TEditAlinh* edvalor = nullptr;
+    TEditAlinh* edliquido = nullptr;
+    QLineEdit* EdNossoNum = nullptr;
+    QLineEdit* Edbanco = nullptr;
+    QLineEdit* edagencia = nullptr;
+    QLineEdit* EdCC = nullptr;
+    QLineEdit* Edcheque = nullptr;
+    QLineEdit* EdLocal = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+    // Settlement panel.
+    QGroupBox* P_Baixar = nullptr;
+    QComboBox* cbconta = nullptr;
+    QComboBox* cbplanoconta = nullptr;
+    MaskedDateEdit* mepagto = nullptr;
+    TEditAlinh* eddesconto = nullptr;
+    TEditAlinh* edvalorpago = nullptr;
+    TEditAlinh* edjuros = nullptr;
+    TEditAlinh* edmulta = nullptr;
+    QLineEdit* eddocorigem = nullptr;
+    QComboBox* cbplanojuros = nullptr;
+
+    // Consult page.
+    MaskedDateEdit* MeDataInicial = nullptr;
+    MaskedDateEdit* MeDataFinal = nullptr;
+    MaskedDateEdit* medtinicial = nullptr;
+    MaskedDateEdit* medtfinal = nullptr;
+    MaskedDateEdit* meinicial = nullptr;
+    MaskedDateEdit* mefinal = nullptr;
+    QLineEdit* edclienteI = nullptr;
+    QLabel* lbclienteI = nullptr;
+    QComboBox* cbtipoI = nullptr;
+    QLineEdit* eddoc = nullptr;
+    TEditAlinh* edvlrdoc = nullptr;
+    QRadioButton* rb1 = nullptr;
+    QRadioButton* rb2 = nullptr;
+    QRadioButton* rb5 = nullptr;
+    QRadioButton* rbPagos = nullptr;
+    QRadioButton* rbgeral = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QCheckBox* chquebrar = nullptr;
+    QLineEdit* ednossonumero = nullptr;
+    MaskedDateEdit* medatabase = nullptr;
+    QLabel* lbvencidos = nullptr;
+    QLabel* lbvencer = nullptr;
+    QLabel* lbaberto = nullptr;
+    QLabel* lbliquidados = nullptr;
+    QLabel* lbtotal = nullptr;
+    QToolButton* btconsultar = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    // Chart page.
+    QLineEdit* edclienteII = nullptr;
+
+    int editMode() const { return EditMode; }
+
+public slots:
+    void FormShow();
+    void btnovoClick();
+    void btalterarClick();
+    void btgravarClick();
+    void btcancelarClick();
+    void btexcluirClick();
+    void btprimeiroClick();
+    void btanteriorClick();
+    void btproximoClick();
+    void btultimoClick();
+    void DBGrid1DblClick();
+    void btReciboClick();
+    void btgerarboletoClick();
+    void btbaixarClick();
+    void btconfirmarClick();
+    void btconsultarClick();
+    void rbgeralClick();
+
+    void edclienteExit();
+    void EdDocumentoExit();
+    void cbtipoExit();
+    void meemissaoExit();
+    void mevenctoExit();
+    void EdValorExit();
+    void EdLiquidoExit();
+    void EdchequeExit();
+    void Memo1Exit();
+
+    void cbcontaExit();
+    void cbplanocontaExit();
+    void cbplanojurosExit();
+    void mepagtoExit();
+    void EdDescontoExit();
+    void EdJurosExit();
+    void edmultaExit();
+    void edvalorpagoExit();
+
+    void edclienteIExit();
+    void startDateExit(MaskedDateEdit* start);
+    void endDateExit(MaskedDateEdit* start, MaskedDateEdit* end);
+    void edvlrdocExit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool formKeyPress(QKeyEvent* event) override;
+
+private:
+    void buildEntryPage();
+    void buildConsultPage();
+    void buildChartPage();
+    void onEnter(QWidget* control, std::function<void()> handler);
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    void SetEditMode();
+    void SetBrowseMode();
+    void ClearTitleFields();
+    void ClearSettlementFields();
+    void ClearConsultTotals();
+    void LoadReceivableTitle();
+    void loadTitle(int cod);
+    void showTitle(const LoadedTitle& t);
+    void closeSettlementPanel();
+    void cancelAction();
+    void positionOnDocument(const QString& doc);
+    // Moves the list's current row and loads the title it lands on.
+    void moveInList(void (Query::*move)());
+    // The client registry as the F10 picker of the client fields.
+    void openClientPicker();
+
+    TitleTexts titleTexts() const;
+    ConsultFilters consultFilters() const;
+    int currentCod() const; // the title on screen, 0 when none
+
+    int EditMode = 0;
+    QHash<QWidget*, std::function<void()>> enters_;
+    bool shown_ = false;
+};
+
+} // namespace qv

@@ -1,0 +1,195 @@
+// Keeping titles by hand and their overdue charges, without the window.
+#include "receivables/ReceivableCharges.h"
+#include "receivables/ReceivableEntry.h"
+#include "tests/receivables/ReceivablesFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class ReceivableEntryTest : public test::ReceivablesFixture {
+protected:
+    TitleTexts typed() {
+        TitleTexts t;
+        t.cliente = QStringLiteral("10");
+        t.clienteNome = QStringLiteral("JOAO DA SILVA");
+        t.doc = QStringLiteral("4521");
+        t.tipo = QStringLiteral("DP - DUPLICATA");
+        t.emissao = QStringLiteral("02/05/2024");
+        t.vencto = QStringLiteral("10/05/2024");
+        t.valor = QStringLiteral("1.234,50");
+        t.liquido = QStringLiteral("1.234,50");
+        t.nossoNumero = QStringLiteral("NN1");
+        t.obs = QStringLiteral("PRIMEIRA");
+        return t;
+    }
+};
+
+TEST_F(ReceivableEntryTest, LookupsBehindTheFields) {
+    ReceivableEntry entry(*db);
+    EXPECT_EQ(entry.clientName(QStringLiteral("10")), QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(entry.clientName(QStringLiteral("99")), std::nullopt);
+    EXPECT_EQ(entry.clientName(QStringLiteral("10 or 1=1")), std::nullopt);
+    EXPECT_EQ(entry.clientName(QStringLiteral("12'")), std::nullopt);
+    EXPECT_TRUE(entry.kindExists(QStringLiteral("CP - CHEQUE-PRÉ")));
+    EXPECT_FALSE(entry.kindExists(QStringLiteral("ZZ")));
+    EXPECT_EQ(entry.collectionPlace(QStringLiteral("BB - BOLETO BANCÁRIO")), QStringLiteral("237"));
+    EXPECT_EQ(entry.collectionPlace(QStringLiteral("DP - DUPLICATA")), QString());
+    const QStringList kinds = entry.kindTexts();
+    EXPECT_EQ(kinds.first(), QStringLiteral("AC - CHEQUE À VISTA"));
+    EXPECT_TRUE(kinds.contains(QStringLiteral("DP - DUPLICATA")));
+
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), QDate(2024, 6, 1), 10);
+    EXPECT_TRUE(entry.documentExists(QStringLiteral("10"), QStringLiteral("4521")));
+    EXPECT_FALSE(entry.documentExists(QStringLiteral("11"), QStringLiteral("4521")));
+    EXPECT_FALSE(entry.documentExists(QString(), QStringLiteral("4521")));
+
+    run(QStringLiteral("UPDATE docreceber SET banco = 237, ag = '0101', ContaCorrente = '555', "
+                       "cheque = 12, pgto = '2024-05-01'"));
+    const int cod = scalar(QStringLiteral("SELECT cod FROM docreceber")).toInt();
+    EXPECT_EQ(entry.chequeTitle(QStringLiteral("237"), QStringLiteral("0101"),
+                                QStringLiteral("555"), QStringLiteral("12")),
+              cod)
+        << "settled titles count too";
+    EXPECT_EQ(entry.chequeTitle(QStringLiteral("237"), QStringLiteral("0101"),
+                                QStringLiteral("555"), QStringLiteral("13")),
+              std::nullopt);
+}
+
+TEST_F(ReceivableEntryTest, InsertChangeDelete) {
+    ReceivableEntry entry(*db);
+    // An older title of the same client and number must not be taken for
+    // the new one.
+    const int older = title(10, QStringLiteral("4521"), QStringLiteral("DP"), QDate(2024, 1, 1), 5);
+    const int cod = entry.insert(typed());
+    EXPECT_GT(cod, older);
+    QSqlQuery q = run(QStringLiteral("SELECT cliente, tipo, emissao, vencto, valor, liquido, "
+                                     "N_Numero, banco, cheque, obs FROM docreceber WHERE cod = ?"),
+                      {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("DP"));
+    EXPECT_EQ(q.value(2).toDate(), QDate(2024, 5, 2));
+    EXPECT_EQ(q.value(3).toDate(), QDate(2024, 5, 10));
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 1234.5);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("NN1"));
+    EXPECT_TRUE(q.value(7).isNull());
+    EXPECT_TRUE(q.value(8).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(operacao, '|', historico, '|', favorecido, '|', "
+                                    "valor) FROM rastro"))
+                  .toString(),
+              QStringLiteral("I|4521 JOAO DA SILVA NN1|10|1234.5"));
+
+    const auto loaded = entry.load(cod);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title.tipo, QStringLiteral("DP - DUPLICATA"));
+    EXPECT_EQ(loaded->title.valor, QStringLiteral("1.234,50"));
+    EXPECT_EQ(loaded->title.emissao, QStringLiteral("02/05/2024"));
+    EXPECT_EQ(loaded->settlement.pgto, QString());
+    EXPECT_EQ(loaded->settlement.juros, QString());
+    EXPECT_EQ(loaded->title.banco, QString()) << "no bank, no number";
+    EXPECT_EQ(loaded->title.cheque, QString());
+
+    TitleTexts changed = typed();
+    changed.cliente = QStringLiteral("11");
+    changed.clienteNome = QStringLiteral("MARIA SOUZA");
+    changed.emissao = QStringLiteral("  /  /    ");
+    changed.liquido = QString();
+    entry.update(cod, changed);
+    q = run(QStringLiteral("SELECT cliente, emissao, liquido FROM docreceber WHERE cod = ?"),
+            {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 11);
+    EXPECT_TRUE(q.value(1).isNull()) << "a blank date is no date";
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 0.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE cod = ? AND doc = "
+                                   "'4521'"),
+                    {older}),
+              1);
+
+    entry.remove(cod, changed, QStringLiteral("ERRO"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE cod = ?"), {cod}), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro WHERE operacao = 'E'")).toString(),
+              QStringLiteral("ERRO"));
+}
+
+TEST_F(ReceivableEntryTest, AFailedInsertStoresNothing) {
+    ReceivableEntry entry(*db);
+    TitleTexts t = typed();
+    t.cliente = QStringLiteral("1O");
+    EXPECT_ANY_THROW(entry.insert(t));
+    t = typed();
+    t.doc.clear(); // required
+    EXPECT_ANY_THROW(entry.insert(t));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
+TEST_F(ReceivableEntryTest, OverdueCharges) {
+    ReceivableCharges charges(*db);
+    const QDate base = kToday;
+    const int late = title(10, QStringLiteral("A"), QStringLiteral("DP"), base.addDays(-10), 100);
+    const int dueOnBase = title(10, QStringLiteral("B"), QStringLiteral("DP"), base, 100);
+    const int oneDay = title(11, QStringLiteral("C"), QStringLiteral("DP"), base.addDays(-1), 90);
+    const int paid = title(10, QStringLiteral("D"), QStringLiteral("DP"), base.addDays(-5), 100);
+    run(QStringLiteral("UPDATE docreceber SET pgto = '2024-05-01' WHERE cod = ?"), {paid});
+
+    EXPECT_EQ(charges.updateOverdue(base), 2);
+    const auto row = [&](int cod) {
+        QSqlQuery q = run(QStringLiteral("SELECT juros1, multa1, atraso, valoratraso FROM "
+                                         "docreceber WHERE cod = ?"),
+                          {cod});
+        q.next();
+        return std::vector<QVariant>{q.value(0), q.value(1), q.value(2), q.value(3)};
+    };
+    auto r = row(late);
+    EXPECT_DOUBLE_EQ(r[0].toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(r[1].toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(r[2].toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(r[3].toDouble(), 103.0);
+    r = row(oneDay);
+    EXPECT_DOUBLE_EQ(r[0].toDouble(), 90 * 3.0 / 100 / 30 * 1);
+    EXPECT_DOUBLE_EQ(r[1].toDouble(), 2 * 90.0 / 100);
+    EXPECT_TRUE(row(dueOnBase)[0].isNull()) << "due on the base date is not late";
+    EXPECT_TRUE(row(paid)[0].isNull());
+
+    run(QStringLiteral("UPDATE docreceber SET juros1 = NULL, multa1 = NULL, atraso = NULL, "
+                       "valoratraso = liquido"));
+    EXPECT_EQ(charges.updateOverdue(base, 11), 1) << "one client";
+
+    EXPECT_EQ(charges.clearOverdue(), 1) << "only the title that carries charges is written";
+    EXPECT_EQ(charges.clearOverdue(), 0);
+    r = row(oneDay);
+    EXPECT_TRUE(r[0].isNull());
+    EXPECT_DOUBLE_EQ(r[3].toDouble(), 90.0);
+
+    // Rates of 0: no interest or fine, days still counted.
+    run(QStringLiteral("UPDATE parametros SET juros1 = NULL, multa1 = 0"));
+    charges.updateOverdue(base);
+    r = row(late);
+    EXPECT_DOUBLE_EQ(r[0].toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(r[2].toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(r[3].toDouble(), 100.0);
+}
+
+TEST_F(ReceivableEntryTest, ListingWindowCharges) {
+    ReceivableCharges charges(*db);
+    const int late = title(10, QStringLiteral("A"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    const int due = title(10, QStringLiteral("B"), QStringLiteral("DP"), kToday, 100);
+    run(QStringLiteral("UPDATE docreceber SET juros1 = 7, atraso = 3 WHERE cod = ?"), {due});
+    EXPECT_EQ(charges.updateOverdueToToday(kToday), 1);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valoratraso FROM docreceber WHERE cod = ?"), {late})
+            .toDouble(),
+        103.0);
+    EXPECT_EQ(charges.resetDueCharges(), 1);
+    EXPECT_EQ(charges.resetDueCharges(), 0) << "nothing left to reset";
+    QSqlQuery q =
+        run(QStringLiteral("SELECT juros1, multa1, atraso FROM docreceber WHERE cod = ?"), {due});
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).isNull());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble() + q.value(1).toDouble() + q.value(2).toDouble(), 0.0);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The receivables and deposit windows driven through their component names.
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "receivables/TFrmDepositoCH.h"
+#include "receivables/TFrmReceber.h"
+#include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class ReceivablesWindowTest : public test::ReceivablesFixture {
+protected:
+    void SetUp() override {
+        ReceivablesFixture::SetUp();
+        w = std::make_unique<TFrmReceber>();
+        ASSERT_TRUE(test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        ReceivablesFixture::TearDown();
+    }
+    // Types into a field as the operator does: focus it, then set the text.
+    void type(QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->setText(text);
+    }
+    // Lists the overdue titles and loads the first one on the entry page.
+    void loadFirstOverdue() {
+        w->rb1->setChecked(true);
+        w->btconsultar->click();
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
+        w->DBGrid1DblClick();
+    }
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmReceber> w;
+};
+
+TEST_F(ReceivablesWindowTest, ShownEmptyWithItsLists) {
+    EXPECT_EQ(w->medatabase->text(), QStringLiteral("20/05/2024"));
+    EXPECT_TRUE(w->rbgeral->isChecked());
+    EXPECT_FALSE(w->P_dados->isEnabled());
+    EXPECT_EQ(w->btcancelar->text(), QStringLiteral("Sair"));
+    EXPECT_EQ(w->cbtipo->count(), 21);
+    EXPECT_EQ(w->cbplanoconta->count(), 3);
+    EXPECT_EQ(w->cbconta->count(), 2);
+    EXPECT_EQ(w->btconsultar->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->mevencto->text(), QStringLiteral("  /  /    "));
+}
+
+TEST_F(ReceivablesWindowTest, NewTitleAndItsChecks) {
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), kToday, 10);
+    w->btnovo->click();
+    EXPECT_TRUE(w->P_dados->isEnabled());
+    EXPECT_EQ(w->btcancelar->text(), QStringLiteral("Cancelar"));
+    type(w->edcliente, QStringLiteral("10"));
+    type(w->EdDocumento, QStringLiteral("4521"));
+    EXPECT_EQ(w->lbcliente->text(), QStringLiteral("JOAO DA SILVA"));
+    dialogs.answer(DialogResult::Ok);
+    w->ednf->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Documento já Lançado")});
+    EXPECT_EQ(QApplication::focusWidget(), w->EdDocumento);
+
+    dialogs.clear();
+    w->EdDocumento->setText(QStringLiteral("4522"));
+    w->cbtipo->setFocus();
+    w->cbtipo->setEditText(QStringLiteral("BB - BOLETO BANCÁRIO"));
+    w->meemissao->setFocus();
+    EXPECT_EQ(w->EdLocal->text(), QStringLiteral("237"));
+    EXPECT_EQ(w->meemissao->text(), QStringLiteral("20/05/2024")) << "a blank emission is today";
+    type(w->mevencto, QStringLiteral("10/05/2024"));
+    dialogs.answer(DialogResult::Ok);
+    w->edvalor->setFocus();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Data de Vencimento inferior à Data de Emissão!!")});
+    w->mevencto->setText(QStringLiteral("20/06/2024"));
+    type(w->edvalor, QStringLiteral("1234,5"));
+    w->edliquido->setFocus();
+    EXPECT_EQ(w->edvalor->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(w->edliquido->text(), QStringLiteral("1.234,50"));
+    w->Memo1->setFocus();
+    w->Memo1->setPlainText(QStringLiteral("OBS"));
+    w->EdNossoNum->setFocus(); // leaving the memo saves
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_FALSE(w->P_dados->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = '4522' AND "
+                                   "liquido = 1234.5 AND localcob = '237' AND obs = 'OBS'")),
+              1);
+    EXPECT_EQ(w->lbcodigo->text(),
+              scalar(QStringLiteral("SELECT cod FROM docreceber WHERE doc = '4522'")).toString());
+}
+
+TEST_F(ReceivablesWindowTest, StoredChequeIsShownInstead) {
+    const int stored = title(11, QStringLiteral("CH1"), QStringLiteral("CP"), kToday, 80);
+    run(QStringLiteral("UPDATE docreceber SET banco = 237, ag = '0101', ContaCorrente = '555', "
+                       "cheque = 12"));
+    w->btnovo->click();
+    type(w->edcliente, QStringLiteral("10"));
+    w->cbtipo->setFocus();
+    w->cbtipo->setEditText(QStringLiteral("CP - CHEQUE-PRÉ"));
+    type(w->Edbanco, QStringLiteral("237"));
+    type(w->edagencia, QStringLiteral("0101"));
+    type(w->EdCC, QStringLiteral("555"));
+    type(w->Edcheque, QStringLiteral("12"));
+    dialogs.answer(DialogResult::Ok);
+    w->EdLocal->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cheque já Lançado")});
+    EXPECT_FALSE(w->P_dados->isEnabled()) << "back to browsing";
+    EXPECT_EQ(w->lbcodigo->text(), QString::number(stored));
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("CH1"));
+    EXPECT_EQ(w->lbcliente->text(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+}
+
+TEST_F(ReceivablesWindowTest, CancelForgetsTheTitle) {
+    title(10, QStringLiteral("A1"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    loadFirstOverdue();
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("A1"));
+    w->btalterar->click();
+    w->btcancelar->click();
+    EXPECT_EQ(w->edcliente->text(), QString());
+    dialogs.answer(DialogResult::Ok);
+    w->btalterar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Selecione um Documento")});
+    EXPECT_FALSE(w->P_dados->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = 'A1' AND cliente "
+                                   "= 10 AND liquido = 100")),
+              1);
+}
+
+TEST_F(ReceivablesWindowTest, SettlingALateTitle) {
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    loadFirstOverdue();
+    EXPECT_EQ(w->lbvencidos->text(), QStringLiteral("100,00"));
+    w->btbaixar->click();
+    EXPECT_EQ(w->editMode(), 3);
+    EXPECT_TRUE(w->P_Baixar->isEnabled());
+    EXPECT_EQ(w->cbconta->currentText(), QStringLiteral("BRADESCO"));
+    EXPECT_EQ(w->cbplanoconta->currentText(), QStringLiteral("3.1.1.01.001 VENDAS"));
+    EXPECT_EQ(w->mepagto->text(), QStringLiteral("20/05/2024"));
+    EXPECT_EQ(w->edjuros->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(w->edvalorpago->text(), QStringLiteral("100,00"));
+    w->edjuros->setFocus();
+    w->edmulta->setFocus();
+    EXPECT_EQ(w->edvalorpago->text(), QStringLiteral("103,00"));
+
+    w->cbplanojuros->setFocus();
+    w->cbplanojuros->setEditText(QStringLiteral("3.1.1 RECEITAS"));
+    dialogs.answer(DialogResult::Ok);
+    w->eddocorigem->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta inválida. Escolha outra conta")});
+    w->cbplanojuros->setEditText(QStringLiteral("3.1.1.01.002 JUROS RECEBIDOS"));
+    w->eddocorigem->setFocus();
+
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Confirma Baixa?"));
+    EXPECT_FALSE(w->P_Baixar->isEnabled());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros FROM docreceber")).toDouble(), 3.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'C'")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT operacao FROM rastro")).toString(),
+              QStringLiteral("B"));
+
+    // Cancelled again with a motive.
+    dialogs.clear();
+    w->rbPagos->setChecked(true);
+    w->edclienteI->setFocus();
+    w->edclienteI->setText(QStringLiteral("10"));
+    w->btconsultar->click();
+    w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(0, 0));
+    w->DBGrid1DblClick();
+    EXPECT_EQ(w->mepagto->text(), QStringLiteral("20/05/2024"));
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("ERRO"));
+    w->btbaixar->click();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT historico FROM financeiro WHERE tipo = 'D'")).toString(),
+        QStringLiteral("Vlr ref cancelamento da baixa JOAO DA SILVA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro WHERE operacao = 'C'")).toString(),
+              QStringLiteral("ERRO"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(ReceivablesWindowTest, PartialPaymentFromTheWindow) {
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    loadFirstOverdue();
+    w->btbaixar->click();
+    w->edvalorpago->setFocus();
+    w->edvalorpago->setText(QStringLiteral("60"));
+    w->eddocorigem->setFocus();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Baixa?"),
+                                            QStringLiteral("Confirma Lançamento?")}));
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("4521")) << "the old title is shown again";
+    EXPECT_EQ(w->edliquido->text(), QStringLiteral("60,00"));
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT liquido FROM docreceber WHERE doc = '4521/01' AND pgto IS "
+                              "NULL"))
+            .toDouble(),
+        40.0);
+}
+
+TEST_F(ReceivablesWindowTest, DepositWindow) {
+    TFrmDepositoCH d;
+    ASSERT_TRUE(test::activate(d));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Depósito de Cheques/Cartões"));
+    d.cbtipo->setFocus();
+    d.cbtipo->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+    type(d.medtinicial, QStringLiteral("01/03/2024"));
+    type(d.medtfinal, QStringLiteral("31/03/2024"));
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    d.bt1->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Baixa"),
+                                            QStringLiteral("Não Existem Título(s) com este "
+                                                           "Vencimento")}));
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "the window closes";
+}
+
+} // namespace

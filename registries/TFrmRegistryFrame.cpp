@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -513,8 +514,7 @@ void TFrmRegistryFrame::btalterarClick() {
     // A change needs the row it changes: with none shown there is nothing
     // to write back.
     if (shownCode().isEmpty()) {
-        dialogs::message(settings_.changeMessage, QStringLiteral("Atenção"),
-                         DialogIcon::Information);
+        dialogs::message(settings_.changeMessage, QCoreApplication::applicationName());
         return;
     }
     inserting_ = false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -114,6 +115,31 @@ Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& orde
 
 } // namespace pick
 
+void bindGridToDataset(QTableView* grid, Query& dataset, std::function<bool()> frozen) {
+    auto syncing = std::make_shared<bool>(false);
+    QPointer<QTableView> view(grid);
+    auto showCurrent = [view, &dataset, syncing] {
+        if (*syncing || !view)
+            return;
+        *syncing = true;
+        if (dataset.isActive() && dataset.recNo() > 0)
+            view->selectRow(dataset.recNo() - 1);
+        *syncing = false;
+    };
+    QObject::connect(&dataset, &Query::currentChanged, grid, showCurrent);
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, showCurrent);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [&dataset, syncing, frozen](const QModelIndex& current) {
+                         if (*syncing || !current.isValid() || !dataset.isActive() ||
+                             (frozen && frozen()))
+                             return;
+                         *syncing = true;
+                         if (current.row() != dataset.recNo() - 1)
+                             dialogs::attempt([&] { dataset.moveTo(current.row()); });
+                         *syncing = false;
+                     });
+}
+
 TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
                                      std::unique_ptr<RegistryRecords> records, QWidget* parent)
     : FormBase(parent), settings_(std::move(settings)), records_(std::move(records)) {
@@ -168,7 +194,7 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmRegistryFrame::DBGrid1DblClick);
-    bindGridToDataset();
+    bindGridToDataset(DBGrid1, list(), [this] { return editing(); });
 
     auto* searchRow = new QHBoxLayout;
     auto* searchColumn = new QVBoxLayout;
@@ -251,30 +277,6 @@ const SearchOption* TFrmRegistryFrame::selectedOption() const {
         if (r->isChecked())
             return records_->table().option(r->objectName());
     return nullptr;
-}
-
-// The one place where the grid and the dataset follow each other: the
-// highlighted row is the dataset's current row, whichever side moved.
-void TFrmRegistryFrame::bindGridToDataset() {
-    auto showCurrent = [this] {
-        if (syncing_)
-            return;
-        syncing_ = true;
-        if (list().isActive() && list().recNo() > 0)
-            DBGrid1->selectRow(list().recNo() - 1);
-        syncing_ = false;
-    };
-    connect(&list(), &Query::currentChanged, this, showCurrent);
-    connect(model_, &QAbstractItemModel::modelReset, this, showCurrent);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (syncing_ || !current.isValid() || !list().isActive() || editing())
-                    return;
-                syncing_ = true;
-                if (current.row() != list().recNo() - 1)
-                    dialogs::attempt([&] { list().moveTo(current.row()); });
-                syncing_ = false;
-            });
 }
 
 void TFrmRegistryFrame::addActionButton(QPushButton* b) {

@@ -55,6 +55,12 @@ enum class Outcome { Picked, NothingToPick, NoCaller };
 Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order);
 } // namespace pick
 
+// Keeps a grid and the dataset it shows on the same row, whichever side
+// moves; `frozen` (may be null) tells when the grid must not move the
+// dataset (a row being edited). The one place where a registry binds a
+// grid to its dataset.
+void bindGridToDataset(QTableView* grid, Query& dataset, std::function<bool()> frozen);
+
 // What a registry window of the frame is made of, besides its record
 // controls and its steps.
 struct RegistryFrameSettings {
@@ -110,6 +116,10 @@ public:
     Query& list() const;
     bool inserting() const { return inserting_; }
     bool editing() const;
+    // A stored telephone (10 or 11 digits) as the telephone mask takes it:
+    // a 10-digit number leaves the optional ninth digit blank.
+    static QString phoneForMask(const QString& digits);
+
     // The code holder's text (the shown row's code), empty when none.
     virtual QString shownCode() const = 0;
 
@@ -163,9 +173,6 @@ protected:
     // The text of a masked edit when something was typed into it, else
     // empty (an untouched mask still shows its separators).
     static QString filledText(const QLineEdit* edit);
-    // A stored telephone (10 or 11 digits) as the telephone mask takes it:
-    // a 10-digit number leaves the optional ninth digit blank.
-    static QString phoneForMask(const QString& digits);
 
     // Shows the row in the record page (Enter or double click with no caller).
     void showCurrentRow();
@@ -177,7 +184,6 @@ protected:
     const RegistryFrameSettings& settings() const { return settings_; }
 
 private:
-    void bindGridToDataset();
     void pickOrShow(const std::vector<PickBranch>& order);
     const SearchOption* selectedOption() const;
 
@@ -191,7 +197,6 @@ private:
     int recordColumn_ = 0;
     bool inserting_ = false;
     bool shown_ = false;
-    bool syncing_ = false;
 };
 
 } // namespace qv

@@ -192,7 +192,9 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(settings_.gridColumns.size() <= 1);
+    if (settings_.gridColumns.size() > 1) // the name takes the room left
+        DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmRegistryFrame::DBGrid1DblClick);
     bindGridToDataset(DBGrid1, list(), [this] { return editing(); });
 
@@ -438,7 +440,7 @@ void TFrmRegistryFrame::rbgeralClick() {
 void TFrmRegistryFrame::edpesquisaExit() {
     const QString text = edpesquisa->text();
     const SearchOption* option = selectedOption();
-    if (text.isEmpty() || !option || option->match == SearchMatch::General)
+    if (text.isEmpty() || !option)
         return;
     dialogs::attempt([&] {
         if (!records_->search(*option, text))

@@ -78,23 +78,12 @@ RegistryFrameSettings employeeSettings() {
     s.guardMessage = QStringLiteral("Funcionário com Movimentação");
     s.changeMessage = s.selectMessage;
     s.listingWindow = QStringLiteral("TFrmRelFornecedor");
-    const PickWrite receiptDocument{
-        QStringLiteral("mecpf"),
-        [](Query& q) {
-            return q.fieldByName(QStringLiteral("tipo")).asString() == QLatin1String("J")
-                       ? q.fieldByName(QStringLiteral("cnpj")).asString()
-                       : q.fieldByName(QStringLiteral("cpf")).asString();
-        },
-        true};
-    s.doubleClickPicks = {
-        {QStringLiteral("TFrmPagar"),
-         pick::whileEnabled("btnovo"),
-         {pick::codeInto("edfornecedorI")}},
-        {QStringLiteral("TFrmPagar"),
-         pick::whileEnabled("btnovo", false),
-         {pick::codeInto("edfornecedor")}},
-        {QStringLiteral("TFrmRecibo"), nullptr, {receiptDocument}},
-    };
+    s.doubleClickPicks = pick::byButton("TFrmPagar", "btnovo", "edfornecedorI", "edfornecedor");
+    s.doubleClickPicks.insert(
+        s.doubleClickPicks.end(),
+        {
+            {QStringLiteral("TFrmRecibo"), nullptr, {pick::documentInto("mecpf")}},
+        });
     return s;
 }
 

@@ -31,25 +31,14 @@ RegistryFrameSettings supplierSettings() {
     s.changeMessage = s.selectMessage;
     s.listingWindow = QStringLiteral("TFrmRelFornecedor");
     // The receipt takes the document that fits the person.
-    const PickWrite receiptDocument{
-        QStringLiteral("mecpf"),
-        [](Query& q) {
-            return q.fieldByName(QStringLiteral("tipo")).asString() == QLatin1String("J")
-                       ? q.fieldByName(QStringLiteral("cnpj")).asString()
-                       : q.fieldByName(QStringLiteral("cpf")).asString();
-        },
-        true};
-    s.doubleClickPicks = {
-        {QStringLiteral("TFrmPagar"),
-         pick::whileEnabled("btnovo"),
-         {pick::codeInto("edfornecedorI")}},
-        {QStringLiteral("TFrmPagar"),
-         pick::whileEnabled("btnovo", false),
-         {pick::codeInto("edfornecedor")}},
-        {QStringLiteral("TFrmCadProdutos"), nullptr, {pick::codeInto("edfornecedor")}},
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmRecibo"), nullptr, {receiptDocument}},
-    };
+    s.doubleClickPicks = pick::byButton("TFrmPagar", "btnovo", "edfornecedorI", "edfornecedor");
+    s.doubleClickPicks.insert(
+        s.doubleClickPicks.end(),
+        {
+            {QStringLiteral("TFrmCadProdutos"), nullptr, {pick::codeInto("edfornecedor")}},
+            {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
+            {QStringLiteral("TFrmRecibo"), nullptr, {pick::documentInto("mecpf")}},
+        });
     s.enterPicks = {
         {QStringLiteral("TFrmCadProdutos"), nullptr, {pick::codeInto("edfornecedor")}},
         {QStringLiteral("TFrmPagar"), nullptr, {pick::codeInto("edfornecedor")}},

@@ -72,6 +72,23 @@ std::function<bool(QWidget*)> whileEnabled(const char* button, bool enabled) {
     };
 }
 
+PickWrite documentInto(const char* control) {
+    return {QString::fromLatin1(control),
+            [](Query& q) {
+                return q.fieldByName(QStringLiteral("tipo")).asString() == QLatin1String("J")
+                           ? q.fieldByName(QStringLiteral("cnpj")).asString()
+                           : q.fieldByName(QStringLiteral("cpf")).asString();
+            },
+            true};
+}
+
+std::vector<PickBranch> byButton(const char* window, const char* button, const char* whenEnabled,
+                                 const char* whenDisabled) {
+    const QString w = QString::fromLatin1(window);
+    return {{w, whileEnabled(button, true), {codeInto(whenEnabled)}},
+            {w, whileEnabled(button, false), {codeInto(whenDisabled)}}};
+}
+
 Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order) {
     const PickBranch* branch = nullptr;
     QWidget* caller = nullptr;

@@ -46,6 +46,13 @@ PickWrite codeInto(const char* control);
 // A branch that applies while the caller's `button` is enabled (or not).
 std::function<bool(QWidget*)> whileEnabled(const char* button, bool enabled = true);
 
+// The row's CNPJ for a legal person (`tipo` 'J'), else its CPF.
+PickWrite documentInto(const char* control);
+// The two branches of a window whose target field depends on whether its
+// `button` is enabled: the code into `whenEnabled`, else into `whenDisabled`.
+std::vector<PickBranch> byButton(const char* window, const char* button, const char* whenEnabled,
+                                 const char* whenDisabled);
+
 enum class Outcome { Picked, NothingToPick, NoCaller };
 // Answers a pick gesture of `picker` over `list`. The window that opened
 // the picker as its lookup receives the value when it has a branch; with no

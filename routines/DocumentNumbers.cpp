@@ -49,4 +49,28 @@ bool IsValidCnpj(const QString& text) {
         [](long long k) { return k < 6 ? 7 - k : 15 - k; });
 }
 
+QString DocumentDigits(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+DocumentKind CheckDocument(const QString& text) {
+    // Separators and the blanks of an empty mask are allowed; any other
+    // character (a letter) is not.
+    for (const QChar c : text)
+        if (!c.isDigit() && !QStringLiteral("./-_ ").contains(c))
+            return DocumentKind::Invalid;
+    const QString digits = DocumentDigits(text);
+    if (digits.isEmpty())
+        return DocumentKind::Empty;
+    if (digits.size() == 11 && IsValidCpf(digits))
+        return DocumentKind::Cpf;
+    if (digits.size() == 14 && IsValidCnpj(digits))
+        return DocumentKind::Cnpj;
+    return DocumentKind::Invalid;
+}
+
 } // namespace qv

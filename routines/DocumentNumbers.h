@@ -25,4 +25,15 @@ bool IsValidCpf(const QString& text);
 // check digit). A complete CNPJ has 14 digits; callers check that.
 bool IsValidCnpj(const QString& text);
 
+// The digits of a typed or masked document number, every other character
+// dropped ("123.456.789-09" gives "12345678909").
+QString DocumentDigits(const QString& text);
+
+// A document number as a whole, the check a save makes before storing it:
+// no digit at all is Empty; 11 digits with valid CPF check digits are a
+// Cpf, 14 digits with valid CNPJ check digits a Cnpj; anything else (another
+// count of digits, wrong check digits, a letter among the digits) is Invalid.
+enum class DocumentKind { Empty, Cpf, Cnpj, Invalid };
+DocumentKind CheckDocument(const QString& text);
+
 } // namespace qv

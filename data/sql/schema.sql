@@ -131,8 +131,11 @@ CREATE TABLE IF NOT EXISTS `fornecedores` (
   KEY `ix_fornecedores_cnpj` (`cnpj`),
   KEY `ix_fornecedores_cpf` (`cpf`),
   KEY `ix_fornecedores_apelido` (`apelido`),
-  KEY `ix_fornecedores_fantasia` (`fantasia`)
+  KEY `ix_fornecedores_fantasia` (`fantasia`),
+  KEY `ix_fornecedores_funcao` (`funcao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- Databases made before the employee registry searched by function.
+CREATE INDEX IF NOT EXISTS `ix_fornecedores_funcao` ON `fornecedores` (`funcao`);
 
 -- Products, services and product groups.
 

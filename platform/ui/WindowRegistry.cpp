@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <memory>
 
 namespace qv {
@@ -9,6 +10,7 @@ namespace {
 struct Entries {
     QHash<QString, WindowRegistry::Factory> windows;
     QHash<QString, WindowRegistry::Command> commands;
+    QHash<const QWidget*, QPointer<QWidget>> pickTargets;
 };
 Entries& entries() {
     static Entries e;
@@ -56,6 +58,28 @@ WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* pa
         window->setWindowTitle(caption);
     window->exec();
     return OpenResult::Opened;
+}
+
+void WindowRegistry::setPickTarget(QWidget* lookup, QWidget* opener) {
+    if (!lookup)
+        return;
+    auto& targets = entries().pickTargets;
+    if (!targets.contains(lookup))
+        QObject::connect(lookup, &QObject::destroyed,
+                         [lookup] { entries().pickTargets.remove(lookup); });
+    targets.insert(lookup, QPointer<QWidget>(opener));
+}
+
+QWidget* WindowRegistry::pickTarget(const QWidget* lookup) {
+    return entries().pickTargets.value(lookup).data();
+}
+
+int WindowRegistry::openLookup(const QString& className, QWidget* opener) {
+    std::unique_ptr<QDialog> window(create(className, opener));
+    if (!window)
+        return -1;
+    setPickTarget(window.get(), opener);
+    return window->exec();
 }
 
 } // namespace qv

@@ -34,6 +34,20 @@ public:
     // closes. NotAvailable when nothing is registered under the name.
     static OpenResult open(const QString& name, QWidget* parent = nullptr,
                            const QString& caption = QString());
+
+    // Lookups (F10 pickers). The window that opens a lookup registers itself
+    // as the target of the lookup's pick, so the picked value goes back to
+    // the window that asked for it and not to another one that happens to be
+    // open. The registration ends when the lookup window goes away.
+    static void setPickTarget(QWidget* lookup, QWidget* opener);
+    // The window registered for `lookup`, or null (none registered, or it
+    // is gone).
+    static QWidget* pickTarget(const QWidget* lookup);
+    // Creates the window of the class as a lookup of `opener`, registers the
+    // opener as its pick target, shows it modally and releases it, also when
+    // it ends by an error. The window's result; -1 when nothing is
+    // registered under the name.
+    static int openLookup(const QString& className, QWidget* opener);
 };
 
 } // namespace qv

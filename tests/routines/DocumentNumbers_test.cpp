@@ -51,4 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"11.222.333/0001 81", false}, NumberCase{"11 222333000181", false},
                     NumberCase{"1122233300018X", false}));
 
+TEST(CheckDocument, WholeNumbersByDigitCount) {
+    using qv::CheckDocument;
+    using qv::DocumentKind;
+    const struct {
+        const char* text;
+        DocumentKind kind;
+    } cases[] = {
+        {"", DocumentKind::Empty},
+        {"../-", DocumentKind::Empty}, // an untouched mask
+        {"123.456.789-09", DocumentKind::Cpf},
+        {"12345678909", DocumentKind::Cpf},
+        {"11.222.333/0001-81", DocumentKind::Cnpj},
+        {"11.222.333/0001-80", DocumentKind::Invalid},
+        {"00", DocumentKind::Invalid}, // check digits right, but no whole CPF
+        {"1234567890", DocumentKind::Invalid},
+        {"123.456.789-0X", DocumentKind::Invalid},
+        {"ISENTO", DocumentKind::Invalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDocument(QString::fromUtf8(c.text)), c.kind) << c.text;
+}
+
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+#include "registries/RegistryRecords.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace qv {
+
+// The columns of a client as the client registry edits them.
+struct ClientData {
+    QString cpf; // CPF or CNPJ as typed
+    QString rg;
+    QDate dtnasc; // null: no birth date
+    QString sexo; // "M", "F" or empty
+    QString nome;
+    QString cep; // digits
+    QString bairro, endereco, estado, cidade;
+    QString fone1, fone2, fone3; // digits
+    QString email, homepage, obs;
+};
+
+// Steps of the client registry over `dm.clientes`.
+class ClientRecords : public RegistryRecords {
+public:
+    explicit ClientRecords(Tdm& dm);
+    static const RegistryTable& registry();
+
+    // A stored zero date reads as no date.
+    static ClientData fromCurrentRow(Query& list);
+
+    enum class SaveOutcome { Saved, InvalidCpf, InvalidCnpj };
+    // Refuses a filled document that is no whole valid CPF or CNPJ (an
+    // empty one is allowed). A new client gets `tipo` from its document and
+    // `cadastro` today; a change leaves both alone. Row and audit row are
+    // written together; a refused statement throws and writes nothing.
+    SaveOutcome save(std::optional<int> code, const ClientData& data, int* savedCode = nullptr);
+
+    // States and municipalities of `municipios`.
+    QStringList states() const;
+    QStringList citiesOf(const QString& uf) const;
+    bool cityExists(const QString& name) const;
+    QString cityOfIbge(const QString& code) const;
+
+    // The client's services received at the cashier, newest first.
+    static void openHistory(Query& history, int client);
+
+    // The list as the window leaves it when it closes: closed, on every
+    // client by code.
+    void closeList();
+};
+
+} // namespace qv

@@ -1,0 +1,342 @@
+#include "registries/TFrmCadClientes.h"
+#include "BuildSettings.h"
+#include "data/ReconnectDatabase.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/WindowRegistry.h"
+#include "registries/ClientRecords.h"
+#include "registries/PostalCodeLookup.h"
+#include "routines/DocumentNumbers.h"
+#include "routines/TextRoutines.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qv {
+
+QV_REGISTER_WINDOW(TFrmCadClientes);
+
+namespace {
+
+RegistryFrameSettings clientSettings() {
+    RegistryFrameSettings s;
+    s.objectName = QStringLiteral("FrmCadClientes");
+    s.caption = QStringLiteral("Cadastro de Clientes");
+    s.recordPage = QStringLiteral("Cadastro");
+    s.escCloses = true;
+    s.boundaryButtons = false;
+    s.gridColumns = {QStringLiteral("codigo"), QStringLiteral("nome"),   QStringLiteral("cpf"),
+                     QStringLiteral("fone1"),  QStringLiteral("cidade"), QStringLiteral("contato")};
+    s.gridTitles = {QStringLiteral("Código"), QStringLiteral("Nome"),
+                    QStringLiteral("C.P.F."), QStringLiteral("Telefone"),
+                    QStringLiteral("Cidade"), QStringLiteral("Contato")};
+    s.selectMessage = QStringLiteral("Selecione um Cliente");
+    s.guardMessage = QStringLiteral("Cliente com Movimentação");
+    s.changeMessage = QStringLiteral("Cadastre um novo Cliente!");
+    auto field = [](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return [c](Query& q) { return q.fieldByName(c).asString(); };
+    };
+    // Enter picks; a double click always shows the row.
+    s.enterPicks = {
+        {QStringLiteral("TFrmReceber"),
+         pick::whileEnabled("btnovo"),
+         {pick::codeInto("edclienteI"), pick::codeInto("edclienteII")}},
+        {QStringLiteral("TFrmReceber"),
+         pick::whileEnabled("btnovo", false),
+         {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmReceberImp"), nullptr, {pick::codeInto("edclienteI")}},
+        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmOtica"), nullptr, {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmProdutosCurvaABC"), nullptr, {pick::codeInto("edfavorecido")}},
+        {QStringLiteral("TFrmRecibo"),
+         nullptr,
+         {{QStringLiteral("mecpf"), field("cpf"), true},
+          {QStringLiteral("edsacado"), field("nome"), false}}},
+    };
+    return s;
+}
+
+void plainMessage(const QString& text) {
+    dialogs::message(text, QCoreApplication::applicationName());
+}
+
+} // namespace
+
+TFrmCadClientes::TFrmCadClientes(QWidget* parent)
+    : TFrmRegistryFrame(clientSettings(), std::make_unique<ClientRecords>(*dm), parent),
+      postalCodeHost(QString::fromUtf8(build::kPostalCodeHost)) {
+    edcpf = addEdit("edcpf", QStringLiteral("CNPJ/CPF(MF)"), 14);
+    edrg = addEdit("edrg", QStringLiteral("R.G./I.E."), 15);
+    medtnasc = addMasked("medtnasc", QStringLiteral("Data Nasc"), QStringLiteral("99/99/9999;_"));
+    cbsexo = addCombo("cbsexo", QStringLiteral("Sexo"),
+                      {QStringLiteral("MASCULINO"), QStringLiteral("FEMININO")}, false);
+    EdCodigo = addEdit("EdCodigo", QStringLiteral("Código"));
+    EdCodigo->setReadOnly(true);
+    EdCodigo->setFocusPolicy(Qt::NoFocus); // never typed: the focus goes on to the name
+    ednome = addEdit("ednome", QStringLiteral("Cliente"), 70);
+    QFont bold = ednome->font();
+    bold.setBold(true);
+    ednome->setFont(bold);
+    mecep = addMasked("mecep", QStringLiteral("CEP"), QStringLiteral("99.999.999;_"));
+    EdBairro = addEdit("EdBairro", QStringLiteral("Bairro"), 30);
+    EdEndereco = addEdit("EdEndereco", QStringLiteral("Endereço"), 70);
+    cbestado = addCombo("cbestado", QStringLiteral("Estado"), {}, true);
+    cbestado->lineEdit()->setMaxLength(2);
+    EdCidade = addCombo("EdCidade", QStringLiteral("Cidade"), {}, true);
+    EdCidade->lineEdit()->setMaxLength(30);
+    mefone1 = addMasked("mefone1", QStringLiteral("Telefones"), QStringLiteral("(99)#9999-9999;_"));
+    mefone2 = addMasked("mefone2", QString(), QStringLiteral("(99)#9999-9999;_"));
+    mefone3 = addMasked("mefone3", QString(), QStringLiteral("(99)#9999-9999;_"));
+    Edemail = addEdit("Edemail", QStringLiteral("E-mail"), 40, true);
+    edhome = addEdit("edhome", QStringLiteral("Instagran"), 40, true);
+    Memo1 = addMemo("Memo1", QStringLiteral("Observação"));
+
+    BitBtn6 = new QPushButton(QStringLiteral("Conectar"));
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    BitBtn6->setAutoDefault(false);
+    addActionButton(BitBtn6);
+    connect(BitBtn6, &QPushButton::clicked, this, [] { ReconnectDatabase(); });
+
+    // Page "Histórico": the services the client received at the cashier.
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Histórico"));
+    lbcliente = new QLabel(TabSheet1);
+    lbcliente->setObjectName(QStringLiteral("lbcliente"));
+    history_ = new Query(dm->ZConnection1, QStringLiteral("historicoclie"), this);
+    DBGrid2 = new QTableView(TabSheet1);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    auto* historyModel = new DatasetModel(history_, this);
+    historyModel->setColumns(
+        {QStringLiteral("pedido"), QStringLiteral("data"), QStringLiteral("hora"),
+         QStringLiteral("nomeservico"), QStringLiteral("qtd"), QStringLiteral("valor")},
+        {QStringLiteral("Nº O.S."), QStringLiteral("Data"), QStringLiteral("Hora"),
+         QStringLiteral("Serviço"), QStringLiteral("QTD"), QStringLiteral("Valor")});
+    DBGrid2->setModel(historyModel);
+    DBGrid2->verticalHeader()->hide();
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    auto* historyExit = new QPushButton(QStringLiteral("Sair"), TabSheet1);
+    historyExit->setObjectName(QStringLiteral("BitBtn2"));
+    historyExit->setAutoDefault(false);
+    connect(historyExit, &QPushButton::clicked, this, &TFrmCadClientes::btcancelarClick);
+    auto* historyLayout = new QVBoxLayout(TabSheet1);
+    historyLayout->addWidget(lbcliente);
+    historyLayout->addWidget(DBGrid2, 1);
+    historyLayout->addWidget(historyExit, 0, Qt::AlignRight);
+
+    onExit(mecep, [this] { mecepExit(); });
+    onExit(cbestado, [this] { cbestadoExit(); });
+    onExit(EdCidade, [this] { EdCidadeExit(); });
+    onExit(medtnasc, [this] { medtnascExit(); });
+}
+
+TFrmCadClientes::~TFrmCadClientes() = default;
+
+ClientRecords& TFrmCadClientes::clients() const {
+    return static_cast<ClientRecords&>(records());
+}
+
+QWidget* TFrmCadClientes::firstRecordControl() const {
+    return edcpf;
+}
+
+QString TFrmCadClientes::shownCode() const {
+    return EdCodigo->text();
+}
+
+void TFrmCadClientes::setShownCode(const QString& code) {
+    EdCodigo->setText(code);
+}
+
+void TFrmCadClientes::showEvent(QShowEvent* event) {
+    TFrmRegistryFrame::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    dialogs::attempt([&] {
+        dm->reopen(dm->parametros);
+        list().clearSql();
+        list().addSql(QStringLiteral("select * from clientes"));
+        cbestado->clear();
+        cbestado->addItems(clients().states());
+        cbestado->setCurrentIndex(-1);
+    });
+}
+
+void TFrmCadClientes::closeList() {
+    clients().closeList();
+}
+
+bool TFrmCadClientes::formKeyPress(QKeyEvent* event) {
+    // The up arrow goes back one control in the record page, as Shift+Tab.
+    QWidget* focus = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Up && focus && P_dados->isAncestorOf(focus) &&
+        !qobject_cast<QComboBox*>(focus) && !qobject_cast<QComboBox*>(focus->parentWidget()) &&
+        focus != Memo1) {
+        focusPreviousChild();
+        return true;
+    }
+    return TFrmRegistryFrame::formKeyPress(event);
+}
+
+void TFrmCadClientes::LoadRecordFields() {
+    const ClientData d = ClientRecords::fromCurrentRow(list());
+    const QString code = list().fieldByName(QStringLiteral("codigo")).asString();
+    edcpf->setText(d.cpf);
+    edrg->setText(d.rg);
+    medtnasc->setText(d.dtnasc.isValid() ? d.dtnasc.toString(QStringLiteral("dd/MM/yyyy"))
+                                         : QString());
+    cbsexo->setCurrentIndex(d.sexo == QLatin1String("M")   ? 0
+                            : d.sexo == QLatin1String("F") ? 1
+                                                           : -1);
+    EdCodigo->setText(code);
+    ednome->setText(d.nome);
+    mecep->setText(d.cep);
+    EdBairro->setText(d.bairro);
+    EdEndereco->setText(d.endereco);
+    cbestado->setEditText(d.estado);
+    EdCidade->setEditText(d.cidade);
+    mefone1->setText(phoneForMask(d.fone1));
+    mefone2->setText(phoneForMask(d.fone2));
+    mefone3->setText(phoneForMask(d.fone3));
+    Edemail->setText(d.email);
+    edhome->setText(d.homepage);
+    Memo1->setPlainText(d.obs);
+    lbcliente->setText(code + QStringLiteral(" - ") + d.nome);
+    if (!code.isEmpty())
+        ClientRecords::openHistory(*history_, code.toInt());
+}
+
+std::optional<QDate> TFrmCadClientes::typedBirthDate() const {
+    const QString digits = DocumentDigits(medtnasc->text());
+    if (digits.isEmpty())
+        return QDate();
+    const QDate date = QDate::fromString(digits, QStringLiteral("ddMMyyyy"));
+    if (digits.size() != 8 || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+void TFrmCadClientes::medtnascExit() {
+    if (!typedBirthDate()) {
+        dialogs::error(QStringLiteral("Data Inválida!"));
+        medtnasc->setFocus();
+    }
+}
+
+void TFrmCadClientes::mecepExit() {
+    const QString digits = DocumentDigits(mecep->text());
+    if (digits.size() != 8)
+        return;
+    PostalAddress address;
+    QString failure;
+    if (!PostalCodeLookup(postalCodeHost).ConsultarCep(digits, address, failure)) {
+        plainMessage(failure);
+        return;
+    }
+    EdEndereco->setText(RemoveAccents(address.logradouro));
+    EdBairro->setText(RemoveAccents(address.bairro));
+    cbestado->setEditText(address.uf);
+    EdCidade->setEditText(clients().cityOfIbge(address.ibge));
+}
+
+void TFrmCadClientes::cbestadoExit() {
+    const QString uf = cbestado->currentText();
+    if (uf.isEmpty())
+        return;
+    const QString city = EdCidade->currentText();
+    EdCidade->clear();
+    EdCidade->addItems(clients().citiesOf(uf));
+    EdCidade->setEditText(city);
+}
+
+void TFrmCadClientes::EdCidadeExit() {
+    const QString city = EdCidade->currentText();
+    if (city.isEmpty() || !editing())
+        return;
+    if (!clients().cityExists(city)) {
+        plainMessage(QStringLiteral("Cidade não Localizada!!!"));
+        EdCidade->setFocus();
+    }
+}
+
+bool TFrmCadClientes::saveRecord() {
+    const std::optional<QDate> birth = typedBirthDate();
+    if (!birth) {
+        dialogs::error(QStringLiteral("Data Inválida!"));
+        medtnasc->setFocus();
+        return false;
+    }
+    ClientData d;
+    d.cpf = edcpf->text();
+    d.rg = edrg->text();
+    d.dtnasc = *birth;
+    d.sexo = cbsexo->currentText().left(1);
+    d.nome = ednome->text();
+    d.cep = DocumentDigits(mecep->text());
+    d.bairro = EdBairro->text();
+    d.endereco = EdEndereco->text();
+    d.estado = cbestado->currentText();
+    d.cidade = EdCidade->currentText();
+    d.fone1 = DocumentDigits(mefone1->text());
+    d.fone2 = DocumentDigits(mefone2->text());
+    d.fone3 = DocumentDigits(mefone3->text());
+    d.email = Edemail->text();
+    d.homepage = edhome->text();
+    d.obs = Memo1->toPlainText();
+
+    const std::optional<int> code =
+        inserting() ? std::nullopt : std::optional<int>(shownCode().toInt());
+    ClientRecords::SaveOutcome outcome = ClientRecords::SaveOutcome::Saved;
+    if (code) {
+        // A change the server refuses keeps the window in edit mode.
+        try {
+            outcome = clients().save(code, d);
+        } catch (const std::exception&) {
+            dialogs::inform(QStringLiteral("Erro ao Atualizar Dados"));
+            return false;
+        }
+    } else {
+        outcome = clients().save(code, d);
+    }
+    switch (outcome) {
+    case ClientRecords::SaveOutcome::Saved:
+        return true;
+    case ClientRecords::SaveOutcome::InvalidCpf:
+        dialogs::error(QStringLiteral("C.P.F. inválido"));
+        break;
+    case ClientRecords::SaveOutcome::InvalidCnpj:
+        dialogs::error(QStringLiteral("CNPJ inválido"));
+        break;
+    }
+    edcpf->setFocus();
+    return false;
+}
+
+QString TFrmCadClientes::deletionHistory() const {
+    return edcpf->text() + QLatin1Char(' ') + ednome->text();
+}
+
+void TFrmCadClientes::btrelatorioClick() {
+    if (shownCode().isEmpty()) {
+        dialogs::error(QStringLiteral("Escolha um Cliente"));
+        return;
+    }
+    TFrmRegistryFrame::btrelatorioClick();
+}
+
+} // namespace qv

@@ -1,0 +1,143 @@
+#include "registries/TFrmCadClientesCartao.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/UpperCaseValidator.h"
+#include "platform/ui/WindowRegistry.h"
+#include "registries/CardOperators.h"
+#include "registries/TFrmRegistryFrame.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qv {
+
+QV_REGISTER_WINDOW(TFrmCadClientesCartao);
+
+namespace {
+TEditAlinh* numberEdit(const char* name) {
+    auto* e = new TEditAlinh;
+    e->setObjectName(QLatin1String(name));
+    e->setAlinhamento(TEditAlinh::taRightJustify);
+    return e;
+}
+} // namespace
+
+TFrmCadClientesCartao::TFrmCadClientesCartao(QWidget* parent) : FormBase(parent) {
+    setObjectName(QStringLiteral("FrmCadClientesCartao"));
+    setWindowTitle(QStringLiteral("Clientes Cartão"));
+    ednome = new QLineEdit(this);
+    ednome->setObjectName(QStringLiteral("ednome"));
+    ednome->setMaxLength(70);
+    ednome->setValidator(new UpperCaseValidator(ednome));
+    edtaxa = numberEdit("edtaxa");
+    eddias = numberEdit("eddias");
+    btgravar = new QPushButton(QStringLiteral("Confirmar"), this);
+    btgravar->setObjectName(QStringLiteral("btgravar"));
+    btgravar->setAutoDefault(false);
+    btsair = new QPushButton(QStringLiteral("Sair"), this);
+    btsair->setObjectName(QStringLiteral("btsair"));
+    btsair->setAutoDefault(false);
+    connect(btgravar, &QPushButton::clicked, this, &TFrmCadClientesCartao::btgravarClick);
+    connect(btsair, &QPushButton::clicked, this, [this] { reject(); });
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    auto* model = new DatasetModel(&dm->clientes, this);
+    model->setColumns({QStringLiteral("codigo"), QStringLiteral("nome"), QStringLiteral("perc"),
+                       QStringLiteral("dias")},
+                      {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Taxa (%)"),
+                       QStringLiteral("Dias")});
+    DBGrid1->setModel(model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    bindGridToDataset(DBGrid1, dm->clientes, nullptr);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmCadClientesCartao::DBGrid1DblClick);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Cartão"), ednome);
+    fields->addRow(QStringLiteral("Taxa (%)"), edtaxa);
+    fields->addRow(QStringLiteral("Dias"), eddias);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btgravar);
+    buttons->addWidget(btsair);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Pressione: F2 para Alterar a Taxa | F3 para Alterar o Nome")));
+    resize(560, 460);
+}
+
+void TFrmCadClientesCartao::showEvent(QShowEvent* event) {
+    FormBase::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFrmCadClientesCartao::FormShow() {
+    dialogs::attempt([] { CardOperators(*dm).open(); });
+}
+
+void TFrmCadClientesCartao::btgravarClick() {
+    bool added = false;
+    dialogs::attempt(
+        [&] { added = CardOperators(*dm).add(ednome->text(), edtaxa->text(), eddias->text()); });
+    if (!added)
+        return;
+    ednome->clear();
+    edtaxa->clear();
+    eddias->clear();
+    ednome->setFocus();
+}
+
+void TFrmCadClientesCartao::DBGrid1DblClick() {
+    static const std::vector<PickBranch> order = {
+        {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcartao")}},
+    };
+    dialogs::attempt([&] { pick::answer(this, dm->clientes, order); });
+}
+
+bool TFrmCadClientesCartao::formKeyPress(QKeyEvent* event) {
+    if (QApplication::focusWidget() != DBGrid1)
+        return FormBase::formKeyPress(event);
+    const int key = event->key();
+    if (key == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
+        return true; // rows are never deleted here
+    if (key != Qt::Key_F2 && key != Qt::Key_F3)
+        return FormBase::formKeyPress(event);
+    dialogs::attempt([&] {
+        CardOperators cards(*dm);
+        if (!cards.list().isActive() || cards.list().isEmpty())
+            return;
+        if (key == Qt::Key_F2) {
+            if (const auto typed = dialogs::inputBox(QStringLiteral("Digite a Nova Taxa"),
+                                                     QStringLiteral("Alterar Taxa do Cartão")))
+                cards.changeFee(*typed);
+        } else {
+            const QString name = cards.list().fieldByName(QStringLiteral("nome")).asString();
+            if (const auto typed =
+                    dialogs::inputBox(QStringLiteral("Digite o Novo Nome"),
+                                      QStringLiteral("Alterar Nome do Cartão"), name))
+                cards.changeName(*typed);
+        }
+    });
+    return true;
+}
+
+} // namespace qv

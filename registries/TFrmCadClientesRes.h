@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace qv {
+
+// Quick registration of a person by CPF and short name. The caller reads
+// `mecpf` and the current row of `dm.clientes` after the window closes.
+class TFrmCadClientesRes : public FormBase {
+    Q_OBJECT
+public:
+    explicit TFrmCadClientesRes(QWidget* parent = nullptr);
+
+    QLineEdit* mecpf = nullptr;
+    QLineEdit* EdContato = nullptr;
+    QLineEdit* medtnasc = nullptr;
+    QLineEdit* Edemail = nullptr;
+    QLineEdit* mefone1 = nullptr;
+    QPushButton* btgravar = nullptr;
+
+public slots:
+    void mecpfExit();
+    void btgravarClick();
+
+protected:
+    bool formKeyPress(QKeyEvent* event) override;
+};
+
+} // namespace qv

@@ -1,0 +1,209 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+class QComboBox;
+class QPlainTextEdit;
+
+namespace qv {
+
+class DatasetModel;
+class Query;
+class RegistryRecords;
+struct SearchOption;
+
+// One control a pick writes into, and the value taken from the picked row.
+struct PickWrite {
+    QString control;                      // component name in the calling window
+    std::function<QString(Query&)> value; // from the list's current row
+    bool select = true;                   // caret at 0 and the whole text selected
+};
+
+// A window that may receive a pick, and what it receives.
+struct PickBranch {
+    QString window; // class name of the calling window ("TFrmReceber")
+    // Whether the branch applies to that open window (null: always).
+    std::function<bool(QWidget* caller)> applies;
+    std::vector<PickWrite> writes;
+};
+
+namespace pick {
+// The picked row's `codigo` into the control.
+PickWrite codeInto(const char* control);
+// A branch that applies while the caller's `button` is enabled (or not).
+std::function<bool(QWidget*)> whileEnabled(const char* button, bool enabled = true);
+
+// The row's CNPJ for a legal person (`tipo` 'J'), else its CPF.
+PickWrite documentInto(const char* control);
+// The two branches of a window whose target field depends on whether its
+// `button` is enabled: the code into `whenEnabled`, else into `whenDisabled`.
+std::vector<PickBranch> byButton(const char* window, const char* button, const char* whenEnabled,
+                                 const char* whenDisabled);
+
+enum class Outcome { Picked, NothingToPick, NoCaller };
+// Answers a pick gesture of `picker` over `list`. The window that opened
+// the picker as its lookup receives the value when it has a branch; with no
+// opener registered, the first open window of `order` does. A caller is
+// answered only when the list holds a row; the picker then closes with
+// result 1.
+Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order);
+} // namespace pick
+
+// Keeps a grid and the dataset it shows on the same row, whichever side
+// moves; `frozen` (may be null) tells when the grid must not move the
+// dataset (a row being edited). The one place where a registry binds a
+// grid to its dataset.
+void bindGridToDataset(QTableView* grid, Query& dataset, std::function<bool()> frozen);
+
+// What a registry window of the frame is made of, besides its record
+// controls and its steps.
+struct RegistryFrameSettings {
+    QString objectName;                                  // "FrmCadfornecedores"
+    QString caption;                                     // "Cadastro de Fornecedores"
+    QString recordPage = QStringLiteral("Dados Gerais"); // caption of page 1
+    bool escCloses = false;
+    bool boundaryButtons = true; // "first" and "last" buttons
+    QStringList gridColumns;
+    QStringList gridTitles;
+    QString selectMessage;              // "Selecione um Fornecedor"
+    QString guardMessage;               // "Fornecedor com Movimentação"
+    QString changeMessage;              // Alterar with no row shown
+    QString listingWindow;              // class opened by "Relatório", empty for the window's own
+    std::vector<PickBranch> enterPicks; // empty: Enter shows the row
+    std::vector<PickBranch> doubleClickPicks; // empty: a double click shows the row
+};
+
+// The registry window frame: a search page with its options, text and
+// grid over the table's shared dataset, a record page with the window's
+// controls and the button bar, browse and edit modes, the delete guard and
+// confirmation, and the lookup answer. The windows built on it hand it
+// their settings and steps and fill in their record controls.
+class TFrmRegistryFrame : public FormBase {
+    Q_OBJECT
+public:
+    TFrmRegistryFrame(RegistryFrameSettings settings, std::unique_ptr<RegistryRecords> records,
+                      QWidget* parent = nullptr);
+    ~TFrmRegistryFrame() override;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* t1 = nullptr; // "Consulta"
+    QWidget* t2 = nullptr; // the record page
+    QGroupBox* gbopcao = nullptr;
+    QLineEdit* edpesquisa = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QWidget* P_dados = nullptr;
+    QWidget* Panel3 = nullptr;
+    QPushButton* btprimeiro = nullptr;
+    QPushButton* btanterior = nullptr;
+    QPushButton* btproximo = nullptr;
+    QPushButton* btultimo = nullptr;
+    QPushButton* btnovo = nullptr;
+    QPushButton* btgravar = nullptr;
+    QPushButton* btalterar = nullptr;
+    QPushButton* btexcluir = nullptr;
+    QPushButton* btrelatorio = nullptr;
+    QPushButton* btcancelar = nullptr;
+
+    QRadioButton* radio(const QString& name) const;
+    RegistryRecords& records() const { return *records_; }
+    Query& list() const;
+    bool inserting() const { return inserting_; }
+    bool editing() const;
+    // A stored telephone (10 or 11 digits) as the telephone mask takes it:
+    // a 10-digit number leaves the optional ninth digit blank.
+    static QString phoneForMask(const QString& digits);
+
+    // The code holder's text (the shown row's code), empty when none.
+    virtual QString shownCode() const = 0;
+
+public slots:
+    void FormShow();
+    void rbcodigoClick();
+    void rbgeralClick();
+    void edpesquisaExit();
+    void DBGrid1KeyEnter();
+    void DBGrid1DblClick();
+    void btprimeiroClick();
+    void btanteriorClick();
+    void btproximoClick();
+    void btultimoClick();
+    void btnovoClick();
+    void btalterarClick();
+    void btgravarClick();
+    void btexcluirClick();
+    void btcancelarClick();
+    virtual void btrelatorioClick();
+
+    void SetEditButtons();
+    void SetBrowseButtons();
+    virtual void ClearRecordFields();
+    // Copies the list's current row into the record page.
+    virtual void LoadRecordFields() = 0;
+
+protected:
+    // Saves the record page; false when the save was refused (the window
+    // stays in edit mode). Errors it throws are shown and refuse the save.
+    virtual bool saveRecord() = 0;
+    // The history text of the deletion's audit row: document, blank, name.
+    virtual QString deletionHistory() const = 0;
+    virtual QWidget* firstRecordControl() const = 0;
+    virtual void setShownCode(const QString& code) = 0;
+    // Buttons of the window's own that follow the browse buttons.
+    void addActionButton(QPushButton* button);
+
+    // Record controls, laid out in P_dados in creation (and tab) order.
+    QLineEdit* addEdit(const char* name, const QString& label, int maxLength = 0,
+                       bool lowerCase = false);
+    QLineEdit* addMasked(const char* name, const QString& label, const QString& mask);
+    QComboBox* addCombo(const char* name, const QString& label, const QStringList& items,
+                        bool editable);
+    QPlainTextEdit* addMemo(const char* name, const QString& label);
+    // Puts `w` (made by the window) into the next cell of the record page.
+    void addRecordControl(QWidget* w, const QString& label);
+    // Starts a new row of the record page's grid.
+    void newRecordRow();
+
+    // The text of a masked edit when something was typed into it, else
+    // empty (an untouched mask still shows its separators).
+    static QString filledText(const QLineEdit* edit);
+
+    // Shows the row in the record page (Enter or double click with no caller).
+    void showCurrentRow();
+    bool formKeyPress(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    // Called when the window closes; the list stays closed by default.
+    virtual void closeList();
+    const RegistryFrameSettings& settings() const { return settings_; }
+
+private:
+    void pickOrShow(const std::vector<PickBranch>& order);
+    const SearchOption* selectedOption() const;
+
+    RegistryFrameSettings settings_;
+    std::unique_ptr<RegistryRecords> records_;
+    DatasetModel* model_ = nullptr;
+    std::vector<QRadioButton*> radios_;
+    std::vector<QPushButton*> actionButtons_;
+    QGridLayout* recordLayout_ = nullptr;
+    int recordRow_ = 0;
+    int recordColumn_ = 0;
+    bool inserting_ = false;
+    bool shown_ = false;
+};
+
+} // namespace qv

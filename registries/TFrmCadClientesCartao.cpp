@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/GridBinder.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
@@ -51,18 +52,14 @@ TFrmCadClientesCartao::TFrmCadClientesCartao(QWidget* parent) : FormBase(parent)
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    auto* model = new DatasetModel(&dm->clientes, this);
+    auto* model = (new GridBinder(DBGrid1, &dm->clientes))->model();
     model->setColumns({QStringLiteral("codigo"), QStringLiteral("nome"), QStringLiteral("perc"),
                        QStringLiteral("dias")},
                       {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Taxa (%)"),
                        QStringLiteral("Dias")});
-    DBGrid1->setModel(model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    bindGridToDataset(DBGrid1, dm->clientes, nullptr);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmCadClientesCartao::DBGrid1DblClick);
 
     auto* fields = new QFormLayout;

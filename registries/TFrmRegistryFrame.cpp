@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/GridBinder.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "registries/RegistryRecords.h"
@@ -132,31 +133,6 @@ Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& orde
 
 } // namespace pick
 
-void bindGridToDataset(QTableView* grid, Query& dataset, std::function<bool()> frozen) {
-    auto syncing = std::make_shared<bool>(false);
-    QPointer<QTableView> view(grid);
-    auto showCurrent = [view, &dataset, syncing] {
-        if (*syncing || !view)
-            return;
-        *syncing = true;
-        if (dataset.isActive() && dataset.recNo() > 0)
-            view->selectRow(dataset.recNo() - 1);
-        *syncing = false;
-    };
-    QObject::connect(&dataset, &Query::currentChanged, grid, showCurrent);
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, showCurrent);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [&dataset, syncing, frozen](const QModelIndex& current) {
-                         if (*syncing || !current.isValid() || !dataset.isActive() ||
-                             (frozen && frozen()))
-                             return;
-                         *syncing = true;
-                         if (current.row() != dataset.recNo() - 1)
-                             dialogs::attempt([&] { dataset.moveTo(current.row()); });
-                         *syncing = false;
-                     });
-}
-
 TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
                                      std::unique_ptr<RegistryRecords> records, QWidget* parent)
     : FormBase(parent), settings_(std::move(settings)), records_(std::move(records)) {
@@ -202,18 +178,16 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
     DBGrid1 = new QTableView(t1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    model_ = new DatasetModel(&list(), this);
+    auto* binder = new GridBinder(DBGrid1, &list());
+    binder->setFrozen([this] { return editing(); });
+    model_ = binder->model();
     model_->setColumns(settings_.gridColumns, settings_.gridTitles);
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(settings_.gridColumns.size() <= 1);
     if (settings_.gridColumns.size() > 1) // the name takes the room left
         DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmRegistryFrame::DBGrid1DblClick);
-    bindGridToDataset(DBGrid1, list(), [this] { return editing(); });
 
     auto* searchRow = new QHBoxLayout;
     auto* searchColumn = new QVBoxLayout;
@@ -277,7 +251,7 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
 TFrmRegistryFrame::~TFrmRegistryFrame() = default;
 
 bool TFrmRegistryFrame::editing() const {
-    return btgravar->isEnabled();
+    return btgravar && btgravar->isEnabled();
 }
 
 Query& TFrmRegistryFrame::list() const {

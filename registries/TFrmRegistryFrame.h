@@ -62,12 +62,6 @@ enum class Outcome { Picked, NothingToPick, NoCaller };
 Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order);
 } // namespace pick
 
-// Keeps a grid and the dataset it shows on the same row, whichever side
-// moves; `frozen` (may be null) tells when the grid must not move the
-// dataset (a row being edited). The one place where a registry binds a
-// grid to its dataset.
-void bindGridToDataset(QTableView* grid, Query& dataset, std::function<bool()> frozen);
-
 // What a registry window of the frame is made of, besides its record
 // controls and its steps.
 struct RegistryFrameSettings {

@@ -29,6 +29,8 @@ GridBinder::GridBinder(QTableView* view, Query* query)
 }
 
 bool GridBinder::editing() const {
+    if (frozen_ && frozen_())
+        return true;
     return query_ &&
            (query_->state() == Query::State::Edit || query_->state() == Query::State::Insert);
 }

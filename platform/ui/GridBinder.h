@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QModelIndex;
 class QTableView;
@@ -26,6 +27,9 @@ public:
     GridBinder(QTableView* view, Query* query);
 
     DatasetModel* model() const { return model_; }
+    // Also holds the grid still while `frozen` says so: a window that edits
+    // its record in its own fields, with the dataset still browsing.
+    void setFrozen(std::function<bool()> frozen) { frozen_ = std::move(frozen); }
 
 private:
     // The grid row of the dataset's current row; -1 for none.
@@ -39,6 +43,7 @@ private:
     QPointer<Query> query_;
     DatasetModel* model_;
     bool showing_ = false;
+    std::function<bool()> frozen_;
 };
 
 } // namespace qv

@@ -492,3 +492,47 @@ TEST_F(TNFeRTest, ReadsASupplierDocumentWithoutLoss) {
     EXPECT_EQ(prot.cStat, 100);
     EXPECT_EQ(prot.xMotivo, QStringLiteral("Autorizado o uso da NF-e"));
 }
+
+TEST_F(TNFeRTest, ChoosesTagsByTheDocumentsVersion) {
+    // 3.10: payments are the pag groups themselves; a referenced producer's
+    // note keeps its model as a number; dest without indIEDest gets the
+    // table's first member; the issuer's missing country is Brazil.
+    TNFe v310;
+    Read(QStringLiteral(
+             "<NFe><infNFe versao='3.10' Id='NFe3514'><ide><dhEmi>2015-01-02T03:04:05-02:00</dhEmi>"
+             "<dEmi>2099-01-01</dEmi><NFref><refNFP><cUF>35</cUF><AAMM>1412</AAMM><CPF>12345678909"
+             "</CPF><IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>7</nNF></refNFP></NFref></ide>"
+             "<emit><enderEmit><xLgr>R</xLgr></enderEmit></emit><dest><xNome>D</xNome></dest>"
+             "<retirada><xLgr>R</xLgr></retirada><total></total>"
+             "<pag><tPag>01</tPag><vPag>1.00</vPag></pag><pag><tPag>03</tPag><vPag>2.00</vPag>"
+             "<card><CNPJ>11222333000181</CNPJ><tBand>02</tBand></card></pag>"
+             "<infNFeSupl><qrCode><![CDATA[http://x/?a=1&b=2]]></qrCode></infNFeSupl></infNFe></"
+             "NFe>"),
+         v310);
+    EXPECT_EQ(v310.ide.dhEmi, QDateTime(QDate(2015, 1, 2), QTime(3, 4, 5)));
+    ASSERT_EQ(v310.ide.NFref.Count(), 1);
+    EXPECT_EQ(v310.ide.NFref[0].refNFP.mod, QStringLiteral("4"));
+    EXPECT_EQ(v310.ide.NFref[0].refNFP.CNPJ_CPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(v310.ide.NFref[0].refECF.mod, TqvModECF::ECFModRefVazio);
+    EXPECT_EQ(v310.emit.enderEmit.cPais, 1058);
+    EXPECT_EQ(v310.emit.enderEmit.xPais, QStringLiteral("BRASIL"));
+    EXPECT_EQ(v310.retirada.cPais, 0);
+    EXPECT_EQ(v310.dest.indIEDest, TqvIndIEDest::inContribuinte);
+    ASSERT_EQ(v310.pag.Count(), 2);
+    EXPECT_EQ(v310.pag[1].tPag, TqvTPag::fpCartaoCredito);
+    EXPECT_EQ(v310.pag[1].CNPJ, QStringLiteral("11222333000181"));
+    EXPECT_EQ(v310.pag[1].vPag, Fixed4(2));
+    EXPECT_EQ(v310.infNFeSupl.qrCode, QStringLiteral("http://x/?a=1&b=2"));
+
+    // 2.00: dates from their own tags; the payments the caller had stay.
+    TNFe v200;
+    v200.pag.Add().vPag = 9;
+    Read(QStringLiteral("<NFe><infNFe versao=\"2.00\" Id=\"NFe35\"><ide><dEmi>2010-05-06</dEmi>"
+                        "<dhEmi>2099-01-01T00:00:00</dhEmi><hSaiEnt>07:08:09</hSaiEnt></ide>"
+                        "<pag><tPag>01</tPag></pag></infNFe></NFe>"),
+         v200);
+    EXPECT_EQ(v200.ide.dhEmi, QDateTime(QDate(2010, 5, 6), QTime(0, 0)));
+    EXPECT_EQ(v200.ide.hSaiEnt.time(), QTime(7, 8, 9));
+    ASSERT_EQ(v200.pag.Count(), 1);
+    EXPECT_EQ(v200.pag[0].vPag, Fixed4(9));
+}

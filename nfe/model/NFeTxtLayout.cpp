@@ -189,18 +189,18 @@ const Record k400[] = {
 
 // Records of the older layouts that 4.00 no longer has.
 const Record kOlder[] = {
-    {"B12A", "B13", "refNFe"},
-    {"B14", "B14", "cUF AAMM CNPJ mod serie nNF"},
-    {"B20A", "B20a", "cUF AAMM IE mod serie nNF"},
-    {"B20A", "B20d", "CNPJ"},
-    {"B20A", "B20e", "CPF"},
-    {"B12A", "B20i", "refCTe"},
-    {"B20J", "B20j", "mod nECF nCOO"},
+    {"BA", "B13", "refNFe"},
+    {"BA03", "B14", "cUF AAMM CNPJ mod serie nNF"},
+    {"BA10", "B20a", "cUF AAMM IE mod serie nNF"},
+    {"BA10", "B20d", "CNPJ"},
+    {"BA10", "B20e", "CPF"},
+    {"BA", "B20i", "refCTe"},
+    {"BA20", "B20j", "mod nECF nCOO"},
     {"J01", "J",
      "tpOp chassi cCor xCor pot CM3 pesoL pesoB NSerie TpComb NMotor CMKG Dist RENAVAM AnoMod "
      "AnoFab TpPint TpVeic EspVeic VIN CondVeic CMod"},
-    {"L01", "L01", "cProdANP CODIF qTemp UFCons"},
-    {"L105", "L105", "QBCProd VAliqProd VCIDE"},
+    {"LA", "L01", "cProdANP CODIF qTemp UFCons"},
+    {"LA07", "L105", "QBCProd VAliqProd VCIDE"},
     {"L109", "L109", "VBCICMS VICMS VBCICMSST VICMSST"},
     {"L114", "L114", "VBCICMSSTDest VICMSSTDest"},
     {"L117", "L117", "VBCICMSSTCons VICMSSTCons UFCons"},

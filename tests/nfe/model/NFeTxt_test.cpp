@@ -46,6 +46,9 @@ TEST(NFeTxtTest, TwoItemsGiveTwoSetsOfRecordsWithTheirOwnValues) {
     second.CEST = QStringLiteral("2006400");
     second.indEscala = TqvIndEscala::iesRelevante;
     nfe.det[1].infAdProd = QStringLiteral("SEGUNDO ITEM");
+    const QString key = QStringLiteral("35240611222333000181550010000012341000012345");
+    nfe.ide.NFref.Add().refNFe = key;
+    nfe.compra.xPed = QStringLiteral("PC-9");
 
     TNFeW off(nfe);
     off.WriteXml();
@@ -80,6 +83,9 @@ TEST(NFeTxtTest, TwoItemsGiveTwoSetsOfRecordsWithTheirOwnValues) {
               (QStringList{QStringLiteral("Q02|01|300.00|1.6500|4.95"),
                            QStringLiteral("Q02|01|200.00|1.6500|3.30")}));
     EXPECT_EQ(Records(lines, QStringLiteral("Y07")).size(), 2);
+    // Records of groups that carry the layout's own ids.
+    EXPECT_EQ(Records(lines, QStringLiteral("BA02")), QStringList{QStringLiteral("BA02|") + key});
+    EXPECT_EQ(Records(lines, QStringLiteral("ZB")), QStringList{QStringLiteral("ZB||PC-9|")});
     // Nothing of the markers is left, and the XML is the same as without TXT.
     EXPECT_FALSE(writer.Gerador.ArquivoFormatoTXT.contains(QChar(0x00A8)));
     EXPECT_EQ(xml, off.Gerador.ArquivoFormatoXML);

@@ -259,7 +259,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
     if (Opcoes.SomenteValidar)
         return;
 
-    FillTxtField(name, empty ? QString() : text);
+    FillTxtTextOfField(fieldId, name, empty ? QString() : text, required || !empty);
 
     if (!attr.isEmpty())
         attr.prepend(QLatin1Char(' '));
@@ -380,6 +380,25 @@ void TGerador::FillTxtField(const QString& name, const QString& value) {
         if (at >= 0)
             line.replace(at, marker.size(), QLatin1Char('|') + value);
     }
+}
+
+void TGerador::FillTxtTextOfField(const QString& id, const QString& name, const QString& value,
+                                  bool written) {
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    // Some records hold one field of a group (the product's CEST, the change
+    // of the payments): their group id is the field's own id, and a field
+    // that is written takes its record in, then the group goes on.
+    const QString own = id.toUpper();
+    IndexTxtLayout();
+    if (!written || own.isEmpty() || own == IDNivel || !m_layoutByGroup.contains(own)) {
+        FillTxtField(name, value);
+        return;
+    }
+    const QString group = IDNivel;
+    SetIdNivel(own);
+    FillTxtField(name, value);
+    IDNivel = group;
 }
 
 void TGerador::ClearTxt() {

@@ -73,6 +73,8 @@ public:
 private:
     QString Indentation() const;
     void IndexTxtLayout();
+    void FillTxtTextOfField(const QString& id, const QString& name, const QString& value,
+                            bool written);
 
     // The TXT records while a document is written, and for each group id the
     // positions of the records its latest opening took in.

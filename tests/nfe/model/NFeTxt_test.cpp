@@ -83,10 +83,25 @@ TEST(NFeTxtTest, TwoItemsGiveTwoSetsOfRecordsWithTheirOwnValues) {
               (QStringList{QStringLiteral("Q02|01|300.00|1.6500|4.95"),
                            QStringLiteral("Q02|01|200.00|1.6500|3.30")}));
     EXPECT_EQ(Records(lines, QStringLiteral("Y07")).size(), 2);
-    // Records of groups that carry the layout's own ids.
+    // Records of groups that carry the layout's own ids, and of single fields.
+    EXPECT_EQ(Records(lines, QStringLiteral("I05c")), QStringList{QStringLiteral("I05c|2006400")});
+    EXPECT_EQ(Records(lines, QStringLiteral("W04c")), QStringList{});
     EXPECT_EQ(Records(lines, QStringLiteral("BA02")), QStringList{QStringLiteral("BA02|") + key});
     EXPECT_EQ(Records(lines, QStringLiteral("ZB")), QStringList{QStringLiteral("ZB||PC-9|")});
     // Nothing of the markers is left, and the XML is the same as without TXT.
     EXPECT_FALSE(writer.Gerador.ArquivoFormatoTXT.contains(QChar(0x00A8)));
     EXPECT_EQ(xml, off.Gerador.ArquivoFormatoXML);
+}
+
+TEST(NFeTxtTest, PaymentsAndTheirChangeGoToTheirRecords) {
+    samples::UseStateTimeZones();
+    TNFe nfe;
+    samples::FillNFCe(nfe);
+    TNFeW writer(nfe);
+    writer.Opcoes.GerarTXTSimultaneamente = true;
+    writer.WriteXml();
+    const QStringList lines = writer.Gerador.ArquivoFormatoTXT.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(Records(lines, QStringLiteral("YA01")),
+              QStringList{QStringLiteral("YA01||01|200.00")});
+    EXPECT_EQ(Records(lines, QStringLiteral("YA09")), QStringList{QStringLiteral("YA09|50.00")});
 }

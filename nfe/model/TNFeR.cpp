@@ -3,6 +3,7 @@
 #include "nfe/model/DateTimeValue.h"
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/XmlFieldText.h"
 #include "platform/core/ConversionError.h"
 
 namespace qv::nfe {
@@ -16,6 +17,32 @@ int TNFeR::ToInt(const QString& text) {
 }
 
 namespace {
+
+// An element's text that may be written in CDATA sections: the sections'
+// content as it stands, the text around them unescaped. A "]]>" of the
+// text itself is written split over two sections and comes back whole.
+QString CdataText(const QString& raw) {
+    static const QLatin1String kStart("<![CDATA[");
+    static const QLatin1String kEnd("]]>");
+    QString text;
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype start = raw.indexOf(kStart, at);
+        if (start < 0) {
+            text += XmlUnescape(raw.mid(at));
+            break;
+        }
+        text += XmlUnescape(raw.mid(at, start - at));
+        const qsizetype end = raw.indexOf(kEnd, start + kStart.size());
+        if (end < 0) {
+            text += raw.mid(start + kStart.size());
+            break;
+        }
+        text += raw.mid(start + kStart.size(), end - start - kStart.size());
+        at = end + kEnd.size();
+    }
+    return text;
+}
 
 QDateTime FromDate(const QVariant& value) {
     const QDate d = value.toDate();
@@ -81,14 +108,7 @@ bool TNFeR::ReadXml() {
     ReadClosingGroups();
     ReadSignature();
     if (Group(1, "infNFeSupl")) {
-        QString qrCode = Text("qrCode");
-        const int open = qrCode.indexOf(QLatin1String("<![CDATA["));
-        if (open >= 0)
-            qrCode.remove(open, 9);
-        const int close = qrCode.indexOf(QLatin1String("]]>"));
-        if (close >= 0)
-            qrCode.remove(close, 3);
-        NFe.infNFeSupl.qrCode = qrCode;
+        NFe.infNFeSupl.qrCode = CdataText(Digits("qrCode"));
         NFe.infNFeSupl.urlChave = Text("urlChave");
     }
     ReadProtocol();

@@ -65,6 +65,12 @@ TEST_F(TNFeRTest, WrittenDocumentsReadBackAndWriteAgainByteForByte) {
              samples::FillNFCe(n);
              FillQrCode(n);
          }},
+        {"NFC-e with a QR code in CDATA sections",
+         [](TNFe& n) {
+             samples::FillNFCe(n);
+             FillQrCode(n);
+             n.infNFeSupl.qrCode.replace(QStringLiteral("?p="), QStringLiteral("?x=]]>&p="));
+         }},
         {"processed NF-e",
          [](TNFe& n) {
              samples::FillNFe(n);
@@ -78,7 +84,7 @@ TEST_F(TNFeRTest, WrittenDocumentsReadBackAndWriteAgainByteForByte) {
         const QString first = Write(original);
         TNFe copy;
         Read(first, copy);
-        EXPECT_EQ(Write(copy), first);
+        EXPECT_EQ(Write(copy).toStdString(), first.toStdString());
     }
 }
 

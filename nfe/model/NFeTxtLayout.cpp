@@ -241,6 +241,54 @@ const char* OlderNames(const QString& version) {
     return nullptr;
 }
 
+// Fields of the 4.00 records that the older layouts do not have: the
+// poverty-fund (FCP) and effective-rate values, the returned IPI, the
+// product's scale, maker and benefit codes, and the 4.00 fuel and medicine
+// details.
+bool OnlySince400(const QString& field) {
+    static const QStringList kFields = {
+        QStringLiteral("vBCFCP"),
+        QStringLiteral("pFCP"),
+        QStringLiteral("vFCP"),
+        QStringLiteral("vBCFCPST"),
+        QStringLiteral("pFCPST"),
+        QStringLiteral("vFCPST"),
+        QStringLiteral("vBCFCPSTRet"),
+        QStringLiteral("pFCPSTRet"),
+        QStringLiteral("vFCPSTRet"),
+        QStringLiteral("pST"),
+        QStringLiteral("vICMSSubstituto"),
+        QStringLiteral("pRedBCEfet"),
+        QStringLiteral("vBCEfet"),
+        QStringLiteral("pICMSEfet"),
+        QStringLiteral("vICMSEfet"),
+        QStringLiteral("vIPIDevol"),
+        QStringLiteral("indEscala"),
+        QStringLiteral("CNPJFab"),
+        QStringLiteral("cBenef"),
+        QStringLiteral("cAgreg"),
+        QStringLiteral("cProdANVISA"),
+        QStringLiteral("xMotivoIsencao"),
+        QStringLiteral("descANP"),
+        QStringLiteral("pGLP"),
+        QStringLiteral("pGNn"),
+        QStringLiteral("pGNi"),
+        QStringLiteral("vPart"),
+        QStringLiteral("vBCFCPUFDest"),
+    };
+    return kFields.contains(field, Qt::CaseInsensitive);
+}
+
+// Records whose older fields are not the 4.00 ones less the newer fields:
+// the medicine lot, and each payment holding its own means and amount.
+const char* OlderFields(const QString& name) {
+    if (name == QLatin1String("K"))
+        return "NLote QLote DFab DVal VPMC";
+    if (name == QLatin1String("YA"))
+        return "tPag vPag";
+    return nullptr;
+}
+
 QString Line(const Record& r, const QString& version, const char* fields) {
     const QString name = QString::fromLatin1(r.name);
     QString line = QLatin1Char('<') + QString::fromLatin1(r.group) + QStringLiteral(">   ") + name;
@@ -251,8 +299,11 @@ QString Line(const Record& r, const QString& version, const char* fields) {
     } else {
         const QStringList names =
             QString::fromLatin1(fields).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& field : names)
-            line += QLatin1Char('|') + field + QChar(0x00A8);
+        const bool older = version != QLatin1String("4.00");
+        for (const QString& field : names) {
+            if (!older || !OnlySince400(field))
+                line += QLatin1Char('|') + field + QChar(0x00A8);
+        }
     }
     return line.toUpper() + QStringLiteral("\n\r");
 }
@@ -285,7 +336,8 @@ QString LayoutTxtText(const QString& version) {
         if (records.isEmpty())
             continue;
         const Record& r = *records[qMin(k, int(records.size()) - 1)];
-        text += Line(r, version, name == QLatin1String("B") ? IdeFields(version) : r.fields);
+        const char* fields = name == QLatin1String("B") ? IdeFields(version) : OlderFields(name);
+        text += Line(r, version, fields ? fields : r.fields);
     }
     return text;
 }

@@ -35,6 +35,11 @@ TEST(NFeTxtLayoutTest, LayoutsHaveTheirRecordCountsAndMarkers) {
     EXPECT_TRUE(v4.contains(QStringLiteral("<H01>   H|NITEM\u00A8|INFADPROD\u00A8\n\r")));
     EXPECT_TRUE(LayoutTxtText(QStringLiteral("2.00"))
                     .contains(QStringLiteral("|DEMI\u00A8|DSAIENT\u00A8|HSAIENT\u00A8|")));
+    // Older layouts carry no field of a newer one.
+    const QString v310 = LayoutTxtText(QStringLiteral("3.10"));
+    EXPECT_TRUE(v310.contains(QStringLiteral(
+        "<N02>   N02|ORIG\u00A8|CST\u00A8|MODBC\u00A8|VBC\u00A8|PICMS\u00A8|VICMS\u00A8\n\r")));
+    EXPECT_TRUE(v310.contains(QStringLiteral("<YA01>   YA|TPAG\u00A8|VPAG\u00A8\n\r")));
 }
 
 TEST(NFeTxtTest, TwoItemsGiveTwoSetsOfRecordsWithTheirOwnValues) {

@@ -8,7 +8,7 @@
 #include "nfe/model/XmlFieldText.h"
 #include "platform/locale/NumberFormat.h"
 
-#include <QRegularExpression>
+#include <QSet>
 
 namespace qv::nfe {
 
@@ -259,7 +259,7 @@ void TGerador::WriteField(TFieldKind kind, const QString& id, const QString& tag
     if (Opcoes.SomenteValidar)
         return;
 
-    FillTxtField(name, empty ? QString() : text);
+    FillTxtTextOfField(fieldId, name, empty ? QString() : text, required || !empty);
 
     if (!attr.isEmpty())
         attr.prepend(QLatin1Char(' '));
@@ -335,62 +335,109 @@ void TGerador::AddAlert(const QString& id, const QString& tag, const QString& me
     ListaDeAlertas.append(alert);
 }
 
+void TGerador::IndexTxtLayout() {
+    // A copy shares the list's data until the list is changed, so comparing
+    // the data tells whether the loaded layout is still the one indexed.
+    if (m_indexedLayout.constData() == LayoutArquivoTXT.constData() &&
+        m_indexedLayout.size() == LayoutArquivoTXT.size())
+        return;
+    m_indexedLayout = LayoutArquivoTXT;
+    m_layoutByGroup.clear();
+    for (const QString& line : std::as_const(m_indexedLayout)) {
+        const int open = int(line.indexOf(QLatin1Char('<')));
+        const int close = open >= 0 ? int(line.indexOf(QLatin1Char('>'), open)) : -1;
+        if (close > open)
+            m_layoutByGroup[line.mid(open + 1, close - open - 1)].append(line);
+    }
+}
+
 void TGerador::SetIdNivel(const QString& id) {
     IDNivel = id.toUpper();
     if (LayoutArquivoTXT.isEmpty() || id.isEmpty())
         return;
-    const QString marker = QLatin1Char('<') + IDNivel + QLatin1Char('>');
-    for (const QString& line : std::as_const(LayoutArquivoTXT)) {
-        if (line.contains(marker))
-            ArquivoFormatoTXT += line + QLatin1Char('\r');
+    IndexTxtLayout();
+    QList<int>& open = m_txtOpenGroups[IDNivel];
+    open.clear();
+    const auto it = m_layoutByGroup.constFind(IDNivel);
+    if (it == m_layoutByGroup.constEnd())
+        return;
+    for (const QString& line : *it) {
+        open.append(int(m_txtLines.size()));
+        m_txtLines.append(line);
     }
 }
 
 void TGerador::FillTxtField(const QString& name, const QString& value) {
     if (LayoutArquivoTXT.isEmpty())
         return;
-    const QString group = QLatin1Char('<') + IDNivel + QLatin1Char('>');
+    const auto it = m_txtOpenGroups.constFind(IDNivel);
+    if (it == m_txtOpenGroups.constEnd())
+        return;
     const QString marker = QLatin1Char('|') + name.toUpper() + kTxtMarker;
-    QStringList lines = ArquivoFormatoTXT.split(QLatin1Char('\r'));
-    for (QString& line : lines) {
-        if (!line.contains(group))
-            continue;
-        const int at = line.indexOf(marker);
+    for (const int index : *it) {
+        QString& line = m_txtLines[index];
+        const int at = int(line.indexOf(marker));
         if (at >= 0)
             line.replace(at, marker.size(), QLatin1Char('|') + value);
     }
-    ArquivoFormatoTXT = lines.join(QLatin1Char('\r'));
+}
+
+void TGerador::FillTxtTextOfField(const QString& id, const QString& name, const QString& value,
+                                  bool written) {
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    // Some records hold one field of a group (the product's CEST, the change
+    // of the payments): their group id is the field's own id, and a field
+    // that is written takes its record in, then the group goes on.
+    const QString own = id.toUpper();
+    IndexTxtLayout();
+    if (!written || own.isEmpty() || own == IDNivel || !m_layoutByGroup.contains(own)) {
+        FillTxtField(name, value);
+        return;
+    }
+    const QString group = IDNivel;
+    SetIdNivel(own);
+    FillTxtField(name, value);
+    IDNivel = group;
+}
+
+void TGerador::ClearTxt() {
+    ArquivoFormatoTXT.clear();
+    m_txtLines.clear();
+    m_txtOpenGroups.clear();
 }
 
 void TGerador::FinishTxt(const QString& documentId) {
     if (LayoutArquivoTXT.isEmpty())
         return;
-    QStringList unfilled;
-    QStringList markers;
-    static const QRegularExpression kMarker(QStringLiteral("\\|[^|\\x{00A8}]*\\x{00A8}"));
+    QSet<QString> unfilled;
     for (const QString& layoutLine : std::as_const(LayoutArquivoTXT)) {
         const QString line =
             QString(layoutLine).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        if (!line.contains(kTxtMarker))
-            continue;
-        unfilled.append(line);
-        auto it = kMarker.globalMatch(line);
-        while (it.hasNext())
-            markers.append(it.next().captured(0));
+        if (line.contains(kTxtMarker))
+            unfilled.insert(line);
     }
     QStringList result;
-    const QStringList lines =
-        ArquivoFormatoTXT.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (QString line : lines) {
+    result.reserve(m_txtLines.size());
+    for (QString line : std::as_const(m_txtLines)) {
         if (unfilled.contains(line))
             continue;
         line.replace(QLatin1String("^ID^"), documentId);
-        for (const QString& marker : std::as_const(markers))
-            line.replace(marker, QStringLiteral("|"));
-        const int bracket = line.indexOf(QLatin1Char('>'));
+        // Every marker left is a field nobody wrote: it becomes empty.
+        for (int mark = int(line.indexOf(kTxtMarker)); mark >= 0;
+             mark = int(line.indexOf(kTxtMarker, mark))) {
+            const int pipe = int(line.lastIndexOf(QLatin1Char('|'), mark));
+            if (pipe < 0) {
+                ++mark;
+                continue;
+            }
+            line.remove(pipe + 1, mark - pipe);
+            mark = pipe + 1;
+        }
+        const int bracket = int(line.indexOf(QLatin1Char('>')));
         if (bracket >= 0) {
             line = line.mid(bracket + 1).trimmed();
-            const int pipe = line.indexOf(QLatin1Char('|'));
+            const int pipe = int(line.indexOf(QLatin1Char('|')));
             const int nameLength = pipe >= 0 ? pipe : int(line.size());
             const QString record = line.left(nameLength);
             if (record.size() > 2 && record != QLatin1String("NOTA FISCAL") &&
@@ -399,6 +446,8 @@ void TGerador::FinishTxt(const QString& documentId) {
         }
         result.append(line);
     }
+    m_txtLines.clear();
+    m_txtOpenGroups.clear();
     ArquivoFormatoTXT = result.join(QStringLiteral("\r\n"));
 }
 

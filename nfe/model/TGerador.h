@@ -3,6 +3,8 @@
 #include "nfe/model/TFieldKind.h"
 #include "nfe/model/TGeradorOpcoes.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,7 +20,7 @@ public:
     TGerador() = default;
 
     QString ArquivoFormatoXML;    // the XML written so far; owners clear it before a document
-    QString ArquivoFormatoTXT;    // TXT text built in parallel with a loaded layout
+    QString ArquivoFormatoTXT;    // the TXT text, complete once FinishTxt has run
     QStringList LayoutArquivoTXT; // TXT layout lines; empty unless a layout was loaded
     QStringList ListaDeAlertas;   // one formatted alert per line, in the order raised
     QString IDNivel;              // id of the last group opened or closed, upper-cased
@@ -60,12 +62,27 @@ public:
 
     // TXT steps: select the records of a group id, fill one field marker, and
     // turn the filled lines into the final TXT. All do nothing without a layout.
+    // A field fills only the records of the latest opening of the current
+    // group, so that a field one item leaves out is never filled by the next.
     void SetIdNivel(const QString& id);
     void FillTxtField(const QString& name, const QString& value);
     void FinishTxt(const QString& documentId);
+    // Forgets the TXT of a previous document.
+    void ClearTxt();
 
 private:
     QString Indentation() const;
+    void IndexTxtLayout();
+    void FillTxtTextOfField(const QString& id, const QString& name, const QString& value,
+                            bool written);
+
+    // The TXT records while a document is written, and for each group id the
+    // positions of the records its latest opening took in.
+    QStringList m_txtLines;
+    QHash<QString, QList<int>> m_txtOpenGroups;
+    // The layout's records by group id, built once per loaded layout.
+    QStringList m_indexedLayout;
+    QHash<QString, QStringList> m_layoutByGroup;
 };
 
 } // namespace qv::nfe

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QStringMatcher>
 #include <QTime>
 
 namespace qv::nfe {
@@ -123,12 +124,17 @@ QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString&
 
     const QString closing = QStringLiteral("</") + end + QLatin1Char('>');
     const QString closingPrefixed = QStringLiteral("</") + end + QLatin1Char(':');
+    // Earlier occurrences are stepped over by position, without copying
+    // what is left after each: reading a list stays linear.
+    qsizetype from = 0;
     for (int i = 1; i < item; ++i) {
-        const int at = text.indexOf(closing);
+        const qsizetype at = text.indexOf(closing, from);
         if (at < 0)
             return QString();
-        text = text.mid(at + closing.size());
+        from = at + closing.size();
     }
+    if (from > 0)
+        text = text.mid(from);
 
     const auto findClosing = [&](const QString& in) {
         const int at = in.indexOf(closing);
@@ -164,7 +170,11 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
     const QString name = tag.trimmed().toUpper();
     const QString open = QLatin1Char('<') + name + QLatin1Char('>');
     const QString close = QStringLiteral("</") + name + QLatin1Char('>');
-    const int p = Grupo.indexOf(open, 0, Qt::CaseInsensitive);
+    // Matchers skip through the group instead of comparing at every
+    // position: a document's fields are read from groups of every size.
+    const QStringMatcher closeMatcher(close, Qt::CaseInsensitive);
+    const int p = int(QStringMatcher(open, Qt::CaseInsensitive).indexIn(Grupo));
+    const int closeAt = int(closeMatcher.indexIn(Grupo));
     int q;
     if (!stopTag.trimmed().isEmpty()) {
         q = Grupo.indexOf(QLatin1Char('<') + stopTag.trimmed().toUpper() + QLatin1Char('>'), 0,
@@ -172,7 +182,7 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
         if (q < 0)
             q = p;
     } else {
-        q = Grupo.indexOf(close, 0, Qt::CaseInsensitive);
+        q = closeAt;
     }
 
     QString content;
@@ -185,7 +195,7 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
             if (bracket >= 0)
                 contentStart = bracket + 1;
         }
-        const int contentEnd = Grupo.indexOf(close, 0, Qt::CaseInsensitive);
+        const int contentEnd = closeAt;
         if (contentStart >= 0 && contentEnd >= contentStart)
             content = Grupo.mid(contentStart, contentEnd - contentStart).trimmed();
     }

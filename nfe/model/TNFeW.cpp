@@ -209,7 +209,7 @@ bool TNFeW::WriteXml() {
         }
     }
     Gerador.ArquivoFormatoXML.clear();
-    Gerador.ArquivoFormatoTXT.clear();
+    Gerador.ClearTxt();
     // One allocation for the usual document instead of many as it grows.
     Gerador.ArquivoFormatoXML.reserve(4096 + 1536 * NFe.det.Count());
 

@@ -329,7 +329,7 @@ void TNFeW::WriteExporta() {
     const QString& place = v310 ? e.xLocExporta : e.xLocEmbarq;
     if (Blank(uf) && Blank(place))
         return;
-    Gerador.WriteGroup(QStringLiteral("exporta"), QStringLiteral("ZA01"));
+    Gerador.WriteGroup(QStringLiteral("exporta"), QStringLiteral("ZA"));
     Field(fkText, "ZA02", v310 ? "UFSaidaPais" : "UFEmbarq", 2, 2, req, uf);
     if (!CheckUF(uf))
         Invalid("ZA02", v310 ? "UFSaidaPais" : "UFEmbarq");
@@ -341,7 +341,7 @@ void TNFeW::WriteExporta() {
 
 void TNFeW::WriteCompra() {
     const TCompra& c = NFe.compra;
-    Gerador.WriteGroup(QStringLiteral("compra"), QStringLiteral("ZB01"));
+    Gerador.WriteGroup(QStringLiteral("compra"), QStringLiteral("ZB"));
     Field(fkText, "ZB02", "xNEmp", 1, 22, opt, c.xNEmp);
     Field(fkText, "ZB03", "xPed", 1, 60, opt, c.xPed);
     Field(fkText, "ZB04", "xCont", 1, 60, opt, c.xCont);
@@ -350,7 +350,7 @@ void TNFeW::WriteCompra() {
 
 void TNFeW::WriteCana() {
     const TCana& c = NFe.cana;
-    Gerador.WriteGroup(QStringLiteral("cana"), QStringLiteral("ZC01"));
+    Gerador.WriteGroup(QStringLiteral("cana"), QStringLiteral("ZC"));
     Field(fkText, "ZC02", "safra", 4, 9, opt, c.safra);
     Field(fkText, "ZC03", "ref", 4, 9, opt, c.ref);
     LimitAlert("ZC04", "forDia", c.forDia.Count(), 31);
@@ -379,7 +379,7 @@ void TNFeW::WriteCana() {
 
 void TNFeW::WriteInfRespTec() {
     const TinfRespTec& r = NFe.infRespTec;
-    Gerador.WriteGroup(QStringLiteral("infRespTec"), QStringLiteral("#081"));
+    Gerador.WriteGroup(QStringLiteral("infRespTec"), QStringLiteral("ZD01"));
     Gerador.WriteCnpj(QStringLiteral("#82"), r.CNPJ, 1058, true);
     Field(fkText, "#083", "xContato", 2, 60, req, r.xContato);
     Field(fkText, "#084", "email", 6, 60, req, r.email);

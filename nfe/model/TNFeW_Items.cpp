@@ -277,7 +277,7 @@ void TNFeW::WriteComb(int item) {
          c.ICMSComb.vICMSST > 0 || c.ICMSInter.vBCICMSSTDest > 0 || c.ICMSInter.vICMSSTDest > 0 ||
          c.ICMSCons.vBCICMSSTCons > 0 || c.ICMSCons.vICMSSTCons > 0);
 
-    Gerador.WriteGroup(QStringLiteral("comb"), QStringLiteral("L01"));
+    Gerador.WriteGroup(QStringLiteral("comb"), QStringLiteral("LA"));
     Field(fkInteger, "L102", "cProdANP", 9, 9, 1, c.cProdANP);
     if (m_versao >= 4.00) {
         Field(fkText, "LA03", "descANP", 2, 95, 1, c.descANP);
@@ -300,7 +300,7 @@ void TNFeW::WriteComb(int item) {
             Invalid("L120", "UFCons");
     }
     if (c.CIDE.qBCProd > 0 || c.CIDE.vAliqProd > 0 || c.CIDE.vCIDE > 0) {
-        Gerador.WriteGroup(QStringLiteral("CIDE"), QStringLiteral("L105"));
+        Gerador.WriteGroup(QStringLiteral("CIDE"), QStringLiteral("LA07"));
         Amount("L106", "qBCProd", 1, c.CIDE.qBCProd, 4, 1, 16);
         Amount("L107", "vAliqProd", 1, c.CIDE.vAliqProd, 4, 1, 15);
         Amount("L108", "vCIDE", 1, c.CIDE.vCIDE);

@@ -105,7 +105,7 @@ void TNFeW::WriteNFref() {
     const TNFrefCollection& refs = NFe.ide.NFref;
     for (int i = 0; i < refs.Count(); ++i) {
         const TNFrefCollectionItem& ref = refs[i];
-        Gerador.WriteGroup(QStringLiteral("NFref"), QStringLiteral("B12a"));
+        Gerador.WriteGroup(QStringLiteral("NFref"), QStringLiteral("BA"));
         if (!ref.refNFe.isEmpty()) {
             Field(fkDigits, "B13", "refNFe", 44, 44, 1, OnlyDigits(ref.refNFe));
             if (!CheckAccessKey(ref.refNFe))
@@ -113,7 +113,7 @@ void TNFeW::WriteNFref() {
         }
         if (ref.refNF.nNF > 0) {
             const TRefNF& nf = ref.refNF;
-            Gerador.WriteGroup(QStringLiteral("refNF"), QStringLiteral("B14"));
+            Gerador.WriteGroup(QStringLiteral("refNF"), QStringLiteral("BA03"));
             Field(fkInteger, "B15", "cUF", 2, 2, 1, nf.cUF);
             if (!CheckUFCode(nf.cUF))
                 Invalid("B15", "cUF");
@@ -130,7 +130,7 @@ void TNFeW::WriteNFref() {
         }
         if (ref.refNFP.nNF > 0) {
             const TRefNFP& nfp = ref.refNFP;
-            Gerador.WriteGroup(QStringLiteral("refNFP"), QStringLiteral("B20a"));
+            Gerador.WriteGroup(QStringLiteral("refNFP"), QStringLiteral("BA10"));
             Field(fkInteger, "B20b", "cUF", 2, 2, 1, nfp.cUF);
             if (!CheckUFCode(nfp.cUF))
                 Invalid("B20b", "cUF");
@@ -152,7 +152,7 @@ void TNFeW::WriteNFref() {
         }
         if (!ref.refECF.nCOO.isEmpty()) {
             const TRefECF& ecf = ref.refECF;
-            Gerador.WriteGroup(QStringLiteral("refECF"), QStringLiteral("B20j"));
+            Gerador.WriteGroup(QStringLiteral("refECF"), QStringLiteral("BA20"));
             Field(fkText, "B20k", "mod", 2, 2, 1, EcfModelToText(ecf.mod));
             Field(fkInteger, "B20l", "nECF", 3, 3, 1, ecf.nECF);
             Field(fkInteger, "B20m", "nCOO", 6, 6, 1, ecf.nCOO);

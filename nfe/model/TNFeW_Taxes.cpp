@@ -324,7 +324,7 @@ void TNFeW::WriteISSQN(int item) {
 
 void TNFeW::WriteICMSUFDest(int item) {
     const TICMSUFDest& u = NFe.det[item].imposto.ICMSUFDest;
-    Gerador.WriteGroup(QStringLiteral("ICMSUFDest"), QStringLiteral("NA01"));
+    Gerador.WriteGroup(QStringLiteral("ICMSUFDest"), QStringLiteral("NA"));
     Amount("NA03", "vBCUFDest", req, u.vBCUFDest);
     if (m_versao >= 4.00)
         Amount("NA04", "vBCFCPUFDest", req, u.vBCFCPUFDest);

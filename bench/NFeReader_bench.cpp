@@ -1,0 +1,66 @@
+// Reading back the XML of an NF-e with many items (ICMS00, PIS, COFINS and an
+// additional product text each), and writing it with the TXT output on: 99
+// and 990 items, to show the time grows linearly with the items.
+#include "nfe/model/TNFeR.h"
+#include "nfe/model/TNFeW.h"
+#include "tests/nfe/model/NFeSamples.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace qv::nfe;
+
+namespace {
+
+void FillManyItems(TNFe& nfe, int items) {
+    samples::UseStateTimeZones();
+    samples::FillNFe(nfe);
+    nfe.det.Clear();
+    for (int i = 1; i <= items; ++i)
+        samples::AddItem(nfe, i, 10 + i % 90).infAdProd =
+            QStringLiteral("LENTE MULTIFOCAL COM TRATAMENTO ANTIRREFLEXO - PEDIDO %1").arg(i);
+}
+
+} // namespace
+
+static void BM_ReadNFe(benchmark::State& state) {
+    const int items = int(state.range(0));
+    TNFe source;
+    FillManyItems(source, items);
+    TNFeW writer(source);
+    writer.WriteXml();
+    const QString xml = writer.Gerador.ArquivoFormatoXML.remove(
+        QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    for (auto _ : state) {
+        TNFe nfe;
+        TNFeR reader(nfe);
+        reader.Leitor.Arquivo = xml;
+        reader.ReadXml();
+        if (nfe.det.Count() != items)
+            state.SkipWithError("items lost");
+        benchmark::DoNotOptimize(nfe.det.Count());
+    }
+    state.SetComplexityN(items);
+    state.counters["bytes"] = double(xml.size());
+}
+BENCHMARK(BM_ReadNFe)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+static void BM_WriteNFeWithTxt(benchmark::State& state) {
+    const int items = int(state.range(0));
+    TNFe nfe;
+    FillManyItems(nfe, items);
+    TNFeW writer(nfe);
+    writer.Opcoes.GerarTXTSimultaneamente = true;
+    for (auto _ : state) {
+        writer.WriteXml();
+        benchmark::DoNotOptimize(writer.Gerador.ArquivoFormatoTXT.size());
+    }
+    state.SetComplexityN(items);
+    state.counters["txt_bytes"] = double(writer.Gerador.ArquivoFormatoTXT.size());
+}
+BENCHMARK(BM_WriteNFeWithTxt)
+    ->Arg(99)
+    ->Arg(990)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

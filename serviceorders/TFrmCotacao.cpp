@@ -147,19 +147,8 @@ void TFrmCotacao::ImprimirClick() {
     if (!list_.isActive() || list_.isEmpty())
         return;
     dialogs::attempt([&] {
-        OrderBook book(*dm);
-        ServiceOrderPrint p;
-        dm->reopen(dm->parametros);
-        p.endereco = dm->parametros.fieldByName(QStringLiteral("endereco")).asString();
-        p.cnpj = dm->parametros.fieldByName(QStringLiteral("cnpj")).asString();
-        const std::optional<OrderHeader> h =
-            book.header(list_.fieldByName(QStringLiteral("pedido")).asInteger());
-        if (!h)
-            return;
-        p.order = *h;
-        if (auto c = book.findClient(h->cliente.toString()))
-            p.client = *c;
-        p.items = book.items(h->pedido);
+        ServiceOrderPrint p =
+            OrderForm::printout(*dm, list_.fieldByName(QStringLiteral("pedido")).asInteger());
         p.totalText = edtotal->text();
         ServiceOrderReport report(p);
         reports::preview(ReportDocument(report), this);

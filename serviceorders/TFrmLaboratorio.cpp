@@ -9,6 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderBook.h"
 #include "serviceorders/OrderFinishing.h"
+#include "serviceorders/OrderForm.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,8 +48,7 @@ bool TFrmLaboratorio::finishHighlighted(QComboBox* technician, Query& list,
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), caption))
         return false;
     const int pedido = list.fieldByName(QStringLiteral("pedido")).asInteger();
-    const QString hora = Clock::now().time().toString(QStringLiteral("hh:mm:ss"));
-    return finishing.finish(pedido, name, hora) == OrderFinishing::Outcome::Finished;
+    return finishing.finish(pedido, name, OrderForm::now()) == OrderFinishing::Outcome::Finished;
 }
 
 TFrmLaboratorio::TFrmLaboratorio(QWidget* parent)

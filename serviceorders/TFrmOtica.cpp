@@ -39,17 +39,6 @@ template <class W> W* named(W* w, const QString& name) {
     return w;
 }
 
-bool blankMask(const QString& text) {
-    QString digits = text;
-    digits.remove(QLatin1Char('/')).remove(QLatin1Char(':'));
-    return digits.trimmed().isEmpty();
-}
-
-QString dateText(const QDate& d) {
-    return d.isValid() && d != QDate(1899, 12, 30) ? d.toString(QStringLiteral("dd/MM/yyyy"))
-                                                   : QString();
-}
-
 struct FrameOption {
     QChar code;
     const char* name;
@@ -242,10 +231,6 @@ void TFrmOtica::showEvent(QShowEvent* event) {
     }
 }
 
-QString TFrmOtica::now() const {
-    return Clock::now().time().toString(QStringLiteral("hh:mm:ss"));
-}
-
 void TFrmOtica::FormShow() {
     dialogs::attempt([&] { refreshList(); });
     DBGrid1->setFocus();
@@ -305,7 +290,7 @@ void TFrmOtica::NovoAtendimentoClick() {
         return;
     LimparOT();
     dialogs::attempt([&] {
-        const QString hora = now();
+        const QString hora = OrderForm::now();
         pedido_ = entry_.newOrder(hora);
         lbpedido->setText(OrderBook::numberText(pedido_));
         lbdata->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
@@ -362,7 +347,7 @@ void TFrmOtica::measureExit(QLineEdit* edit) {
 }
 
 void TFrmOtica::medatapExit() {
-    if (blankMask(medatap->text()))
+    if (OrderForm::blank(medatap->text()))
         return;
     if (!QDate::fromString(medatap->text(), QStringLiteral("dd/MM/yyyy")).isValid()) {
         dialogs::error(QStringLiteral("Data Inválida!"));
@@ -406,12 +391,10 @@ void TFrmOtica::btgravarClick() {
         for (auto it = lens_.cbegin(); it != lens_.cend(); ++it)
             if (it.value()->isChecked())
                 r.rx.lensOptions.insert(it.key());
-        r.datap = blankMask(medatap->text())
-                      ? Clock::today()
-                      : QDate::fromString(medatap->text(), QStringLiteral("dd/MM/yyyy"));
-        r.horap = mehorap->text().remove(QLatin1Char(':')).trimmed();
+        r.datap = OrderForm::forecastDate(medatap->text());
+        r.horap = OrderForm::forecastTime(mehorap->text());
         r.obs = edobs->text();
-        r.hora = now();
+        r.hora = OrderForm::now();
         switch (entry_.save(r).outcome) {
         case OpticsOrderEntry::SaveOutcome::NoClient:
             dialogs::inform(QStringLiteral("Cliente não Localizado"));
@@ -443,9 +426,9 @@ void TFrmOtica::DBGrid1CellClick() {
         edcliente->setText(h->cliente.toString());
         lbcliente->setText(h->nome);
         lbpedido->setText(OrderBook::numberText(pedido_));
-        lbdata->setText(dateText(h->data));
+        lbdata->setText(OrderForm::shownDate(h->data));
         lbhora->setText(h->hora);
-        medatap->setText(dateText(h->datap));
+        medatap->setText(OrderForm::shownDate(h->datap));
         mehorap->setText(h->horap);
         edobs->setText(h->obs);
         lbfone->setText(OrderBook::phoneText(h->fone1));
@@ -499,7 +482,8 @@ void TFrmOtica::IniciarAtendimentoClick() {
                           QStringLiteral("Iniciar Atendimento")))
         return;
     dialogs::attempt([&] {
-        OrderBook(*dm).start(list_.fieldByName(QStringLiteral("pedido")).asInteger(), now());
+        OrderBook(*dm).start(list_.fieldByName(QStringLiteral("pedido")).asInteger(),
+                             OrderForm::now());
         refreshList();
     });
 }
@@ -511,7 +495,8 @@ void TFrmOtica::ExcluirAtendimentoClick() {
                           QStringLiteral("Excluir Atendimento")))
         return;
     dialogs::attempt([&] {
-        OrderBook(*dm).remove(list_.fieldByName(QStringLiteral("pedido")).asInteger(), now());
+        OrderBook(*dm).remove(list_.fieldByName(QStringLiteral("pedido")).asInteger(),
+                              OrderForm::now());
         LimparOT();
         refreshList();
     });
@@ -533,20 +518,10 @@ void TFrmOtica::print(bool laboratory) {
     if (!list_.isActive() || list_.isEmpty())
         return;
     dialogs::attempt([&] {
-        OrderBook book(*dm);
-        ServiceOrderPrint p;
+        ServiceOrderPrint p =
+            OrderForm::printout(*dm, list_.fieldByName(QStringLiteral("pedido")).asInteger());
         p.kind = laboratory ? ServiceOrderPrint::Kind::OpticsLaboratory
                             : ServiceOrderPrint::Kind::OpticsClient;
-        dm->reopen(dm->parametros);
-        p.endereco = dm->parametros.fieldByName(QStringLiteral("endereco")).asString();
-        p.cnpj = dm->parametros.fieldByName(QStringLiteral("cnpj")).asString();
-        const std::optional<OrderHeader> h =
-            book.header(list_.fieldByName(QStringLiteral("pedido")).asInteger());
-        if (!h)
-            return;
-        p.order = *h;
-        if (auto c = book.findClient(h->cliente.toString()))
-            p.client = *c;
         p.items = items_;
         p.totalText = totalKnown_ ? FormatFloat(QStringLiteral("#,##0.00"), total_) : QString();
         p.frameOption = frameOptionName();

@@ -85,7 +85,6 @@ private:
     void refreshList();
     void print(bool laboratory);
     QString frameOptionName() const;
-    QString now() const;
 
     OpticsOrderEntry entry_;
     Query list_;

@@ -46,12 +46,6 @@ double amountOf(const QString& text) {
     return text.trimmed().isEmpty() ? 0 : ParseAmountText(text);
 }
 
-bool blankMask(const QString& text) {
-    QString digits = text;
-    digits.remove(QLatin1Char('/')).remove(QLatin1Char(':'));
-    return digits.trimmed().isEmpty();
-}
-
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
@@ -219,10 +213,6 @@ void TFrmPreVenda::showEvent(QShowEvent* event) {
     }
 }
 
-QString TFrmPreVenda::now() const {
-    return Clock::now().time().toString(QStringLiteral("hh:mm:ss"));
-}
-
 void TFrmPreVenda::FormShow() {
     dialogs::attempt([&] {
         dm->pedidos.close();
@@ -309,7 +299,7 @@ void TFrmPreVenda::NovaOSClick() {
         return;
     LimparOS();
     dialogs::attempt([&] {
-        const QString hora = now();
+        const QString hora = OrderForm::now();
         pedido_ = entry_.newOrder(hora);
         lbpedido->setText(OrderBook::numberText(pedido_));
         lbdata->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
@@ -363,7 +353,8 @@ void TFrmPreVenda::edunitExit() {
         return;
     dialogs::attempt([&] {
         entry_.addItem(pedido_, *service_, ParseAmountText(edqtd->text()),
-                       ParseAmountText(edunit->text()), clientCode(), cbtipo->currentText(), now());
+                       ParseAmountText(edunit->text()), clientCode(), cbtipo->currentText(),
+                       OrderForm::now());
         reloadItems();
         for (QLineEdit* e : {edservico, edqtd, static_cast<QLineEdit*>(edunit)})
             e->clear();
@@ -387,7 +378,7 @@ void TFrmPreVenda::DBGrid2DblClick() {
         item.qtd = items_.fieldByName(QStringLiteral("qtd")).asFloat();
         item.unit = items_.fieldByName(QStringLiteral("unit")).asFloat();
         item.total = items_.fieldByName(QStringLiteral("total")).asFloat();
-        entry_.deleteItem(pedido_, item, clientCode(), now());
+        entry_.deleteItem(pedido_, item, clientCode(), OrderForm::now());
         reloadItems();
         SumOrderItems();
     });
@@ -395,7 +386,7 @@ void TFrmPreVenda::DBGrid2DblClick() {
 }
 
 void TFrmPreVenda::btgravarEnter() {
-    if (!blankMask(medatap->text()))
+    if (!OrderForm::blank(medatap->text()))
         return;
     dialogs::attempt([&] {
         const QDateTime forecast = entry_.proposedForecast(pedido_, Clock::now());
@@ -421,17 +412,15 @@ void TFrmPreVenda::btgravarClick() {
         r.pedido = pedido_;
         r.clientText = edcliente->text();
         r.deposit = amountOf(edsinal->text());
-        r.datap = blankMask(medatap->text())
-                      ? Clock::today()
-                      : QDate::fromString(medatap->text(), QStringLiteral("dd/MM/yyyy"));
+        r.datap = OrderForm::forecastDate(medatap->text());
         if (!r.datap.isValid()) {
             dialogs::error(QStringLiteral("Data Inválida!"));
             medatap->setFocus();
             return;
         }
-        r.horap = mehorap->text().remove(QLatin1Char(':')).trimmed();
+        r.horap = OrderForm::forecastTime(mehorap->text());
         r.obs = mmobs->toPlainText();
-        r.hora = now();
+        r.hora = OrderForm::now();
         switch (entry_.save(r).outcome) {
         case ServiceOrderEntry::SaveOutcome::NoClient:
             dialogs::inform(QStringLiteral("Cliente não Localizado"));
@@ -461,14 +450,9 @@ void TFrmPreVenda::DBGrid1CellClick() {
         edcliente->setText(h->cliente.toString());
         lbcliente->setText(h->nome);
         lbpedido->setText(OrderBook::numberText(pedido_));
-        const auto date = [](const QDate& d) {
-            return d.isValid() && d != QDate(1899, 12, 30)
-                       ? d.toString(QStringLiteral("dd/MM/yyyy"))
-                       : QString();
-        };
-        lbdata->setText(date(h->data));
+        lbdata->setText(OrderForm::shownDate(h->data));
         lbhora->setText(h->hora);
-        medatap->setText(date(h->datap));
+        medatap->setText(OrderForm::shownDate(h->datap));
         mehorap->setText(h->horap);
         mmobs->setPlainText(h->obs);
         lbfone->setText(OrderBook::phoneText(h->fone1));
@@ -484,7 +468,8 @@ void TFrmPreVenda::IniciarAtendimentoClick() {
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Iniciar O.S")))
         return;
     dialogs::attempt([&] {
-        OrderBook(*dm).start(list_.fieldByName(QStringLiteral("pedido")).asInteger(), now());
+        OrderBook(*dm).start(list_.fieldByName(QStringLiteral("pedido")).asInteger(),
+                             OrderForm::now());
         refreshList();
     });
 }
@@ -495,7 +480,8 @@ void TFrmPreVenda::ExcluirOSClick() {
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Excluir O.S")))
         return;
     dialogs::attempt([&] {
-        OrderBook(*dm).remove(list_.fieldByName(QStringLiteral("pedido")).asInteger(), now());
+        OrderBook(*dm).remove(list_.fieldByName(QStringLiteral("pedido")).asInteger(),
+                              OrderForm::now());
         refreshList();
     });
 }
@@ -518,19 +504,8 @@ void TFrmPreVenda::ImprimirOSClick() {
     if (!list_.isActive() || list_.isEmpty())
         return;
     dialogs::attempt([&] {
-        ServiceOrderPrint p;
-        OrderBook book(*dm);
-        const int pedido = list_.fieldByName(QStringLiteral("pedido")).asInteger();
-        dm->reopen(dm->parametros);
-        p.endereco = dm->parametros.fieldByName(QStringLiteral("endereco")).asString();
-        p.cnpj = dm->parametros.fieldByName(QStringLiteral("cnpj")).asString();
-        const std::optional<OrderHeader> h = book.header(pedido);
-        if (!h)
-            return;
-        p.order = *h;
-        if (auto c = book.findClient(h->cliente.toString()))
-            p.client = *c;
-        p.items = book.items(pedido);
+        ServiceOrderPrint p =
+            OrderForm::printout(*dm, list_.fieldByName(QStringLiteral("pedido")).asInteger());
         p.totalText = edtotal->text();
         p.depositText = edsinal->text().isEmpty() ? QStringLiteral("0,00") : edsinal->text();
         ServiceOrderReport report(p);

@@ -86,7 +86,6 @@ private:
     void reloadItems();
     void SumOrderItems();
     QVariant clientCode() const;
-    QString now() const;
 
     ServiceOrderEntry entry_;
     Query list_;

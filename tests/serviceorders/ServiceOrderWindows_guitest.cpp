@@ -1,6 +1,7 @@
 // The service-order, optics and laboratory windows driven offscreen by their
 // component names against the private server.
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
 #include "serviceorders/TFrmCotacao.h"
 #include "serviceorders/TFrmLaboratorio.h"
 #include "serviceorders/TFrmOtica.h"
@@ -40,6 +41,11 @@ protected:
     ScriptedDialogs dialogs;
     qv::test::RecordedReports reports;
 };
+
+TEST_F(OrderWindowsTest, TheMainWindowKeysFindTheWindowsByClassName) {
+    for (const char* name : {"TFrmPreVenda", "TFrmCotacao", "TFrmOtica", "TFrmLaboratorio"})
+        EXPECT_TRUE(WindowRegistry::contains(QLatin1String(name))) << name;
+}
 
 TEST_F(OrderWindowsTest, ServiceOrderFromNewOrderToSaveAndPrintout) {
     TFrmPreVenda w;
@@ -211,11 +217,34 @@ TEST_F(OrderWindowsTest, OpticsOrderSavedTwiceAndTheNextOrderStartsBlank) {
     EXPECT_TRUE(reports.last().layout.pages().at(0).find(QStringLiteral("Opção Armação: Nylon")));
     EXPECT_TRUE(reports.last().layout.pages().at(0).find(QStringLiteral("( X ) Resina")));
 
+    w.ImprimirViaCliente1->trigger();
+    ASSERT_EQ(reports.shown().size(), 2u);
+    const auto& client = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(client.find(QStringLiteral("Via Cliente")));
+    EXPECT_TRUE(client.find(QStringLiteral("40,00"))) << "the items' total";
+    EXPECT_FALSE(client.contains(QStringLiteral("Opção Armação")));
+
     dialogs.answer(DialogResult::Yes);
     w.NovoAtendimento1->trigger();
     for (QRadioButton* b : {w.rbNylon, w.rbAcetato, w.rbParafusos, w.rbAroMetal})
         EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
     EXPECT_FALSE(w.lensBox(QStringLiteral("Resina"))->isChecked());
+
+    // An order with a lens only, no prescription: nothing of the order shown
+    // before stays in the fields.
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, os_i, cliente, datap) VALUES "
+                       "(130, 'O', 0, 11, '2025-03-01')"));
+    run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
+                       "(130, 103, 'PR', 1, 30, 30)"));
+    w.FormShow();
+    qv::test::clickRow(*w.DBGrid1, 1);
+    ASSERT_EQ(w.currentOrder(), 124);
+    qv::test::clickRow(*w.DBGrid1, 0);
+    ASSERT_EQ(w.currentOrder(), 130);
+    EXPECT_EQ(w.edarmacao->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.edlente->text(), QStringLiteral("103"));
+    EXPECT_FALSE(w.rbNylon->isChecked());
+    EXPECT_TRUE(w.field(QStringLiteral("LODEsferico"))->text().isEmpty());
 }
 
 TEST_F(OrderWindowsTest, LaboratoryFinishesOnlyWithAUsersName) {

@@ -392,6 +392,11 @@ void TFrmOtica::btgravarClick() {
             if (it.value()->isChecked())
                 r.rx.lensOptions.insert(it.key());
         r.datap = OrderForm::forecastDate(medatap->text());
+        if (!r.datap.isValid()) {
+            dialogs::error(QStringLiteral("Data Inválida!"));
+            medatap->setFocus();
+            return;
+        }
         r.horap = OrderForm::forecastTime(mehorap->text());
         r.obs = edobs->text();
         r.hora = OrderForm::now();

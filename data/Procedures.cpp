@@ -101,8 +101,11 @@ void Procedures::sp_a_vendafec(Connection& connection, const SaleCloseValues& v)
 }
 
 void Procedures::sp_i_pedido(Connection& connection, int p_pedido, const QDate& p_data,
-                             const QString& p_hora, const QString& p_tipo, int p_vendedor) {
-    call(connection, QStringLiteral("sp_i_pedido"), {p_pedido, p_data, p_hora, p_tipo, p_vendedor});
+                             const QString& p_hora, const QString& p_tipo,
+                             std::optional<int> p_vendedor) {
+    call(connection, QStringLiteral("sp_i_pedido"),
+         {p_pedido, p_data, p_hora, p_tipo,
+          p_vendedor ? QVariant(*p_vendedor) : QVariant(QMetaType(QMetaType::Int))});
 }
 
 void Procedures::sp_i_movpedido(Connection& connection, int m_venda, int m_produto, double m_qtd,

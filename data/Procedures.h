@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace qv {
 
@@ -35,8 +36,10 @@ public:
     static void sp_i_movvenda(Connection& connection, int m_seq, const QString& m_vendaI,
                               int m_produto, double m_qtd, double m_unit, double m_total);
     static void sp_a_vendafec(Connection& connection, const SaleCloseValues& values);
+    // An order whose operator is no salesperson has no seller: NULL.
     static void sp_i_pedido(Connection& connection, int p_pedido, const QDate& p_data,
-                            const QString& p_hora, const QString& p_tipo, int p_vendedor);
+                            const QString& p_hora, const QString& p_tipo,
+                            std::optional<int> p_vendedor);
     static void sp_i_movpedido(Connection& connection, int m_venda, int m_produto, double m_qtd,
                                double m_unit, double m_total, const QString& m_und);
     static void sp_a_pedido(Connection& connection, int p_pedido, const QDate& p_liberacao,

@@ -223,6 +223,14 @@ TEST_F(ProceduresTest, OrderRunsFromCreationToPayment) {
     EXPECT_EQ(order["liberado"].toInt(), 12) << "payment keeps the finishing columns";
 }
 
+TEST_F(ProceduresTest, AnOrderWithoutASellerStoresNull) {
+    Procedures::sp_i_pedido(conn, 502, QDate(2024, 6, 3), QStringLiteral("09:15:00"),
+                            QStringLiteral("S"), std::nullopt);
+    const QVariantMap order = row(QStringLiteral("SELECT vendedor, os_i FROM pedidos"));
+    EXPECT_TRUE(order["vendedor"].isNull());
+    EXPECT_EQ(order["os_i"].toInt(), 0);
+}
+
 TEST_F(ProceduresTest, RefusedCallRaisesAndEarlierRowsStay) {
     Procedures::sp_i_pedido(conn, 600, QDate(2024, 6, 3), QStringLiteral("09:15:00"),
                             QStringLiteral("S"), 7);

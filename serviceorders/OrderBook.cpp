@@ -1,0 +1,299 @@
+#include "serviceorders/OrderBook.h"
+#include "data/AuditRow.h"
+#include "data/Procedures.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+int OrderBook::drawNumber() {
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    // The counter row stays locked until the caller's transaction ends, so
+    // two workstations never take the same number.
+    c.run(QStringLiteral("UPDATE parametros SET pedido = LAST_INSERT_ID(COALESCE(pedido, 0) + 1)"));
+    const int number = c.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+    tx.commit();
+    return number;
+}
+
+std::optional<int> OrderBook::sellerOf(const QString& operatorName) {
+    const QVariant code = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT codigo FROM fornecedores WHERE apelido = ? LIMIT 1"),
+        {operatorName});
+    if (!code.isValid() || code.isNull())
+        return std::nullopt;
+    return code.toInt();
+}
+
+int OrderBook::create(QChar tipo, const QString& hora) {
+    TransactionGuard tx(dm_.ZConnection1);
+    const int number = drawNumber();
+    const bool service = tipo == QLatin1Char(codes::OrderService);
+    audit(routineOf(tipo), codes::AuditInsertion,
+          (service ? QStringLiteral("INICIO DA O.S. : ") : QStringLiteral("INICIO O.T. : ")) +
+              numberText(number),
+          0, 0, QString(), hora);
+    Procedures::sp_i_pedido(dm_.ZConnection1, number, Clock::today(), hora, QString(tipo),
+                            sellerOf(session().userName()));
+    tx.commit();
+    return number;
+}
+
+QStringList OrderBook::listSql() {
+    return {QStringLiteral("select P.cliente,C.nome,P.pedido,P.liberacao,P.os_i,P.horaL,P.datap,"
+                           "P.horap"),
+            QStringLiteral("from pedidos P, clientes C"),
+            QStringLiteral("where (P.cliente=C.codigo)"),
+            QStringLiteral("and (P.os_i=0 or P.os_i=2)"),
+            QStringLiteral("and (P.tipo = :tipo)"),
+            QStringLiteral("order by P.datap,P.horap")};
+}
+
+QStringList OrderBook::startedSql() {
+    return {QStringLiteral("select P.cliente,C.nome,P.pedido,P.os_i,P.data,P.hora,P.datap,P.horap,"
+                           "P.tipo"),
+            QStringLiteral("from pedidos P, clientes C"),
+            QStringLiteral("where P.cliente=C.codigo"),
+            QStringLiteral("and (P.liberacao is null)"),
+            QStringLiteral("and (P.os_i = 1)"),
+            QStringLiteral("and (P.tipo = :tipo)"),
+            QStringLiteral("order by P.datap,P.horap")};
+}
+
+QStringList OrderBook::itemsSql(bool byName) {
+    QStringList sql{QStringLiteral("select M.venda,M.produto,M.qtd,M.unit,M.total,P.nome,P.tempo"),
+                    QStringLiteral("from movpedido M, produtos P"),
+                    QStringLiteral("where M.produto=P.codigo"),
+                    QStringLiteral("and M.venda = :venda")};
+    if (byName)
+        sql << QStringLiteral("order by P.nome");
+    return sql;
+}
+
+std::optional<OrderState> OrderBook::lock(int pedido) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT pedido, os_i, tipo, cliente, datapg, liberacao FROM pedidos "
+                       "WHERE pedido = ? FOR UPDATE"),
+        {pedido});
+    if (!q.next())
+        return std::nullopt;
+    OrderState s;
+    s.pedido = q.value(0).toInt();
+    s.os_i = q.value(1).toInt();
+    const QString tipo = q.value(2).toString();
+    s.tipo = tipo.isEmpty() ? QChar() : tipo.at(0);
+    s.cliente = q.value(3);
+    s.datapg = q.value(4).toDate();
+    s.liberacao = q.value(5).toDate();
+    return s;
+}
+
+std::optional<OrderHeader> OrderBook::header(int pedido) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT P.pedido, P.cliente, C.nome, C.fone1, P.data, P.hora, P.datap, "
+                       "P.horap, P.obs FROM pedidos P LEFT JOIN clientes C ON C.codigo = P.cliente "
+                       "WHERE P.pedido = ?"),
+        {pedido});
+    if (!q.next())
+        return std::nullopt;
+    OrderHeader h;
+    h.pedido = q.value(0).toInt();
+    h.cliente = q.value(1);
+    h.nome = q.value(2).toString();
+    h.fone1 = q.value(3).toString();
+    h.data = q.value(4).toDate();
+    h.hora = q.value(5).toString().left(5);
+    h.datap = q.value(6).toDate();
+    h.horap = q.value(7).toString();
+    h.obs = q.value(8).toString();
+    return h;
+}
+
+QVector<OrderItem> OrderBook::items(int pedido, bool byName) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT M.produto, P.nome, M.qtd, M.unit, M.total, M.und, P.tempo "
+                       "FROM movpedido M JOIN produtos P ON M.produto = P.codigo "
+                       "WHERE M.venda = ?") +
+            (byName ? QStringLiteral(" ORDER BY P.nome") : QString()),
+        {pedido});
+    QVector<OrderItem> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(),
+                       q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toString(),
+                       q.value(6).toString()});
+    return out;
+}
+
+double OrderBook::itemsTotal(int pedido) {
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(total), 0) FROM movpedido WHERE venda = ?"),
+                {pedido})
+        .toDouble();
+}
+
+std::optional<int> OrderBook::parseCode(const QString& typed) {
+    bool ok = false;
+    const int code = typed.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+std::optional<ClientInfo> OrderBook::findClient(const QString& typed) {
+    const std::optional<int> code = parseCode(typed);
+    if (!code)
+        return std::nullopt;
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT codigo, nome, fone1, cpf FROM clientes WHERE codigo = ?"), {*code});
+    if (!q.next())
+        return std::nullopt;
+    return ClientInfo{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                      q.value(3).toString()};
+}
+
+std::optional<int> OrderBook::registeredClient(const QString& typed) {
+    const std::optional<ClientInfo> c = findClient(typed);
+    return c ? std::optional<int>(c->codigo) : std::nullopt;
+}
+
+QString OrderBook::phoneText(const QString& fone1) {
+    return QLatin1Char('(') + fone1.mid(0, 2) + QLatin1Char(')') + fone1.mid(2, 5) +
+           QLatin1Char('-') + fone1.mid(7, 4);
+}
+
+void OrderBook::save(int pedido, const OrderSaveValues& v) {
+    dm_.ZConnection1.run(QStringLiteral("UPDATE pedidos SET cliente = ?, subtotal = ?, total = ?, "
+                                        "datap = ?, horap = ?, obs = ? WHERE pedido = ?"),
+                         {v.cliente, v.amount, v.amount, v.datap, v.horap,
+                          v.obs.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : v.obs,
+                          pedido});
+}
+
+int OrderBook::insertDeposit(int cliente, double deposit) {
+    TransactionGuard tx(dm_.ZConnection1);
+    const int number = drawNumber();
+    dm_.ZConnection1.run(
+        QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, data, "
+                       "os_i, tipo) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
+        {number, deposit, deposit, cliente, Clock::today(), codes::OrderAtCashier,
+         QString(QLatin1Char(codes::OrderService))});
+    tx.commit();
+    return number;
+}
+
+template <class Change> bool OrderBook::transition(int pedido, int from, Change change) {
+    TransactionGuard tx(dm_.ZConnection1);
+    const std::optional<OrderState> order = lock(pedido);
+    if (!order || order->os_i != from)
+        return false;
+    change(*order);
+    tx.commit();
+    return true;
+}
+
+bool OrderBook::start(int pedido, const QString& hora) {
+    return transition(pedido, codes::OrderEditing, [&](const OrderState& o) {
+        const bool service = o.tipo == QLatin1Char(codes::OrderService);
+        audit(routineOf(o.tipo), codes::AuditChange,
+              (service ? QStringLiteral("ATENDIMENTO DA O.S. : ")
+                       : QStringLiteral("ATENDIMENTO DA O.T. : ")) +
+                  QString::number(pedido),
+              o.cliente, 0, QString(), hora);
+        dm_.ZConnection1.run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = ?"),
+                             {codes::OrderOpen, pedido});
+    });
+}
+
+bool OrderBook::finish(int pedido, int technician, const QString& technicianName,
+                       const QString& hora) {
+    TransactionGuard tx(dm_.ZConnection1);
+    const std::optional<OrderState> o = lock(pedido);
+    // Listed as started: state 1 and not yet released.
+    if (!o || o->os_i != codes::OrderOpen || o->liberacao.isValid())
+        return false;
+    const bool service = o->tipo == QLatin1Char(codes::OrderService);
+    audit(routineOf(o->tipo), codes::AuditChange,
+          (service ? QStringLiteral("FNAL DA O.S. : ") : QStringLiteral("FNAL DA O.T. : ")) +
+              QString::number(pedido),
+          o->cliente, 0, QStringLiteral("Técnico: ") + technicianName, hora);
+    // The laboratory sends an order that was paid beforehand straight to
+    // paid; orders in service always wait at the cashier.
+    const int state = !service && o->datapg.isValid() ? codes::OrderPaid : codes::OrderAtCashier;
+    Procedures::sp_a_pedido(dm_.ZConnection1, pedido, Clock::today(), technician, hora.left(5),
+                            state);
+    tx.commit();
+    return true;
+}
+
+bool OrderBook::remove(int pedido, const QString& hora) {
+    TransactionGuard tx(dm_.ZConnection1);
+    const std::optional<OrderState> o = lock(pedido);
+    if (!o || (o->os_i != codes::OrderEditing && o->os_i != codes::OrderAtCashier))
+        return false;
+    const bool service = o->tipo == QLatin1Char(codes::OrderService);
+    audit(
+        routineOf(o->tipo), codes::AuditDeletion,
+        (service ? QStringLiteral("Exclusão DA O.S. : ") : QStringLiteral("Exclusão DA O.T. : ")) +
+            QString::number(pedido),
+        o->cliente, 0, QString(), hora);
+    Connection& c = dm_.ZConnection1;
+    c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {pedido});
+    c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {pedido});
+    c.run(QStringLiteral("DELETE FROM pedidos WHERE pedido = ?"), {pedido});
+    tx.commit();
+    return true;
+}
+
+bool OrderBook::receive(int pedido, double desconto, const QDate& datapg, int opcaixa) {
+    return transition(pedido, codes::OrderAtCashier, [&](const OrderState&) {
+        Procedures::sp_a_pedidofec(dm_.ZConnection1, pedido, desconto, datapg, codes::OrderPaid,
+                                   opcaixa);
+    });
+}
+
+bool OrderBook::cancel(int pedido) {
+    return transition(pedido, codes::OrderPaid, [&](const OrderState&) {
+        dm_.ZConnection1.run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = ?"),
+                             {codes::OrderCancelled, pedido});
+    });
+}
+
+bool OrderBook::returnToCashier(int pedido) {
+    return transition(pedido, codes::OrderCancelled, [&](const OrderState&) {
+        dm_.ZConnection1.run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = ?"),
+                             {codes::OrderAtCashier, pedido});
+    });
+}
+
+void OrderBook::audit(AuditRoutine rotina, char operacao, const QString& historico,
+                      const QVariant& cliente, double valor, const QString& obs,
+                      const QString& hora) {
+    AuditRow row;
+    row.rotina = rotina;
+    row.operacao = operacao;
+    row.historico = historico;
+    row.favorecido = cliente;
+    row.valor = valor;
+    row.obs = obs;
+    row.hora = hora;
+    row.writeThroughProcedure(dm_);
+}
+
+AuditRoutine OrderBook::routineOf(QChar tipo) {
+    return tipo == QLatin1Char(codes::OrderService) ? AuditRoutine::OS : AuditRoutine::OT;
+}
+
+QString OrderBook::numberText(int pedido) {
+    return FormatFloat(QStringLiteral("000000"), pedido);
+}
+
+QString OrderBook::forecastNote(const QDate& datap, const QString& horap) {
+    return QStringLiteral("Previsão: ") + datap.toString(QStringLiteral("yyyy/MM/dd")) +
+           QStringLiteral(" - ") + horap;
+}
+
+} // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+#include "serviceorders/OrderBook.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace qv {
+
+class Tdm;
+
+// What an order printout shows, as the window holds it.
+struct ServiceOrderPrint {
+    enum class Kind { ServiceOrder, OpticsClient, OpticsLaboratory };
+    Kind kind = Kind::ServiceOrder;
+    QString endereco; // the shop's address and CNPJ
+    QString cnpj;
+    ClientInfo client;
+    OrderHeader order;
+    QVector<OrderItem> items;
+    QString totalText;   // as the window's total field shows it
+    QString depositText; // service orders: the deposit field's text
+    // Laboratory copy: the frame option's name ("Nylon", ... ; empty for
+    // none), the texts of the measure and prescription fields by column,
+    // and the lens options chosen.
+    QString frameOption;
+    QHash<QString, QString> fieldTexts;
+    QSet<QString> lensOptions;
+};
+
+// What the order windows share between their fields and the tables: the
+// command's time, the forecast fields and the printout's data.
+class OrderForm {
+public:
+    // The current time "hh:mm:ss", the time text of a command.
+    static QString now();
+    // Whether a masked field ("  /  /    ", "  :  ") holds no digit.
+    static bool blank(const QString& maskedText);
+    // The forecast date field: today when blank; an invalid date when the
+    // text is no date.
+    static QDate forecastDate(const QString& maskedText);
+    // The forecast time field as stored: without the colon.
+    static QString forecastTime(const QString& maskedText);
+    // A stored date as the windows show it: blank when null or 30/12/1899.
+    static QString shownDate(const QDate& date);
+    // The shop, the order, its client and items of a printout.
+    static ServiceOrderPrint printout(Tdm& dm, int pedido);
+};
+
+} // namespace qv

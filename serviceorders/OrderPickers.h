@@ -1,0 +1,22 @@
+#pragma once
+// The lookups the order windows open with F10: the client registry, the
+// services registry and the product lookup belong to the registries and
+// open by class name; until they are part of the program the operator is
+// told so. Included by the order windows only.
+#include "platform/core/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
+
+namespace qv::orderpickers {
+
+inline const QString kClients = QStringLiteral("TFrmCadClientes");
+inline const QString kServices = QStringLiteral("TFrmCadServicos");
+inline const QString kProducts = QStringLiteral("TFrmProdutosCons");
+
+inline void open(const QString& className, QWidget* caller) {
+    dialogs::attempt([&] {
+        if (WindowRegistry::open(className, caller) == WindowRegistry::OpenResult::NotAvailable)
+            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+    });
+}
+
+} // namespace qv::orderpickers

@@ -1,0 +1,118 @@
+#include "serviceorders/ServiceOrderEntry.h"
+#include "data/AuditRow.h"
+#include "data/Procedures.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+std::optional<ServiceOffer> ServiceOrderEntry::findService(const QString& typed,
+                                                           const QString& place) {
+    const std::optional<int> code = OrderBook::parseCode(typed);
+    if (!code)
+        return std::nullopt;
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT codigo, nome, undint, venda, vlroticas FROM produtos "
+                       "WHERE servico = 'S' AND codigo = ?"),
+        {*code});
+    if (!q.next())
+        return std::nullopt;
+    const bool optics = place.startsWith(QLatin1Char('2'));
+    return ServiceOffer{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                        q.value(optics ? 4 : 3).toDouble()};
+}
+
+bool ServiceOrderEntry::hasItem(int pedido, int produto) {
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT 1 FROM movpedido WHERE venda = ? AND produto = ? LIMIT 1"),
+                {pedido, produto})
+        .isValid();
+}
+
+void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
+                                const QVariant& cliente, const QString& place,
+                                const QString& hora) {
+    TransactionGuard tx(dm_.ZConnection1);
+    Procedures::sp_i_movpedido(dm_.ZConnection1, pedido, service.codigo, qtd, unit,
+                               RoundHalfAway(unit * qtd, 2), service.undint);
+    book_.audit(AuditRoutine::ItemOS, codes::AuditInsertion, service.nome, cliente, 0,
+                QStringLiteral("O.S. : ") + OrderBook::numberText(pedido) + QStringLiteral(" - ") +
+                    place,
+                hora);
+    tx.commit();
+}
+
+bool ServiceOrderEntry::deleteItem(int pedido, const OrderItem& item, const QVariant& cliente,
+                                   const QString& hora) {
+    TransactionGuard tx(dm_.ZConnection1);
+    QSqlQuery gone = dm_.ZConnection1.run(
+        QStringLiteral("DELETE FROM movpedido WHERE venda = ? AND produto = ? AND qtd = ? "
+                       "AND unit = ? AND total = ? LIMIT 1"),
+        {pedido, item.produto, item.qtd, item.unit, item.total});
+    if (gone.numRowsAffected() < 1)
+        return false;
+    AuditRow row;
+    row.rotina = AuditRoutine::PreVenda;
+    row.operacao = codes::AuditDeletion;
+    row.historico = QStringLiteral("PRÉ-VENDA: ") + OrderBook::numberText(pedido) +
+                    QStringLiteral(" - ") + item.nome + QStringLiteral(" - QTD: ") +
+                    FloatToStr(item.qtd);
+    row.favorecido = cliente;
+    row.valor = item.total;
+    row.hora = hora;
+    row.writeThroughDataset(dm_);
+    tx.commit();
+    return true;
+}
+
+int ServiceOrderEntry::durationMinutes(const QString& tempo) {
+    bool ok = false;
+    const int hhmm = tempo.trimmed().toInt(&ok);
+    if (!ok || hhmm < 0)
+        return 0;
+    return hhmm / 100 * 60 + hhmm % 100;
+}
+
+QDateTime ServiceOrderEntry::proposedForecast(int pedido, const QDateTime& now) {
+    int minutes = 0;
+    for (const OrderItem& item : book_.items(pedido))
+        minutes += durationMinutes(item.tempo);
+    return now.addSecs(qint64(minutes) * 60);
+}
+
+ServiceOrderEntry::SaveResult ServiceOrderEntry::save(const SaveRequest& r) {
+    SaveResult result;
+    const std::optional<int> cliente = book_.registeredClient(r.clientText);
+    if (!cliente) {
+        result.outcome = SaveOutcome::NoClient;
+        return result;
+    }
+    TransactionGuard tx(dm_.ZConnection1);
+    const std::optional<OrderState> order = book_.lock(r.pedido);
+    if (!order || order->os_i != codes::OrderEditing ||
+        order->tipo != QLatin1Char(codes::OrderService)) {
+        result.outcome = SaveOutcome::NotEditing;
+        return result;
+    }
+    const double total = book_.itemsTotal(r.pedido);
+    const double deposit = RoundHalfAway(r.deposit, 2);
+    const double balance = RoundHalfAway(total - deposit, 2);
+    result.amount = balance > 0 ? balance : 0;
+    const QString note = OrderBook::forecastNote(r.datap, r.horap);
+    const QString number = OrderBook::numberText(r.pedido);
+    if (deposit > 0) {
+        result.depositNumber = book_.insertDeposit(*cliente, deposit);
+        book_.audit(AuditRoutine::OS, codes::AuditInsertion,
+                    QStringLiteral("SINAL DA O.S. : ") + number, *cliente, deposit, note, r.hora);
+    }
+    book_.save(r.pedido, {*cliente, result.amount, r.datap, r.horap, r.obs});
+    book_.audit(AuditRoutine::OS, codes::AuditInsertion,
+                QStringLiteral("FINAL DA O.S. : ") + number, *cliente, result.amount, note, r.hora);
+    tx.commit();
+    return result;
+}
+
+} // namespace qv

@@ -1,0 +1,73 @@
+#pragma once
+#include "serviceorders/OrderBook.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// A service as the service-order window prices it.
+struct ServiceOffer {
+    int codigo = 0;
+    QString nome;
+    QString undint;
+    double unit = 0; // `vlroticas` at the optics place, else `venda`
+};
+
+// The steps of the service-order window ("O.S."): opening an order, its
+// services, the forecast proposal and the save with its deposit.
+class ServiceOrderEntry {
+public:
+    explicit ServiceOrderEntry(Tdm& dm) : dm_(dm), book_(dm) {}
+
+    // "Nova O.S.": the new order's number; `hora` is the command's time.
+    int newOrder(const QString& hora) { return book_.create(QLatin1Char('S'), hora); }
+
+    // A registered service by its typed code and the place ("1-NA LOJA",
+    // "2-ÓTICA"): a code that is not a whole number finds nothing.
+    std::optional<ServiceOffer> findService(const QString& typed, const QString& place);
+    bool hasItem(int pedido, int produto);
+
+    // One item through `sp_i_movpedido` and its "ITEM/O.S." audit row.
+    void addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
+                 const QVariant& cliente, const QString& place, const QString& hora);
+    // Deletes this one item row (not every row of the service) with its
+    // "PRÉ-VENDA" audit row; false when the row is no longer there.
+    bool deleteItem(int pedido, const OrderItem& item, const QVariant& cliente,
+                    const QString& hora);
+
+    // The proposed forecast: now moved forward by the sum of the items'
+    // service times, each an hhmm duration ("0130" is an hour and a half).
+    QDateTime proposedForecast(int pedido, const QDateTime& now);
+    static int durationMinutes(const QString& tempo);
+
+    struct SaveRequest {
+        int pedido = 0;
+        QString clientText;
+        double deposit = 0;
+        QDate datap;
+        QString horap;
+        QString obs;
+        QString hora; // the command's time
+    };
+    enum class SaveOutcome { Saved, NoClient, NotEditing };
+    struct SaveResult {
+        SaveOutcome outcome = SaveOutcome::Saved;
+        double amount = 0;     // saved as the order's total
+        int depositNumber = 0; // 0 without a deposit row
+    };
+    // "Gravar O.S.": in one transaction, the deposit row with its audit row
+    // when there is a deposit, the order's save and its "FINAL" audit row.
+    // Nothing is written without a registered client or when the order is
+    // no longer being edited.
+    SaveResult save(const SaveRequest& request);
+
+private:
+    Tdm& dm_;
+    OrderBook book_;
+};
+
+} // namespace qv

@@ -1,0 +1,143 @@
+// The service-order steps: services priced by place, one item deleted at a
+// time, the forecast proposal, and the save with its deposit as one
+// transaction.
+#include "BuildSettings.h"
+#include "serviceorders/ServiceOrderEntry.h"
+#include "tests/serviceorders/OrderFixture.h"
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+namespace {
+
+class ServiceOrderEntryTest : public qv::test::OrderFixture {
+protected:
+    const QString hora = QStringLiteral("10:00:00");
+    int orderWithItems() {
+        ServiceOrderEntry entry(*db);
+        const int pedido = entry.newOrder(hora);
+        const auto s = entry.findService(QStringLiteral("201"), QStringLiteral("1-NA LOJA"));
+        entry.addItem(pedido, *s, 3, s->unit, 10, QStringLiteral("1-NA LOJA"), hora);
+        return pedido;
+    }
+    ServiceOrderEntry::SaveRequest request(int pedido, double deposit) {
+        return {pedido,
+                QStringLiteral("10"),
+                deposit,
+                QDate(2025, 3, 7),
+                QStringLiteral("1430"),
+                QString(),
+                QStringLiteral("10:20:00")};
+    }
+};
+
+TEST_F(ServiceOrderEntryTest, ServicesAreFoundByWholeCodeAndPricedByPlace) {
+    ServiceOrderEntry entry(*db);
+    EXPECT_DOUBLE_EQ(entry.findService(QStringLiteral("201"), QStringLiteral("1-NA LOJA"))->unit,
+                     50);
+    EXPECT_DOUBLE_EQ(entry.findService(QStringLiteral("201"), QStringLiteral("2-ÓTICA"))->unit, 40);
+    for (const char* typed : {"101", "", "abc", "201 or 1=1", "999"})
+        EXPECT_FALSE(entry.findService(QLatin1String(typed), QStringLiteral("1-NA LOJA"))) << typed;
+}
+
+TEST_F(ServiceOrderEntryTest, SaveWritesTheDepositRowAndTheBalance) {
+    const int pedido = orderWithItems();
+    EXPECT_TRUE(audit(QStringLiteral("AJUSTE DE ARMACAO")).found);
+    EXPECT_EQ(audit(QStringLiteral("AJUSTE DE ARMACAO")).obs,
+              QStringLiteral("O.S. : 000124 - 1-NA LOJA"));
+    const auto r = ServiceOrderEntry(*db).save(request(pedido, 50));
+    ASSERT_EQ(r.outcome, ServiceOrderEntry::SaveOutcome::Saved);
+    EXPECT_EQ(r.depositNumber, 125);
+    EXPECT_EQ(counter(), 125);
+    QSqlQuery d = run(QStringLiteral("SELECT subtotal, total, cliente, os_i, tipo, desconto, data "
+                                     "FROM pedidos WHERE pedido = 125"));
+    ASSERT_TRUE(d.next());
+    EXPECT_DOUBLE_EQ(d.value(0).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(d.value(1).toDouble(), 50);
+    EXPECT_EQ(d.value(2).toInt(), 10);
+    EXPECT_EQ(d.value(3).toInt(), 2);
+    EXPECT_EQ(d.value(4).toString(), QStringLiteral("S"));
+    EXPECT_DOUBLE_EQ(d.value(5).toDouble(), 0);
+    EXPECT_EQ(d.value(6).toDate(), QDate(2025, 3, 5));
+    QSqlQuery o = run(QStringLiteral(
+        "SELECT subtotal, total, datap, horap, obs, os_i FROM pedidos WHERE pedido = 124"));
+    ASSERT_TRUE(o.next());
+    EXPECT_DOUBLE_EQ(o.value(0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(o.value(1).toDouble(), 100);
+    EXPECT_EQ(o.value(2).toDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(o.value(3).toString(), QStringLiteral("1430"));
+    EXPECT_TRUE(o.value(4).isNull());
+    EXPECT_EQ(o.value(5).toInt(), 0) << "the save does not start the order";
+    const auto sinal = audit(QStringLiteral("SINAL DA O.S. : 000124"));
+    EXPECT_DOUBLE_EQ(sinal.valor, 50);
+    EXPECT_EQ(sinal.obs, QStringLiteral("Previsão: 2025/03/07 - 1430"));
+    EXPECT_DOUBLE_EQ(audit(QStringLiteral("FINAL DA O.S. : 000124")).valor, 100);
+}
+
+TEST_F(ServiceOrderEntryTest, DepositAboveTheTotalSavesZeroAndNoClientSavesNothing) {
+    const int pedido = orderWithItems();
+    auto noClient = request(pedido, 50);
+    for (const char* typed : {"", "99", "10x"}) {
+        noClient.clientText = QLatin1String(typed);
+        EXPECT_EQ(ServiceOrderEntry(*db).save(noClient).outcome,
+                  ServiceOrderEntry::SaveOutcome::NoClient);
+    }
+    EXPECT_EQ(counter(), 124);
+    const auto r = ServiceOrderEntry(*db).save(request(pedido, 200));
+    EXPECT_DOUBLE_EQ(r.amount, 0);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 125")).toDouble(), 200);
+}
+
+TEST_F(ServiceOrderEntryTest, AFailureAfterTheDepositRowLeavesNoRowAndNoMovedCounter) {
+    const int pedido = orderWithItems();
+    // The deposit's audit row cannot be written: the deposit row and the
+    // drawn number go back with it.
+    run(QStringLiteral("DROP PROCEDURE sp_i_rastro"));
+    EXPECT_ANY_THROW(ServiceOrderEntry(*db).save(request(pedido, 50)));
+    TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
+                                QStringLiteral("/data/sql/procedures.sql"));
+    EXPECT_EQ(counter(), 124);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT cliente FROM pedidos WHERE pedido = 124")).isNull());
+}
+
+TEST_F(ServiceOrderEntryTest, DeletingAnItemDeletesThatRowOnly) {
+    const int pedido = orderWithItems();
+    ServiceOrderEntry entry(*db);
+    const auto s = entry.findService(QStringLiteral("201"), QStringLiteral("1-NA LOJA"));
+    EXPECT_TRUE(entry.hasItem(pedido, 201));
+    entry.addItem(pedido, *s, 1, s->unit, 10, QStringLiteral("1-NA LOJA"), hora);
+    const QVector<OrderItem> items = OrderBook(*db).items(pedido);
+    ASSERT_EQ(items.size(), 2);
+    const OrderItem& three = items[0].qtd == 3 ? items[0] : items[1];
+    EXPECT_TRUE(entry.deleteItem(pedido, three, 10, QStringLiteral("10:10:00")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(OrderBook(*db).itemsTotal(pedido), 50);
+    const auto a = audit(QStringLiteral("PRÉ-VENDA: 000124 - AJUSTE DE ARMACAO - QTD: 3"));
+    ASSERT_TRUE(a.found);
+    EXPECT_EQ(a.rotina, QStringLiteral("PRÉ-VENDA"));
+    EXPECT_EQ(a.operacao, QStringLiteral("E"));
+    EXPECT_DOUBLE_EQ(a.valor, 150);
+    EXPECT_FALSE(entry.deleteItem(pedido, three, 10, hora)) << "already gone";
+}
+
+TEST_F(ServiceOrderEntryTest, ForecastAddsHhmmDurationsWithNormalCarrying) {
+    EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("0130")), 90);
+    EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("45")), 45);
+    EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("")), 0);
+    EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("1h")), 0);
+    ServiceOrderEntry entry(*db);
+    const int pedido = orderWithItems(); // 201: 1:30
+    const auto s = entry.findService(QStringLiteral("202"), QStringLiteral("1-NA LOJA"));
+    entry.addItem(pedido, *s, 1, s->unit, 10, QStringLiteral("1-NA LOJA"), hora); // 0:45
+    EXPECT_EQ(entry.proposedForecast(pedido, QDateTime(QDate(2025, 3, 5), QTime(10, 50))),
+              QDateTime(QDate(2025, 3, 5), QTime(13, 5)));
+    EXPECT_EQ(entry.proposedForecast(pedido, QDateTime(QDate(2025, 3, 5), QTime(22, 30))),
+              QDateTime(QDate(2025, 3, 6), QTime(0, 45)))
+        << "past midnight the date moves on";
+}
+
+} // namespace

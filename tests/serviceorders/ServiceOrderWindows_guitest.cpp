@@ -1,0 +1,308 @@
+// The service-order, optics and laboratory windows driven offscreen by their
+// component names against the private server.
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
+#include "serviceorders/TFrmCotacao.h"
+#include "serviceorders/TFrmLaboratorio.h"
+#include "serviceorders/TFrmOtica.h"
+#include "serviceorders/TFrmPreVenda.h"
+#include "tests/serviceorders/OrderFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class OrderWindowsTest : public qv::test::OrderFixture {
+protected:
+    // Types into a field and leaves it for `next`, as the operator's Tab does.
+    static void enter(QLineEdit* field, const QString& text, QWidget* next) {
+        field->setFocus();
+        field->setText(text);
+        next->setFocus();
+    }
+    static QString said(const ScriptedDialogs& d) { return d.texts().join(QLatin1Char('|')); }
+    ScriptedDialogs dialogs;
+    qv::test::RecordedReports reports;
+};
+
+TEST_F(OrderWindowsTest, TheMainWindowKeysFindTheWindowsByClassName) {
+    for (const char* name : {"TFrmPreVenda", "TFrmCotacao", "TFrmOtica", "TFrmLaboratorio"})
+        EXPECT_TRUE(WindowRegistry::contains(QLatin1String(name))) << name;
+}
+
+TEST_F(OrderWindowsTest, ServiceOrderFromNewOrderToSaveAndPrintout) {
+    TFrmPreVenda w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovaOS1->trigger();
+    EXPECT_EQ(w.lbpedido->text(), QStringLiteral("000124"));
+    QSqlQuery o =
+        run(QStringLiteral("SELECT os_i, tipo, vendedor FROM pedidos WHERE pedido = 124"));
+    ASSERT_TRUE(o.next());
+    EXPECT_EQ(o.value(0).toInt(), 0);
+    EXPECT_EQ(o.value(1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(o.value(2).toInt(), 5);
+    EXPECT_TRUE(audit(QStringLiteral("INICIO DA O.S. : 000124")).found);
+    EXPECT_EQ(QApplication::focusWidget(), w.edcliente);
+
+    enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
+    EXPECT_EQ(w.lbfone->text(), QStringLiteral("(11)98765-4321"));
+    EXPECT_EQ(w.lbcliente->text(), QStringLiteral("JOAO DA SILVA"));
+
+    // The place prices the service.
+    w.cbtipo->setEditText(QStringLiteral("2-ÓTICA"));
+    enter(w.edservico, QStringLiteral("201"), w.edqtd);
+    EXPECT_EQ(w.edunit->text(), QStringLiteral("40,00"));
+    w.cbtipo->setEditText(QStringLiteral("1-NA LOJA"));
+    enter(w.edservico, QStringLiteral("201"), w.edqtd);
+    EXPECT_EQ(w.lbservico->text(), QStringLiteral("AJUSTE DE ARMACAO"));
+    EXPECT_EQ(w.edunit->text(), QStringLiteral("50,00"));
+    enter(w.edqtd, QStringLiteral("3"), w.edunit);
+    w.edsinal->setFocus(); // leaves the unit price: the item goes in
+    ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    QSqlQuery item = run(QStringLiteral("SELECT venda, produto, qtd, unit, total FROM movpedido"));
+    ASSERT_TRUE(item.next());
+    EXPECT_EQ(item.value(0).toInt(), 124);
+    EXPECT_EQ(item.value(1).toInt(), 201);
+    EXPECT_DOUBLE_EQ(item.value(2).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(item.value(3).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(item.value(4).toDouble(), 150);
+    EXPECT_FALSE(item.next());
+    EXPECT_EQ(w.edtotal->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(w.DBGrid2->model()->rowCount(), 1);
+
+    enter(w.edsinal, QStringLiteral("50"), w.medatap);
+    EXPECT_EQ(w.edsinal->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(w.edsaldo->text(), QStringLiteral("100,00"));
+    w.medatap->setText(QStringLiteral("07/03/2025"));
+    w.mehorap->setText(QStringLiteral("14:30"));
+    dialogs.answer(DialogResult::Yes);
+    w.btgravar->click();
+    ASSERT_EQ(dialogs.shown().size(), 2u) << said(dialogs).toStdString();
+    EXPECT_EQ(dialogs.shown()[1].caption, QStringLiteral("Finalizar O.S."));
+    EXPECT_EQ(counter(), 125);
+    QSqlQuery d = run(QStringLiteral("SELECT subtotal, total, cliente, os_i FROM pedidos "
+                                     "WHERE pedido = 125"));
+    ASSERT_TRUE(d.next());
+    EXPECT_DOUBLE_EQ(d.value(0).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(d.value(1).toDouble(), 50);
+    EXPECT_EQ(d.value(2).toInt(), 10);
+    EXPECT_EQ(d.value(3).toInt(), 2);
+    QSqlQuery s = run(QStringLiteral("SELECT subtotal, total, datap, horap FROM pedidos "
+                                     "WHERE pedido = 124"));
+    ASSERT_TRUE(s.next());
+    EXPECT_DOUBLE_EQ(s.value(0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(s.value(1).toDouble(), 100);
+    EXPECT_EQ(s.value(2).toDate(), QDate(2025, 3, 7));
+    EXPECT_EQ(s.value(3).toString(), QStringLiteral("1430"));
+    const auto sinal = audit(QStringLiteral("SINAL DA O.S. : 000124"));
+    EXPECT_DOUBLE_EQ(sinal.valor, 50);
+    EXPECT_EQ(sinal.obs, QStringLiteral("Previsão: 2025/03/07 - 1430"));
+    EXPECT_DOUBLE_EQ(audit(QStringLiteral("FINAL DA O.S. : 000124")).valor, 100);
+    EXPECT_FALSE(w.gbcabecalho->isEnabled());
+    EXPECT_FALSE(w.gbitens->isEnabled());
+
+    // The list holds the order and its deposit row; the order is printed.
+    ASSERT_EQ(w.list().recordCount(), 2);
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 124));
+    w.ImprimirOS1->trigger();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& page = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(page.find(QStringLiteral("O.S. Nº:")));
+    EXPECT_TRUE(page.find(QStringLiteral("0124")));
+    EXPECT_TRUE(page.find(QStringLiteral("AJUSTE DE ARMACAO")));
+    EXPECT_TRUE(page.find(QStringLiteral("150,00")));
+    EXPECT_TRUE(page.find(QStringLiteral("50,00"))) << "the deposit";
+    EXPECT_DOUBLE_EQ(page.size.width(), 80);
+}
+
+TEST_F(OrderWindowsTest, ServiceOrderRefusesBadCodesAndASaveWithoutClient) {
+    TFrmPreVenda w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovaOS1->trigger();
+    dialogs.answer(DialogResult::Ok);
+    enter(w.edcliente, QStringLiteral("10 or 1=1"), w.cbtipo);
+    EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?|Cliente não Localizado"));
+    EXPECT_EQ(QApplication::focusWidget(), w.edcliente);
+    enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w.edservico, QStringLiteral("20x"), w.edqtd);
+    EXPECT_EQ(said(dialogs), QStringLiteral("Produto não Localizado"));
+    EXPECT_EQ(QApplication::focusWidget(), w.edservico);
+    // A client that is not registered (typed after the check) saves nothing.
+    w.edservico->clear();
+    w.edcliente->setText(QStringLiteral("99"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    w.btgravarClick();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?|Cliente não Localizado"));
+    EXPECT_EQ(counter(), 124);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT cliente FROM pedidos")).isNull());
+}
+
+TEST_F(OrderWindowsTest, OpticsOrderSavedTwiceAndTheNextOrderStartsBlank) {
+    TFrmOtica w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovoAtendimento1->trigger();
+    EXPECT_EQ(w.lbpedido->text(), QStringLiteral("000124"));
+    enter(w.edcliente, QStringLiteral("10"), w.DBGrid1);
+    ASSERT_TRUE(w.gbitens->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w.edarmacao);
+    enter(w.edarmacao, QStringLiteral("101"), w.edlente);
+    EXPECT_EQ(w.lbarmacao->text(), QStringLiteral("ARMACAO AVIADOR"));
+    enter(w.edlente, QStringLiteral("103"), w.field(QStringLiteral("LODEsferico")));
+    enter(w.field(QStringLiteral("LODEsferico")), QStringLiteral("-2"), w.edobs);
+    EXPECT_EQ(w.field(QStringLiteral("LODEsferico"))->text(), QStringLiteral("-2,00"));
+    w.rbNylon->setChecked(true);
+    w.lensBox(QStringLiteral("Resina"))->setChecked(true);
+    ASSERT_TRUE(dialogs.shown().size() == 1) << said(dialogs).toStdString();
+    dialogs.answer(DialogResult::Yes);
+    w.btgravarClick();
+
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 2) << when;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido WHERE venda = 124 AND "
+                                        "((produto = 101 AND total = 10) OR (produto = 103 AND "
+                                        "total = 30)) AND qtd = 1"))
+                      .toInt(),
+                  2)
+            << when;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidosot")).toInt(), 1) << when;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidosot WHERE armacaoO = 'N' AND "
+                                        "LODEsferico = -2 AND Resina = 'S' AND Poli IS NULL AND "
+                                        "LOEEsferico IS NULL AND adicao IS NULL"))
+                      .toInt(),
+                  1)
+            << when;
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 40)
+            << when;
+    };
+    check("first save");
+    ASSERT_EQ(w.list().recordCount(), 1);
+
+    // Loaded from the list and saved again.
+    qv::test::clickRow(*w.DBGrid1, 0);
+    EXPECT_EQ(w.edarmacao->text(), QStringLiteral("101"));
+    EXPECT_EQ(w.edlente->text(), QStringLiteral("103"));
+    EXPECT_TRUE(w.rbNylon->isChecked());
+    EXPECT_EQ(w.field(QStringLiteral("LODEsferico"))->text(), QStringLiteral("-2,00"));
+    dialogs.answer(DialogResult::Yes);
+    w.btgravarClick();
+    check("second save");
+
+    w.ImprimirViaLaboratorio1->trigger();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_TRUE(reports.last().layout.pages().at(0).find(QStringLiteral("Opção Armação: Nylon")));
+    EXPECT_TRUE(reports.last().layout.pages().at(0).find(QStringLiteral("( X ) Resina")));
+
+    w.ImprimirViaCliente1->trigger();
+    ASSERT_EQ(reports.shown().size(), 2u);
+    const auto& client = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(client.find(QStringLiteral("Via Cliente")));
+    EXPECT_TRUE(client.find(QStringLiteral("40,00"))) << "the items' total";
+    EXPECT_FALSE(client.contains(QStringLiteral("Opção Armação")));
+
+    dialogs.answer(DialogResult::Yes);
+    w.NovoAtendimento1->trigger();
+    for (QRadioButton* b : {w.rbNylon, w.rbAcetato, w.rbParafusos, w.rbAroMetal})
+        EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+    EXPECT_FALSE(w.lensBox(QStringLiteral("Resina"))->isChecked());
+
+    // An order with a lens only, no prescription: nothing of the order shown
+    // before stays in the fields.
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, os_i, cliente, datap) VALUES "
+                       "(130, 'O', 0, 11, '2025-03-01')"));
+    run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
+                       "(130, 103, 'PR', 1, 30, 30)"));
+    w.FormShow();
+    qv::test::clickRow(*w.DBGrid1, 1);
+    ASSERT_EQ(w.currentOrder(), 124);
+    qv::test::clickRow(*w.DBGrid1, 0);
+    ASSERT_EQ(w.currentOrder(), 130);
+    EXPECT_EQ(w.edarmacao->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.edlente->text(), QStringLiteral("103"));
+    EXPECT_FALSE(w.rbNylon->isChecked());
+    EXPECT_TRUE(w.field(QStringLiteral("LODEsferico"))->text().isEmpty());
+}
+
+TEST_F(OrderWindowsTest, LaboratoryFinishesOnlyWithAUsersName) {
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, os_i, cliente, datapg, datap) VALUES "
+                       "(130, 'O', 1, 10, '2025-03-04', '2025-03-06'), "
+                       "(131, 'O', 1, 10, NULL, '2025-03-07')"));
+    TFrmLaboratorio w;
+    ASSERT_TRUE(qv::test::activate(w));
+    ASSERT_EQ(w.list().recordCount(), 2);
+    EXPECT_GE(w.cbtecnico->findText(QStringLiteral("CARLOS")), 0);
+    for (const char* name : {"", "FULANO"}) {
+        w.cbtecnico->setEditText(QLatin1String(name));
+        dialogs.answer(DialogResult::Ok);
+        w.AtendimentoFinalizado1->trigger();
+        EXPECT_EQ(said(dialogs), QStringLiteral("Escolha um Responsável Técnico!!!")) << name;
+        dialogs.clear();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    w.cbtecnico->setEditText(QStringLiteral("CARLOS"));
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 130));
+    dialogs.answer(DialogResult::Yes);
+    w.AtendimentoFinalizado1->trigger();
+    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("Finalizar Atendimento"));
+    EXPECT_EQ(state(130), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT liberado FROM pedidos WHERE pedido = 130")).toInt(), 7);
+    EXPECT_EQ(audit(QStringLiteral("FNAL DA O.T. : 130")).obs, QStringLiteral("Técnico: CARLOS"));
+    ASSERT_EQ(w.list().recordCount(), 1);
+    dialogs.answer(DialogResult::Yes);
+    w.AtendimentoFinalizado1->trigger();
+    EXPECT_EQ(state(131), 2);
+    EXPECT_EQ(w.list().recordCount(), 0);
+    dialogs.clear();
+    w.AtendimentoFinalizado1->trigger();
+    EXPECT_TRUE(dialogs.shown().empty()) << "no row: nothing happens";
+}
+
+TEST_F(OrderWindowsTest, OrdersInServiceShowTheOrderAndPrintIt) {
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, os_i, cliente, obs, data) VALUES "
+                       "(140, 'S', 1, 10, 'RISCO NA LENTE', '2025-03-04')"));
+    run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
+                       "(140, 201, 'UN', 2, 50, 100)"));
+    TFrmCotacao w;
+    ASSERT_TRUE(qv::test::activate(w));
+    ASSERT_EQ(w.list().recordCount(), 1);
+    qv::test::clickRow(*w.DBGrid1, 0);
+    EXPECT_EQ(w.mmobs->toPlainText(), QStringLiteral("RISCO NA LENTE"));
+    EXPECT_EQ(w.edtotal->text(), QStringLiteral("100,00"));
+    w.ImprimirOrdemdeServico1->trigger();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& page = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(page.find(QStringLiteral("0140")));
+    EXPECT_TRUE(page.find(QStringLiteral("OBSERVAÇÕES:")));
+    w.cbtecnico->setEditText(QStringLiteral("CARLOS"));
+    dialogs.answer(DialogResult::Yes);
+    w.OrdemdeServicoFinalizada1->trigger();
+    EXPECT_EQ(state(140), 2);
+    EXPECT_TRUE(audit(QStringLiteral("FNAL DA O.S. : 140")).found);
+    EXPECT_TRUE(w.edtotal->text().isEmpty());
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "sales/PaymentEntry.h"
+#include "sales/SaleOpening.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -35,9 +36,7 @@ QString marks(qsizetype n) {
 }
 
 std::optional<int> number(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
+    return SaleOpening::parseCode(text);
 }
 
 QVariant numberOrNull(const QString& text) {
@@ -576,7 +575,15 @@ SaleReceipt Closing::run() {
     readKinds();
     readProducts();
     moveStock();
-    cheques_ = readCheques();
+    const auto paidByCheque = [&] {
+        if (PaymentEntry::usesCheques(r_.kind))
+            return true;
+        return std::any_of(parts_.begin(), parts_.end(), [](const KindPart& part) {
+            return PaymentEntry::usesCheques(part.formapagto);
+        });
+    };
+    if (paidByCheque())
+        cheques_ = readCheques();
     if (severalKinds_)
         severalKindsTitles();
     else

@@ -478,7 +478,14 @@ TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     enter(w->eddescontoR, QStringLiteral("8"));
     EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("4,00"));
 
-    qv::test::RecordedReports reports;
+    // The receipt shows a sale already committed.
+    struct Receipts : qv::test::RecordedReports {
+        void preview(const ReportDocument& d, QWidget* parent) override {
+            inTransaction = dm->ZConnection1.inTransaction();
+            RecordedReports::preview(d, parent);
+        }
+        bool inTransaction = true;
+    } reports;
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);
     dialogs.answer(DialogResult::Ok);
@@ -489,6 +496,7 @@ TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     EXPECT_EQ(closing.count(), 2);
     EXPECT_EQ(closing.at(0).at(0).toString(), QStringLiteral("005-000563"));
     ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_FALSE(reports.inTransaction);
     const auto& receipt = reports.last().layout.pages().at(0);
     EXPECT_TRUE(receipt.find(QStringLiteral("MARIA")));
     EXPECT_EQ(receipt.texts(QStringLiteral("Summary")).mid(0, 4),

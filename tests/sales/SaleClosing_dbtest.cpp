@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
@@ -17,7 +18,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -325,6 +329,60 @@ TEST_F(SaleClosingTest, FailureLeavesTheSaleOpenAndNothingWritten) {
     SaleClosing(*db).FinalizarVenda(r);
     EXPECT_EQ(stock(101), 9);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+}
+
+// Two counters close the same sale at once: the second waits on the open
+// sale row, then finds it closed and takes nothing more from stock.
+TEST_F(SaleClosingTest, TwoClosingsAtOnceCloseOnce) {
+    const QString vendaI = sale({{101, 1, 10}, {102, 1, 20}});
+    const SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 30);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ? FOR UPDATE"), {vendaI});
+
+    QString errors[2];
+    std::atomic<qlonglong> sessions[2] = {0, 0};
+    auto closing = [&](int i) {
+        try {
+            Tdm other(settings);
+            sessions[i] =
+                other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SaleClosing(other).FinalizarVenda(r);
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(closing, 0);
+    std::thread second(closing, 1);
+    // The server refreshes its transaction list only after 0.1 s without
+    // readers: poll slower.
+    int waiting = 0;
+    for (int i = 0; i < 100 && waiting < 2; ++i) {
+        waiting = sessions[0] && sessions[1]
+                      ? scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                              "WHERE trx_state = 'LOCK WAIT' AND "
+                                              "trx_mysql_thread_id IN (?, ?)"),
+                               {sessions[0].load(), sessions[1].load()})
+                            .toInt()
+                      : 0;
+        if (waiting < 2)
+            QThread::msleep(150);
+    }
+    EXPECT_EQ(waiting, 2) << "both closings should wait on the sale's row";
+    holder.commit();
+    first.join();
+    second.join();
+
+    EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty())
+        << errors[0].toStdString() << " / " << errors[1].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Venda não está em Aberto")) ||
+                errors[1].startsWith(QStringLiteral("Venda não está em Aberto")));
+    EXPECT_EQ(stock(101), 9);
+    EXPECT_EQ(stock(900), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico LIKE "
+                                   "'FINAL VENDA%'")),
+              1);
 }
 
 } // namespace

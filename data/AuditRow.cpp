@@ -42,13 +42,38 @@ void AuditRow::writeThroughDataset(Tdm& dm) const {
     }
 }
 
+namespace {
+// The shared dataset stores an empty text as no value; the other paths do
+// the same, so every path leaves the same row.
+QVariant text(const QString& s) {
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+QVariant payee(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v : QVariant();
+}
+} // namespace
+
+void AuditRow::writeAll(Tdm& dm, const std::vector<AuditRow>& rows) {
+    if (rows.empty())
+        return;
+    QStringList marks;
+    QVariantList values;
+    for (const AuditRow& row : rows) {
+        const AuditRow r = row.completed();
+        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        values << r.data << text(r.hora) << text(r.operador) << CodeSets::routineWord(r.rotina)
+               << QString(QLatin1Char(r.operacao)) << text(r.historico) << payee(r.favorecido)
+               << r.valor << text(r.obs);
+    }
+    dm.ZConnection1.run(QStringLiteral("INSERT INTO rastro (`data`, hora, operador, rotina, "
+                                       "operacao, historico, favorecido, valor, obs) VALUES ") +
+                            marks.join(QStringLiteral(", ")),
+                        values);
+}
+
 void AuditRow::writeThroughProcedure(Tdm& dm) const {
     const AuditRow r = completed();
-    // The shared dataset stores an empty text as no value; the procedure
-    // gets the same, so both paths leave the same row.
-    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    const QVariant favorecido =
-        r.favorecido.isValid() && !r.favorecido.isNull() ? r.favorecido : QVariant();
+    const QVariant favorecido = payee(r.favorecido);
     Procedures::sp_i_rastro(dm.ZConnection1, r.data, text(r.hora), text(r.operador),
                             CodeSets::routineWord(r.rotina), QString(QLatin1Char(r.operacao)),
                             text(r.historico), favorecido, r.valor, text(r.obs));

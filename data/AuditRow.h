@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace qv {
 
@@ -29,6 +30,9 @@ struct AuditRow {
     void writeThroughDataset(Tdm& dm) const;
     // Through the stored procedure `sp_i_rastro`, every parameter set.
     void writeThroughProcedure(Tdm& dm) const;
+    // Several rows in one statement, in their order, stored as the
+    // procedure stores them (a command that writes many rows at once).
+    static void writeAll(Tdm& dm, const std::vector<AuditRow>& rows);
 
 private:
     AuditRow completed() const;

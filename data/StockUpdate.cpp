@@ -3,6 +3,9 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <map>
+#include <set>
 
 namespace qv {
 
@@ -26,19 +29,53 @@ StockChange StockUpdate::changeStock(Connection& connection, int product, double
 }
 
 StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& movement) {
-    StockMovement row = movement;
-    if (row.Tipo.isEmpty())
-        row.Tipo = row.TipoMov.left(1);
+    return moveStocks(connection, {movement}).front();
+}
+
+std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
+                                                 const std::vector<StockMovement>& movements) {
+    std::vector<StockChange> changes;
+    if (movements.empty())
+        return changes;
+    std::map<int, double> stock;
+    for (const StockMovement& m : movements)
+        stock.emplace(m.produto, 0.0);
+    QStringList marks;
+    QVariantList codes;
+    for (const auto& [product, ignored] : stock) {
+        marks << QStringLiteral("?");
+        codes << product;
+    }
     TransactionGuard guard(connection);
-    StockChange change;
-    change.product = row.produto;
-    // Lock first: the movement row and the new stock belong together.
-    change.before = lockedStock(connection, row.produto);
-    change.after = change.before + signedQuantity(row.TipoMov, row.qtd);
-    Procedures::sp_i_movestoque(connection, row);
-    Procedures::sp_a_produtosest(connection, row.produto, change.after);
+    // Lock first: the movement rows and the new stock belong together.
+    QSqlQuery q = connection.run(QStringLiteral("SELECT codigo, estoque FROM produtos WHERE codigo "
+                                                "IN (%1) ORDER BY codigo FOR UPDATE")
+                                     .arg(marks.join(QLatin1Char(','))),
+                                 codes);
+    std::set<int> found;
+    while (q.next()) {
+        const int product = q.value(0).toInt();
+        found.insert(product);
+        stock[product] = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+    }
+    for (const auto& [product, ignored] : stock)
+        if (!found.count(product))
+            throw DatabaseError(QStringLiteral("Produto não Localizado: %1").arg(product));
+    changes.reserve(movements.size());
+    for (StockMovement row : movements) {
+        if (row.Tipo.isEmpty())
+            row.Tipo = row.TipoMov.left(1);
+        StockChange change;
+        change.product = row.produto;
+        change.before = stock[row.produto];
+        change.after = change.before + signedQuantity(row.TipoMov, row.qtd);
+        Procedures::sp_i_movestoque(connection, row);
+        Procedures::sp_a_produtosest(connection, row.produto, change.after);
+        stock[row.produto] = change.after;
+        changes.push_back(change);
+    }
     guard.commit();
-    return change;
+    return changes;
 }
 
 double StockUpdate::signedQuantity(const QString& tipoMov, double quantity) {

@@ -2,6 +2,8 @@
 #include "data/StockMovement.h"
 #include "platform/db/Connection.h"
 
+#include <vector>
+
 namespace qv {
 
 // A product's stock before and after one change.
@@ -31,6 +33,14 @@ public:
     // its quantity: up for a type whose first letter is 'E', down for every
     // other type.
     static StockChange moveStock(Connection& connection, const StockMovement& movement);
+
+    // The same for several movements of one document, in their order: every
+    // product involved is locked first in one statement, in code order (two
+    // documents sharing products then never wait for each other crosswise);
+    // a product moved twice moves from its stock after the first movement.
+    // One change per movement, in the same order.
+    static std::vector<StockChange> moveStocks(Connection& connection,
+                                               const std::vector<StockMovement>& movements);
 
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);

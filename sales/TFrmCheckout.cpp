@@ -9,14 +9,17 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "sales/PaymentEntry.h"
+#include "sales/SaleClosing.h"
 #include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
+#include "sales/SaleReceiptReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1198,6 +1201,66 @@ void TFrmCheckout::FinalizarVenda() {
         return;
     closing_ = true;
     emit saleClosing(lbvenda->text());
+    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
+                          QStringLiteral("Fechamento da Venda"))) {
+        closing_ = false;
+        cbformapgto->setFocus();
+        return;
+    }
+    // The salesperson who opened the sale is the operator of its closing.
+    if (session().userName() != lbcaixa->text())
+        session().setUserName(lbcaixa->text());
+    session().setStockLocation(QStringLiteral("1"));
+
+    SaleClosing::Request r;
+    r.vendaI = lbvenda->text();
+    r.kindText = cbformapgto->currentText();
+    r.kind = CodeSets::codeOfText(r.kindText);
+    r.cliente = lbcodcliente->text().toInt();
+    r.clienteField = edcliente->text();
+    r.cartao = edcartao->text();
+    r.cartaoNome = lbnomecartao->text();
+    r.conveniado = edconveniado->text();
+    r.banco = edbanco->text();
+    r.agencia = edagencia->text();
+    r.contaCorrente = edcc->text();
+    r.parcelas = std::max(1, edparcelas->text().toInt());
+    r.prazo = edprazo->text().toInt();
+    r.intervalo = edintervalo->text().toInt();
+    r.desconto = amountOrZero(eddescontoR);
+    r.descontoP = amountOrZero(eddescontoP);
+    r.descontoPText = eddescontoP->text();
+    r.subtotal = amountOrZero(edsubtotal);
+    r.total = amountOrZero(edTotalGeral);
+    r.paidText = edvlrpago->text();
+    r.changeText = edtroco->text();
+    r.tipo = cbtipo->currentText().left(1);
+    r.operador = session().userName();
+    r.vendedor = session().salesperson().toInt();
+    r.local = session().stockLocation();
+    r.tradeName = session().tradeName();
+    r.shopName = p_loja->text();
+
+    std::optional<SaleReceipt> receipt;
+    // A failure writes nothing: the sale stays open with the payment on
+    // screen and can be closed again.
+    if (!dialogs::attempt([&] { receipt = SaleClosing(*dm).FinalizarVenda(r); })) {
+        closing_ = false;
+        return;
+    }
+    SaleReceiptReport report(*receipt);
+    reports::preview(ReportDocument(report), this);
+    dialogs::inform(QStringLiteral("Venda Finalizada"));
+
+    LimparCaixa();
+    gbformapagto->hide();
+    gbcheque->hide();
+    edcodbarra->setFocus();
+    dm->movvenda.close();
+    dm->vendaformaspagto.close();
+    dm->vendacheques.close();
+    hidePaymentPanel();
+    dm->ZConnection1.close();
 }
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "sales/TFrmCheckout.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -43,7 +44,7 @@ protected:
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t : {"venda", "movvenda", "rastro", "fornecedores", "produtos", "clientes",
-                              "vendacheques", "vendaformaspagto"})
+                              "vendacheques", "vendaformaspagto", "movestoque", "docreceber"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral(
             "INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
@@ -465,12 +466,55 @@ TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     EXPECT_EQ(w->edtroco->text(), QStringLiteral("8,00"));
     ASSERT_EQ(focus(), w->edtroco);
     EXPECT_EQ(closing.count(), 0);
+    // Refusing the confirmation keeps the sale open on the payment panel.
+    dialogs.clear();
+    dialogs.answer(DialogResult::No);
     key(w->edtroco, Qt::Key_Return);
-    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("Fechamento da Venda"));
+    EXPECT_EQ(focus(), w->cbformapgto);
+    EXPECT_TRUE(w->P_formapagto->isVisible());
+
+    // Leaving the kind field clears the discount: it is typed again.
+    enter(w->eddescontoR, QStringLiteral("8"));
+    EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("4,00"));
+
+    // The receipt shows a sale already committed.
+    struct Receipts : qv::test::RecordedReports {
+        void preview(const ReportDocument& d, QWidget* parent) override {
+            inTransaction = dm->ZConnection1.inTransaction();
+            RecordedReports::preview(d, parent);
+        }
+        bool inTransaction = true;
+    } reports;
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
     w->edtroco->setFocus();
     w->edvlrpago->setFocus();
-    EXPECT_EQ(closing.count(), 1) << "the sale is closed once";
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Operação?"),
+                                            QStringLiteral("Venda Finalizada")}));
+    EXPECT_EQ(closing.count(), 2);
     EXPECT_EQ(closing.at(0).at(0).toString(), QStringLiteral("005-000563"));
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_FALSE(reports.inTransaction);
+    const auto& receipt = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(receipt.find(QStringLiteral("MARIA")));
+    EXPECT_EQ(receipt.texts(QStringLiteral("Summary")).mid(0, 4),
+              (QStringList{QStringLiteral("DINHEIRO"), QStringLiteral("Sub Total R$"),
+                           QStringLiteral(":"), QStringLiteral("200,00")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fechada, '|', desconto, '|', total) FROM venda "
+                                    "WHERE vendaI = '005-000563'"))
+                  .toString(),
+              QStringLiteral("S|8|192"));
+    EXPECT_FALSE(w->P_formapagto->isVisible());
+    EXPECT_FALSE(w->saleOpen());
+    EXPECT_TRUE(w->edtotal->text().isEmpty());
+
+    // Leaving the change field again closes nothing more.
+    dialogs.clear();
+    w->edtroco->setFocus();
+    w->edvlrpago->setFocus();
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(PaymentPanelTest, DiscountInPercent) {

@@ -1,0 +1,388 @@
+// Closing a checkout sale against the server: stock exits and bonus exits,
+// receivable titles, the closed rows, the audit rows, the receipt, and the
+// closing as one transaction.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/report/LayoutRecord.h"
+#include "platform/report/ReportEngine.h"
+#include "sales/PaymentEntry.h"
+#include "sales/SaleClosing.h"
+#include "sales/SaleItems.h"
+#include "sales/SaleOpening.h"
+#include "sales/SaleReceiptReport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+QT_BEGIN_NAMESPACE
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << l.join(QStringLiteral(" / ")).toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class SaleClosingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 15, 30)));
+        session().reset();
+        session().setUserName(QStringLiteral("ANA"));
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        run(QStringLiteral("DROP TRIGGER IF EXISTS fail_second_product"));
+        for (const char* t :
+             {"venda", "movvenda", "movestoque", "rastro", "fornecedores", "produtos",
+              "produtos_composto", "clientes", "docreceber", "vendacheques", "vendaformaspagto"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda, "
+                           "comissao) VALUES (5, 'F', 'ANA PAULA', 'ANA', 562, 3)"));
+        run(QStringLiteral(
+            "INSERT INTO produtos (codigo, nome, ativo, venda, estoque, grupo, undint, custo) "
+            "VALUES (101, 'ARMACAO A', 'S', 10, 10, '0101', 'UN', 4), "
+            "(102, 'LENTE B', 'S', 20, 10, '0101', 'PC', 8), "
+            "(103, 'ESTOJO', 'S', 30, 10, '0202', 'UN', 12), "
+            "(900, 'FLANELA BRINDE', 'S', 0, 5, '0999', 'UN', 2.5)"));
+        run(QStringLiteral("INSERT INTO produtos_composto (produto, grupo, qtd) VALUES "
+                           "(900, '0101', 1), (900, '0202', 1)"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, cpf, fone1, dias, perc) "
+                           "VALUES (9, 'F', 'MARIA', '12345678909', '1133334444', NULL, NULL), "
+                           "(9001, 'C', 'REDE CARTOES', NULL, NULL, 30, 2)"));
+        run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', contabanco = "
+                           "'BB01', endereco = 'RUA DAS FLORES, 10', cnpj = "
+                           "'11222333000181'"));
+    }
+    void TearDown() override {
+        run(QStringLiteral("DROP TRIGGER IF EXISTS fail_second_product"));
+        Clock::reset();
+    }
+
+    QSqlQuery run(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.run(sql, v);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.scalar(sql, v);
+    }
+    double stock(int produto) {
+        return scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {produto})
+            .toDouble();
+    }
+    int count(const QString& sql, const QVariantList& v = {}) { return scalar(sql, v).toInt(); }
+
+    // Opens a sale on the given date with items (product, quantity, unit).
+    QString sale(std::initializer_list<std::tuple<int, double, double>> items,
+                 const QDate& date = QDate(2025, 3, 5)) {
+        const QString vendaI = SaleOpening(*db).IniciarVenda(
+            {{5, QStringLiteral("ANA")}, date, QStringLiteral("1"), QStringLiteral("1 - X")});
+        int seq = 0;
+        for (const auto& [produto, qtd, unit] : items)
+            SaleItems(*db).IncluirItemVenda(vendaI, ++seq, produto, qtd, unit);
+        return vendaI;
+    }
+    SaleClosing::Request request(const QString& vendaI, const QString& kindText, double total) {
+        SaleClosing::Request r;
+        r.vendaI = vendaI;
+        r.kind = kindText.left(2);
+        r.kindText = kindText;
+        r.cliente = 9;
+        r.clienteField = QStringLiteral("9");
+        r.subtotal = total;
+        r.total = total;
+        r.descontoPText = QString();
+        r.paidText = QStringLiteral("%1").arg(total);
+        r.changeText = QStringLiteral("0,00");
+        r.operador = QStringLiteral("ANA");
+        r.vendedor = 5;
+        r.tradeName = QStringLiteral("OTICA CENTRAL");
+        r.shopName = QStringLiteral("OTICA CENTRAL");
+        return r;
+    }
+    QStringList rows(const QString& sql, const QVariantList& v = {}) {
+        QSqlQuery q = run(sql, v);
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    std::unique_ptr<Tdm> db;
+};
+
+TEST_F(SaleClosingTest, CashSaleWithDiscountBonusAuditAndReceipt) {
+    const QString vendaI = sale({{101, 1, 10}, {102, 1, 20}, {103, 1, 30}});
+    ASSERT_EQ(vendaI, QStringLiteral("005-000563"));
+    SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 54);
+    r.subtotal = 60;
+    r.desconto = 6;
+    r.descontoP = 10;
+    r.descontoPText = QStringLiteral("10,00");
+    r.paidText = QStringLiteral("54,00");
+    const SaleReceipt receipt = SaleClosing(*db).FinalizarVenda(r);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT produto, qtd, VlrUnit, desconto, VlrTotal, und, tipo, "
+                                  "favorecido, vendedor, `data`, `local` FROM movestoque WHERE "
+                                  "documento = ? AND TipoMov = 'SV' ORDER BY produto"),
+                   {vendaI}),
+              (QStringList{QStringLiteral("101|1|10|1|9|UN|S|9|5|2025-03-05|1"),
+                           QStringLiteral("102|1|20|2|18|PC|S|9|5|2025-03-05|1"),
+                           QStringLiteral("103|1|30|3|27|UN|S|9|5|2025-03-05|1")}));
+    // Two groups list the bonus product: it leaves stock once, for the
+    // sale's salesperson.
+    EXPECT_EQ(rows(QStringLiteral("SELECT produto, qtd, VlrUnit, desconto, VlrTotal, favorecido, "
+                                  "vendedor FROM movestoque WHERE documento = ? AND TipoMov = "
+                                  "'SB'"),
+                   {vendaI}),
+              QStringList{QStringLiteral("900|1|2.5|0|2.5|21|5")});
+    EXPECT_EQ(stock(101), 9);
+    EXPECT_EQ(stock(102), 9);
+    EXPECT_EQ(stock(103), 9);
+    EXPECT_EQ(stock(900), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fechada, cliente, desconto, formapagto, operador, "
+                                  "itens, subtotal, total, tipo FROM venda WHERE vendaI = ?"),
+                   {vendaI}),
+              QStringList{QStringLiteral("S|9|6|AV|ANA|3|60|54|F")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+
+    const QStringList audit = rows(QStringLiteral(
+        "SELECT rotina, operacao, historico, favorecido, valor, obs FROM rastro WHERE historico "
+        "NOT LIKE 'INICIO%'"));
+    EXPECT_TRUE(audit.contains(QStringLiteral("ESTOQUE|A|Estoque Anterior: 10 - Venda: 1 - "
+                                              "Estoque Atual: 9|101|0|1 - OTICA CENTRAL - "
+                                              "005-000563")))
+        << audit.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(audit.contains(
+        QStringLiteral("MOV. ESTOQUE|I|SV - QTD: 1|102|18|1 - OTICA CENTRAL - 005-000563")));
+    EXPECT_TRUE(audit.contains(QStringLiteral(
+        "ESTOQUE|A|Estoque Anterior: 5 - Bonificado: 1 - Estoque Atual: 4|900|0|1 - OTICA "
+        "CENTRAL - 005-000563")));
+    EXPECT_TRUE(audit.contains(
+        QStringLiteral("CHECKOUT|I|FINAL VENDA - 005-000563 - PAGTO EM AV - DESCONTO (%): "
+                       "10,00|9|54|1 - OTICA CENTRAL")));
+    EXPECT_EQ(audit.size(), 9);
+
+    // The receipt, laid out on the roll.
+    EXPECT_EQ(receipt.paymentLines, QStringList{QStringLiteral("DINHEIRO")});
+    SaleReceiptReport report(receipt);
+    LayoutRecord layout;
+    ReportEngine::run(report, layout);
+    ASSERT_EQ(layout.pageCount(), 1);
+    const auto& page = layout.pages()[0];
+    EXPECT_DOUBLE_EQ(page.size.width(), 80);
+    EXPECT_EQ(page.texts(QStringLiteral("Detail")),
+              (QStringList{"ARMACAO A", "10,00", "1", "10,00", "LENTE B", "20,00", "1", "20,00",
+                           "ESTOJO", "30,00", "1", "30,00"}));
+    EXPECT_EQ(page.texts(QStringLiteral("Summary")),
+              (QStringList{"DINHEIRO", "Sub Total R$", ":", "60,00", "Desconto R$", ":", "6,00",
+                           "Total R$", ":", "54,00", "Valor Pago R$", ":", "54,00", "Troco R$", ":",
+                           "0,00"}));
+    for (const char* text : {"RUA DAS FLORES, 10", "VENDA Nº :", "005-000563", "05/03/2025",
+                             "MARIA", "12345678909", "1133334444"})
+        EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text;
+
+    // Closing again writes nothing more.
+    EXPECT_THROW(SaleClosing(*db).FinalizarVenda(r), AppError);
+    EXPECT_EQ(stock(101), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 4);
+}
+
+TEST_F(SaleClosingTest, InstalmentTitles) {
+    // Card 300,00 in 3 with the operator's fee and days.
+    const QString card = sale({{101, 30, 10}});
+    SaleClosing::Request r = request(card, QStringLiteral("CC - CARTAO CREDITO"), 300);
+    r.cartao = QStringLiteral("9001");
+    r.cartaoNome = QStringLiteral("REDE CARTOES");
+    r.parcelas = 3;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT cliente, tipo, nf, doc, emissao, vencto, valor, "
+                            "liquido, comissao, vendedor, empresa, localcob FROM docreceber "
+                            "ORDER BY doc")),
+        (QStringList{
+            QStringLiteral("9001|CC|005-000563|005-000563-1|2025-03-05|2025-04-04|100|98|3|5|1|"),
+            QStringLiteral("9001|CC|005-000563|005-000563-2|2025-03-05|2025-05-04|100|98|3|5|1|"),
+            QStringLiteral(
+                "9001|CC|005-000563|005-000563-3|2025-03-05|2025-06-03|100|98|3|5|1|")}));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT historico FROM rastro"))
+                    .contains(QStringLiteral("FINAL VENDA - 005-000563 - PAGTO EM CC: REDE "
+                                             "CARTOES - DESCONTO (%): ")));
+
+    // Billed 100,00 in 3 and in 1, a client without days: the typed terms.
+    run(QStringLiteral("DELETE FROM docreceber"));
+    const QString billed = sale({{102, 5, 20}});
+    r = request(billed, QStringLiteral("FD - FATURADO"), 100);
+    r.parcelas = 3;
+    r.prazo = 30;
+    r.intervalo = 30;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cliente, doc, vencto, valor, liquido, localcob FROM "
+                                  "docreceber ORDER BY doc")),
+              (QStringList{QStringLiteral("9|005-000564-1|2025-04-04|33.34|33.34|BB01"),
+                           QStringLiteral("9|005-000564-2|2025-05-04|33.33|33.33|BB01"),
+                           QStringLiteral("9|005-000564-3|2025-06-03|33.33|33.33|BB01")}));
+    run(QStringLiteral("DELETE FROM docreceber"));
+    const QString single = sale({{102, 5, 20}});
+    r = request(single, QStringLiteral("FD - FATURADO"), 100);
+    r.prazo = 10;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT doc, vencto, valor FROM docreceber")),
+              QStringList{QStringLiteral("005-000565|2025-03-15|100")});
+}
+
+TEST_F(SaleClosingTest, OneTitlePerChequeEntered) {
+    const QString vendaI = sale({{103, 3, 30}});
+    PaymentEntry(*db).addCheque(vendaI, QStringLiteral("000777"), QDate(2025, 5, 5), 40);
+    PaymentEntry(*db).addCheque(vendaI, QStringLiteral("000776"), QDate(2025, 4, 4), 50);
+    SaleClosing::Request r = request(vendaI, QStringLiteral("CP - CHEQUE-PRE"), 90);
+    r.parcelas = 3; // three instalments asked, two cheques entered
+    r.banco = QStringLiteral("001");
+    r.agencia = QStringLiteral("1234");
+    r.contaCorrente = QStringLiteral("5678");
+    r.conveniado = QStringLiteral("JOSE");
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT doc, vencto, valor, liquido, cheque, ag, banco, "
+                                  "ContaCorrente, obs FROM docreceber ORDER BY doc")),
+              (QStringList{QStringLiteral("005-000563-1|2025-04-04|50|50|776|1234|1|5678|JOSE"),
+                           QStringLiteral("005-000563-2|2025-05-05|40|40|777|1234|1|5678|JOSE")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vendacheques")), 0);
+}
+
+TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
+    const QString vendaI = sale({{101, 3, 10}, {103, 2, 30}, {101, 2, 10}}, QDate(2025, 3, 11));
+    PaymentEntry entry(*db);
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("CC"), 3, 9001, 60));
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("AV"), 1, 9, 44.74));
+    SaleClosing::Request r = request(vendaI, QStringLiteral("VF - VARIAS FORMAS"), 104.74);
+    r.subtotal = 110;
+    r.desconto = 5.26;
+    r.descontoP = 4.78;
+    r.descontoPText = QStringLiteral("4,78");
+    const SaleReceipt receipt = SaleClosing(*db).FinalizarVenda(r);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapagto, cliente, vendedor, subtotal, desconto, "
+                                  "total, itens, fechada FROM venda WHERE vendaI = ? ORDER BY "
+                                  "formapagto"),
+                   {vendaI}),
+              (QStringList{QStringLiteral("AV|9|5|50|5.26|44.74|3|S"),
+                           QStringLiteral("CC|9001|5|60|0|60|3|S")}));
+    // Card titles after the first fall on its day of month.
+    EXPECT_EQ(rows(QStringLiteral("SELECT cliente, tipo, doc, vencto, valor, liquido FROM "
+                                  "docreceber ORDER BY doc")),
+              (QStringList{QStringLiteral("9001|CC|005-000563-1|2025-04-10|20|19.6"),
+                           QStringLiteral("9001|CC|005-000563-2|2025-05-10|20|19.6"),
+                           QStringLiteral("9001|CC|005-000563-3|2025-06-10|20|19.6")}));
+    // The product on two item rows is one exit, and the shares add up.
+    EXPECT_EQ(rows(QStringLiteral("SELECT produto, qtd, desconto, VlrTotal, favorecido FROM "
+                                  "movestoque WHERE TipoMov = 'SV' ORDER BY produto")),
+              (QStringList{QStringLiteral("101|5|2.39|47.61|9001"),
+                           QStringLiteral("103|2|2.87|57.13|9001")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")), 0);
+    EXPECT_EQ(receipt.paymentLines, (QStringList{QStringLiteral("DINHEIRO - 44,74"),
+                                                 QStringLiteral("CARTÃO DE CRÉDITO - 60,00")}));
+    EXPECT_DOUBLE_EQ(receipt.subtotal, 110);
+    EXPECT_DOUBLE_EQ(receipt.total, 104.74);
+    EXPECT_EQ(rows(QStringLiteral("SELECT historico, favorecido, valor FROM rastro WHERE "
+                                  "historico LIKE 'VF%' ORDER BY historico")),
+              (QStringList{QStringLiteral("VF - 005-000563 - PAGTO EM AV|9|44.74"),
+                           QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
+}
+
+TEST_F(SaleClosingTest, FailureLeavesTheSaleOpenAndNothingWritten) {
+    const QString vendaI = sale({{101, 1, 10}, {102, 1, 20}, {103, 1, 30}});
+    run(QStringLiteral("CREATE TRIGGER fail_second_product BEFORE INSERT ON movestoque FOR EACH "
+                       "ROW BEGIN IF NEW.produto = 102 THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'falha'; END IF; END"));
+    SaleClosing::Request r = request(vendaI, QStringLiteral("CC - CARTAO CREDITO"), 60);
+    r.cartao = QStringLiteral("9001");
+    EXPECT_THROW(SaleClosing(*db).FinalizarVenda(r), DatabaseError);
+    EXPECT_EQ(stock(101), 10);
+    EXPECT_EQ(stock(900), 5);
+    for (const char* table : {"movestoque", "docreceber"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0)
+            << table;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico NOT LIKE "
+                                   "'INICIO%'")),
+              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ?"), {vendaI}).toString(),
+        QStringLiteral("N"));
+
+    run(QStringLiteral("DROP TRIGGER fail_second_product"));
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(stock(101), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+}
+
+// Two counters close the same sale at once: the second waits on the open
+// sale row, then finds it closed and takes nothing more from stock.
+TEST_F(SaleClosingTest, TwoClosingsAtOnceCloseOnce) {
+    const QString vendaI = sale({{101, 1, 10}, {102, 1, 20}});
+    const SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 30);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ? FOR UPDATE"), {vendaI});
+
+    QString errors[2];
+    std::atomic<qlonglong> sessions[2] = {0, 0};
+    auto closing = [&](int i) {
+        try {
+            Tdm other(settings);
+            sessions[i] =
+                other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SaleClosing(other).FinalizarVenda(r);
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(closing, 0);
+    std::thread second(closing, 1);
+    // The server refreshes its transaction list only after 0.1 s without
+    // readers: poll slower.
+    int waiting = 0;
+    for (int i = 0; i < 100 && waiting < 2; ++i) {
+        waiting = sessions[0] && sessions[1]
+                      ? scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                              "WHERE trx_state = 'LOCK WAIT' AND "
+                                              "trx_mysql_thread_id IN (?, ?)"),
+                               {sessions[0].load(), sessions[1].load()})
+                            .toInt()
+                      : 0;
+        if (waiting < 2)
+            QThread::msleep(150);
+    }
+    EXPECT_EQ(waiting, 2) << "both closings should wait on the sale's row";
+    holder.commit();
+    first.join();
+    second.join();
+
+    EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty())
+        << errors[0].toStdString() << " / " << errors[1].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Venda não está em Aberto")) ||
+                errors[1].startsWith(QStringLiteral("Venda não está em Aberto")));
+    EXPECT_EQ(stock(101), 9);
+    EXPECT_EQ(stock(900), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico LIKE "
+                                   "'FINAL VENDA%'")),
+              1);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
+#include "routines/TypedCode.h"
 
 namespace qv {
 
@@ -28,11 +29,10 @@ bool RegistryRecords::search(const SearchOption& option, const QString& text) {
     QString condition = QStringLiteral("where %1 = :busca").arg(option.column);
     switch (option.match) {
     case SearchMatch::Code: {
-        bool ok = false;
-        const int code = text.trimmed().toInt(&ok);
-        if (!ok)
+        const std::optional<int> code = ParseTypedCode(text);
+        if (!code)
             return false;
-        value = code;
+        value = *code;
         break;
     }
     case SearchMatch::Equals:

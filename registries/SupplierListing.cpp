@@ -1,21 +1,16 @@
 #include "registries/SupplierListing.h"
 #include "data/Tdm.h"
+#include "routines/TypedCode.h"
 
 namespace qv {
 namespace {
-
-std::optional<int> parseCode(const QString& text) {
-    bool ok = false;
-    const int code = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(code) : std::nullopt;
-}
 
 void selectCode(Query& q, const QString& typedCode) {
     q.clearSql();
     q.addSql(QStringLiteral("select * from Fornecedores"));
     q.addSql(QStringLiteral("where codigo = :codigo"));
     // A text that is no code matches no row (codes start at 1).
-    q.param(0).setAsInteger(parseCode(typedCode).value_or(0));
+    q.param(0).setAsInteger(ParseTypedCode(typedCode).value_or(0));
     q.open();
 }
 
@@ -34,7 +29,7 @@ SupplierListing::Company SupplierListing::company() {
 }
 
 std::optional<SupplierListing::Found> SupplierListing::find(const QString& typedCode) {
-    if (!parseCode(typedCode))
+    if (!ParseTypedCode(typedCode))
         return std::nullopt;
     Query& f = dm_.fornecedores;
     selectCode(f, typedCode);

@@ -3,6 +3,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/TypedCode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,14 +84,13 @@ bool PaymentEntry::isAgreement(const QString& code) {
 }
 
 std::optional<QString> PaymentEntry::clientName(const QString& code) {
-    bool ok = false;
-    const int number = code.trimmed().toInt(&ok);
-    if (!ok)
+    const std::optional<int> number = ParseTypedCode(code);
+    if (!number)
         return std::nullopt;
     Query& c = dm_.clientes;
     Tdm::reopenOn(
         c, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},
-        {number});
+        {*number});
     if (c.isEmpty())
         return std::nullopt;
     return c.fieldByName(QStringLiteral("nome")).asString();

@@ -9,6 +9,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/TypedCode.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleOpening.h"
 
@@ -36,7 +37,7 @@ QString marks(qsizetype n) {
 }
 
 std::optional<int> number(const QString& text) {
-    return SaleOpening::parseCode(text);
+    return ParseTypedCode(text);
 }
 
 QVariant numberOrNull(const QString& text) {

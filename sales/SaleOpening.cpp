@@ -5,18 +5,11 @@
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/TypedCode.h"
 
 #include <QSqlQuery>
 
 namespace qv {
-
-std::optional<int> SaleOpening::parseCode(const QString& typed) {
-    bool ok = false;
-    const int code = typed.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return code;
-}
 
 QString SaleOpening::saleNumber(int codigo, int number) {
     return FormatFloat(QStringLiteral("000"), codigo) + QLatin1Char('-') +
@@ -24,7 +17,7 @@ QString SaleOpening::saleNumber(int codigo, int number) {
 }
 
 std::optional<Salesperson> SaleOpening::findSalesperson(const QString& typed) {
-    const std::optional<int> code = parseCode(typed);
+    const std::optional<int> code = ParseTypedCode(typed);
     if (!code)
         return std::nullopt;
     Query& f = dm_.fornecedores;

@@ -48,8 +48,6 @@ public:
     void setLastNumber(int codigo, int value);
 
     static QString saleNumber(int codigo, int number);
-    // A typed code as a number, when it is one.
-    static std::optional<int> parseCode(const QString& typed);
 
 private:
     int firstFreeNumber(int codigo, int from);

@@ -15,6 +15,7 @@
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
+#include "routines/TypedCode.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleClosing.h"
 #include "sales/SaleItems.h"
@@ -618,7 +619,7 @@ void TFrmCheckout::AlterarNumeroUltimaVenda() {
                           QStringLiteral("Alterar Numero da Ultima Venda"));
     if (!number)
         return;
-    const std::optional<int> value = SaleOpening::parseCode(*number);
+    const std::optional<int> value = ParseTypedCode(*number);
     if (!value)
         throw ConversionError::notAnInteger(*number);
     opening.setLastNumber(vendedor->codigo, *value);

@@ -2,6 +2,7 @@
 #include "data/Procedures.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
+#include "routines/TypedCode.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,7 +31,7 @@ const QStringList& Prescription::lensColumns() {
 }
 
 std::optional<OpticsProduct> OpticsOrderEntry::findProduct(const QString& typed) {
-    const std::optional<int> code = OrderBook::parseCode(typed);
+    const std::optional<int> code = ParseTypedCode(typed);
     QSqlQuery q = dm_.ZConnection1.run(
         QStringLiteral("SELECT codigo, nome FROM produtos WHERE (codbarra = ? OR codigo = ?) "
                        "AND ativo = 'S' ORDER BY codbarra = ? DESC LIMIT 1"),

@@ -6,6 +6,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/TypedCode.h"
 
 #include <QSqlQuery>
 
@@ -137,14 +138,8 @@ double OrderBook::itemsTotal(int pedido) {
         .toDouble();
 }
 
-std::optional<int> OrderBook::parseCode(const QString& typed) {
-    bool ok = false;
-    const int code = typed.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(code) : std::nullopt;
-}
-
 std::optional<ClientInfo> OrderBook::findClient(const QString& typed) {
-    const std::optional<int> code = parseCode(typed);
+    const std::optional<int> code = ParseTypedCode(typed);
     if (!code)
         return std::nullopt;
     QSqlQuery q = dm_.ZConnection1.run(

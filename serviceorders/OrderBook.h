@@ -97,8 +97,6 @@ public:
     // is not a whole number included).
     std::optional<ClientInfo> findClient(const QString& typed);
     std::optional<int> registeredClient(const QString& typed);
-    // A typed code as a whole number.
-    static std::optional<int> parseCode(const QString& typed);
     // The phone as the windows show it: "(11)98765-4321".
     static QString phoneText(const QString& fone1);
 

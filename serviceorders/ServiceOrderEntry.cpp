@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/TypedCode.h"
 
 #include <QSqlQuery>
 
@@ -11,7 +12,7 @@ namespace qv {
 
 std::optional<ServiceOffer> ServiceOrderEntry::findService(const QString& typed,
                                                            const QString& place) {
-    const std::optional<int> code = OrderBook::parseCode(typed);
+    const std::optional<int> code = ParseTypedCode(typed);
     if (!code)
         return std::nullopt;
     QSqlQuery q = dm_.ZConnection1.run(

@@ -11,6 +11,7 @@
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
+#include "routines/TypedCode.h"
 #include "serviceorders/OrderPickers.h"
 #include "serviceorders/ServiceOrderReport.h"
 
@@ -301,7 +302,7 @@ void TFrmPreVenda::SumOrderItems() {
 }
 
 QVariant TFrmPreVenda::clientCode() const {
-    const std::optional<int> c = OrderBook::parseCode(edcliente->text());
+    const std::optional<int> c = ParseTypedCode(edcliente->text());
     return c ? QVariant(*c) : QVariant(0);
 }
 

@@ -92,14 +92,13 @@ class RowFont : public QStyledItemDelegate {
 public:
     RowFont(Query* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+    // The colour and weight of a list row.
+    std::pair<QColor, bool> styleOf(int row) const {
         if (!list_->isActive())
-            return;
+            return {QColor(Qt::black), false};
         const auto value = [&](const char* name) {
             const Field* f = list_->findField(QLatin1String(name));
-            return f ? list_->valueAt(index.row(), f->index()) : QVariant();
+            return f ? list_->valueAt(row, f->index()) : QVariant();
         };
         const QVariant pgto = value("pgto");
         const QDate due = value("vencto").toDate();
@@ -108,9 +107,16 @@ protected:
             colour = Qt::blue;
         else if (due.isValid() && Clock::today() > due)
             colour = Qt::red;
+        return {colour, value("Autorizado").toString() == QLatin1String("S")};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto [colour, bold] = styleOf(index.row());
         option->palette.setColor(QPalette::Text, colour);
         option->palette.setColor(QPalette::HighlightedText, colour);
-        option->font.setBold(value("Autorizado").toString() == QLatin1String("S"));
+        option->font.setBold(bold);
     }
 
 private:
@@ -137,6 +143,10 @@ TFrmPagar::TFrmPagar(QWidget* parent) : FormBase(parent) {
 }
 
 TFrmPagar::~TFrmPagar() = default;
+
+std::pair<QColor, bool> TFrmPagar::rowStyle(int row) const {
+    return static_cast<RowFont*>(rowFont_)->styleOf(row);
+}
 
 void TFrmPagar::buildEntryPage() {
     QWidget* page = TabSheet3;
@@ -369,7 +379,8 @@ void TFrmPagar::buildConsultPage() {
          QStringLiteral("Vlr Pago"), QStringLiteral("Atraso"), QStringLiteral("Juros"),
          QStringLiteral("Multa"), QStringLiteral("Autorizado"), QStringLiteral("Data Autorização"),
          QStringLiteral("Autorizado Por")});
-    DBGrid1->setItemDelegate(new RowFont(&dm->DocPagarGeral, DBGrid1));
+    rowFont_ = new RowFont(&dm->DocPagarGeral, DBGrid1);
+    DBGrid1->setItemDelegate(rowFont_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,7 +1,11 @@
 #pragma once
 #include "platform/ui/FormBase.h"
 
+#include <QColor>
+#include <utility>
+
 class QCheckBox;
+class QStyledItemDelegate;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -115,6 +119,8 @@ public:
     QPushButton* BitBtn1 = nullptr;
 
     int editMode() const { return EditMode; }
+    // The font colour and weight (bold) the list draws a row with.
+    std::pair<QColor, bool> rowStyle(int row) const;
 
 public slots:
     void FormShow();
@@ -165,6 +171,7 @@ private:
     int currentCod() const;
 
     int EditMode = 0;
+    QStyledItemDelegate* rowFont_ = nullptr;
     bool shown_ = false;
 };
 

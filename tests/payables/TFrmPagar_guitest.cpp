@@ -1,0 +1,138 @@
+// The payables window driven through its component names.
+#include "payables/TFrmPagar.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "tests/payables/PayablesFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class PayablesWindowTest : public test::PayablesFixture {
+protected:
+    void SetUp() override {
+        PayablesFixture::SetUp();
+        w = std::make_unique<TFrmPagar>();
+        ASSERT_TRUE(test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        PayablesFixture::TearDown();
+    }
+    // Every title of supplier 20, by due date.
+    void listSupplier() {
+        w->rbgeral->setChecked(true);
+        w->edfornecedorI->setText(QStringLiteral("20"));
+        w->btconsultar->click();
+    }
+    // The list's cursor on a row, as the grid's highlight shows it.
+    void select(int row) { db->DocPagarGeral.moveTo(row); }
+    void load(int row) {
+        select(row);
+        w->DBGrid1DblClick();
+    }
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmPagar> w;
+};
+
+TEST_F(PayablesWindowTest, AuthorizationKeepsTheLoadedTitle) {
+    const int a = title(20, QStringLiteral("A"), kToday.addDays(1), 10);
+    const int b = title(20, QStringLiteral("B"), kToday.addDays(2), 20);
+    listSupplier();
+    load(0);
+    ASSERT_EQ(w->EdDocumento->text(), QStringLiteral("A"));
+
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '4' WHERE nome = 'ADMIN'"));
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    select(1);
+    dialogs.answer(DialogResult::Ok);
+    w->authorizeCurrent();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Contate o Administrador")});
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Operação não Autorizada"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE Autorizado IS NOT NULL")),
+              0);
+
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '5' WHERE nome = 'ADMIN'"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->authorizeCurrent();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Autorizado, DataAutorizacao, AutorizadoPor) "
+                                    "FROM docpagar WHERE cod = ?"),
+                     {b})
+                  .toString(),
+              QStringLiteral("S2024-05-20ADMIN"));
+    EXPECT_TRUE(w->rowStyle(1).second) << "an authorized title is bold";
+    EXPECT_FALSE(w->rowStyle(0).second);
+    EXPECT_EQ(test::highlightedRow(*w->DBGrid1), 1);
+
+    // "Excluir Doc." deletes the title on the entry page, not the toggled one.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("ERRO"));
+    w->btexcluir->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE cod = ?"), {a}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE cod = ?"), {b}), 1);
+}
+
+TEST_F(PayablesWindowTest, ChangeKeepsValeFlag) {
+    const int cod = title(20, QStringLiteral("V1"), kToday.addDays(1), 10);
+    run(QStringLiteral("UPDATE docpagar SET vale = 'S' WHERE cod = ?"), {cod});
+    listSupplier();
+    load(0);
+    EXPECT_TRUE(w->chvale->isChecked());
+    w->btalterar->click();
+    EXPECT_TRUE(w->chvale->isChecked());
+    w->btgravar->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vale FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("S"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PayablesWindowTest, PaidFixedExpenseStartsNextMonth) {
+    const int cod = title(20, QStringLiteral("LUZ"), QDate(2024, 1, 10), 100);
+    run(QStringLiteral("UPDATE docpagar SET fixa = 'S' WHERE cod = ?"), {cod});
+    listSupplier();
+    load(0);
+    ASSERT_TRUE(w->rbsim->isChecked());
+    w->btbaixar->click();
+    ASSERT_EQ(w->editMode(), 3);
+    EXPECT_EQ(w->edvalorpago->text(), QStringLiteral("100,00"));
+
+    // "Confirmar" first needs account, payment date and amount.
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("Preencha: Conta Corrente, Data Pgto e Valor Pago"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    dialogs.clear();
+    w->cbconta->setEditText(QStringLiteral("BANCO"));
+    w->mepagto->setText(QStringLiteral("20/05/2024"));
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Baixa?")});
+    EXPECT_EQ(w->editMode(), 1);
+    EXPECT_TRUE(w->btgravar->isEnabled());
+    EXPECT_EQ(w->mevencto->text(), QStringLiteral("09/02/2024"));
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("LUZ"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'D' AND "
+                                   "debito = 100")),
+              1);
+}
+
+} // namespace

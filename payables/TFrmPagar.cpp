@@ -6,10 +6,14 @@
 #include "payables/PayableSettlement.h"
 #include "payables/PayablesConsult.h"
 #include "payables/PaymentAuthorization.h"
+#include "payables/PaymentVoucher.h"
+#include "payables/PaymentVoucherReport.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
@@ -403,6 +407,8 @@ void TFrmPagar::buildConsultPage() {
     lbtotal = total("lbtotal", "black");
     btconsultar = speedButton(page, "btconsultar", QStringLiteral("Con&sultar"));
     connect(btconsultar, &QToolButton::clicked, this, &TFrmPagar::btconsultarClick);
+    SpeedButton3 = speedButton(page, "SpeedButton3", QStringLiteral("Autorização"));
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPagar::SpeedButton3Click);
     BitBtn1 = named<QPushButton>(page, "BitBtn1");
     BitBtn1->setText(QStringLiteral("Sair"));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -443,6 +449,7 @@ void TFrmPagar::buildConsultPage() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(options);
     buttons->addWidget(btconsultar);
+    buttons->addWidget(SpeedButton3);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     auto* v = new QVBoxLayout(page);
@@ -920,6 +927,24 @@ void TFrmPagar::authorizeCurrent() {
     list.close();
     list.open();
     positionOn("cod", cod);
+}
+
+void TFrmPagar::SpeedButton3Click() {
+    if (mefinal->isBlank() || mefinal->text().isEmpty()) {
+        dialogs::inform(PaymentVoucher::kNoPeriod);
+        medtfinal->setFocus();
+        return;
+    }
+    const QList<int> cods = PaymentVoucher::listedTitles(dm->DocPagarGeral);
+    if (cods.isEmpty()) {
+        dialogs::error(PaymentVoucher::kNoConsult);
+        medtfinal->setFocus();
+        return;
+    }
+    Query rows(dm->ZConnection1, QStringLiteral("voucher"));
+    PaymentVoucher(*dm).open(rows, cods);
+    PaymentVoucherReport report(rows, lbccger->text());
+    reports::preview(ReportDocument(report), this);
 }
 
 void TFrmPagar::edfornecedorExit() {

@@ -116,6 +116,7 @@ public:
     QLabel* lbliquidados = nullptr;
     QLabel* lbtotal = nullptr;
     QToolButton* btconsultar = nullptr;
+    QToolButton* SpeedButton3 = nullptr; // "Autorização": the vouchers of the list
     QPushButton* BitBtn1 = nullptr;
 
     int editMode() const { return EditMode; }
@@ -134,6 +135,7 @@ public slots:
     void btconfirmarClick();
     void btconsultarClick();
     void authorizeCurrent(); // F5 in the grid
+    void SpeedButton3Click();
 
     void edfornecedorExit();
     void EdDocumentoExit();

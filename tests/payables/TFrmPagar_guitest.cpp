@@ -1,9 +1,11 @@
 // The payables window driven through its component names.
+#include "payables/PaymentVoucher.h"
 #include "payables/TFrmPagar.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "tests/payables/PayablesFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -133,6 +135,49 @@ TEST_F(PayablesWindowTest, PaidFixedExpenseStartsNextMonth) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'D' AND "
                                    "debito = 100")),
               1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PayablesWindowTest, VoucherPerListedTitle) {
+    test::RecordedReports reports;
+    const int a =
+        title(20, QStringLiteral("NF1"), QDate(2024, 3, 5), 1234.5, QDate(2024, 3, 10), 1234.5);
+    run(QStringLiteral("UPDATE docpagar SET pagtoem = '2', docorigem = 'CH 9' WHERE cod = ?"), {a});
+    title(21, QStringLiteral("NF2"), QDate(2024, 3, 6), 50, QDate(2024, 3, 11), 50);
+    title(20, QStringLiteral("NF3"), QDate(2024, 3, 7), 70, QDate(2024, 3, 12), 0);
+
+    dialogs.answer(DialogResult::Ok);
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o Período do Pagamento")});
+    w->meinicial->setText(QStringLiteral("01/03/2024"));
+    w->mefinal->setText(QStringLiteral("31/03/2024"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Preencha o Período do Pagamento e clique em Consultar")});
+    EXPECT_TRUE(reports.shown().empty());
+
+    w->btconsultar->click();
+    w->SpeedButton3->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const LayoutRecord& layout = reports.last().layout;
+    ASSERT_EQ(layout.pageCount(), 3);
+    const auto& first = layout.pages().at(0);
+    EXPECT_EQ(PaymentVoucher::amountLine(1234.5),
+              QStringLiteral("VALOR R$ 1.234,50 (um mil duzentos e trinta e quatro reais e "
+                             "cinqüenta  centavos)"));
+    EXPECT_TRUE(first.contains(QStringLiteral("VALOR R$ 1.234,50 (um mil duzentos e trinta e")))
+        << first.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("PAGAMENTO POR CHEQUE")));
+    EXPECT_TRUE(first.contains(QStringLiteral("12345678000199")));
+    EXPECT_TRUE(first.contains(QStringLiteral("1234/5678-9")));
+    EXPECT_TRUE(layout.pages().at(1).contains(QStringLiteral("12345678901")));
+    // Nothing paid: the figure without words, and the run goes on.
+    EXPECT_TRUE(layout.pages().at(2).contains(QStringLiteral("VALOR R$ 0,00")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "payables/PayableEntry.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PayablesConsult.h"
+#include "payables/PayablesListReport.h"
 #include "payables/PaymentAuthorization.h"
 #include "payables/PaymentVoucher.h"
 #include "payables/PaymentVoucherReport.h"
@@ -35,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -407,6 +409,8 @@ void TFrmPagar::buildConsultPage() {
     lbtotal = total("lbtotal", "black");
     btconsultar = speedButton(page, "btconsultar", QStringLiteral("Con&sultar"));
     connect(btconsultar, &QToolButton::clicked, this, &TFrmPagar::btconsultarClick);
+    SpeedButton1 = speedButton(page, "SpeedButton1", QStringLiteral("Re&latório"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmPagar::SpeedButton1Click);
     SpeedButton3 = speedButton(page, "SpeedButton3", QStringLiteral("Autorização"));
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmPagar::SpeedButton3Click);
     BitBtn1 = named<QPushButton>(page, "BitBtn1");
@@ -449,6 +453,7 @@ void TFrmPagar::buildConsultPage() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(options);
     buttons->addWidget(btconsultar);
+    buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton3);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -927,6 +932,31 @@ void TFrmPagar::authorizeCurrent() {
     list.close();
     list.open();
     positionOn("cod", cod);
+}
+
+void TFrmPagar::SpeedButton1Click() {
+    PayablesListReport::Company company;
+    QSqlQuery q = dm->ZConnection1.run(
+        QStringLiteral("SELECT razaosocial, endereco, cnpj FROM parametros LIMIT 1"));
+    if (q.next())
+        company = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    const bool accountGiven = !edccger->text().isEmpty();
+    Query& list = dm->DocPagarGeral;
+    if (!list.isActive())
+        return;
+    if (mefinal->isBlank() || mefinal->text().isEmpty()) {
+        const int mode = rb2->isChecked() ? 2 : rb1->isChecked() ? 1 : 0;
+        PayablesListReport report(
+            PayablesListReport::Kind::Titles,
+            PayablesListReport::titlesTitle(mode, accountGiven, lbccger->text()), company, list);
+        reports::preview(ReportDocument(report), this);
+        return;
+    }
+    PayablesListReport report(PayablesListReport::Kind::Paid,
+                              PayablesListReport::paidTitle(meinicial->text(), mefinal->text(),
+                                                            accountGiven, lbccger->text()),
+                              company, list);
+    reports::preview(ReportDocument(report), this);
 }
 
 void TFrmPagar::SpeedButton3Click() {

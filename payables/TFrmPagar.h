@@ -116,6 +116,7 @@ public:
     QLabel* lbliquidados = nullptr;
     QLabel* lbtotal = nullptr;
     QToolButton* btconsultar = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "Re&latório": the list printed
     QToolButton* SpeedButton3 = nullptr; // "Autorização": the vouchers of the list
     QPushButton* BitBtn1 = nullptr;
 
@@ -135,6 +136,7 @@ public slots:
     void btconfirmarClick();
     void btconsultarClick();
     void authorizeCurrent(); // F5 in the grid
+    void SpeedButton1Click();
     void SpeedButton3Click();
 
     void edfornecedorExit();

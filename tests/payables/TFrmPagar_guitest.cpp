@@ -181,3 +181,43 @@ TEST_F(PayablesWindowTest, VoucherPerListedTitle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PayablesWindowTest, ReportOfPaidTitles) {
+    test::RecordedReports reports;
+    const int a = title(20, QStringLiteral("NF1"), QDate(2024, 3, 5), 100, QDate(2024, 3, 10), 90);
+    const int b = title(21, QStringLiteral("NF2"), QDate(2024, 3, 6), 50, QDate(2024, 3, 11), 55);
+    run(QStringLiteral("UPDATE docpagar SET plconta = '32101001', juros = 0, desconto = 10 WHERE "
+                       "cod = ?"),
+        {a});
+    run(QStringLiteral("UPDATE docpagar SET plconta = '32101001', juros = 5, desconto = 0 WHERE "
+                       "cod = ?"),
+        {b});
+    w->meinicial->setText(QStringLiteral("01/03/2024"));
+    w->mefinal->setText(QStringLiteral("31/03/2024"));
+    w->edccger->setFocus();
+    w->edccger->setText(QStringLiteral("3"));
+    w->meinicial->setFocus(); // leaving the account shows its description
+    ASSERT_EQ(w->lbccger->text(), QStringLiteral("EMPRESA"));
+    w->btconsultar->click();
+    ASSERT_EQ(w->lbliquidados->text(), QStringLiteral("145,00"));
+    w->SpeedButton1->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(reports.last().caption,
+              QStringLiteral("Documentos Pagos em 01/03/2024 à 31/03/2024 - Empresa: EMPRESA"));
+    const QStringList summary = reports.last().layout.texts(QStringLiteral("Summary"));
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("145,00"), QStringLiteral("5,00"),
+                                    QStringLiteral("10,00"), QStringLiteral("150,00"),
+                                    QStringLiteral("Total Geral")}))
+        << summary.join(QLatin1Char('|')).toStdString();
+
+    // Without a payment period: the list of titles, by the mode's title.
+    w->mefinal->clear();
+    w->edccger->clear();
+    w->rb1->setChecked(true);
+    w->SpeedButton1->click();
+    EXPECT_EQ(reports.last().caption, QStringLiteral("Relatório Documentos à Pagar - Vencidos"));
+}
+
+} // namespace

@@ -42,6 +42,13 @@ PayablesListReport::PayablesListReport(Kind kind, const QString& title, const Co
     auto& columns = columnHeader(7);
     columns.line({0, 0.5}, {width, 0.5});
     columns.line({0, 6.5}, {width, 6.5});
+    ReportBand* group = nullptr;
+    if (kind == Kind::ByDueDate) {
+        group = &groupHeader(7, QStringLiteral("vencto"));
+        group->line({0, 0.5}, {width, 0.5});
+        group->label(QStringLiteral("Vencimento em :"), {0, 1, 30, 5}).bold();
+        group->field(QStringLiteral("vencto"), {31, 1, 25, 5}).mask(DisplayMask::date()).bold();
+    }
     auto& row = detail(5);
     auto& sum = summary(8);
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
@@ -59,7 +66,45 @@ PayablesListReport::PayablesListReport(Kind kind, const QString& title, const Co
         if (total)
             sum.sum(field, {x, 2, w, 5}).mask(DisplayMask::money()).align(right).bold();
     };
-    if (kind == Kind::Titles) {
+    if (kind == Kind::ListingTitles || kind == Kind::ByDueDate) {
+        column(QStringLiteral("Fornecedor"), QStringLiteral("nome"), 0, 55, Qt::AlignLeft, false,
+               false);
+        column(QStringLiteral("Documento"), QStringLiteral("doc"), 56, 22, centre, false, false);
+        column(QStringLiteral("Emissão"), QStringLiteral("emissao"), 79, 18, centre, false, false);
+        column(QStringLiteral("Valor R$"), QStringLiteral("valor"), 98, 20, right, true, true);
+        column(QStringLiteral("Vencto"), QStringLiteral("vencto"), 119, 18, centre, false, false);
+        column(QStringLiteral("Local de Cobrança"), QStringLiteral("localcob"), 138, 30,
+               Qt::AlignLeft, false, false);
+        column(QStringLiteral("Observação"), QStringLiteral("obs"), 169, width - 169, Qt::AlignLeft,
+               false, false);
+        sum.label(kind == Kind::ByDueDate ? QStringLiteral("Total Geral")
+                                          : QStringLiteral("Total Geral . . . :"),
+                  {50, 2, 45, 5})
+            .bold();
+        if (group) {
+            auto& sub = groupFooter(*group, 7);
+            sub.label(QStringLiteral("Sub-Total"), {50, 1, 45, 5}).bold();
+            sub.sum(QStringLiteral("valor"), {98, 1, 20, 5})
+                .mask(DisplayMask::money())
+                .align(right)
+                .bold();
+        }
+    } else if (kind == Kind::ListingPaid) {
+        column(QStringLiteral("Pagto"), QStringLiteral("pgto"), 0, 17, centre, false, false);
+        column(QStringLiteral("Fornecedor"), QStringLiteral("nome"), 18, 38, Qt::AlignLeft, false,
+               false);
+        column(QStringLiteral("Documento"), QStringLiteral("doc"), 57, 18, Qt::AlignLeft, false,
+               false);
+        column(QStringLiteral("Vlr Pago"), QStringLiteral("valorpago"), 76, 17, right, true, true);
+        column(QStringLiteral("Juros R$"), QStringLiteral("juros"), 94, 14, right, true, true);
+        column(QStringLiteral("Desc R$"), QStringLiteral("desconto"), 109, 14, right, true, true);
+        column(QStringLiteral("Emissao"), QStringLiteral("emissao"), 124, 17, centre, false, false);
+        column(QStringLiteral("Valor"), QStringLiteral("valor"), 142, 17, right, true, true);
+        column(QStringLiteral("Vencto"), QStringLiteral("vencto"), 160, 17, centre, false, false);
+        column(QStringLiteral("Local Cobranca"), QStringLiteral("localcob"), 178, width - 178,
+               Qt::AlignLeft, false, false);
+        sum.label(QStringLiteral("Total Geral"), {18, 2, 38, 5}).bold();
+    } else if (kind == Kind::Titles) {
         column(QStringLiteral("Fornecedor"), QStringLiteral("nome"), 0, 62, Qt::AlignLeft, false,
                false);
         column(QStringLiteral("Documento"), QStringLiteral("doc"), 63, 25, centre, false, false);

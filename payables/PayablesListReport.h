@@ -10,7 +10,9 @@ class Query;
 // with the amounts paid (`RLReport2`).
 class PayablesListReport : public Report {
 public:
-    enum class Kind { Titles, Paid };
+    // The consult page's two reports, and the printouts window's three (its
+    // lists carry the place of payment; `ByDueDate` breaks by due date).
+    enum class Kind { Titles, Paid, ListingTitles, ListingPaid, ByDueDate };
     struct Company {
         QString razaosocial, endereco, cnpj;
     };

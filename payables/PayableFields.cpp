@@ -35,6 +35,21 @@ QVariant dateOrNull(const QString& text) {
     return blankDate(text) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(dateOrThrow(text));
 }
 
+QString periodProblem(const QString& start, const QString& end) {
+    if (blankDate(end))
+        return QString();
+    const QDate s = DateOfText(start), e = DateOfText(end);
+    if (!s.isValid() || !e.isValid())
+        return QStringLiteral("Data Inválida!");
+    if (e < s)
+        return QStringLiteral("Data inferior à data inicial de pesquisa!!");
+    return QString();
+}
+
+bool periodReversed(const QString& start, const QString& end) {
+    return periodProblem(start, end).startsWith(QLatin1String("Data inferior"));
+}
+
 double plainNumberOrThrow(const QString& text) {
     QString t = text.trimmed();
     t.replace(RegionalSettings::current().decimalSeparator, QLatin1Char('.'));

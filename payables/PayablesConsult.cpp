@@ -1,6 +1,7 @@
 #include "payables/PayablesConsult.h"
 #include "data/Tdm.h"
 #include "payables/PayableCharges.h"
+#include "payables/PayableFields.h"
 #include "platform/db/LikePattern.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -72,19 +73,14 @@ const std::vector<Row> kGeneralRows = {
     {22, "Z", "PEVFDXK", "Z", "valor", "lbtotal", &kEm},
 };
 
-bool blank(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() || t == QLatin1String("/  /");
-}
-
 bool given(const PayablesFilters& f, QChar letter) {
     switch (letter.toLatin1()) {
     case 'E':
-        return !blank(f.issueEnd);
+        return !payables::blankDate(f.issueEnd);
     case 'V':
-        return !blank(f.dueEnd);
+        return !payables::blankDate(f.dueEnd);
     case 'P':
-        return !blank(f.payEnd);
+        return !payables::blankDate(f.payEnd);
     case 'F':
         return !f.supplier.trimmed().isEmpty();
     case 'N':
@@ -364,10 +360,8 @@ PayablesPlan PayablesConsult::plan(const PayablesFilters& f) {
     return p;
 }
 
-namespace {
-
 // The shared datasets take named parameters: every "?" becomes ":p<n>".
-void reopenOn(Query& q, const PayablesStatement& s) {
+void PayablesConsult::open(Query& q, const PayablesStatement& s) {
     QStringList lines;
     int n = 0;
     for (const QString& line : s.lines) {
@@ -382,8 +376,6 @@ void reopenOn(Query& q, const PayablesStatement& s) {
     }
     Tdm::reopenOn(q, lines, s.values);
 }
-
-} // namespace
 
 PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
     Result result;
@@ -407,7 +399,7 @@ PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
     QMap<QString, double> sums;
     for (const auto& [label, statement] : p.sums) {
         Query& total = dm_.TotalDocPagar;
-        reopenOn(total, statement);
+        open(total, statement);
         sums.insert(label, total.fieldByName(QStringLiteral("total")).asFloat());
         total.close();
     }
@@ -461,7 +453,7 @@ PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
         break;
     }
     }
-    reopenOn(dm_.DocPagarGeral, p.list);
+    open(dm_.DocPagarGeral, p.list);
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class Query;
 class Tdm;
 
 // The options of the payables consult page.
@@ -85,6 +86,8 @@ public:
     static const QStringList& totalLabels();
     // The select lines of the list.
     static QStringList selectLines();
+    // Closes `q` and opens it on the statement, its values bound.
+    static void open(Query& q, const PayablesStatement& statement);
 
 private:
     Tdm& dm_;

@@ -1,6 +1,7 @@
 #include "payables/PayablesListing.h"
 #include "data/Tdm.h"
 #include "payables/PayableCharges.h"
+#include "payables/PayableFields.h"
 #include "platform/files/XlsxWriter.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -33,18 +34,14 @@ const std::vector<Row> kGeneralRows = {
     {13, "EVT", "EVT", "emissao"},
 };
 
-bool blank(const QString& t) {
-    return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("/  /");
-}
-
 bool given(const PayablesFilters& f, char c) {
     switch (c) {
     case 'P':
-        return !blank(f.payEnd);
+        return !payables::blankDate(f.payEnd);
     case 'E':
-        return !blank(f.issueEnd);
+        return !payables::blankDate(f.issueEnd);
     case 'V':
-        return !blank(f.dueEnd);
+        return !payables::blankDate(f.dueEnd);
     case 'S':
         return !f.supplier.trimmed().isEmpty();
     case 'N':
@@ -185,14 +182,7 @@ bool PayablesListing::select(const PayablesFilters& f, QString* refusal) {
     const PayablesStatement s = statement(f, nullptr, refusal);
     if (s.lines.isEmpty())
         return false;
-    QStringList lines;
-    int n = 0;
-    for (QString line : s.lines) {
-        while (line.contains(QLatin1Char('?')))
-            line.replace(line.indexOf(QLatin1Char('?')), 1, QStringLiteral(":p%1").arg(n++));
-        lines << line;
-    }
-    Tdm::reopenOn(dm_.DocPagarGeral, lines, s.values);
+    PayablesConsult::open(dm_.DocPagarGeral, s);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "payables/PayableEntry.h"
+#include "payables/PayableFields.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PayablesConsult.h"
 #include "payables/PayablesListReport.h"
@@ -1033,17 +1034,14 @@ void TFrmPagar::mevenctoExit() {
 }
 
 void TFrmPagar::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (end->isBlank() || end->text().isEmpty())
+    const QString problem = payables::periodProblem(start->text(), end->text());
+    if (problem.isEmpty())
         return;
-    if (!end->date().isValid() || !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        end->setFocus();
-        return;
-    }
-    if (end->date() < start->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-        end->setFocus();
-    }
+    if (payables::periodReversed(start->text(), end->text()))
+        dialogs::warn(problem, QStringLiteral("Atenção"));
+    else
+        dialogs::error(problem, QStringLiteral("Atenção"));
+    end->setFocus();
 }
 
 void TFrmPagar::amountExit(QLineEdit* edit, const QString& format) {

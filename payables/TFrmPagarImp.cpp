@@ -1,6 +1,7 @@
 #include "payables/TFrmPagarImp.h"
 #include "data/Tdm.h"
 #include "payables/PayableEntry.h"
+#include "payables/PayableFields.h"
 #include "payables/PayablesListReport.h"
 #include "payables/PayablesListing.h"
 #include "platform/core/Dialogs.h"
@@ -141,16 +142,14 @@ TFrmPagarImp::TFrmPagarImp(QWidget* parent) : FormBase(parent) {
 }
 
 void TFrmPagarImp::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (end->isBlank() || end->text().isEmpty())
+    const QString problem = payables::periodProblem(start->text(), end->text());
+    if (problem.isEmpty())
         return;
-    if (!end->date().isValid() || !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), QStringLiteral("Administrador"));
-        end->setFocus();
-    } else if (end->date() < start->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"),
-                      QStringLiteral("Administrador"));
-        end->setFocus();
-    }
+    if (payables::periodReversed(start->text(), end->text()))
+        dialogs::warn(problem, QStringLiteral("Administrador"));
+    else
+        dialogs::error(problem, QStringLiteral("Administrador"));
+    end->setFocus();
 }
 
 void TFrmPagarImp::showEvent(QShowEvent* event) {

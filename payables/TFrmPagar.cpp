@@ -2,6 +2,7 @@
 #include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "payables/FilterFields.h"
 #include "payables/PayableEntry.h"
 #include "payables/PayableFields.h"
 #include "payables/PayableSettlement.h"
@@ -527,7 +528,7 @@ void TFrmPagar::FormShow() {
 bool TFrmPagar::formKeyPress(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (event->key() == Qt::Key_F10 && (focus == edfornecedor || focus == edfornecedorI)) {
-        openSupplierPicker();
+        openSupplierPicker(this);
         return true;
     }
     const bool inGrid = focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus));
@@ -542,8 +543,8 @@ bool TFrmPagar::formKeyPress(QKeyEvent* event) {
     return false;
 }
 
-void TFrmPagar::openSupplierPicker() {
-    if (WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), this) ==
+void TFrmPagar::openSupplierPicker(QWidget* parent) {
+    if (WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), parent) ==
         WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
@@ -688,21 +689,8 @@ PayableSettlementTexts TFrmPagar::settlementTexts() const {
 }
 
 PayablesFilters TFrmPagar::consultFilters() const {
-    PayablesFilters f;
-    f.mode = rb1->isChecked()   ? PayablesMode::Overdue
-             : rb2->isChecked() ? PayablesMode::ToFallDue
-             : rb5->isChecked() ? PayablesMode::Open
-                                : PayablesMode::General;
-    f.issueStart = MeDataInicial->text();
-    f.issueEnd = MeDataFinal->text();
-    f.dueStart = medtinicial->text();
-    f.dueEnd = medtfinal->text();
-    f.payStart = meinicial->text();
-    f.payEnd = mefinal->text();
-    f.supplier = edfornecedorI->text();
-    f.supplierLabel = lbfornecedorI->text();
+    PayablesFilters f = readFilterFields(*this);
     f.plan = edccger->text();
-    f.kind = cbtipoI->currentText();
     f.document = eddoc->text();
     f.value = edvlrdoc->text();
     f.authorization = edautorizacao->text();

@@ -121,6 +121,9 @@ public:
     QPushButton* BitBtn1 = nullptr;
 
     int editMode() const { return EditMode; }
+    // The supplier registry as the F10 picker of the supplier fields (of
+    // this window and of the printouts window).
+    static void openSupplierPicker(QWidget* parent);
     // The font colour and weight (bold) the list draws a row with.
     std::pair<QColor, bool> rowStyle(int row) const;
 
@@ -167,7 +170,6 @@ private:
     void showTitle(const LoadedPayable& t);
     void moveInList(void (Query::*move)());
     void positionOn(const char* column, const QVariant& value);
-    void openSupplierPicker();
 
     PayableTexts titleTexts() const;
     PayableSettlementTexts settlementTexts() const;

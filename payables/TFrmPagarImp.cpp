@@ -1,9 +1,11 @@
 #include "payables/TFrmPagarImp.h"
 #include "data/Tdm.h"
+#include "payables/FilterFields.h"
 #include "payables/PayableEntry.h"
 #include "payables/PayableFields.h"
 #include "payables/PayablesListReport.h"
 #include "payables/PayablesListing.h"
+#include "payables/TFrmPagar.h"
 #include "platform/core/Dialogs.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -165,30 +167,14 @@ void TFrmPagarImp::showEvent(QShowEvent* event) {
 
 bool TFrmPagarImp::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edfornecedorI) {
-        if (WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), this) ==
-            WindowRegistry::OpenResult::NotAvailable)
-            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+        TFrmPagar::openSupplierPicker(this);
         return true;
     }
     return false;
 }
 
 PayablesFilters TFrmPagarImp::filters() const {
-    PayablesFilters f;
-    f.mode = rb1->isChecked()   ? PayablesMode::Overdue
-             : rb2->isChecked() ? PayablesMode::ToFallDue
-             : rb5->isChecked() ? PayablesMode::Open
-                                : PayablesMode::General;
-    f.issueStart = MeDataInicial->text();
-    f.issueEnd = MeDataFinal->text();
-    f.dueStart = medtinicial->text();
-    f.dueEnd = medtfinal->text();
-    f.payStart = meinicial->text();
-    f.payEnd = mefinal->text();
-    f.supplier = edfornecedorI->text();
-    f.supplierLabel = lbfornecedorI->text();
-    f.kind = cbtipoI->currentText();
-    return f;
+    return readFilterFields(*this);
 }
 
 void TFrmPagarImp::bt1Click() {

@@ -315,6 +315,7 @@ void TFrmPagar::buildEntryPage() {
 
     onExit(edfornecedor, [this] { edfornecedorExit(); });
     onExit(EdDocumento, [this] { EdDocumentoExit(); });
+    onExit(Edcheque, [this] { EdchequeExit(); });
     for (MaskedDateEdit* e : {meemissao, mepgtoate, mepagto})
         onExit(e, [this, e] { dateExit(e); });
     onExit(mevencto, [this] { mevenctoExit(); });
@@ -998,6 +999,31 @@ void TFrmPagar::EdDocumentoExit() {
         EdDocumento->selectAll();
         EdDocumento->setFocus();
     }
+}
+
+void TFrmPagar::EdchequeExit() {
+    if (EditMode != 1 || cbtipo->currentText().left(2) != QLatin1String("CP"))
+        return;
+    if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
+        Edcheque->text().isEmpty()) {
+        dialogs::error(QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
+        Edbanco->setFocus();
+        return;
+    }
+    const auto cod = PayableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(), EdCC->text(),
+                                                   Edcheque->text());
+    if (!cod)
+        return;
+    // The stored title is shown instead of the new entry.
+    PayablesStatement s;
+    s.lines = PayablesConsult::selectLines();
+    s.lines << QStringLiteral("where (D.fornecedor=F.codigo)") << QStringLiteral("and (D.cod = ?)")
+            << QStringLiteral("order by D.vencto");
+    s.values << *cod;
+    PayablesConsult::open(dm->DocPagarGeral, s);
+    dialogs::message(QStringLiteral("Cheque já Lançado"), QString());
+    btcancelarClick();
+    LoadPayableDocument();
 }
 
 void TFrmPagar::dateExit(MaskedDateEdit* edit) {

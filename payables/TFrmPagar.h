@@ -144,6 +144,7 @@ public slots:
 
     void edfornecedorExit();
     void EdDocumentoExit();
+    void EdchequeExit();
     void dateExit(MaskedDateEdit* edit);
     void mevenctoExit();
     void amountExit(QLineEdit* edit, const QString& format);

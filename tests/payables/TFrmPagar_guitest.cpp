@@ -90,6 +90,26 @@ TEST_F(PayablesWindowTest, AuthorizationKeepsTheLoadedTitle) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE cod = ?"), {b}), 1);
 }
 
+TEST_F(PayablesWindowTest, ChequeAlreadyEnteredShowsItsTitle) {
+    const int cod = title(21, QStringLiteral("CH1"), kToday.addDays(5), 80);
+    run(QStringLiteral("UPDATE docpagar SET banco = 237, ag = '1234', contacorrente = 5678, "
+                       "cheque = 900 WHERE cod = ?"),
+        {cod});
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("CP - CHEQUE PRE"));
+    w->Edbanco->setText(QStringLiteral("237"));
+    w->edagencia->setText(QStringLiteral("1234"));
+    w->EdCC->setText(QStringLiteral("5678"));
+    w->Edcheque->setFocus();
+    w->Edcheque->setText(QStringLiteral("900"));
+    dialogs.answer(DialogResult::Ok);
+    w->edfornecedor->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cheque já Lançado")});
+    EXPECT_TRUE(w->btnovo->isEnabled()) << "the new entry is dropped";
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("CH1"));
+    EXPECT_EQ(w->lbcodigo->text(), QString::number(cod));
+}
+
 TEST_F(PayablesWindowTest, ChangeKeepsValeFlag) {
     const int cod = title(20, QStringLiteral("V1"), kToday.addDays(1), 10);
     run(QStringLiteral("UPDATE docpagar SET vale = 'S' WHERE cod = ?"), {cod});

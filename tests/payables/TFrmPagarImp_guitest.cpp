@@ -72,6 +72,20 @@ TEST_F(PayablesPrintoutsTest, ExcelOfAPaymentPeriod) {
     EXPECT_EQ(sheet.text(4, 11).isEmpty(), false);
 }
 
+TEST_F(PayablesPrintoutsTest, ExcelOfOpenTitlesLeavesPaymentBlank) {
+    title(20, QStringLiteral("O1"), kToday.addDays(-1), 300);
+    w->rb5->click();
+    w->chexcel->setChecked(true);
+    w->bt1->click();
+    const XlsxReader book(TFrmPagarImp::workbookPath());
+    const XlsxSheet& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("Relatório Documentos à Pagar "));
+    EXPECT_EQ(sheet.text(4, 2), QStringLiteral("O1"));
+    EXPECT_EQ(sheet.text(4, 11), QString()) << "no payment date";
+    EXPECT_DOUBLE_EQ(sheet.value(4, 12).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(sheet.value(4, 10).toDouble(), 300) << "charges of a title without rates";
+}
+
 TEST(PayablesListingRows, TheTablesPickTheirRow) {
     using M = PayablesMode;
     const auto row = [](M mode, const char* given) {

@@ -86,6 +86,22 @@ TEST_F(PayablesPrintoutsTest, ExcelOfOpenTitlesLeavesPaymentBlank) {
     EXPECT_DOUBLE_EQ(sheet.value(4, 10).toDouble(), 300) << "charges of a title without rates";
 }
 
+TEST_F(PayablesPrintoutsTest, BrokenByDueDateWithSubTotals) {
+    title(20, QStringLiteral("D1"), kToday.addDays(2), 10);
+    title(21, QStringLiteral("D2"), kToday.addDays(2), 15);
+    title(20, QStringLiteral("D3"), kToday.addDays(4), 40);
+    w->rb2->click();
+    w->chquebrar->setChecked(true);
+    w->bt1->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(reports.last().caption, QStringLiteral("Relatório Documentos à Pagar - à Vencer"));
+    const QStringList texts = reports.last().layout.texts();
+    EXPECT_EQ(texts.count(QStringLiteral("Sub-Total")), 2);
+    EXPECT_EQ(texts.count(QStringLiteral("Vencimento em :")), 2);
+    EXPECT_TRUE(texts.contains(QStringLiteral("25,00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("65,00")));
+}
+
 TEST(PayablesListingRows, TheTablesPickTheirRow) {
     using M = PayablesMode;
     const auto row = [](M mode, const char* given) {

@@ -5,7 +5,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "receivables/CashBookRow.h"
+#include "data/CashBookRow.h"
 
 #include <QSqlQuery>
 

@@ -8,7 +8,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "receivables/CashBookRow.h"
+#include "data/CashBookRow.h"
 #include "receivables/ReceivableCharges.h"
 #include "routines/AmountText.h"
 

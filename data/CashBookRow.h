@@ -7,9 +7,10 @@ namespace qv {
 
 class Tdm;
 
-// One row the receivables write into the cash and bank ledger `financeiro`:
-// a credit ("C") or a debit ("D") on a bank or cash account. Empty texts are
-// stored as no value; the operator columns only when `stampOperator` is set.
+// One row the receivables and payables write into the cash and bank ledger
+// `financeiro`: a credit ("C") or a debit ("D") on a bank or cash account, or
+// the payables' reversal of a payment ("E", booked as a credit). Empty texts
+// are stored as no value; the operator columns only when `stampOperator` is set.
 struct CashBookRow {
     QString conta;
     QDate data;

@@ -1,4 +1,4 @@
-#include "receivables/CashBookRow.h"
+#include "data/CashBookRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -23,7 +23,7 @@ void CashBookRow::append(Tdm& dm) const {
         if (!planoconta.isEmpty())
             field("planoconta").setAsString(planoconta);
         field("tipo").setAsString(QString(QLatin1Char(tipo)));
-        field(tipo == 'C' ? "credito" : "debito").setAsFloat(amount);
+        field(tipo == 'D' ? "debito" : "credito").setAsFloat(amount);
         if (stampOperator) {
             const QDateTime now = Clock::now();
             field("Operador").setAsString(session().userName());

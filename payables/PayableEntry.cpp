@@ -1,0 +1,288 @@
+#include "payables/PayableEntry.h"
+#include "data/AuditRow.h"
+#include "data/PlanAccountRule.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "payables/PayableFields.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
+#include "routines/AmountText.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+using namespace payables;
+
+const QString PayableEntry::kRequired =
+    QStringLiteral("É obrigatório preencher: FORNECEDOR, EMISSÃO, VENCIMENTO E VALOR");
+
+namespace {
+
+AuditRow auditOf(const PayableTexts& t, char operation) {
+    AuditRow a;
+    a.rotina = AuditRoutine::DocPagar;
+    a.operacao = operation;
+    a.historico = t.doc + QLatin1Char(' ') + t.fornecedorNome;
+    if (const auto supplier = wholeNumber(t.fornecedor))
+        a.favorecido = *supplier;
+    a.valor = amountOr0(t.valor);
+    return a;
+}
+
+} // namespace
+
+QString PayableEntry::money(double value) {
+    return FormatFloat(QStringLiteral("#,##0.00"), value);
+}
+
+const QStringList& PayableEntry::payByItems() {
+    static const QStringList items{
+        QStringLiteral("0-DINHEIRO"),      QStringLiteral("1-SAQUE"),
+        QStringLiteral("2-CHEQUE"),        QStringLiteral("3-DOC"),
+        QStringLiteral("4-INTERNET"),      QStringLiteral("5-CARTÃO CRÉDITO"),
+        QStringLiteral("6-CARTÃO DÉBITO"), QStringLiteral("7-DÉBITO AUTOMÁTICO")};
+    return items;
+}
+
+QString PayableEntry::payByItem(const QString& code) {
+    if (code.size() != 1)
+        return QString();
+    for (const QString& item : payByItems())
+        if (item.at(0) == code.at(0))
+            return item;
+    return QString();
+}
+
+QStringList PayableEntry::kindTexts() {
+    QStringList out;
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));
+    while (q.next())
+        out << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    return out;
+}
+
+QStringList PayableEntry::accountDescriptions() {
+    QStringList out;
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT descricao FROM contascorrente"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::optional<QString> PayableEntry::supplierName(const QString& codeText) {
+    const auto code = wholeNumber(codeText);
+    if (!code)
+        return std::nullopt;
+    const QVariant name = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1"), {*code});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
+
+bool PayableEntry::documentExists(const QString& supplierText, const QString& doc) {
+    const auto supplier = wholeNumber(supplierText);
+    if (!supplier)
+        return false;
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT 1 FROM docpagar WHERE doc = ? AND fornecedor = ? LIMIT 1"),
+                {doc, *supplier})
+        .isValid();
+}
+
+std::optional<int> PayableEntry::chequeTitle(const QString& banco, const QString& ag,
+                                             const QString& contaCorrente, const QString& cheque) {
+    const auto bank = wholeNumber(banco);
+    const auto account = wholeNumber(contaCorrente);
+    const auto number = wholeNumber(cheque);
+    if (!bank || !account || !number)
+        return std::nullopt;
+    const QVariant cod = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT cod FROM docpagar WHERE banco = ? AND ag = ? AND "
+                       "contacorrente = ? AND cheque = ? LIMIT 1"),
+        {*bank, ag, *account, *number});
+    if (!cod.isValid())
+        return std::nullopt;
+    return cod.toInt();
+}
+
+bool PayableEntry::hasRequired(const PayableTexts& t) {
+    return !blankDate(t.emissao) && !t.fornecedor.trimmed().isEmpty() && !blankDate(t.vencto) &&
+           !t.valor.trimmed().isEmpty();
+}
+
+int PayableEntry::insert(const PayableTexts& t) {
+    const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
+    TransactionGuard transaction(dm_.ZConnection1);
+    Query& q = dm_.docpagar;
+    dm_.startInsert(q);
+    const auto field = [&q](const char* name) -> Field& {
+        return q.fieldByName(QLatin1String(name));
+    };
+    try {
+        field("fornecedor").setAsInteger(wholeOrThrow(t.fornecedor));
+        field("fixa").setAsString(t.fixa ? QStringLiteral("S") : QStringLiteral("N"));
+        if (!t.tipo.isEmpty())
+            field("tipo").setAsString(t.tipo.left(2));
+        field("doc").setAsString(t.doc);
+        field("emissao").setAsDate(dateOrThrow(t.emissao));
+        field("vencto").setAsDate(dateOrThrow(t.vencto));
+        field("valor").setAsFloat(ParseAmountText(t.valor));
+        field("localcob").setAsString(t.localcob);
+        if (!t.vlrjuros.trimmed().isEmpty())
+            field("vlrjuros").setAsFloat(ParseAmountText(t.vlrjuros));
+        if (!t.percjuros.trimmed().isEmpty())
+            field("percjuros").setAsFloat(plainNumberOrThrow(t.percjuros));
+        if (!t.multa.trimmed().isEmpty())
+            field("multa").setAsFloat(plainNumberOrThrow(t.multa));
+        if (!t.descontopgto.trimmed().isEmpty())
+            field("descontopgto").setAsFloat(ParseAmountText(t.descontopgto));
+        if (!blankDate(t.pgtoI))
+            field("pgtoI").setAsDate(dateOrThrow(t.pgtoI));
+        if (!plan.isEmpty())
+            field("plconta").setAsString(plan);
+        if (!t.banco.trimmed().isEmpty())
+            field("banco").setAsInteger(wholeOrThrow(t.banco));
+        field("ag").setAsString(t.ag);
+        if (!t.contaCorrente.trimmed().isEmpty())
+            field("contacorrente").setAsInteger(wholeOrThrow(t.contaCorrente));
+        if (!t.cheque.trimmed().isEmpty())
+            field("cheque").setAsInteger(wholeOrThrow(t.cheque));
+        field("obs").setAsString(t.obs);
+        const QDateTime now = Clock::now();
+        field("Operador").setAsString(session().userName());
+        field("Data_Operacao").setAsDate(now.date());
+        field("Hora_Operacao")
+            .setAsString(now.time().toString(RegionalSettings::current().longTimeFormat));
+        field("vale").setAsString(t.vale ? QStringLiteral("S") : QStringLiteral("N"));
+        q.post();
+    } catch (...) {
+        q.cancel();
+        q.close();
+        throw;
+    }
+    const int cod = field("cod").asInteger();
+    q.close();
+    auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
+    transaction.commit();
+    return cod;
+}
+
+void PayableEntry::update(int cod, const PayableTexts& t) {
+    const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
+    const auto rate = [](const QString& text) {
+        return text.trimmed().isEmpty() ? 0.0 : plainNumberOrThrow(text);
+    };
+    const QVariantList values{wholeOrThrow(t.fornecedor),
+                              t.tipo.left(2),
+                              t.doc,
+                              t.fixa ? QStringLiteral("S") : QStringLiteral("N"),
+                              dateOrNull(t.emissao),
+                              dateOrNull(t.vencto),
+                              t.localcob,
+                              t.obs,
+                              dateOrNull(t.pgtoI),
+                              amountOr0(t.valor),
+                              amountOr0(t.vlrjuros),
+                              rate(t.percjuros),
+                              rate(t.multa),
+                              amountOr0(t.descontopgto),
+                              plan,
+                              t.banco.trimmed().isEmpty() ? 0 : wholeOrThrow(t.banco),
+                              t.ag,
+                              t.contaCorrente.trimmed().isEmpty() ? 0
+                                                                  : wholeOrThrow(t.contaCorrente),
+                              t.cheque.trimmed().isEmpty() ? 0 : wholeOrThrow(t.cheque),
+                              t.vale ? QStringLiteral("S") : QStringLiteral("N"),
+                              cod};
+    const AuditRow audit = auditOf(t, codes::AuditChange);
+    TransactionGuard transaction(dm_.ZConnection1);
+    audit.writeThroughDataset(dm_);
+    dm_.ZConnection1.run(
+        QStringLiteral("UPDATE docpagar SET fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "
+                       "emissao = ?, vencto = ?, localcob = ?, obs = ?, pgtoI = ?, valor = ?, "
+                       "vlrjuros = ?, percjuros = ?, multa = ?, descontopgto = ?, plconta = ?, "
+                       "banco = ?, ag = ?, contacorrente = ?, cheque = ?, vale = ? WHERE cod = ?"),
+        values);
+    transaction.commit();
+}
+
+void PayableEntry::remove(int cod, const PayableTexts& shown, const QString& motive) {
+    AuditRow audit = auditOf(shown, codes::AuditDeletion);
+    audit.obs = motive;
+    TransactionGuard transaction(dm_.ZConnection1);
+    audit.writeThroughDataset(dm_);
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
+    transaction.commit();
+}
+
+std::optional<LoadedPayable> PayableEntry::load(int cod) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT D.*, F.nome AS fornecedor_nome, K.descricao AS tipo_descricao, "
+                       "CC.descricao AS conta_descricao, P0.chave AS plconta_chave, "
+                       "P1.chave AS plano_chave, P2.chave AS juros_chave "
+                       "FROM docpagar D "
+                       "LEFT JOIN fornecedores F ON F.codigo = D.fornecedor "
+                       "LEFT JOIN formapagto K ON K.codigo = D.tipo "
+                       "LEFT JOIN contascorrente CC ON CC.conta = D.conta "
+                       "LEFT JOIN planocontas P0 ON P0.codigo = D.plconta "
+                       "LEFT JOIN planocontas P1 ON P1.codigo = D.planoconta "
+                       "LEFT JOIN planocontas P2 ON P2.codigo = D.planojuros "
+                       "WHERE D.cod = ?"),
+        {cod});
+    if (!q.next())
+        return std::nullopt;
+    const auto v = [&q](const char* name) { return q.value(QLatin1String(name)); };
+    const auto text = [&](const char* name) {
+        const QVariant value = v(name);
+        return value.isNull() ? QString() : value.toString();
+    };
+    const auto rate = [&](const char* name) {
+        const QVariant value = v(name);
+        return value.isNull() ? QString() : FormatFloat(QStringLiteral("0.00"), value.toDouble());
+    };
+    LoadedPayable out;
+    out.cod = cod;
+    PayableTexts& t = out.title;
+    t.fornecedor = text("fornecedor");
+    t.fornecedorNome = text("fornecedor_nome");
+    t.fixa = text("fixa") == QLatin1String("S");
+    if (!text("tipo").isEmpty() && !v("tipo_descricao").isNull())
+        t.tipo = text("tipo") + QStringLiteral(" - ") + text("tipo_descricao");
+    t.doc = text("doc");
+    // A zero or missing date reads as invalid and shows blank.
+    t.emissao = TextOfDate(v("emissao").toDate());
+    t.vencto = TextOfDate(v("vencto").toDate());
+    t.pgtoI = TextOfDate(v("pgtoI").toDate());
+    t.valor = moneyOf(v("valor"));
+    t.vlrjuros = moneyOf(v("vlrjuros"));
+    t.descontopgto = moneyOf(v("descontopgto"));
+    t.percjuros = rate("percjuros");
+    t.multa = rate("multa");
+    t.localcob = text("localcob");
+    t.obs = text("obs");
+    t.ag = text("ag");
+    t.banco = text("banco");
+    t.cheque = text("cheque");
+    if (v("contacorrente").toInt() >= 1)
+        t.contaCorrente = text("contacorrente");
+    t.plconta = text("plconta_chave");
+    t.vale = text("vale") == QLatin1String("S");
+    PayableSettlementTexts& s = out.settlement;
+    s.conta = text("conta_descricao");
+    s.pagtoem = payByItem(text("pagtoem"));
+    s.docorigem = text("docorigem");
+    s.pgto = TextOfDate(v("pgto").toDate());
+    s.planoconta = text("plano_chave");
+    s.planojuros = text("juros_chave");
+    s.juros = moneyOf(v("juros"));
+    s.desconto = moneyOf(v("desconto"));
+    s.valorpago = moneyOf(v("valorpago"));
+    return out;
+}
+
+} // namespace qv

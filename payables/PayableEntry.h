@@ -1,0 +1,105 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// The entry panel of a payable title as the operator sees it: every field as
+// its text (dates as "dd/mm/yyyy" or the blank mask, amounts as "#,##0.00",
+// the kind as "CODE - DESCRIPTION", the plan account as its key).
+struct PayableTexts {
+    QString fornecedor;
+    QString fornecedorNome;
+    QString doc;
+    QString tipo;
+    bool fixa = false; // "Despesa Fixa"
+    QString emissao;
+    QString vencto;
+    QString valor;
+    QString localcob;
+    QString banco;
+    QString ag;
+    QString contaCorrente;
+    QString cheque;
+    QString vlrjuros;
+    QString percjuros;
+    QString multa;
+    QString descontopgto;
+    QString pgtoI;
+    QString plconta;
+    QString obs;
+    bool vale = false;
+};
+
+// The settlement panel as loaded from a title.
+struct PayableSettlementTexts {
+    QString conta;   // account description
+    QString pagtoem; // pay-by item ("2-CHEQUE")
+    QString docorigem;
+    QString pgto;
+    QString planoconta; // chart-of-accounts key
+    QString valorpago;
+    QString desconto;
+    QString juros;
+    QString planojuros;
+};
+
+struct LoadedPayable {
+    int cod = 0;
+    PayableTexts title;
+    PayableSettlementTexts settlement;
+};
+
+// Keeping payable titles by hand: the lookups behind the entry fields, and
+// inserting, changing and deleting a title, each with its audit row, each in
+// one transaction.
+class PayableEntry {
+public:
+    explicit PayableEntry(Tdm& dm) : dm_(dm) {}
+
+    static const QString kRequired; // the message of a save without them
+    // The pay-by items of the settlement panel; the stored code is the first
+    // character.
+    static const QStringList& payByItems();
+    // The item of a stored code; empty for any other value.
+    static QString payByItem(const QString& code);
+
+    // Every payment kind as "CODE - DESCRIPTION", in the table's order.
+    QStringList kindTexts();
+    // Descriptions of every bank and cash account, in the table's order.
+    QStringList accountDescriptions();
+
+    // The supplier's name; nothing when the code is not a whole number (no
+    // query is run then) or no supplier has it.
+    std::optional<QString> supplierName(const QString& codeText);
+    // Whether the supplier already has a title with that document number.
+    bool documentExists(const QString& supplierText, const QString& doc);
+    // The key of a stored title holding that cheque; nothing when the bank,
+    // account or cheque number is not a whole number.
+    std::optional<int> chequeTitle(const QString& banco, const QString& ag,
+                                   const QString& contaCorrente, const QString& cheque);
+
+    // Whether the fields a save needs are filled (issue date, supplier, due
+    // date, value).
+    static bool hasRequired(const PayableTexts& typed);
+    // Inserts a new title and returns its key. Throws on any failure; nothing
+    // is stored then.
+    int insert(const PayableTexts& typed);
+    // Stores the panel over the title `cod` (its audit row first).
+    void update(int cod, const PayableTexts& typed);
+    // Deletes the title, open or paid (its ledger rows stay).
+    void remove(int cod, const PayableTexts& shown, const QString& motive);
+
+    // The title `cod` as the panels show it; nothing when it is gone.
+    std::optional<LoadedPayable> load(int cod);
+
+    static QString money(double value);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,71 @@
+#include "payables/PayableFields.h"
+#include "platform/core/ConversionError.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
+#include "routines/AmountText.h"
+
+namespace qv::payables {
+
+std::optional<int> wholeNumber(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+int wholeOrThrow(const QString& text) {
+    if (const auto v = wholeNumber(text))
+        return *v;
+    throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+}
+
+bool blankDate(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == QLatin1String("/  /");
+}
+
+QDate dateOrThrow(const QString& text) {
+    const QDate d = DateOfText(text);
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
+    return d;
+}
+
+QVariant dateOrNull(const QString& text) {
+    return blankDate(text) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(dateOrThrow(text));
+}
+
+QString periodProblem(const QString& start, const QString& end) {
+    if (blankDate(end))
+        return QString();
+    const QDate s = DateOfText(start), e = DateOfText(end);
+    if (!s.isValid() || !e.isValid())
+        return QStringLiteral("Data Inválida!");
+    if (e < s)
+        return QStringLiteral("Data inferior à data inicial de pesquisa!!");
+    return QString();
+}
+
+bool periodReversed(const QString& start, const QString& end) {
+    return periodProblem(start, end).startsWith(QLatin1String("Data inferior"));
+}
+
+double plainNumberOrThrow(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(RegionalSettings::current().decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' não é um número válido").arg(text));
+    return v;
+}
+
+double amountOr0(const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
+}
+
+QString moneyOf(const QVariant& value) {
+    return value.isNull() ? QString() : FormatFloat(QStringLiteral("#,##0.00"), value.toDouble());
+}
+
+} // namespace qv::payables

@@ -1,0 +1,224 @@
+#include "payables/PayableSettlement.h"
+#include "data/AuditRow.h"
+#include "data/CashBookRow.h"
+#include "data/DocumentSplit.h"
+#include "data/PlanAccountRule.h"
+#include "data/Tdm.h"
+#include "payables/PayableFields.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+
+namespace qv {
+
+using namespace payables;
+
+RemainderError::RemainderError() : AppError(QStringLiteral("Erro ao Inserir Registro!")) {}
+
+const QString PayableSettlement::kMissingFields =
+    QStringLiteral("Preencha: Conta Corrente, Data Pgto e Valor Pago");
+const QString PayableSettlement::kUnknownAccount = QStringLiteral("Conta não Cadastrada");
+const QString PayableSettlement::kChangedElsewhere =
+    QStringLiteral("Título alterado por outro usuário");
+
+namespace {
+
+AuditRow auditOf(char operation, const PayableTexts& t, double amount, const QString& note) {
+    AuditRow audit;
+    audit.rotina = AuditRoutine::DocPagar;
+    audit.operacao = operation;
+    audit.historico = t.doc + QLatin1Char(' ') + t.fornecedorNome;
+    audit.favorecido = wholeOrThrow(t.fornecedor);
+    audit.valor = amount;
+    audit.obs = note;
+    return audit;
+}
+
+QString money(double v) {
+    return FormatFloat(QStringLiteral("#,##0.00"), v);
+}
+
+} // namespace
+
+QString PayableSettlement::message(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::MissingFields:
+        return kMissingFields;
+    case Outcome::UnknownAccount:
+        return kUnknownAccount;
+    case Outcome::ChangedElsewhere:
+        return kChangedElsewhere;
+    case Outcome::Done:
+        break;
+    }
+    return QString();
+}
+
+bool PayableSettlement::isPartial(const Input& in) {
+    return amountOr0(in.title.valor) > amountOr0(in.settlement.valorpago);
+}
+
+QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
+    return money(amountOr0(paidText) + amountOr0(interestText));
+}
+
+QString PayableSettlement::withDiscount(const QString& paidText, const QString& discountText) {
+    return money(amountOr0(paidText) - amountOr0(discountText));
+}
+
+PayableSettlement::Result PayableSettlement::settle(const Input& in) {
+    Result result;
+    const PayableSettlementTexts& s = in.settlement;
+    if (s.conta.trimmed().isEmpty() || !DateOfText(s.pgto).isValid() ||
+        s.valorpago.trimmed().isEmpty()) {
+        result.outcome = Outcome::MissingFields;
+        return result;
+    }
+    const QVariant account = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"), {s.conta});
+    if (!account.isValid()) {
+        result.outcome = Outcome::UnknownAccount;
+        return result;
+    }
+    // Every value is read before the first write.
+    const int supplier = wholeOrThrow(in.title.fornecedor);
+    const QDate payment = dateOrThrow(s.pgto);
+    const double paid = ParseAmountText(s.valorpago);
+    const double interest = amountOr0(s.juros);
+    const double discount = amountOr0(s.desconto);
+    const double valor = amountOr0(in.title.valor);
+    PlanAccountRule plans(dm_);
+    const QString plan = plans.codeOf(s.planoconta);
+    const QString interestPlan = plans.codeOf(s.planojuros);
+    const bool interestRow = !s.planojuros.isEmpty() && !s.juros.trimmed().isEmpty();
+    const QString supplierName =
+        dm_.ZConnection1
+            .scalar(QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1"),
+                    {supplier})
+            .toString();
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    const int changed =
+        dm_.ZConnection1
+            .run(QStringLiteral("UPDATE docpagar SET conta = ?, centrocusto = '', planoconta = ?, "
+                                "pgto = ?, juros = ?, planojuros = ?, desconto = ?, "
+                                "valorpago = ?, obs = ?, docorigem = ?, pagtoem = ? "
+                                "WHERE cod = ? AND pgto IS NULL"),
+                 {account, plan, payment, interest, interestPlan, discount, paid, in.title.obs,
+                  s.docorigem, s.pagtoem.left(1), in.cod})
+            .numRowsAffected();
+    if (changed != 1) {
+        result.outcome = Outcome::ChangedElsewhere;
+        return result;
+    }
+    auditOf(codes::AuditSettlement, in.title, paid, QString()).writeThroughDataset(dm_);
+
+    CashBookRow debit;
+    debit.conta = account.toString();
+    debit.data = payment;
+    debit.doc = in.title.doc;
+    debit.docorigem = s.docorigem;
+    debit.historico = QStringLiteral("Vlr ref pagto ") + supplierName;
+    debit.planoconta = plan;
+    debit.tipo = 'D';
+    debit.amount = interestRow ? RoundHalfAway(paid - interest, 2) : paid;
+    debit.stampOperator = true;
+    debit.append(dm_);
+    if (interestRow) {
+        CashBookRow interestDebit = debit;
+        interestDebit.historico = QStringLiteral("Vlr ref pagto juros ") + in.title.fornecedorNome;
+        interestDebit.planoconta = interestPlan;
+        interestDebit.amount = interest;
+        interestDebit.append(dm_);
+    }
+
+    if (in.remainder && valor > paid) {
+        try {
+            const QString number =
+                DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docpagar"),
+                                          QStringLiteral("fornecedor"), supplier, in.title.doc);
+            if (number.isEmpty())
+                throw RemainderError();
+            const PayableTexts& t = in.title;
+            const auto amountOrNull = [](const QString& text) {
+                return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                                : QVariant(ParseAmountText(text));
+            };
+            const auto rateOrNull = [](const QString& text) {
+                return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                                : QVariant(plainNumberOrThrow(text));
+            };
+            const QString plconta = plans.codeOf(t.plconta);
+            dm_.ZConnection1.run(
+                QStringLiteral("INSERT INTO docpagar (fornecedor, tipo, fixa, doc, emissao, "
+                               "vencto, valor, vlrjuros, percjuros, multa, descontopgto, pgtoI, "
+                               "plconta, localcob, obs) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {supplier,
+                 t.tipo.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                  : QVariant(t.tipo.left(2)),
+                 t.fixa ? QStringLiteral("S") : QStringLiteral("N"), number, payment,
+                 dateOrNull(t.vencto), RoundHalfAway(valor - paid, 2), amountOrNull(t.vlrjuros),
+                 rateOrNull(t.percjuros), rateOrNull(t.multa), amountOrNull(t.descontopgto),
+                 dateOrNull(t.pgtoI),
+                 plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(plconta),
+                 t.localcob, t.obs});
+            result.newDoc = number;
+        } catch (const RemainderError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw RemainderError();
+        }
+    }
+    transaction.commit();
+    return result;
+}
+
+PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
+    Result result;
+    const PayableSettlementTexts& s = in.settlement;
+    // The reversing ledger row needs its account.
+    const QVariant account =
+        s.conta.trimmed().isEmpty()
+            ? QVariant()
+            : dm_.ZConnection1.scalar(
+                  QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+                  {s.conta});
+    if (!account.isValid()) {
+        result.outcome = Outcome::UnknownAccount;
+        return result;
+    }
+    const double paid = amountOr0(s.valorpago);
+    const QDate payment = dateOrThrow(s.pgto);
+    const AuditRow audit = auditOf(codes::AuditCancellation, in.title, paid, in.motive);
+
+    TransactionGuard transaction(dm_.ZConnection1);
+    const int changed =
+        dm_.ZConnection1
+            .run(QStringLiteral("UPDATE docpagar SET conta = NULL, centrocusto = NULL, "
+                                "planoconta = NULL, pgto = NULL, juros = NULL, planojuros = NULL, "
+                                "desconto = NULL, valorpago = NULL, obsI = NULL, docorigem = NULL "
+                                "WHERE cod = ? AND pgto IS NOT NULL"),
+                 {in.cod})
+            .numRowsAffected();
+    if (changed != 1) {
+        result.outcome = Outcome::ChangedElsewhere;
+        return result;
+    }
+    audit.writeThroughDataset(dm_);
+    CashBookRow reversal;
+    reversal.conta = account.toString();
+    reversal.data = payment;
+    reversal.doc = in.title.doc;
+    reversal.docorigem = s.docorigem;
+    reversal.historico = QStringLiteral("Vlr ref cancel. da baixa ") + in.title.fornecedorNome;
+    reversal.planoconta = PlanAccountRule(dm_).codeOf(s.planoconta);
+    reversal.tipo = 'E';
+    reversal.amount = paid;
+    reversal.append(dm_);
+    transaction.commit();
+    return result;
+}
+
+} // namespace qv

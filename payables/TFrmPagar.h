@@ -1,0 +1,185 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+
+#include <QColor>
+#include <utility>
+
+class QCheckBox;
+class QStyledItemDelegate;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class TEditAlinh;
+
+namespace qv {
+
+class MaskedDateEdit;
+class Query;
+struct LoadedPayable;
+struct PayableTexts;
+struct PayableSettlementTexts;
+struct PayablesFilters;
+
+// Payable titles: entry and change of a title with its settlement panel,
+// and the consult page with its totals, list and payment authorization. The
+// window reads its fields into plain structs and hands them to the steps
+// beside it.
+class TFrmPagar : public FormBase {
+    Q_OBJECT
+public:
+    explicit TFrmPagar(QWidget* parent = nullptr);
+    ~TFrmPagar() override;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+
+    QToolButton* btprimeiro = nullptr;
+    QToolButton* btanterior = nullptr;
+    QToolButton* btproximo = nullptr;
+    QToolButton* btultimo = nullptr;
+    QToolButton* btnovo = nullptr;
+    QToolButton* btgravar = nullptr;
+    QToolButton* btalterar = nullptr;
+    QToolButton* btexcluir = nullptr;
+    QToolButton* btrelatorio = nullptr;
+    QToolButton* btcancelar = nullptr;
+    QPushButton* btbaixar = nullptr;
+    QPushButton* btconfirmar = nullptr;
+    QLabel* lbcodigo = nullptr;
+
+    QGroupBox* P_dados = nullptr;
+    QLineEdit* edfornecedor = nullptr;
+    QLabel* lbfornecedor = nullptr;
+    QLineEdit* EdDocumento = nullptr;
+    QComboBox* cbtipo = nullptr;
+    QRadioButton* rbsim = nullptr;
+    QRadioButton* rbnao = nullptr;
+    MaskedDateEdit* meemissao = nullptr;
+    MaskedDateEdit* mevencto = nullptr;
+    TEditAlinh* edvalor = nullptr;
+    QLineEdit* EdLocal = nullptr;
+    QLineEdit* Edbanco = nullptr;
+    QLineEdit* edagencia = nullptr;
+    QLineEdit* EdCC = nullptr;
+    QLineEdit* Edcheque = nullptr;
+    TEditAlinh* EdJurosVlr = nullptr;
+    QLineEdit* EdJurosPerc = nullptr;
+    QLineEdit* EdMultaPerc = nullptr;
+    TEditAlinh* eddesc = nullptr;
+    MaskedDateEdit* mepgtoate = nullptr;
+    QComboBox* cbplconta = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* chvale = nullptr;
+
+    QGroupBox* P_Baixar = nullptr;
+    QComboBox* cbconta = nullptr;
+    QComboBox* cbpagtoem = nullptr;
+    QLineEdit* eddocorigem = nullptr;
+    MaskedDateEdit* mepagto = nullptr;
+    QComboBox* cbplanoconta = nullptr;
+    TEditAlinh* edvalorpago = nullptr;
+    TEditAlinh* EdDesconto = nullptr;
+    TEditAlinh* EdJuros = nullptr;
+    QComboBox* cbplanojuros = nullptr;
+
+    MaskedDateEdit* MeDataInicial = nullptr;
+    MaskedDateEdit* MeDataFinal = nullptr;
+    MaskedDateEdit* medtinicial = nullptr;
+    MaskedDateEdit* medtfinal = nullptr;
+    MaskedDateEdit* meinicial = nullptr;
+    MaskedDateEdit* mefinal = nullptr;
+    QLineEdit* edfornecedorI = nullptr;
+    QLabel* lbfornecedorI = nullptr;
+    QLineEdit* edccger = nullptr;
+    QLabel* lbccger = nullptr;
+    QComboBox* cbtipoI = nullptr;
+    QLineEdit* eddoc = nullptr;
+    TEditAlinh* edvlrdoc = nullptr;
+    QLineEdit* edautorizacao = nullptr;
+    QCheckBox* chVALEI = nullptr;
+    QRadioButton* rb1 = nullptr;
+    QRadioButton* rb2 = nullptr;
+    QRadioButton* rb5 = nullptr;
+    QRadioButton* rbgeral = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QLabel* lbvencidos = nullptr;
+    QLabel* lbvencer = nullptr;
+    QLabel* lbaberto = nullptr;
+    QLabel* lbliquidados = nullptr;
+    QLabel* lbtotal = nullptr;
+    QToolButton* btconsultar = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "Re&latório": the list printed
+    QToolButton* SpeedButton3 = nullptr; // "Autorização": the vouchers of the list
+    QPushButton* BitBtn1 = nullptr;
+
+    int editMode() const { return EditMode; }
+    // The supplier registry as the F10 picker of the supplier fields (of
+    // this window and of the printouts window).
+    static void openSupplierPicker(QWidget* parent);
+    // The font colour and weight (bold) the list draws a row with.
+    std::pair<QColor, bool> rowStyle(int row) const;
+
+public slots:
+    void FormShow();
+    void btnovoClick();
+    void btalterarClick();
+    void btgravarClick();
+    void btcancelarClick();
+    void btexcluirClick();
+    void DBGrid1DblClick();
+    void btbaixarClick();
+    void btconfirmarClick();
+    void btconsultarClick();
+    void authorizeCurrent(); // F5 in the grid
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+
+    void edfornecedorExit();
+    void EdDocumentoExit();
+    void EdchequeExit();
+    void dateExit(MaskedDateEdit* edit);
+    void mevenctoExit();
+    void amountExit(QLineEdit* edit, const QString& format);
+    void planExit(QComboBox* combo);
+    void cbcontaExit();
+    void EdJurosExit();
+    void EdDescontoExit();
+    void edfornecedorIExit();
+    void endDateExit(MaskedDateEdit* start, MaskedDateEdit* end);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool formKeyPress(QKeyEvent* event) override;
+
+private:
+    void buildEntryPage();
+    void buildConsultPage();
+    void SetEditMode();
+    void SetBrowseMode();
+    void ClearTitleFields();
+    void ClearSettlementFields();
+    void ClearConsultFields();
+    void LoadPayableDocument();
+    void showTitle(const LoadedPayable& t);
+    void moveInList(void (Query::*move)());
+    void positionOn(const char* column, const QVariant& value);
+
+    PayableTexts titleTexts() const;
+    PayableSettlementTexts settlementTexts() const;
+    PayablesFilters consultFilters() const;
+    int currentCod() const;
+
+    int EditMode = 0;
+    QStyledItemDelegate* rowFont_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace qv

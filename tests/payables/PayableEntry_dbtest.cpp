@@ -1,0 +1,108 @@
+// Entering, changing and deleting payable titles by hand.
+#include "payables/PayableEntry.h"
+#include "tests/payables/PayablesFixture.h"
+
+#include <functional>
+
+using namespace qv;
+
+namespace {
+
+class PayableEntryTest : public test::PayablesFixture {
+protected:
+    static PayableTexts typed() {
+        PayableTexts t;
+        t.fornecedor = QStringLiteral("20");
+        t.fornecedorNome = QStringLiteral("FORNEC LTDA");
+        t.doc = QStringLiteral("NF77");
+        t.tipo = QStringLiteral("DP - DUPLICATA");
+        t.emissao = QStringLiteral("02/05/2024");
+        t.vencto = QStringLiteral("10/06/2024");
+        t.valor = QStringLiteral("1.234,56");
+        t.percjuros = QStringLiteral("2");
+        t.pgtoI = QStringLiteral("  /  /    ");
+        t.plconta = QStringLiteral("3.2.1.01.001 FORNECEDORES");
+        t.vale = true;
+        return t;
+    }
+};
+
+TEST_F(PayableEntryTest, InsertChangeDeleteWithAuditRows) {
+    PayableEntry entry(*db);
+    const int cod = entry.insert(typed());
+    QSqlQuery q = run(QStringLiteral("SELECT valor, percjuros, pgtoI IS NULL, plconta, vale, fixa, "
+                                     "tipo, Operador FROM docpagar WHERE cod = ?"),
+                      {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1234.56);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 2);
+    EXPECT_TRUE(q.value(2).toBool()) << "an empty pay-by date is stored as no date";
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("32101001"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("N"));
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("DP"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("ADMIN"));
+
+    // "Alterar" keeps the loaded VALE flag.
+    auto loaded = entry.load(cod);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->title.vale);
+    EXPECT_EQ(loaded->title.valor, QStringLiteral("1.234,56"));
+    EXPECT_EQ(loaded->title.percjuros, QStringLiteral("2,00"));
+    EXPECT_EQ(loaded->title.pgtoI, QString());
+    loaded->title.valor = QStringLiteral("99,90");
+    entry.update(cod, loaded->title);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vale FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("S"));
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT pgtoI IS NULL FROM docpagar WHERE cod = ?"), {cod}).toBool());
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valor FROM docpagar WHERE cod = ?"), {cod}).toDouble(), 99.9);
+
+    entry.remove(cod, loaded->title, QStringLiteral("LANCADO ERRADO"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE rotina = 'DOC. PAGAR' AND "
+                                   "historico = 'NF77 FORNEC LTDA' AND favorecido = 20")),
+              3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(operacao ORDER BY operacao SEPARATOR '') "
+                                    "FROM rastro"))
+                  .toString(),
+              QStringLiteral("AEI"));
+}
+
+TEST_F(PayableEntryTest, BadInputStoresNothing) {
+    PayableEntry entry(*db);
+    for (auto change : std::vector<std::function<void(PayableTexts&)>>{
+             [](PayableTexts& t) { t.tipo.clear(); },
+             [](PayableTexts& t) { t.fornecedor = QStringLiteral("2O"); },
+             [](PayableTexts& t) { t.multa = QStringLiteral("dois"); },
+             [](PayableTexts& t) { t.cheque = QStringLiteral("12A"); }}) {
+        PayableTexts t = typed();
+        change(t);
+        EXPECT_ANY_THROW(entry.insert(t));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_FALSE(entry.supplierName(QStringLiteral("20 OR 1=1")));
+    EXPECT_EQ(*entry.supplierName(QStringLiteral("20")), QStringLiteral("FORNEC LTDA"));
+    PayableTexts missing = typed();
+    missing.vencto = QStringLiteral("  /  /    ");
+    EXPECT_FALSE(PayableEntry::hasRequired(missing));
+    EXPECT_TRUE(PayableEntry::hasRequired(typed()));
+}
+
+TEST_F(PayableEntryTest, StoredZeroDateAndAccountLoadBlank) {
+    run(QStringLiteral("SET SESSION sql_mode = ''"));
+    const int cod = title(20, QStringLiteral("X1"), kToday, 10);
+    run(QStringLiteral("UPDATE docpagar SET pgtoI = '0000-00-00', contacorrente = 0, "
+                       "tipo = 'ZZ', pagtoem = '2' WHERE cod = ?"),
+        {cod});
+    const auto loaded = PayableEntry(*db).load(cod);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title.pgtoI, QString());
+    EXPECT_EQ(loaded->title.contaCorrente, QString());
+    EXPECT_EQ(loaded->title.tipo, QString()) << "a kind without its row loads empty";
+    EXPECT_EQ(loaded->settlement.pagtoem, QStringLiteral("2-CHEQUE"));
+}
+
+} // namespace

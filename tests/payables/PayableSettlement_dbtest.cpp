@@ -1,0 +1,173 @@
+// Paying payable titles, in full or in part, and cancelling a payment.
+#include "payables/PayableSettlement.h"
+#include "payables/PaymentAuthorization.h"
+#include "tests/payables/PayablesFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class PayableSettlementTest : public test::PayablesFixture {
+protected:
+    void SetUp() override {
+        PayablesFixture::SetUp();
+        cod = title(20, QStringLiteral("NF77"), QDate(2024, 6, 10), 100);
+        run(QStringLiteral("UPDATE docpagar SET obs = 'MATERIAL' WHERE cod = ?"), {cod});
+    }
+    PayableSettlement::Input input(const QString& paid) {
+        PayableSettlement::Input in;
+        in.cod = cod;
+        in.title.fornecedor = QStringLiteral("20");
+        in.title.fornecedorNome = QStringLiteral("FORNEC LTDA");
+        in.title.doc = QStringLiteral("NF77");
+        in.title.tipo = QStringLiteral("DP - DUPLICATA");
+        in.title.emissao = QStringLiteral("02/01/2024");
+        in.title.vencto = QStringLiteral("10/06/2024");
+        in.title.valor = QStringLiteral("100,00");
+        in.title.obs = QStringLiteral("MATERIAL");
+        in.settlement.conta = QStringLiteral("BANCO");
+        in.settlement.pagtoem = QStringLiteral("2-CHEQUE");
+        in.settlement.pgto = QStringLiteral("15/05/2024");
+        in.settlement.planoconta = QStringLiteral("3.2.1.01.001 FORNECEDORES");
+        in.settlement.valorpago = paid;
+        in.settlement.docorigem = QStringLiteral("CH 123");
+        return in;
+    }
+    QStringList ledger() {
+        QStringList out;
+        QSqlQuery q = run(QStringLiteral(
+            "SELECT CONCAT_WS('|', tipo, historico, IFNULL(debito, '-'), IFNULL(credito, '-'), "
+            "conta, data, IFNULL(planoconta, '-')) FROM financeiro ORDER BY codigo"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    int cod = 0;
+};
+
+TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
+    auto in = input(QStringLiteral("60,00"));
+    in.remainder = true;
+    ASSERT_TRUE(PayableSettlement::isPartial(in));
+    const auto r = PayableSettlement(*db).settle(in);
+    ASSERT_EQ(r.outcome, PayableSettlement::Outcome::Done);
+    EXPECT_EQ(r.newDoc, QStringLiteral("NF77/01"));
+    QSqlQuery q = run(QStringLiteral("SELECT valor, valorpago, pgto, pagtoem, conta, planoconta "
+                                     "FROM docpagar WHERE cod = ?"),
+                      {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 60);
+    EXPECT_EQ(q.value(2).toDate(), QDate(2024, 5, 15));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("2"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("3"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("32101001"));
+    QSqlQuery rest = run(QStringLiteral("SELECT valor, emissao, vencto, pgto IS NULL, fornecedor, "
+                                        "tipo FROM docpagar WHERE doc = 'NF77/01'"));
+    ASSERT_TRUE(rest.next());
+    EXPECT_DOUBLE_EQ(rest.value(0).toDouble(), 40);
+    EXPECT_EQ(rest.value(1).toDate(), QDate(2024, 5, 15)) << "issued on the payment date";
+    EXPECT_EQ(rest.value(2).toDate(), QDate(2024, 6, 10));
+    EXPECT_TRUE(rest.value(3).toBool());
+    EXPECT_EQ(rest.value(5).toString(), QStringLiteral("DP"));
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral(
+                            "D|Vlr ref pagto FORNEC LTDA|60|-|3|2024-05-15|32101001")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(operacao, valor) FROM rastro")).toString(),
+              QStringLiteral("B60"));
+}
+
+TEST_F(PayableSettlementTest, InterestRowAndSuffixNumbering) {
+    run(QStringLiteral("UPDATE docpagar SET doc = 'NF/7' WHERE cod = ?"), {cod});
+    auto in = input(QStringLiteral("55,00"));
+    in.title.doc = QStringLiteral("NF/7");
+    in.settlement.juros = QStringLiteral("5,00");
+    in.settlement.planojuros = QStringLiteral("3.2.1.01.002 JUROS PAGOS");
+    in.remainder = true;
+    const auto r = PayableSettlement(*db).settle(in);
+    EXPECT_EQ(r.newDoc, QStringLiteral("NF/08"));
+    EXPECT_EQ(ledger(),
+              (QStringList{QStringLiteral("D|Vlr ref pagto FORNEC LTDA|50|-|3|2024-05-15|32101001"),
+                           QStringLiteral("D|Vlr ref pagto juros FORNEC LTDA|5|-|3|2024-05-15|"
+                                          "32101002")}));
+}
+
+TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
+    PayableSettlement s(*db);
+    auto noAccount = input(QStringLiteral("100,00"));
+    noAccount.settlement.conta.clear();
+    EXPECT_EQ(s.settle(noAccount).outcome, PayableSettlement::Outcome::MissingFields);
+    auto noDate = input(QStringLiteral("100,00"));
+    noDate.settlement.pgto = QStringLiteral("  /  /    ");
+    EXPECT_EQ(s.settle(noDate).outcome, PayableSettlement::Outcome::MissingFields);
+    auto unknown = input(QStringLiteral("100,00"));
+    unknown.settlement.conta = QStringLiteral("NENHUMA");
+    EXPECT_EQ(s.settle(unknown).outcome, PayableSettlement::Outcome::UnknownAccount);
+    EXPECT_EQ(PayableSettlement::message(PayableSettlement::Outcome::MissingFields),
+              QStringLiteral("Preencha: Conta Corrente, Data Pgto e Valor Pago"));
+
+    // The remainder number would not fit the column: the whole payment is undone.
+    run(QStringLiteral("UPDATE docpagar SET doc = 'ABCDEFGHIJKLM99' WHERE cod = ?"), {cod});
+    auto failing = input(QStringLiteral("60,00"));
+    failing.title.doc = QStringLiteral("ABCDEFGHIJKLM99");
+    failing.remainder = true;
+    EXPECT_THROW(s.settle(failing), RemainderError);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    // Settled twice from two windows: the second changes nothing.
+    ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
+    EXPECT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome,
+              PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+}
+
+TEST_F(PayableSettlementTest, CancellationBooksReversal) {
+    PayableSettlement s(*db);
+    ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
+    PayableSettlement::CancelInput c;
+    c.cod = cod;
+    c.title = input(QString()).title;
+    c.settlement = input(QStringLiteral("100,00")).settlement;
+    c.motive = QStringLiteral("PAGO EM DUPLICIDADE");
+
+    auto lost = c;
+    lost.settlement.conta = QStringLiteral("SUMIU");
+    EXPECT_EQ(s.cancel(lost).outcome, PayableSettlement::Outcome::UnknownAccount);
+
+    ASSERT_EQ(s.cancel(c).outcome, PayableSettlement::Outcome::Done);
+    QSqlQuery q = run(QStringLiteral("SELECT pgto IS NULL, valorpago IS NULL, pagtoem, obs "
+                                     "FROM docpagar WHERE cod = ?"),
+                      {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_TRUE(q.value(1).toBool());
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("2"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("MATERIAL"));
+    EXPECT_EQ(ledger().last(),
+              QStringLiteral("E|Vlr ref cancel. da baixa FORNEC LTDA|-|100|3|2024-05-15|32101001"));
+    EXPECT_EQ(s.cancel(c).outcome, PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 2);
+}
+
+TEST_F(PayableSettlementTest, AuthorizationToggle) {
+    PaymentAuthorization a(*db);
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '4' WHERE nome = 'ADMIN'"));
+    EXPECT_FALSE(a.mayAuthorize(QStringLiteral("ADMIN")));
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '5' WHERE nome = 'ADMIN'"));
+    ASSERT_TRUE(a.mayAuthorize(QStringLiteral("ADMIN")));
+    EXPECT_EQ(a.toggle(cod, QStringLiteral("ADMIN")), QStringLiteral("S"));
+    QSqlQuery q = run(QStringLiteral("SELECT Autorizado, DataAutorizacao, AutorizadoPor FROM "
+                                     "docpagar WHERE cod = ?"),
+                      {cod});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(1).toDate(), kToday);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(a.toggle(cod, QStringLiteral("ADMIN")), QStringLiteral("N"));
+    EXPECT_EQ(a.toggle(cod + 999, QStringLiteral("ADMIN")), QString());
+}
+
+} // namespace

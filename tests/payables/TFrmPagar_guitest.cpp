@@ -1,0 +1,243 @@
+// The payables window driven through its component names.
+#include "payables/PaymentVoucher.h"
+#include "payables/TFrmPagar.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "tests/payables/PayablesFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class PayablesWindowTest : public test::PayablesFixture {
+protected:
+    void SetUp() override {
+        PayablesFixture::SetUp();
+        w = std::make_unique<TFrmPagar>();
+        ASSERT_TRUE(test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        PayablesFixture::TearDown();
+    }
+    // Every title of supplier 20, by due date.
+    void listSupplier() {
+        w->rbgeral->setChecked(true);
+        w->edfornecedorI->setText(QStringLiteral("20"));
+        w->btconsultar->click();
+    }
+    // The list's cursor on a row, as the grid's highlight shows it.
+    void select(int row) { db->DocPagarGeral.moveTo(row); }
+    void load(int row) {
+        select(row);
+        w->DBGrid1DblClick();
+    }
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmPagar> w;
+};
+
+TEST_F(PayablesWindowTest, AuthorizationKeepsTheLoadedTitle) {
+    const int a = title(20, QStringLiteral("A"), kToday.addDays(1), 10);
+    const int b = title(20, QStringLiteral("B"), kToday.addDays(2), 20);
+    listSupplier();
+    load(0);
+    ASSERT_EQ(w->EdDocumento->text(), QStringLiteral("A"));
+
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '4' WHERE nome = 'ADMIN'"));
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    select(1);
+    dialogs.answer(DialogResult::Ok);
+    w->authorizeCurrent();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Contate o Administrador")});
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Operação não Autorizada"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE Autorizado IS NOT NULL")),
+              0);
+
+    run(QStringLiteral("UPDATE usuarios SET contaspagar = '5' WHERE nome = 'ADMIN'"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->authorizeCurrent();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(Autorizado, DataAutorizacao, AutorizadoPor) "
+                                    "FROM docpagar WHERE cod = ?"),
+                     {b})
+                  .toString(),
+              QStringLiteral("S2024-05-20ADMIN"));
+    EXPECT_TRUE(w->rowStyle(1).second) << "an authorized title is bold";
+    EXPECT_FALSE(w->rowStyle(0).second);
+    EXPECT_EQ(test::highlightedRow(*w->DBGrid1), 1);
+
+    // "Excluir Doc." deletes the title on the entry page, not the toggled one.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("ERRO"));
+    w->btexcluir->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE cod = ?"), {a}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE cod = ?"), {b}), 1);
+}
+
+TEST_F(PayablesWindowTest, ChequeAlreadyEnteredShowsItsTitle) {
+    const int cod = title(21, QStringLiteral("CH1"), kToday.addDays(5), 80);
+    run(QStringLiteral("UPDATE docpagar SET banco = 237, ag = '1234', contacorrente = 5678, "
+                       "cheque = 900 WHERE cod = ?"),
+        {cod});
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("CP - CHEQUE PRE"));
+    w->Edbanco->setText(QStringLiteral("237"));
+    w->edagencia->setText(QStringLiteral("1234"));
+    w->EdCC->setText(QStringLiteral("5678"));
+    w->Edcheque->setFocus();
+    w->Edcheque->setText(QStringLiteral("900"));
+    dialogs.answer(DialogResult::Ok);
+    w->edfornecedor->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cheque já Lançado")});
+    EXPECT_TRUE(w->btnovo->isEnabled()) << "the new entry is dropped";
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("CH1"));
+    EXPECT_EQ(w->lbcodigo->text(), QString::number(cod));
+}
+
+TEST_F(PayablesWindowTest, ChangeKeepsValeFlag) {
+    const int cod = title(20, QStringLiteral("V1"), kToday.addDays(1), 10);
+    run(QStringLiteral("UPDATE docpagar SET vale = 'S' WHERE cod = ?"), {cod});
+    listSupplier();
+    load(0);
+    EXPECT_TRUE(w->chvale->isChecked());
+    w->btalterar->click();
+    EXPECT_TRUE(w->chvale->isChecked());
+    w->btgravar->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT vale FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("S"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PayablesWindowTest, PaidFixedExpenseStartsNextMonth) {
+    const int cod = title(20, QStringLiteral("LUZ"), QDate(2024, 1, 10), 100);
+    run(QStringLiteral("UPDATE docpagar SET fixa = 'S' WHERE cod = ?"), {cod});
+    listSupplier();
+    load(0);
+    ASSERT_TRUE(w->rbsim->isChecked());
+    w->btbaixar->click();
+    ASSERT_EQ(w->editMode(), 3);
+    EXPECT_EQ(w->edvalorpago->text(), QStringLiteral("100,00"));
+
+    // "Confirmar" first needs account, payment date and amount.
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts().last(),
+              QStringLiteral("Preencha: Conta Corrente, Data Pgto e Valor Pago"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    dialogs.clear();
+    w->cbconta->setEditText(QStringLiteral("BANCO"));
+    w->mepagto->setText(QStringLiteral("20/05/2024"));
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Baixa?")});
+    EXPECT_EQ(w->editMode(), 1);
+    EXPECT_TRUE(w->btgravar->isEnabled());
+    EXPECT_EQ(w->mevencto->text(), QStringLiteral("09/02/2024"));
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("LUZ"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'D' AND "
+                                   "debito = 100")),
+              1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PayablesWindowTest, VoucherPerListedTitle) {
+    test::RecordedReports reports;
+    const int a =
+        title(20, QStringLiteral("NF1"), QDate(2024, 3, 5), 1234.5, QDate(2024, 3, 10), 1234.5);
+    run(QStringLiteral("UPDATE docpagar SET pagtoem = '2', docorigem = 'CH 9' WHERE cod = ?"), {a});
+    title(21, QStringLiteral("NF2"), QDate(2024, 3, 6), 50, QDate(2024, 3, 11), 50);
+    title(20, QStringLiteral("NF3"), QDate(2024, 3, 7), 70, QDate(2024, 3, 12), 0);
+
+    dialogs.answer(DialogResult::Ok);
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o Período do Pagamento")});
+    w->meinicial->setText(QStringLiteral("01/03/2024"));
+    w->mefinal->setText(QStringLiteral("31/03/2024"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->SpeedButton3->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Preencha o Período do Pagamento e clique em Consultar")});
+    EXPECT_TRUE(reports.shown().empty());
+
+    w->btconsultar->click();
+    w->SpeedButton3->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const LayoutRecord& layout = reports.last().layout;
+    ASSERT_EQ(layout.pageCount(), 3);
+    const auto& first = layout.pages().at(0);
+    EXPECT_EQ(PaymentVoucher::amountLine(1234.5),
+              QStringLiteral("VALOR R$ 1.234,50 (um mil duzentos e trinta e quatro reais e "
+                             "cinqüenta  centavos)"));
+    EXPECT_TRUE(first.contains(QStringLiteral("VALOR R$ 1.234,50 (um mil duzentos e trinta e")))
+        << first.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("PAGAMENTO POR CHEQUE")));
+    EXPECT_TRUE(first.contains(QStringLiteral("12345678000199")));
+    EXPECT_TRUE(first.contains(QStringLiteral("1234/5678-9")));
+    EXPECT_TRUE(layout.pages().at(1).contains(QStringLiteral("12345678901")));
+    // Nothing paid: the figure without words, and the run goes on.
+    EXPECT_TRUE(layout.pages().at(2).contains(QStringLiteral("VALOR R$ 0,00")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PayablesWindowTest, ReportOfPaidTitles) {
+    test::RecordedReports reports;
+    const int a = title(20, QStringLiteral("NF1"), QDate(2024, 3, 5), 100, QDate(2024, 3, 10), 90);
+    const int b = title(21, QStringLiteral("NF2"), QDate(2024, 3, 6), 50, QDate(2024, 3, 11), 55);
+    run(QStringLiteral("UPDATE docpagar SET plconta = '32101001', juros = 0, desconto = 10 WHERE "
+                       "cod = ?"),
+        {a});
+    run(QStringLiteral("UPDATE docpagar SET plconta = '32101001', juros = 5, desconto = 0 WHERE "
+                       "cod = ?"),
+        {b});
+    w->meinicial->setText(QStringLiteral("01/03/2024"));
+    w->mefinal->setText(QStringLiteral("31/03/2024"));
+    w->edccger->setFocus();
+    w->edccger->setText(QStringLiteral("3"));
+    w->meinicial->setFocus(); // leaving the account shows its description
+    ASSERT_EQ(w->lbccger->text(), QStringLiteral("EMPRESA"));
+    w->btconsultar->click();
+    ASSERT_EQ(w->lbliquidados->text(), QStringLiteral("145,00"));
+    w->SpeedButton1->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(reports.last().caption,
+              QStringLiteral("Documentos Pagos em 01/03/2024 à 31/03/2024 - Empresa: EMPRESA"));
+    const QStringList summary = reports.last().layout.texts(QStringLiteral("Summary"));
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("145,00"), QStringLiteral("5,00"),
+                                    QStringLiteral("10,00"), QStringLiteral("150,00"),
+                                    QStringLiteral("Total Geral")}))
+        << summary.join(QLatin1Char('|')).toStdString();
+
+    // Without a payment period: the list of titles, by the mode's title.
+    w->mefinal->clear();
+    w->edccger->clear();
+    w->rb1->setChecked(true);
+    w->SpeedButton1->click();
+    EXPECT_EQ(reports.last().caption, QStringLiteral("Relatório Documentos à Pagar - Vencidos"));
+}
+
+} // namespace

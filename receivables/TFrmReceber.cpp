@@ -12,6 +12,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivableSettlement.h"
 #include "receivables/ReceivablesConsult.h"
@@ -582,23 +583,8 @@ void TFrmReceber::buildChartPage() {
     row->addStretch();
     v->addLayout(row);
     v->addWidget(view, 1);
-    onExit(mevenctoinicial, [this] {
-        if (!mevenctoinicial->isBlank() && !mevenctoinicial->date().isValid()) {
-            dialogs::error(QStringLiteral("Data Inválida!"));
-            mevenctoinicial->setFocus();
-        }
-    });
-    onExit(mevenctofinal, [this] {
-        if (mevenctofinal->isBlank())
-            return;
-        if (!mevenctoinicial->date().isValid() || !mevenctofinal->date().isValid()) {
-            dialogs::error(QStringLiteral("Data Inválida!"));
-            mevenctofinal->setFocus();
-        } else if (mevenctofinal->date() < mevenctoinicial->date()) {
-            dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-            mevenctofinal->setFocus();
-        }
-    });
+    onExit(mevenctoinicial, [this] { startDateExit(mevenctoinicial); });
+    onExit(mevenctofinal, [this] { endDateExit(mevenctoinicial, mevenctofinal); });
     onExit(edclienteII, [this] {
         if (edclienteII->text().isEmpty())
             return;
@@ -1405,24 +1391,11 @@ void TFrmReceber::edclienteIExit() {
 }
 
 void TFrmReceber::startDateExit(MaskedDateEdit* start) {
-    if (!start->isBlank() && !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        start->setFocus();
-    }
+    period::checkStart(start, QStringLiteral("Atenção"));
 }
 
 void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (end->isBlank())
-        return;
-    if (!end->date().isValid() || !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        end->setFocus();
-        return;
-    }
-    if (end->date() < start->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-        end->setFocus();
-    }
+    period::checkEnd(start, end, QStringLiteral("Atenção"));
 }
 
 void TFrmReceber::edvlrdocExit() {

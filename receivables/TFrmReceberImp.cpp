@@ -7,6 +7,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesListing.h"
 #include "receivables/SlipIssue.h"
@@ -35,8 +36,8 @@ template <class T> T* named(QWidget* parent, const char* name) {
     return w;
 }
 
-std::optional<std::pair<QDate, QDate>> period(const MaskedDateEdit* start,
-                                              const MaskedDateEdit* end) {
+std::optional<std::pair<QDate, QDate>> filledPeriod(const MaskedDateEdit* start,
+                                                    const MaskedDateEdit* end) {
     if (end->isBlank())
         return std::nullopt;
     return std::make_pair(start->date(), end->date());
@@ -165,22 +166,11 @@ void TFrmReceberImp::edclienteIExit() {
 }
 
 void TFrmReceberImp::periodStartExit(MaskedDateEdit* start) {
-    if (!start->isBlank() && !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        start->setFocus();
-    }
+    period::checkStart(start, kAdministrator);
 }
 
 void TFrmReceberImp::periodEndExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (end->isBlank())
-        return;
-    if (!start->date().isValid() || !end->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        end->setFocus();
-    } else if (end->date() < start->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"), kAdministrator);
-        end->setFocus();
-    }
+    period::checkEnd(start, end, kAdministrator);
 }
 
 void TFrmReceberImp::bt1Click() {
@@ -190,9 +180,9 @@ void TFrmReceberImp::bt1Click() {
                      : rb5->isChecked() ? O::EmAberto
                                         : O::Geral;
     ReceivablesListing::Filters f;
-    f.issue = period(MeDataInicial, MeDataFinal);
-    f.due = period(medtinicial, medtfinal);
-    f.payment = period(meinicial, mefinal);
+    f.issue = filledPeriod(MeDataInicial, MeDataFinal);
+    f.due = filledPeriod(medtinicial, medtfinal);
+    f.payment = filledPeriod(meinicial, mefinal);
     for (const auto& p : {f.issue, f.due, f.payment})
         if (p && (!p->first.isValid() || !p->second.isValid())) {
             dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);

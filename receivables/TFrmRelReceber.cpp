@@ -11,6 +11,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/SlipIssue.h"
 #include "receivables/TFrmBoletoBancario.h"
@@ -165,22 +166,13 @@ void TFrmRelReceber::FormShow() {
 }
 
 void TFrmRelReceber::medatainicialExit() {
-    if (!medatainicial->isBlank() && !medatainicial->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        medatainicial->setFocus();
-    }
+    period::checkStart(medatainicial, kAdministrator);
 }
 
 void TFrmRelReceber::medatafinalExit() {
-    if (medatafinal->isBlank())
-        return;
-    if (!medatainicial->date().isValid() || !medatafinal->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        medatafinal->setFocus();
-        return;
-    }
-    if (medatafinal->date() < medatainicial->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"), kAdministrator);
+    if (period::checkEnd(medatainicial, medatafinal, kAdministrator) ==
+        period::EndCheck::BeforeStart) {
+        // An end before the start blanks both dates.
         medatainicial->clear();
         medatafinal->clear();
         medatainicial->setFocus();

@@ -88,6 +88,10 @@ QStringList ReceivableEntry::accountDescriptions() {
     return out;
 }
 
+std::optional<int> ReceivableEntry::clientCode(const QString& codeText) {
+    return wholeNumber(codeText);
+}
+
 std::optional<QString> ReceivableEntry::clientName(const QString& codeText) {
     const auto code = wholeNumber(codeText);
     if (!code)

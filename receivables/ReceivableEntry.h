@@ -67,6 +67,8 @@ public:
     // The client's name; nothing when the code is not a whole number (no
     // query is run then) or no client has it.
     std::optional<QString> clientName(const QString& codeText);
+    // A client code typed by the operator, when it is a whole number.
+    static std::optional<int> clientCode(const QString& codeText);
     // Whether the client already has a title with that document number.
     // False when the client code is not a whole number.
     bool documentExists(const QString& clientText, const QString& doc);

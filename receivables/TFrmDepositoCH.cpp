@@ -5,6 +5,7 @@
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/DepositSettlement.h"
+#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 
 #include <QComboBox>
@@ -93,24 +94,11 @@ void TFrmDepositoCH::cbtipoExit() {
 }
 
 void TFrmDepositoCH::medtinicialExit() {
-    if (!medtinicial->isBlank() && !medtinicial->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        medtinicial->setFocus();
-    }
+    period::checkStart(medtinicial, kAdministrator);
 }
 
 void TFrmDepositoCH::medtfinalExit() {
-    if (medtfinal->isBlank())
-        return;
-    if (!medtinicial->date().isValid() || !medtfinal->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAdministrator);
-        medtfinal->setFocus();
-        return;
-    }
-    if (medtfinal->date() < medtinicial->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"), kAdministrator);
-        medtfinal->setFocus();
-    }
+    period::checkEnd(medtinicial, medtfinal, kAdministrator);
 }
 
 void TFrmDepositoCH::bt1Click() {

@@ -6,21 +6,32 @@
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivableSettlement.h"
 #include "receivables/ReceivablesConsult.h"
+#include "receivables/ReceivablesPrintouts.h"
+#include "receivables/TFrmReceberImp.h"
 #include "routines/AmountText.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -30,10 +41,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -437,12 +450,13 @@ void TFrmReceber::buildConsultPage() {
         speedButton(page, "btconsultar", QStringLiteral("Con&sultar"), QStringLiteral("Consultar"));
     connect(btconsultar, &QToolButton::clicked, this, &TFrmReceber::btconsultarClick);
     // Printouts and the spreadsheet export of the list.
-    auto* report = speedButton(page, "SpeedButton1", QStringLiteral("Re&latório"), QString());
+    SpeedButton1 = speedButton(page, "SpeedButton1", QStringLiteral("Re&latório"), QString());
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFrmReceber::SpeedButton1Click);
     auto* duplicata = speedButton(page, "SpeedButton4", QStringLiteral("Duplicata"), QString());
     auto* carne = speedButton(page, "SpeedButton5", QStringLiteral("Carnê"), QString());
-    auto* excel = named<QCheckBox>(page, "chExcel");
-    excel->setText(QStringLiteral("Excel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{report, duplicata, carne, excel})
+    chExcel = named<QCheckBox>(page, "chExcel");
+    chExcel->setText(QStringLiteral("Excel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{duplicata, carne})
         w->setEnabled(false);
     BitBtn1 = named<QPushButton>(page, "BitBtn1");
     BitBtn1->setText(QStringLiteral("Sair"));
@@ -488,10 +502,10 @@ void TFrmReceber::buildConsultPage() {
     totals->addStretch();
     totals->addWidget(chquebrar);
     totals->addWidget(btconsultar);
-    totals->addWidget(report);
+    totals->addWidget(SpeedButton1);
     totals->addWidget(duplicata);
     totals->addWidget(carne);
-    totals->addWidget(excel);
+    totals->addWidget(chExcel);
     totals->addWidget(BitBtn1);
 
     auto* legend = new QHBoxLayout;
@@ -546,14 +560,125 @@ void TFrmReceber::buildConsultPage() {
 
 void TFrmReceber::buildChartPage() {
     edclienteII = named<QLineEdit>(TabSheet3, "edclienteII");
+    lbclienteII = named<QLabel>(TabSheet3, "lbclienteII");
+    mevenctoinicial = named<MaskedDateEdit>(TabSheet3, "mevenctoinicial");
+    mevenctofinal = named<MaskedDateEdit>(TabSheet3, "mevenctofinal");
+    SpeedButton3 = speedButton(TabSheet3, "SpeedButton3", QStringLiteral("G&erar"), QString());
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrmReceber::SpeedButton3Click);
+    auto* view = new QChartView(TabSheet3);
+    view->setObjectName(QStringLiteral("Chart1"));
+    view->chart()->setTitle(QStringLiteral("Gráfico - Documentos à Receber"));
+    view->chart()->setBackgroundBrush(Qt::white);
+    Chart1 = view;
     auto* v = new QVBoxLayout(TabSheet3);
     auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Vencimento")));
+    row->addWidget(mevenctoinicial);
+    row->addWidget(new QLabel(QStringLiteral("à")));
+    row->addWidget(mevenctofinal);
     row->addWidget(new QLabel(QStringLiteral("Cliente")));
     row->addWidget(edclienteII);
-    row->addWidget(new QLabel(QStringLiteral("F10 consultar Cliente")));
+    row->addWidget(lbclienteII);
+    row->addWidget(SpeedButton3);
     row->addStretch();
     v->addLayout(row);
-    v->addStretch();
+    v->addWidget(view, 1);
+    onExit(mevenctoinicial, [this] { startDateExit(mevenctoinicial); });
+    onExit(mevenctofinal, [this] { endDateExit(mevenctoinicial, mevenctofinal); });
+    onExit(edclienteII, [this] {
+        if (edclienteII->text().isEmpty())
+            return;
+        std::optional<QString> name;
+        dialogs::attempt([&] { name = ReceivableEntry(*dm).clientName(edclienteII->text()); });
+        if (name) {
+            lbclienteII->setText(*name);
+            return;
+        }
+        dialogs::inform(QStringLiteral("Cliente não Localizado"));
+        edclienteII->setFocus();
+    });
+}
+
+ReceivablesPrintouts::Option TFrmReceber::consultOption() const {
+    using O = ReceivablesPrintouts::Option;
+    return rb1->isChecked()       ? O::Vencidas
+           : rb2->isChecked()     ? O::AVencer
+           : rb5->isChecked()     ? O::EmAberto
+           : rbPagos->isChecked() ? O::Pagos
+                                  : O::Geral;
+}
+
+void TFrmReceber::SpeedButton1Click() {
+    const QString title = ReceivablesPrintouts::title(consultOption());
+    if (chExcel->isChecked()) {
+        dialogs::attempt([&] {
+            const QString folder =
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+            QDir().mkpath(folder);
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("Receber_") +
+                Clock::now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".xlsx"));
+            ReceivablesPrintouts::exportXlsx(dm->DocReceberGeral, title, path);
+            lastExport_ = path;
+            if (!QGuiApplication::platformName().startsWith(QLatin1String("offscreen")))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        });
+        return;
+    }
+    using L = ReceivablesPrintouts::Listing;
+    const L listing = ReceivablesPrintouts::listing(consultOption(), chquebrar->isChecked());
+    TFrmReceberImp printer(this);
+    printer.previewListing(listing == L::ByClient  ? ReceivablesListingReport::Layout::ByClient
+                           : listing == L::General ? ReceivablesListingReport::Layout::General
+                                                   : ReceivablesListingReport::Layout::OpenItems,
+                           title);
+}
+
+void TFrmReceber::SpeedButton3Click() {
+    if (mevenctoinicial->isBlank() || mevenctofinal->isBlank())
+        return;
+    if (!mevenctoinicial->date().isValid() || !mevenctofinal->date().isValid())
+        return;
+    std::optional<int> client;
+    if (!edclienteII->text().isEmpty()) {
+        client = ReceivableEntry::clientCode(edclienteII->text());
+        if (!client) {
+            dialogs::inform(QStringLiteral("Cliente não Localizado"));
+            return;
+        }
+    }
+    dialogs::attempt([&] {
+        const auto t = ReceivablesPrintouts(*dm).chartTotals(mevenctoinicial->date(),
+                                                             mevenctofinal->date(), client);
+        chartBars_ = {{QStringLiteral("Total Geral"), t.geral},
+                      {QStringLiteral("Total Pago"), t.pago},
+                      {QStringLiteral("Total à Receber"), t.receber}};
+        chartTitle_ =
+            ReceivablesPrintouts::chartTitle(mevenctoinicial->text(), mevenctofinal->text());
+        const double sum = t.geral + t.pago + t.receber;
+        const QColor colours[] = {QColor(0, 128, 64), QColor(0, 0, 255), QColor(255, 0, 0)};
+        auto* chart = static_cast<QChartView*>(Chart1)->chart();
+        chart->removeAllSeries();
+        for (QAbstractAxis* a : chart->axes())
+            chart->removeAxis(a);
+        auto* series = new QBarSeries;
+        series->setLabelsVisible(true);
+        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        for (size_t i = 0; i < chartBars_.size(); ++i) {
+            auto* set = new QBarSet(chartBars_[i].label);
+            set->append(chartBars_[i].value);
+            set->setColor(colours[i]);
+            set->setLabelColor(Qt::blue);
+            const double share = sum > 0 ? chartBars_[i].value * 100.0 / sum : 0.0;
+            // The legend carries each bar's share of the three.
+            set->setLabel(chartBars_[i].label + QStringLiteral(" ") +
+                          FormatFloat(QStringLiteral("0"), share) + QStringLiteral("%"));
+            series->append(set);
+        }
+        chart->addSeries(series);
+        chart->createDefaultAxes();
+        chart->setTitle(chartTitle_);
+    });
 }
 
 void TFrmReceber::onEnter(QWidget* control, std::function<void()> handler) {
@@ -1266,24 +1391,11 @@ void TFrmReceber::edclienteIExit() {
 }
 
 void TFrmReceber::startDateExit(MaskedDateEdit* start) {
-    if (!start->isBlank() && !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        start->setFocus();
-    }
+    period::checkStart(start, QStringLiteral("Atenção"));
 }
 
 void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (end->isBlank())
-        return;
-    if (!end->date().isValid() || !start->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        end->setFocus();
-        return;
-    }
-    if (end->date() < start->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-        end->setFocus();
-    }
+    period::checkEnd(start, end, QStringLiteral("Atenção"));
 }
 
 void TFrmReceber::edvlrdocExit() {

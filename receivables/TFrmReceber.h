@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "receivables/ReceivablesPrintouts.h"
 
 #include <QHash>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -118,6 +120,15 @@ public:
 
     // Chart page.
     QLineEdit* edclienteII = nullptr;
+    QLabel* lbclienteII = nullptr;
+    MaskedDateEdit* mevenctoinicial = nullptr;
+    MaskedDateEdit* mevenctofinal = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QWidget* Chart1 = nullptr; // the bar chart's view
+
+    // Consult printouts.
+    QToolButton* SpeedButton1 = nullptr;
+    QCheckBox* chExcel = nullptr;
 
     int editMode() const { return EditMode; }
 
@@ -139,6 +150,8 @@ public slots:
     void btconfirmarClick();
     void btconsultarClick();
     void rbgeralClick();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
 
     void edclienteExit();
     void EdDocumentoExit();
@@ -194,6 +207,23 @@ private:
     TitleTexts titleTexts() const;
     ConsultFilters consultFilters() const;
     int currentCod() const; // the title on screen, 0 when none
+    // The chart's bars and title, as last drawn (for the chart's readers).
+public:
+    struct ChartBar {
+        QString label;
+        double value;
+    };
+    const std::vector<ChartBar>& chartBars() const { return chartBars_; }
+    const QString& chartTitle() const { return chartTitle_; }
+
+    // The workbook the last export wrote.
+    const QString& lastExport() const { return lastExport_; }
+
+private:
+    ReceivablesPrintouts::Option consultOption() const;
+    std::vector<ChartBar> chartBars_;
+    QString lastExport_;
+    QString chartTitle_;
 
     int EditMode = 0;
     QHash<QWidget*, std::function<void()>> enters_;

@@ -235,7 +235,7 @@ TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing) {
         if (!a->objectName().isEmpty() &&
             MainMenuTable::find(a->objectName() + QStringLiteral("Click")))
             ++handlers;
-    EXPECT_EQ(handlers, 49);
+    EXPECT_EQ(handlers, 50);
 
     QStringList buttons;
     for (QToolButton* b :

@@ -1,0 +1,104 @@
+#include "receivables/ReceiptIssue.h"
+
+#include "data/AuditRow.h"
+#include "data/PlanAccountRule.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
+#include "receivables/CashBookRow.h"
+#include "routines/NumberWords.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+QString ReceiptIssue::numberText(int number, int year) {
+    return QStringLiteral("%1/%2").arg(number, 5, 10, QLatin1Char('0')).arg(year);
+}
+
+QString ReceiptIssue::partyName(bool entrada, const QString& document) {
+    Connection& c = dm_.ZConnection1;
+    const QVariant right =
+        c.scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = ? LIMIT 1"),
+                 {session().userName()});
+    if (right.toString() == QLatin1String("2"))
+        return {};
+    const QString table = entrada ? QStringLiteral("clientes") : QStringLiteral("fornecedores");
+    for (const char* column : {"cpf", "cnpj"}) {
+        const QVariant name =
+            c.scalar(QStringLiteral("SELECT nome FROM ") + table + QStringLiteral(" WHERE ") +
+                         QLatin1String(column) + QStringLiteral(" = ? LIMIT 1"),
+                     {document});
+        if (name.isValid() && !name.isNull())
+            return name.toString();
+    }
+    return {};
+}
+
+ReceiptIssue::Company ReceiptIssue::company() {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT razaosocial, cnpj, ie, endereco, bairro, ddd, fone1, cidade, uf, "
+                       "cep FROM parametros LIMIT 1"));
+    Company out;
+    if (q.next()) {
+        QString* fields[] = {&out.razaosocial, &out.cnpj,  &out.ie,     &out.endereco, &out.bairro,
+                             &out.ddd,         &out.fone1, &out.cidade, &out.uf,       &out.cep};
+        for (int i = 0; i < 10; ++i)
+            *fields[i] = q.value(i).toString();
+    }
+    return out;
+}
+
+int ReceiptIssue::issue(const Request& r) {
+    ValorExtenso(r.amount); // refuses an amount out of range before any write
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    QSqlQuery p = c.run(QStringLiteral("SELECT recibo FROM parametros LIMIT 1 FOR UPDATE"));
+    const int number = (p.next() ? p.value(0).toInt() : 0) + 1;
+    c.run(QStringLiteral("UPDATE parametros SET recibo = ?"), {number});
+
+    const QDateTime now = Clock::now();
+    const QString historico =
+        (r.entrada ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref pagto ")) + r.sacado;
+    AuditRow receipt;
+    receipt.rotina = AuditRoutine::Recibo;
+    receipt.operacao = codes::AuditInsertion;
+    receipt.historico = historico;
+    receipt.valor = r.amount;
+    receipt.obs = r.memo;
+    receipt.writeThroughDataset(dm_);
+
+    CashBookRow row;
+    row.conta = QStringLiteral("CX");
+    if (!r.contaDescricao.isEmpty()) {
+        const QVariant conta =
+            c.scalar(QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+                     {r.contaDescricao});
+        if (conta.isValid() && !conta.isNull())
+            row.conta = conta.toString();
+    }
+    if (!r.planoChave.isEmpty())
+        row.planoconta = PlanAccountRule(dm_).codeOf(r.planoChave);
+    row.data = now.date();
+    row.doc = r.doc.isEmpty() ? numberText(number, now.date().year()) : r.doc;
+    row.historico =
+        (r.entrada ? QStringLiteral("Vlr. ref rec ") : QStringLiteral("Vlr. ref pagto ")) + r.memo +
+        QStringLiteral(" - ") + r.sacado;
+    row.tipo = r.entrada ? 'C' : 'D';
+    row.amount = r.amount;
+    row.stampOperator = true;
+    row.append(dm_);
+
+    AuditRow ledger;
+    ledger.rotina = AuditRoutine::Financeiro;
+    ledger.operacao = codes::AuditInsertion;
+    ledger.historico = historico;
+    ledger.valor = r.amount;
+    ledger.writeThroughDataset(dm_);
+    tx.commit();
+    return number;
+}
+
+} // namespace qv

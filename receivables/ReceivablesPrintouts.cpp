@@ -1,0 +1,118 @@
+#include "receivables/ReceivablesPrintouts.h"
+
+#include "data/Tdm.h"
+#include "platform/db/LikePattern.h"
+#include "platform/files/XlsxWriter.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+QString ReceivablesPrintouts::title(Option option) {
+    switch (option) {
+    case Option::AVencer:
+        return QStringLiteral("Relatório Documentos à Receber - à Vencer");
+    case Option::EmAberto:
+        return QStringLiteral("Relatório Documentos à Receber - em Aberto");
+    case Option::Vencidas:
+        return QStringLiteral("Relatório Documentos à Receber - Vencidos");
+    case Option::Pagos:
+    case Option::Geral:
+        break;
+    }
+    return QStringLiteral("Relatório Documentos à Receber");
+}
+
+ReceivablesPrintouts::Listing ReceivablesPrintouts::listing(Option option, bool byClient) {
+    if (byClient)
+        return Listing::ByClient;
+    if (option == Option::Pagos || option == Option::Geral)
+        return Listing::General;
+    return Listing::OpenItems;
+}
+
+void ReceivablesPrintouts::exportXlsx(Query& rows, const QString& title, const QString& path) {
+    XlsxWriter book(path, XlsxWriter::Mode::RowByRow);
+    book.writeText(1, 1, title);
+    const char* heads[] = {"Cliente", "Documento", "Nota Fiscal", "Emissão",
+                           "Valor",   "Vencto",    "Pagamento",   "Vlr Pago",
+                           "Atraso",  "Juros",     "Multa",       "Vlr Atraso"};
+    for (int c = 0; c < 12; ++c)
+        book.writeText(3, c + 1, QString::fromUtf8(heads[c]));
+    if (rows.isActive()) {
+        const auto v = [&rows](const char* name) {
+            return rows.fieldByName(QLatin1String(name)).value();
+        };
+        const auto number = [&](int r, int c, const QVariant& x) {
+            if (!x.isNull())
+                book.writeNumber(r, c, x.toDouble());
+        };
+        const auto date = [&](int r, int c, const QVariant& x) {
+            if (x.toDate().isValid())
+                book.writeDate(r, c, x.toDate());
+        };
+        int r = 4;
+        for (rows.first(); !rows.eof(); rows.next(), ++r) {
+            book.writeText(r, 1, v("nome").toString());
+            book.writeText(r, 2, v("doc").toString());
+            book.writeText(r, 3, v("nf").toString());
+            date(r, 4, v("emissao"));
+            number(r, 5, v("liquido"));
+            date(r, 6, v("vencto"));
+            if (v("valorpago").toDouble() > 0) {
+                date(r, 7, v("pgto"));
+                number(r, 8, v("valorpago"));
+            }
+            number(r, 9, v("atraso"));
+            number(r, 10, v("juros1"));
+            number(r, 11, v("multa1"));
+            number(r, 12, v("valoratraso"));
+        }
+    }
+    book.close();
+}
+
+std::vector<ReceivablesPrintouts::Instalment> ReceivablesPrintouts::instalments(Query& rows) {
+    std::vector<Instalment> out;
+    if (!rows.isActive())
+        return out;
+    for (rows.first(); !rows.eof() && out.size() < 12; rows.next())
+        out.push_back({rows.fieldByName(QStringLiteral("vencto")).value().toDate(),
+                       rows.fieldByName(QStringLiteral("liquido")).value().toDouble()});
+    return out;
+}
+
+double ReceivablesPrintouts::invoiceTotal(const QString& docPrefix, int client) {
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(liquido), 0) FROM docreceber "
+                               "WHERE cliente = ? AND doc LIKE ? ESCAPE '!'"),
+                {client, LikeEscaped(docPrefix) + QLatin1Char('%')})
+        .toDouble();
+}
+
+ReceivablesPrintouts::ChartTotals
+ReceivablesPrintouts::chartTotals(const QDate& from, const QDate& to, std::optional<int> client) {
+    QVariantList values{from, to};
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(liquido), 0), COALESCE(SUM(CASE WHEN pgto "
+                                 "IS NOT NULL THEN valorpago END), 0) FROM docreceber "
+                                 "WHERE vencto BETWEEN ? AND ?");
+    if (client) {
+        sql += QStringLiteral(" AND cliente = ?");
+        values << *client;
+    }
+    QSqlQuery q = dm_.ZConnection1.run(sql, values);
+    ChartTotals t;
+    if (q.next()) {
+        t.geral = std::max(0.0, q.value(0).toDouble());
+        t.pago = std::max(0.0, q.value(1).toDouble());
+    }
+    t.receber = t.geral - t.pago;
+    return t;
+}
+
+QString ReceivablesPrintouts::chartTitle(const QString& startText, const QString& endText) {
+    return QStringLiteral("Gráfico - Documentos à Receber no Périodo de : ") + startText +
+           QStringLiteral(" à ") + endText;
+}
+
+} // namespace qv

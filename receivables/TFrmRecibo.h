@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/ui/FormBase.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TEditAlinh;
+
+namespace qv {
+
+// A numbered receipt for money received or paid, booked in the ledger and
+// printed twice on one A4 page.
+class TFrmRecibo : public FormBase {
+    Q_OBJECT
+public:
+    explicit TFrmRecibo(QWidget* parent = nullptr);
+
+    QRadioButton* rbentrada = nullptr;
+    QRadioButton* rbsaida = nullptr;
+    QLineEdit* edsacado = nullptr;
+    QLineEdit* mecpf = nullptr;
+    QLabel* lbcons = nullptr;
+    QComboBox* cbplanoconta = nullptr;
+    QComboBox* cbconta = nullptr;
+    QLineEdit* eddoc = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    TEditAlinh* edvalor = nullptr;
+    QPushButton* btgravar = nullptr;
+
+public slots:
+    void FormShow();
+    void mecpfExit();
+    void cbplanocontaExit();
+    void cbcontaExit();
+    void edvalorExit();
+    void btgravarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool formKeyPress(QKeyEvent* event) override;
+
+private:
+    bool shown_ = false;
+};
+
+} // namespace qv

@@ -1,0 +1,104 @@
+// Receipts issued through the receipt window on the private server.
+#include "platform/ui/TEditAlinh.h"
+#include "receivables/TFrmRecibo.h"
+#include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace qv;
+
+namespace {
+
+class ReceiptWindowTest : public test::ReceivablesFixture {
+protected:
+    void SetUp() override {
+        ReceivablesFixture::SetUp();
+        run(QStringLiteral("UPDATE parametros SET recibo = 41"));
+        w = std::make_unique<TFrmRecibo>();
+        ASSERT_TRUE(test::activate(*w));
+        w->edsacado->setText(QStringLiteral("JOAO DA SILVA"));
+        w->mecpf->setText(QStringLiteral("12345678909"));
+        w->Memo1->setPlainText(QStringLiteral("ACERTO"));
+    }
+    void TearDown() override {
+        w.reset();
+        ReceivablesFixture::TearDown();
+    }
+    int receiptNumber() { return scalar(QStringLiteral("SELECT recibo FROM parametros")).toInt(); }
+    test::ScriptedDialogs dialogs;
+    test::RecordedReports reports;
+    std::unique_ptr<TFrmRecibo> w;
+};
+
+TEST_F(ReceiptWindowTest, EntradaNumbersBooksAndPrintsTwoCopies) {
+    w->edvalor->setText(QStringLiteral("150,00"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(receiptNumber(), 42);
+    const QString title = QStringLiteral("RECIBO - Nº: 00042/") + QString::number(kToday.year());
+    const QString text = QStringLiteral(
+        "Recebi do(a) Sr(a). JOAO DA SILVA, CPF: 123.456.789-09, a importância de R$ 150,00 ( "
+        "cento e cinqüenta  reais), referente ao ACERTO");
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& page = reports.last().layout.pages().at(0);
+    EXPECT_EQ(reports.last().layout.pageCount(), 1);
+    const QStringList texts = page.texts();
+    EXPECT_EQ(texts.count(title), 2);
+    EXPECT_TRUE(page.contains(QStringLiteral("Recebi do(a) Sr(a). JOAO DA SILVA, CPF: "
+                                             "123.456.789-09")));
+    QSqlQuery f =
+        run(QStringLiteral("SELECT conta, tipo, credito, historico, doc FROM financeiro"));
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.value(0).toString(), QStringLiteral("CX"));
+    EXPECT_EQ(f.value(1).toString(), QStringLiteral("C"));
+    EXPECT_DOUBLE_EQ(f.value(2).toDouble(), 150.0);
+    EXPECT_EQ(f.value(3).toString(), QStringLiteral("Vlr. ref rec ACERTO - JOAO DA SILVA"));
+    EXPECT_EQ(f.value(4).toString(), QStringLiteral("00042/") + QString::number(kToday.year()));
+    EXPECT_FALSE(f.next());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE rotina IN "
+                                   "('RECIBO', 'FINANCEIRO') AND historico = ?"),
+                    {QStringLiteral("Vlr ref rec JOAO DA SILVA")}),
+              2);
+    // The whole text, joined from its wrapped lines, reads as written.
+    QString joined;
+    for (const auto& e : page.entries)
+        if (e.element == QLatin1String("qrmemo1"))
+            joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + e.text;
+    EXPECT_EQ(joined.simplified(), text.simplified());
+}
+
+TEST_F(ReceiptWindowTest, AnAmountOutOfRangeUsesNoNumberAndWritesNothing) {
+    w->edvalor->setText(QStringLiteral("0,00"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).contains(QStringLiteral("Valor fora da faixa")));
+    EXPECT_EQ(receiptNumber(), 41);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_TRUE(reports.shown().empty());
+}
+
+TEST_F(ReceiptWindowTest, SaidaNamesTheCompanyAsPayerAndDebits) {
+    run(QStringLiteral("UPDATE parametros SET razaosocial = 'OTICA MODELO', "
+                       "cnpj = '12345678000195'"));
+    w->rbsaida->setChecked(true);
+    w->mecpf->setText(QStringLiteral("12345678000195"));
+    w->edvalor->setText(QStringLiteral("10,00"));
+    w->btgravar->click();
+    const auto& page = reports.last().layout.pages().at(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Recebi do(a) Sr(a). OTICA MODELO, "
+                                             "12.345.678/0001-95")));
+    EXPECT_EQ(page.texts().count(QStringLiteral("CNPJ: 12.345.678/0001-95")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM financeiro")).toString(),
+              QStringLiteral("D"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT debito FROM financeiro")).toDouble(), 10.0);
+}
+
+} // namespace

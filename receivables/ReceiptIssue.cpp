@@ -1,13 +1,13 @@
 #include "receivables/ReceiptIssue.h"
 
 #include "data/AuditRow.h"
+#include "data/CashBookRow.h"
 #include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
-#include "receivables/CashBookRow.h"
 #include "routines/NumberWords.h"
 
 #include <QSqlQuery>

@@ -6,6 +6,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/WindowRegistry.h"
+#include "sales/SalesClosingReport.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -62,24 +63,10 @@ CashReport::CashReport(const QString& title, double previousBalance, const ShopH
     page() = PageSetup::letter().margins(10);
     defaultFont() = ReportFont::arial(8);
     const double width = page().contentWidth();
-    const double right = width - 45;
     const DisplayMask money = DisplayMask::money();
 
     auto& head = pageHeader(40);
-    head.label(shop.fantasia, {0, 0, right, 6}).fontSize(12).bold();
-    head.label(shop.endereco, {0, 6, right, 5});
-    head.label(QStringLiteral("CNPJ:"), {0, 11, 12, 5});
-    head.label(shop.cnpj, {12, 11, 60, 5});
-    head.label(QStringLiteral("Data       :"), {right, 0, 20, 5});
-    head.date({right + 20, 0, 25, 5});
-    head.label(QStringLiteral("Hora       :"), {right, 5, 20, 5});
-    head.time({right + 20, 5, 25, 5});
-    head.label(QStringLiteral("Página    :"), {right, 10, 20, 5});
-    head.pageNumber({right + 20, 10, 25, 5});
-    head.label(title, {0, 19, width - 80, 6}).fontSize(10).bold().name(QStringLiteral("title"));
-    head.label(previousBalanceLine(previousBalance), {width - 80, 19, 80, 6})
-        .bold()
-        .align(Qt::AlignRight | Qt::AlignTop)
+    SalesClosingReport::pageHeading(head, shop, title, previousBalanceLine(previousBalance), width)
         .name(QStringLiteral("saldoanterior"));
     head.line({0, 27}, {width, 27});
     struct Column {
@@ -134,12 +121,7 @@ CashReport::CashReport(const QString& title, double previousBalance, const ShopH
         y += rowH;
     }
 
-    auto& foot = pageFooter(8);
-    foot.line({0, 1}, {width, 1});
-    foot.label(QStringLiteral("QUORVIN"), {0, 2, 50, 5}).fontSize(7).bold();
-    foot.label(QStringLiteral("Tessaly Sistemas"), {width - 50, 2, 50, 5})
-        .fontSize(7)
-        .align(Qt::AlignRight | Qt::AlignTop);
+    SalesClosingReport::footer(*this, width, QStringLiteral("QUORVIN"));
 }
 
 } // namespace qv

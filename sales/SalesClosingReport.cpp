@@ -65,8 +65,9 @@ void SalesClosingReport::rollPaper(Report& r) {
     r.defaultFont() = ReportFont::arial(7);
 }
 
-void SalesClosingReport::pageHeading(ReportBand& band, const ShopHeading& shop,
-                                     const QString& title, const QString& op, double width) {
+ReportElement& SalesClosingReport::pageHeading(ReportBand& band, const ShopHeading& shop,
+                                               const QString& title, const QString& op,
+                                               double width) {
     const double right = width - 45;
     band.label(shop.fantasia, {0, 0, right, 6}).fontSize(12).bold();
     band.label(shop.endereco, {0, 6, right, 5});
@@ -79,7 +80,7 @@ void SalesClosingReport::pageHeading(ReportBand& band, const ShopHeading& shop,
     band.label(QStringLiteral("Página    :"), {right, 10, 20, 5});
     band.pageNumber({right + 20, 10, 25, 5});
     band.label(title, {0, 18, width - 70, 6}).fontSize(10).bold().name(QStringLiteral("title"));
-    band.label(op, {width - 70, 18, 70, 6})
+    return band.label(op, {width - 70, 18, 70, 6})
         .bold()
         .align(Qt::AlignRight | Qt::AlignTop)
         .name(QStringLiteral("operator"));

@@ -12,6 +12,7 @@ namespace qv {
 class Query;
 class Report;
 class ReportBand;
+class ReportElement;
 class ReportDocument;
 class Tdm;
 
@@ -36,9 +37,11 @@ public:
     static void pagePaper(Report& r, bool letter);
     static void rollPaper(Report& r);
     // Shop name, address and CNPJ at the left, date, time and page at the
-    // right, the title and the operator line below: 26 mm.
-    static void pageHeading(ReportBand& band, const ShopHeading& shop, const QString& title,
-                            const QString& operatorLine, double width);
+    // right, the title and at its right the operator line (or another
+    // text), which is returned: 26 mm.
+    static ReportElement& pageHeading(ReportBand& band, const ShopHeading& shop,
+                                      const QString& title, const QString& operatorLine,
+                                      double width);
     // Address, title and operator line centred: 16 mm.
     static void rollHeading(ReportBand& band, const ShopHeading& shop, const QString& title,
                             const QString& operatorLine, double width);

@@ -1,0 +1,127 @@
+#include "sales/CashReport.h"
+#include "data/CashBalance.h"
+#include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
+#include "platform/core/Dialogs.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/SalesClosingReport.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace qv {
+namespace {
+
+QDate periodDate(const QWidget* window, const char* editName) {
+    const auto* edit =
+        window ? window->findChild<const QLineEdit*>(QLatin1String(editName)) : nullptr;
+    const QString text = edit ? edit->text() : QString();
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return d;
+}
+
+[[maybe_unused]] const bool registered =
+    WindowRegistry::registerCommand(CashReport::commandName(), [](QWidget* parent) {
+        dialogs::attempt([&] {
+            const QDate start = periodDate(parent, "medatainicial");
+            const QDate end = periodDate(parent, "medatafinal");
+            QString title =
+                parent ? parent->property(CashReport::titleProperty()).toString() : QString();
+            if (title.isEmpty())
+                title = QStringLiteral("Relatório do Caixa em: ") +
+                        start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
+                        end.toString(QStringLiteral("dd/MM/yyyy"));
+            Query rows(dm->ZConnection1, QStringLiteral("Query1"));
+            CashReport::RelatorioCaixa(*dm, rows, title, start, end, parent);
+        });
+    });
+
+} // namespace
+
+QString CashReport::previousBalanceLine(double balance) {
+    return QStringLiteral("Saldo Anterior R$. . . . . . . . . . : ") +
+           FormatFloat(QStringLiteral("#,##0.00"), balance);
+}
+
+void CashReport::RelatorioCaixa(Tdm& dm, Query& rows, const QString& title, const QDate& start,
+                                const QDate& end, QWidget* parent) {
+    const double opening = CashBalance(dm.ZConnection1).AtualizarSaldoCaixa(start, end);
+    const ShopHeading shop = ShopHeading::read(dm);
+    CashBalance::openPeriod(rows, start, end);
+    CashReport report(title, opening, shop, rows);
+    reports::preview(ReportDocument(report), parent);
+}
+
+CashReport::CashReport(const QString& title, double previousBalance, const ShopHeading& shop,
+                       Query& rows)
+    : Report(title) {
+    setRows(rows);
+    page() = PageSetup::letter().margins(10);
+    defaultFont() = ReportFont::arial(8);
+    const double width = page().contentWidth();
+    const DisplayMask money = DisplayMask::money();
+
+    auto& head = pageHeader(40);
+    SalesClosingReport::pageHeading(head, shop, title, previousBalanceLine(previousBalance), width)
+        .name(QStringLiteral("saldoanterior"));
+    head.line({0, 27}, {width, 27});
+    struct Column {
+        const char* head;
+        const char* field;
+        double x, w;
+        bool amount;
+    };
+    const Column columns[] = {
+        {"Data", "data", 0, 18, false},       {"Historico", "historico", 19, 80, false},
+        {"Documento", "doc", 100, 25, false}, {"Entrada", "credito", 126, 22, true},
+        {"Saída", "debito", 149, 22, true},   {"Saldo", "saldoconta", width - 25, 25, true}};
+    auto& row = detail(5);
+    for (const Column& c : columns) {
+        const Qt::Alignment a =
+            c.amount ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
+        head.label(QString::fromUtf8(c.head), {c.x, 29, c.w, 5}).bold().align(a);
+        auto& e = row.field(QString::fromLatin1(c.field), {c.x, 0, c.w, 5}).align(a).clip();
+        if (c.amount)
+            e.mask(money);
+        else if (QLatin1String(c.field) == QLatin1String("data"))
+            e.mask(DisplayMask::date());
+    }
+    head.line({0, 35}, {width, 35});
+
+    auto& total = summary(70);
+    total.line({0, 0.5}, {width, 0.5});
+    total.label(QStringLiteral("Total Geral"), {19, 1, 60, 5}).bold();
+    total.sum(QStringLiteral("credito"), {126, 1, 22, 5})
+        .mask(money)
+        .bold()
+        .align(Qt::AlignRight | Qt::AlignTop)
+        .name(QStringLiteral("totalentrada"));
+    total.sum(QStringLiteral("debito"), {149, 1, 22, 5})
+        .mask(money)
+        .bold()
+        .align(Qt::AlignRight | Qt::AlignTop)
+        .name(QStringLiteral("totalsaida"));
+    // The drawer counted by hand: one ruled row per line, two columns.
+    const double boxX = 40, boxW = 110, rowH = 7, top = 12;
+    total.box({boxX, top, boxW, rowH});
+    total.label(QStringLiteral("DETALHES DO SALDO"), {boxX, top + 1, boxW, 5})
+        .bold()
+        .align(Qt::AlignHCenter | Qt::AlignTop);
+    const char* lines[] = {"DINHEIRO", "CHEQUES", "", "", "", ""};
+    double y = top + rowH;
+    for (const char* l : lines) {
+        total.box({boxX, y, boxW / 2, rowH});
+        total.box({boxX + boxW / 2, y, boxW / 2, rowH});
+        if (*l)
+            total.label(QString::fromLatin1(l), {boxX + 2, y + 1, boxW / 2 - 4, 5});
+        y += rowH;
+    }
+
+    SalesClosingReport::footer(*this, width, QStringLiteral("QUORVIN"));
+}
+
+} // namespace qv

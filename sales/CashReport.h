@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/report/Report.h"
+#include "sales/ShopHeading.h"
+
+#include <QDate>
+
+class QWidget;
+
+namespace qv {
+
+class Tdm;
+
+// The cash-book report of the main till "CX" for a period: the balance
+// before it, the movements with their running balance, the totals and a
+// box for counting the drawer by hand. Letter paper, portrait.
+class CashReport : public Report {
+public:
+    CashReport(const QString& title, double previousBalance, const ShopHeading& shop, Query& rows);
+
+    // "Saldo Anterior R$. . . . . . . . . . : 1.375,00"
+    static QString previousBalanceLine(double balance);
+
+    // Runs the balance walk over the period (committed before the preview),
+    // opens the period's rows on `rows` and shows the report titled `title`
+    // in a modal preview; returns when the preview closes.
+    static void RelatorioCaixa(Tdm& dm, Query& rows, const QString& title, const QDate& start,
+                               const QDate& end, QWidget* parent);
+
+    // The command by which a closing window of another folder runs the
+    // report: it reads the period from the window's `medatainicial` and
+    // `medatafinal` edits ("dd/mm/yyyy") and takes the title from the
+    // window's property `cashReportTitle`, or "Relatório do Caixa em: " and
+    // the period when the window sets none.
+    static QString commandName() { return QStringLiteral("RelatorioCaixa"); }
+    static const char* titleProperty() { return "cashReportTitle"; }
+};
+
+} // namespace qv

@@ -1,0 +1,109 @@
+#include "sales/CashWithdrawal.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
+#include "routines/AmountText.h"
+
+namespace qv {
+namespace {
+
+int locationNumber(const QString& local) {
+    bool ok = false;
+    const int n = local.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError::notAnInteger(local);
+    return n;
+}
+
+} // namespace
+
+QString CashWithdrawal::accountOf(const QString& local) {
+    return QStringLiteral("CX") +
+           QStringLiteral("%1").arg(locationNumber(local), 2, 10, QLatin1Char('0'));
+}
+
+void CashWithdrawal::openDay(const QDate& day, const QString& local) {
+    const QString conta = accountOf(local);
+    Tdm::reopenOn(dm_.financeiro,
+                  {QStringLiteral("select * from financeiro"),
+                   QStringLiteral("where (empresa = :empresa)"),
+                   QStringLiteral("and (data = :data)"), QStringLiteral("and (conta = :conta)"),
+                   QStringLiteral("and (debito>0)"), QStringLiteral("order by data,historico")},
+                  {locationNumber(local), day, conta});
+}
+
+bool CashWithdrawal::isComplete(const Request& r) {
+    return r.data.isValid() && !r.historico.isEmpty() && !r.valor.isEmpty();
+}
+
+void CashWithdrawal::record(const Request& r) {
+    // Everything that can be refused is read before anything is written.
+    const double valor = ParseAmountText(r.valor);
+    const QString conta = accountOf(r.local);
+    const int empresa = locationNumber(r.local);
+    const QDateTime now = Clock::now();
+    try {
+        write(r, conta, empresa, valor, now);
+    } catch (...) {
+        // The dataset may hold a row the rollback took back.
+        openDay(r.data, r.local);
+        throw;
+    }
+}
+
+void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, double valor,
+                           const QDateTime& now) {
+    const QString hora = now.time().toString(RegionalSettings::current().longTimeFormat);
+    TransactionGuard tx(dm_.ZConnection1);
+    Query& f = dm_.financeiro;
+    f.insert();
+    try {
+        f.fieldByName(QStringLiteral("conta")).setAsString(conta);
+        f.fieldByName(QStringLiteral("data")).setAsDate(r.data);
+        f.fieldByName(QStringLiteral("historico")).setAsString(r.historico);
+        f.fieldByName(QStringLiteral("tipo")).setAsString(QStringLiteral("D"));
+        f.fieldByName(QStringLiteral("debito")).setAsFloat(valor);
+        f.fieldByName(QStringLiteral("Operador")).setAsString(r.operador);
+        f.fieldByName(QStringLiteral("empresa")).setAsInteger(empresa);
+        f.fieldByName(QStringLiteral("Data_Operacao")).setAsDate(now.date());
+        f.fieldByName(QStringLiteral("Hora_Operacao")).setAsString(hora);
+        f.post();
+    } catch (...) {
+        f.cancel();
+        throw;
+    }
+
+    AuditRow audit;
+    audit.rotina = AuditRoutine::Financeiro;
+    audit.operacao = codes::AuditInsertion;
+    audit.historico = r.historico;
+    audit.valor = valor;
+    audit.obs = conta;
+    audit.operador = r.operador;
+    audit.writeThroughProcedure(dm_);
+    tx.commit();
+}
+
+void CashWithdrawal::remove(const Row& row, const QString& reason, const QDate& day,
+                            const QString& local) {
+    {
+        TransactionGuard tx(dm_.ZConnection1);
+        AuditRow audit;
+        audit.rotina = AuditRoutine::Financeiro;
+        audit.operacao = codes::AuditDeletion;
+        audit.historico = row.historico;
+        audit.valor = row.debito;
+        audit.obs = reason;
+        audit.writeThroughProcedure(dm_);
+        dm_.ZConnection1.run(QStringLiteral("delete from financeiro where codigo = ?"),
+                             {row.codigo});
+        tx.commit();
+    }
+    openDay(day, local);
+}
+
+} // namespace qv

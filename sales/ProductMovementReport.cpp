@@ -1,0 +1,54 @@
+#include "sales/ProductMovementReport.h"
+#include "sales/SalesClosingReport.h"
+
+namespace qv {
+
+ProductMovementReport::ProductMovementReport(const ShopHeading& shop, const QString& title,
+                                             const QString& op, Query& rows)
+    : Report(title) {
+    setRows(rows);
+    SalesClosingReport::pagePaper(*this, true);
+    const double w = page().contentWidth();
+    const DisplayMask money = DisplayMask::money();
+    const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
+    auto& head = pageHeader(38);
+    SalesClosingReport::pageHeading(
+        head, {shop.fantasia, QStringLiteral("Relatório de Produtos - Físico"), shop.cnpj}, title,
+        op, w);
+    head.line({0, 30}, {w, 30});
+    struct Column {
+        const char* head;
+        const char* field;
+        double x, width;
+        DisplayMask mask;
+    };
+    const Column columns[] = {
+        {"Data", "data", 0, 17, DisplayMask::date()},
+        {"Documento", "documento", 18, 24, {}},
+        {"Tipo", "TipoMov", 43, 8, {}},
+        {"Codigo", "produto", 52, 14, {}},
+        {"Nome do Produto", "nome", 67, 55, {}},
+        {"UND", "und", 123, 9, {}},
+        {"QTD", "qtd", 133, 15, DisplayMask::number(QStringLiteral("#,##0.##"))},
+        {"Vlr. Unit", "VlrUnit", 149, 22, money},
+        {"Vlr. Total", "VlrTotal", w - 24, 24, money}};
+    auto& row = detail(5);
+    for (const Column& c : columns) {
+        const Qt::Alignment a =
+            c.mask.kind() == DisplayMask::Kind::Number ? num : Qt::AlignLeft | Qt::AlignTop;
+        head.label(QString::fromUtf8(c.head), {c.x, 31, c.width, 5}).bold().align(a);
+        row.field(QString::fromLatin1(c.field), {c.x, 0, c.width, 5}).mask(c.mask).align(a).clip();
+    }
+    head.line({0, 37}, {w, 37});
+    auto& total = summary(7);
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral . . . :"), {67, 1, 55, 5}).bold();
+    total.sum(QStringLiteral("qtd"), {133, 1, 15, 5})
+        .mask(DisplayMask::number(QStringLiteral("#,##0.##")))
+        .align(num)
+        .bold();
+    total.sum(QStringLiteral("VlrTotal"), {w - 24, 1, 24, 5}).mask(money).align(num).bold();
+    SalesClosingReport::footer(*this, w, QStringLiteral("QUORVIN"));
+}
+
+} // namespace qv

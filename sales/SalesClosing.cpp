@@ -1,0 +1,145 @@
+#include "sales/SalesClosing.h"
+#include "data/CashBalance.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
+#include "routines/AmountText.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+QStringList column(Query& q, const QString& name) {
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.fieldByName(name).asString();
+    return out;
+}
+
+QDate requireDate(const QString& text) {
+    if (const auto d = SalesClosing::toDate(text))
+        return *d;
+    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
+} // namespace
+
+QStringList SalesClosing::kinds() {
+    Tdm::reopenOn(dm_.formapagto, {QStringLiteral("select * from formapagto")});
+    QStringList list = column(dm_.formapagto, QStringLiteral("descricao"));
+    list.sort();
+    return list;
+}
+
+QStringList SalesClosing::sellers() {
+    Tdm::reopenOn(dm_.fornecedores,
+                  {QStringLiteral("select * from fornecedores"), QStringLiteral("order by nome")});
+    QStringList list = column(dm_.fornecedores, QStringLiteral("apelido"));
+    list.removeAll(QString());
+    list.sort();
+    return list;
+}
+
+void SalesClosing::dropUnnumberedSales() {
+    dm_.ZConnection1.run(QStringLiteral("delete from venda where (vendaI = '')"));
+}
+
+bool SalesClosing::isBlank(const QString& text) {
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('/'))
+            return false;
+    return true;
+}
+
+std::optional<QDate> SalesClosing::toDate(const QString& text) {
+    const QDate d = QDate::fromString(text.trimmed(), kDateFormat);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+SalesClosing::EndCheck SalesClosing::checkEnd(const QString& inicio, const QString& fim) {
+    const auto s = toDate(inicio);
+    const auto e = toDate(fim);
+    if (!s || !e)
+        return EndCheck::Invalid;
+    return *e < *s ? EndCheck::Earlier : EndCheck::Ok;
+}
+
+std::optional<QString> SalesClosing::findKind(const QString& descricao) {
+    Query& k = dm_.formapagto;
+    Tdm::reopenOn(k, {QStringLiteral("select * from formapagto")});
+    if (!k.locate(QStringLiteral("descricao"), descricao))
+        return std::nullopt;
+    return k.fieldByName(QStringLiteral("codigo")).asString();
+}
+
+int SalesClosing::sellerCode(const QString& apelido) {
+    Query& f = dm_.fornecedores;
+    Tdm::reopenOn(
+        f,
+        {QStringLiteral("select * from fornecedores"), QStringLiteral("where apelido = :apelido")},
+        {apelido});
+    return f.isEmpty() ? 0 : f.fieldByName(QStringLiteral("codigo")).asInteger();
+}
+
+SalesClosing::Prepared SalesClosing::prepare(const Input& in) {
+    if (isBlank(in.inicio) || isBlank(in.fim))
+        throw AppError(QStringLiteral("Período Inválido"));
+    Prepared p;
+    p.inicio = requireDate(in.inicio);
+    p.fim = requireDate(in.fim);
+    p.inicioText = p.inicio.toString(kDateFormat);
+    p.fimText = p.fim.toString(kDateFormat);
+    if (!in.desconto.isEmpty()) {
+        p.desconto = ParseAmountText(in.desconto);
+        p.descontoText = in.desconto;
+        p.run = Run::Discount;
+    } else if (!in.formapgto.isEmpty()) {
+        const auto code = findKind(in.formapgto);
+        if (!code)
+            throw AppError(QStringLiteral("Forma de Pagamento não Localizada!!!"));
+        p.formapgto = *code;
+        p.run = Run::Kind;
+    }
+    if (!in.vendedor.isEmpty()) {
+        p.vendedor = sellerCode(in.vendedor);
+        p.vendedorNome = in.vendedor;
+    }
+    return p;
+}
+
+void SalesClosing::post(const Prepared& p) {
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    if (p.inicio == p.fim) {
+        const double total =
+            c.scalar(QStringLiteral("select sum(total) as total from venda where (fechada= 'S') "
+                                    "and (formapagto= 'AV') and (data between ? and ?)"),
+                     {p.inicio, p.fim})
+                .toDouble();
+        c.run(QStringLiteral("delete from financeiro where (conta = ?) and (historico = "
+                             "'VLR REF VENDA DINHEIRO') and (data between ? and ?)"),
+              {CashBalance::account(), p.inicio, p.fim});
+        if (total > 0)
+            c.run(QStringLiteral("insert into financeiro (conta, data, doc, historico, tipo, "
+                                 "planoconta, credito, empresa) values (?, ?, ?, "
+                                 "'VLR REF VENDA DINHEIRO', 'C', '11101001', ?, 1)"),
+                  {CashBalance::account(), p.inicio, p.inicioText, total});
+    }
+    QString sql = QStringLiteral("update venda set descp = (desconto/subtotal)*100 where "
+                                 "(desconto>0) and (fechada= 'S') and (data between ? and ?)");
+    QVariantList values{p.inicio, p.fim};
+    if (p.vendedor) {
+        sql += QStringLiteral(" and (vendedor = ?)");
+        values << *p.vendedor;
+    }
+    c.run(sql, values);
+    tx.commit();
+}
+
+} // namespace qv

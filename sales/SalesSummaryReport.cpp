@@ -1,0 +1,87 @@
+#include "sales/SalesSummaryReport.h"
+#include "sales/SalesClosingReport.h"
+
+namespace qv {
+
+SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, const QString& title,
+                                       const QString& op, Query& rows)
+    : Report(title) {
+    setRows(rows);
+    const DisplayMask money = DisplayMask::money();
+    const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
+    if (receipt) {
+        SalesClosingReport::rollPaper(*this);
+        const double w = page().contentWidth();
+        auto& head = pageHeader(22);
+        SalesClosingReport::rollHeading(head, shop, title, op, w);
+        head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 28, 5}).bold();
+        head.label(QStringLiteral("Bruto"), {28, 16, 15, 5}).bold().align(num);
+        head.label(QStringLiteral("Desconto"), {43, 16, 15, 5}).bold().align(num);
+        head.label(QStringLiteral("Liquido"), {58, 16, 15, 5}).bold().align(num);
+        auto& row = detail(4);
+        row.field(QStringLiteral("descricao"), {0, 0, 28, 4}).clip();
+        row.field(QStringLiteral("Bruto"), {28, 0, 15, 4}).mask(money).align(num);
+        row.field(QStringLiteral("Desconto"), {43, 0, 15, 4}).mask(money).align(num);
+        row.field(QStringLiteral("Total"), {58, 0, 15, 4}).mask(money).align(num).bold();
+        auto& total = summary(6);
+        total.line({0, 0.5}, {w, 0.5});
+        total.label(QStringLiteral("Total R$"), {0, 1, 20, 4}).bold();
+        total.label(QStringLiteral(":"), {22, 1, 3, 4}).bold();
+        total.sum(QStringLiteral("Bruto"), {28, 1, 15, 4}).mask(money).align(num);
+        total.sum(QStringLiteral("Desconto"), {43, 1, 15, 4}).mask(money).align(num);
+        total.sum(QStringLiteral("Total"), {58, 1, 15, 4}).mask(money).align(num).bold();
+        return;
+    }
+    SalesClosingReport::pagePaper(*this, false);
+    const double w = page().contentWidth();
+    auto& head = pageHeader(32);
+    SalesClosingReport::pageHeading(head, shop, title, op, w);
+    head.line({0, 25}, {w, 25});
+    head.label(QStringLiteral("Forma de Pagamento"), {0, 26, 80, 5}).bold();
+    head.label(QStringLiteral("Bruto"), {90, 26, 30, 5}).bold().align(num);
+    head.label(QStringLiteral("Desconto"), {125, 26, 30, 5}).bold().align(num);
+    head.label(QStringLiteral("Liquido"), {w - 30, 26, 30, 5}).bold().align(num);
+    head.line({0, 31.5}, {w, 31.5});
+    auto& row = detail(5);
+    row.field(QStringLiteral("descricao"), {0, 0, 80, 5});
+    row.field(QStringLiteral("Bruto"), {90, 0, 30, 5}).mask(money).align(num);
+    row.field(QStringLiteral("Desconto"), {125, 0, 30, 5}).mask(money).align(num);
+    row.field(QStringLiteral("Total"), {w - 30, 0, 30, 5}).mask(money).align(num);
+
+    auto& total = summary(120);
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral"), {0, 1, 60, 5}).bold();
+    total.sum(QStringLiteral("Bruto"), {90, 1, 30, 5}).mask(money).align(num).bold();
+    total.sum(QStringLiteral("Desconto"), {125, 1, 30, 5}).mask(money).align(num).bold();
+    total.sum(QStringLiteral("Total"), {w - 30, 1, 30, 5}).mask(money).align(num).bold();
+    // A form for counting the till by hand: the boxes stay empty.
+    const double x = 30, bw = 130, rh = 6;
+    double y = 12;
+    const auto boxRow = [&](const QString& text, bool bold) {
+        total.box({x, y, bw * 0.6, rh});
+        total.box({x + bw * 0.6, y, bw * 0.4, rh});
+        if (!text.isEmpty())
+            total.label(text, {x + 2, y + 1, bw * 0.6 - 4, 4}).bold(bold);
+        y += rh;
+    };
+    total.box({x, y, bw, rh});
+    total.label(QStringLiteral("RESUMO DO CAIXA"), {x, y + 1, bw, 4})
+        .bold()
+        .align(Qt::AlignHCenter | Qt::AlignTop);
+    y += rh;
+    total.label(QStringLiteral("RECEITAS"), {x, y + 1, bw, 4}).bold();
+    y += rh;
+    for (const char* t : {"DINHEIRO", "CHEQUE", "DEPÓSITO", "CRÉDITO", "DÉBITO"})
+        boxRow(QString::fromUtf8(t), false);
+    boxRow(QStringLiteral("TOTAL RECEITAS"), true);
+    total.label(QStringLiteral("DESPESAS"), {x, y + 1, bw, 4}).bold();
+    y += rh;
+    for (int i = 0; i < 5; ++i)
+        boxRow(QString(), false);
+    boxRow(QStringLiteral("TOTAL DESPESAS"), true);
+    y += 2;
+    boxRow(QStringLiteral("TOTAL GERAL"), true);
+    SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"));
+}
+
+} // namespace qv

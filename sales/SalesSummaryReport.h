@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/report/Report.h"
+#include "sales/ShopHeading.h"
+
+namespace qv {
+
+// Sales totals per payment kind, on A4 with a form for counting the till by
+// hand, or on the 80 mm roll (`receipt`).
+class SalesSummaryReport : public Report {
+public:
+    SalesSummaryReport(bool receipt, const ShopHeading& shop, const QString& title,
+                       const QString& operatorLine, Query& rows);
+};
+
+} // namespace qv

@@ -1,0 +1,43 @@
+#include "sales/SellerProductsReport.h"
+#include "sales/SalesClosingReport.h"
+
+namespace qv {
+
+SellerProductsReport::SellerProductsReport(const ShopHeading& shop, const QString& title,
+                                           const QString& op, Query& rows)
+    : Report(title) {
+    setRows(rows);
+    SalesClosingReport::rollPaper(*this);
+    const double w = page().contentWidth();
+    const DisplayMask money = DisplayMask::money();
+    const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
+    const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
+    auto& head = pageHeader(22);
+    SalesClosingReport::rollHeading(head, shop, title, op, w);
+    head.label(QStringLiteral("Produto"), {0, 16, 45, 5}).bold();
+    head.label(QStringLiteral("QTD"), {45, 16, 10, 5}).bold().align(num);
+    head.label(QStringLiteral("Total"), {56, 16, 17, 5}).bold().align(num);
+    auto& group = groupHeader(5, QStringLiteral("apelido"));
+    group
+        .expression(
+            [](const ReportContext& c) {
+                return QVariant(QStringLiteral("Vendedor(a): ") +
+                                c.value(QStringLiteral("apelido")).toString());
+            },
+            {0, 0.5, w, 4})
+        .bold();
+    auto& row = detail(4);
+    row.field(QStringLiteral("nome"), {0, 0, 45, 4}).clip();
+    row.field(QStringLiteral("qtd"), {45, 0, 10, 4}).mask(qty).align(num);
+    row.field(QStringLiteral("vlrtotal"), {56, 0, 17, 4}).mask(money).align(num);
+    auto& sub = groupFooter(group, 5);
+    sub.label(QStringLiteral("Sub-Total"), {0, 0.5, 40, 4}).bold();
+    sub.sum(QStringLiteral("vlrtotal"), {56, 0.5, 17, 4}).mask(money).align(num).bold();
+    auto& total = summary(6);
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral"), {0, 1, 40, 4}).bold();
+    total.sum(QStringLiteral("vlrtotal"), {56, 1, 17, 4}).mask(money).align(num).bold();
+    SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"), true);
+}
+
+} // namespace qv

@@ -1,5 +1,6 @@
 #include "registries/ClientListing.h"
 #include "data/Tdm.h"
+#include "platform/db/Query.h"
 
 #include <QSqlQuery>
 
@@ -23,7 +24,7 @@ void addTypeAndMonth(const ClientListingFilter& f, QStringList& where, QVariantL
     else if (f.type == ClientListingFilter::PersonType::Juridica)
         where << QStringLiteral("tipo = 'J'");
     if (f.month) {
-        where << QStringLiteral("EXTRACT(MONTH FROM dtnasc) = ?");
+        where << QStringLiteral("EXTRACT(MONTH FROM dtnasc) = :mes");
         values << *f.month;
     }
 }
@@ -81,15 +82,15 @@ ClientListingQuery ClientListing::analytic(const ClientListingFilter& f) {
     QStringList where;
     addTypeAndMonth(f, where, q.values);
     if (!f.city.isEmpty()) {
-        where << QStringLiteral("cidade = ?");
+        where << QStringLiteral("cidade = :cidade");
         q.values << f.city;
     }
     if (!f.district.isEmpty()) {
-        where << QStringLiteral("bairro = ?");
+        where << QStringLiteral("bairro = :bairro");
         q.values << f.district;
     }
     if (f.salesperson) {
-        where << QStringLiteral("vendedor = ?");
+        where << QStringLiteral("vendedor = :vendedor");
         q.values << *f.salesperson;
     }
     q.title = f.salesperson
@@ -124,9 +125,17 @@ ClientListingQuery ClientListing::birthdays(int month) {
     ClientListingQuery q;
     q.values << month;
     q.title = QStringLiteral("Aniversariantes do Mês: %1").arg(month);
-    q.sql = QStringLiteral("select * from clientes where (EXTRACT(MONTH FROM dtnasc) = ?) "
+    q.sql = QStringLiteral("select * from clientes where (EXTRACT(MONTH FROM dtnasc) = :mes) "
                            "order by nome");
     return q;
+}
+
+void ClientListing::open(Query& rows, const ClientListingQuery& q) {
+    rows.close();
+    rows.setSql(q.sql);
+    for (int i = 0; i < q.values.size(); ++i)
+        rows.param(i).setValue(q.values.at(i));
+    rows.open();
 }
 
 } // namespace qv

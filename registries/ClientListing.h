@@ -6,6 +6,7 @@
 
 namespace qv {
 
+class Query;
 class Tdm;
 
 // What the operator filled on the client listing window.
@@ -21,7 +22,8 @@ struct ClientListingFilter {
     BreakBy breakBy = BreakBy::Geral;
 };
 
-// The statement of one listing with its values bound by position.
+// The statement of one listing with its values, bound in the order of its
+// parameters.
 struct ClientListingQuery {
     QString sql;
     QVariantList values;
@@ -56,6 +58,8 @@ public:
     static ClientListingQuery synthetic(const ClientListingFilter& filter);
     // The clients born in the month, by name.
     static ClientListingQuery birthdays(int month);
+    // Opens `rows` on the listing's statement.
+    static void open(Query& rows, const ClientListingQuery& query);
 
 private:
     Tdm& dm_;

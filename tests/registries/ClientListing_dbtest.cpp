@@ -1,5 +1,6 @@
 // The client listings' rows: every filled condition applies together, the
 // month is checked, and the choice lists are read once each.
+#include "platform/db/Query.h"
 #include "registries/ClientListing.h"
 #include "tests/registries/RegistryFixture.h"
 
@@ -27,9 +28,10 @@ protected:
     }
     QStringList names(const ClientListingQuery& q) {
         QStringList out;
-        QSqlQuery rows = run(q.sql, q.values);
-        while (rows.next())
-            out << rows.value(QStringLiteral("nome")).toString();
+        Query rows(db->ZConnection1);
+        ClientListing::open(rows, q);
+        for (rows.first(); !rows.eof(); rows.next())
+            out << rows.fieldByName(QStringLiteral("nome")).asString();
         return out;
     }
 };

@@ -1,4 +1,5 @@
 #include "registries/ClientListingReport.h"
+#include "registries/ListingPageReport.h"
 
 namespace qv {
 
@@ -36,31 +37,9 @@ ClientListingReport::ClientListingReport(Layout layout, const ClientListingQuery
     }
 }
 
-void ClientListingReport::companyBlock(ReportBand& band, const QString& heading, double right) {
-    band.label(heading, {0, 0, right, 7}).fontSize(13).bold();
-    band.label(company_.razaoSocial, {0, 9, right, 5}).bold();
-    band.label(company_.endereco, {0, 14, right, 5});
-    band.label(QStringLiteral("CNPJ: ") + company_.cnpj, {0, 19, right, 5});
-    band.label(QStringLiteral("Data       :"), {right, 9, 20, 5});
-    band.date({right + 20, 9, 25, 5});
-    band.label(QStringLiteral("Hora       :"), {right, 14, 20, 5});
-    band.time({right + 20, 14, 25, 5});
-    band.label(QStringLiteral("Página    :"), {right, 19, 20, 5});
-    band.pageNumber({right + 20, 19, 25, 5});
-}
-
-void ClientListingReport::footer(double width) {
-    auto& foot = pageFooter(8);
-    foot.line({0, 1}, {width, 1});
-    foot.label(QStringLiteral("QUORVIN"), {0, 2, 50, 5}).fontSize(7).bold();
-    foot.label(QStringLiteral("Tessaly Sistemas"), {width - 50, 2, 50, 5})
-        .fontSize(7)
-        .align(Qt::AlignRight | Qt::AlignTop);
-}
-
 void ClientListingReport::list(const QString& heading, std::initializer_list<ListColumn> columns) {
     const double width = page().contentWidth();
-    companyBlock(pageHeader(28), heading, width - 45);
+    listing::companyBlock(pageHeader(28), company_, heading, width - 45);
     auto& heads = columnHeader(7);
     auto& row = detail(5);
     for (const ListColumn& c : columns) {
@@ -68,13 +47,13 @@ void ClientListingReport::list(const QString& heading, std::initializer_list<Lis
         row.field(QString::fromLatin1(c.field), {c.x, 0, c.width, 5}).fontSize(8).mask(c.mask);
     }
     heads.line({0, 6.5}, {width, 6.5});
-    footer(width);
+    listing::footer(*this, width);
 }
 
 void ClientListingReport::analytic(const ClientListingQuery& query) {
     page() = PageSetup::letter(PageSetup::Orientation::Landscape).margins(10, 15, 10, 15);
     const double width = page().contentWidth();
-    companyBlock(pageHeader(28), query.title, width - 45);
+    listing::companyBlock(pageHeader(28), company_, query.title, width - 45);
     auto& heads = columnHeader(7);
     const struct {
         const char* head;
@@ -112,7 +91,7 @@ void ClientListingReport::analytic(const ClientListingQuery& query) {
     row.field(QStringLiteral("estado"), {212, 0, 8, 5}).fontSize(8);
     row.field(QStringLiteral("fone1"), {222, 0, 25, 5}).fontSize(8).mask(DisplayMask::phone());
     row.field(QStringLiteral("cep"), {249, 0, 20, 5}).fontSize(8).mask(DisplayMask::cep());
-    footer(width);
+    listing::footer(*this, width);
 }
 
 void ClientListingReport::labels() {
@@ -133,7 +112,7 @@ void ClientListingReport::labels() {
 void ClientListingReport::card(const QString& heading) {
     page() = PageSetup::letter().margins(20);
     const double width = page().contentWidth();
-    companyBlock(pageHeader(30), heading, width - 45);
+    listing::companyBlock(pageHeader(30), company_, heading, width - 45);
     auto& body = detail(80);
     const double caption = 28;
     const double value = 30;
@@ -172,7 +151,7 @@ void ClientListingReport::card(const QString& heading) {
     body.label(QStringLiteral("Observação:"), {0, y, caption, 5}).bold();
     body.memoField(QStringLiteral("obs"), {value, y, width - value, 5});
     body.line({0, y + 8}, {width, y + 8});
-    footer(width);
+    listing::footer(*this, width);
 }
 
 } // namespace qv

@@ -26,8 +26,6 @@ private:
     void analytic(const ClientListingQuery& query);
     void labels();
     void card(const QString& heading);
-    void companyBlock(ReportBand& band, const QString& heading, double right);
-    void footer(double width);
 
     SupplierListing::Company company_;
 };

@@ -4,7 +4,13 @@
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
 #include "registries/StockListingReport.h"
+#include "registries/TFrmEstoqueFisico.h"
+#include "tests/support/RecordedReports.h"
+
 #include "tests/registries/RegistryFixture.h"
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 using namespace qv;
 using Sign = qv::StockListingFilter::Sign;
@@ -81,6 +87,29 @@ TEST_F(StockListingTest, TotalsOfTheLaserAndThermalLayouts) {
     ReportEngine::run(ReportDocument(thermal), t);
     EXPECT_NEAR(t.pages()[0].size.width(), 80, 1e-9);
     EXPECT_EQ(t.texts(QStringLiteral("Summary")), (QStringList{"Total R$", ":", "2,00"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StockListingTest, WindowPreviewsTheChosenLayout) {
+    run(QStringLiteral("DELETE FROM grupos"));
+    run(QStringLiteral("INSERT INTO grupos (codigo, descricao) VALUES ('0001', 'ARMACOES')"));
+    qv::test::RecordedReports reports;
+    TFrmCadProdutosRel w;
+    EXPECT_EQ(w.cbativo->currentText(), QStringLiteral("SIM"));
+    ASSERT_EQ(w.cbgrupo->count(), 1);
+    w.cbgrupo->setCurrentIndex(0);
+    w.rbL->setChecked(true);
+    w.bt1->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_FALSE(reports.last().printed);
+    EXPECT_EQ(reports.last().caption,
+              QStringLiteral("Relatório - Estoque Físico - Grupo: 0001 ARMACOES"));
+    // Active products of the group: AJUSTE (a service) and ARMACAO.
+    EXPECT_EQ(reports.last().layout.texts(QStringLiteral("Summary")),
+              (QStringList{"Total Geral", "300,00", "781,50"}));
 }
 
 } // namespace

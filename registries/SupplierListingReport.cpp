@@ -1,4 +1,5 @@
 #include "registries/SupplierListingReport.h"
+#include "registries/ListingPageReport.h"
 
 namespace qv {
 namespace {
@@ -41,34 +42,12 @@ SupplierListingReport::SupplierListingReport(Layout layout, const SupplierListin
     }
 }
 
-void SupplierListingReport::companyBlock(ReportBand& band, const QString& heading, double right) {
-    band.label(heading, {0, 0, right, 7}).fontSize(13).bold();
-    band.label(company_.razaoSocial, {0, 9, right, 5}).bold();
-    band.label(company_.endereco, {0, 14, right, 5});
-    band.label(QStringLiteral("CNPJ: ") + company_.cnpj, {0, 19, right, 5});
-    band.label(QStringLiteral("Data       :"), {right, 9, 20, 5});
-    band.date({right + 20, 9, 25, 5});
-    band.label(QStringLiteral("Hora       :"), {right, 14, 20, 5});
-    band.time({right + 20, 14, 25, 5});
-    band.label(QStringLiteral("Página    :"), {right, 19, 20, 5});
-    band.pageNumber({right + 20, 19, 25, 5});
-}
-
-void SupplierListingReport::footer(double width) {
-    auto& foot = pageFooter(8);
-    foot.line({0, 1}, {width, 1});
-    foot.label(QStringLiteral("QUORVIN"), {0, 2, 50, 5}).fontSize(7).bold();
-    foot.label(QStringLiteral("Tessaly Sistemas"), {width - 50, 2, 50, 5})
-        .fontSize(7)
-        .align(Qt::AlignRight | Qt::AlignTop);
-}
-
 void SupplierListingReport::card() {
     page() = PageSetup::letter().margins(20);
     const double width = page().contentWidth();
 
     auto& head = pageHeader(30);
-    companyBlock(head, QStringLiteral("Ficha - Fornecedor"), width - 45);
+    listing::companyBlock(head, company_, QStringLiteral("Ficha - Fornecedor"), width - 45);
     head.line({0, 26}, {width, 26}, 0.3);
 
     auto& body = detail(104);
@@ -125,13 +104,13 @@ void SupplierListingReport::card() {
     body.memoField(QStringLiteral("obs"), {value, y, width - value, 5});
     body.line({0, y + 8}, {width, y + 8});
 
-    footer(width);
+    listing::footer(*this, width);
 }
 
 void SupplierListingReport::list(const QString& heading,
                                  std::initializer_list<ListColumn> columns) {
     const double width = page().contentWidth();
-    companyBlock(title(28), heading, width - 45);
+    listing::companyBlock(title(28), company_, heading, width - 45);
     auto& heads = columnHeader(7);
     auto& row = detail(5);
     for (const ListColumn& c : columns) {
@@ -142,7 +121,7 @@ void SupplierListingReport::list(const QString& heading,
             .mask(c.mask);
     }
     heads.line({0, 6.5}, {width, 6.5});
-    footer(width);
+    listing::footer(*this, width);
 }
 
 void SupplierListingReport::addressList() {

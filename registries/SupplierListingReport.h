@@ -27,10 +27,6 @@ private:
     void list(const QString& heading, std::initializer_list<ListColumn> columns);
     void addressList();
     void phoneList();
-    // Heading, company name, address and CNPJ at the left; date, time and
-    // page at the right, from `right` millimetres.
-    void companyBlock(ReportBand& band, const QString& heading, double right);
-    void footer(double width);
 
     SupplierListing::Company company_;
 };

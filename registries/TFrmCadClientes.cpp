@@ -7,9 +7,11 @@
 #include "platform/ui/WindowRegistry.h"
 #include "registries/ClientRecords.h"
 #include "registries/PostalCodeLookup.h"
+#include "registries/SpreadsheetImports.h"
 #include "routines/DocumentNumbers.h"
 #include "routines/TextRoutines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -110,6 +112,13 @@ TFrmCadClientes::TFrmCadClientes(QWidget* parent)
     BitBtn6->setAutoDefault(false);
     addActionButton(BitBtn6);
     connect(BitBtn6, &QPushButton::clicked, this, [] { ReconnectDatabase(); });
+
+    // The grid's pop-up menu.
+    ImportarClientes1 = new QAction(QStringLiteral("Importar Clientes"), this);
+    ImportarClientes1->setObjectName(QStringLiteral("ImportarClientes1"));
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1->addAction(ImportarClientes1);
+    connect(ImportarClientes1, &QAction::triggered, this, &TFrmCadClientes::ImportarClientes1Click);
 
     // Page "Histórico": the services the client received at the cashier.
     TabSheet1 = new QWidget;
@@ -337,6 +346,29 @@ void TFrmCadClientes::btrelatorioClick() {
         return;
     }
     TFrmRegistryFrame::btrelatorioClick();
+}
+
+void TFrmCadClientes::ImportarClientes1Click() {
+    if (dialogs::message(QStringLiteral("Confirma Operação?"), QStringLiteral("Importar Clientes"),
+                         DialogIcon::Question, DialogButtons::YesNo,
+                         DialogResult::No) != DialogResult::Yes)
+        return;
+    importClients(ClientsWorkbookPath());
+}
+
+void TFrmCadClientes::importClients(const QString& path) {
+    const QString caption = windowTitle();
+    // The window stays usable while the rows go in: each row shows its
+    // client's name and lets pending events through.
+    dialogs::attempt([&] {
+        ImportClients(*dm, path, [this](const QString& name) {
+            setWindowTitle(QStringLiteral("Aguarde...Lendo Cliente: ") + name);
+            repaint();
+            QCoreApplication::processEvents();
+        });
+    });
+    setWindowTitle(caption);
+    repaint();
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 #include "registries/TFrmRegistryFrame.h"
 
+class QAction;
+
 namespace qv {
 
 struct ClientData;
@@ -32,8 +34,9 @@ public:
     QLineEdit* Edemail = nullptr;
     QLineEdit* edhome = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn6 = nullptr; // "Conectar"
-    QWidget* TabSheet1 = nullptr;   // "Histórico"
+    QPushButton* BitBtn6 = nullptr;       // "Conectar"
+    QAction* ImportarClientes1 = nullptr; // the grid's pop-up menu
+    QWidget* TabSheet1 = nullptr;         // "Histórico"
     QLabel* lbcliente = nullptr;
     QTableView* DBGrid2 = nullptr;
 
@@ -49,6 +52,12 @@ public slots:
     void EdCidadeExit();
     void medtnascExit();
     void btrelatorioClick() override;
+    // Asks for confirmation, then imports "clientes.xlsx" of the program's
+    // folder.
+    void ImportarClientes1Click();
+    // Imports the workbook at `path`, its progress on the caption; an error
+    // is shown and keeps the clients stored before it.
+    void importClients(const QString& path);
 
 protected:
     bool saveRecord() override;

@@ -1,0 +1,29 @@
+#include "registries/ListingPageReport.h"
+#include "platform/report/Report.h"
+
+namespace qv::listing {
+
+void companyBlock(ReportBand& band, const SupplierListing::Company& company, const QString& heading,
+                  double right) {
+    band.label(heading, {0, 0, right, 7}).fontSize(13).bold();
+    band.label(company.razaoSocial, {0, 9, right, 5}).bold();
+    band.label(company.endereco, {0, 14, right, 5});
+    band.label(QStringLiteral("CNPJ: ") + company.cnpj, {0, 19, right, 5});
+    band.label(QStringLiteral("Data       :"), {right, 9, 20, 5});
+    band.date({right + 20, 9, 25, 5});
+    band.label(QStringLiteral("Hora       :"), {right, 14, 20, 5});
+    band.time({right + 20, 14, 25, 5});
+    band.label(QStringLiteral("Página    :"), {right, 19, 20, 5});
+    band.pageNumber({right + 20, 19, 25, 5});
+}
+
+void footer(Report& report, double width) {
+    auto& foot = report.pageFooter(8);
+    foot.line({0, 1}, {width, 1});
+    foot.label(QStringLiteral("QUORVIN"), {0, 2, 50, 5}).fontSize(7).bold();
+    foot.label(QStringLiteral("Tessaly Sistemas"), {width - 50, 2, 50, 5})
+        .fontSize(7)
+        .align(Qt::AlignRight | Qt::AlignTop);
+}
+
+} // namespace qv::listing

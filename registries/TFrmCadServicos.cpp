@@ -220,26 +220,25 @@ void TFrmCadServicos::DBGrid1KeyEnter() {
                  {{QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcodbarra")}}});
 }
 
-void TFrmCadServicos::AlterarValorLoja() {
+void TFrmCadServicos::askPrice(const QString& caption, int price) {
     const int code = currentCode();
     if (!code)
         return;
-    const auto typed = dialogs::inputBox(QStringLiteral("Alterar Valor na Loja"),
-                                         QStringLiteral("Digite o Valor em R$"));
+    const auto typed = dialogs::inputBox(caption, QStringLiteral("Digite o Valor em R$"));
     if (typed)
-        dialogs::attempt(
-            [&] { services_->changePrice(code, ServiceRecords::Price::Shop, *typed); });
+        dialogs::attempt([&] {
+            services_->changePrice(code, static_cast<ServiceRecords::Price>(price), *typed);
+        });
+}
+
+void TFrmCadServicos::AlterarValorLoja() {
+    askPrice(QStringLiteral("Alterar Valor na Loja"),
+             static_cast<int>(ServiceRecords::Price::Shop));
 }
 
 void TFrmCadServicos::AlterarValorOtica() {
-    const int code = currentCode();
-    if (!code)
-        return;
-    const auto typed = dialogs::inputBox(QStringLiteral("Alterar Valor na Ótica"),
-                                         QStringLiteral("Digite o Valor em R$"));
-    if (typed)
-        dialogs::attempt(
-            [&] { services_->changePrice(code, ServiceRecords::Price::Optics, *typed); });
+    askPrice(QStringLiteral("Alterar Valor na Ótica"),
+             static_cast<int>(ServiceRecords::Price::Optics));
 }
 
 void TFrmCadServicos::AlterarNome() {

@@ -52,6 +52,8 @@ protected:
 private:
     void priceExit(QLineEdit* edit);
     int currentCode() const;
+    // Asks a price and sets it (a ServiceRecords::Price).
+    void askPrice(const QString& caption, int price);
 
     std::unique_ptr<ServiceRecords> services_;
 };

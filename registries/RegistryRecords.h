@@ -67,7 +67,7 @@ public:
     bool listWhere(const QString& column, const QVariant& value);
 
     // Whether a row of the guard table names the code (one row is enough).
-    bool hasMovement(int code) const;
+    virtual bool hasMovement(int code) const;
     // Deletes the row of `code` with its audit row ('E', `historico`), both
     // or neither.
     void remove(int code, const QString& historico);

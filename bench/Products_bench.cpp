@@ -1,0 +1,48 @@
+// The bulk NCM change over 10,000 listed products: one transaction, one
+// audit row.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "registries/ProductRecords.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace qv;
+
+namespace {
+std::unique_ptr<test::TestDatabase> database;
+constexpr int kProducts = 10000;
+} // namespace
+
+static void BM_BulkNcmOver10000ListedProducts(benchmark::State& state) {
+    Tdm dm(database->settings());
+    ProductRecords products(dm);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        products.searchGoods(QStringLiteral("rbnome"), QStringLiteral("PRODUTO"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(products.changeListedNcm(QString::number(90010000 + ++round)));
+    }
+}
+BENCHMARK(BM_BulkNcmOver10000ListedProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    session().setUserName(QStringLiteral("MARIA"));
+    database = std::make_unique<test::TestDatabase>();
+    {
+        Connection c;
+        c.setSettings(database->settings());
+        c.run(QStringLiteral("INSERT INTO produtos (nome, servico) "
+                             "SELECT CONCAT('PRODUTO ', seq), 'N' FROM seq_1_to_%1")
+                  .arg(kProducts));
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database.reset();
+    return 0;
+}

@@ -1,11 +1,11 @@
 #include "receivables/DepositSettlement.h"
 #include "data/AuditRow.h"
+#include "data/CashBookRow.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "data/CashBookRow.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,6 @@
 #include "receivables/ReceivableSettlement.h"
 #include "data/AuditRow.h"
+#include "data/CashBookRow.h"
 #include "data/DocumentSplit.h"
 #include "data/PlanAccountRule.h"
 #include "data/Tdm.h"
@@ -8,7 +9,6 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "data/CashBookRow.h"
 #include "receivables/ReceivableCharges.h"
 #include "routines/AmountText.h"
 

@@ -3,19 +3,19 @@
 #include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
-#include "payables/PayableFields.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
 
 namespace qv {
 
-using namespace payables;
+using namespace fields;
 
 const QString PayableEntry::kRequired =
     QStringLiteral("É obrigatório preencher: FORNECEDOR, EMISSÃO, VENCIMENTO E VALOR");

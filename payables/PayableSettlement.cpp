@@ -4,15 +4,15 @@
 #include "data/DocumentSplit.h"
 #include "data/PlanAccountRule.h"
 #include "data/Tdm.h"
-#include "payables/PayableFields.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 namespace qv {
 
-using namespace payables;
+using namespace fields;
 
 RemainderError::RemainderError() : AppError(QStringLiteral("Erro ao Inserir Registro!")) {}
 

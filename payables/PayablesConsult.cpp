@@ -1,12 +1,12 @@
 #include "payables/PayablesConsult.h"
 #include "data/Tdm.h"
 #include "payables/PayableCharges.h"
-#include "payables/PayableFields.h"
 #include "platform/db/LikePattern.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 namespace qv {
 
@@ -76,11 +76,11 @@ const std::vector<Row> kGeneralRows = {
 bool given(const PayablesFilters& f, QChar letter) {
     switch (letter.toLatin1()) {
     case 'E':
-        return !payables::blankDate(f.issueEnd);
+        return !fields::blankDate(f.issueEnd);
     case 'V':
-        return !payables::blankDate(f.dueEnd);
+        return !fields::blankDate(f.dueEnd);
     case 'P':
-        return !payables::blankDate(f.payEnd);
+        return !fields::blankDate(f.payEnd);
     case 'F':
         return !f.supplier.trimmed().isEmpty();
     case 'N':

@@ -1,10 +1,10 @@
 #include "payables/PayablesListing.h"
 #include "data/Tdm.h"
 #include "payables/PayableCharges.h"
-#include "payables/PayableFields.h"
 #include "platform/files/XlsxWriter.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
+#include "routines/FieldTexts.h"
 
 namespace qv {
 
@@ -37,11 +37,11 @@ const std::vector<Row> kGeneralRows = {
 bool given(const PayablesFilters& f, char c) {
     switch (c) {
     case 'P':
-        return !payables::blankDate(f.payEnd);
+        return !fields::blankDate(f.payEnd);
     case 'E':
-        return !payables::blankDate(f.issueEnd);
+        return !fields::blankDate(f.issueEnd);
     case 'V':
-        return !payables::blankDate(f.dueEnd);
+        return !fields::blankDate(f.dueEnd);
     case 'S':
         return !f.supplier.trimmed().isEmpty();
     case 'N':

@@ -4,7 +4,6 @@
 #include "data/Tdm.h"
 #include "payables/FilterFields.h"
 #include "payables/PayableEntry.h"
-#include "payables/PayableFields.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PayablesConsult.h"
 #include "payables/PayablesListReport.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1048,10 +1048,10 @@ void TFrmPagar::mevenctoExit() {
 }
 
 void TFrmPagar::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    const QString problem = payables::periodProblem(start->text(), end->text());
+    const QString problem = fields::periodProblem(start->text(), end->text());
     if (problem.isEmpty())
         return;
-    if (payables::periodReversed(start->text(), end->text()))
+    if (fields::periodReversed(start->text(), end->text()))
         dialogs::warn(problem, QStringLiteral("Atenção"));
     else
         dialogs::error(problem, QStringLiteral("Atenção"));

@@ -2,7 +2,6 @@
 #include "data/Tdm.h"
 #include "payables/FilterFields.h"
 #include "payables/PayableEntry.h"
-#include "payables/PayableFields.h"
 #include "payables/PayablesListReport.h"
 #include "payables/PayablesListing.h"
 #include "payables/TFrmPagar.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "routines/FieldTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,10 +144,10 @@ TFrmPagarImp::TFrmPagarImp(QWidget* parent) : FormBase(parent) {
 }
 
 void TFrmPagarImp::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
-    const QString problem = payables::periodProblem(start->text(), end->text());
+    const QString problem = fields::periodProblem(start->text(), end->text());
     if (problem.isEmpty())
         return;
-    if (payables::periodReversed(start->text(), end->text()))
+    if (fields::periodReversed(start->text(), end->text()))
         dialogs::warn(problem, QStringLiteral("Administrador"));
     else
         dialogs::error(problem, QStringLiteral("Administrador"));

@@ -6,39 +6,15 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
 
 namespace qv {
 
+using namespace fields;
+
 namespace {
-
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-int wholeOrThrow(const QString& text) {
-    if (const auto v = wholeNumber(text))
-        return *v;
-    throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
-}
-
-QDate dateOrThrow(const QString& text) {
-    const QDate d = DateOfText(text);
-    if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
-    return d;
-}
-
-bool blankDate(const QString& text) {
-    return text.trimmed().isEmpty() || text.trimmed() == QLatin1String("/  /");
-}
-
-QString moneyOf(const QVariant& v) {
-    return v.isNull() ? QString() : ReceivableEntry::money(v.toDouble());
-}
 
 AuditRow auditOf(const TitleTexts& t, char operation) {
     AuditRow a;
@@ -178,10 +154,7 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
     const QVariant client = t.cliente.isEmpty() ? 0 : wholeOrThrow(t.cliente);
     const QVariant bank = t.banco.isEmpty() ? 0 : wholeOrThrow(t.banco);
     const QVariant cheque = t.cheque.isEmpty() ? 0 : wholeOrThrow(t.cheque);
-    const auto date = [](const QString& text) {
-        return blankDate(text) ? QVariant(QMetaType::fromType<QDate>())
-                               : QVariant(dateOrThrow(text));
-    };
+    const auto date = [](const QString& text) { return dateOrNull(text); };
     const auto amount = [](const QString& text) {
         return text.isEmpty() ? 0.0 : ParseAmountText(text);
     };

@@ -1,16 +1,15 @@
-#include "payables/PayableFields.h"
+#include "routines/FieldTexts.h"
 #include "platform/core/ConversionError.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "routines/AmountText.h"
+#include "routines/TypedCode.h"
 
-namespace qv::payables {
+namespace qv::fields {
 
 std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    return ParseTypedCode(text);
 }
 
 int wholeOrThrow(const QString& text) {
@@ -68,4 +67,4 @@ QString moneyOf(const QVariant& value) {
     return value.isNull() ? QString() : FormatFloat(QStringLiteral("#,##0.00"), value.toDouble());
 }
 
-} // namespace qv::payables
+} // namespace qv::fields

@@ -4,9 +4,10 @@
 #include <QVariant>
 #include <optional>
 
-namespace qv::payables {
+namespace qv::fields {
 
-// Reading the texts of the payables window's fields into stored values.
+// Reading the texts of a window's fields into stored values, and back.
+// A whole number typed (blanks around it ignored); nothing when it is none.
 std::optional<int> wholeNumber(const QString& text);
 int wholeOrThrow(const QString& text);
 bool blankDate(const QString& text);
@@ -24,4 +25,4 @@ bool periodReversed(const QString& start, const QString& end);
 // "#,##0.00", empty for no value.
 QString moneyOf(const QVariant& value);
 
-} // namespace qv::payables
+} // namespace qv::fields

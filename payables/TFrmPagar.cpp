@@ -16,6 +16,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
@@ -47,52 +48,11 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmPagar);
 
 namespace {
-
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* upperEdit(QWidget* parent, const char* name) {
-    auto* e = named<QLineEdit>(parent, name);
-    e->setValidator(new UpperCaseValidator(e));
-    return e;
-}
-
-TEditAlinh* moneyEdit(QWidget* parent, const char* name) {
-    auto* e = named<TEditAlinh>(parent, name);
-    e->setAlinhamento(TEditAlinh::taRightJustify);
-    return e;
-}
-
-QComboBox* combo(QWidget* parent, const char* name) {
-    auto* c = named<QComboBox>(parent, name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setValidator(new UpperCaseValidator(c));
-    return c;
-}
-
-// Speed buttons take no focus: the field being edited is not left (its exit
-// does not run) before the click.
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint = QString()) {
-    auto* b = named<QToolButton>(parent, name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-void setCombo(QComboBox* c, const QString& text) {
-    c->setCurrentIndex(-1);
-    c->setEditText(text);
-}
 
 // The row font of the list: overdue red, not yet due black, paid blue;
 // authorized titles bold.

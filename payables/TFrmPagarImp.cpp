@@ -8,6 +8,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
@@ -30,15 +31,11 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmPagarImp);
 
-namespace {
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-} // namespace
+namespace {} // namespace
 
 QString TFrmPagarImp::workbookPath() {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/dados");

@@ -7,6 +7,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
@@ -51,58 +52,16 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmReceber);
 
 namespace {
 
 const QString kAttention = QStringLiteral("Atenção");
 
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* upperEdit(QWidget* parent, const char* name) {
-    auto* e = named<QLineEdit>(parent, name);
-    e->setValidator(new UpperCaseValidator(e));
-    return e;
-}
-
-TEditAlinh* moneyEdit(QWidget* parent, const char* name) {
-    auto* e = named<TEditAlinh>(parent, name);
-    e->setAlinhamento(TEditAlinh::taRightJustify);
-    return e;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, bool upper) {
-    auto* c = named<QComboBox>(parent, name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    if (upper)
-        c->lineEdit()->setValidator(new UpperCaseValidator(c));
-    return c;
-}
-
-// Speed buttons: a click takes no focus, so the field being edited is not
-// left (and its exit does not run) before the click.
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint) {
-    auto* b = named<QToolButton>(parent, name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 QString money(double v) {
     return ReceivableEntry::money(v);
-}
-
-void setCombo(QComboBox* c, const QString& text) {
-    c->setCurrentIndex(-1);
-    c->setEditText(text);
 }
 
 // The font colour of a row: overdue red, paid blue, to fall due black; an

@@ -4,6 +4,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
@@ -25,16 +26,12 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmReceberImp);
 
 namespace {
 const QString kAdministrator = QStringLiteral("Administrador");
-
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 std::optional<std::pair<QDate, QDate>> filledPeriod(const MaskedDateEdit* start,
                                                     const MaskedDateEdit* end) {

@@ -7,6 +7,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
@@ -28,15 +29,11 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmRecibo);
 
 namespace {
-
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 double mm(double px) {
     return px * 25.4 / 96.0;

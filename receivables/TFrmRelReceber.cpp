@@ -7,6 +7,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
@@ -29,16 +30,12 @@
 
 namespace qv {
 
+using namespace controls;
+
 QV_REGISTER_WINDOW(TFrmRelReceber);
 
 namespace {
 const QString kAdministrator = QStringLiteral("Administrador");
-
-template <class T> T* named(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // A rate typed in the window; a text that is no number counts as none.
 double rate(const QLineEdit* e) {

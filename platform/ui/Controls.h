@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class TEditAlinh;
+
+namespace qv {
+
+// Makers of the controls the windows build by hand, each named after its
+// component so tests and pickers find it.
+namespace controls {
+
+template <class T> T* named(QWidget* parent, const char* name) {
+    auto* w = new T(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// A line edit that takes what is typed in upper case.
+QLineEdit* upperEdit(QWidget* parent, const char* name);
+// A money field, right-aligned.
+TEditAlinh* moneyEdit(QWidget* parent, const char* name);
+// An editable combo that adds nothing to its list; upper case when `upper`.
+QComboBox* combo(QWidget* parent, const char* name, bool upper = true);
+// A speed button: a click takes no focus, so the field being edited is not
+// left (and its exit does not run) before the click.
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
+                         const QString& hint = QString());
+// Shows `text` in an editable combo without choosing a list entry.
+void setCombo(QComboBox* c, const QString& text);
+
+} // namespace controls
+} // namespace qv

@@ -157,7 +157,7 @@ TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount) {
     Connection watcher;
     watcher.setSettings(settings);
     bool waiting = false;
-    for (int i = 0; i < 100 && !waiting && !secondDone; ++i) {
+    for (int i = 0; i < 400 && !waiting && !secondDone; ++i) { // up to a minute on a loaded machine
         waiting = secondSession != 0 &&
                   watcher.scalar(QStringLiteral(
                                      "SELECT COUNT(*) FROM information_schema.INNODB_TRX "

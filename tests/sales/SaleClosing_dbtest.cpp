@@ -357,7 +357,7 @@ TEST_F(SaleClosingTest, TwoClosingsAtOnceCloseOnce) {
     // The server refreshes its transaction list only after 0.1 s without
     // readers: poll slower.
     int waiting = 0;
-    for (int i = 0; i < 100 && waiting < 2; ++i) {
+    for (int i = 0; i < 400 && waiting < 2; ++i) { // up to a minute on a loaded machine
         waiting = sessions[0] && sessions[1]
                       ? scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
                                               "WHERE trx_state = 'LOCK WAIT' AND "

@@ -6,6 +6,7 @@
 #include "payables/PayablesListing.h"
 #include "payables/TFrmPagar.h"
 #include "platform/core/Dialogs.h"
+#include "platform/files/DataFolder.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
@@ -38,9 +39,7 @@ QV_REGISTER_WINDOW(TFrmPagarImp);
 namespace {} // namespace
 
 QString TFrmPagarImp::workbookPath() {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/dados");
-    QDir().mkpath(folder);
-    return folder + QStringLiteral("/DocumentosPagar.xlsx");
+    return DataFilePath(QStringLiteral("DocumentosPagar.xlsx"));
 }
 
 TFrmPagarImp::TFrmPagarImp(QWidget* parent) : FormBase(parent) {

@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -571,10 +572,7 @@ void TFrmReceber::SpeedButton1Click() {
     const QString title = ReceivablesPrintouts::title(consultOption());
     if (chExcel->isChecked()) {
         dialogs::attempt([&] {
-            const QString folder =
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-            QDir().mkpath(folder);
-            const QString path = QDir(folder).filePath(
+            const QString path = DataFilePath(
                 QStringLiteral("Receber_") +
                 Clock::now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".xlsx"));
             ReceivablesPrintouts::exportXlsx(dm->DocReceberGeral, title, path);

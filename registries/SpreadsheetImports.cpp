@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/files/DataFolder.h"
 #include "platform/files/XlsxReader.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
@@ -55,12 +56,11 @@ double priceOf(const XlsxSheet& sheet, int row, int column) {
 } // namespace
 
 QString ClientsWorkbookPath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("clientes.xlsx"));
+    return DataFilePath(QStringLiteral("clientes.xlsx"));
 }
 
 QString ServicesWorkbookPath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("Tabela de serviços .xlsx"));
+    return DataFilePath(QStringLiteral("Tabela de serviços .xlsx"));
 }
 
 int ImportClients(Tdm& dm, const XlsxSheet& sheet, const ClientImportProgress& progress) {

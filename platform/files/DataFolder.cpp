@@ -1,0 +1,35 @@
+#include "platform/files/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace qv {
+namespace {
+QString& overridden() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString DataFolder() {
+    if (!overridden().isEmpty())
+        return overridden();
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside).isWritable())
+        return beside;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void SetDataFolder(const QString& folder) {
+    overridden() = folder;
+}
+
+QString DataFilePath(const QString& name) {
+    const QString folder = DataFolder();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}
+
+} // namespace qv

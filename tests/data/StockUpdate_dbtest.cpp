@@ -2,6 +2,7 @@
 // new stock, and two counters moving the same product at once.
 #include "data/StockUpdate.h"
 #include "platform/db/TransactionGuard.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -151,22 +152,10 @@ TEST_F(StockUpdateTest, SecondCounterWaitsForTheRowAndBothExitsCount) {
         secondDone = true;
     });
 
-    // Wait until the second counter is blocked on the row lock. The server
-    // refreshes its transaction list only after 0.1 s without readers, so
-    // poll slower than that.
+    // Wait until the second counter is blocked on the row lock.
     Connection watcher;
     watcher.setSettings(settings);
-    bool waiting = false;
-    for (int i = 0; i < 400 && !waiting && !secondDone; ++i) { // up to a minute on a loaded machine
-        waiting = secondSession != 0 &&
-                  watcher.scalar(QStringLiteral(
-                                     "SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                     "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = ?"),
-                                 {secondSession.load()})
-                          .toInt() > 0;
-        if (!waiting)
-            QThread::msleep(150);
-    }
+    const bool waiting = qv::test::waitForLockWaits(watcher, {&secondSession}, &secondDone);
     EXPECT_TRUE(waiting) << "the second exit did not wait for the first one's row lock";
     EXPECT_FALSE(secondDone);
 

@@ -8,6 +8,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "sales/SaleOpening.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -181,21 +182,9 @@ TEST_F(SaleOpeningTest, TwoCheckoutsAtOnceGetTwoNumbersAndKeepTheirItems) {
     std::thread first(checkout, 0);
     std::thread second(checkout, 1);
 
-    // Both wait on the row lock before it is let go. The server refreshes
-    // its transaction list only after 0.1 s without readers: poll slower.
-    int waiting = 0;
-    for (int i = 0; i < 400 && waiting < 2; ++i) { // up to a minute on a loaded machine
-        waiting = sessions[0] && sessions[1]
-                      ? scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                              "WHERE trx_state = 'LOCK WAIT' AND "
-                                              "trx_mysql_thread_id IN (?, ?)"),
-                               {sessions[0].load(), sessions[1].load()})
-                            .toInt()
-                      : 0;
-        if (waiting < 2)
-            QThread::msleep(150);
-    }
-    EXPECT_EQ(waiting, 2) << "both checkouts should wait on the salesperson's row";
+    // Both wait on the row lock before it is let go.
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&sessions[0], &sessions[1]}))
+        << "both checkouts should wait on the salesperson's row";
     holder.commit();
     first.join();
     second.join();

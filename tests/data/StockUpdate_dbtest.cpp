@@ -6,7 +6,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>

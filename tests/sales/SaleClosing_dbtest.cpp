@@ -19,7 +19,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>

@@ -10,6 +10,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
@@ -36,7 +37,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -67,31 +68,39 @@ QString money(double v) {
 
 // The font colour of a row: overdue red, paid blue, to fall due black; an
 // open title not yet due that carries a bank number keeps the default.
-class RowColours : public QIdentityProxyModel {
+class RowColours : public QStyledItemDelegate {
 public:
-    RowColours(Query* list, QObject* parent) : QIdentityProxyModel(parent), list_(list) {}
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::ForegroundRole || !index.isValid() || !list_->isActive())
-            return QIdentityProxyModel::data(index, role);
+    RowColours(Query* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const QColor colour = colourOf(index.row()); colour.isValid())
+            option->palette.setColor(QPalette::Text, colour);
+    }
+
+private:
+    QColor colourOf(int row) const {
+        if (!list_->isActive())
+            return {};
         const auto value = [&](const char* name) {
             const Field* f = list_->findField(QLatin1String(name));
-            return f ? list_->valueAt(index.row(), f->index()) : QVariant();
+            return f ? list_->valueAt(row, f->index()) : QVariant();
         };
         const QVariant pgto = value("pgto");
         const QDate due = value("vencto").toDate();
         const QDate today = Clock::today();
-        QVariant colour;
+        QColor colour;
         if (pgto.isNull() && due.isValid() && today > due)
-            colour = QColor(Qt::red);
+            colour = Qt::red;
         if (pgto.isNull() && due.isValid() && due >= today &&
             value("N_numero").toString().isEmpty())
-            colour = QColor(Qt::black);
+            colour = Qt::black;
         if (!pgto.isNull())
-            colour = QColor(Qt::blue);
+            colour = Qt::blue;
         return colour;
     }
 
-private:
     Query* list_;
 };
 
@@ -363,7 +372,9 @@ void TFrmReceber::buildConsultPage() {
     DBGrid1 = named<QTableView>(page, "DBGrid1");
     DBGrid1->setToolTip(
         QStringLiteral("Dê um duplo clique para passar para Manutenção ou pressione ENTER"));
-    auto* model = new DatasetModel(&dm->DocReceberGeral, this);
+    // The binder keeps the highlighted row and the list's current row as one.
+    auto* binder = new GridBinder(DBGrid1, &dm->DocReceberGeral);
+    DatasetModel* model = binder->model();
     model->setColumns(
         {QStringLiteral("nome"), QStringLiteral("doc"), QStringLiteral("nf"),
          QStringLiteral("emissao"), QStringLiteral("liquido"), QStringLiteral("vencto"),
@@ -371,11 +382,7 @@ void TFrmReceber::buildConsultPage() {
         {QStringLiteral("Cliente"), QStringLiteral("Documento"), QStringLiteral("Nota Fiscal"),
          QStringLiteral("Emissão"), QStringLiteral("Valor"), QStringLiteral("Vencto"),
          QStringLiteral("Pagamento"), QStringLiteral("Vlr Pago")});
-    auto* colours = new RowColours(&dm->DocReceberGeral, this);
-    colours->setSourceModel(model);
-    DBGrid1->setModel(colours);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setItemDelegate(new RowColours(&dm->DocReceberGeral, DBGrid1));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
@@ -1013,7 +1020,6 @@ void TFrmReceber::moveInList(void (Query::*move)()) {
     if (list.isActive())
         (list.*move)();
     LoadReceivableTitle();
-    DBGrid1->selectRow(list.recNo() - 1);
 }
 
 void TFrmReceber::btprimeiroClick() {
@@ -1033,17 +1039,14 @@ void TFrmReceber::btultimoClick() {
 }
 
 void TFrmReceber::DBGrid1DblClick() {
-    const QModelIndex index = DBGrid1->currentIndex();
-    if (index.isValid() && dm->DocReceberGeral.isActive())
-        dm->DocReceberGeral.moveTo(index.row());
     LoadReceivableTitle();
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
 void TFrmReceber::positionOnDocument(const QString& doc) {
     Query& list = dm->DocReceberGeral;
-    if (list.isActive() && list.locate(QStringLiteral("doc"), doc))
-        DBGrid1->selectRow(list.recNo() - 1);
+    if (list.isActive())
+        list.locate(QStringLiteral("doc"), doc);
 }
 
 void TFrmReceber::btReciboClick() {
@@ -1325,8 +1328,6 @@ void TFrmReceber::btconsultarClick() {
         for (auto it = r.totals.cbegin(); it != r.totals.cend(); ++it)
             if (auto* l = findChild<QLabel*>(it.key()))
                 l->setText(it.value());
-        if (dm->DocReceberGeral.isActive() && !dm->DocReceberGeral.isEmpty())
-            DBGrid1->selectRow(0);
     });
 }
 

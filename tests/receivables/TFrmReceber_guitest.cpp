@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -216,6 +217,25 @@ TEST_F(ReceivablesWindowTest, PartialPaymentFromTheWindow) {
                               "NULL"))
             .toDouble(),
         40.0);
+}
+
+TEST_F(ReceivablesWindowTest, GridRowAndListedTitleMoveTogether) {
+    title(10, QStringLiteral("G1"), QStringLiteral("DP"), kToday.addDays(-20), 100);
+    title(11, QStringLiteral("G2"), QStringLiteral("DP"), kToday.addDays(-10), 70);
+    w->rb1->setChecked(true);
+    w->btconsultar->click();
+    EXPECT_EQ(test::highlightedRow(*w->DBGrid1), 0);
+    w->btultimo->click();
+    EXPECT_EQ(test::highlightedRow(*w->DBGrid1), 1);
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("G2"));
+    // A clicked row is the title Enter opens.
+    test::clickRow(*w->DBGrid1, 0);
+    EXPECT_EQ(dm->DocReceberGeral.recNo(), 1);
+    w->DBGrid1->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->DBGrid1, &enter);
+    EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("G1"));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
 }
 
 TEST_F(ReceivablesWindowTest, DepositWindow) {

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
 #include "platform/files/XlsxWriter.h"
+#include "platform/locale/NumberFormat.h"
 
 #include <QSqlQuery>
 
@@ -108,6 +109,14 @@ ReceivablesPrintouts::chartTotals(const QDate& from, const QDate& to, std::optio
     }
     t.receber = t.geral - t.pago;
     return t;
+}
+
+std::array<double, 3> ReceivablesPrintouts::ChartTotals::shares() const {
+    const double sum = geral + pago + receber;
+    if (sum <= 0)
+        return {0.0, 0.0, 0.0};
+    const auto share = [sum](double v) { return RoundHalfAway(v * 100.0 / sum, 2); };
+    return {share(geral), share(pago), share(receber)};
 }
 
 QString ReceivablesPrintouts::chartTitle(const QString& startText, const QString& endText) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
         double geral = 0.0;
         double pago = 0.0;
         double receber = 0.0;
+        // Each amount's share of the three amounts' sum, in per cent to two
+        // decimals (all 0 when the sum is 0).
+        std::array<double, 3> shares() const;
     };
     ChartTotals chartTotals(const QDate& from, const QDate& to, std::optional<int> client);
     // "Gráfico - Documentos à Receber no Périodo de : <start> à <end>".

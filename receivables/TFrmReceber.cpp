@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace qv {
 
@@ -536,6 +537,8 @@ void TFrmReceber::buildChartPage() {
     view->setObjectName(QStringLiteral("Chart1"));
     view->chart()->setTitle(QStringLiteral("Gráfico - Documentos à Receber"));
     view->chart()->setBackgroundBrush(Qt::white);
+    view->chart()->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    view->chart()->setLocalizeNumbers(true);
     Chart1 = view;
     auto* v = new QVBoxLayout(TabSheet3);
     auto* row = new QHBoxLayout;
@@ -614,33 +617,45 @@ void TFrmReceber::SpeedButton3Click() {
     dialogs::attempt([&] {
         const auto t = ReceivablesPrintouts(*dm).chartTotals(mevenctoinicial->date(),
                                                              mevenctofinal->date(), client);
-        chartBars_ = {{QStringLiteral("Total Geral"), t.geral},
-                      {QStringLiteral("Total Pago"), t.pago},
-                      {QStringLiteral("Total à Receber"), t.receber}};
+        const auto shares = t.shares();
+        chartBars_ = {{QStringLiteral("Total Geral"), t.geral, shares[0]},
+                      {QStringLiteral("Total Pago"), t.pago, shares[1]},
+                      {QStringLiteral("Total à Receber"), t.receber, shares[2]}};
         chartTitle_ =
             ReceivablesPrintouts::chartTitle(mevenctoinicial->text(), mevenctofinal->text());
-        const double sum = t.geral + t.pago + t.receber;
         const QColor colours[] = {QColor(0, 128, 64), QColor(0, 0, 255), QColor(255, 0, 0)};
         auto* chart = static_cast<QChartView*>(Chart1)->chart();
         chart->removeAllSeries();
         for (QAbstractAxis* a : chart->axes())
             chart->removeAxis(a);
+        // The bars stand as tall as their shares, which keeps them in the
+        // amounts' proportion, so that the share can be printed above each
+        // bar; the legend carries the amounts.
         auto* series = new QBarSeries;
         series->setLabelsVisible(true);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        series->setLabelsFormat(QStringLiteral("@value%"));
+        QFont bold = chart->font();
+        bold.setBold(true);
         for (size_t i = 0; i < chartBars_.size(); ++i) {
-            auto* set = new QBarSet(chartBars_[i].label);
-            set->append(chartBars_[i].value);
+            auto* set = new QBarSet(chartBars_[i].label + QStringLiteral(" R$ ") +
+                                    money(chartBars_[i].value));
+            set->append(chartBars_[i].share);
             set->setColor(colours[i]);
             set->setLabelColor(Qt::blue);
-            const double share = sum > 0 ? chartBars_[i].value * 100.0 / sum : 0.0;
-            // The legend carries each bar's share of the three.
-            set->setLabel(chartBars_[i].label + QStringLiteral(" ") +
-                          FormatFloat(QStringLiteral("0"), share) + QStringLiteral("%"));
+            set->setLabelFont(bold);
             series->append(set);
         }
         chart->addSeries(series);
         chart->createDefaultAxes();
+        if (auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0))) {
+            // Room above the tallest bar for its label.
+            axis->setRange(0, std::max({10.0, shares[0], shares[1], shares[2]}) * 1.15);
+            axis->setLabelFormat(QStringLiteral("%.0f%%"));
+            axis->applyNiceNumbers();
+        }
+        for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
+            a->setLabelsVisible(false);
         chart->setTitle(chartTitle_);
     });
 }

@@ -211,7 +211,8 @@ private:
 public:
     struct ChartBar {
         QString label;
-        double value;
+        double value; // the amount
+        double share; // per cent of the three amounts, the bar's height
     };
     const std::vector<ChartBar>& chartBars() const { return chartBars_; }
     const QString& chartTitle() const { return chartTitle_; }

@@ -7,6 +7,10 @@
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -53,6 +57,26 @@ TEST_F(ConsultPrintoutsTest, ChartDrawsTheThreeAmountsOfThePeriod) {
     EXPECT_EQ(w->chartBars()[2].label, QStringLiteral("Total à Receber"));
     EXPECT_EQ(w->chartTitle(), QStringLiteral("Gráfico - Documentos à Receber no Périodo de : "
                                               "01/03/2024 à 31/03/2024"));
+    // Each bar's share of the three stands above it, not only in the legend.
+    auto* chart = static_cast<QChartView*>(w->Chart1)->chart();
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* series = qobject_cast<QBarSeries*>(chart->series().at(0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_TRUE(series->isLabelsVisible());
+    EXPECT_EQ(series->labelsPosition(), QAbstractBarSeries::LabelsOutsideEnd);
+    EXPECT_EQ(series->labelsFormat(), QStringLiteral("@value%"));
+    ASSERT_EQ(series->count(), 3);
+    const double shares[] = {50.0, 11.36, 38.64};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(series->barSets().at(i)->at(0), shares[i]) << i;
+    EXPECT_EQ(series->barSets().at(1)->label(), QStringLiteral("Total Pago R$ 50,00"));
+
+    // A period without titles: three bars of 0.
+    w->mevenctoinicial->setDate(QDate(2023, 3, 1));
+    w->mevenctofinal->setDate(QDate(2023, 3, 31));
+    w->SpeedButton3->click();
+    for (const auto& bar : w->chartBars())
+        EXPECT_EQ(bar.value, 0.0) << bar.label.toStdString();
 }
 
 TEST_F(ConsultPrintoutsTest, ReportFollowsTheOptionAndTheGrouping) {

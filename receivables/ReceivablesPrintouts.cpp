@@ -4,6 +4,7 @@
 #include "platform/db/LikePattern.h"
 #include "platform/files/XlsxWriter.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/NumberWords.h"
 
 #include <QSqlQuery>
 
@@ -74,13 +75,93 @@ void ReceivablesPrintouts::exportXlsx(Query& rows, const QString& title, const Q
 }
 
 std::vector<ReceivablesPrintouts::Instalment> ReceivablesPrintouts::instalments(Query& rows) {
+    return instalments(coupons(rows));
+}
+
+std::vector<ReceivablesPrintouts::Instalment>
+ReceivablesPrintouts::instalments(const std::vector<Coupon>& coupons) {
     std::vector<Instalment> out;
+    for (const Coupon& c : coupons) {
+        if (out.size() == 12)
+            break;
+        out.push_back({c.vencto, c.liquido});
+    }
+    return out;
+}
+
+std::vector<ReceivablesPrintouts::Coupon> ReceivablesPrintouts::coupons(Query& rows) {
+    std::vector<Coupon> out;
     if (!rows.isActive())
         return out;
-    for (rows.first(); !rows.eof() && out.size() < 12; rows.next())
-        out.push_back({rows.fieldByName(QStringLiteral("vencto")).value().toDate(),
-                       rows.fieldByName(QStringLiteral("liquido")).value().toDouble()});
+    const auto column = [&rows](const char* name) {
+        return rows.fieldByName(QLatin1String(name)).index();
+    };
+    const int nome = column("nome"), cliente = column("cliente"), doc = column("doc"),
+              vencto = column("vencto"), liquido = column("liquido");
+    const int count = rows.recordCount();
+    out.reserve(count);
+    for (int r = 0; r < count; ++r)
+        out.push_back({rows.valueAt(r, nome).toString(), rows.valueAt(r, cliente).toInt(),
+                       rows.valueAt(r, doc).toString(), rows.valueAt(r, vencto).toDate(),
+                       rows.valueAt(r, liquido).toDouble()});
     return out;
+}
+
+std::optional<ReceivablesPrintouts::TitleSheet> ReceivablesPrintouts::titleSheet(int cod) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT D.doc, D.emissao, D.vencto, D.liquido, D.cliente, C.nome, "
+                       "C.endereco, C.bairro, C.cidade, C.estado, C.cep, C.fone1, C.tipo, "
+                       "C.cnpj, C.ie, C.cpf, C.rg, F.apelido FROM docreceber D "
+                       "LEFT JOIN clientes C ON C.codigo = D.cliente "
+                       "LEFT JOIN fornecedores F ON F.codigo = D.vendedor WHERE D.cod = ?"),
+        {cod});
+    if (!q.next())
+        return std::nullopt;
+    TitleSheet t;
+    t.doc = q.value(0).toString();
+    t.emissao = q.value(1).toDate();
+    t.vencto = q.value(2).toDate();
+    t.liquido = q.value(3).toDouble();
+    t.cliente = q.value(4).toInt();
+    QString* texts[] = {&t.nome, &t.endereco, &t.bairro, &t.cidade, &t.estado, &t.cep, &t.fone1};
+    for (int i = 0; i < 7; ++i)
+        *texts[i] = q.value(5 + i).toString();
+    t.legalEntity = q.value(12).toString() == QLatin1String("J");
+    t.documento = q.value(t.legalEntity ? 13 : 15).toString();
+    t.registro = q.value(t.legalEntity ? 14 : 16).toString();
+    t.vendedor = q.value(17).toString();
+    return t;
+}
+
+std::optional<ReceivablesPrintouts::Duplicata>
+ReceivablesPrintouts::duplicata(int cod, const QString& docPrefix) {
+    auto title = titleSheet(cod);
+    if (!title)
+        return std::nullopt;
+    Duplicata d;
+    d.extenso = ValorExtenso(title->liquido);
+    d.company = ReceiptIssue(dm_).company();
+    const double total = invoiceTotal(docPrefix, title->cliente);
+    if (total > 0)
+        d.fatura = total;
+    d.aceite = QStringLiteral("Reconheço(emos) a exatidão desta DUPLICATA DE VENDA MERCANTIL E/OU "
+                              "PRESTAÇÃO DE SERVIÇOS, na importância acima que pagarei(emos) à ") +
+               d.company.razaosocial +
+               QStringLiteral(", ou à sua Ordem na praça e vencimento acima indicados.");
+    d.title = std::move(*title);
+    return d;
+}
+
+ReceivablesPrintouts::Booklet ReceivablesPrintouts::booklet(std::optional<int> cod, Query& rows,
+                                                            const QString& valor) {
+    Booklet b;
+    if (cod)
+        b.title = titleSheet(*cod);
+    b.company = ReceiptIssue(dm_).company();
+    b.valor = valor;
+    b.coupons = coupons(rows);
+    b.lines = instalments(b.coupons);
+    return b;
 }
 
 double ReceivablesPrintouts::invoiceTotal(const QString& docPrefix, int client) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "receivables/ReceiptIssue.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -34,6 +36,58 @@ public:
         double liquido;
     };
     static std::vector<Instalment> instalments(Query& rows);
+
+    // A booklet coupon: one listed title. Read in the list's order without
+    // moving its current row (the grid shows it).
+    struct Coupon {
+        QString nome;
+        int cliente = 0;
+        QString doc;
+        QDate vencto;
+        double liquido = 0.0;
+    };
+    static std::vector<Coupon> coupons(Query& rows);
+    static std::vector<Instalment> instalments(const std::vector<Coupon>& coupons);
+
+    // One title with its client and the nickname of its seller.
+    struct TitleSheet {
+        QString doc;
+        QDate emissao;
+        QDate vencto;
+        double liquido = 0.0;
+        int cliente = 0;
+        QString nome, endereco, bairro, cidade, estado, cep, fone1;
+        bool legalEntity = false;
+        // CNPJ and state registration of a company, else CPF and RG.
+        QString documento, registro;
+        QString vendedor;
+    };
+    // Empty when the title is gone.
+    std::optional<TitleSheet> titleSheet(int cod);
+
+    // What the duplicata of the chosen title prints.
+    struct Duplicata {
+        TitleSheet title;
+        ReceiptIssue::Company company;
+        std::optional<double> fatura; // the invoice total; none when 0
+        QString extenso;              // the title's amount in words
+        QString aceite;               // the drawee's acceptance text
+    };
+    // `docPrefix` is the consult's document filter. Empty when the title is
+    // gone; throws RangeError when the amount cannot be written in words.
+    std::optional<Duplicata> duplicata(int cod, const QString& docPrefix);
+
+    // The booklet of the listed titles: its head from the chosen title (none
+    // when nothing is chosen), `valor` the consult's total as shown, the
+    // instalment lines and a coupon per listed title.
+    struct Booklet {
+        std::optional<TitleSheet> title;
+        ReceiptIssue::Company company;
+        QString valor;
+        std::vector<Instalment> lines;
+        std::vector<Coupon> coupons;
+    };
+    Booklet booklet(std::optional<int> cod, Query& rows, const QString& valor);
 
     explicit ReceivablesPrintouts(Tdm& dm) : dm_(dm) {}
 

@@ -8,6 +8,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/CarneReport.h"
+#include "receivables/DuplicataReport.h"
 #include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivableSettlement.h"
@@ -420,12 +423,12 @@ void TFrmReceber::buildConsultPage() {
     // Printouts and the spreadsheet export of the list.
     SpeedButton1 = speedButton(page, "SpeedButton1", QStringLiteral("Re&latório"), QString());
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmReceber::SpeedButton1Click);
-    auto* duplicata = speedButton(page, "SpeedButton4", QStringLiteral("Duplicata"), QString());
-    auto* carne = speedButton(page, "SpeedButton5", QStringLiteral("Carnê"), QString());
+    SpeedButton4 = speedButton(page, "SpeedButton4", QStringLiteral("Duplicata"), QString());
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFrmReceber::SpeedButton4Click);
+    SpeedButton5 = speedButton(page, "SpeedButton5", QStringLiteral("Carnê"), QString());
+    connect(SpeedButton5, &QToolButton::clicked, this, &TFrmReceber::SpeedButton5Click);
     chExcel = named<QCheckBox>(page, "chExcel");
     chExcel->setText(QStringLiteral("Excel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{duplicata, carne})
-        w->setEnabled(false);
     BitBtn1 = named<QPushButton>(page, "BitBtn1");
     BitBtn1->setText(QStringLiteral("Sair"));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -471,8 +474,8 @@ void TFrmReceber::buildConsultPage() {
     totals->addWidget(chquebrar);
     totals->addWidget(btconsultar);
     totals->addWidget(SpeedButton1);
-    totals->addWidget(duplicata);
-    totals->addWidget(carne);
+    totals->addWidget(SpeedButton4);
+    totals->addWidget(SpeedButton5);
     totals->addWidget(chExcel);
     totals->addWidget(BitBtn1);
 
@@ -599,6 +602,37 @@ void TFrmReceber::SpeedButton1Click() {
                            : listing == L::General ? ReceivablesListingReport::Layout::General
                                                    : ReceivablesListingReport::Layout::OpenItems,
                            title);
+}
+
+std::optional<int> TFrmReceber::chosenCod() const {
+    Query& list = dm->DocReceberGeral;
+    if (!list.isActive() || list.isEmpty())
+        return std::nullopt;
+    return list.fieldByName(QStringLiteral("cod")).asInteger();
+}
+
+void TFrmReceber::SpeedButton4Click() {
+    const auto cod = chosenCod();
+    if (eddoc->text().isEmpty() || !cod)
+        return;
+    dialogs::attempt([&] {
+        const auto data = ReceivablesPrintouts(*dm).duplicata(*cod, eddoc->text());
+        if (!data)
+            return;
+        DuplicataReport report(*data);
+        reports::preview(ReportDocument(report), this);
+    });
+}
+
+void TFrmReceber::SpeedButton5Click() {
+    if (eddoc->text().isEmpty())
+        return;
+    dialogs::attempt([&] {
+        const auto data =
+            ReceivablesPrintouts(*dm).booklet(chosenCod(), dm->DocReceberGeral, lbtotal->text());
+        CarneReport report(data);
+        reports::preview(ReportDocument(report), this);
+    });
 }
 
 void TFrmReceber::SpeedButton3Click() {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -128,6 +129,8 @@ public:
 
     // Consult printouts.
     QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton4 = nullptr; // "Duplicata"
+    QToolButton* SpeedButton5 = nullptr; // "Carnê"
     QCheckBox* chExcel = nullptr;
 
     int editMode() const { return EditMode; }
@@ -151,6 +154,8 @@ public slots:
     void btconsultarClick();
     void rbgeralClick();
     void SpeedButton1Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
     void SpeedButton3Click();
 
     void edclienteExit();
@@ -207,6 +212,8 @@ private:
     TitleTexts titleTexts() const;
     ConsultFilters consultFilters() const;
     int currentCod() const; // the title on screen, 0 when none
+    // The title of the consult list's current row; none when nothing is listed.
+    std::optional<int> chosenCod() const;
     // The chart's bars and title, as last drawn (for the chart's readers).
 public:
     struct ChartBar {

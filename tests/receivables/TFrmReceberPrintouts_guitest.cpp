@@ -7,12 +7,15 @@
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QTableView>
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -37,6 +40,22 @@ protected:
     test::ScriptedDialogs dialogs;
     test::RecordedReports reports;
     std::unique_ptr<TFrmReceber> w;
+
+    // Lists the titles whose document starts with `doc` ("&Geral").
+    void consultDocuments(const QString& doc) {
+        w->rbgeral->setChecked(true);
+        w->eddoc->setText(doc);
+        w->btconsultar->click();
+    }
+    // The text printed by a named element of the last report (null when it
+    // did not print).
+    static QString printed(const LayoutRecord& layout, const QString& element) {
+        for (const auto& page : layout.pages())
+            for (const auto& e : page.entries)
+                if (e.element == element)
+                    return e.text.isNull() ? QStringLiteral("") : e.text;
+        return {};
+    }
 };
 
 TEST_F(ConsultPrintoutsTest, ChartDrawsTheThreeAmountsOfThePeriod) {
@@ -108,6 +127,95 @@ TEST_F(ConsultPrintoutsTest, ExcelWritesANewWorkbookInsteadOfPrinting) {
     EXPECT_EQ(book.sheet(0).text(1, 1), QStringLiteral("Relatório Documentos à Receber"));
     EXPECT_EQ(book.sheet(0).text(3, 3), QStringLiteral("Nota Fiscal"));
     QFile::remove(w->lastExport());
+}
+
+TEST_F(ConsultPrintoutsTest, DuplicataOfTheChosenTitle) {
+    run(QStringLiteral("UPDATE parametros SET razaosocial = 'OTICA MODELO LTDA'"));
+    run(QStringLiteral("UPDATE clientes SET tipo = 'J', cnpj = '11222333000181', ie = '123456', "
+                       "cidade = 'CAMPINAS', estado = 'SP' WHERE codigo = 10"));
+    title(10, QStringLiteral("NF100/1"), QStringLiteral("DP"), QDate(2024, 6, 5), 100);
+    title(10, QStringLiteral("NF100/2"), QStringLiteral("DP"), QDate(2024, 7, 5), 50);
+    title(11, QStringLiteral("NF100/1"), QStringLiteral("DP"), QDate(2024, 6, 5), 500);
+    consultDocuments(QString());
+    w->SpeedButton4->click(); // no document typed: nothing
+    EXPECT_TRUE(reports.shown().empty());
+
+    consultDocuments(QStringLiteral("NF100"));
+    ASSERT_TRUE(dm->DocReceberGeral.locate(QStringLiteral("liquido"), 50.0));
+    w->SpeedButton4->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& bill = reports.last();
+    EXPECT_EQ(bill.caption, QStringLiteral("Faturas"));
+    ASSERT_EQ(bill.layout.pageCount(), 1);
+    // The invoice sums the client's own titles, not the other client's 500.
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrvalor")), QStringLiteral("150,00"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrliquido")), QStringLiteral("50,00"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrvencto")), QStringLiteral("05/07/2024"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrnome")), QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrcnpjI")),
+              QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("qrieI")), QStringLiteral("123456"));
+    EXPECT_EQ(printed(bill.layout, QStringLiteral("QRMemo1")), QStringLiteral("cinqüenta reais"));
+    EXPECT_TRUE(
+        bill.layout.pages()[0].contains(QStringLiteral("à OTICA MODELO LTDA, ou à sua Ordem")));
+    EXPECT_EQ(dm->DocReceberGeral.fieldByName(QStringLiteral("liquido")).asFloat(), 50.0)
+        << "the list stays on the chosen title";
+
+    // A client with a CPF; an amount that cannot be written in words stops
+    // with its message.
+    run(QStringLiteral("UPDATE clientes SET cpf = '12345678909', rg = 'MG123' WHERE codigo = 11"));
+    run(QStringLiteral("UPDATE docreceber SET liquido = 0 WHERE cliente = 10 AND liquido = 100"));
+    consultDocuments(QStringLiteral("NF100"));
+    ASSERT_TRUE(dm->DocReceberGeral.locate(QStringLiteral("liquido"), 500.0));
+    w->SpeedButton4->click();
+    ASSERT_EQ(reports.shown().size(), 2u);
+    EXPECT_EQ(printed(reports.last().layout, QStringLiteral("qrcnpjI")),
+              QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(printed(reports.last().layout, QStringLiteral("qrieI")), QStringLiteral("MG123"));
+    ASSERT_TRUE(dm->DocReceberGeral.locate(QStringLiteral("liquido"), 0.0));
+    dialogs.answer(DialogResult::Ok);
+    w->SpeedButton4->click();
+    EXPECT_EQ(reports.shown().size(), 2u);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("0 Valor fora da faixa 0,01..4294967295,99")});
+}
+
+TEST_F(ConsultPrintoutsTest, BookletOfTheListedTitles) {
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 905"));
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido) VALUES "
+                       "(905, 'F', 'CARLOS ALBERTO NUNES', 'CARLINHOS')"));
+    for (int i = 0; i < 15; ++i)
+        title(10, QStringLiteral("C%1").arg(i + 10), QStringLiteral("CN"),
+              QDate(2024, 1, 10).addMonths(i), 10 + i, QDate(2024, 1, 2).addDays(i));
+    run(QStringLiteral("UPDATE docreceber SET vendedor = 905"));
+    consultDocuments(QString());
+    w->SpeedButton5->click(); // no document typed: nothing
+    EXPECT_TRUE(reports.shown().empty());
+
+    consultDocuments(QStringLiteral("C"));
+    ASSERT_EQ(dm->DocReceberGeral.recordCount(), 15);
+    ASSERT_TRUE(dm->DocReceberGeral.locate(QStringLiteral("doc"), QStringLiteral("C12")));
+    const int chosen = dm->DocReceberGeral.recNo();
+    w->SpeedButton5->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(dm->DocReceberGeral.recNo(), chosen) << "the list stays on the chosen title";
+    EXPECT_EQ(test::highlightedRow(*w->DBGrid1), chosen - 1);
+    const auto& book = reports.last();
+    EXPECT_EQ(book.caption, QStringLiteral("Carnê"));
+    EXPECT_EQ(printed(book.layout, QStringLiteral("lbvendedor")), QStringLiteral("CARLINHOS"));
+    EXPECT_EQ(printed(book.layout, QStringLiteral("lbcompra")), QStringLiteral("04/01/2024"));
+    EXPECT_EQ(printed(book.layout, QStringLiteral("lbvalor")), w->lbtotal->text());
+    EXPECT_FALSE(w->lbtotal->text().isEmpty());
+    // Twelve instalment lines of the first twelve listed titles, no more.
+    EXPECT_EQ(printed(book.layout, QStringLiteral("qr12")), QStringLiteral("12a."));
+    EXPECT_TRUE(printed(book.layout, QStringLiteral("qr13")).isNull());
+    dm->DocReceberGeral.first();
+    const QDate first = dm->DocReceberGeral.fieldByName(QStringLiteral("vencto")).asDate();
+    EXPECT_EQ(printed(book.layout, QStringLiteral("qrvencto1")), first.toString("dd/MM/yyyy"));
+    // A coupon per listed title, in two halves.
+    EXPECT_EQ(book.layout.texts(QStringLiteral("Detail")).count(QStringLiteral("AUTENTICAÇÃO")),
+              30);
+    EXPECT_EQ(book.layout.texts(QStringLiteral("Detail")).count(QStringLiteral("0010")), 30);
 }
 
 } // namespace

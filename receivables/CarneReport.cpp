@@ -1,5 +1,6 @@
 #include "receivables/CarneReport.h"
-#include "platform/locale/NumberFormat.h"
+#include "platform/locale/DateText.h"
+#include "receivables/ReceivableEntry.h"
 
 namespace qv {
 
@@ -7,10 +8,6 @@ namespace {
 
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString dateText(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 } // namespace
 
@@ -32,7 +29,7 @@ CarneReport::CarneReport(const ReceivablesPrintouts::Booklet& d)
         head.label(QStringLiteral(":"), {32, y, 3, 5}).bold();
         head.label(value, {36, y, 60, 5}).name(QLatin1String(name));
     };
-    entry(QStringLiteral("Data da Compra"), dateText(t.emissao), 2, "lbcompra");
+    entry(QStringLiteral("Data da Compra"), TextOfDate(t.emissao), 2, "lbcompra");
     entry(QStringLiteral("Valor da Compra"), d.valor, 8, "lbvalor");
     entry(QStringLiteral("Vendedor"), t.vendedor, 14, "lbvendedor");
 
@@ -43,10 +40,10 @@ CarneReport::CarneReport(const ReceivablesPrintouts::Booklet& d)
         const double y = 9 + 5 * static_cast<double>(i);
         const QString n = QString::number(i + 1);
         head.label(n + QStringLiteral("a."), {105, y, 12, 5}).name(QStringLiteral("qr") + n);
-        head.label(dateText(d.lines[i].vencto), {120, y, 30, 5})
+        head.label(TextOfDate(d.lines[i].vencto), {120, y, 30, 5})
             .align(kCentre)
             .name(QStringLiteral("qrvencto") + n);
-        head.label(FormatFloat(QStringLiteral("#,##0.00"), d.lines[i].liquido), {155, y, 30, 5})
+        head.label(ReceivableEntry::money(d.lines[i].liquido), {155, y, 30, 5})
             .align(kRight)
             .name(QStringLiteral("qrparc") + n);
     }

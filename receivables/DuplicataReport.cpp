@@ -1,5 +1,6 @@
 #include "receivables/DuplicataReport.h"
-#include "platform/locale/NumberFormat.h"
+#include "platform/locale/DateText.h"
+#include "receivables/ReceivableEntry.h"
 
 namespace qv {
 
@@ -7,14 +8,6 @@ namespace {
 
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString dateText(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-QString moneyText(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
 
 // A framed box with a bold caption across its top and a rule under it.
 void captionedBox(ReportBand& b, const QString& caption, const QRectF& r) {
@@ -53,7 +46,7 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
                    QStringLiteral("   Insc. Est.: ") + c.ie,
                {75, 19.5, 115, 4.5});
     head.label(QStringLiteral("Data da Emissão :"), {75, 25.5, 30, 5}).bold();
-    head.label(dateText(t.emissao), {105, 25.5, 30, 5}).bold().name(QStringLiteral("qremissao"));
+    head.label(TextOfDate(t.emissao), {105, 25.5, 30, 5}).bold().name(QStringLiteral("qremissao"));
     head.line({0, 34}, {190, 34}, 0.4);
 
     auto& b = detail(158);
@@ -61,7 +54,7 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     captionedBox(b, QStringLiteral("FATURA"), {0, 0, 60, 24});
     b.line({30, 7}, {30, 24});
     b.label(QStringLiteral("Valor R$"), {1, 8, 28, 4}).fontSize(7);
-    b.label(d.fatura ? moneyText(*d.fatura) : QString(), {1, 15, 28, 6})
+    b.label(d.fatura ? ReceivableEntry::money(*d.fatura) : QString(), {1, 15, 28, 6})
         .bold()
         .align(kRight)
         .name(QStringLiteral("qrvalor"));
@@ -70,14 +63,14 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     captionedBox(b, QStringLiteral("DUPLICATA"), {60, 0, 60, 24});
     b.line({90, 7}, {90, 24});
     b.label(QStringLiteral("Valor R$"), {61, 8, 28, 4}).fontSize(7);
-    b.label(moneyText(t.liquido), {61, 15, 28, 6})
+    b.label(ReceivableEntry::money(t.liquido), {61, 15, 28, 6})
         .bold()
         .align(kRight)
         .name(QStringLiteral("qrliquido"));
     b.label(QStringLiteral("No. de Ordem"), {91, 8, 28, 4}).fontSize(7);
     b.label(t.doc, {91, 15, 28, 6}).bold().align(kCentre);
     captionedBox(b, QStringLiteral("VENCIMENTO"), {120, 0, 35, 24});
-    b.label(dateText(t.vencto), {120, 11, 35, 8})
+    b.label(TextOfDate(t.vencto), {120, 11, 35, 8})
         .fontSize(13)
         .bold()
         .align(kCentre)

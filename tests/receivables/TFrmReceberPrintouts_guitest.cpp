@@ -216,6 +216,13 @@ TEST_F(ConsultPrintoutsTest, BookletOfTheListedTitles) {
     EXPECT_EQ(book.layout.texts(QStringLiteral("Detail")).count(QStringLiteral("AUTENTICAÇÃO")),
               30);
     EXPECT_EQ(book.layout.texts(QStringLiteral("Detail")).count(QStringLiteral("0010")), 30);
+
+    // An empty consult: the booklet's head with no line and no coupon.
+    consultDocuments(QStringLiteral("ZZ"));
+    w->SpeedButton5->click();
+    ASSERT_EQ(reports.shown().size(), 2u);
+    EXPECT_TRUE(printed(reports.last().layout, QStringLiteral("qr1")).isNull());
+    EXPECT_TRUE(reports.last().layout.texts(QStringLiteral("Detail")).isEmpty());
 }
 
 } // namespace

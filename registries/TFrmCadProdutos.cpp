@@ -139,6 +139,16 @@ TFrmCadProdutos::TFrmCadProdutos(QWidget* parent)
     dialogs::attempt([&] { FillGroupCombo(); });
 }
 
+TFrmCadProdutos::~TFrmCadProdutos() {
+    // The controls outlive this part of the window: a focus move while they
+    // go must not run an exit that reaches the steps, gone before them.
+    for (QWidget* w : std::initializer_list<QWidget*>{Edqtd, edundext, cbativo, edcompra, edcusto,
+                                                      edvenda, edfornecedor, cbgrupo, edestoque}) {
+        onExit(w, {});
+        onEnter(w, {});
+    }
+}
+
 ProductRecords& TFrmCadProdutos::products() const {
     return static_cast<ProductRecords&>(records());
 }

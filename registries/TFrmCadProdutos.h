@@ -15,6 +15,7 @@ class TFrmCadProdutos : public TFrmRegistryFrame {
     Q_OBJECT
 public:
     explicit TFrmCadProdutos(QWidget* parent = nullptr);
+    ~TFrmCadProdutos() override;
 
     QPushButton* btconectar = nullptr;
     QLabel* lbcodigo = nullptr;

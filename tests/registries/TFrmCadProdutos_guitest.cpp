@@ -1,7 +1,10 @@
 // The product registry and the product lookup driven through their
 // component names, with their dialogs answered from a script.
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
 #include "registries/TFrmCadProdutos.h"
+#include "registries/TFrmCadfornecedores.h"
+#include "registries/TFrmEtiquetasImp.h"
 #include "registries/TFrmProdutosCons.h"
 #include "tests/registries/RegistryFixture.h"
 #include "tests/support/GuiHelpers.h"
@@ -278,6 +281,46 @@ TEST_F(ProductWindowTest, OnlyAManagerSeesTheRowOpenedFromTheGrid) {
     openFirst(w, QStringLiteral("ARO"));
     EXPECT_EQ(w.ednome->text(), QStringLiteral("ARO"));
     EXPECT_EQ(w.edcompra->text(), QStringLiteral("10,00"));
+}
+
+TEST_F(ProductWindowTest, F10PicksTheSupplierAndTheRegistryPicksForTheLabels) {
+    run(QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LENTES SA')"));
+    const QString supplier = scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
+    const int product = addProduct(QStringLiteral("ARO AZUL"));
+    {
+        TFrmCadProdutos w;
+        ASSERT_TRUE(qv::test::activate(w));
+        w.btnovo->click();
+        w.edfornecedor->setFocus();
+        auto watch = qv::test::whenModal<TFrmCadfornecedores>([](TFrmCadfornecedores* s) {
+            qv::test::activate(*s);
+            type(s->edpesquisa, QStringLiteral("LENTES"));
+            s->DBGrid1->setFocus();
+            QTest::keyClick(s->DBGrid1, Qt::Key_Return);
+            if (s->isVisible()) {
+                ADD_FAILURE() << "the pick did not close the lookup";
+                s->reject();
+            }
+        });
+        QTest::keyClick(w.edfornecedor, Qt::Key_F10);
+        EXPECT_EQ(w.edfornecedor->text(), supplier);
+        EXPECT_EQ(w.lbfornecedor->text(), QStringLiteral("LENTES SA"));
+    }
+    // F11 of the label printout: Enter on the grid writes the product back.
+    TFrmEtiquetasImp labels;
+    ASSERT_TRUE(qv::test::activate(labels));
+    auto watch = qv::test::whenModal<TFrmCadProdutos>([](TFrmCadProdutos* p) {
+        qv::test::activate(*p);
+        type(p->edpesquisa, QStringLiteral("AZUL"));
+        p->DBGrid1->setFocus();
+        QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+        if (p->isVisible()) {
+            ADD_FAILURE() << "the pick did not close the lookup";
+            p->reject();
+        }
+    });
+    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), &labels), 1);
+    EXPECT_EQ(labels.edproduto->text(), QString::number(product));
 }
 
 // The lookup's branch-03 stock change: a manager, one listed product.

@@ -1,11 +1,16 @@
 #include "registries/ProductRecords.h"
+#include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/Procedures.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+
 #include "routines/AmountText.h"
+#include "routines/TypedCode.h"
+#include <QSqlQuery>
 
 namespace qv {
 
@@ -57,6 +62,123 @@ bool ProductRecords::searchGoods(const QString& radio, const QString& text) {
     l.addSql(QStringLiteral("order by nome"));
     l.open();
     return true;
+}
+
+ProductRecords::Required ProductRecords::missingField(const ProductData& d) {
+    const std::pair<const QString*, Required> order[] = {
+        {&d.nome, Required::Nome},
+        {&d.qtdemb, Required::Qtdemb},
+        {&d.undint, Required::Undint},
+        {&d.compra, Required::Compra},
+    };
+    for (const auto& [text, field] : order)
+        if (text->trimmed().isEmpty())
+            return field;
+    return Required::None;
+}
+
+QString ProductRecords::requiredMessage(Required field) {
+    switch (field) {
+    case Required::Nome:
+        return QStringLiteral("Nome do Produto Deve Ser Preenchido");
+    case Required::Qtdemb:
+        return QStringLiteral("QTD por Embalagem do Produto Deve Ser Preenchido");
+    case Required::Undint:
+        return QStringLiteral("Unidade Interna do Produto Deve Ser Preenchido");
+    case Required::Compra:
+        return QStringLiteral("Valor da Compra do Produto Deve Ser Preenchido");
+    case Required::None:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+QString groupCode(const QString& groupText) {
+    return groupText.left(4);
+}
+} // namespace
+
+int ProductRecords::save(std::optional<int> code, const ProductData& d) {
+    // Empty number fields: left to the table's default on an insertion,
+    // written as 0 on a change.
+    const QVariant none = code ? QVariant(0) : QVariant();
+    auto amount = [&](const QString& text) {
+        return text.trimmed().isEmpty() ? none : QVariant(ParseAmountText(text));
+    };
+    auto integer = [&](const QString& text) {
+        if (text.trimmed().isEmpty())
+            return none;
+        const std::optional<int> n = ParseTypedCode(text);
+        if (!n)
+            throw ConversionError::notAnInteger(text);
+        return QVariant(*n);
+    };
+    Columns columns{
+        {QStringLiteral("nome"), d.nome},
+        {QStringLiteral("grupo"), groupCode(d.grupo)},
+        {QStringLiteral("referencia"), d.referencia},
+        {QStringLiteral("qtdemb"), amount(d.qtdemb)},
+        {QStringLiteral("undint"), d.undint},
+        {QStringLiteral("undext"), d.undext},
+        {QStringLiteral("estmin"), amount(d.estmin)},
+        {QStringLiteral("estmax"), amount(d.estmax)},
+        {QStringLiteral("prazores"), integer(d.prazores)},
+        {QStringLiteral("fornecedor"), integer(d.fornecedor)},
+        {QStringLiteral("compra"), amount(d.compra)},
+        {QStringLiteral("custo"), amount(d.custo)},
+        {QStringLiteral("venda"), amount(d.venda)},
+        {QStringLiteral("ativo"), d.ativo.left(1)},
+        {QStringLiteral("ncm"), d.ncm},
+    };
+    if (!code) {
+        // An insertion leaves out what was not typed, and marks the row a good.
+        std::erase_if(columns, [](const auto& c) { return c.second.isNull(); });
+        if (d.grupo.isEmpty())
+            std::erase_if(columns, [](const auto& c) { return c.first == QLatin1String("grupo"); });
+        columns.insert(columns.begin(), {QStringLiteral("servico"), QStringLiteral("N")});
+    }
+    return saveRow(code, columns, d.nome);
+}
+
+void ProductRecords::writeSaveAudit(char operation, int code, const QString& name) const {
+    AuditRow audit;
+    audit.rotina = AuditRoutine::Produtos;
+    audit.operacao = operation;
+    audit.historico = QString::number(code) + QStringLiteral(" - ") + name;
+    audit.favorecido = 0;
+    audit.writeThroughProcedure(dm());
+}
+
+ProductRecords::GroupCheck ProductRecords::checkGroup(const QString& text) const {
+    if (text.size() >= 3 && text.at(2) == QLatin1Char(' '))
+        return GroupCheck::MainGroup;
+    return groupText(groupCode(text)).isEmpty() ? GroupCheck::Unknown : GroupCheck::Ok;
+}
+
+QString ProductRecords::groupText(const QString& code) const {
+    const QVariant description = dm().ZConnection1.scalar(
+        QStringLiteral("select descricao from grupos where codigo = ? limit 1"), {code});
+    if (!description.isValid())
+        return QString();
+    return code + QLatin1Char(' ') + description.toString();
+}
+
+QStringList ProductRecords::groupItems() const {
+    QStringList items;
+    QSqlQuery q = dm().ZConnection1.run(
+        QStringLiteral("select codigo, descricao from grupos order by codigo"), {});
+    while (q.next())
+        items << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+    return items;
+}
+
+bool ProductRecords::managesUsers(const QString& userName) const {
+    return CodeSets::isManager(AccessGate(dm()).level(userName, QStringLiteral("usuarios"), true));
+}
+
+bool ProductRecords::search(const SearchOption& option, const QString& text) {
+    return searchGoods(option.radio, text);
 }
 
 bool ProductRecords::hasMovement(int code) const {

@@ -108,6 +108,10 @@ void RegistryRecords::writeAudit(char operation, const QString& historico, int c
     audit.writeThroughDataset(dm_);
 }
 
+void RegistryRecords::writeSaveAudit(char operation, int code, const QString& name) const {
+    writeAudit(operation, name, code);
+}
+
 int RegistryRecords::saveRow(std::optional<int> code, const Columns& columns, const QString& name) {
     int saved = 0;
     try {
@@ -132,7 +136,7 @@ int RegistryRecords::saveRow(std::optional<int> code, const Columns& columns, co
             list_.post();
             saved = list_.fieldByName(QStringLiteral("codigo")).asInteger();
         }
-        writeAudit(code ? codes::AuditChange : codes::AuditInsertion, name, saved);
+        writeSaveAudit(code ? codes::AuditChange : codes::AuditInsertion, saved, name);
         guard.commit();
     } catch (...) {
         // A row posted into the list before the failure was rolled back

@@ -60,7 +60,7 @@ public:
     // Replaces the list by the rows the option finds for `text` and opens
     // it. False, with the list untouched, when a code search is given text
     // that is no whole number.
-    bool search(const SearchOption& option, const QString& text);
+    virtual bool search(const SearchOption& option, const QString& text);
     void listGeneral();
     // The list becomes the rows whose `column` equals `value` (duplicate
     // checks, the rows of one name); true when it holds a row.
@@ -92,6 +92,9 @@ public:
     void showSaved(int code);
 
 protected:
+    // The audit row of a save ('I' or 'A') of the row of `code`; by default
+    // its history is the name and its payee the code.
+    virtual void writeSaveAudit(char operation, int code, const QString& name) const;
     QString selectAll() const;
     // Runs one statement with its values bound (the window's `qratualizar`).
     void execute(const QString& sql, const QVariantList& values) const;

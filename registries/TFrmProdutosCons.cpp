@@ -128,10 +128,7 @@ void TFrmProdutosCons::DBGrid1KeyEnter() {
 void TFrmProdutosCons::AlteraroEstoque1Click() {
     Query& list = dm->produtos;
     dialogs::attempt([&] {
-        const QVariant level = dm->ZConnection1.scalar(
-            QStringLiteral("select usuarios from usuarios where nome = ? limit 1"),
-            {session().userName()});
-        if (level.toString() != QLatin1String("5")) {
+        if (!products_->managesUsers(session().userName())) {
             dialogs::inform(QStringLiteral("Contate a Diretoria"));
             return;
         }

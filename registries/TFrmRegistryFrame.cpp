@@ -499,7 +499,7 @@ void TFrmRegistryFrame::btultimoClick() {
 
 void TFrmRegistryFrame::btnovoClick() {
     inserting_ = true;
-    ClearRecordFields();
+    prepareNewRecord();
     SetEditButtons();
     PageControl1->setCurrentIndex(1);
     firstRecordControl()->setFocus();
@@ -555,6 +555,14 @@ void TFrmRegistryFrame::btcancelarClick() {
         return;
     }
     SetBrowseButtons();
+    afterCancel();
+}
+
+void TFrmRegistryFrame::prepareNewRecord() {
+    ClearRecordFields();
+}
+
+void TFrmRegistryFrame::afterCancel() {
     ClearRecordFields();
 }
 

@@ -176,7 +176,12 @@ protected:
     static QString filledText(const QLineEdit* edit);
 
     // Shows the row in the record page (Enter or double click with no caller).
-    void showCurrentRow();
+    virtual void showCurrentRow();
+    // Novo: readies the record page for a new row (blank by default).
+    virtual void prepareNewRecord();
+    // Cancelar in edit mode, after the browse buttons: blanks the page by
+    // default.
+    virtual void afterCancel();
     bool formKeyPress(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

@@ -22,10 +22,6 @@ QString letter(char c) {
     return QString(QLatin1Char(c));
 }
 
-QString orSession(const QString& text, const QString& fallback) {
-    return text.isEmpty() ? fallback : text;
-}
-
 // The titles of a sale: its number alone or followed by "-" and the
 // instalment, whoever the debtor; "000563" of another seller or a longer
 // number sharing the digits are other documents.
@@ -53,9 +49,9 @@ const QString kSettledTitle =
 
 SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
     Connection& c = dm_.ZConnection1;
-    const QString user = orSession(request.userName, session().userName());
-    const QString local = orSession(request.local, session().stockLocation());
-    const QString tradeName = orSession(request.tradeName, session().tradeName());
+    const QString user = request.userName;
+    const QString local = request.local;
+    const QString tradeName = request.tradeName;
 
     const std::optional<ClosedSale> found = ClosedSale::read(c, request.vendaI, false);
     if (!found)

@@ -256,16 +256,8 @@ void Closing::moveStock() {
     std::set<int> bonusTaken;
     for (size_t i = 0; i < products_.size(); ++i) {
         const SoldProduct& p = products_[i];
-        StockMovement m;
+        StockMovement m = p.saleExit(shares[i]);
         m.data = saleDate_;
-        m.TipoMov = QString(codes::MoveSale);
-        m.Tipo = letter(codes::DirectionOut);
-        m.produto = p.produto;
-        m.und = p.undint;
-        m.qtd = p.qtd;
-        m.VlrUnit = p.unit;
-        m.desconto = shares[i];
-        m.VlrTotal = RoundHalfAway(p.amount - shares[i], 2);
         m.documento = r_.vendaI;
         m.favorecido = favorecido;
         m.vendedor = r_.vendedor;

@@ -24,10 +24,6 @@ QString letter(char c) {
     return QString(QLatin1Char(c));
 }
 
-QString orSession(const QString& text, const QString& fallback) {
-    return text.isEmpty() ? fallback : text;
-}
-
 ClosedSale closedSale(Connection& c, const QString& vendaI, bool lock) {
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, lock);
     if (!sale)
@@ -39,7 +35,7 @@ ClosedSale closedSale(Connection& c, const QString& vendaI, bool lock) {
 
 bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
     Connection& c = dm_.ZConnection1;
-    const QString local = orSession(request.local, session().stockLocation());
+    const QString local = request.local;
     TransactionGuard tx(c);
     // The closed rows stay locked: a second reprint at the same time waits
     // and then finds the exits written.
@@ -58,24 +54,14 @@ bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
     const double percent = sale.subtotal > 0.0 ? sale.desconto * 100.0 / sale.subtotal : 0.0;
     const std::vector<double> shares = SaleClosing::discountShares(amounts, sale.desconto, percent);
 
-    const QString obs = local + QStringLiteral(" - ") +
-                        orSession(request.tradeName, session().tradeName()) +
-                        QStringLiteral(" - ") + request.vendaI;
+    const QString obs =
+        local + QStringLiteral(" - ") + request.tradeName + QStringLiteral(" - ") + request.vendaI;
     // One time for the whole rebuild, taken before the first row.
     const QString hora = Clock::now().time().toString(RegionalSettings::current().longTimeFormat);
     std::vector<AuditRow> audits;
     for (size_t i = 0; i < products.size(); ++i) {
-        const SoldProduct& p = products[i];
-        StockMovement m;
+        StockMovement m = products[i].saleExit(shares[i]);
         m.data = sale.data;
-        m.TipoMov = QString(codes::MoveSale);
-        m.Tipo = letter(codes::DirectionOut);
-        m.produto = p.produto;
-        m.und = p.undint;
-        m.qtd = p.qtd;
-        m.VlrUnit = p.unit;
-        m.desconto = shares[i];
-        m.VlrTotal = RoundHalfAway(p.amount - shares[i], 2);
         m.documento = request.vendaI;
         m.favorecido = sale.cliente;
         m.vendedor = sale.vendedor;
@@ -89,7 +75,7 @@ bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
         a.favorecido = m.produto;
         a.obs = obs;
         a.hora = hora;
-        a.operador = orSession(request.userName, session().userName());
+        a.operador = request.userName;
         audits.push_back(a);
     }
     AuditRow::writeAll(dm_, audits);
@@ -103,7 +89,7 @@ SaleReceipt SaleNoteReprint::reprint(const Request& request) {
     Connection& c = dm_.ZConnection1;
     const ClosedSale sale = closedSale(c, request.vendaI, false);
     SaleReceipt out;
-    SaleReceiptData::readShop(c, orSession(request.tradeName, session().tradeName()), out);
+    SaleReceiptData::readShop(c, request.tradeName, out);
     out.vendaI = request.vendaI;
     out.data = sale.data;
     SaleReceiptData::readClient(c, sale.cliente, out);

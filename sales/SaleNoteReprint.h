@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Session.h"
 #include "sales/SaleReceipt.h"
 
 #include <QString>
@@ -17,10 +18,10 @@ class SaleNoteReprint {
 public:
     struct Request {
         QString vendaI;
-        // The logged-in state; empty texts are taken from the session.
-        QString userName;  // the logged-in user
-        QString local;     // the stock location
-        QString tradeName; // the main window's trade name
+        // The logged-in state, the session's when the request is made.
+        QString userName = session().userName();   // the logged-in user
+        QString local = session().stockLocation(); // the stock location
+        QString tradeName = session().tradeName(); // the main window's trade name
     };
 
     explicit SaleNoteReprint(Tdm& dm) : dm_(dm) {}

@@ -1,10 +1,24 @@
 #include "sales/SoldProducts.h"
+#include "data/CodeSets.h"
 #include "platform/db/Connection.h"
 #include "platform/locale/NumberFormat.h"
 
 #include <QSqlQuery>
 
 namespace qv {
+
+StockMovement SoldProduct::saleExit(double share) const {
+    StockMovement m;
+    m.TipoMov = QString(codes::MoveSale);
+    m.Tipo = QString(QLatin1Char(codes::DirectionOut));
+    m.produto = produto;
+    m.und = undint;
+    m.qtd = qtd;
+    m.VlrUnit = unit;
+    m.desconto = share;
+    m.VlrTotal = RoundHalfAway(amount - share, 2);
+    return m;
+}
 
 SoldProducts SoldProducts::read(Connection& connection, const QString& vendaI) {
     SoldProducts out;

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/StockMovement.h"
+
 #include <QString>
 #include <vector>
 
@@ -15,6 +17,10 @@ struct SoldProduct {
     double amount = 0.0; // quantity × unit, before the sale discount
     QString undint;
     QString grupo;
+
+    // Its sale exit ('SV') with its share of the sale discount; the date,
+    // document, payee, salesperson and location are the caller's.
+    StockMovement saleExit(double share) const;
 };
 
 struct SoldProducts {

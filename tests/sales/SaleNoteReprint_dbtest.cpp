@@ -2,11 +2,16 @@
 // rebuilt when missing (without touching stock), and the note itself.
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
 #include "sales/SaleNoteReprint.h"
 #include "sales/SaleReceiptReport.h"
 #include "tests/sales/ClosedSaleFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace qv;
 
@@ -150,6 +155,38 @@ TEST_F(SaleNoteReprintTest, FailuresWriteNothing) {
     EXPECT_THROW(reprint(), DatabaseError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
+// Two reprints of a sale without exits at once: the second waits on the
+// sale's rows, then finds the exits the first wrote.
+TEST_F(SaleNoteReprintTest, TwoReprintsAtOnceRebuildOnce) {
+    sale(kSale, QStringLiteral("AV"), 10, 100, 10);
+    item(kSale, 1, 101, 6, 10);
+    const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ? FOR UPDATE"), {kSale});
+
+    bool rebuilt[2] = {false, false};
+    std::atomic<qlonglong> sessions[2] = {0, 0};
+    auto reprinting = [&](int i) {
+        Tdm other(settings);
+        sessions[i] =
+            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleNoteReprint::Request r;
+        r.vendaI = kSale;
+        rebuilt[i] = SaleNoteReprint(other).GerarMovEstoqueVenda(r);
+    };
+    std::thread first(reprinting, 0);
+    std::thread second(reprinting, 1);
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&sessions[0], &sessions[1]}))
+        << "both reprints should wait on the sale's rows";
+    holder.commit();
+    first.join();
+    second.join();
+
+    EXPECT_NE(rebuilt[0], rebuilt[1]);
+    EXPECT_EQ(exits(), QStringList{"101|6|10|10|50"});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
 
 } // namespace

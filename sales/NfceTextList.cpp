@@ -1,0 +1,71 @@
+#include "sales/NfceTextList.h"
+#include "platform/core/AppError.h"
+#include "platform/db/Query.h"
+#include "platform/files/DataFolder.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/TextRoutines.h"
+#include "sales/SalesBrowserQuery.h"
+
+#include <QFile>
+
+namespace qv {
+
+namespace {
+
+bool blank(const QString& typed) {
+    return typed.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+} // namespace
+
+QByteArray NfceTextList::lineOf(Query& list) {
+    auto text = [&](const char* column) {
+        return list.fieldByName(QLatin1String(column)).asString();
+    };
+    const QString protocolo = text("protocolo_nfce");
+    const QString line =
+        PadText(text("vendaI"), 10) + QLatin1Char(';') + PadText(text("Descricao"), 15) +
+        QLatin1Char(';') +
+        PadText(TextOfDate(list.fieldByName(QStringLiteral("data")).asDate()), 10) +
+        QLatin1Char(';') + PadText(protocolo, 15) + QLatin1Char(';') + PadText(protocolo, 45) +
+        QLatin1Char(';') +
+        PadText(FormatFloat(QStringLiteral("#,##0.00"),
+                            list.fieldByName(QStringLiteral("total")).asFloat()),
+                16) +
+        QStringLiteral(";\r\n");
+    return ToCp1252(line);
+}
+
+NfceTextList::Result NfceTextList::write(Query& list, const Request& request) {
+    Result result;
+    // A period with an open end would list whatever the server makes of a
+    // blank date: both ends are required.
+    if (blank(request.start) || blank(request.end)) {
+        result.refusal = QStringLiteral("Período Inválido");
+        return result;
+    }
+    const QDate start = DateOfText(request.start);
+    const QDate end = DateOfText(request.end);
+    if (!start.isValid() || !end.isValid()) {
+        result.refusal = QStringLiteral("Data Inválida!");
+        return result;
+    }
+    SalesBrowserQuery::openNfceList(list, start, end, request.local);
+
+    result.path = DataFilePath(QLatin1String(kFileName));
+    QFile file(result.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(file.errorString());
+    for (list.first(); !list.eof(); list.next()) {
+        if (file.write(lineOf(list)) < 0)
+            throw AppError(file.errorString());
+        ++result.lines;
+    }
+    list.first();
+    if (!file.flush())
+        throw AppError(file.errorString());
+    return result;
+}
+
+} // namespace qv

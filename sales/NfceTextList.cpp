@@ -19,20 +19,18 @@ bool blank(const QString& typed) {
 
 } // namespace
 
-QByteArray NfceTextList::lineOf(Query& list) {
-    auto text = [&](const char* column) {
-        return list.fieldByName(QLatin1String(column)).asString();
+QByteArray NfceTextList::lineOf(const Query& list, int row) {
+    auto value = [&](const char* column) {
+        const Field* f = list.findField(QLatin1String(column));
+        return f ? list.valueAt(row, f->index()) : QVariant();
     };
-    const QString protocolo = text("protocolo_nfce");
+    const QString protocolo = value("protocolo_nfce").toString();
     const QString line =
-        PadText(text("vendaI"), 10) + QLatin1Char(';') + PadText(text("Descricao"), 15) +
-        QLatin1Char(';') +
-        PadText(TextOfDate(list.fieldByName(QStringLiteral("data")).asDate()), 10) +
-        QLatin1Char(';') + PadText(protocolo, 15) + QLatin1Char(';') + PadText(protocolo, 45) +
-        QLatin1Char(';') +
-        PadText(FormatFloat(QStringLiteral("#,##0.00"),
-                            list.fieldByName(QStringLiteral("total")).asFloat()),
-                16) +
+        PadText(value("vendaI").toString(), 10) + QLatin1Char(';') +
+        PadText(value("Descricao").toString(), 15) + QLatin1Char(';') +
+        PadText(TextOfDate(value("data").toDate()), 10) + QLatin1Char(';') +
+        PadText(protocolo, 15) + QLatin1Char(';') + PadText(protocolo, 45) + QLatin1Char(';') +
+        PadText(FormatFloat(QStringLiteral("#,##0.00"), value("total").toDouble()), 16) +
         QStringLiteral(";\r\n");
     return ToCp1252(line);
 }
@@ -57,12 +55,13 @@ NfceTextList::Result NfceTextList::write(Query& list, const Request& request) {
     QFile file(result.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(file.errorString());
-    for (list.first(); !list.eof(); list.next()) {
-        if (file.write(lineOf(list)) < 0)
+    // Read by row, without moving the list: the window follows its
+    // current row with the movements grid.
+    for (int row = 0, n = list.recordCount(); row < n; ++row) {
+        if (file.write(lineOf(list, row)) < 0)
             throw AppError(file.errorString());
         ++result.lines;
     }
-    list.first();
     if (!file.flush())
         throw AppError(file.errorString());
     return result;

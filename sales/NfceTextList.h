@@ -31,10 +31,10 @@ public:
     // the file system's message; the lines written so far stay.
     static Result write(Query& list, const Request& request);
 
-    // One line of the file for the list's current row: sale number,
-    // payment kind, date, protocol twice and total, each padded to its
-    // width and followed by ";", then CR LF (119 bytes).
-    static QByteArray lineOf(Query& list);
+    // One line of the file for a row of the list: sale number, payment
+    // kind, date, protocol twice and total, each padded to its width and
+    // followed by ";", then CR LF (119 bytes).
+    static QByteArray lineOf(const Query& list, int row);
 };
 
 } // namespace qv

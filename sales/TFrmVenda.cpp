@@ -14,6 +14,7 @@
 #include "routines/TypedCode.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
+#include "sales/SaleCancellation.h"
 #include "sales/SalesBrowserQuery.h"
 
 #include <QAction>
@@ -207,6 +208,7 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
     onExit(mevencto, [this] { mevenctoExit(); });
     connect(bt1, &QPushButton::clicked, this, &TFrmVenda::bt1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btexcluir, &QPushButton::clicked, this, &TFrmVenda::btexcluirClick);
     connect(btgravar, &QPushButton::clicked, this, &TFrmVenda::btgravarClick);
     connect(btnf, &QPushButton::clicked, this, &TFrmVenda::btnfClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFrmVenda::BitBtn4Click);
@@ -292,18 +294,35 @@ void TFrmVenda::bt1Click() {
             return;
         }
     }
+    lastFilter_ = f;
     if (dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, f); }))
         DBGrid1->setFocus();
 }
 
+QString TFrmVenda::chosenSale() const {
+    const Query& list = *qrconsulta_;
+    if (!list.isActive() || list.recNo() < 1)
+        return QString();
+    const Field* f = list.findField(QStringLiteral("vendaI"));
+    return f ? f->asString() : QString();
+}
+
+void TFrmVenda::btexcluirClick() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    SaleCancellation::Outcome outcome = SaleCancellation::Outcome::NotConfirmed;
+    SaleCancellation::Request request;
+    request.vendaI = vendaI;
+    if (!dialogs::attempt([&] { outcome = SaleCancellation(*dm).ExcluirVenda(request); }))
+        return;
+    // The cancelled sale leaves the list.
+    if (outcome == SaleCancellation::Outcome::Cancelled)
+        dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, lastFilter_); });
+}
+
 void TFrmVenda::DataSource1DataChange() {
-    Query& list = *qrconsulta_;
-    QString vendaI;
-    // Also called from within the list's opening, before its end marks
-    // are set: the current row number says whether there is a sale.
-    if (list.isActive() && list.recNo() > 0)
-        if (Field* f = list.findField(QStringLiteral("vendaI")))
-            vendaI = f->asString();
+    const QString vendaI = chosenSale();
     if (vendaI.isEmpty()) {
         qrMovEstoque_->close();
         lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), 0));

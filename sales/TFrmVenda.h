@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "sales/SalesBrowserQuery.h"
 
 #include <memory>
 
@@ -63,6 +64,7 @@ public slots:
     void medatafinalExit();
     void edclienteExit();
     void mevenctoExit();
+    void btexcluirClick();
     void btgravarClick();
     void btnfClick();
     void BitBtn4Click();
@@ -76,6 +78,10 @@ protected:
     void done(int result) override;
 
 private:
+    // The sale at the list's cursor; empty when the list has none. Also
+    // right from within the list's opening, before its end marks are set:
+    // the current row number says whether there is a sale.
+    QString chosenSale() const;
     // Runs the registry command `name` with this window as parent.
     void runCommand(const QString& name);
     // The shop's bank-slip window on the titles of document `doc`.
@@ -83,6 +89,7 @@ private:
 
     std::unique_ptr<Query> qrconsulta_;
     std::unique_ptr<Query> qrMovEstoque_;
+    SalesBrowserQuery::Filter lastFilter_;
     bool shown_ = false;
     bool movedOverGrid_ = false;
 };

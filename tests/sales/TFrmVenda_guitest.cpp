@@ -43,6 +43,9 @@ protected:
         for (const char* t :
              {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("DELETE FROM usuarios"));
+        run(QStringLiteral("INSERT INTO usuarios (nome, senha, clientes) VALUES ('GERENTE', 'x', "
+                           "'5'), ('ANA', 'x', '1')"));
         run(QStringLiteral("UPDATE parametros SET contabanco = 'BB01'"));
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES "
                            "(10, 'F', 'MARIA'), (11, 'F', 'JOSE')"));
@@ -240,6 +243,29 @@ TEST_F(VendaTest, GroupedSlipRefusals) {
                                             QStringLiteral("Janela ainda não disponível")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE tipo = 'BB'")).toInt(),
               1);
+}
+
+TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
+    // A salesperson is sent to the manager for a sale of yesterday.
+    w->medatainicial->setText(QStringLiteral("04/03/2025"));
+    click(w->bt1);
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 3);
+    dialogs.answer(DialogResult::Ok);
+    click(w->btexcluir);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Solicite o Cancelamento ao Gerente")});
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3);
+
+    session().setUserName(QStringLiteral("GERENTE"));
+    qv::test::clickRow(*w->DBGrid1, 1);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    click(w->btexcluir);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Operação?")});
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = '005-000563'")).toString(),
+        QStringLiteral("C"));
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2) << "the same filter, without the sale";
+    EXPECT_EQ(cell(w->DBGrid1, 1, 0), QStringLiteral("005-000564"));
 }
 
 TEST_F(VendaTest, NfceListWritesTheFileAndLeavesItsSalesInTheGrid) {

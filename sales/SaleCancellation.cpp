@@ -10,6 +10,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "sales/ClosedSale.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -21,18 +22,6 @@ QString letter(char c) {
     return QString(QLatin1Char(c));
 }
 
-QString orSession(const QString& text, const QString& fallback) {
-    return text.isEmpty() ? fallback : text;
-}
-
-// The sale as its closed rows hold it (one row per payment kind).
-struct ClosedSale {
-    QDate data;
-    QString operador;
-    int cliente = 0;
-    double total = 0.0;
-};
-
 // The titles of a sale: its number alone or followed by "-" and the
 // instalment, whoever the debtor; "000563" of another seller or a longer
 // number sharing the digits are other documents.
@@ -40,23 +29,6 @@ const QString kSaleTitles = QStringLiteral("(doc = ? OR doc LIKE ? ESCAPE '!')")
 
 QVariantList saleTitleValues(const QString& vendaI) {
     return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
-}
-
-std::optional<ClosedSale> closedSale(Connection& c, const QString& vendaI, bool lock) {
-    QSqlQuery q = c.run(QStringLiteral("SELECT `data`, operador, cliente, total FROM venda WHERE "
-                                       "vendaI = ? AND fechada = ?") +
-                            (lock ? QStringLiteral(" FOR UPDATE") : QString()),
-                        {vendaI, letter(codes::SaleClosed)});
-    std::optional<ClosedSale> sale;
-    while (q.next()) {
-        if (!sale) {
-            sale = ClosedSale{q.value(0).toDate(), q.value(1).toString(), q.value(2).toInt(), 0.0};
-        }
-        sale->total += q.value(3).toDouble();
-    }
-    if (sale)
-        sale->total = RoundHalfAway(sale->total, 2);
-    return sale;
 }
 
 // A title with a settlement date or money received: the receivables must
@@ -77,11 +49,11 @@ const QString kSettledTitle =
 
 SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
     Connection& c = dm_.ZConnection1;
-    const QString user = orSession(request.userName, session().userName());
-    const QString local = orSession(request.local, session().stockLocation());
-    const QString tradeName = orSession(request.tradeName, session().tradeName());
+    const QString user = request.userName;
+    const QString local = request.local;
+    const QString tradeName = request.tradeName;
 
-    const std::optional<ClosedSale> found = closedSale(c, request.vendaI, false);
+    const std::optional<ClosedSale> found = ClosedSale::read(c, request.vendaI, false);
     if (!found)
         return Outcome::NotClosed;
     if (request.access == Access::OperatorRule &&
@@ -115,7 +87,7 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
     TransactionGuard tx(c);
     // Checked again under the lock: another counter may have cancelled the
     // sale or settled a title while the question was open.
-    const std::optional<ClosedSale> sale = closedSale(c, vendaI, true);
+    const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
     if (!sale)
         return Outcome::NotClosed;
     if (hasSettledTitle(c, vendaI))

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/Session.h"
+
 #include <QString>
 
 namespace qv {
@@ -35,10 +37,10 @@ public:
     struct Request {
         QString vendaI;
         Access access = Access::OperatorRule;
-        // The logged-in state; empty texts are taken from the session.
-        QString userName;  // the logged-in user
-        QString local;     // the stock location
-        QString tradeName; // the main window's trade name
+        // The logged-in state, the session's when the request is made.
+        QString userName = session().userName();   // the logged-in user
+        QString local = session().stockLocation(); // the stock location
+        QString tradeName = session().tradeName(); // the main window's trade name
     };
 
     explicit SaleCancellation(Tdm& dm) : dm_(dm) {}

@@ -12,6 +12,8 @@
 #include "routines/TypedCode.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleOpening.h"
+#include "sales/SaleReceiptData.h"
+#include "sales/SoldProducts.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -52,16 +54,6 @@ QVariant textOrNull(const QString& text) {
 QString timeText() {
     return Clock::now().time().toString(RegionalSettings::current().longTimeFormat);
 }
-
-// One product of the sale, its item rows summed.
-struct SoldProduct {
-    int produto = 0;
-    double qtd = 0.0;
-    double unit = 0.0;
-    double amount = 0.0; // quantity × unit, before the sale discount
-    QString undint;
-    QString grupo;
-};
 
 struct BonusRow {
     int produto = 0;
@@ -192,33 +184,9 @@ void Closing::readSettings() {
 }
 
 void Closing::readProducts() {
-    // One row per product, in the order the products were first entered.
-    QSqlQuery q = c_.run(
-        QStringLiteral("SELECT M.produto, SUM(M.qtd), MIN(M.unit), MAX(M.unit), SUM(M.total), "
-                       "COUNT(*), P.undint, P.grupo FROM movvenda M JOIN produtos P ON P.codigo = "
-                       "M.produto WHERE M.vendaI = ? GROUP BY M.produto, P.undint, P.grupo "
-                       "ORDER BY MIN(M.seq)"),
-        {r_.vendaI});
-    while (q.next()) {
-        SoldProduct p;
-        p.produto = q.value(0).toInt();
-        p.qtd = q.value(1).toDouble();
-        const double low = q.value(2).toDouble();
-        const double high = q.value(3).toDouble();
-        if (low == high) {
-            p.unit = low;
-            p.amount = RoundHalfAway(p.qtd * p.unit, 2);
-        } else {
-            // Sold at more than one price: the exit carries the mean price
-            // and the amounts as sold.
-            p.amount = RoundHalfAway(q.value(4).toDouble(), 2);
-            p.unit = p.qtd != 0.0 ? RoundHalfAway(p.amount / p.qtd, 2) : high;
-        }
-        itemRows_ += q.value(5).toInt();
-        p.undint = q.value(6).toString();
-        p.grupo = q.value(7).toString();
-        products_.push_back(p);
-    }
+    SoldProducts sold = SoldProducts::read(c_, r_.vendaI);
+    products_ = std::move(sold.products);
+    itemRows_ = sold.itemRows;
     if (products_.empty())
         throw AppError(QStringLiteral("Venda sem Itens"));
 
@@ -288,16 +256,8 @@ void Closing::moveStock() {
     std::set<int> bonusTaken;
     for (size_t i = 0; i < products_.size(); ++i) {
         const SoldProduct& p = products_[i];
-        StockMovement m;
+        StockMovement m = p.saleExit(shares[i]);
         m.data = saleDate_;
-        m.TipoMov = QString(codes::MoveSale);
-        m.Tipo = letter(codes::DirectionOut);
-        m.produto = p.produto;
-        m.und = p.undint;
-        m.qtd = p.qtd;
-        m.VlrUnit = p.unit;
-        m.desconto = shares[i];
-        m.VlrTotal = RoundHalfAway(p.amount - shares[i], 2);
         m.documento = r_.vendaI;
         m.favorecido = favorecido;
         m.vendedor = r_.vendedor;
@@ -532,25 +492,9 @@ SaleReceipt Closing::receipt() {
     out.data = saleDate_;
     out.paidText = r_.paidText;
     out.changeText = r_.changeText;
-    QSqlQuery items = c_.run(QStringLiteral("SELECT P.nome, M.unit, M.qtd, M.total FROM movvenda M "
-                                            "LEFT JOIN produtos P ON P.codigo = M.produto WHERE "
-                                            "M.vendaI = ? ORDER BY M.seq"),
-                             {r_.vendaI});
-    while (items.next())
-        out.items.push_back(SaleReceipt::Item{items.value(0).toString(), items.value(1).toDouble(),
-                                              items.value(2).toDouble(),
-                                              items.value(3).toDouble()});
-    if (const std::optional<int> client = number(r_.clienteField)) {
-        QSqlQuery q =
-            c_.run(QStringLiteral("SELECT nome, cnpj, cpf, fone1 FROM clientes WHERE codigo = ?"),
-                   {*client});
-        if (q.next()) {
-            out.clienteNome = q.value(0).toString();
-            out.clienteCnpj = q.value(1).toString();
-            out.clienteCpf = q.value(2).toString();
-            out.clienteFone = q.value(3).toString();
-        }
-    }
+    SaleReceiptData::readItems(c_, r_.vendaI, out);
+    if (const std::optional<int> client = number(r_.clienteField))
+        SaleReceiptData::readClient(c_, *client, out);
     QSqlQuery totals = c_.run(
         QStringLiteral("SELECT SUM(subtotal), SUM(desconto), SUM(total) FROM venda WHERE vendaI "
                        "= ? AND fechada = ? AND `local` = ?"),

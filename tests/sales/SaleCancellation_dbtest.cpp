@@ -2,8 +2,14 @@
 // stock, which titles go, the audit trail, and the cancellation as one
 // transaction.
 #include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
 #include "sales/SaleCancellation.h"
 #include "tests/sales/ClosedSaleFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -181,6 +187,49 @@ TEST_F(SaleCancellationTest, FailureAfterTheFirstStockChangeChangesNothing) {
     dialogs.answer(DialogResult::Yes);
     EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
     EXPECT_EQ(stock(101), 40);
+}
+
+// Answers Yes to every question, from any thread.
+class AlwaysYes : public DialogService {
+public:
+    AlwaysYes() { dialogs::install(this); }
+    ~AlwaysYes() override { dialogs::install(nullptr); }
+    DialogResult show(const DialogRequest&) override { return DialogResult::Yes; }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+};
+
+// Two managers cancel the same sale at once: the second waits on the closed
+// rows, then finds nothing closed and puts nothing more back into stock.
+TEST_F(SaleCancellationTest, TwoCancellationsAtOnceCancelOnce) {
+    AlwaysYes yes;
+    const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ? FOR UPDATE"), {kSale});
+
+    Outcome outcomes[2] = {Outcome::Refused, Outcome::Refused};
+    std::atomic<qlonglong> sessions[2] = {0, 0};
+    auto cancelling = [&](int i) {
+        Tdm other(settings);
+        sessions[i] =
+            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleCancellation::Request r;
+        r.vendaI = kSale;
+        r.userName = QStringLiteral("GERENTE");
+        outcomes[i] = SaleCancellation(other).ExcluirVenda(r);
+    };
+    std::thread first(cancelling, 0);
+    std::thread second(cancelling, 1);
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&sessions[0], &sessions[1]}))
+        << "both cancellations should wait on the sale's rows";
+    holder.commit();
+    first.join();
+    second.join();
+
+    EXPECT_EQ((std::set<Outcome>{outcomes[0], outcomes[1]}),
+              (std::set<Outcome>{Outcome::Cancelled, Outcome::NotClosed}));
+    EXPECT_EQ(stock(101), 40);
+    EXPECT_EQ(stock(401), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 4);
 }
 
 } // namespace

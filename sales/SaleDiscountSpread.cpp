@@ -1,0 +1,115 @@
+#include "sales/SaleDiscountSpread.h"
+#include "data/CodeSets.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+#include "sales/SaleClosing.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+// Values bound in one statement at most.
+constexpr qsizetype kChunk = 500;
+
+QString marks(qsizetype n) {
+    QStringList out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
+}
+
+struct SaleExit {
+    int produto = 0;
+    double gross = 0.0;
+};
+
+struct SaleSums {
+    double desconto = 0.0;
+    double subtotal = 0.0;
+    std::vector<SaleExit> exits;
+};
+
+} // namespace
+
+std::vector<double> SaleDiscountSpread::netValues(const std::vector<double>& gross, double desconto,
+                                                  double subtotal) {
+    // Without a subtotal the discount is shared on the exits' own gross.
+    const double percent = desconto > 0.0 && subtotal > 0.0 ? desconto * 100.0 / subtotal : 0.0;
+    const std::vector<double> shares = SaleClosing::discountShares(gross, desconto, percent);
+    std::vector<double> net(gross.size());
+    for (size_t i = 0; i < gross.size(); ++i)
+        net[i] = RoundHalfAway(gross[i] - shares[i], 2);
+    return net;
+}
+
+void SaleDiscountSpread::AtualizarDescontoItens(const QString& vendaI) {
+    spread({vendaI});
+}
+
+void SaleDiscountSpread::spread(const QStringList& vendas) {
+    if (vendas.isEmpty())
+        return;
+    Connection& c = dm_.ZConnection1;
+    QHash<QString, SaleSums> sales;
+    TransactionGuard tx(c);
+    for (qsizetype from = 0; from < vendas.size(); from += kChunk) {
+        const QStringList part = vendas.mid(from, kChunk);
+        QVariantList values;
+        for (const QString& v : part)
+            values << v;
+        // Closed rows only: a sale paid in several kinds has one per kind.
+        QSqlQuery s = c.run(QStringLiteral("SELECT vendaI, SUM(desconto), SUM(subtotal) FROM venda "
+                                           "WHERE vendaI IN (%1) AND fechada = ? GROUP BY vendaI")
+                                .arg(marks(part.size())),
+                            values + QVariantList{QString(QLatin1Char(codes::SaleClosed))});
+        while (s.next()) {
+            SaleSums& sums = sales[s.value(0).toString()];
+            sums.desconto = s.value(1).toDouble();
+            sums.subtotal = s.value(2).toDouble();
+        }
+        QSqlQuery m =
+            c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit FROM movestoque "
+                                 "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
+                                 "documento, produto")
+                      .arg(marks(part.size())),
+                  values + QVariantList{QString(codes::MoveSale)});
+        while (m.next()) {
+            const auto sale = sales.find(m.value(0).toString());
+            if (sale == sales.end())
+                continue; // not a closed sale
+            sale->exits.push_back(
+                SaleExit{m.value(1).toInt(),
+                         RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2)});
+        }
+    }
+
+    // documento, produto, value: one row each, written in chunks.
+    QVariantList rows;
+    for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
+        std::vector<double> gross;
+        for (const SaleExit& e : it->exits)
+            gross.push_back(e.gross);
+        const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
+        for (size_t i = 0; i < net.size(); ++i)
+            rows << it.key() << it->exits[i].produto << net[i];
+    }
+    const qsizetype perRow = 3;
+    for (qsizetype from = 0; from < rows.size(); from += kChunk * perRow) {
+        const QVariantList part = rows.mid(from, kChunk * perRow);
+        QStringList selects;
+        for (qsizetype i = 0; i < part.size(); i += perRow)
+            selects << (i == 0 ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
+                               : QStringLiteral("SELECT ?, ?, ?"));
+        c.run(QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
+                             "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
+                  .arg(selects.join(QStringLiteral(" UNION ALL "))),
+              part + QVariantList{QString(codes::MoveSale)});
+    }
+    tx.commit();
+}
+
+} // namespace qv

@@ -1,0 +1,84 @@
+// Spreading a sale's discount over its sale exits against the server.
+#include "sales/SaleDiscountSpread.h"
+#include "tests/sales/ClosedSaleFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class SaleDiscountSpreadTest : public qv::test::ClosedSaleFixture {
+protected:
+    QStringList exits(const QString& vendaI) {
+        return rows(QStringLiteral("SELECT TipoMov, produto, VlrTotal FROM movestoque WHERE "
+                                   "documento = ? ORDER BY TipoMov DESC, produto"),
+                    {vendaI});
+    }
+};
+
+TEST_F(SaleDiscountSpreadTest, SharesFromTheGrossOnSaleExitsOnly) {
+    struct Exit {
+        const char* tipo;
+        int produto;
+        double qtd, unit, vlrTotal; // as the movement holds it before the spread
+    };
+    struct Case {
+        const char* vendaI;
+        double subtotal, desconto;
+        std::vector<Exit> movements;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        // Values already net, as the closing leaves them; the bonus exit of
+        // the same product keeps its value.
+        {"005-000001",
+         100,
+         10,
+         {{"SV", 101, 6, 10, 54}, {"SV", 102, 4, 10, 36}, {"SB", 101, 1, 2.5, 2.5}},
+         {"SV|101|54", "SV|102|36", "SB|101|2.5"}},
+        // The share to the cent, the remainder on the last exit.
+        {"005-000002",
+         100,
+         10,
+         {{"SV", 101, 1, 33.33, 33.33}, {"SV", 102, 1, 33.33, 33.33}, {"SV", 401, 1, 33.34, 33.34}},
+         {"SV|101|30", "SV|102|30", "SV|401|30"}},
+        // Without a discount each exit is worth its gross.
+        {"005-000003", 50, 0, {{"SV", 101, 5, 10, 1}}, {"SV|101|50"}},
+        // A cancelled sale is left alone.
+        {"005-000004", 50, 10, {{"SV", 101, 5, 10, 1}}, {"SV|101|1"}},
+    };
+    QStringList numbers;
+    for (const Case& c : cases) {
+        const QString vendaI = QString::fromLatin1(c.vendaI);
+        numbers << vendaI;
+        sale(vendaI, QStringLiteral("AV"), 10, c.subtotal, c.desconto);
+        for (const Exit& e : c.movements)
+            movement(vendaI, QString::fromLatin1(e.tipo), e.produto, e.qtd, e.unit, e.vlrTotal);
+    }
+    run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = '005-000004'"));
+    // Once over the whole list, then sale by sale: the same values.
+    SaleDiscountSpread(*db).spread(numbers);
+    for (int run = 0; run < 2; ++run) {
+        for (const Case& c : cases)
+            EXPECT_EQ(exits(QString::fromLatin1(c.vendaI)), c.expected) << c.vendaI;
+        for (const QString& vendaI : numbers)
+            SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
+    }
+}
+
+TEST_F(SaleDiscountSpreadTest, SeveralKindsSumTheirClosedRows) {
+    // Paid in two kinds: the discount sits on the first row; an open row left
+    // behind with the same number does not count.
+    const QString vendaI = QStringLiteral("005-000010");
+    sale(vendaI, QStringLiteral("CC"), 10, 65.26, 5.26);
+    sale(vendaI, QStringLiteral("AV"), 10, 40, 0);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada) VALUES (?, 'AV', 0, 500, 50, 450, 'N')"),
+        {vendaI});
+    movement(vendaI, QStringLiteral("SV"), 101, 6, 10, 60);
+    movement(vendaI, QStringLiteral("SV"), 102, 4, 11.315, 45.26);
+    SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
+    // 5,26 on 105,26: 3,00 on 60,00 and the rest (2,26) on 45,26.
+    EXPECT_EQ(exits(vendaI), (QStringList{"SV|101|57", "SV|102|43"}));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
@@ -15,6 +16,9 @@
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
 #include "sales/SaleCancellation.h"
+#include "sales/SaleDiscountSpread.h"
+#include "sales/SaleNoteReprint.h"
+#include "sales/SaleReceiptReport.h"
 #include "sales/SalesBrowserQuery.h"
 
 #include <QAction>
@@ -209,6 +213,9 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
     connect(bt1, &QPushButton::clicked, this, &TFrmVenda::bt1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     connect(btexcluir, &QPushButton::clicked, this, &TFrmVenda::btexcluirClick);
+    connect(btrelatorio, &QPushButton::clicked, this, &TFrmVenda::btrelatorioClick);
+    connect(AtualizarDescontosnosItens1, &QAction::triggered, this,
+            &TFrmVenda::AtualizarDescontosnosItens1Click);
     connect(btgravar, &QPushButton::clicked, this, &TFrmVenda::btgravarClick);
     connect(btnf, &QPushButton::clicked, this, &TFrmVenda::btnfClick);
     connect(BitBtn4, &QPushButton::clicked, this, &TFrmVenda::BitBtn4Click);
@@ -332,6 +339,29 @@ void TFrmVenda::DataSource1DataChange() {
         lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"),
                                      SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
     });
+}
+
+void TFrmVenda::btrelatorioClick() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    std::optional<SaleReceipt> receipt;
+    SaleNoteReprint::Request request;
+    request.vendaI = vendaI;
+    // The exits a sale lacked are written and committed before the preview.
+    if (!dialogs::attempt([&] { receipt = SaleNoteReprint(*dm).reprint(request); }))
+        return;
+    DataSource1DataChange();
+    SaleReceiptReport report(*receipt);
+    reports::preview(ReportDocument(report), this);
+}
+
+void TFrmVenda::AtualizarDescontosnosItens1Click() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    if (dialogs::attempt([&] { SaleDiscountSpread(*dm).AtualizarDescontoItens(vendaI); }))
+        DataSource1DataChange();
 }
 
 void TFrmVenda::medatainicialExit() {

@@ -65,6 +65,8 @@ public slots:
     void edclienteExit();
     void mevenctoExit();
     void btexcluirClick();
+    void btrelatorioClick();
+    void AtualizarDescontosnosItens1Click();
     void btgravarClick();
     void btnfClick();
     void BitBtn4Click();

@@ -10,9 +10,11 @@
 #include "platform/ui/WindowRegistry.h"
 #include "sales/TFrmVenda.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -266,6 +268,27 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
         QStringLiteral("C"));
     ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2) << "the same filter, without the sale";
     EXPECT_EQ(cell(w->DBGrid1, 1, 0), QStringLiteral("005-000564"));
+}
+
+TEST_F(VendaTest, SaleNoteAndDiscountSpreadWorkOnTheChosenSale) {
+    run(QStringLiteral("UPDATE venda SET desconto = 5, total = 45 WHERE vendaI = '005-000563'"));
+    run(QStringLiteral("INSERT INTO movvenda (vendaI, seq, produto, qtd, unit, total) VALUES "
+                       "('005-000563', 1, 101, 2, 15, 30), ('005-000563', 2, 102, 1, 20, 20)"));
+    qv::test::RecordedReports reports;
+    click(w->btrelatorio);
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_FALSE(reports.last().printed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE documento = "
+                                    "'005-000563'"))
+                  .toInt(),
+              2)
+        << "a sale with its exits gets none rebuilt";
+
+    w->AtualizarDescontosnosItens1->trigger();
+    EXPECT_EQ(cell(w->DBGrid2, 0, 8), QStringLiteral("27,00"));
+    EXPECT_EQ(cell(w->DBGrid2, 1, 8), QStringLiteral("18,00"));
+    EXPECT_EQ(w->lbtotal->text(), QStringLiteral("45,00"));
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(VendaTest, NfceListWritesTheFileAndLeavesItsSalesInTheGrid) {

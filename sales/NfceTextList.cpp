@@ -4,20 +4,13 @@
 #include "platform/files/DataFolder.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/FieldTexts.h"
 #include "routines/TextRoutines.h"
 #include "sales/SalesBrowserQuery.h"
 
 #include <QFile>
 
 namespace qv {
-
-namespace {
-
-bool blank(const QString& typed) {
-    return typed.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
-} // namespace
 
 QByteArray NfceTextList::lineOf(const Query& list, int row) {
     auto value = [&](const char* column) {
@@ -39,7 +32,7 @@ NfceTextList::Result NfceTextList::write(Query& list, const Request& request) {
     Result result;
     // A period with an open end would list whatever the server makes of a
     // blank date: both ends are required.
-    if (blank(request.start) || blank(request.end)) {
+    if (fields::blankDate(request.start) || fields::blankDate(request.end)) {
         result.refusal = QStringLiteral("Período Inválido");
         return result;
     }

@@ -30,4 +30,36 @@ int LastCharPos(const QString& character, const QString& text) {
     return static_cast<int>(text.lastIndexOf(character.at(0)) + 1);
 }
 
+QString PadText(const QString& text, int width) {
+    if (width <= 0)
+        return QString();
+    if (text.size() >= width)
+        return text.left(width);
+    return text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+QByteArray ToCp1252(const QString& text) {
+    // 0x80..0x9F: the places where the code page differs from Latin-1
+    // (0x81, 0x8D, 0x8F, 0x90 and 0x9D are unassigned).
+    static const char16_t high[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i)
+            if (high[i] != 0 && high[i] == u)
+                byte = static_cast<char>(0x80 + i);
+        out.append(byte);
+    }
+    return out;
+}
+
 } // namespace qv

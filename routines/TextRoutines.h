@@ -22,4 +22,13 @@ int PosFrom(const QString& substring, const QString& text, int start);
 // of a document number.
 int LastCharPos(const QString& character, const QString& text);
 
+// `text` followed by blanks up to `width` characters, or its first `width`
+// characters when it is longer (fixed-width text files).
+QString PadText(const QString& text, int width);
+
+// `text` in the Windows code page 1252 that the shop's other programs read:
+// one byte per character; a character the code page has no place for is
+// written as "?".
+QByteArray ToCp1252(const QString& text);
+
 } // namespace qv

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 using qv::LastCharPos;
+using qv::PadText;
 using qv::PosFrom;
 using qv::RemoveAccents;
+using qv::ToCp1252;
 
 namespace {
 
@@ -63,6 +65,23 @@ TEST(LastCharPos, FindsTheLastOccurrence) {
         EXPECT_EQ(LastCharPos(QString::fromUtf8(c.character), QString::fromUtf8(c.text)),
                   c.expected)
             << c.character << " in " << c.text;
+}
+
+TEST(PadText, PadsOrCutsToTheWidth) {
+    EXPECT_EQ(PadText(QStringLiteral("AB"), 5), QStringLiteral("AB   "));
+    EXPECT_EQ(PadText(QStringLiteral("CARTÃO CRÉDITO MASTER"), 15),
+              QStringLiteral("CARTÃO CRÉDITO "));
+    EXPECT_EQ(PadText(QStringLiteral("12345"), 5), QStringLiteral("12345"));
+    EXPECT_EQ(PadText(QString(), 3), QStringLiteral("   "));
+    EXPECT_EQ(PadText(QStringLiteral("X"), 0), QString());
+}
+
+TEST(ToCp1252, OneBytePerCharacter) {
+    // Latin-1 letters keep their code, the 0x80 row has its own places,
+    // anything else becomes "?".
+    EXPECT_EQ(ToCp1252(QStringLiteral("CARTÃO É")), QByteArray("CART\xC3O \xC9"));
+    EXPECT_EQ(ToCp1252(QStringLiteral("€ “x” – Œ")), QByteArray("\x80 \x93x\x94 \x96 \x8C"));
+    EXPECT_EQ(ToCp1252(QStringLiteral("a\u0101b\u4E2D")), QByteArray("a?b?"));
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+#include "sales/GroupedBankSlip.h"
+#include "data/AuditRow.h"
+#include "data/Tdm.h"
+#include "platform/db/LikePattern.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/TypedCode.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace qv {
+
+QString GroupedBankSlip::groupNumberOf(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
+}
+
+GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
+    Result result;
+    Connection& c = dm_.ZConnection1;
+    const std::optional<int> cliente = ParseTypedCode(request.cliente);
+    if (!cliente ||
+        !c.scalar(QStringLiteral("SELECT 1 FROM clientes WHERE codigo = ? LIMIT 1"), {*cliente})
+             .isValid()) {
+        result.refusal = QStringLiteral("Cliente não Localizado");
+        return result;
+    }
+    if (request.sales.empty()) {
+        result.refusal = QStringLiteral("Nenhuma Venda Listada");
+        return result;
+    }
+
+    // A sale paid in several kinds is listed once per kind: its titles and
+    // its number count once, its total is the sum of its rows.
+    std::vector<ListedSale> sales;
+    for (const ListedSale& s : request.sales) {
+        auto same = std::find_if(sales.begin(), sales.end(), [&](const ListedSale& t) {
+            return t.vendaI == s.vendaI && t.cliente == s.cliente;
+        });
+        if (same == sales.end())
+            sales.push_back(s);
+        else
+            same->total += s.total;
+    }
+    QString listText;
+    QStringList titleTerms, saleMarks;
+    QVariantList titleValues, saleNumbers;
+    for (const ListedSale& s : sales) {
+        if (!listText.contains(s.vendaI + QStringLiteral(" | ")))
+            listText += s.vendaI + QStringLiteral(" | ");
+        // The sale's own titles: its number, or its number and an
+        // instalment suffix; never a title that only shares the digits.
+        titleTerms << QStringLiteral("(cliente = ? AND (doc = ? OR doc LIKE ? ESCAPE '!'))");
+        titleValues << s.cliente << s.vendaI << LikeEscaped(s.vendaI) + QStringLiteral("-%");
+        saleMarks << QStringLiteral("?");
+        saleNumbers << s.vendaI;
+    }
+    const QString openTitles = QStringLiteral(" FROM docreceber WHERE pgto IS NULL AND (") +
+                               titleTerms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+
+    const QDateTime now = Clock::now();
+    result.groupNumber = groupNumberOf(now);
+
+    TransactionGuard guard(c);
+    {
+        QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") + openTitles +
+                                  QStringLiteral(" FOR UPDATE"),
+                              titleValues);
+        sum.next();
+        result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
+    }
+    c.run(QStringLiteral("DELETE") + openTitles, titleValues);
+    const QVariant contabanco =
+        c.scalar(QStringLiteral("SELECT contabanco FROM parametros LIMIT 1"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                         "liquido, localcob, obs) VALUES (?, 'BB', ?, ?, ?, ?, ?, ?, ?)"),
+          {*cliente, result.groupNumber, now.date(), request.vencto, result.amount, result.amount,
+           contabanco, QStringLiteral("Vendas: ") + listText});
+    QVariantList updateValues{result.groupNumber};
+    updateValues << saleNumbers;
+    c.run(
+        QStringLiteral("UPDATE venda SET venda_agrupada = ? WHERE fechada = 'S' AND vendaI IN (") +
+            saleMarks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+        updateValues);
+
+    std::vector<AuditRow> audit;
+    AuditRow head;
+    head.rotina = AuditRoutine::DocReceber;
+    head.operacao = codes::AuditInsertion;
+    head.historico = QStringLiteral("VENDAS AGRUPADAS: ") + listText;
+    head.favorecido = *cliente;
+    head.valor = result.amount;
+    head.data = now.date();
+    audit.push_back(head);
+    for (const ListedSale& s : sales) {
+        AuditRow row = head;
+        row.operacao = codes::AuditDeletion;
+        row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
+        row.valor = s.total;
+        audit.push_back(row);
+    }
+    AuditRow::writeAll(dm_, audit);
+    guard.commit();
+    return result;
+}
+
+} // namespace qv

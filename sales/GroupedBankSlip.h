@@ -1,0 +1,46 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace qv {
+
+class Tdm;
+
+// One bank-slip title in place of the open titles of the listed sales: the
+// sales get a group number ("ddmmyy hhnnss" of now) in `venda_agrupada`, a
+// "BB" title under that number carries the sum of their open titles for
+// their own client, and those titles go. One transaction, committed before
+// the caller opens the bank-slip window on the group number.
+class GroupedBankSlip {
+public:
+    // A row of the browser's sales list.
+    struct ListedSale {
+        QString vendaI;
+        int cliente = 0;
+        double total = 0;
+    };
+    struct Request {
+        QString cliente; // the client field as typed
+        QDate vencto;    // "Vencimento"
+        std::vector<ListedSale> sales;
+    };
+    struct Result {
+        QString refusal; // a message instead of any change
+        QString groupNumber;
+        double amount = 0;
+    };
+
+    explicit GroupedBankSlip(Tdm& dm) : dm_(dm) {}
+
+    static QString groupNumberOf(const QDateTime& moment);
+
+    // Throws DatabaseError; nothing is kept then.
+    Result run(const Request& request);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

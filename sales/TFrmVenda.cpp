@@ -1,0 +1,496 @@
+#include "sales/TFrmVenda.h"
+#include "data/ReconnectDatabase.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/db/Query.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/GridBinder.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/WindowRegistry.h"
+#include "routines/TypedCode.h"
+#include "sales/GroupedBankSlip.h"
+#include "sales/NfceTextList.h"
+#include "sales/SaleCancellation.h"
+#include "sales/SaleDiscountSpread.h"
+#include "sales/SaleNoteReprint.h"
+#include "sales/SaleReceiptReport.h"
+#include "sales/SalesBrowserQuery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qv {
+
+QV_REGISTER_WINDOW(TFrmVenda);
+
+namespace {
+
+const QString kAttention = QStringLiteral("Atenção");
+const QString kNotAvailable = QStringLiteral("Janela ainda não disponível");
+
+QTableView* grid(QWidget* parent, const char* name) {
+    auto* g = controls::named<QTableView>(parent, name);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(20);
+    return g;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = controls::named<QPushButton>(parent, name);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
+    setObjectName(QStringLiteral("FrmVenda"));
+    setWindowTitle(QStringLiteral("Consulta de Vendas"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    medatainicial = controls::named<MaskedDateEdit>(this, "medatainicial");
+    medatafinal = controls::named<MaskedDateEdit>(this, "medatafinal");
+    medatainicial->setMaximumWidth(90);
+    medatafinal->setMaximumWidth(90);
+    edcliente = controls::named<QLineEdit>(this, "edcliente");
+    edcliente->setMaximumWidth(80);
+    lbcliente = controls::named<QLabel>(this, "lbcliente");
+    lbcliente->setMinimumWidth(260);
+    cbtipo = controls::combo(this, "cbtipo");
+    cbtipo->setMinimumWidth(200);
+    edvenda = controls::upperEdit(this, "edvenda");
+    edvenda->setMaxLength(15);
+    edvenda->setMaximumWidth(120);
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Período"), this), 0, 0);
+    auto* period = new QHBoxLayout;
+    period->addWidget(medatainicial);
+    period->addWidget(new QLabel(QStringLiteral("à"), this));
+    period->addWidget(medatafinal);
+    period->addStretch();
+    filters->addLayout(period, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Forma de Pagamento:"), this), 0, 2);
+    filters->addWidget(cbtipo, 0, 3);
+    filters->addWidget(new QLabel(QStringLiteral("Cliente"), this), 1, 0);
+    auto* client = new QHBoxLayout;
+    client->addWidget(edcliente);
+    client->addWidget(lbcliente, 1);
+    client->addWidget(new QLabel(QStringLiteral("F10 consultar Cliente"), this));
+    filters->addLayout(client, 1, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Atendimento"), this), 1, 2);
+    filters->addWidget(edvenda, 1, 3);
+
+    bt1 = button(this, "bt1", QStringLiteral("&Filtrar"));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("Sair"));
+    btexcluir = button(this, "btexcluir", QStringLiteral("Cancelar"));
+    btgravar = button(this, "btgravar", QStringLiteral("Relatório NFCe"));
+    btrelatorio = button(this, "btrelatorio", QStringLiteral("Nota Venda"));
+    btnf = button(this, "btnf", QStringLiteral("N.F.E."));
+    BitBtn4 = button(this, "BitBtn4", QStringLiteral("Imprimir NFC-e"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Cancelar NFC-e"));
+    BitBtn5 = button(this, "BitBtn5", QStringLiteral("Enviar NFC-e"));
+    BitBtn6 = button(this, "BitBtn6", QStringLiteral("Conectar"));
+    BitBtn6->setToolTip(QStringLiteral("Conectar ao Servidor de Banco de Dados"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {bt1, BitBtn3, btexcluir, btgravar, btrelatorio, btnf, BitBtn4, BitBtn2, BitBtn5, BitBtn6})
+        buttons->addWidget(b);
+
+    auto* sales = new QGroupBox(QStringLiteral("Vendas"), this);
+    DBGrid1 = grid(sales, "DBGrid1");
+    DBGrid1->setMinimumSize(960, 220);
+    DBGrid1->setToolTip(QStringLiteral("Dê um duplo clique para Agrupar/Desagrupar a Venda"));
+    DBGrid1->viewport()->setMouseTracking(true);
+    DBGrid1->viewport()->installEventFilter(this);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    AtualizarDescontosnosItens1 =
+        new QAction(QStringLiteral("Atualizar Descontos nos Itens"), this);
+    AtualizarDescontosnosItens1->setObjectName(QStringLiteral("AtualizarDescontosnosItens1"));
+    DBGrid1->addAction(AtualizarDescontosnosItens1);
+    mevencto = controls::named<MaskedDateEdit>(sales, "mevencto");
+    mevencto->setMaximumWidth(90);
+    lbtotalgeral = controls::named<QLabel>(sales, "lbtotalgeral");
+    lbtotalgeral->setText(QStringLiteral("999.999,99"));
+    auto* salesFoot = new QHBoxLayout;
+    salesFoot->addWidget(new QLabel(QStringLiteral("Vencimento"), sales));
+    salesFoot->addWidget(mevencto);
+    salesFoot->addStretch();
+    salesFoot->addWidget(new QLabel(QStringLiteral("Total Geral"), sales));
+    salesFoot->addWidget(lbtotalgeral);
+    auto* salesLayout = new QVBoxLayout(sales);
+    salesLayout->addWidget(DBGrid1);
+    salesLayout->addLayout(salesFoot);
+
+    auto* stock = new QGroupBox(QStringLiteral("Movimento de Estoque"), this);
+    DBGrid2 = grid(stock, "DBGrid2");
+    DBGrid2->setMinimumSize(960, 160);
+    lbtotal = controls::named<QLabel>(stock, "lbtotal");
+    lbtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbtotal->setMinimumWidth(100);
+    auto* stockFoot = new QHBoxLayout;
+    stockFoot->addStretch();
+    stockFoot->addWidget(new QLabel(QStringLiteral("Total . . . :"), stock));
+    stockFoot->addWidget(lbtotal);
+    auto* stockLayout = new QVBoxLayout(stock);
+    stockLayout->addWidget(DBGrid2);
+    stockLayout->addLayout(stockFoot);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addLayout(buttons);
+    layout->addWidget(sales);
+    layout->addWidget(stock);
+
+    QWidget::setTabOrder(medatainicial, medatafinal);
+    QWidget::setTabOrder(medatafinal, edcliente);
+    QWidget::setTabOrder(edcliente, cbtipo);
+    QWidget::setTabOrder(cbtipo, edvenda);
+    QWidget::setTabOrder(edvenda, bt1);
+
+    if (dm) {
+        qrconsulta_ = std::make_unique<Query>(dm->ZConnection1, QStringLiteral("qrconsulta"));
+        qrMovEstoque_ = std::make_unique<Query>(dm->ZConnection1, QStringLiteral("qrMovEstoque"));
+        auto* list = new GridBinder(DBGrid1, qrconsulta_.get());
+        list->model()->setColumns(
+            {QStringLiteral("vendaI"), QStringLiteral("Descricao"), QStringLiteral("cliente"),
+             QStringLiteral("nome"), QStringLiteral("subtotal"), QStringLiteral("desconto"),
+             QStringLiteral("total"), QStringLiteral("data"), QStringLiteral("nf"),
+             QStringLiteral("protocolo_nfce")},
+            {QStringLiteral("Atendimento"), QStringLiteral("Forma Pagamento"),
+             QStringLiteral("Cliente"), QStringLiteral("Nome do Cliente"),
+             QStringLiteral("SubTotal"), QStringLiteral("Desc. R$"), QStringLiteral("Vlr. Total"),
+             QStringLiteral("Data"), QStringLiteral("N.F."), QStringLiteral("Protocolo NFC-e")});
+        // "Desc. R$" of the movements: a column no query fills.
+        auto* movements = new GridBinder(DBGrid2, qrMovEstoque_.get());
+        movements->model()->setColumns(
+            {QStringLiteral("documento"), QStringLiteral("produto"), QStringLiteral("nome"),
+             QStringLiteral("ncm"), QStringLiteral("und"), QStringLiteral("qtd"),
+             QStringLiteral("VlrUnit"), QStringLiteral("desconto"), QStringLiteral("VlrTotal")},
+            {QStringLiteral("Documento"), QStringLiteral("Produto"), QStringLiteral("Nome Produto"),
+             QStringLiteral("NCM"), QStringLiteral("UND"), QStringLiteral("QTD"),
+             QStringLiteral("Vlr. Unit."), QStringLiteral("Desc. R$"),
+             QStringLiteral("Vlr. Total")});
+        connect(qrconsulta_.get(), &Query::currentChanged, this, &TFrmVenda::DataSource1DataChange);
+        connect(qrconsulta_.get(), &Query::closed, this, &TFrmVenda::DataSource1DataChange);
+    }
+    for (QTableView* g : {DBGrid1, DBGrid2})
+        g->horizontalHeader()->setStretchLastSection(true);
+    if (dm) {
+        const int listWidths[] = {85, 130, 55, 210, 80, 70, 80, 80, 50};
+        for (int i = 0; i < 9; ++i)
+            DBGrid1->horizontalHeader()->resizeSection(i, listWidths[i]);
+        const int movementWidths[] = {85, 60, 260, 80, 45, 60, 80, 70};
+        for (int i = 0; i < 8; ++i)
+            DBGrid2->horizontalHeader()->resizeSection(i, movementWidths[i]);
+    }
+
+    onExit(medatainicial, [this] { medatainicialExit(); });
+    onExit(medatafinal, [this] { medatafinalExit(); });
+    onExit(edcliente, [this] { edclienteExit(); });
+    onExit(mevencto, [this] { mevenctoExit(); });
+    connect(bt1, &QPushButton::clicked, this, &TFrmVenda::bt1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btexcluir, &QPushButton::clicked, this, &TFrmVenda::btexcluirClick);
+    connect(btrelatorio, &QPushButton::clicked, this, &TFrmVenda::btrelatorioClick);
+    connect(AtualizarDescontosnosItens1, &QAction::triggered, this,
+            &TFrmVenda::AtualizarDescontosnosItens1Click);
+    connect(btgravar, &QPushButton::clicked, this, &TFrmVenda::btgravarClick);
+    connect(btnf, &QPushButton::clicked, this, &TFrmVenda::btnfClick);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFrmVenda::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFrmVenda::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFrmVenda::BitBtn6Click);
+}
+
+TFrmVenda::~TFrmVenda() = default;
+
+void TFrmVenda::showEvent(QShowEvent* event) {
+    FormBase::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFrmVenda::done(int result) {
+    // The browser leaves the connection closed; the next query reopens it.
+    if (dm)
+        dm->ZConnection1.close();
+    FormBase::done(result);
+}
+
+bool TFrmVenda::eventFilter(QObject* watched, QEvent* event) {
+    if (!movedOverGrid_ && watched == DBGrid1->viewport() && event->type() == QEvent::MouseMove) {
+        movedOverGrid_ = true;
+        DBGrid1->setToolTip(
+            QStringLiteral("Pressione: F3 para Atualizar o Desconto no Movimento de Estoque\r"
+                           "Pressione: F4 para Trocar a Venda da Loja"));
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+bool TFrmVenda::formKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edcliente) {
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this) < 0)
+            dialogs::inform(kNotAvailable);
+        return true;
+    }
+    return FormBase::formKeyPress(event);
+}
+
+void TFrmVenda::FormShow() {
+    dialogs::attempt([&] {
+        cbtipo->clear();
+        QStringList kinds = SalesBrowserQuery::paymentKinds(dm->ZConnection1);
+        kinds.sort();
+        cbtipo->addItems(kinds);
+        cbtipo->setCurrentIndex(-1);
+        cbtipo->setEditText(QString());
+        SalesBrowserQuery::dropNumberless(dm->ZConnection1);
+        medatainicial->setDate(Clock::today());
+        medatafinal->setDate(Clock::today());
+        dm->reopen(dm->parametros);
+        qrconsulta_->close();
+        dm->movestoque.close();
+        dm->movvenda.close();
+    });
+    bt1Click();
+}
+
+void TFrmVenda::bt1Click() {
+    SalesBrowserQuery::Filter f;
+    f.vendaI = edvenda->text().trimmed();
+    const QString kind = cbtipo->currentText().trimmed();
+    if (!kind.isEmpty())
+        f.formapagto = kind.left(2);
+    if (!medatainicial->isBlank() && !medatafinal->isBlank()) {
+        f.start = medatainicial->date();
+        f.end = medatafinal->date();
+        if (!f.start.isValid() || !f.end.isValid()) {
+            dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
+            (f.start.isValid() ? medatafinal : medatainicial)->setFocus();
+            return;
+        }
+    }
+    if (!edcliente->text().trimmed().isEmpty()) {
+        f.cliente = ParseTypedCode(edcliente->text());
+        if (!f.cliente) {
+            dialogs::inform(QStringLiteral("Cliente não Localizado"));
+            edcliente->setFocus();
+            return;
+        }
+    }
+    lastFilter_ = f;
+    if (dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, f); }))
+        DBGrid1->setFocus();
+}
+
+QString TFrmVenda::chosenSale() const {
+    const Query& list = *qrconsulta_;
+    if (!list.isActive() || list.recNo() < 1)
+        return QString();
+    const Field* f = list.findField(QStringLiteral("vendaI"));
+    return f ? f->asString() : QString();
+}
+
+void TFrmVenda::btexcluirClick() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    SaleCancellation::Outcome outcome = SaleCancellation::Outcome::NotConfirmed;
+    SaleCancellation::Request request;
+    request.vendaI = vendaI;
+    if (!dialogs::attempt([&] { outcome = SaleCancellation(*dm).ExcluirVenda(request); }))
+        return;
+    // The cancelled sale leaves the list.
+    if (outcome == SaleCancellation::Outcome::Cancelled)
+        dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, lastFilter_); });
+}
+
+void TFrmVenda::DataSource1DataChange() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty()) {
+        qrMovEstoque_->close();
+        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), 0));
+        return;
+    }
+    dialogs::attempt([&] {
+        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"),
+                                     SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
+    });
+}
+
+void TFrmVenda::btrelatorioClick() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    std::optional<SaleReceipt> receipt;
+    SaleNoteReprint::Request request;
+    request.vendaI = vendaI;
+    // The exits a sale lacked are written and committed before the preview.
+    if (!dialogs::attempt([&] { receipt = SaleNoteReprint(*dm).reprint(request); }))
+        return;
+    DataSource1DataChange();
+    SaleReceiptReport report(*receipt);
+    reports::preview(ReportDocument(report), this);
+}
+
+void TFrmVenda::AtualizarDescontosnosItens1Click() {
+    const QString vendaI = chosenSale();
+    if (vendaI.isEmpty())
+        return;
+    if (dialogs::attempt([&] { SaleDiscountSpread(*dm).AtualizarDescontoItens(vendaI); }))
+        DataSource1DataChange();
+}
+
+void TFrmVenda::medatainicialExit() {
+    if (!medatainicial->isBlank() && !medatainicial->date().isValid()) {
+        dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
+        medatainicial->setFocus();
+    }
+}
+
+void TFrmVenda::medatafinalExit() {
+    if (medatafinal->isBlank())
+        return;
+    if (!medatafinal->date().isValid()) {
+        dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
+        medatafinal->setFocus();
+        return;
+    }
+    if (medatainicial->date().isValid() && medatafinal->date() < medatainicial->date()) {
+        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"), kAttention);
+        medatainicial->clear();
+        medatafinal->clear();
+        medatainicial->setFocus();
+    }
+}
+
+void TFrmVenda::edclienteExit() {
+    if (edcliente->text().trimmed().isEmpty()) {
+        lbcliente->clear();
+        return;
+    }
+    std::optional<QString> name;
+    if (const std::optional<int> code = ParseTypedCode(edcliente->text()))
+        if (!dialogs::attempt(
+                [&] { name = SalesBrowserQuery::clientName(dm->ZConnection1, *code); }))
+            return;
+    if (!name) {
+        dialogs::inform(QStringLiteral("Cliente não Localizado"));
+        edcliente->setFocus();
+        return;
+    }
+    lbcliente->setText(*name);
+}
+
+void TFrmVenda::mevenctoExit() {
+    if (mevencto->isBlank())
+        return;
+    const QDate vencto = mevencto->date();
+    if (!vencto.isValid()) {
+        dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
+        mevencto->setFocus();
+        return;
+    }
+    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Gerar Boleto")))
+        return;
+    GroupedBankSlip::Request request{edcliente->text(), vencto, {}};
+    Query& list = *qrconsulta_;
+    if (list.isActive()) {
+        const int number = list.findField(QStringLiteral("vendaI"))->index();
+        const int client = list.findField(QStringLiteral("cliente"))->index();
+        const int total = list.findField(QStringLiteral("total"))->index();
+        for (int row = 0, n = list.recordCount(); row < n; ++row)
+            request.sales.push_back({list.valueAt(row, number).toString(),
+                                     list.valueAt(row, client).toInt(),
+                                     list.valueAt(row, total).toDouble()});
+    }
+    GroupedBankSlip::Result result;
+    if (!dialogs::attempt([&] { result = GroupedBankSlip(*dm).run(request); }))
+        return;
+    if (!result.refusal.isEmpty()) {
+        dialogs::inform(result.refusal);
+        (result.refusal.startsWith(QStringLiteral("Cliente")) ? edcliente : mevencto)->setFocus();
+        return;
+    }
+    // The title is written: the date is spent, so leaving the field again
+    // does not group the sales a second time.
+    mevencto->clear();
+    if (!openBankSlips(result.groupNumber))
+        return;
+    dialogs::inform(QStringLiteral("Operação Realizada com Sucesso!"));
+}
+
+bool TFrmVenda::openBankSlips(const QString& doc) {
+    QDialog* slips = WindowRegistry::create(QStringLiteral("TFrmRelReceber"), this);
+    if (!slips) {
+        dialogs::inform(kNotAvailable);
+        return false;
+    }
+    if (auto* eddoc = slips->findChild<QLineEdit*>(QStringLiteral("eddoc")))
+        eddoc->setText(doc);
+    slips->exec();
+    delete slips;
+    return true;
+}
+
+void TFrmVenda::btgravarClick() {
+    NfceTextList::Result result;
+    if (!dialogs::attempt([&] {
+            result = NfceTextList::write(*qrconsulta_, {medatainicial->text(), medatafinal->text(),
+                                                        session().stockLocation()});
+        }))
+        return;
+    if (result.refusal.isEmpty())
+        return;
+    if (result.refusal == QStringLiteral("Período Inválido"))
+        dialogs::inform(result.refusal);
+    else
+        dialogs::error(result.refusal, kAttention);
+    medatainicial->setFocus();
+}
+
+void TFrmVenda::runCommand(const QString& name) {
+    if (WindowRegistry::open(name, this) == WindowRegistry::OpenResult::NotAvailable)
+        dialogs::inform(kNotAvailable);
+}
+
+void TFrmVenda::btnfClick() {
+    runCommand(QStringLiteral("TFrmVenda.btnfClick"));
+}
+
+void TFrmVenda::BitBtn4Click() {
+    runCommand(QStringLiteral("TFrmVenda.BitBtn4Click"));
+}
+
+void TFrmVenda::BitBtn5Click() {
+    runCommand(QStringLiteral("TFrmVenda.BitBtn5Click"));
+}
+
+void TFrmVenda::BitBtn6Click() {
+    ReconnectDatabase();
+}
+
+} // namespace qv

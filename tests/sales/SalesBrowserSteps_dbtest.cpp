@@ -1,0 +1,321 @@
+// The sales browser's steps against the private server: the filtered list
+// and the movements of a sale, the grouped bank-slip title and the NFC-e
+// text list.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/db/Query.h"
+#include "platform/files/DataFolder.h"
+#include "platform/locale/Clock.h"
+#include "sales/GroupedBankSlip.h"
+#include "sales/NfceTextList.h"
+#include "sales/SalesBrowserQuery.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+namespace {
+
+class SalesBrowserStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+        session().reset();
+        session().setUserName(QStringLiteral("ANA"));
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        for (const char* t :
+             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET contabanco = 'BB01'"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES "
+                           "(10, 'F', 'MARIA'), (11, 'F', 'JOSE')"));
+        run(QStringLiteral(
+            "INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, fechada, "
+            "data, local, protocolo_nfce) VALUES "
+            "('005-000563', 'FD', 10, 100, 0, 100, 'S', '2025-03-05', '1', NULL), "
+            "('005-000564', 'FD', 10, 70, 0, 70, 'S', '2025-03-05', '1', NULL), "
+            "('005-000565', 'AV', 11, 30, 0, 30, 'S', '2025-03-04', '1', NULL), "
+            "('005-000566', 'AV', 10, 99, 0, 99, 'N', '2025-03-05', '1', NULL), "
+            "('005-000567', 'CC', 10, 99, 0, 99, 'C', '2025-03-05', '1', NULL), "
+            "('', 'AV', 10, 0, 0, 0, 'N', '2025-03-05', '1', NULL)"));
+    }
+    void TearDown() override {
+        Clock::reset();
+        session().reset();
+    }
+    QSqlQuery run(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.run(sql, v);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.scalar(sql, v);
+    }
+    static QStringList numbers(Query& q) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("vendaI")).asString();
+        return out;
+    }
+    std::unique_ptr<Tdm> db;
+};
+
+TEST_F(SalesBrowserStepsTest, ListFiltersCombine) {
+    using F = SalesBrowserQuery::Filter;
+    const QDate day(2025, 3, 5), before(2025, 3, 4);
+    struct Case {
+        const char* name;
+        F filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the day, closed only",
+         F{{}, {}, day, day, {}},
+         {QStringLiteral("005-000563"), QStringLiteral("005-000564")}},
+        {"no period: every closed sale by date",
+         F{},
+         {QStringLiteral("005-000565"), QStringLiteral("005-000563"),
+          QStringLiteral("005-000564")}},
+        {"a number alone",
+         F{QStringLiteral("005-000564"), {}, {}, {}, {}},
+         {QStringLiteral("005-000564")}},
+        {"a number outside the period",
+         F{QStringLiteral("005-000564"), {}, before, before, {}},
+         {}},
+        {"a kind", F{{}, QStringLiteral("AV"), before, day, {}}, {QStringLiteral("005-000565")}},
+        {"a client", F{{}, {}, before, day, 11}, {QStringLiteral("005-000565")}},
+        {"a number of another client", F{QStringLiteral("005-000563"), {}, {}, {}, 11}, {}},
+        {"a number typed as SQL", F{QStringLiteral("x' or '1'='1"), {}, {}, {}, {}}, {}},
+    };
+    Query list(db->ZConnection1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesBrowserQuery::openList(list, c.filter);
+        EXPECT_EQ(numbers(list), c.expected);
+    }
+    SalesBrowserQuery::openList(list, F{QStringLiteral("005-000563"), {}, {}, {}, {}});
+    EXPECT_EQ(list.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("MARIA"));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("FATURADO"));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("total")).displayText(), QStringLiteral("100,00"));
+}
+
+TEST_F(SalesBrowserStepsTest, MovementsOfOneSaleAndTheirTotal) {
+    run(QStringLiteral("INSERT INTO produtos (codigo, nome, ncm) VALUES (101, 'ARMACAO', "
+                       "'90031100'), (102, 'LENTE', '90015000')"));
+    run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, qtd, VlrUnit, "
+        "VlrTotal) VALUES "
+        "('005-000563', 10, 101, '2025-03-05', 'SV', 3, 10.1, 30.3), "
+        "('005-000563', 21, 102, '2025-03-05', 'SB', 1, 0.1, 0.1), "
+        "('005-000563', 10, 102, '2025-03-05', 'SV', 2, 0.1, 0.2), "
+        "('005-0005631', 10, 101, '2025-03-05', 'SV', 1, 50, 50)"));
+    Query movements(db->ZConnection1);
+    EXPECT_DOUBLE_EQ(SalesBrowserQuery::openMovements(movements, QStringLiteral("005-000563")),
+                     30.6);
+    EXPECT_EQ(movements.recordCount(), 3);
+    EXPECT_EQ(movements.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("ARMACAO"));
+    EXPECT_DOUBLE_EQ(SalesBrowserQuery::openMovements(movements, QStringLiteral("005-000999")),
+                     0.0);
+    EXPECT_EQ(movements.recordCount(), 0);
+}
+
+TEST_F(SalesBrowserStepsTest, NumberlessRowsGoAndKindsAndClientsAreRead) {
+    SalesBrowserQuery::dropNumberless(db->ZConnection1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE vendaI = ''")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda")).toInt(), 5);
+    EXPECT_TRUE(SalesBrowserQuery::paymentKinds(db->ZConnection1)
+                    .contains(QStringLiteral("FD - FATURADO")));
+    EXPECT_EQ(SalesBrowserQuery::clientName(db->ZConnection1, 11), QStringLiteral("JOSE"));
+    EXPECT_FALSE(SalesBrowserQuery::clientName(db->ZConnection1, 12).has_value());
+}
+
+class GroupedBankSlipTest : public SalesBrowserStepsTest {
+protected:
+    void SetUp() override {
+        SalesBrowserStepsTest::SetUp();
+        // Two open titles of the listed sales, one settled; titles that only
+        // look alike: another client's, the six digits alone, a longer number.
+        run(QStringLiteral(
+            "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, pgto) "
+            "VALUES "
+            "(10, 'FD', '005-000563', '2025-03-05', '2025-04-04', 50, 50, NULL), "
+            "(10, 'FD', '005-000564-1', '2025-03-05', '2025-04-04', 70, 70, NULL), "
+            "(10, 'FD', '005-000564-2', '2025-03-05', '2025-05-04', 30, 30, '2025-03-05'), "
+            "(11, 'FD', '005-000563', '2025-03-05', '2025-04-04', 5, 5, NULL), "
+            "(10, 'FD', '000563', '2025-03-05', '2025-04-04', 6, 6, NULL), "
+            "(10, 'FD', '005-0005631', '2025-03-05', '2025-04-04', 7, 7, NULL)"));
+    }
+    GroupedBankSlip::Request request(const QString& cliente) {
+        return {cliente,
+                QDate(2025, 4, 10),
+                {{QStringLiteral("005-000563"), 10, 100}, {QStringLiteral("005-000564"), 10, 70}}};
+    }
+    int titles() { return scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber")).toInt(); }
+};
+
+TEST_F(GroupedBankSlipTest, OneTitleForTheOpenTitlesOfTheListedSales) {
+    const GroupedBankSlip::Result r = GroupedBankSlip(*db).run(request(QStringLiteral("10")));
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(r.groupNumber, QStringLiteral("050325 140709"));
+    EXPECT_DOUBLE_EQ(r.amount, 120.0);
+
+    QSqlQuery t = run(QStringLiteral("SELECT cliente, tipo, emissao, vencto, valor, liquido, "
+                                     "localcob, obs FROM docreceber WHERE doc = ?"),
+                      {r.groupNumber});
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.value(0).toInt(), 10);
+    EXPECT_EQ(t.value(1).toString(), QStringLiteral("BB"));
+    EXPECT_EQ(t.value(2).toDate(), QDate(2025, 3, 5));
+    EXPECT_EQ(t.value(3).toDate(), QDate(2025, 4, 10));
+    EXPECT_DOUBLE_EQ(t.value(4).toDouble(), 120.0);
+    EXPECT_DOUBLE_EQ(t.value(5).toDouble(), 120.0);
+    EXPECT_EQ(t.value(6).toString(), QStringLiteral("BB01"));
+    EXPECT_EQ(t.value(7).toString(), QStringLiteral("Vendas: 005-000563 | 005-000564 | "));
+    EXPECT_FALSE(t.next());
+
+    QSqlQuery kept =
+        run(QStringLiteral("SELECT cliente, doc FROM docreceber WHERE doc <> ? ORDER BY valor"),
+            {r.groupNumber});
+    QStringList left;
+    while (kept.next())
+        left << kept.value(0).toString() + QLatin1Char('/') + kept.value(1).toString();
+    EXPECT_EQ(left,
+              (QStringList{QStringLiteral("11/005-000563"), QStringLiteral("10/000563"),
+                           QStringLiteral("10/005-0005631"), QStringLiteral("10/005-000564-2")}));
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE venda_agrupada = ?"),
+                     {r.groupNumber})
+                  .toInt(),
+              2);
+    QSqlQuery a = run(QStringLiteral("SELECT rotina, operacao, historico, favorecido, valor, "
+                                     "operador FROM rastro ORDER BY operacao DESC, historico"));
+    QStringList audit;
+    while (a.next())
+        audit << QStringList{a.value(0).toString(),
+                             a.value(1).toString(),
+                             a.value(2).toString(),
+                             a.value(3).toString(),
+                             QString::number(a.value(4).toDouble()),
+                             a.value(5).toString()}
+                     .join(QLatin1Char('|'));
+    EXPECT_EQ(
+        audit,
+        (QStringList{QStringLiteral("DOC. RECEBER|I|VENDAS AGRUPADAS: 005-000563 | 005-000564 | "
+                                    "|10|120|ANA"),
+                     QStringLiteral("DOC. RECEBER|E|VENDA AGRUPADA: 005-000563|10|100|ANA"),
+                     QStringLiteral("DOC. RECEBER|E|VENDA AGRUPADA: 005-000564|10|70|ANA")}));
+}
+
+TEST_F(GroupedBankSlipTest, RefusalsChangeNothing) {
+    struct Case {
+        const char* cliente;
+        bool emptyList;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, "Cliente não Localizado"},
+        {"1O", false, "Cliente não Localizado"},
+        {"99", false, "Cliente não Localizado"},
+        {"10", true, "Nenhuma Venda Listada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cliente);
+        GroupedBankSlip::Request req = request(QString::fromLatin1(c.cliente));
+        if (c.emptyList)
+            req.sales.clear();
+        EXPECT_EQ(GroupedBankSlip(*db).run(req).refusal, QString::fromUtf8(c.message));
+        EXPECT_EQ(titles(), 6);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE venda_agrupada IS NOT NULL"))
+                .toInt(),
+            0);
+    }
+}
+
+TEST_F(GroupedBankSlipTest, AFailureKeepsTheTitles) {
+    // A `venda` that cannot be updated fails the step after the titles went.
+    run(QStringLiteral("CREATE TRIGGER venda_refuse BEFORE UPDATE ON venda FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    EXPECT_ANY_THROW(GroupedBankSlip(*db).run(request(QStringLiteral("10"))));
+    run(QStringLiteral("DROP TRIGGER venda_refuse"));
+    EXPECT_EQ(titles(), 6);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE tipo = 'BB'")).toInt(),
+              0);
+}
+
+class NfceTextListTest : public SalesBrowserStepsTest {
+protected:
+    void SetUp() override {
+        SalesBrowserStepsTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        SetDataFolder(folder.path());
+        run(QStringLiteral("UPDATE formapagto SET descricao = 'CARTÃO CRÉDITO' WHERE codigo = "
+                           "'CC'"));
+        // 005-000563 carries a protocol, 005-000564 has none, 005-000571 is
+        // of location 2 and 005-000572 falls after the period.
+        run(QStringLiteral("UPDATE venda SET formapagto = 'CC', total = 1234.5, protocolo_nfce = "
+                           "'135250000012345' WHERE vendaI = '005-000563'"));
+        run(QStringLiteral(
+            "INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, fechada, "
+            "data, local, protocolo_nfce) VALUES "
+            "('005-000571', 'CC', 10, 10, 0, 10, 'S', '2025-03-06', '2', '135250000099999'), "
+            "('005-000572', 'CC', 10, 10, 0, 10, 'S', '2025-04-01', '1', '135250000088888')"));
+    }
+    void TearDown() override {
+        SetDataFolder(QString());
+        SalesBrowserStepsTest::TearDown();
+    }
+    QByteArray file() {
+        QFile f(DataFilePath(QLatin1String(NfceTextList::kFileName)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(NfceTextListTest, OneFixedWidthLinePerSaleWithAProtocol) {
+    Query list(db->ZConnection1);
+    const NfceTextList::Result r = NfceTextList::write(
+        list, {QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"), QStringLiteral("1")});
+    ASSERT_TRUE(r.refusal.isEmpty());
+    EXPECT_EQ(r.lines, 1);
+    const QByteArray expected = QByteArray("005-000563;CART\xC3O CR\xC9"
+                                           "DITO ;05/03/2025;"
+                                           "135250000012345;135250000012345") +
+                                QByteArray(30, ' ') + ";1.234,50" + QByteArray(8, ' ') + ";\r\n";
+    EXPECT_EQ(expected.size(), 119);
+    EXPECT_EQ(file(), expected);
+    EXPECT_EQ(numbers(list), QStringList{QStringLiteral("005-000563")});
+
+    // An empty period truncates the file and empties the list.
+    NfceTextList::write(
+        list, {QStringLiteral("01/01/2025"), QStringLiteral("31/01/2025"), QStringLiteral("1")});
+    EXPECT_EQ(file(), QByteArray());
+    EXPECT_EQ(list.recordCount(), 0);
+}
+
+TEST_F(NfceTextListTest, APeriodWithABlankEndIsRefused) {
+    const QString blank = QStringLiteral("  /  /    ");
+    struct Case {
+        QString start, end;
+        const char* message;
+    };
+    const Case cases[] = {
+        {blank, blank, "Período Inválido"},
+        {QStringLiteral("01/03/2025"), blank, "Período Inválido"},
+        {blank, QStringLiteral("31/03/2025"), "Período Inválido"},
+        {QStringLiteral("31/02/2025"), QStringLiteral("31/03/2025"), "Data Inválida!"},
+    };
+    Query list(db->ZConnection1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + "-" + c.end.toStdString());
+        EXPECT_EQ(NfceTextList::write(list, {c.start, c.end, QStringLiteral("1")}).refusal,
+                  QString::fromUtf8(c.message));
+        EXPECT_EQ(file(), QByteArray("missing"));
+    }
+}
+
+} // namespace

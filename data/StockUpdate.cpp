@@ -32,22 +32,13 @@ StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& 
     return moveStocks(connection, {movement}).front();
 }
 
-std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
-                                                 const std::vector<StockMovement>& movements) {
-    std::vector<StockChange> changes;
-    if (movements.empty())
-        return changes;
-    std::map<int, double> stock;
-    for (const StockMovement& m : movements)
-        stock.emplace(m.produto, 0.0);
+std::map<int, double> StockUpdate::lockStocks(Connection& connection, std::map<int, double> stock) {
     QStringList marks;
     QVariantList codes;
     for (const auto& [product, ignored] : stock) {
         marks << QStringLiteral("?");
         codes << product;
     }
-    TransactionGuard guard(connection);
-    // Lock first: the movement rows and the new stock belong together.
     QSqlQuery q = connection.run(QStringLiteral("SELECT codigo, estoque FROM produtos WHERE codigo "
                                                 "IN (%1) ORDER BY codigo FOR UPDATE")
                                      .arg(marks.join(QLatin1Char(','))),
@@ -61,6 +52,20 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
     for (const auto& [product, ignored] : stock)
         if (!found.count(product))
             throw DatabaseError(QStringLiteral("Produto não Localizado: %1").arg(product));
+    return stock;
+}
+
+std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
+                                                 const std::vector<StockMovement>& movements) {
+    std::vector<StockChange> changes;
+    if (movements.empty())
+        return changes;
+    std::map<int, double> stock;
+    for (const StockMovement& m : movements)
+        stock.emplace(m.produto, 0.0);
+    TransactionGuard guard(connection);
+    // Lock first: the movement rows and the new stock belong together.
+    stock = lockStocks(connection, std::move(stock));
     changes.reserve(movements.size());
     for (StockMovement row : movements) {
         if (row.Tipo.isEmpty())
@@ -72,6 +77,28 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
         Procedures::sp_i_movestoque(connection, row);
         Procedures::sp_a_produtosest(connection, row.produto, change.after);
         stock[row.produto] = change.after;
+        changes.push_back(change);
+    }
+    guard.commit();
+    return changes;
+}
+
+std::vector<StockChange>
+StockUpdate::changeStocks(Connection& connection,
+                          const std::vector<std::pair<int, double>>& deltas) {
+    std::vector<StockChange> changes;
+    if (deltas.empty())
+        return changes;
+    std::map<int, double> stock;
+    for (const auto& [product, delta] : deltas)
+        stock.emplace(product, 0.0);
+    TransactionGuard guard(connection);
+    stock = lockStocks(connection, std::move(stock));
+    changes.reserve(deltas.size());
+    for (const auto& [product, delta] : deltas) {
+        StockChange change{product, stock[product], stock[product] + delta};
+        Procedures::sp_a_produtosest(connection, product, change.after);
+        stock[product] = change.after;
         changes.push_back(change);
     }
     guard.commit();

@@ -2,6 +2,8 @@
 #include "data/StockMovement.h"
 #include "platform/db/Connection.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -42,8 +44,19 @@ public:
     static std::vector<StockChange> moveStocks(Connection& connection,
                                                const std::vector<StockMovement>& movements);
 
+    // Several stock changes (product, delta) in their order, with no
+    // movement rows: every product is locked first in one statement, in
+    // code order, as for moveStocks. One change per entry, in the same order.
+    static std::vector<StockChange> changeStocks(Connection& connection,
+                                                 const std::vector<std::pair<int, double>>& deltas);
+
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);
+
+private:
+    // The stock of each product, every row locked in code order. Throws
+    // DatabaseError when one of them does not exist.
+    static std::map<int, double> lockStocks(Connection& connection, std::map<int, double> stock);
 };
 
 } // namespace qv

@@ -1,0 +1,176 @@
+#include "sales/SaleCancellation.h"
+#include "data/AccessGate.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/StockUpdate.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/db/LikePattern.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QSqlQuery>
+#include <optional>
+
+namespace qv {
+namespace {
+
+QString letter(char c) {
+    return QString(QLatin1Char(c));
+}
+
+QString orSession(const QString& text, const QString& fallback) {
+    return text.isEmpty() ? fallback : text;
+}
+
+// The sale as its closed rows hold it (one row per payment kind).
+struct ClosedSale {
+    QDate data;
+    QString operador;
+    int cliente = 0;
+    double total = 0.0;
+};
+
+// The titles of a sale: its number alone or followed by "-" and the
+// instalment, whoever the debtor; "000563" of another seller or a longer
+// number sharing the digits are other documents.
+const QString kSaleTitles = QStringLiteral("(doc = ? OR doc LIKE ? ESCAPE '!')");
+
+QVariantList saleTitleValues(const QString& vendaI) {
+    return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
+}
+
+std::optional<ClosedSale> closedSale(Connection& c, const QString& vendaI, bool lock) {
+    QSqlQuery q = c.run(QStringLiteral("SELECT `data`, operador, cliente, total FROM venda WHERE "
+                                       "vendaI = ? AND fechada = ?") +
+                            (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                        {vendaI, letter(codes::SaleClosed)});
+    std::optional<ClosedSale> sale;
+    while (q.next()) {
+        if (!sale) {
+            sale = ClosedSale{q.value(0).toDate(), q.value(1).toString(), q.value(2).toInt(), 0.0};
+        }
+        sale->total += q.value(3).toDouble();
+    }
+    if (sale)
+        sale->total = RoundHalfAway(sale->total, 2);
+    return sale;
+}
+
+// A title with a settlement date or money received: the receivables must
+// undo that first, or the payment would vanish with the title.
+bool hasSettledTitle(Connection& c, const QString& vendaI) {
+    return c
+        .run(QStringLiteral("SELECT 1 FROM docreceber WHERE ") + kSaleTitles +
+                 QStringLiteral(" AND (pgto IS NOT NULL OR COALESCE(valorpago, 0) <> 0) "
+                                "LIMIT 1"),
+             saleTitleValues(vendaI))
+        .next();
+}
+
+const QString kSettledTitle =
+    QStringLiteral("Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
+
+} // namespace
+
+SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
+    Connection& c = dm_.ZConnection1;
+    const QString user = orSession(request.userName, session().userName());
+    const QString local = orSession(request.local, session().stockLocation());
+    const QString tradeName = orSession(request.tradeName, session().tradeName());
+
+    const std::optional<ClosedSale> found = closedSale(c, request.vendaI, false);
+    if (!found)
+        return Outcome::NotClosed;
+    if (request.access == Access::OperatorRule &&
+        !CodeSets::isManager(AccessGate(dm_).level(user, QStringLiteral("clientes"), true))) {
+        if (found->data != Clock::today()) {
+            dialogs::inform(QStringLiteral("Solicite o Cancelamento ao Gerente"));
+            return Outcome::Refused;
+        }
+        if (found->operador != user) {
+            dialogs::inform(
+                QStringLiteral("Solicite ao Operador da Venda o Cancelamento da Mesma"));
+            return Outcome::Refused;
+        }
+    }
+    if (hasSettledTitle(c, request.vendaI)) {
+        dialogs::inform(kSettledTitle);
+        return Outcome::Refused;
+    }
+    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar Venda")))
+        return Outcome::NotConfirmed;
+    // The message waits for the operator after the transaction has ended.
+    const Outcome outcome = cancel(request.vendaI, user, local, tradeName);
+    if (outcome == Outcome::Refused)
+        dialogs::inform(kSettledTitle);
+    return outcome;
+}
+
+SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const QString& user,
+                                                   const QString& local, const QString& tradeName) {
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    // Checked again under the lock: another counter may have cancelled the
+    // sale or settled a title while the question was open.
+    const std::optional<ClosedSale> sale = closedSale(c, vendaI, true);
+    if (!sale)
+        return Outcome::NotClosed;
+    if (hasSettledTitle(c, vendaI))
+        return Outcome::Refused;
+
+    // The exits go back into stock, one "ESTOQUE" row each.
+    const QVariantList exits = {vendaI, QString(codes::MoveSale), QString(codes::MoveBonus)};
+    const QString exitRows = QStringLiteral("documento = ? AND TipoMov IN (?, ?)");
+    std::vector<std::pair<int, double>> deltas;
+    QStringList documents;
+    QSqlQuery m = c.run(QStringLiteral("SELECT produto, qtd, documento FROM movestoque WHERE ") +
+                            exitRows + QStringLiteral(" ORDER BY produto, TipoMov"),
+                        exits);
+    while (m.next()) {
+        deltas.emplace_back(m.value(0).toInt(), m.value(1).toDouble());
+        documents << m.value(2).toString();
+    }
+    const std::vector<StockChange> changes = StockUpdate::changeStocks(c, deltas);
+
+    const QDateTime now = Clock::now();
+    const auto audit = [&](AuditRoutine rotina, char operacao, const QString& historico,
+                           const QVariant& favorecido, double valor, const QString& obs) {
+        AuditRow a;
+        a.rotina = rotina;
+        a.operacao = operacao;
+        a.historico = historico;
+        a.favorecido = favorecido;
+        a.valor = valor;
+        a.obs = obs;
+        a.data = now.date();
+        a.operador = user;
+        return a;
+    };
+    std::vector<AuditRow> audits;
+    for (size_t i = 0; i < changes.size(); ++i)
+        audits.push_back(
+            audit(AuditRoutine::Estoque, codes::AuditChange,
+                  QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
+                      QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].second) +
+                      QStringLiteral(" - Estoque Atual: ") + FloatToStr(changes[i].after),
+                  changes[i].product, 0.0, documents[static_cast<qsizetype>(i)]));
+    c.run(QStringLiteral("DELETE FROM movestoque WHERE ") + exitRows, exits);
+
+    c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles, saleTitleValues(vendaI));
+    const QString historico = QStringLiteral("CANCELAMENTO DA VENDA - ") + vendaI;
+    const QString obs = local + QStringLiteral(" - ") + tradeName;
+    audits.push_back(audit(AuditRoutine::DocReceber, codes::AuditDeletion, historico, sale->cliente,
+                           sale->total, obs));
+    c.run(QStringLiteral("UPDATE venda SET fechada = ? WHERE vendaI = ? AND fechada = ?"),
+          {letter(codes::SaleCancelled), vendaI, letter(codes::SaleClosed)});
+    audits.push_back(audit(AuditRoutine::Venda, codes::AuditCancellation, historico, sale->cliente,
+                           sale->total, obs));
+    AuditRow::writeAll(dm_, audits);
+    tx.commit();
+    return Outcome::Cancelled;
+}
+
+} // namespace qv

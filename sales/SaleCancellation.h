@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+
+namespace qv {
+
+class Tdm;
+
+// Cancelling a closed sale: its stock exits (sale and bonus) go back into
+// stock, its movements and its receivable titles (of any client: the
+// operator's card titles too) are deleted, its closed rows become cancelled
+// ('C') and the audit trail records it all.
+//
+// The sales browser applies the operator rule; the audit browser, which
+// only managers open, cancels through the same step without it. Either way
+// a sale with a settled title is refused, and the operator confirms first.
+//
+// Everything is one transaction: a failure at any step leaves the sale, its
+// stock, movements and titles as they were. The closed rows are locked
+// first, so a second cancellation of the same sale (another window, or a
+// repeat) finds nothing closed and does nothing.
+class SaleCancellation {
+public:
+    enum class Outcome {
+        Cancelled,
+        Refused,      // the access rule or a settled title; the operator was told why
+        NotConfirmed, // the operator answered No
+        NotClosed,    // no closed sale of that number (never closed, or cancelled already)
+    };
+
+    enum class Access {
+        OperatorRule, // a manager cancels any sale, others only their own of today
+        Manager,      // the caller has already let only managers in
+    };
+
+    struct Request {
+        QString vendaI;
+        Access access = Access::OperatorRule;
+        // The logged-in state; empty texts are taken from the session.
+        QString userName;  // the logged-in user
+        QString local;     // the stock location
+        QString tradeName; // the main window's trade name
+    };
+
+    explicit SaleCancellation(Tdm& dm) : dm_(dm) {}
+
+    // Checks, asks "Confirma Operação?" and cancels. Messages and the
+    // question go through the dialog service; nothing is written unless the
+    // outcome is Cancelled. Throws DatabaseError (nothing written) when a
+    // statement fails.
+    Outcome ExcluirVenda(const Request& request);
+
+private:
+    // The transaction, after the question: Refused when a title was settled
+    // meanwhile.
+    Outcome cancel(const QString& vendaI, const QString& user, const QString& local,
+                   const QString& tradeName);
+
+    Tdm& dm_;
+};
+
+} // namespace qv

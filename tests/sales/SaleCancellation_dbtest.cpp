@@ -1,0 +1,186 @@
+// Cancelling a closed sale against the server: who may, what goes back into
+// stock, which titles go, the audit trail, and the cancellation as one
+// transaction.
+#include "platform/db/DatabaseError.h"
+#include "sales/SaleCancellation.h"
+#include "tests/sales/ClosedSaleFixture.h"
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+using Outcome = SaleCancellation::Outcome;
+
+namespace {
+
+const QString kSale = QStringLiteral("005-000563");
+
+class SaleCancellationTest : public qv::test::ClosedSaleFixture {
+protected:
+    // Sale 005-000563: 30 × 101 by credit card in three instalments with
+    // card operator 9001, and a bonus flannel; client 10 also holds a title
+    // "000563" of that day and titles of other documents sharing the digits.
+    void SetUp() override {
+        ClosedSaleFixture::SetUp();
+        sale(kSale, QStringLiteral("CC"), 10, 300, 0);
+        movement(kSale, QStringLiteral("SV"), 101, 30, 10, 300);
+        movement(kSale, QStringLiteral("SB"), 401, 1, 0, 0, 21);
+        for (int i = 1; i <= 3; ++i)
+            title(9001, kSale + QStringLiteral("-%1").arg(i), 100);
+        for (const char* doc : {"000563", "001-000563", "005-0005631"})
+            title(10, QString::fromLatin1(doc), 50);
+    }
+
+    Outcome cancel(const QString& user,
+                   SaleCancellation::Access access = SaleCancellation::Access::OperatorRule) {
+        SaleCancellation::Request r;
+        r.vendaI = kSale;
+        r.access = access;
+        r.userName = user;
+        return SaleCancellation(*db).ExcluirVenda(r);
+    }
+
+    QStringList titles() { return rows(QStringLiteral("SELECT doc FROM docreceber ORDER BY doc")); }
+    // Everything a refused or failed cancellation must leave as it was.
+    void expectUntouched() {
+        EXPECT_EQ(stock(101), 10);
+        EXPECT_EQ(stock(401), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 2);
+        EXPECT_EQ(titles().size(), 6);
+        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"S"});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    }
+};
+
+TEST_F(SaleCancellationTest, ManagerCancelsStockTitlesAndAudit) {
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const DialogRequest& asked = dialogs.shown()[0];
+    EXPECT_EQ(asked.text, QStringLiteral("Confirma Operação?"));
+    EXPECT_EQ(asked.caption, QStringLiteral("Cancelar Venda"));
+    EXPECT_EQ(asked.icon, DialogIcon::Question);
+    EXPECT_EQ(asked.defaultButton, DialogResult::No);
+
+    EXPECT_EQ(stock(101), 40);
+    EXPECT_EQ(stock(401), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
+    // The card operator's titles go; documents merely sharing the digits stay.
+    EXPECT_EQ(titles(), (QStringList{"000563", "001-000563", "005-0005631"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT rotina, operacao, historico, favorecido, valor, obs, "
+                                  "operador, `data` FROM rastro ORDER BY rotina, favorecido")),
+              (QStringList{"DOC. RECEBER|E|CANCELAMENTO DA VENDA - 005-000563|10|300|1 - OTICA "
+                           "CENTRAL|GERENTE|2025-03-05",
+                           "ESTOQUE|A|Estoque Anterior: 10 - Cancel: 30 - Estoque Atual: "
+                           "40|101|0|005-000563|GERENTE|2025-03-05",
+                           "ESTOQUE|A|Estoque Anterior: 4 - Cancel: 1 - Estoque Atual: "
+                           "5|401|0|005-000563|GERENTE|2025-03-05",
+                           "VENDA|C|CANCELAMENTO DA VENDA - 005-000563|10|300|1 - OTICA "
+                           "CENTRAL|GERENTE|2025-03-05"}));
+
+    // A second cancellation finds nothing closed: no question, no change.
+    dialogs.clear();
+    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::NotClosed);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(stock(101), 40);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 4);
+}
+
+TEST_F(SaleCancellationTest, AccessRule) {
+    const QString manager = QStringLiteral("Solicite o Cancelamento ao Gerente");
+    const QString owner = QStringLiteral("Solicite ao Operador da Venda o Cancelamento da Mesma");
+    const auto Rule = SaleCancellation::Access::OperatorRule;
+    const auto Manager = SaleCancellation::Access::Manager;
+    struct Case {
+        const char* user;
+        QDate date;
+        const char* operador;
+        SaleCancellation::Access access;
+        std::optional<DialogResult> answer; // to "Confirma Operação?", when asked
+        Outcome outcome;
+        QString refusal;
+    };
+    const QDate yesterday = today.addDays(-1);
+    const Case cases[] = {
+        {"BETO", yesterday, "BETO", Rule, {}, Outcome::Refused, manager},
+        {"BETO", today, "ANA", Rule, {}, Outcome::Refused, owner},
+        {"BETO", today, "BETO", Rule, DialogResult::No, Outcome::NotConfirmed, {}},
+        {"BETO", today, "BETO", Rule, DialogResult::Yes, Outcome::Cancelled, {}},
+        {"GERENTE", yesterday, "ANA", Rule, DialogResult::Yes, Outcome::Cancelled, {}},
+        // The audit browser, open to managers only, skips the rule.
+        {"BETO", yesterday, "ANA", Manager, DialogResult::Yes, Outcome::Cancelled, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.operador + " " +
+                     c.date.toString(Qt::ISODate).toStdString());
+        run(QStringLiteral("UPDATE venda SET fechada = 'S', `data` = ?, operador = ?"),
+            {c.date, QString::fromLatin1(c.operador)});
+        ScriptedDialogs dialogs;
+        dialogs.answer(c.answer.value_or(DialogResult::Ok));
+        EXPECT_EQ(cancel(QString::fromLatin1(c.user), c.access), c.outcome);
+        if (c.outcome == Outcome::Cancelled) {
+            EXPECT_EQ(stock(101), 40);
+            EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
+            SetUp(); // the sale afresh for the next case
+            continue;
+        }
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_EQ(dialogs.shown()[0].text, c.refusal);
+            EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+            EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Information);
+        }
+        expectUntouched();
+    }
+}
+
+TEST_F(SaleCancellationTest, SettledTitleRefusesTheCancellation) {
+    struct Case {
+        const char* name;
+        const char* doc;
+        const char* settle;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"instalment settled", "005-000563-2", "pgto = '2025-03-05'", true},
+        {"money received without a date", "005-000563-3", "valorpago = 40", true},
+        {"another document's settled title", "000563", "pgto = '2025-03-05'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE docreceber SET ") + QLatin1String(c.settle) +
+                QStringLiteral(" WHERE doc = ?"),
+            {QString::fromLatin1(c.doc)});
+        ScriptedDialogs dialogs;
+        if (!c.refused) {
+            dialogs.answer(DialogResult::Yes);
+            EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+            EXPECT_TRUE(titles().contains(QString::fromLatin1(c.doc)));
+            continue;
+        }
+        dialogs.answer(DialogResult::Ok);
+        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{"Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos"});
+        expectUntouched();
+        SetUp();
+    }
+}
+
+TEST_F(SaleCancellationTest, FailureAfterTheFirstStockChangeChangesNothing) {
+    // Products are changed in code order: 101 is back in stock when 401 fails.
+    run(QStringLiteral("CREATE TRIGGER fail_stock_401 BEFORE UPDATE ON produtos FOR EACH ROW "
+                       "BEGIN IF NEW.codigo = 401 THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'falha'; END IF; END"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_THROW(cancel(QStringLiteral("GERENTE")), DatabaseError);
+    expectUntouched();
+
+    run(QStringLiteral("DROP TRIGGER fail_stock_401"));
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+    EXPECT_EQ(stock(101), 40);
+}
+
+} // namespace

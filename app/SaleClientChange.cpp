@@ -17,7 +17,13 @@ constexpr qsizetype NumberStart = 14;
 
 std::optional<QString> SaleClientChange::saleOf(const QString& historico,
                                                 const QVariant& favorecido) {
-    if (!historico.startsWith(FinalVenda) || favorecido.isNull() || favorecido.toInt() != 0)
+    if (favorecido.isNull() || favorecido.toInt() != 0)
+        return std::nullopt;
+    return saleNumberOf(historico);
+}
+
+std::optional<QString> SaleClientChange::saleNumberOf(const QString& historico) {
+    if (!historico.startsWith(FinalVenda))
         return std::nullopt;
     const qsizetype blank = historico.indexOf(QLatin1Char(' '), NumberStart);
     const QString sale = historico.mid(NumberStart, blank < 0 ? -1 : blank - NumberStart).trimmed();

@@ -16,9 +16,12 @@ public:
 
     explicit SaleClientChange(Tdm& dm) : dm_(dm) {}
 
-    // The sale number of a "FINAL VENDA - <number>" history of a row whose
-    // payee is 0; nothing for any other row. The number runs to the next
-    // blank, so longer numbers ("1234-1000000") are read whole.
+    // The sale number of a "FINAL VENDA - <number>" history; nothing for any
+    // other history. The number runs to the next blank, so longer numbers
+    // ("1234-1000000") are read whole.
+    static std::optional<QString> saleNumberOf(const QString& historico);
+    // The same for a row whose payee is 0 (a sale closed without client);
+    // nothing for any other row.
     static std::optional<QString> saleOf(const QString& historico, const QVariant& favorecido);
 
     // Gives the sale of the row the client typed. A code that is not a whole

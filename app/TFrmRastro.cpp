@@ -15,6 +15,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/PeriodChecks.h"
 #include "routines/AmountText.h"
+#include "sales/SaleCancellation.h"
 #include "sales/ShopHeading.h"
 
 #include <QAction>
@@ -80,7 +81,7 @@ TFrmRastro::TFrmRastro(QWidget* parent) : FormBase(parent) {
              QStringLiteral("Op"), QStringLiteral("Histórico"), QStringLiteral("Observação")});
         dm->rastro.setDisplayFormat(QStringLiteral("valor"), QStringLiteral("#,##0.00"));
     }
-    const int widths[] = {75, 65, 100, 100, 70, 80, 30, 330, 260};
+    const int widths[] = {85, 65, 100, 105, 80, 80, 30, 330, 260};
     for (int i = 0; i < int(std::size(widths)); ++i)
         DBGrid1->setColumnWidth(i, widths[i]);
 
@@ -264,7 +265,22 @@ void TFrmRastro::AlterarFavorecido1Click() {
 }
 
 void TFrmRastro::CancelarVenda1Click() {
-    dialogs::inform(QStringLiteral("Cancelamento de venda ainda não disponível nesta janela"));
+    Query& rastro = dm->rastro;
+    if (!rastro.isActive() || rastro.isEmpty())
+        return;
+    const std::optional<QString> sale =
+        SaleClientChange::saleNumberOf(rastro.fieldByName(QStringLiteral("historico")).asString());
+    if (!sale)
+        return;
+    dialogs::attempt([&] {
+        // Only managers open this window: no operator rule. The step asks
+        // for the confirmation and refuses a sale with a settled title.
+        SaleCancellation::Request request;
+        request.vendaI = *sale;
+        request.access = SaleCancellation::Access::Manager;
+        if (SaleCancellation(*dm).ExcluirVenda(request) == SaleCancellation::Outcome::Cancelled)
+            rastro.close(); // the grid stays empty until the next search
+    });
 }
 
 } // namespace qv

@@ -55,8 +55,6 @@ protected:
         for (const MenuEntry& e : MainMenuTable::entries())
             if (!e.target.isEmpty() && e.target.startsWith(QLatin1String("TFrm")))
                 registerFake(e.target);
-        // One window that no issue has built yet.
-        WindowRegistry::unregister(QStringLiteral("TFrmRastro"));
     }
     static void TearDownTestSuite() {
         dm = nullptr;
@@ -133,7 +131,8 @@ TEST_F(MainMenuTest, GatesOfTheEntries) {
         {"", "", "AlterarSenha1Click", "TFrmAlterarSenha", nullptr},
         {"", "", "btfuncionariosClick", "TFrmTrocaReclam", nullptr},
         {"", "", "AniversariantesdoMs1Click", "TFrmAnivMes", nullptr},
-        {"usuarios", "5", "Rastro1Click", nullptr, "Janela ainda não disponível"},
+        {"usuarios", "5", "Rastro1Click", "TFrmRastro", nullptr},
+        {"usuarios", "4", "Rastro1Click", nullptr, "Acesso não Permitido"},
         {"", "", "ImportarServios1Click", nullptr, "Janela ainda não disponível"},
     };
     for (const GateCase& c : cases) {

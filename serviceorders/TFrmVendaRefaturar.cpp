@@ -100,7 +100,7 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
                                   {QStringLiteral("Serviço"), QStringLiteral("Valor")});
     movvenda_.setDisplayFormat(QStringLiteral("total"), QStringLiteral("#,##0.00"));
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     edValSubtotal = moneyEdit("edValSubtotal", false);
     edValDesconto = moneyEdit("edValDesconto", true);

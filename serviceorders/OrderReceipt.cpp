@@ -91,17 +91,15 @@ private:
 
 AuditRow Receiving::audit(AuditRoutine rotina, char operacao, const QString& historico,
                           const QVariant& favorecido, double valor, const QString& obs) const {
-    AuditRow a;
-    a.rotina = rotina;
-    a.operacao = operacao;
-    a.historico = historico;
-    a.favorecido = favorecido;
-    a.valor = valor;
-    a.obs = obs;
-    a.data = today_;
-    a.hora = hora_;
-    a.operador = r_.operador;
-    return a;
+    return AuditRow{.rotina = rotina,
+                    .operacao = operacao,
+                    .historico = historico,
+                    .favorecido = favorecido,
+                    .valor = valor,
+                    .obs = obs,
+                    .data = today_,
+                    .hora = hora_,
+                    .operador = r_.operador};
 }
 
 void Receiving::lockOrder() {

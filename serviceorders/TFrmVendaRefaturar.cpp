@@ -7,6 +7,7 @@
 #include "platform/ui/BorderIcons.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/RowTextColour.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderReceiptReport.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,28 +29,6 @@ QV_REGISTER_WINDOW(TFrmVendaRefaturar);
 namespace {
 
 const QString kZero = QStringLiteral("0,00");
-
-// Orders dated before today in red, the others in black.
-class LateOrders : public QStyledItemDelegate {
-public:
-    LateOrders(Query& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const Field* data = list_.findField(QStringLiteral("data"));
-        if (!data)
-            return;
-        const QDate d = list_.valueAt(index.row(), data->index()).toDate();
-        const QColor colour =
-            d.isValid() && d < Clock::today() ? QColor(Qt::red) : QColor(Qt::black);
-        option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
-    }
-
-private:
-    Query& list_;
-};
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -87,7 +65,14 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setItemDelegate(new LateOrders(venda_, DBGrid1));
+    // Orders dated before today in red, the others in black.
+    DBGrid1->setItemDelegate(new RowTextColour(
+        [this](int row) {
+            const Field* data = venda_.findField(QStringLiteral("data"));
+            const QDate d = data ? venda_.valueAt(row, data->index()).toDate() : QDate();
+            return d.isValid() && d < Clock::today() ? QColor(Qt::red) : QColor(Qt::black);
+        },
+        DBGrid1));
     DBGrid1->setToolTip(
         QStringLiteral("Pressione F5 para Atualizar | DELETE para Excluir o Registro"));
     DBGrid1->setMouseTracking(true);

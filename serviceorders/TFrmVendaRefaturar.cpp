@@ -4,7 +4,6 @@
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/ui/BorderIcons.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/RowTextColour.h"
@@ -50,7 +49,9 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
       movvenda_(dm->ZConnection1, QStringLiteral("movvenda")) {
     setObjectName(QStringLiteral("FrmVendaRefaturar"));
     setWindowTitle(QStringLiteral("Caixa"));
-    BorderIcons::removeFrom(this);
+    // A fixed frame with the system menu only.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
 
     DBGrid1 = named(new QTableView(this), "DBGrid1");
     auto* listGrid = new GridBinder(DBGrid1, &venda_);
@@ -151,7 +152,7 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 3);
     layout->addLayout(values, 1);
-    resize(900, 560);
+    setFixedSize(900, 560);
 
     for (TEditAlinh* e :
          {edValDinheiro, eddeposito, edValDebito, edValCredito, edfaturado, edValCheque}) {

@@ -225,14 +225,15 @@ TEST_F(CashierTest, ConfirmingReceivesTheOrderAsTheEditsShowIt) {
     TFrmVendaRefaturar w;
     ASSERT_TRUE(qv::test::activate(w));
     choose(w, 124);
-    // A credit part typed and then cleared by Esc stays out of the receipt.
+    // A credit part that the accepted discount puts back to 0 stays out of
+    // the receipt.
     enter(w.edValDinheiro, QStringLiteral("50"), w.edValCredito);
     enter(w.edValCredito, QStringLiteral("50"), w.edValCheque);
-    QTest::keyClick(w.edValCheque, Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1);
-    choose(w, 124);
+    ASSERT_EQ(w.amounts().split().size(), 2u);
+    enter(w.edValDesconto, QStringLiteral("4"), w.edValTotal);
+    EXPECT_EQ(w.edValCredito->text(), QStringLiteral("0,00"));
     enter(w.edValDinheiro, QStringLiteral("120"), w.edValTroco);
-    EXPECT_EQ(w.edValTroco->text(), QStringLiteral("20,00"));
+    EXPECT_EQ(w.edValTroco->text(), QStringLiteral("24,00"));
 
     dialogs.answer(DialogResult::No);
     w.edValDesconto->setFocus();
@@ -249,10 +250,12 @@ TEST_F(CashierTest, ConfirmingReceivesTheOrderAsTheEditsShowIt) {
               0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(formapgto, ' ', total) FROM pedidospg"))
                   .toString(),
-              QStringLiteral("AV 100"));
+              QStringLiteral("AV 96"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT desconto FROM pedidos WHERE pedido = 124")).toDouble(),
+              4);
     ASSERT_EQ(reports.shown().size(), 1u);
     const QStringList printed = reports.last().layout.texts();
-    EXPECT_TRUE(printed.contains(QStringLiteral("DINHEIRO - 100,00")))
+    EXPECT_TRUE(printed.contains(QStringLiteral("DINHEIRO - 96,00")))
         << printed.join('|').toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("120,00")));
     EXPECT_TRUE(printed.contains(QStringLiteral("AJUSTE DE ARMACAO")));

@@ -121,6 +121,14 @@ TEST_F(OrderReceiptTest, CashOverTheTotalPaysTheTotalAndAReleasedOrderKeepsItsTe
     EXPECT_EQ(written(), QStringLiteral("0 1 0 1 2 10 3/2025-03-05/7"));
 }
 
+TEST_F(OrderReceiptTest, CashThatAllGoesBackAsChangeIsNoPayment) {
+    addOrder(124, {{201, 80}});
+    // 10 in cash and 100 on the card for 80: 30 of change, more than the cash.
+    receive(request(124, 80, 10, 100));
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapgto, total FROM pedidospg")),
+              QStringLiteral("CC 100"));
+}
+
 TEST_F(OrderReceiptTest, TitlesOfEachTermKind) {
     addOrder(124, {{201, 50}});
     OrderReceipt::Request r = request(124, 50, 0, 0);

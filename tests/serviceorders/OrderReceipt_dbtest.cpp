@@ -1,11 +1,15 @@
 // Receiving an order at the cashier against the private server.
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "serviceorders/OrderReceipt.h"
 #include "tests/serviceorders/CashierFixture.h"
+#include "tests/support/ServerState.h"
 
 #include <QSqlRecord>
+#include <atomic>
+#include <thread>
 
 using namespace qv;
 
@@ -189,6 +193,44 @@ TEST_F(OrderReceiptTest, AReceiptAfterACancellationReplacesThePayments) {
                                   "DESC")),
               QStringLiteral("SV 301|SB 401"));
     EXPECT_EQ(stock(301), 4);
+    EXPECT_EQ(state(124), 3);
+}
+
+// Two cashiers receive the same order at once: the second waits on the
+// order's row, then finds it paid and takes nothing more from stock.
+TEST_F(OrderReceiptTest, TwoReceiptsAtOnceReceiveOnce) {
+    addOrder(124, {{301, 150}});
+    const OrderReceipt::Request r = request(124, 150, 150, 0);
+    const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT os_i FROM pedidos WHERE pedido = 124 FOR UPDATE"));
+
+    QString errors[2];
+    std::atomic<qlonglong> sessions[2] = {0, 0};
+    auto receiving = [&](int i) {
+        try {
+            Tdm other(settings);
+            sessions[i] =
+                other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            OrderReceipt(other).FecharRecebimento(r);
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(receiving, 0);
+    std::thread second(receiving, 1);
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&sessions[0], &sessions[1]}))
+        << "both receipts should wait on the order's row";
+    holder.commit();
+    first.join();
+    second.join();
+
+    EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty())
+        << errors[0].toStdString() << " / " << errors[1].toStdString();
+    EXPECT_EQ(stock(301), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM movestoque")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapgto, total FROM pedidospg")),
+              QStringLiteral("AV 150"));
     EXPECT_EQ(state(124), 3);
 }
 

@@ -240,8 +240,24 @@ TEST_F(CashierTest, ConfirmingReceivesTheOrderAsTheEditsShowIt) {
     EXPECT_EQ(QApplication::focusWidget(), w.edValTroco);
     EXPECT_EQ(state(124), 2);
 
+    // What another workstation sees of the order while the receipt is on
+    // screen: the receipt is already committed.
+    struct Watcher : qv::test::RecordedReports {
+        std::function<void()> onPreview;
+        void preview(const ReportDocument& d, QWidget* parent) override {
+            onPreview();
+            RecordedReports::preview(d, parent);
+        }
+    } watcher;
+    Tdm other(qv::test::TestDatabase::shared().settings());
+    QVariant seen;
+    watcher.onPreview = [&] {
+        seen = other.ZConnection1.scalar(QStringLiteral("SELECT os_i FROM pedidos WHERE pedido = "
+                                                        "124"));
+    };
     dialogs.answer(DialogResult::Yes);
     w.edValDesconto->setFocus();
+    EXPECT_EQ(seen.toInt(), 3);
     ASSERT_EQ(dialogs.texts(), QStringList({QStringLiteral("Confirma Pagamento ?"),
                                             QStringLiteral("Confirma Pagamento ?")}));
     EXPECT_EQ(dialogs.shown()[1].caption, QStringLiteral("Caixa"));
@@ -253,8 +269,8 @@ TEST_F(CashierTest, ConfirmingReceivesTheOrderAsTheEditsShowIt) {
               QStringLiteral("AV 96"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT desconto FROM pedidos WHERE pedido = 124")).toDouble(),
               4);
-    ASSERT_EQ(reports.shown().size(), 1u);
-    const QStringList printed = reports.last().layout.texts();
+    ASSERT_EQ(watcher.shown().size(), 1u);
+    const QStringList printed = watcher.last().layout.texts();
     EXPECT_TRUE(printed.contains(QStringLiteral("DINHEIRO - 96,00")))
         << printed.join('|').toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("120,00")));

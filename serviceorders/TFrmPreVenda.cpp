@@ -7,6 +7,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/RowTextColour.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -47,30 +47,6 @@ QString money(double v) {
 double amountOf(const QString& text) {
     return text.trimmed().isEmpty() ? 0 : ParseAmountText(text);
 }
-
-// The list's rows in the colour of their state: black while new, red in
-// service, blue at the cashier.
-class StateColours : public QStyledItemDelegate {
-public:
-    StateColours(Query& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const Field* state = list_.findField(QStringLiteral("os_i"));
-        if (!state)
-            return;
-        const int os = list_.valueAt(index.row(), state->index()).toInt();
-        const QColor colour = os == codes::OrderAtCashier ? QColor(Qt::blue)
-                              : os == codes::OrderOpen    ? QColor(Qt::red)
-                                                          : QColor(Qt::black);
-        option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
-    }
-
-private:
-    Query& list_;
-};
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -169,7 +145,17 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
         {QStringLiteral("Nome do Cliente"), QStringLiteral("Previsão"), QStringLiteral("Hora"),
          QStringLiteral("Liberado"), QStringLiteral("Hora")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setItemDelegate(new StateColours(list_, DBGrid1));
+    // The list's rows in the colour of their state: black while new, red in
+    // service, blue at the cashier.
+    DBGrid1->setItemDelegate(new RowTextColour(
+        [this](int row) {
+            const Field* state = list_.findField(QStringLiteral("os_i"));
+            const int os = state ? list_.valueAt(row, state->index()).toInt() : -1;
+            return os == codes::OrderAtCashier ? QColor(Qt::blue)
+                   : os == codes::OrderOpen    ? QColor(Qt::red)
+                                               : QColor(Qt::black);
+        },
+        DBGrid1));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* listBox =
         named(new QGroupBox(QStringLiteral("Clientes  em  Atendimento"), this), "gblista");

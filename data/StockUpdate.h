@@ -13,6 +13,12 @@ struct StockChange {
     double after = 0.0;
 };
 
+// An amount to add to a product's stock (negative for an exit).
+struct StockDelta {
+    int product = 0;
+    double delta = 0.0;
+};
+
 // The one way to change `produtos.estoque`: the stock is read with the
 // product row locked (SELECT ... FOR UPDATE), the new value computed from it
 // and set through `sp_a_produtosest` in the same transaction, so two counters
@@ -41,6 +47,12 @@ public:
     // One change per movement, in the same order.
     static std::vector<StockChange> moveStocks(Connection& connection,
                                                const std::vector<StockMovement>& movements);
+
+    // Moves products' stock by the given amounts without writing movements
+    // (a cancellation giving back what its movements took), locked the same
+    // way as moveStocks. One change per entry, in their order.
+    static std::vector<StockChange> changeStocks(Connection& connection,
+                                                 const std::vector<StockDelta>& deltas);
 
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);

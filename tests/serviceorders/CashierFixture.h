@@ -1,0 +1,57 @@
+#pragma once
+// The cashier's shop on top of the order tests' one: "MARIA" (user 3, no
+// full financial access) at the cashier, a maximum discount of 4 %, the
+// frame 301 (150,00, group "ARM", 5 in stock) whose group gives the case 401
+// (cost 3, 5 in stock) as a bonus, and the card operators 9017 (3 %, 30
+// days) and 9018 (2 %, 0 days).
+#include "tests/serviceorders/OrderFixture.h"
+
+#include <utility>
+#include <vector>
+
+namespace qv::test {
+
+class CashierFixture : public OrderFixture {
+protected:
+    void SetUp() override {
+        OrderFixture::SetUp();
+        for (const char* t :
+             {"movestoque", "docreceber", "historicoclie", "pedidospg", "produtos_composto"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        session().setUserName(QStringLiteral("MARIA"));
+        run(QStringLiteral("UPDATE parametros SET DescMax = 4, fantasia = 'OTICA QUORVIN'"));
+        run(QStringLiteral("INSERT INTO usuarios (codigo, nome, senha, financeiro) VALUES "
+                           "(3, 'MARIA', 'X', '1')"));
+        run(QStringLiteral(
+            "INSERT INTO produtos (codigo, nome, ativo, servico, venda, custo, undint, grupo, "
+            "estoque) VALUES (301, 'ARMACAO ACETATO', 'S', 'N', 150, 60, 'PC', 'ARM', 5), "
+            "(401, 'ESTOJO', 'S', 'N', 0, 3, 'UN', 'EST', 5)"));
+        run(QStringLiteral("INSERT INTO produtos_composto (produto, grupo, qtd) VALUES "
+                           "(401, 'ARM', 1)"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, perc, dias) VALUES "
+                           "(9017, 'J', 'CARTAO CREDITO', 3, 30), "
+                           "(9018, 'J', 'CARTAO DEBITO', 2, 0)"));
+    }
+
+    // An order of client 10 waiting at the cashier, sold by supplier 5,
+    // with (product, unit price) items of one piece each; its total is
+    // `total`, or the items' sum when none is given.
+    void addOrder(int pedido, const std::vector<std::pair<int, double>>& items, double total = -1,
+                  int cliente = 10) {
+        double sum = 0;
+        for (const auto& [produto, unit] : items) {
+            run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) "
+                               "VALUES (?, ?, 'UN', 1, ?, ?)"),
+                {pedido, produto, unit, unit});
+            sum += unit;
+        }
+        if (total < 0)
+            total = sum;
+        run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, cliente, vendedor, subtotal, "
+                           "total, os_i, `data`, hora) VALUES (?, 'S', ?, 5, ?, ?, 2, "
+                           "'2025-03-05', '09:00:00')"),
+            {pedido, cliente, total, total});
+    }
+};
+
+} // namespace qv::test

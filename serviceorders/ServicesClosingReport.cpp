@@ -107,9 +107,9 @@ void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, 
         w = page().contentWidth();
         top = 16;
         line = 4;
-        columns = {{"Atendimento", "pedido", 0, 15},
-                   {"Nome do Cliente", "nome", 15, 28},
-                   {"Operador(a)", "operador", 44, 14},
+        columns = {{"Atendimento", "pedido", 0, 16},
+                   {"Nome do Cliente", "nome", 17, 25},
+                   {"Operador(a)", "operador", 43, 15},
                    {"Vlr. Liquído", "total", w - 15, 15}};
     } else {
         ClosingLayout::pagePaper(*this, true);

@@ -7,22 +7,13 @@ namespace {
 
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
-ClosingShop readShop(Tdm& dm) {
-    Query& p = dm.parametros;
-    Tdm::reopenOn(p, {QStringLiteral("select * from parametros")});
-    if (p.isEmpty())
-        return {};
-    return {p.fieldByName(QStringLiteral("fantasia")).asString(),
-            p.fieldByName(QStringLiteral("Endereco")).asString(),
-            p.fieldByName(QStringLiteral("Cnpj")).asString()};
-}
-
 } // namespace
 
 void ServicesClosingReport::printAll(Tdm& dm,
                                      const std::vector<ServicesClosing::Printout>& printouts,
                                      Query& rows, const Show& show) {
-    const ClosingShop shop = readShop(dm);
+    Tdm::reopenOn(dm.parametros, {QStringLiteral("select * from parametros")});
+    const ClosingShop shop = ClosingShop::fromParameters(dm.parametros);
     for (const ServicesClosing::Printout& printout : printouts) {
         Tdm::reopenOn(rows, printout.sql, printout.params);
         ServicesClosingReport report(printout, shop, rows);

@@ -5,7 +5,8 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/ui/UpperCaseValidator.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/ServicesClosing.h"
 #include "serviceorders/ServicesClosingReport.h"
@@ -31,16 +32,7 @@ namespace {
 const QString kCashReport = QStringLiteral("RelatorioCaixa");
 const char* const kCashReportTitle = "cashReportTitle";
 
-template <class T> T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    return e;
-}
+using controls::named;
 
 } // namespace
 
@@ -48,21 +40,22 @@ TFrmFechamentoOS::TFrmFechamentoOS(QWidget* parent)
     : FormBase(parent), rows_(dm->ZConnection1, QStringLiteral("ZQuery2")) {
     setObjectName(QStringLiteral("FrmFechamentoOS"));
     setWindowTitle(QStringLiteral("Recebimento dos Serviços"));
-    medatainicial = dateEdit(this, "medatainicial");
-    medatafinal = dateEdit(this, "medatafinal");
-    cboperador = named(new QComboBox(this), "cboperador");
-    cboperador->setEditable(true);
-    cboperador->setInsertPolicy(QComboBox::NoInsert);
-    cboperador->lineEdit()->setValidator(new UpperCaseValidator(cboperador));
+    medatainicial = named<MaskedDateEdit>(this, "medatainicial");
+    medatafinal = named<MaskedDateEdit>(this, "medatafinal");
+    cboperador = controls::combo(this, "cboperador");
     auto* options = new QGroupBox(QStringLiteral("Opção do Relatório"), this);
-    rbT = named(new QRadioButton(QStringLiteral("Impressora Térmica"), options), "rbT");
-    rbL = named(new QRadioButton(QStringLiteral("Impressora Lazer"), options), "rbL");
+    rbT = named<QRadioButton>(options, "rbT");
+    rbT->setText(QStringLiteral("Impressora Térmica"));
+    rbL = named<QRadioButton>(options, "rbL");
+    rbL->setText(QStringLiteral("Impressora Lazer"));
     rbT->setChecked(true);
     auto* ol = new QHBoxLayout(options);
     ol->addWidget(rbT);
     ol->addWidget(rbL);
-    bt1 = named(new QPushButton(QStringLiteral("&Ok"), this), "bt1");
-    bt2 = named(new QPushButton(QStringLiteral("Sai&r"), this), "bt2");
+    bt1 = named<QPushButton>(this, "bt1");
+    bt1->setText(QStringLiteral("&Ok"));
+    bt2 = named<QPushButton>(this, "bt2");
+    bt2->setText(QStringLiteral("Sai&r"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Período"), this), 0, 0);

@@ -3,9 +3,12 @@
 #include "platform/ui/FormBase.h"
 
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace qv {
+class MaskedDateEdit;
+}
 
 namespace qv {
 
@@ -16,8 +19,8 @@ class TFrmFechamentoOS : public FormBase {
 public:
     explicit TFrmFechamentoOS(QWidget* parent = nullptr);
 
-    QLineEdit* medatainicial = nullptr;
-    QLineEdit* medatafinal = nullptr;
+    MaskedDateEdit* medatainicial = nullptr;
+    MaskedDateEdit* medatafinal = nullptr;
     QComboBox* cboperador = nullptr;
     QRadioButton* rbT = nullptr;
     QRadioButton* rbL = nullptr;

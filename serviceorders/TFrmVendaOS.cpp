@@ -5,8 +5,10 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderBook.h"
 #include "serviceorders/OrderCancellation.h"
@@ -36,15 +38,12 @@ QV_REGISTER_WINDOW(TFrmVendaOS);
 
 namespace {
 
-template <class T> T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using controls::named;
 
-QLineEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    return e;
+template <class T> T* captioned(QWidget* parent, const char* name, const QString& caption) {
+    T* w = named<T>(parent, name);
+    w->setText(caption);
+    return w;
 }
 
 } // namespace
@@ -55,20 +54,20 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     setObjectName(QStringLiteral("FrmVendaOS"));
     setWindowTitle(QStringLiteral("Consulta de O.S."));
 
-    medatainicial = dateEdit(this, "medatainicial");
-    medatafinal = dateEdit(this, "medatafinal");
-    edcliente = named(new QLineEdit(this), "edcliente");
-    lbcliente = named(new QLabel(this), "lbcliente");
-    edpedido = named(new QLineEdit(this), "edpedido");
+    medatainicial = named<MaskedDateEdit>(this, "medatainicial");
+    medatafinal = named<MaskedDateEdit>(this, "medatafinal");
+    edcliente = named<QLineEdit>(this, "edcliente");
+    lbcliente = named<QLabel>(this, "lbcliente");
+    edpedido = named<QLineEdit>(this, "edpedido");
     edpedido->setValidator(new QIntValidator(0, 999999999, edpedido));
-    cbformapgto = named(new QComboBox(this), "cbformapgto");
-    cbcanceladas = named(new QCheckBox(QStringLiteral("Cancelada(s)"), this), "cbcanceladas");
-    btfiltrar = named(new QPushButton(QStringLiteral("&Filtrar"), this), "btfiltrar");
-    btimprimir = named(new QPushButton(QStringLiteral("Imprimir O.S."), this), "btimprimir");
-    btcancelar = named(new QPushButton(QStringLiteral("Cancelar"), this), "btcancelar");
-    btsair = named(new QPushButton(QStringLiteral("Sair"), this), "btsair");
+    cbformapgto = named<QComboBox>(this, "cbformapgto");
+    cbcanceladas = captioned<QCheckBox>(this, "cbcanceladas", QStringLiteral("Cancelada(s)"));
+    btfiltrar = captioned<QPushButton>(this, "btfiltrar", QStringLiteral("&Filtrar"));
+    btimprimir = captioned<QPushButton>(this, "btimprimir", QStringLiteral("Imprimir O.S."));
+    btcancelar = captioned<QPushButton>(this, "btcancelar", QStringLiteral("Cancelar"));
+    btsair = captioned<QPushButton>(this, "btsair", QStringLiteral("Sair"));
 
-    DBGrid1 = named(new QTableView(this), "DBGrid1");
+    DBGrid1 = named<QTableView>(this, "DBGrid1");
     auto* grid = new GridBinder(DBGrid1, &list_);
     grid->model()->setColumns(
         {QStringLiteral("pedido"), QStringLiteral("cliente"), QStringLiteral("nome"),
@@ -84,7 +83,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    DBGrid2 = named(new QTableView(this), "DBGrid2");
+    DBGrid2 = named<QTableView>(this, "DBGrid2");
     auto* itemGrid = new GridBinder(DBGrid2, &items_);
     itemGrid->model()->setColumns({QStringLiteral("nome"), QStringLiteral("qtd"),
                                    QStringLiteral("unit"), QStringLiteral("total")},
@@ -94,7 +93,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
         items_.setDisplayFormat(QLatin1String(c), QStringLiteral("#,##0.00"));
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    PopupMenu1 = named<QMenu>(this, "PopupMenu1");
     RetornaraoCaixa1 = PopupMenu1->addAction(QStringLiteral("Retornar ao Caixa"));
     RetornaraoCaixa1->setObjectName(QStringLiteral("RetornaraoCaixa1"));
 
@@ -180,7 +179,7 @@ void TFrmVendaOS::FormShow() {
     btfiltrarClick();
 }
 
-void TFrmVendaOS::checkStartDate(QLineEdit* start) {
+void TFrmVendaOS::checkStartDate(MaskedDateEdit* start) {
     const QString text = start->text();
     if (OrderForm::blank(text) || DateOfText(text).isValid())
         return;
@@ -188,7 +187,7 @@ void TFrmVendaOS::checkStartDate(QLineEdit* start) {
     start->setFocus();
 }
 
-void TFrmVendaOS::checkEndDate(QLineEdit* start, QLineEdit* end) {
+void TFrmVendaOS::checkEndDate(MaskedDateEdit* start, MaskedDateEdit* end) {
     if (OrderForm::blank(end->text()))
         return;
     switch (OrderForm::checkPeriodEnd(start->text(), end->text())) {

@@ -12,6 +12,10 @@ class QPushButton;
 class QTableView;
 
 namespace qv {
+class MaskedDateEdit;
+}
+
+namespace qv {
 
 // "Consulta de O.S.": the paid orders (or the cancelled ones) with their
 // payment rows; prints an order, cancels a paid one and sends a cancelled
@@ -21,8 +25,8 @@ class TFrmVendaOS : public FormBase {
 public:
     explicit TFrmVendaOS(QWidget* parent = nullptr);
 
-    QLineEdit* medatainicial = nullptr;
-    QLineEdit* medatafinal = nullptr;
+    MaskedDateEdit* medatainicial = nullptr;
+    MaskedDateEdit* medatafinal = nullptr;
     QLineEdit* edcliente = nullptr;
     QLabel* lbcliente = nullptr;
     QLineEdit* edpedido = nullptr;
@@ -43,8 +47,8 @@ public:
     // The period checks on leaving the date fields, shared with the
     // services closing window: a filled start must be a date; a filled end
     // must be one and not before the start.
-    static void checkStartDate(QLineEdit* start);
-    static void checkEndDate(QLineEdit* start, QLineEdit* end);
+    static void checkStartDate(MaskedDateEdit* start);
+    static void checkEndDate(MaskedDateEdit* start, MaskedDateEdit* end);
 
 public slots:
     void FormShow();

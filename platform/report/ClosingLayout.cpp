@@ -1,7 +1,16 @@
 #include "platform/report/ClosingLayout.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
 namespace qv {
+
+ClosingShop ClosingShop::fromParameters(Query& p) {
+    if (p.isEmpty())
+        return {};
+    return {p.fieldByName(QStringLiteral("fantasia")).asString(),
+            p.fieldByName(QStringLiteral("Endereco")).asString(),
+            p.fieldByName(QStringLiteral("Cnpj")).asString()};
+}
 
 void ClosingLayout::pagePaper(Report& r, bool letter) {
     r.page() = (letter ? PageSetup::letter() : PageSetup::a4()).margins(10);

@@ -3,6 +3,7 @@
 
 namespace qv {
 
+class Query;
 class Report;
 class ReportBand;
 class ReportElement;
@@ -12,6 +13,10 @@ struct ClosingShop {
     QString fantasia;
     QString endereco;
     QString cnpj;
+
+    // From the current row of the company parameters (`fantasia`,
+    // `Endereco`, `Cnpj`); empty when the dataset has no row.
+    static ClosingShop fromParameters(Query& parametros);
 };
 
 // The pieces that the period closings of the counter and of the cashier

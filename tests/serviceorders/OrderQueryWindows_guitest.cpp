@@ -1,6 +1,7 @@
 // The order query and the services closing windows driven offscreen by
 // their component names, on orders received through the real receipt.
 #include "platform/report/ReportOutput.h"
+#include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/TFrmFechamentoOS.h"
 #include "serviceorders/TFrmVendaOS.h"
@@ -26,7 +27,7 @@ namespace {
 
 class OrderQueryWindowsTest : public qv::test::PaidOrderFixture {
 protected:
-    static void enter(QLineEdit* field, const QString& text, QWidget* next) {
+    template <class Edit> static void enter(Edit* field, const QString& text, QWidget* next) {
         field->setFocus();
         field->setText(text);
         next->setFocus();

@@ -32,10 +32,15 @@ StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& 
     return moveStocks(connection, {movement}).front();
 }
 
-std::map<int, double> StockUpdate::lockStocks(Connection& connection, std::map<int, double> stock) {
+namespace {
+
+// The stock of every product listed, their rows locked in one statement in
+// code order (two documents sharing products then never wait for each
+// other crosswise). Throws when a product does not exist.
+std::map<int, double> lockAll(Connection& connection, const std::set<int>& products) {
     QStringList marks;
     QVariantList codes;
-    for (const auto& [product, ignored] : stock) {
+    for (const int product : products) {
         marks << QStringLiteral("?");
         codes << product;
     }
@@ -43,29 +48,28 @@ std::map<int, double> StockUpdate::lockStocks(Connection& connection, std::map<i
                                                 "IN (%1) ORDER BY codigo FOR UPDATE")
                                      .arg(marks.join(QLatin1Char(','))),
                                  codes);
-    std::set<int> found;
-    while (q.next()) {
-        const int product = q.value(0).toInt();
-        found.insert(product);
-        stock[product] = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
-    }
-    for (const auto& [product, ignored] : stock)
-        if (!found.count(product))
+    std::map<int, double> stock;
+    while (q.next())
+        stock[q.value(0).toInt()] = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+    for (const int product : products)
+        if (!stock.count(product))
             throw DatabaseError(QStringLiteral("Produto não Localizado: %1").arg(product));
     return stock;
 }
+
+} // namespace
 
 std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
                                                  const std::vector<StockMovement>& movements) {
     std::vector<StockChange> changes;
     if (movements.empty())
         return changes;
-    std::map<int, double> stock;
+    std::set<int> products;
     for (const StockMovement& m : movements)
-        stock.emplace(m.produto, 0.0);
+        products.insert(m.produto);
     TransactionGuard guard(connection);
     // Lock first: the movement rows and the new stock belong together.
-    stock = lockStocks(connection, std::move(stock));
+    std::map<int, double> stock = lockAll(connection, products);
     changes.reserve(movements.size());
     for (StockMovement row : movements) {
         if (row.Tipo.isEmpty())
@@ -83,22 +87,21 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
     return changes;
 }
 
-std::vector<StockChange>
-StockUpdate::changeStocks(Connection& connection,
-                          const std::vector<std::pair<int, double>>& deltas) {
+std::vector<StockChange> StockUpdate::changeStocks(Connection& connection,
+                                                   const std::vector<StockDelta>& deltas) {
     std::vector<StockChange> changes;
     if (deltas.empty())
         return changes;
-    std::map<int, double> stock;
-    for (const auto& [product, delta] : deltas)
-        stock.emplace(product, 0.0);
+    std::set<int> products;
+    for (const StockDelta& d : deltas)
+        products.insert(d.product);
     TransactionGuard guard(connection);
-    stock = lockStocks(connection, std::move(stock));
+    std::map<int, double> stock = lockAll(connection, products);
     changes.reserve(deltas.size());
-    for (const auto& [product, delta] : deltas) {
-        StockChange change{product, stock[product], stock[product] + delta};
-        Procedures::sp_a_produtosest(connection, product, change.after);
-        stock[product] = change.after;
+    for (const StockDelta& d : deltas) {
+        StockChange change{d.product, stock[d.product], stock[d.product] + d.delta};
+        Procedures::sp_a_produtosest(connection, d.product, change.after);
+        stock[d.product] = change.after;
         changes.push_back(change);
     }
     guard.commit();

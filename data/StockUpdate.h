@@ -2,8 +2,6 @@
 #include "data/StockMovement.h"
 #include "platform/db/Connection.h"
 
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace qv {
@@ -13,6 +11,12 @@ struct StockChange {
     int product = 0;
     double before = 0.0;
     double after = 0.0;
+};
+
+// An amount to add to a product's stock (negative for an exit).
+struct StockDelta {
+    int product = 0;
+    double delta = 0.0;
 };
 
 // The one way to change `produtos.estoque`: the stock is read with the
@@ -44,19 +48,14 @@ public:
     static std::vector<StockChange> moveStocks(Connection& connection,
                                                const std::vector<StockMovement>& movements);
 
-    // Several stock changes (product, delta) in their order, with no
-    // movement rows: every product is locked first in one statement, in
-    // code order, as for moveStocks. One change per entry, in the same order.
+    // Moves products' stock by the given amounts without writing movements
+    // (a cancellation giving back what its movements took), locked the same
+    // way as moveStocks. One change per entry, in their order.
     static std::vector<StockChange> changeStocks(Connection& connection,
-                                                 const std::vector<std::pair<int, double>>& deltas);
+                                                 const std::vector<StockDelta>& deltas);
 
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);
-
-private:
-    // The stock of each product, every row locked in code order. Throws
-    // DatabaseError when one of them does not exist.
-    static std::map<int, double> lockStocks(Connection& connection, std::map<int, double> stock);
 };
 
 } // namespace qv

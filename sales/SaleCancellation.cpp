@@ -96,13 +96,13 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
     // The exits go back into stock, one "ESTOQUE" row each.
     const QVariantList exits = {vendaI, QString(codes::MoveSale), QString(codes::MoveBonus)};
     const QString exitRows = QStringLiteral("documento = ? AND TipoMov IN (?, ?)");
-    std::vector<std::pair<int, double>> deltas;
+    std::vector<StockDelta> deltas;
     QStringList documents;
     QSqlQuery m = c.run(QStringLiteral("SELECT produto, qtd, documento FROM movestoque WHERE ") +
                             exitRows + QStringLiteral(" ORDER BY produto, TipoMov"),
                         exits);
     while (m.next()) {
-        deltas.emplace_back(m.value(0).toInt(), m.value(1).toDouble());
+        deltas.push_back({m.value(0).toInt(), m.value(1).toDouble()});
         documents << m.value(2).toString();
     }
     const std::vector<StockChange> changes = StockUpdate::changeStocks(c, deltas);

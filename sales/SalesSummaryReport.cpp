@@ -1,4 +1,5 @@
 #include "sales/SalesSummaryReport.h"
+#include "platform/report/ClosingLayout.h"
 #include "sales/SalesClosingReport.h"
 
 namespace qv {
@@ -54,33 +55,7 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
     total.sum(QStringLiteral("Bruto"), {90, 1, 30, 5}).mask(money).align(num).bold();
     total.sum(QStringLiteral("Desconto"), {125, 1, 30, 5}).mask(money).align(num).bold();
     total.sum(QStringLiteral("Total"), {w - 30, 1, 30, 5}).mask(money).align(num).bold();
-    // A form for counting the till by hand: the boxes stay empty.
-    const double x = 30, bw = 130, rh = 6;
-    double y = 12;
-    const auto boxRow = [&](const QString& text, bool bold) {
-        total.box({x, y, bw * 0.6, rh});
-        total.box({x + bw * 0.6, y, bw * 0.4, rh});
-        if (!text.isEmpty())
-            total.label(text, {x + 2, y + 1, bw * 0.6 - 4, 4}).bold(bold);
-        y += rh;
-    };
-    total.box({x, y, bw, rh});
-    total.label(QStringLiteral("RESUMO DO CAIXA"), {x, y + 1, bw, 4})
-        .bold()
-        .align(Qt::AlignHCenter | Qt::AlignTop);
-    y += rh;
-    total.label(QStringLiteral("RECEITAS"), {x, y + 1, bw, 4}).bold();
-    y += rh;
-    for (const char* t : {"DINHEIRO", "CHEQUE", "DEPÓSITO", "CRÉDITO", "DÉBITO"})
-        boxRow(QString::fromUtf8(t), false);
-    boxRow(QStringLiteral("TOTAL RECEITAS"), true);
-    total.label(QStringLiteral("DESPESAS"), {x, y + 1, bw, 4}).bold();
-    y += rh;
-    for (int i = 0; i < 5; ++i)
-        boxRow(QString(), false);
-    boxRow(QStringLiteral("TOTAL DESPESAS"), true);
-    y += 2;
-    boxRow(QStringLiteral("TOTAL GERAL"), true);
+    ClosingLayout::cashCountForm(total, 12);
     SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"));
 }
 

@@ -4,13 +4,8 @@
 namespace qv {
 
 ShopHeading ShopHeading::read(Tdm& dm) {
-    Query& p = dm.parametros;
-    Tdm::reopenOn(p, {QStringLiteral("select * from parametros")});
-    if (p.isEmpty())
-        return {};
-    return {p.fieldByName(QStringLiteral("fantasia")).asString(),
-            p.fieldByName(QStringLiteral("Endereco")).asString(),
-            p.fieldByName(QStringLiteral("Cnpj")).asString()};
+    Tdm::reopenOn(dm.parametros, {QStringLiteral("select * from parametros")});
+    return {ClosingShop::fromParameters(dm.parametros)};
 }
 
 } // namespace qv

@@ -1,16 +1,12 @@
 #pragma once
-#include <QString>
+#include "platform/report/ClosingLayout.h"
 
 namespace qv {
 
 class Tdm;
 
 // The shop's name, address and CNPJ that head the closing printouts.
-struct ShopHeading {
-    QString fantasia;
-    QString endereco;
-    QString cnpj;
-
+struct ShopHeading : ClosingShop {
     // Reopens `dm.parametros` on its one row and reads it (empty without
     // one).
     static ShopHeading read(Tdm& dm);

@@ -1,6 +1,7 @@
 #include "serviceorders/OrderForm.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/DateText.h"
 
 namespace qv {
 
@@ -30,6 +31,14 @@ QString OrderForm::shownDate(const QDate& date) {
     return date.isValid() && date != QDate(1899, 12, 30)
                ? date.toString(QStringLiteral("dd/MM/yyyy"))
                : QString();
+}
+
+OrderForm::PeriodEnd OrderForm::checkPeriodEnd(const QString& inicio, const QString& fim) {
+    const QDate s = DateOfText(inicio);
+    const QDate e = DateOfText(fim);
+    if (!s.isValid() || !e.isValid())
+        return PeriodEnd::Invalid;
+    return e < s ? PeriodEnd::Earlier : PeriodEnd::Ok;
 }
 
 ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {

@@ -12,6 +12,9 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
     const auto px = [k](const QRectF& r) {
         return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
     };
+    const QPen black(Qt::black);
+    QFont currentFont;
+    bool fontSet = false;
     for (const PlacedItem& item : page.items) {
         const ReportElement& e = *item.element;
         const QRectF r = px(item.rect);
@@ -22,14 +25,28 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
         case ReportElement::Kind::Memo: {
             if (item.text.isEmpty() && !e.framed())
                 break;
-            painter.save();
-            painter.setPen(Qt::black);
-            painter.setFont(e.reportFont().toQFont());
+            // Every change of state costs the PDF output a block of its own,
+            // and a listing is thousands of plain texts: the font is set only
+            // when it changes, and the state saved only for a turn or a clip,
+            // which a text that fits its box does not need.
+            const QFont font = e.reportFont().toQFont();
+            if (!fontSet || font != currentFont) {
+                painter.setFont(font);
+                currentFont = font;
+                fontSet = true;
+            }
+            const bool clip =
+                e.clips() && (item.text.contains(QLatin1Char('\n')) ||
+                              painter.fontMetrics().horizontalAdvance(item.text) > r.width() ||
+                              painter.fontMetrics().height() > r.height());
+            const bool saved = clip || e.rotation() != 0;
+            if (saved)
+                painter.save();
             if (e.framed()) {
                 painter.setPen(pen);
                 painter.drawRect(r);
-                painter.setPen(Qt::black);
             }
+            painter.setPen(black);
             QRectF box = r;
             if (e.rotation() != 0) {
                 painter.translate(r.center());
@@ -38,13 +55,14 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
                 const QSizeF s = sideways ? QSizeF(r.height(), r.width()) : r.size();
                 box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
             }
-            if (e.clips())
+            if (clip)
                 painter.setClipRect(box);
             Qt::Alignment a = e.alignment();
             if (a & Qt::AlignJustify)
                 a = (a & ~Qt::AlignJustify) | Qt::AlignLeft;
             painter.drawText(box, static_cast<int>(a), item.text);
-            painter.restore();
+            if (saved)
+                painter.restore(); // the font too: unchanged by the save
             break;
         }
         case ReportElement::Kind::Line:

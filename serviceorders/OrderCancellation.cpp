@@ -1,0 +1,116 @@
+#include "serviceorders/OrderCancellation.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/StockUpdate.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+#include "serviceorders/OrderBook.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+// The receipt's titles of an order: the kinds it writes titles for, its
+// number as document and the payment date as issue date. Card titles belong
+// to the card operator, so the client is not part of it.
+const QString kReceiptTitles =
+    QStringLiteral("FROM docreceber WHERE doc = ? AND emissao = ? AND tipo IN (?, ?, ?)");
+
+QVariantList receiptTitleValues(int pedido, const QDate& datapg) {
+    return {QString::number(pedido), datapg, QString(codes::PayCreditCard),
+            QString(codes::PayDebitCard), QString(codes::PayBilledAtCashier)};
+}
+
+// The receipt's stock exits of an order.
+const QString kReceiptMovements =
+    QStringLiteral("FROM movestoque WHERE documento = ? AND TipoMov IN (?, ?)");
+
+QVariantList receiptMovementValues(const QString& documento) {
+    return {documento, QString(codes::MoveSale), QString(codes::MoveBonus)};
+}
+
+} // namespace
+
+OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& hora) {
+    Connection& c = dm_.ZConnection1;
+    OrderBook book(dm_);
+    TransactionGuard tx(c);
+    const std::optional<OrderState> order = book.lock(pedido);
+    if (!order)
+        return Outcome::NotFound;
+    if (order->os_i != codes::OrderPaid)
+        return Outcome::WrongState;
+    const QVariantList titles = receiptTitleValues(pedido, order->datapg);
+    if (c.scalar(QStringLiteral("SELECT 1 ") + kReceiptTitles +
+                     QStringLiteral(" AND pgto IS NOT NULL LIMIT 1"),
+                 titles)
+            .isValid())
+        return Outcome::TitlesSettled;
+
+    const QString documento = QString::number(pedido);
+    returnStock(documento, hora);
+    c.run(QStringLiteral("DELETE ") + kReceiptTitles, titles);
+    c.run(QStringLiteral("DELETE FROM historicoclie WHERE pedido = ?"), {pedido});
+
+    const bool service = order->tipo == QLatin1Char(codes::OrderService);
+    const QString text = (service ? QStringLiteral("CANCELAMENTO DA O.S. - ")
+                                  : QStringLiteral("CANCELAMENTO DA O.T. - ")) +
+                         documento;
+    book.audit(AuditRoutine::DocReceber, codes::AuditDeletion, text, order->cliente, 0, QString(),
+               hora);
+    book.cancel(pedido);
+    book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation, text, order->cliente, 0,
+               QString(), hora);
+    tx.commit();
+    return Outcome::Done;
+}
+
+void OrderCancellation::returnStock(const QString& documento, const QString& hora) {
+    Connection& c = dm_.ZConnection1;
+    const QVariantList values = receiptMovementValues(documento);
+    QSqlQuery q = c.run(QStringLiteral("SELECT produto, qtd ") + kReceiptMovements, values);
+    std::vector<StockDelta> deltas;
+    while (q.next())
+        deltas.push_back({q.value(0).toInt(), q.value(1).toDouble()});
+    const std::vector<StockChange> changes = StockUpdate::changeStocks(c, deltas);
+    std::vector<AuditRow> audits;
+    audits.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        AuditRow row;
+        row.rotina = AuditRoutine::Estoque;
+        row.operacao = codes::AuditChange;
+        row.historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
+                        QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].delta) +
+                        QStringLiteral(" - Estoque Atual: ") + FloatToStr(changes[i].after);
+        row.favorecido = changes[i].product;
+        row.obs = documento;
+        row.hora = hora;
+        audits.push_back(row);
+    }
+    if (!audits.empty())
+        AuditRow::writeAll(dm_, audits);
+    c.run(QStringLiteral("DELETE ") + kReceiptMovements, values);
+}
+
+OrderCancellation::Outcome OrderCancellation::returnToCashier(int pedido, const QString& hora) {
+    OrderBook book(dm_);
+    TransactionGuard tx(dm_.ZConnection1);
+    const std::optional<OrderState> order = book.lock(pedido);
+    if (!order)
+        return Outcome::NotFound;
+    if (order->os_i != codes::OrderCancelled)
+        return Outcome::WrongState;
+    book.returnToCashier(pedido);
+    const bool service = order->tipo == QLatin1Char(codes::OrderService);
+    book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation,
+               (service ? QStringLiteral("Retornar ao Caixa O.S. - ")
+                        : QStringLiteral("Retornar ao Caixa O.T. - ")) +
+                   QString::number(pedido),
+               order->cliente, 0, QString(), hora);
+    tx.commit();
+    return Outcome::Done;
+}
+
+} // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+namespace qv {
+
+class Tdm;
+
+// The order query's commands on a paid order: "Cancelar" (3 → 5) undoes
+// what the cashier's receipt wrote, and "Retornar ao Caixa" (5 → 2) sends a
+// cancelled order back to be received again. Each runs in one transaction
+// with the order row locked.
+class OrderCancellation {
+public:
+    explicit OrderCancellation(Tdm& dm) : dm_(dm) {}
+
+    enum class Outcome { Done, NotFound, WrongState, TitlesSettled };
+
+    // A paid order only: gives back the stock of its "SV" and "SB"
+    // movements and deletes them, deletes the receivable titles the receipt
+    // wrote (document = the number, issued on the payment date, of the
+    // receipt's kinds, whoever the client) and the order's client-history
+    // rows, and sets state 5. The payment rows stay, for the cancelled list.
+    // Refused, writing nothing, when one of those titles is settled.
+    // `hora` is the command's time "hh:mm:ss".
+    Outcome cancel(int pedido, const QString& hora);
+
+    // A cancelled order only: back to the cashier, state 2.
+    Outcome returnToCashier(int pedido, const QString& hora);
+
+    // The messages of the refusals.
+    static QString settledMessage() {
+        return QStringLiteral("Para Cancelar a O.S., Cancele Primeiro a Baixa dos Títulos");
+    }
+    static QString notCancelledMessage() {
+        return QStringLiteral("Para Retornar ao Caixa, Cancele Primeiro");
+    }
+
+private:
+    void returnStock(const QString& documento, const QString& hora);
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,167 @@
+#include "serviceorders/ServicesClosingReport.h"
+#include "data/Tdm.h"
+#include "platform/report/ReportOutput.h"
+
+namespace qv {
+namespace {
+
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+
+} // namespace
+
+void ServicesClosingReport::printAll(Tdm& dm,
+                                     const std::vector<ServicesClosing::Printout>& printouts,
+                                     Query& rows, const Show& show) {
+    Tdm::reopenOn(dm.parametros, {QStringLiteral("select * from parametros")});
+    const ClosingShop shop = ClosingShop::fromParameters(dm.parametros);
+    for (const ServicesClosing::Printout& printout : printouts) {
+        Tdm::reopenOn(rows, printout.sql, printout.params);
+        ServicesClosingReport report(printout, shop, rows);
+        show(ReportDocument(report));
+    }
+}
+
+ServicesClosingReport::ServicesClosingReport(const ServicesClosing::Printout& pr,
+                                             const ClosingShop& shop, Query& rows)
+    : Report(pr.title) {
+    setRows(rows);
+    using Listing = ServicesClosing::Listing;
+    switch (pr.listing) {
+    case Listing::Summary:
+        summaryLayout(pr.receipt, shop, pr.operatorLine);
+        break;
+    case Listing::Received:
+    case Listing::Cancelled:
+        ordersLayout(pr.receipt, shop, pr.operatorLine);
+        break;
+    case Listing::Items:
+        itemsLayout(shop, pr.operatorLine);
+        break;
+    }
+}
+
+void ServicesClosingReport::summaryLayout(bool receipt, const ClosingShop& shop,
+                                          const QString& op) {
+    const DisplayMask money = DisplayMask::money();
+    if (receipt) {
+        ClosingLayout::rollPaper(*this);
+        const double w = page().contentWidth();
+        auto& head = pageHeader(22);
+        ClosingLayout::rollHeading(head, shop, caption(), op, w);
+        head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 45, 5}).bold();
+        head.label(QStringLiteral("Total"), {w - 25, 16, 25, 5}).bold().align(kRight);
+        auto& row = detail(4);
+        row.field(QStringLiteral("descricao"), {0, 0, 45, 4}).clip();
+        row.field(QStringLiteral("Total"), {w - 25, 0, 25, 4}).mask(money).align(kRight).bold();
+        auto& total = summary(6);
+        total.line({0, 0.5}, {w, 0.5});
+        total.label(QStringLiteral("Total R$"), {0, 1, 20, 4}).bold();
+        total.label(QStringLiteral(":"), {22, 1, 3, 4}).bold();
+        total.sum(QStringLiteral("Total"), {w - 25, 1, 25, 4}).mask(money).align(kRight).bold();
+        return;
+    }
+    ClosingLayout::pagePaper(*this, false);
+    const double w = page().contentWidth();
+    auto& head = pageHeader(32);
+    ClosingLayout::pageHeading(head, shop, caption(), op, w);
+    head.line({0, 25}, {w, 25});
+    head.label(QStringLiteral("Forma de Pagamento"), {0, 26, 100, 5}).bold();
+    head.label(QStringLiteral("Liquido"), {w - 30, 26, 30, 5}).bold().align(kRight);
+    head.line({0, 31.5}, {w, 31.5});
+    auto& row = detail(5);
+    row.field(QStringLiteral("descricao"), {0, 0, 100, 5});
+    row.field(QStringLiteral("Total"), {w - 30, 0, 30, 5}).mask(money).align(kRight);
+    auto& total = summary(120);
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral"), {0, 1, 60, 5}).bold();
+    total.sum(QStringLiteral("Total"), {w - 30, 1, 30, 5}).mask(money).align(kRight).bold();
+    ClosingLayout::cashCountForm(total, 12);
+    ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
+}
+
+void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, const QString& op) {
+    const DisplayMask money = DisplayMask::money();
+    const DisplayMask number = DisplayMask::number(QStringLiteral("0000"));
+    const auto kindCaption = [](const ReportContext& c) {
+        return QVariant(QStringLiteral("Forma de Pagamento: ") +
+                        c.value(QStringLiteral("descricao")).toString());
+    };
+    struct Column {
+        const char* head;
+        const char* field;
+        double x, width;
+    };
+    double top = 0, line = 0, w = 0;
+    std::vector<Column> columns;
+    if (receipt) {
+        ClosingLayout::rollPaper(*this);
+        w = page().contentWidth();
+        top = 16;
+        line = 4;
+        columns = {{"Atendimento", "pedido", 0, 16},
+                   {"Nome do Cliente", "nome", 17, 25},
+                   {"Operador(a)", "operador", 43, 15},
+                   {"Vlr. Liquído", "total", w - 15, 15}};
+    } else {
+        ClosingLayout::pagePaper(*this, true);
+        w = page().contentWidth();
+        top = 26;
+        line = 5;
+        columns = {{"Atendimento", "pedido", 0, 24},
+                   {"Nome do Cliente", "nome", 25, 80},
+                   {"Operador(a)", "operador", 106, 40},
+                   {"Vlr. Liquído", "total", w - 30, 30}};
+    }
+    auto& head = pageHeader(top + line + 1.5);
+    if (receipt)
+        ClosingLayout::rollHeading(head, shop, caption(), op, w);
+    else
+        ClosingLayout::pageHeading(head, shop, caption(), op, w);
+    auto& group = groupHeader(line + 1, QStringLiteral("descricao"));
+    group.expression(kindCaption, {0, 0.5, w, line}).bold();
+    auto& row = detail(line);
+    auto& sub = groupFooter(group, line + 1);
+    auto& total = summary(line + 2);
+    for (const Column& c : columns) {
+        const QLatin1String field(c.field);
+        const bool amount = field == QLatin1String("total");
+        const Qt::Alignment a = amount ? kRight : Qt::AlignLeft | Qt::AlignTop;
+        head.label(QString::fromUtf8(c.head), {c.x, top, c.width, line}).bold().align(a);
+        auto& e = row.field(QString(field), {c.x, 0, c.width, line}).align(a).clip();
+        if (amount) {
+            e.mask(money);
+            sub.sum(QString(field), {c.x, 0.5, c.width, line}).mask(money).align(kRight).bold();
+            total.sum(QString(field), {c.x, 1, c.width, line}).mask(money).align(kRight).bold();
+        } else if (field == QLatin1String("pedido")) {
+            e.mask(number);
+        }
+    }
+    head.line({0, top + line + 0.5}, {w, top + line + 0.5});
+    const double label = columns[1].x;
+    sub.label(QStringLiteral("Sub-Total"), {label, 0.5, 30, line}).bold();
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral"), {label, 1, 30, line}).bold();
+    ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
+}
+
+void ServicesClosingReport::itemsLayout(const ClosingShop& shop, const QString& op) {
+    const DisplayMask money = DisplayMask::money();
+    ClosingLayout::rollPaper(*this);
+    const double w = page().contentWidth();
+    auto& head = pageHeader(22);
+    ClosingLayout::rollHeading(head, shop, caption(), op, w);
+    head.label(QStringLiteral("Serviço"), {0, 16, 40, 5}).bold();
+    head.label(QStringLiteral("QTD"), {40, 16, 10, 5}).bold().align(kRight);
+    head.label(QStringLiteral("Total"), {w - 20, 16, 20, 5}).bold().align(kRight);
+    auto& row = detail(4);
+    row.field(QStringLiteral("nome"), {0, 0, 40, 4}).clip();
+    row.field(QStringLiteral("qtd"), {40, 0, 10, 4}).align(kRight);
+    row.field(QStringLiteral("total"), {w - 20, 0, 20, 4}).mask(money).align(kRight).bold();
+    auto& total = summary(6);
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total R$"), {0, 1, 20, 4}).bold();
+    total.label(QStringLiteral(":"), {22, 1, 3, 4}).bold();
+    total.sum(QStringLiteral("total"), {w - 20, 1, 20, 4}).mask(money).align(kRight).bold();
+}
+
+} // namespace qv

@@ -1,0 +1,146 @@
+// The order query, the cancellation of a paid order and its return to the
+// cashier, on orders received through the real receipt.
+#include "platform/core/AppError.h"
+#include "serviceorders/OrderCancellation.h"
+#include "serviceorders/OrderQuery.h"
+#include "tests/serviceorders/PaidOrderFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class OrderCancellationTest : public qv::test::PaidOrderFixture {
+protected:
+    using Outcome = OrderCancellation::Outcome;
+    // The listed rows "pedido kind total" for a filter.
+    QString listed(const OrderFilter& f) {
+        Query list(db->ZConnection1);
+        OrderQuery::open(list, f);
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.fieldByName(QStringLiteral("pedido")).asString() + QLatin1Char(' ') +
+                       list.fieldByName(QStringLiteral("descricao")).asString() + QLatin1Char(' ') +
+                       list.fieldByName(QStringLiteral("total")).asString();
+        out.sort(); // the kinds of one order come in no set order
+        return out.join(QLatin1Char('|'));
+    }
+    Outcome cancel(int pedido) {
+        return OrderCancellation(*db).cancel(pedido, QStringLiteral("11:00:00"));
+    }
+    QString audits(const QString& like) {
+        return rows(QStringLiteral("SELECT rotina, operacao, historico, favorecido, obs FROM "
+                                   "rastro WHERE historico LIKE ? ORDER BY rotina, favorecido"),
+                    {like});
+    }
+};
+
+TEST_F(OrderCancellationTest, FiltersAreBoundAndAPaymentRowIsAListRow) {
+    addOrder(141, {{201, 30}}, 30, 11);
+    receive(141, 30, 30, 0);
+    struct Case {
+        const char* name;
+        OrderFilter filter;
+        const char* expected;
+    } cases[] = {
+        {"all paid", {}, "140 CARTÃO DE CRÉDITO 70|140 DINHEIRO 50|141 DINHEIRO 30"},
+        {"kind code from the entry",
+         {false, {}, QStringLiteral("CC - CARTÃO DE CRÉDITO"), {}, {}, {}},
+         "140 CARTÃO DE CRÉDITO 70"},
+        {"client", {false, {}, {}, {}, {}, QStringLiteral(" 11 ")}, "141 DINHEIRO 30"},
+        {"order number", {false, QStringLiteral("141"), {}, {}, {}, {}}, "141 DINHEIRO 30"},
+        {"period",
+         {false, {}, {}, QStringLiteral("06/03/2025"), QStringLiteral("07/03/2025"), {}},
+         ""},
+        {"one date alone does not filter",
+         {false, {}, {}, QStringLiteral("06/03/2025"), QStringLiteral("  /  /    "), {}},
+         "140 CARTÃO DE CRÉDITO 70|140 DINHEIRO 50|141 DINHEIRO 30"},
+        {"text that would be SQL is a value",
+         {false, {}, QStringLiteral("' OR 1=1 -- x"), {}, {}, {}},
+         ""},
+        {"cancelled", {true, {}, {}, {}, {}, {}}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listed(c.filter).toStdString(), c.expected) << c.name;
+
+    for (const auto& [filter, message] :
+         {std::pair{OrderFilter{false, {}, {}, {}, {}, QStringLiteral("1 OR 1=1")},
+                    "Cliente não Localizado"},
+          std::pair{
+              OrderFilter{
+                  false, {}, {}, QStringLiteral("31/02/2025"), QStringLiteral("05/03/2025"), {}},
+              "Data Inválida!"}}) {
+        try {
+            listed(filter);
+            ADD_FAILURE() << message;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(message));
+        }
+    }
+}
+
+TEST_F(OrderCancellationTest, CancellingUndoesTheReceiptAndReceivingAgainStartsAfresh) {
+    // Rows of the client's that are not the order's.
+    run(QStringLiteral("INSERT INTO historicoclie (cliente, data, servico, pedido) VALUES "
+                       "(10, '2025-03-05', 201, 99)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor) "
+                       "VALUES (10, 'CC', '140', '2025-02-01', '2025-03-01', 10)"));
+    ASSERT_EQ(stock(301), 4);
+    ASSERT_EQ(stock(401), 4);
+
+    EXPECT_EQ(OrderCancellation(*db).returnToCashier(140, QStringLiteral("11:00:00")),
+              Outcome::WrongState);
+    ASSERT_EQ(cancel(140), Outcome::Done);
+    EXPECT_EQ(state(140), 5);
+    EXPECT_EQ(audits(QStringLiteral("CANCELAMENTO%")),
+              QStringLiteral("DOC. RECEBER E CANCELAMENTO DA O.S. - 140 10 |"
+                             "O.S. C CANCELAMENTO DA O.S. - 140 10 "));
+    // The operator's card title of the receipt goes; the client's own title
+    // of that day and an older title numbered alike stay.
+    EXPECT_EQ(rows(QStringLiteral("SELECT cliente, doc, emissao FROM docreceber ORDER BY doc")),
+              QStringLiteral("10 140 2025-02-01|10 77 2025-03-05"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT pedido FROM historicoclie")), QStringLiteral("99"));
+    EXPECT_EQ(stock(301), 5);
+    EXPECT_EQ(stock(401), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 0);
+    EXPECT_EQ(audits(QStringLiteral("%Cancel:%")),
+              QStringLiteral("ESTOQUE A Estoque Anterior: 4 - Cancel: 1 - Estoque Atual: 5 301 "
+                             "140|ESTOQUE A Estoque Anterior: 4 - Cancel: 1 - Estoque Atual: 5 "
+                             "401 140"));
+    // The payment rows stay for the cancelled list.
+    EXPECT_EQ(listed({true, {}, {}, {}, {}, {}}),
+              QStringLiteral("140 CARTÃO DE CRÉDITO 70|140 DINHEIRO 50"));
+    EXPECT_EQ(listed({}), QString());
+
+    EXPECT_EQ(cancel(140), Outcome::WrongState);
+    EXPECT_EQ(cancel(999), Outcome::NotFound);
+
+    ASSERT_EQ(OrderCancellation(*db).returnToCashier(140, QStringLiteral("11:05:00")),
+              Outcome::Done);
+    EXPECT_EQ(state(140), 2);
+    EXPECT_EQ(audits(QStringLiteral("Retornar%")),
+              QStringLiteral("O.S. C Retornar ao Caixa O.S. - 140 10 "));
+
+    receive(140, 120, 120, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapgto, total FROM pedidospg")),
+              QStringLiteral("AV 120"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TipoMov, produto FROM movestoque ORDER BY TipoMov")),
+              QStringLiteral("SB 401|SV 301"));
+    EXPECT_EQ(stock(301), 4);
+}
+
+TEST_F(OrderCancellationTest, ASettledTitleRefusesTheCancellationWritingNothing) {
+    run(QStringLiteral("UPDATE docreceber SET pgto = '2025-03-06' WHERE doc = '140'"));
+    const QString before = rows(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM movestoque), (SELECT COUNT(*) FROM historicoclie), "
+        "(SELECT COUNT(*) FROM docreceber), (SELECT COUNT(*) FROM rastro), "
+        "(SELECT estoque FROM produtos WHERE codigo = 301)"));
+    EXPECT_EQ(cancel(140), Outcome::TitlesSettled);
+    EXPECT_EQ(state(140), 3);
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT (SELECT COUNT(*) FROM movestoque), (SELECT COUNT(*) FROM historicoclie), "
+                  "(SELECT COUNT(*) FROM docreceber), (SELECT COUNT(*) FROM rastro), "
+                  "(SELECT estoque FROM produtos WHERE codigo = 301)")),
+              before);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The order query and the services closing windows driven offscreen by
+// their component names, on orders received through the real receipt.
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/WindowRegistry.h"
+#include "serviceorders/TFrmFechamentoOS.h"
+#include "serviceorders/TFrmVendaOS.h"
+#include "tests/serviceorders/PaidOrderFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class OrderQueryWindowsTest : public qv::test::PaidOrderFixture {
+protected:
+    template <class Edit> static void enter(Edit* field, const QString& text, QWidget* next) {
+        field->setFocus();
+        field->setText(text);
+        next->setFocus();
+    }
+    static QString said(const ScriptedDialogs& d) { return d.texts().join(QLatin1Char('|')); }
+    // The grid's column `column` for every row.
+    static QStringList column(const QTableView* grid, int column) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, column).data().toString();
+        return out;
+    }
+    ScriptedDialogs dialogs;
+    qv::test::RecordedReports reports;
+};
+
+TEST_F(OrderQueryWindowsTest, TheMenuFindsBothWindowsByClassName) {
+    for (const char* name : {"TFrmVendaOS", "TFrmFechamentoOS"})
+        EXPECT_TRUE(WindowRegistry::contains(QLatin1String(name))) << name;
+}
+
+TEST_F(OrderQueryWindowsTest, QueryCancelAndReturnToTheCashier) {
+    TFrmVendaOS w;
+    ASSERT_TRUE(qv::test::activate(w));
+    // Opening lists the orders paid today, one row per kind paid.
+    EXPECT_EQ(column(w.DBGrid1, 0), (QStringList{QStringLiteral("140"), QStringLiteral("140")}));
+    EXPECT_NE(w.cbformapgto->findText(QStringLiteral("AV - DINHEIRO")), -1);
+    EXPECT_EQ(column(w.DBGrid2, 0), QStringList{QStringLiteral("ARMACAO ACETATO")});
+
+    dialogs.answer(DialogResult::Ok);
+    enter(w.edcliente, QStringLiteral("1x"), w.edpedido);
+    EXPECT_EQ(said(dialogs), QStringLiteral("Cliente não Localizado"));
+    EXPECT_EQ(QApplication::focusWidget(), w.edcliente);
+    dialogs.clear();
+    enter(w.edcliente, QStringLiteral("10"), w.edpedido);
+    EXPECT_EQ(w.lbcliente->text(), QStringLiteral("JOAO DA SILVA"));
+
+    dialogs.answer(DialogResult::Ok);
+    enter(w.medatafinal, QStringLiteral("04/03/2025"), w.edcliente);
+    EXPECT_EQ(said(dialogs), QStringLiteral("Data inferior à data inicial de pesquisa!!"));
+    EXPECT_EQ(QApplication::focusWidget(), w.medatainicial);
+    dialogs.clear();
+
+    w.cbformapgto->setCurrentText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+    w.btfiltrar->click();
+    EXPECT_EQ(column(w.DBGrid1, 9), QStringList{QStringLiteral("70,00")});
+
+    w.btimprimir->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(reports.last().caption, QStringLiteral("Visualizar Impressão"));
+    EXPECT_TRUE(reports.last().layout.texts().contains(QStringLiteral("0140")));
+    EXPECT_TRUE(reports.last().layout.texts().contains(QStringLiteral("70,00")));
+
+    // On a paid order the return is refused.
+    dialogs.answer(DialogResult::Ok);
+    w.RetornaraoCaixa1->trigger();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Para Retornar ao Caixa, Cancele Primeiro"));
+    EXPECT_EQ(state(140), 3);
+    dialogs.clear();
+
+    dialogs.answer(DialogResult::Yes);
+    w.btcancelar->click();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Cancelar O.S."));
+    EXPECT_EQ(state(140), 5);
+    EXPECT_EQ(stock(301), 5);
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
+    dialogs.clear();
+
+    w.cbformapgto->setCurrentIndex(0);
+    w.cbcanceladas->setChecked(true);
+    w.btfiltrar->click();
+    ASSERT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    dialogs.answer(DialogResult::Yes);
+    w.RetornaraoCaixa1->trigger();
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Retornar ao Caixa"));
+    EXPECT_EQ(state(140), 2);
+    EXPECT_TRUE(audit(QStringLiteral("Retornar ao Caixa O.S. - 140")).found);
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(OrderQueryWindowsTest, ClosingPurgesAsksForAPeriodAndEndsWithTheCashReport) {
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, cliente, os_i, `data`) VALUES "
+                       "(150, 'S', NULL, 0, '2025-03-04'), (151, 'S', NULL, 0, '2025-03-05')"));
+    run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
+                       "(150, 201, 'UN', 1, 50, 50)"));
+    QString cashTitle;
+    WindowRegistry::registerCommand(QStringLiteral("RelatorioCaixa"), [&](QWidget* parent) {
+        cashTitle = parent->property("cashReportTitle").toString();
+    });
+
+    TFrmFechamentoOS w;
+    ASSERT_TRUE(qv::test::activate(w));
+    EXPECT_EQ(rows(QStringLiteral("SELECT pedido FROM pedidos WHERE pedido >= 150")),
+              QStringLiteral("151"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido WHERE venda = 150")).toInt(),
+              0);
+    EXPECT_EQ(w.medatainicial->text(), QStringLiteral("05/03/2025"));
+    EXPECT_NE(w.cboperador->findText(QStringLiteral("MARIA")), -1);
+
+    w.medatainicial->clear();
+    dialogs.answer(DialogResult::Ok);
+    w.bt1->click();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Período Inválido"));
+    EXPECT_TRUE(reports.shown().empty());
+    EXPECT_TRUE(cashTitle.isEmpty());
+    dialogs.clear();
+
+    w.medatainicial->setText(QStringLiteral("05/03/2025"));
+    w.rbL->setChecked(true);
+    w.bt1->click();
+    EXPECT_EQ(said(dialogs), QString());
+    ASSERT_EQ(reports.shown().size(), 4u);
+    // Page layouts but for the items, which always go on the roll.
+    EXPECT_GT(reports.shown()[0].layout.pages().front().size.width(), 200);
+    EXPECT_LT(reports.shown()[3].layout.pages().front().size.width(), 81);
+    EXPECT_TRUE(reports.shown()[0].layout.texts().contains(QStringLiteral("120,00")));
+    EXPECT_EQ(cashTitle, QStringLiteral("Relatório do Caixa em: 05/03/2025 à 05/03/2025"));
+    WindowRegistry::unregister(QStringLiteral("RelatorioCaixa"));
+}
+
+} // namespace

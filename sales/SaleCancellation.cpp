@@ -126,7 +126,7 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
         audits.push_back(
             audit(AuditRoutine::Estoque, codes::AuditChange,
                   QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
-                      QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].second) +
+                      QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].delta) +
                       QStringLiteral(" - Estoque Atual: ") + FloatToStr(changes[i].after),
                   changes[i].product, 0.0, documents[static_cast<qsizetype>(i)]));
     c.run(QStringLiteral("DELETE FROM movestoque WHERE ") + exitRows, exits);

@@ -61,6 +61,7 @@ RegistryFrameSettings clientSettings() {
         {QStringLiteral("TFrmReceberImp"), nullptr, {pick::codeInto("edclienteI")}},
         {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
         {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcliente")}},
+        {QStringLiteral("TFrmVenda"), nullptr, {pick::codeInto("edcliente")}},
         {QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcliente")}},
         {QStringLiteral("TFrmOtica"), nullptr, {pick::codeInto("edcliente")}},
         {QStringLiteral("TFrmProdutosCurvaABC"), nullptr, {pick::codeInto("edfavorecido")}},

@@ -1,4 +1,5 @@
 // The client registry driven through its components.
+#include "platform/ui/WindowRegistry.h"
 #include "registries/ClientRecords.h"
 #include "registries/ClientType.h"
 #include "registries/TFrmCadClientes.h"
@@ -16,9 +17,22 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
+
+// Stand-in of the sales browser, whose client filter looks clients up with F10.
+class TFrmVenda : public FormBase {
+    Q_OBJECT
+public:
+    TFrmVenda() {
+        edcliente = new QLineEdit(this);
+        edcliente->setObjectName(QStringLiteral("edcliente"));
+        (new QVBoxLayout(this))->addWidget(edcliente);
+    }
+    QLineEdit* edcliente;
+};
 
 namespace {
 
@@ -227,4 +241,26 @@ TEST_F(ClientsTest, PostalCodeFailuresLeaveTheAddressAlone) {
     EXPECT_TRUE(w.EdBairro->text().isEmpty());
 }
 
+TEST_F(ClientsTest, SalesBrowserGetsThePickedClient) {
+    const int code = addClient(QStringLiteral("MARIA"), QStringLiteral("12345678909"));
+    ScriptedDialogs dialogs;
+    TFrmVenda browser;
+    ASSERT_TRUE(qv::test::activate(browser));
+    auto watch = qv::test::whenModal<TFrmCadClientes>([](TFrmCadClientes* w) {
+        qv::test::activate(*w);
+        w->edpesquisa->setFocus();
+        w->edpesquisa->setText(QStringLiteral("MARIA"));
+        w->DBGrid1->setFocus();
+        QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the pick did not close the lookup";
+            w->reject();
+        }
+    });
+    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), &browser), 1);
+    EXPECT_EQ(browser.edcliente->text(), QString::number(code));
+}
+
 } // namespace
+
+#include "Clients_dbtest.moc"

@@ -1,6 +1,7 @@
 #include "data/StockUpdate.h"
 #include "data/Procedures.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -30,6 +31,12 @@ StockChange StockUpdate::changeStock(Connection& connection, int product, double
 
 StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& movement) {
     return moveStocks(connection, {movement}).front();
+}
+
+QString StockChange::history(const QString& what, double quantity) const {
+    return QStringLiteral("Estoque Anterior: ") + FloatToStr(before) + QStringLiteral(" - ") +
+           what + QStringLiteral(": ") + FloatToStr(quantity) +
+           QStringLiteral(" - Estoque Atual: ") + FloatToStr(after);
 }
 
 namespace {

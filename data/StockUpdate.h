@@ -11,6 +11,10 @@ struct StockChange {
     int product = 0;
     double before = 0.0;
     double after = 0.0;
+
+    // The history of its "ESTOQUE" audit row:
+    // "Estoque Anterior: b - <what>: q - Estoque Atual: a".
+    QString history(const QString& what, double quantity) const;
 };
 
 // An amount to add to a product's stock (negative for an exit).

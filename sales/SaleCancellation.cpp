@@ -123,12 +123,9 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
     };
     std::vector<AuditRow> audits;
     for (size_t i = 0; i < changes.size(); ++i)
-        audits.push_back(
-            audit(AuditRoutine::Estoque, codes::AuditChange,
-                  QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
-                      QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].delta) +
-                      QStringLiteral(" - Estoque Atual: ") + FloatToStr(changes[i].after),
-                  changes[i].product, 0.0, documents[static_cast<qsizetype>(i)]));
+        audits.push_back(audit(AuditRoutine::Estoque, codes::AuditChange,
+                               changes[i].history(QStringLiteral("Cancel"), deltas[i].delta),
+                               changes[i].product, 0.0, documents[static_cast<qsizetype>(i)]));
     c.run(QStringLiteral("DELETE FROM movestoque WHERE ") + exitRows, exits);
 
     c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles, saleTitleValues(vendaI));

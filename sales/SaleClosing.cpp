@@ -291,10 +291,8 @@ void Closing::moveStock() {
         const bool bonus = m.TipoMov == codes::MoveBonus;
         audits_.push_back(
             audit(AuditRoutine::Estoque,
-                  QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
-                      (bonus ? QStringLiteral(" - Bonificado: ") : QStringLiteral(" - Venda: ")) +
-                      FloatToStr(m.qtd) + QStringLiteral(" - Estoque Atual: ") +
-                      FloatToStr(changes[i].after),
+                  changes[i].history(bonus ? QStringLiteral("Bonificado") : QStringLiteral("Venda"),
+                                     m.qtd),
                   m.produto, 0.0, obs, hora));
         audits_.push_back(audit(AuditRoutine::MovEstoque,
                                 m.TipoMov + QStringLiteral(" - QTD: ") + FloatToStr(m.qtd),

@@ -81,9 +81,7 @@ void OrderCancellation::returnStock(const QString& documento, const QString& hor
         AuditRow row;
         row.rotina = AuditRoutine::Estoque;
         row.operacao = codes::AuditChange;
-        row.historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
-                        QStringLiteral(" - Cancel: ") + FloatToStr(deltas[i].delta) +
-                        QStringLiteral(" - Estoque Atual: ") + FloatToStr(changes[i].after);
+        row.historico = changes[i].history(QStringLiteral("Cancel"), deltas[i].delta);
         row.favorecido = changes[i].product;
         row.obs = documento;
         row.hora = hora;

@@ -192,10 +192,8 @@ void Receiving::BaixarEstoquePedido() {
         const bool isBonus = m.TipoMov == codes::MoveBonus;
         audits_.push_back(
             audit(AuditRoutine::Estoque, codes::AuditChange,
-                  QStringLiteral("Estoque Anterior: ") + FloatToStr(changes[i].before) +
-                      (isBonus ? QStringLiteral(" - Bonificado: ") : QStringLiteral(" - Venda: ")) +
-                      FloatToStr(m.qtd) + QStringLiteral(" - Estoque Atual: ") +
-                      FloatToStr(changes[i].after),
+                  changes[i].history(
+                      isBonus ? QStringLiteral("Bonificado") : QStringLiteral("Venda"), m.qtd),
                   m.produto, 0.0, obs));
         audits_.push_back(audit(AuditRoutine::MovEstoque, codes::AuditInsertion,
                                 m.TipoMov + QStringLiteral(" - QTD: ") + FloatToStr(m.qtd),

@@ -17,45 +17,8 @@ namespace {
 
 class OrderReceiptTest : public qv::test::CashierFixture {
 protected:
-    // The cashier window after the operator typed `cash` and `credit` on an
-    // order of `total`.
-    OrderReceipt::Request request(int pedido, double total, double cash, double credit) {
-        OrderReceipt::Request r;
-        r.pedido = pedido;
-        r.nome = QStringLiteral("JOAO DA SILVA");
-        r.total = total;
-        const auto text = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };
-        r.subtotalText = r.totalText = text(total);
-        r.descontoText = QStringLiteral("0,00");
-        r.dinheiroText = text(cash);
-        r.creditoText = text(credit);
-        r.depositoText = r.debitoText = r.chequeText = r.faturadoText = QStringLiteral("0,00");
-        r.pagoText = text(cash + credit);
-        r.trocoText = text(std::max(0.0, cash + credit - total));
-        if (cash > 0)
-            r.split.push_back({QStringLiteral("AV"), cash, 0, 1});
-        if (credit > 0)
-            r.split.push_back({QStringLiteral("CC"), credit, 9017, 1});
-        r.operador = QStringLiteral("MARIA");
-        return r;
-    }
     OrderReceipt::Receipt receive(const OrderReceipt::Request& r) {
         return OrderReceipt(*db).FecharRecebimento(r);
-    }
-    QString rows(const QString& sql, const QVariantList& v = {}) {
-        QStringList out;
-        QSqlQuery q = run(sql, v);
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(QLatin1Char(' '));
-        }
-        return out.join(QLatin1Char('|'));
-    }
-    double stock(int produto) {
-        return scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {produto})
-            .toDouble();
     }
     // Everything a receipt writes, to compare before and after a refusal.
     QString written() {

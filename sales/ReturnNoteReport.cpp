@@ -19,8 +19,8 @@ ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
     head.label(n.vendaI, {15, 27, 30, 3.5}).name(QStringLiteral("vendaI"));
     head.label(QStringLiteral("Data:"), {45, 27, 8, 3.5});
     head.label(n.data.toString(QStringLiteral("dd/MM/yyyy")), {53, 27, 20, 3.5});
-    head.label(QStringLiteral("DEVOLUÇÃO:"), {0, 31.5, 15, 3.5});
-    head.label(n.devolucao, {15, 31.5, 30, 3.5}).name(QStringLiteral("devolucao"));
+    head.label(QStringLiteral("DEVOLUÇÃO:"), {0, 31.5, 18, 3.5});
+    head.label(n.devolucao, {18, 31.5, 30, 3.5}).name(QStringLiteral("devolucao"));
 
     SaleReceiptReport::itemBands(*this);
 

@@ -127,21 +127,17 @@ ExchangeFicha ExchangeAttendance::save(const Request& r) {
            flag(r.mauuso), flag(r.defeito), compra.isValid() ? QVariant(compra) : QVariant(),
            r.localcompra.isEmpty() ? QVariant() : QVariant(r.localcompra.left(1)), *produto});
 
-    AuditRow a;
-    a.rotina = AuditRoutine::TrocaRec;
-    a.operacao = codes::AuditInsertion;
-    a.historico = QStringLiteral("DOC: ") + r.number->vendaI;
-    a.favorecido = *cliente;
-    a.valor = 0;
-    a.obs = r.descricao.left(50);
-    a.writeThroughDataset(dm_);
+    AuditRow{.rotina = AuditRoutine::TrocaRec,
+             .operacao = codes::AuditInsertion,
+             .historico = QStringLiteral("DOC: ") + r.number->vendaI,
+             .favorecido = *cliente,
+             .obs = r.descricao.left(50)}
+        .writeThroughDataset(dm_);
 
     const ShopHeading shop = ShopHeading::read(dm_);
     tx.commit();
 
-    f.fantasia = shop.fantasia;
-    f.endereco = shop.endereco;
-    f.cnpj = shop.cnpj;
+    f.shop = shop;
     f.vendaI = r.number->vendaI;
     f.data = today;
     f.compra = r.datacompra;

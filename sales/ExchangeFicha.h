@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/ShopHeading.h"
 #include <QDate>
 #include <QString>
 
@@ -7,9 +8,7 @@ namespace qv {
 // What the exchange and complaint ficha prints, read when the attendance is
 // saved.
 struct ExchangeFicha {
-    QString fantasia;
-    QString endereco;
-    QString cnpj;
+    ShopHeading shop;
     QString clienteNome;
     QString clienteCpf;
     QString clienteFone;

@@ -19,8 +19,7 @@ ExchangeFichaReport::ExchangeFichaReport(const ExchangeFicha& f)
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
 
     auto& head = pageHeader(64);
-    head.label(f.fantasia, {0, 0, width, 4}).bold().align(centre);
-    SaleReceiptReport::shopLines(head, 4.5, f.endereco, f.cnpj);
+    SaleReceiptReport::shopHeader(head, f.shop);
     head.label(QStringLiteral("FICHA DE TROCA / RECLAMAÇÃO"), {0, 13, width, 4})
         .bold()
         .align(centre);

@@ -15,20 +15,6 @@
 
 namespace qv {
 
-namespace {
-AuditRow exchangeAudit(AuditRoutine rotina, char operacao, const QString& historico, int cliente,
-                       const QString& obs) {
-    AuditRow a;
-    a.rotina = rotina;
-    a.operacao = operacao;
-    a.historico = historico;
-    a.favorecido = cliente;
-    a.valor = 0;
-    a.obs = obs;
-    return a;
-}
-} // namespace
-
 ExchangeFollowUp::ExchangeFollowUp(Tdm& dm)
     : dm_(dm), list_(dm.ZConnection1, QStringLiteral("vendatroc")) {}
 
@@ -87,9 +73,11 @@ void ExchangeFollowUp::resolve(const QString& vendaI, const QString& solucao) {
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
     const int cliente = lockedClient(vendaI);
-    exchangeAudit(AuditRoutine::TrocaRec, codes::AuditChange,
-                  QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"), cliente,
-                  solucao.left(50))
+    AuditRow{.rotina = AuditRoutine::TrocaRec,
+             .operacao = codes::AuditChange,
+             .historico = QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"),
+             .favorecido = cliente,
+             .obs = solucao.left(50)}
         .writeThroughDataset(dm_);
     c.run(QStringLiteral("UPDATE vendatroc SET datares = ?, solucao = ? WHERE vendaI = ?"),
           {Clock::today(), solucao, vendaI});
@@ -101,9 +89,10 @@ void ExchangeFollowUp::deliver(const QString& vendaI) {
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
     const int cliente = lockedClient(vendaI);
-    exchangeAudit(AuditRoutine::TrocaRec, codes::AuditChange,
-                  QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"), cliente,
-                  QString())
+    AuditRow{.rotina = AuditRoutine::TrocaRec,
+             .operacao = codes::AuditChange,
+             .historico = QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"),
+             .favorecido = cliente}
         .writeThroughDataset(dm_);
     c.run(QStringLiteral("UPDATE vendatroc SET dataent = ? WHERE vendaI = ?"),
           {Clock::today(), vendaI});
@@ -118,11 +107,13 @@ double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue
     TransactionGuard tx(c);
     QString solucao;
     const int cliente = lockedClient(vendaI, &solucao);
-    AuditRow a = exchangeAudit(AuditRoutine::CredDeb, codes::AuditInsertion,
-                               QStringLiteral("Crédito Inserido pelo Gerente"), cliente,
-                               QStringLiteral("TROCA/REC - DOC: ") + vendaI);
-    a.valor = valor;
-    a.writeThroughDataset(dm_);
+    AuditRow{.rotina = AuditRoutine::CredDeb,
+             .operacao = codes::AuditInsertion,
+             .historico = QStringLiteral("Crédito Inserido pelo Gerente"),
+             .favorecido = cliente,
+             .valor = valor,
+             .obs = QStringLiteral("TROCA/REC - DOC: ") + vendaI}
+        .writeThroughDataset(dm_);
     const QString granted =
         QStringLiteral("Crédito concedido de R$ ") + FormatFloat(QStringLiteral("#,##0.00"), valor);
     solucao = solucao.isEmpty() ? granted : solucao + QStringLiteral(" - ") + granted;

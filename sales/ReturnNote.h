@@ -1,5 +1,6 @@
 #pragma once
 #include "sales/SaleReceipt.h"
+#include "sales/ShopHeading.h"
 
 #include <QDate>
 #include <QString>
@@ -11,9 +12,7 @@ namespace qv {
 // header, the sale's client, the sale, the return document and the items
 // returned under it with their total.
 struct ReturnNote {
-    QString fantasia;
-    QString endereco;
-    QString cnpj;
+    ShopHeading shop;
     QString clienteNome;
     QString clienteCpf;
     QString clienteFone;

@@ -11,8 +11,7 @@ ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
     setRows(&items_);
 
     auto& head = pageHeader(38);
-    head.label(n.fantasia, {0, 0, width, 4}).bold().align(Qt::AlignHCenter | Qt::AlignTop);
-    SaleReceiptReport::shopLines(head, 4.5, n.endereco, n.cnpj);
+    SaleReceiptReport::shopHeader(head, n.shop);
     SaleReceiptReport::clientLines(head, 13, n.clienteNome, {n.clienteCpf}, n.clienteFone);
     head.line({0, 26}, {width, 26});
     head.label(QStringLiteral("VENDA Nº :"), {0, 27, 15, 3.5});

@@ -29,6 +29,11 @@ void SaleReceiptReport::shopLines(ReportBand& band, double y, const QString& end
     band.label(cnpj, {10, y + 4, width - 10, 3.5});
 }
 
+void SaleReceiptReport::shopHeader(ReportBand& band, const ShopHeading& shop) {
+    band.label(shop.fantasia, {0, 0, rollWidth(), 4}).bold().align(Qt::AlignHCenter | Qt::AlignTop);
+    shopLines(band, 4.5, shop.endereco, shop.cnpj);
+}
+
 void SaleReceiptReport::clientLines(ReportBand& band, double y, const QString& nome,
                                     const QStringList& documents, const QString& fone) {
     const double width = rollWidth();

@@ -2,6 +2,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "sales/SaleReceipt.h"
+#include "sales/ShopHeading.h"
 
 namespace qv {
 
@@ -20,6 +21,9 @@ public:
     static void setUpRoll(Report& report);
     // "CNPJ:" and the shop's CNPJ on the line below its centred address.
     static void shopLines(ReportBand& band, double y, const QString& endereco, const QString& cnpj);
+    // The shop's trade name in bold over its address and CNPJ lines, from
+    // the top of the band, 12 mm in all.
+    static void shopHeader(ReportBand& band, const ShopHeading& shop);
     // "Cliente", "CNPJ/CPF" and "Fone:" lines from `y`, 13 mm in all; the
     // documents print one over the other (a client has only one of them).
     static void clientLines(ReportBand& band, double y, const QString& nome,

@@ -29,18 +29,6 @@ void showMoney(Query& q) {
     q.setDisplayFormat(QStringLiteral("VlrUnit"), QStringLiteral("#,##0.00"));
     q.setDisplayFormat(QStringLiteral("VlrTotal"), QStringLiteral("#,##0.00"));
 }
-
-AuditRow auditRow(AuditRoutine rotina, char operacao, const QString& historico,
-                  const QVariant& favorecido, const QString& obs) {
-    AuditRow a;
-    a.rotina = rotina;
-    a.operacao = operacao;
-    a.historico = historico;
-    a.favorecido = favorecido;
-    a.valor = 0;
-    a.obs = obs;
-    return a;
-}
 } // namespace
 
 SaleReturn::SaleReturn(Tdm& dm)
@@ -116,14 +104,18 @@ void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) 
 
     const QString typed = typedQuantity.trimmed();
     AuditRow::writeAll(
-        dm_, {auditRow(AuditRoutine::MovEstoque, codes::AuditInsertion,
-                       QStringLiteral("ED - QTD: ") + typed, item.produto,
-                       auditNote() + QStringLiteral(" - ") + documento_),
-              auditRow(AuditRoutine::Estoque, codes::AuditChange,
-                       QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
-                           QStringLiteral(" - Devolveu: ") + typed +
-                           QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
-                       item.produto, auditNote())});
+        dm_, {{.rotina = AuditRoutine::MovEstoque,
+               .operacao = codes::AuditInsertion,
+               .historico = QStringLiteral("ED - QTD: ") + typed,
+               .favorecido = item.produto,
+               .obs = auditNote() + QStringLiteral(" - ") + documento_},
+              {.rotina = AuditRoutine::Estoque,
+               .operacao = codes::AuditChange,
+               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
+                            QStringLiteral(" - Devolveu: ") + typed +
+                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
+               .favorecido = item.produto,
+               .obs = auditNote()}});
     tx.commit();
     listReturned();
 }
@@ -148,14 +140,18 @@ bool SaleReturn::removeItem(int produto) {
           key);
     const StockChange change = StockUpdate::changeStock(c, produto, -qtd);
     AuditRow::writeAll(
-        dm_, {auditRow(AuditRoutine::MovEstoque, codes::AuditDeletion,
-                       QStringLiteral("ED - QTD: ") + FloatToStr(qtd), produto,
-                       auditNote() + QStringLiteral(" - ") + documento_),
-              auditRow(AuditRoutine::Estoque, codes::AuditChange,
-                       QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
-                           QStringLiteral(" - Cancel: ") + FloatToStr(qtd) +
-                           QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
-                       produto, auditNote())});
+        dm_, {{.rotina = AuditRoutine::MovEstoque,
+               .operacao = codes::AuditDeletion,
+               .historico = QStringLiteral("ED - QTD: ") + FloatToStr(qtd),
+               .favorecido = produto,
+               .obs = auditNote() + QStringLiteral(" - ") + documento_},
+              {.rotina = AuditRoutine::Estoque,
+               .operacao = codes::AuditChange,
+               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
+                            QStringLiteral(" - Cancel: ") + FloatToStr(qtd) +
+                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
+               .favorecido = produto,
+               .obs = auditNote()}});
     tx.commit();
     listReturned();
     return true;
@@ -177,10 +173,7 @@ ReturnNote SaleReturn::note() {
     ReturnNote n;
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
-    const ShopHeading shop = ShopHeading::read(dm_);
-    n.fantasia = shop.fantasia;
-    n.endereco = shop.endereco;
-    n.cnpj = shop.cnpj;
+    n.shop = ShopHeading::read(dm_);
     n.vendaI = vendaI_;
     n.devolucao = documento_;
     QVariant cliente;
@@ -211,11 +204,13 @@ ReturnNote SaleReturn::note() {
                            items.value(2).toDouble(), items.value(3).toDouble()});
     n.total = returnTotal();
 
-    AuditRow a = auditRow(AuditRoutine::Devolucao, codes::AuditInsertion,
-                          QStringLiteral("DOC: ") + documento_, cliente,
-                          QStringLiteral("Nº VENDA: ") + vendaI_);
-    a.valor = n.total;
-    a.writeThroughDataset(dm_);
+    AuditRow{.rotina = AuditRoutine::Devolucao,
+             .operacao = codes::AuditInsertion,
+             .historico = QStringLiteral("DOC: ") + documento_,
+             .favorecido = cliente,
+             .valor = n.total,
+             .obs = QStringLiteral("Nº VENDA: ") + vendaI_}
+        .writeThroughDataset(dm_);
     tx.commit();
     listReturned();
     return n;

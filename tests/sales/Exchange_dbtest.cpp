@@ -163,7 +163,7 @@ TEST_F(ExchangeTest, SavingWritesTheAttendanceItsAuditRowAndTheFicha) {
     EXPECT_EQ(audit(QStringLiteral("TROCA/REC")),
               QStringList{QStringLiteral("I|DOC: 005-000564|10|0|ARMACAO QUEBROU|ANA")});
 
-    EXPECT_EQ(f.fantasia, QStringLiteral("OTICA TESTE"));
+    EXPECT_EQ(f.shop.fantasia, QStringLiteral("OTICA TESTE"));
     EXPECT_EQ(f.clienteNome, QStringLiteral("JOANA D'ARC SILVA"));
     EXPECT_EQ(f.clienteCpf, QStringLiteral("12345678909"));
     EXPECT_EQ(f.vendaI, QStringLiteral("005-000564"));

@@ -216,7 +216,7 @@ TEST_F(SaleReturnTest, TheNoteAuditsTheTotalOfTheMoment) {
     const ReturnNote n = ret->note();
     EXPECT_EQ(audit(), QStringList{QStringLiteral("DEVOLUÇÃO|I|DOC: 050325 140709|10|10|Nº VENDA: "
                                                   "005-000563|ANA")});
-    EXPECT_EQ(n.fantasia, QStringLiteral("OTICA TESTE"));
+    EXPECT_EQ(n.shop.fantasia, QStringLiteral("OTICA TESTE"));
     EXPECT_EQ(n.clienteNome, QStringLiteral("JOANA D'ARC"));
     EXPECT_EQ(n.clienteCpf, QStringLiteral("12345678909"));
     EXPECT_EQ(n.vendaI, QStringLiteral("005-000563"));

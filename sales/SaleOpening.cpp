@@ -52,11 +52,10 @@ int SaleOpening::firstFreeNumber(int codigo, int from) {
     return n;
 }
 
-QString SaleOpening::IniciarVenda(const Request& request) {
+QString SaleOpening::drawNumber(int codigo) {
     Connection& c = dm_.ZConnection1;
-    const int codigo = request.vendedor.codigo;
     TransactionGuard tx(c);
-    // The row stays locked until the commit: a second checkout drawing for
+    // The row stays locked until the commit: a second counter drawing for
     // the same salesperson waits here and gets the next number.
     QSqlQuery drawn = c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = "
                                            "LAST_INSERT_ID(COALESCE(ultvenda, 0) + 1) "
@@ -69,7 +68,15 @@ QString SaleOpening::IniciarVenda(const Request& request) {
     if (number != drawnNumber)
         c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = ? WHERE codigo = ?"),
               {number, codigo});
-    const QString vendaI = saleNumber(codigo, number);
+    tx.commit();
+    return saleNumber(codigo, number);
+}
+
+QString SaleOpening::IniciarVenda(const Request& request) {
+    Connection& c = dm_.ZConnection1;
+    const int codigo = request.vendedor.codigo;
+    TransactionGuard tx(c);
+    const QString vendaI = drawNumber(codigo);
 
     // What an abandoned open sale under this number left behind.
     c.run(QStringLiteral("DELETE FROM movvenda WHERE vendaI = ?"), {vendaI});

@@ -43,6 +43,12 @@ public:
     // sale row and the audit row. On failure nothing is written.
     QString IniciarVenda(const Request& request);
 
+    // Draws the salesperson's next number, passing over the numbers of
+    // closed or cancelled sales, and returns it as a sale number; joins the
+    // caller's transaction. Throws AppError "Vendedor não Cadastrado" when
+    // no salesperson has that code (the counter is then untouched).
+    QString drawNumber(int codigo);
+
     // Sets the salesperson's last sale number; the next sale opened gets the
     // one after it (or the first one after it that no closed sale holds).
     void setLastNumber(int codigo, int value);

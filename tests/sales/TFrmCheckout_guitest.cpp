@@ -317,24 +317,26 @@ TEST_F(CheckoutTest, WindowsNotYetAvailableSaySoAndOthersOpenByName) {
     EXPECT_FALSE(db->ZConnection1.isOpen()) << "dropped after the other window closed";
     WindowRegistry::unregister(QStringLiteral("TFrmVenda"));
 
-    for (int k : {Qt::Key_F4, Qt::Key_F7, Qt::Key_F11}) {
-        dialogs.clear();
-        dialogs.answer(DialogResult::Ok);
-        key(w->edcodbarra, k);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")}) << k;
-    }
-    // The closing and the withdrawal open by their class names.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    key(w->edcodbarra, Qt::Key_F11);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")});
+    // The counter's own windows open by their class names.
+    const char* const counterWindows[] = {"TFrmTrocaReclam", "TFrmFechamentoVenda", "TFrmEntDev",
+                                          "TFrmSangria"};
     QStringList named;
-    for (const char* n : {"TFrmFechamentoVenda", "TFrmSangria"})
+    for (const char* n : counterWindows)
         WindowRegistry::registerCommand(QLatin1String(n),
                                         [&named, n](QWidget*) { named << QLatin1String(n); });
     dialogs.clear();
-    key(w->edcodbarra, Qt::Key_F6);
+    for (int k : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F7})
+        key(w->edcodbarra, k);
     w->PopupMenu1->findChild<QAction*>(QStringLiteral("Sangria1"))->trigger();
     EXPECT_EQ(named,
-              (QStringList{QStringLiteral("TFrmFechamentoVenda"), QStringLiteral("TFrmSangria")}));
+              (QStringList{QStringLiteral("TFrmTrocaReclam"), QStringLiteral("TFrmFechamentoVenda"),
+                           QStringLiteral("TFrmEntDev"), QStringLiteral("TFrmSangria")}));
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    for (const char* n : {"TFrmFechamentoVenda", "TFrmSangria"})
+    for (const char* n : counterWindows)
         WindowRegistry::unregister(QLatin1String(n));
 
     // The audit browser needs the parameters right '5' of the operator.

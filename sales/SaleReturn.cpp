@@ -1,0 +1,219 @@
+#include "sales/SaleReturn.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/StockUpdate.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+#include "sales/SaleItems.h"
+#include "sales/ShopHeading.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+// The payee that marks return movements.
+constexpr int kReturnPayee = 3;
+
+const QStringList kItemList = {
+    QStringLiteral("select E.documento, E.data, E.produto, P.nome, E.und, E.qtd, E.VlrUnit, "
+                   "E.VlrTotal"),
+    QStringLiteral("from movestoque E join produtos P on (E.produto = P.codigo)"),
+    QStringLiteral("where (E.documento = :documento) and (E.TipoMov = :tipomov)")};
+
+void showMoney(Query& q) {
+    q.setDisplayFormat(QStringLiteral("VlrUnit"), QStringLiteral("#,##0.00"));
+    q.setDisplayFormat(QStringLiteral("VlrTotal"), QStringLiteral("#,##0.00"));
+}
+} // namespace
+
+SaleReturn::SaleReturn(Tdm& dm)
+    : dm_(dm), sold_(dm.ZConnection1, QStringLiteral("sold")),
+      returned_(dm.ZConnection1, QStringLiteral("returned")) {
+    showMoney(sold_);
+    showMoney(returned_);
+}
+
+SaleReturn::~SaleReturn() = default;
+
+QString SaleReturn::returnNumberAt(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
+}
+
+bool SaleReturn::findSale(const QString& vendaI) {
+    Tdm::reopenOn(dm_.venda,
+                  {QStringLiteral("select * from venda"), QStringLiteral("where vendaI = :vendaI"),
+                   QStringLiteral("and fechada = :fechada")},
+                  {vendaI, QString(QLatin1Char(codes::SaleClosed))});
+    if (dm_.venda.isEmpty())
+        return false;
+    vendaI_ = vendaI;
+    documento_ = returnNumberAt(Clock::now());
+    Tdm::reopenOn(sold_, kItemList, {vendaI_, QString(codes::MoveSale)});
+    return true;
+}
+
+void SaleReturn::listReturned() {
+    Tdm::reopenOn(returned_, kItemList, {documento_, QString(codes::MoveSaleReturn)});
+}
+
+QString SaleReturn::auditNote() const {
+    return session().stockLocation() + QStringLiteral(" - ") + session().tradeName();
+}
+
+void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) {
+    const double qtd = SaleItems::quantity(typedQuantity);
+    if (documento_.isEmpty())
+        return;
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    // The product stays locked while its limit is read, so two counters
+    // returning the same item cannot both pass it.
+    StockUpdate::lockedStock(c, item.produto);
+    const double sold =
+        c.scalar(QStringLiteral("SELECT COALESCE(SUM(qtd), 0) FROM movestoque "
+                                "WHERE documento = ? AND produto = ? AND TipoMov = ?"),
+                 {vendaI_, item.produto, QString(codes::MoveSale)})
+            .toDouble();
+    const double returned =
+        c.scalar(QStringLiteral("SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE documento = ? "
+                                "AND produto = ? AND favorecido = ? AND TipoMov = ?"),
+                 {documento_, item.produto, kReturnPayee, QString(codes::MoveSaleReturn)})
+            .toDouble();
+    if (!(qtd > 0) || RoundHalfAway(qtd, 6) > RoundHalfAway(sold - returned, 6))
+        throw AppError(QStringLiteral("Quantidade Inválida"));
+
+    StockMovement m;
+    m.data = Clock::today();
+    m.TipoMov = QString(codes::MoveSaleReturn);
+    m.Tipo = QString(QLatin1Char(codes::DirectionIn));
+    m.produto = item.produto;
+    m.und = item.und;
+    m.qtd = qtd;
+    m.VlrUnit = item.VlrUnit;
+    m.VlrTotal = RoundHalfAway(qtd * item.VlrUnit, 2);
+    m.documento = documento_;
+    m.favorecido = kReturnPayee;
+    m.vendedor = 0;
+    m.local = QStringLiteral("1");
+    const StockChange change = StockUpdate::moveStock(c, m);
+
+    const QString typed = typedQuantity.trimmed();
+    AuditRow::writeAll(
+        dm_, {{.rotina = AuditRoutine::MovEstoque,
+               .operacao = codes::AuditInsertion,
+               .historico = QStringLiteral("ED - QTD: ") + typed,
+               .favorecido = item.produto,
+               .obs = auditNote() + QStringLiteral(" - ") + documento_},
+              {.rotina = AuditRoutine::Estoque,
+               .operacao = codes::AuditChange,
+               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
+                            QStringLiteral(" - Devolveu: ") + typed +
+                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
+               .favorecido = item.produto,
+               .obs = auditNote()}});
+    tx.commit();
+    listReturned();
+}
+
+bool SaleReturn::removeItem(int produto) {
+    if (documento_.isEmpty())
+        return false;
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    StockUpdate::lockedStock(c, produto);
+    const QVariantList key = {documento_, produto, kReturnPayee, QString(codes::MoveSaleReturn)};
+    QSqlQuery held = c.run(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(qtd), 0) FROM movestoque "
+                                          "WHERE documento = ? AND produto = ? AND favorecido = ? "
+                                          "AND TipoMov = ?"),
+                           key);
+    held.next();
+    if (held.value(0).toInt() == 0)
+        return false;
+    const double qtd = held.value(1).toDouble();
+    c.run(QStringLiteral("DELETE FROM movestoque WHERE documento = ? AND produto = ? "
+                         "AND favorecido = ? AND TipoMov = ?"),
+          key);
+    const StockChange change = StockUpdate::changeStock(c, produto, -qtd);
+    AuditRow::writeAll(
+        dm_, {{.rotina = AuditRoutine::MovEstoque,
+               .operacao = codes::AuditDeletion,
+               .historico = QStringLiteral("ED - QTD: ") + FloatToStr(qtd),
+               .favorecido = produto,
+               .obs = auditNote() + QStringLiteral(" - ") + documento_},
+              {.rotina = AuditRoutine::Estoque,
+               .operacao = codes::AuditChange,
+               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
+                            QStringLiteral(" - Cancel: ") + FloatToStr(qtd) +
+                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
+               .favorecido = produto,
+               .obs = auditNote()}});
+    tx.commit();
+    listReturned();
+    return true;
+}
+
+double SaleReturn::returnTotal() {
+    if (documento_.isEmpty())
+        return 0.0;
+    return RoundHalfAway(
+        dm_.ZConnection1
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(VlrTotal), 0) FROM movestoque "
+                                   "WHERE documento = ? AND TipoMov = ?"),
+                    {documento_, QString(codes::MoveSaleReturn)})
+            .toDouble(),
+        2);
+}
+
+ReturnNote SaleReturn::note() {
+    ReturnNote n;
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard tx(c);
+    n.shop = ShopHeading::read(dm_);
+    n.vendaI = vendaI_;
+    n.devolucao = documento_;
+    QVariant cliente;
+    Query& v = dm_.venda;
+    Tdm::reopenOn(v,
+                  {QStringLiteral("select * from venda"), QStringLiteral("where vendaI = :vendaI"),
+                   QStringLiteral("and fechada = :fechada")},
+                  {vendaI_, QString(QLatin1Char(codes::SaleClosed))});
+    if (!v.isEmpty()) {
+        n.data = v.fieldByName(QStringLiteral("data")).asDate();
+        cliente = v.fieldByName(QStringLiteral("cliente")).value();
+    }
+    Query& cl = dm_.clientes;
+    Tdm::reopenOn(
+        cl, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},
+        {cliente});
+    if (!cl.isEmpty()) {
+        n.clienteNome = cl.fieldByName(QStringLiteral("nome")).asString();
+        n.clienteCpf = cl.fieldByName(QStringLiteral("cpf")).asString();
+        n.clienteFone = cl.fieldByName(QStringLiteral("fone1")).asString();
+    }
+    QSqlQuery items = c.run(QStringLiteral("SELECT P.nome, E.VlrUnit, E.qtd, E.VlrTotal "
+                                           "FROM movestoque E JOIN produtos P ON E.produto = "
+                                           "P.codigo WHERE E.documento = ? AND E.TipoMov = ?"),
+                            {documento_, QString(codes::MoveSaleReturn)});
+    while (items.next())
+        n.items.push_back({items.value(0).toString(), items.value(1).toDouble(),
+                           items.value(2).toDouble(), items.value(3).toDouble()});
+    n.total = returnTotal();
+
+    AuditRow{.rotina = AuditRoutine::Devolucao,
+             .operacao = codes::AuditInsertion,
+             .historico = QStringLiteral("DOC: ") + documento_,
+             .favorecido = cliente,
+             .valor = n.total,
+             .obs = QStringLiteral("Nº VENDA: ") + vendaI_}
+        .writeThroughDataset(dm_);
+    tx.commit();
+    listReturned();
+    return n;
+}
+
+} // namespace qv

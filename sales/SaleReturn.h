@@ -1,0 +1,72 @@
+#pragma once
+#include "platform/db/Query.h"
+#include "sales/ReturnNote.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qv {
+
+class Tdm;
+
+// Goods a customer brings back from a closed sale. Each sale found starts a
+// return document, numbered "ddmmyy hhnnss" from the moment it was found;
+// every item returned during the visit is an 'ED' movement of that document
+// (payee 3, no salesperson) that raises the product's stock. Each command
+// runs in one transaction and lists the rows afresh once it is committed.
+class SaleReturn {
+public:
+    // A row of the sold-items list.
+    struct SoldItem {
+        int produto = 0;
+        QString und;
+        double qtd = 0.0;
+        double VlrUnit = 0.0;
+    };
+
+    explicit SaleReturn(Tdm& dm);
+    ~SaleReturn();
+
+    // The sale's 'SV' items and this visit's returned items, with the
+    // product names (columns documento, data, produto, nome, und, qtd,
+    // VlrUnit, VlrTotal).
+    Query& soldItems() { return sold_; }
+    Query& returnedItems() { return returned_; }
+
+    // The closed sale of that number (open and cancelled sales are not
+    // found); `dm.venda` is left on it. When found, starts a new return
+    // document and lists the sale's items; otherwise nothing changes.
+    bool findSale(const QString& vendaI);
+    const QString& saleNumber() const { return vendaI_; }
+    const QString& returnNumber() const { return documento_; }
+    static QString returnNumberAt(const QDateTime& moment);
+
+    // Returns `typedQuantity` of a sold item: the movement, the stock and
+    // two audit rows. The text must be a number (else ConversionError), above
+    // 0 and at most what the sale holds of the product less what this visit
+    // already returned of it (else AppError "Quantidade Inválida").
+    void returnItem(const SoldItem& item, const QString& typedQuantity);
+
+    // Takes every return of the product in this document back: its rows go,
+    // the quantity leaves stock again and two audit rows say so. False when
+    // the document holds no return of it.
+    bool removeItem(int produto);
+
+    // Sum of the returned totals of the document.
+    double returnTotal();
+
+    // The note of the document: writes its "DEVOLUÇÃO" audit row with the
+    // total at this moment and returns what the note prints.
+    ReturnNote note();
+
+private:
+    QString auditNote() const;
+    void listReturned();
+    Tdm& dm_;
+    Query sold_;
+    Query returned_;
+    QString vendaI_;
+    QString documento_;
+};
+
+} // namespace qv

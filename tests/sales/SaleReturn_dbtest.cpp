@@ -1,0 +1,237 @@
+// Goods brought back from a closed sale: the return document, the return
+// movement with its stock and audit rows, the quantities refused, taking a
+// return back out again and the note's audit row.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/locale/Clock.h"
+#include "sales/SaleReturn.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << l.join(QStringLiteral(" / ")).toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class SaleReturnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+        session().reset();
+        session().setUserName(QStringLiteral("ANA"));
+        session().setTradeName(QStringLiteral("OTICA TESTE"));
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
+                           "cnpj = '11222333000181'"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, cpf, fone1) VALUES "
+                           "(10, 'F', 'JOANA D''ARC', '12345678909', '1133334444')"));
+        run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, venda, estoque, undint) "
+                           "VALUES (101, 'ARMACAO A', 'S', 10, 8, 'UN'), "
+                           "(102, 'LENTE B', 'S', 30, 4, 'PC')"));
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, vendedor, fechada, "
+                           "data, total) VALUES "
+                           "('005-000563', 'AV', 10, 5, 'S', '2025-03-01', 50), "
+                           "('005-000570', 'NI', 10, 5, 'N', '2025-03-05', 0), "
+                           "('005-000571', 'AV', 10, 5, 'C', '2025-03-05', 10)"));
+        run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd, "
+            "VlrUnit, VlrTotal, und, vendedor, local) VALUES "
+            "('005-000563', 2, 101, '2025-03-01', 'SV', 'S', 2, 10, 20, 'UN', 5, '1'), "
+            "('005-000563', 2, 102, '2025-03-01', 'SV', 'S', 1, 30, 30, 'PC', 5, '1'), "
+            "('005-000571', 2, 101, '2025-03-05', 'SV', 'S', 1, 10, 10, 'UN', 5, '1')"));
+        ret = std::make_unique<SaleReturn>(*db);
+    }
+    void TearDown() override {
+        ret.reset();
+        Clock::reset();
+        session().reset();
+    }
+
+    QSqlQuery run(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.run(sql, v);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.scalar(sql, v);
+    }
+    double stock(int produto) {
+        return scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {produto})
+            .toDouble();
+    }
+    int count(const QString& table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+    QStringList audit() {
+        QStringList rows;
+        QSqlQuery q = run(QStringLiteral("SELECT rotina, operacao, historico, favorecido, valor, "
+                                         "obs, operador FROM rastro ORDER BY rotina, historico"));
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 7; ++i)
+                r << q.value(i).toString();
+            rows << r.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    static SaleReturn::SoldItem frame() { return {101, QStringLiteral("UN"), 2, 10}; }
+
+    std::unique_ptr<Tdm> db;
+    std::unique_ptr<SaleReturn> ret;
+};
+
+TEST_F(SaleReturnTest, FindsOnlyAClosedSaleByItsBoundNumber) {
+    const struct {
+        const char* typed;
+        bool found;
+    } cases[] = {{"005-000563", true},
+                 {"005-000570", false}, // open
+                 {"005-000571", false}, // cancelled
+                 {"005-000563' OR '1'='1", false},
+                 {"D'ARC", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaleReturn r(*db);
+        EXPECT_EQ(r.findSale(QString::fromUtf8(c.typed)), c.found);
+        EXPECT_EQ(r.returnNumber().isEmpty(), !c.found);
+    }
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    EXPECT_EQ(ret->returnNumber(), QStringLiteral("050325 140709"));
+    EXPECT_EQ(ret->soldItems().recordCount(), 2) << "the SV rows of that sale only";
+    EXPECT_EQ(db->venda.fieldByName(QStringLiteral("vendaI")).asString(),
+              QStringLiteral("005-000563"));
+}
+
+TEST_F(SaleReturnTest, ReturningAnItemWritesTheMovementStockAndAuditRows) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+
+    QSqlQuery m = run(QStringLiteral(
+        "SELECT documento, TipoMov, tipo, produto, und, qtd, VlrUnit, desconto, VlrTotal, "
+        "favorecido, vendedor, local, data FROM movestoque WHERE TipoMov = 'ED'"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("050325 140709"));
+    EXPECT_EQ(m.value(1).toString(), QStringLiteral("ED"));
+    EXPECT_EQ(m.value(2).toString(), QStringLiteral("E"));
+    EXPECT_EQ(m.value(3).toInt(), 101);
+    EXPECT_EQ(m.value(4).toString(), QStringLiteral("UN"));
+    EXPECT_DOUBLE_EQ(m.value(5).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(m.value(6).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(m.value(7).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(m.value(8).toDouble(), 10);
+    EXPECT_EQ(m.value(9).toInt(), 3);
+    EXPECT_EQ(m.value(10).toInt(), 0);
+    EXPECT_EQ(m.value(11).toString(), QStringLiteral("1"));
+    EXPECT_EQ(m.value(12).toDate(), QDate(2025, 3, 5));
+    EXPECT_FALSE(m.next());
+    EXPECT_DOUBLE_EQ(stock(101), 9);
+    EXPECT_EQ(audit(),
+              (QStringList{QStringLiteral("ESTOQUE|A|Estoque Anterior: 8 - Devolveu: 1 - Estoque "
+                                          "Atual: 9|101|0|1 - OTICA TESTE|ANA"),
+                           QStringLiteral("MOV. ESTOQUE|I|ED - QTD: 1|101|0|1 - OTICA TESTE - "
+                                          "050325 140709|ANA")}));
+    EXPECT_DOUBLE_EQ(ret->returnTotal(), 10);
+    EXPECT_EQ(ret->returnedItems().recordCount(), 1);
+
+    // A second item of the same visit joins the same document; finding the
+    // sale again later starts a new one.
+    ret->returnItem({102, QStringLiteral("PC"), 1, 30}, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(ret->returnTotal(), 40);
+    Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 9, 0)));
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    EXPECT_EQ(ret->returnNumber(), QStringLiteral("050325 140900"));
+    EXPECT_DOUBLE_EQ(ret->returnTotal(), 0);
+}
+
+TEST_F(SaleReturnTest, RefusedQuantitiesWriteNothing) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+    const int rows = count(QStringLiteral("movestoque"));
+    const int audits = count(QStringLiteral("rastro"));
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"abc", "'abc' is not a valid floating point value"},
+        {"0", "Quantidade Inválida"},
+        {"-1", "Quantidade Inválida"},
+        {"2", "Quantidade Inválida"}, // sold 2, one already returned in this visit
+        {"1,5", "Quantidade Inválida"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        try {
+            ret->returnItem(frame(), QString::fromUtf8(c.typed));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(count(QStringLiteral("movestoque")), rows);
+        EXPECT_EQ(count(QStringLiteral("rastro")), audits);
+        EXPECT_DOUBLE_EQ(stock(101), 9);
+    }
+    ret->returnItem(frame(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(stock(101), 10) << "the rest of what was sold";
+}
+
+TEST_F(SaleReturnTest, RemovingAReturnTakesItsQuantityBackOutOfStock) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+    run(QStringLiteral("DELETE FROM rastro"));
+
+    EXPECT_TRUE(ret->removeItem(101));
+    EXPECT_DOUBLE_EQ(stock(101), 8);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'ED'")).toInt(), 0);
+    EXPECT_EQ(audit(),
+              (QStringList{QStringLiteral("ESTOQUE|A|Estoque Anterior: 9 - Cancel: 1 - Estoque "
+                                          "Atual: 8|101|0|1 - OTICA TESTE|ANA"),
+                           QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 1|101|0|1 - OTICA TESTE - "
+                                          "050325 140709|ANA")}));
+    EXPECT_EQ(ret->returnedItems().recordCount(), 0);
+    EXPECT_DOUBLE_EQ(ret->returnTotal(), 0);
+
+    EXPECT_FALSE(ret->removeItem(101)) << "nothing left to take back";
+    EXPECT_DOUBLE_EQ(stock(101), 8);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 2);
+    ret->returnItem(frame(), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(stock(101), 10) << "a removed return no longer counts against the sale";
+}
+
+TEST_F(SaleReturnTest, TheNoteAuditsTheTotalOfTheMoment) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+    run(QStringLiteral("DELETE FROM rastro"));
+
+    const ReturnNote n = ret->note();
+    EXPECT_EQ(audit(), QStringList{QStringLiteral("DEVOLUÇÃO|I|DOC: 050325 140709|10|10|Nº VENDA: "
+                                                  "005-000563|ANA")});
+    EXPECT_EQ(n.shop.fantasia, QStringLiteral("OTICA TESTE"));
+    EXPECT_EQ(n.clienteNome, QStringLiteral("JOANA D'ARC"));
+    EXPECT_EQ(n.clienteCpf, QStringLiteral("12345678909"));
+    EXPECT_EQ(n.vendaI, QStringLiteral("005-000563"));
+    EXPECT_EQ(n.data, QDate(2025, 3, 1));
+    EXPECT_EQ(n.devolucao, QStringLiteral("050325 140709"));
+    ASSERT_EQ(n.items.size(), 1u);
+    EXPECT_EQ(n.items[0].nome, QStringLiteral("ARMACAO A"));
+    EXPECT_DOUBLE_EQ(n.total, 10);
+
+    ret->returnItem({102, QStringLiteral("PC"), 1, 30}, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(ret->note().total, 40);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT MAX(valor) FROM rastro WHERE rotina = "
+                                           "'DEVOLUÇÃO'"))
+                         .toDouble(),
+                     40);
+}
+
+} // namespace

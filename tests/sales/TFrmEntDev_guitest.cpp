@@ -1,0 +1,177 @@
+// The return window as the operator drives it: finding the sale, returning
+// an item by double click, a refused quantity, taking a return out again and
+// the note.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/locale/Clock.h"
+#include "sales/TFrmEntDev.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::RecordedReports;
+using qv::test::ScriptedDialogs;
+using qv::test::TestDatabase;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class EntDevTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+        session().reset();
+        session().setUserName(QStringLiteral("ANA"));
+        session().setTradeName(QStringLiteral("OTICA TESTE"));
+        db = std::make_unique<Tdm>(TestDatabase::shared().settings());
+        dm = db.get();
+        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
+                           "cnpj = '11222333000181'"));
+        run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, cpf, fone1) VALUES "
+                           "(10, 'F', 'JOANA', '12345678909', '1133334444')"));
+        run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, venda, estoque, undint) "
+                           "VALUES (101, 'ARMACAO A', 'S', 10, 8, 'UN')"));
+        run(QStringLiteral(
+            "INSERT INTO venda (vendaI, formapagto, cliente, vendedor, fechada, "
+            "data, total) VALUES ('005-000563', 'AV', 10, 5, 'S', '2025-03-01', 20)"));
+        run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd, "
+            "VlrUnit, VlrTotal, und, vendedor, local) VALUES "
+            "('005-000563', 2, 101, '2025-03-01', 'SV', 'S', 2, 10, 20, 'UN', 5, '1')"));
+        w = std::make_unique<TFrmEntDev>();
+        ASSERT_TRUE(qv::test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        dm = nullptr;
+        Clock::reset();
+        session().reset();
+    }
+    QSqlQuery run(const QString& sql, const QVariantList& v = {}) {
+        return db->ZConnection1.run(sql, v);
+    }
+    QVariant scalar(const QString& sql) { return db->ZConnection1.scalar(sql); }
+    double stock() { return scalar(QStringLiteral("SELECT estoque FROM produtos")).toDouble(); }
+
+    void findSale(const QString& number) {
+        w->eddocumento->setFocus();
+        w->eddocumento->setText(number);
+        QTest::keyClick(w->eddocumento, Qt::Key_Return);
+    }
+    // The grid's row chosen, then its double click.
+    void doubleClick(QTableView* grid, int row) {
+        qv::test::clickRow(*grid, row);
+        if (grid == w->DBGrid2)
+            w->DBGrid2DblClick();
+        else
+            w->DBGrid1DblClick();
+    }
+    void returnOne(const QString& typed) {
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answerInput(typed);
+        doubleClick(w->DBGrid2, 0);
+    }
+
+    ScriptedDialogs dialogs;
+    RecordedReports reports;
+    std::unique_ptr<Tdm> db;
+    std::unique_ptr<TFrmEntDev> w;
+};
+
+TEST_F(EntDevTest, ReturnsAnItemOfTheSaleFoundAndPrintsTheNote) {
+    findSale(QStringLiteral("005-000563"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->lbdoc->text(), QStringLiteral("050325 140709"));
+    EXPECT_EQ(w->lbdata->text(), QStringLiteral("05/03/2025"));
+    ASSERT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(w->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("ARMACAO A"));
+
+    returnOne(QStringLiteral("1"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Devolver Item"));
+    EXPECT_EQ(dialogs.shown()[0].defaultButton, DialogResult::No);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Devolver Produto"));
+    EXPECT_EQ(dialogs.asked()[0].defaultText, QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(stock(), 9);
+    EXPECT_EQ(w->lbtotal->text(), QStringLiteral("10,00"));
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("050325 140709"));
+
+    dialogs.clear();
+    QTest::mouseClick(w->btnota, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty());
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const QStringList printed = reports.last().layout.texts();
+    for (const char* text : {"OTICA TESTE", "JOANA", "005-000563", "01/03/2025",
+                             "DEVOLUÇÃO:", "050325 140709", "ARMACAO A", "Total R$", "10,00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro WHERE rotina = 'DEVOLUÇÃO'"))
+                  .toString(),
+              QStringLiteral("DOC: 050325 140709"));
+    w->grab().save(QStringLiteral("/tmp/TFrmEntDev.png"));
+}
+
+TEST_F(EntDevTest, RefusalsLeaveEverythingAsItWas) {
+    dialogs.answer(DialogResult::Ok);
+    findSale(QStringLiteral("005-000999"));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Tente Novamente"));
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção! Venda não Localizada"));
+    EXPECT_EQ(QApplication::focusWidget(), w->eddocumento);
+    EXPECT_TRUE(w->lbdoc->text().isEmpty());
+
+    findSale(QStringLiteral("005-000563"));
+    for (const char* typed : {"abc", "3"}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answerInput(QString::fromLatin1(typed));
+        dialogs.answer(DialogResult::Ok);
+        doubleClick(w->DBGrid2, 0);
+        EXPECT_EQ(dialogs.texts().back(),
+                  QString::fromUtf8(typed == QLatin1String("abc") ? "'abc' is not a valid floating "
+                                                                    "point value"
+                                                                  : "Quantidade Inválida"));
+    }
+    dialogs.clear();
+    dialogs.answer(DialogResult::No);
+    doubleClick(w->DBGrid2, 0);
+    EXPECT_TRUE(dialogs.asked().empty()) << "No stops before the quantity";
+    EXPECT_DOUBLE_EQ(stock(), 8);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+}
+
+TEST_F(EntDevTest, DoubleClickOnAReturnedItemTakesItOut) {
+    findSale(QStringLiteral("005-000563"));
+    returnOne(QStringLiteral("2"));
+    ASSERT_DOUBLE_EQ(stock(), 10);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    doubleClick(w->DBGrid1, 0);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Deseja excluir esse Item"));
+    EXPECT_DOUBLE_EQ(stock(), 8);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->lbtotal->text(), QStringLiteral("0,00"));
+}
+
+} // namespace

@@ -7,6 +7,18 @@
 
 namespace qv {
 
+AuditRow AuditRow::of(AuditRoutine rotina, char operacao, const QString& historico,
+                      const QVariant& favorecido, const QString& obs, double valor) {
+    AuditRow row;
+    row.rotina = rotina;
+    row.operacao = operacao;
+    row.historico = historico;
+    row.favorecido = favorecido;
+    row.valor = valor;
+    row.obs = obs;
+    return row;
+}
+
 AuditRow AuditRow::completed() const {
     AuditRow r = *this;
     const QDateTime now = Clock::now();

@@ -34,6 +34,12 @@ struct AuditRow {
     // procedure stores them (a command that writes many rows at once).
     static void writeAll(Tdm& dm, const std::vector<AuditRow>& rows);
 
+    // A row of the parts that vary; date, time and operator are left to the
+    // writers.
+    static AuditRow of(AuditRoutine rotina, char operacao, const QString& historico,
+                       const QVariant& favorecido = {}, const QString& obs = {},
+                       double valor = 0.0);
+
 private:
     AuditRow completed() const;
 };

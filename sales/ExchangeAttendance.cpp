@@ -127,11 +127,8 @@ ExchangeFicha ExchangeAttendance::save(const Request& r) {
            flag(r.mauuso), flag(r.defeito), compra.isValid() ? QVariant(compra) : QVariant(),
            r.localcompra.isEmpty() ? QVariant() : QVariant(r.localcompra.left(1)), *produto});
 
-    AuditRow{.rotina = AuditRoutine::TrocaRec,
-             .operacao = codes::AuditInsertion,
-             .historico = QStringLiteral("DOC: ") + r.number->vendaI,
-             .favorecido = *cliente,
-             .obs = r.descricao.left(50)}
+    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditInsertion,
+                 QStringLiteral("DOC: ") + r.number->vendaI, *cliente, r.descricao.left(50))
         .writeThroughDataset(dm_);
 
     const ShopHeading shop = ShopHeading::read(dm_);

@@ -73,11 +73,9 @@ void ExchangeFollowUp::resolve(const QString& vendaI, const QString& solucao) {
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
     const int cliente = lockedClient(vendaI);
-    AuditRow{.rotina = AuditRoutine::TrocaRec,
-             .operacao = codes::AuditChange,
-             .historico = QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"),
-             .favorecido = cliente,
-             .obs = solucao.left(50)}
+    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
+                 QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"), cliente,
+                 solucao.left(50))
         .writeThroughDataset(dm_);
     c.run(QStringLiteral("UPDATE vendatroc SET datares = ?, solucao = ? WHERE vendaI = ?"),
           {Clock::today(), solucao, vendaI});
@@ -89,10 +87,8 @@ void ExchangeFollowUp::deliver(const QString& vendaI) {
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
     const int cliente = lockedClient(vendaI);
-    AuditRow{.rotina = AuditRoutine::TrocaRec,
-             .operacao = codes::AuditChange,
-             .historico = QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"),
-             .favorecido = cliente}
+    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
+                 QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"), cliente)
         .writeThroughDataset(dm_);
     c.run(QStringLiteral("UPDATE vendatroc SET dataent = ? WHERE vendaI = ?"),
           {Clock::today(), vendaI});
@@ -107,12 +103,9 @@ double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue
     TransactionGuard tx(c);
     QString solucao;
     const int cliente = lockedClient(vendaI, &solucao);
-    AuditRow{.rotina = AuditRoutine::CredDeb,
-             .operacao = codes::AuditInsertion,
-             .historico = QStringLiteral("Crédito Inserido pelo Gerente"),
-             .favorecido = cliente,
-             .valor = valor,
-             .obs = QStringLiteral("TROCA/REC - DOC: ") + vendaI}
+    AuditRow::of(AuditRoutine::CredDeb, codes::AuditInsertion,
+                 QStringLiteral("Crédito Inserido pelo Gerente"), cliente,
+                 QStringLiteral("TROCA/REC - DOC: ") + vendaI, valor)
         .writeThroughDataset(dm_);
     const QString granted =
         QStringLiteral("Crédito concedido de R$ ") + FormatFloat(QStringLiteral("#,##0.00"), valor);

@@ -103,19 +103,12 @@ void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) 
     const StockChange change = StockUpdate::moveStock(c, m);
 
     const QString typed = typedQuantity.trimmed();
-    AuditRow::writeAll(
-        dm_, {{.rotina = AuditRoutine::MovEstoque,
-               .operacao = codes::AuditInsertion,
-               .historico = QStringLiteral("ED - QTD: ") + typed,
-               .favorecido = item.produto,
-               .obs = auditNote() + QStringLiteral(" - ") + documento_},
-              {.rotina = AuditRoutine::Estoque,
-               .operacao = codes::AuditChange,
-               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
-                            QStringLiteral(" - Devolveu: ") + typed +
-                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
-               .favorecido = item.produto,
-               .obs = auditNote()}});
+    AuditRow::writeAll(dm_, {AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
+                                          QStringLiteral("ED - QTD: ") + typed, item.produto,
+                                          auditNote() + QStringLiteral(" - ") + documento_),
+                             AuditRow::of(AuditRoutine::Estoque, codes::AuditChange,
+                                          change.history(QStringLiteral("Devolveu"), qtd),
+                                          item.produto, auditNote())});
     tx.commit();
     listReturned();
 }
@@ -140,18 +133,11 @@ bool SaleReturn::removeItem(int produto) {
           key);
     const StockChange change = StockUpdate::changeStock(c, produto, -qtd);
     AuditRow::writeAll(
-        dm_, {{.rotina = AuditRoutine::MovEstoque,
-               .operacao = codes::AuditDeletion,
-               .historico = QStringLiteral("ED - QTD: ") + FloatToStr(qtd),
-               .favorecido = produto,
-               .obs = auditNote() + QStringLiteral(" - ") + documento_},
-              {.rotina = AuditRoutine::Estoque,
-               .operacao = codes::AuditChange,
-               .historico = QStringLiteral("Estoque Anterior: ") + FloatToStr(change.before) +
-                            QStringLiteral(" - Cancel: ") + FloatToStr(qtd) +
-                            QStringLiteral(" - Estoque Atual: ") + FloatToStr(change.after),
-               .favorecido = produto,
-               .obs = auditNote()}});
+        dm_, {AuditRow::of(AuditRoutine::MovEstoque, codes::AuditDeletion,
+                           QStringLiteral("ED - QTD: ") + FloatToStr(qtd), produto,
+                           auditNote() + QStringLiteral(" - ") + documento_),
+              AuditRow::of(AuditRoutine::Estoque, codes::AuditChange,
+                           change.history(QStringLiteral("Cancel"), qtd), produto, auditNote())});
     tx.commit();
     listReturned();
     return true;
@@ -204,12 +190,9 @@ ReturnNote SaleReturn::note() {
                            items.value(2).toDouble(), items.value(3).toDouble()});
     n.total = returnTotal();
 
-    AuditRow{.rotina = AuditRoutine::Devolucao,
-             .operacao = codes::AuditInsertion,
-             .historico = QStringLiteral("DOC: ") + documento_,
-             .favorecido = cliente,
-             .valor = n.total,
-             .obs = QStringLiteral("Nº VENDA: ") + vendaI_}
+    AuditRow::of(AuditRoutine::Devolucao, codes::AuditInsertion,
+                 QStringLiteral("DOC: ") + documento_, cliente,
+                 QStringLiteral("Nº VENDA: ") + vendaI_, n.total)
         .writeThroughDataset(dm_);
     tx.commit();
     listReturned();

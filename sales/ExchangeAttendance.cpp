@@ -1,4 +1,5 @@
 #include "sales/ExchangeAttendance.h"
+#include "BuildSettings.h"
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -16,10 +17,6 @@
 namespace qv {
 
 namespace {
-// The shop's stores, set for each customer's build like its connection.
-const char* const kPurchaseLocations[] = {"1 - LOJA CENTRO", "2 - LOJA SHOPPING", "3 - LOJA BAIRRO",
-                                          "4 - LOJA QUIOSQUE"};
-
 QString flag(bool on) {
     return on ? QStringLiteral("S") : QStringLiteral("N");
 }
@@ -30,9 +27,11 @@ bool hasDigit(const QString& text) {
 } // namespace
 
 QStringList ExchangeAttendance::purchaseLocations() {
+    // The shop's stores are named in each customer's build, like its connection.
     QStringList list;
-    for (const char* l : kPurchaseLocations)
-        list << QString::fromUtf8(l);
+    for (int i = 0; i < 4; ++i)
+        list << QString::number(i + 1) + QStringLiteral(" - ") +
+                    QString::fromUtf8(build::kStoreNames[i]);
     return list;
 }
 

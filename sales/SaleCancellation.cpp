@@ -110,13 +110,7 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
     const QDateTime now = Clock::now();
     const auto audit = [&](AuditRoutine rotina, char operacao, const QString& historico,
                            const QVariant& favorecido, double valor, const QString& obs) {
-        AuditRow a;
-        a.rotina = rotina;
-        a.operacao = operacao;
-        a.historico = historico;
-        a.favorecido = favorecido;
-        a.valor = valor;
-        a.obs = obs;
+        AuditRow a = AuditRow::of(rotina, operacao, historico, favorecido, obs, valor);
         a.data = now.date();
         a.operador = user;
         return a;

@@ -1,5 +1,6 @@
 #include "sales/SaleClosing.h"
 #include "data/AuditRow.h"
+#include "data/BonusExits.h"
 #include "data/CodeSets.h"
 #include "data/Procedures.h"
 #include "data/StockUpdate.h"
@@ -23,9 +24,6 @@
 
 namespace qv {
 namespace {
-
-// Bonus exits carry this fixed payee.
-constexpr int kBonusPayee = 21;
 
 QString letter(char c) {
     return QString(QLatin1Char(c));
@@ -54,13 +52,6 @@ QVariant textOrNull(const QString& text) {
 QString timeText() {
     return Clock::now().time().toString(RegionalSettings::current().longTimeFormat);
 }
-
-struct BonusRow {
-    int produto = 0;
-    double qtd = 0.0;
-    QString undint;
-    double custo = 0.0;
-};
 
 // A part of a sale paid in several kinds.
 struct KindPart {
@@ -133,7 +124,7 @@ private:
     QString contabanco_, endereco_, cnpj_;
     std::vector<SoldProduct> products_;
     int itemRows_ = 0;
-    std::map<QString, std::vector<BonusRow>> bonus_; // by group
+    std::optional<BonusExits> bonus_;
     std::vector<KindPart> parts_;
     QHash<QString, std::pair<QString, int>> kinds_; // code: description, dias
     std::vector<Cheque> cheques_;
@@ -190,18 +181,10 @@ void Closing::readProducts() {
     if (products_.empty())
         throw AppError(QStringLiteral("Venda sem Itens"));
 
-    QSqlQuery b = c_.run(
-        QStringLiteral(
-            "SELECT C.grupo, C.produto, C.qtd, P.undint, P.custo FROM produtos_composto C "
-            "JOIN produtos P ON P.codigo = C.produto WHERE C.grupo IN (SELECT G.grupo FROM "
-            "movvenda M JOIN produtos G ON G.codigo = M.produto WHERE M.vendaI = ?) AND NOT "
-            "EXISTS (SELECT 1 FROM movestoque S WHERE S.documento = ? AND S.favorecido = ? AND "
-            "S.produto = C.produto) ORDER BY C.grupo, C.produto"),
-        {r_.vendaI, r_.vendaI, kBonusPayee});
-    while (b.next())
-        bonus_[b.value(0).toString()].push_back(BonusRow{b.value(1).toInt(), b.value(2).toDouble(),
-                                                         b.value(3).toString(),
-                                                         b.value(4).toDouble()});
+    bonus_.emplace(c_,
+                   QStringLiteral("SELECT G.grupo FROM movvenda M JOIN produtos G ON "
+                                  "G.codigo = M.produto WHERE M.vendaI = ?"),
+                   r_.vendaI, r_.vendaI);
 }
 
 void Closing::readKinds() {
@@ -253,7 +236,6 @@ void Closing::moveStock() {
 
     std::vector<StockMovement> movements;
     std::vector<double> values; // the exit's total, per movement
-    std::set<int> bonusTaken;
     for (size_t i = 0; i < products_.size(); ++i) {
         const SoldProduct& p = products_[i];
         StockMovement m = p.saleExit(shares[i]);
@@ -265,18 +247,7 @@ void Closing::moveStock() {
         movements.push_back(m);
         // A bonus product leaves stock once per sale, whatever the number of
         // products of its groups sold.
-        for (const BonusRow& b : bonus_[p.grupo]) {
-            if (!bonusTaken.insert(b.produto).second)
-                continue;
-            StockMovement s = m;
-            s.TipoMov = QString(codes::MoveBonus);
-            s.produto = b.produto;
-            s.und = b.undint;
-            s.qtd = b.qtd;
-            s.VlrUnit = b.custo;
-            s.desconto = 0.0;
-            s.VlrTotal = RoundHalfAway(b.custo * b.qtd, 2);
-            s.favorecido = kBonusPayee;
+        for (StockMovement s : bonus_->exitsFor(m, p.grupo)) {
             s.vendedor = saleVendedor_;
             movements.push_back(s);
         }

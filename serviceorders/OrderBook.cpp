@@ -267,13 +267,7 @@ bool OrderBook::returnToCashier(int pedido) {
 void OrderBook::audit(AuditRoutine rotina, char operacao, const QString& historico,
                       const QVariant& cliente, double valor, const QString& obs,
                       const QString& hora) {
-    AuditRow row;
-    row.rotina = rotina;
-    row.operacao = operacao;
-    row.historico = historico;
-    row.favorecido = cliente;
-    row.valor = valor;
-    row.obs = obs;
+    AuditRow row = AuditRow::of(rotina, operacao, historico, cliente, obs, valor);
     row.hora = hora;
     row.writeThroughProcedure(dm_);
 }

@@ -1,5 +1,6 @@
 #include "serviceorders/OrderReceipt.h"
 #include "data/AuditRow.h"
+#include "data/BonusExits.h"
 #include "data/CodeSets.h"
 #include "data/Procedures.h"
 #include "data/StockUpdate.h"
@@ -17,9 +18,6 @@
 
 namespace qv {
 namespace {
-
-// Bonus exits carry this fixed payee.
-constexpr int kBonusPayee = 21;
 
 QString money(double v) {
     return FormatFloat(QStringLiteral("#,##0.00"), v);
@@ -44,13 +42,6 @@ struct Item {
     bool goods = false; // `servico` 'N': leaves stock
     QString undint;
     QString grupo;
-};
-
-struct BonusRow {
-    int produto = 0;
-    double qtd = 0.0;
-    QString undint;
-    double custo = 0.0;
 };
 
 class Receiving {
@@ -136,23 +127,13 @@ void Receiving::readItems() {
 }
 
 void Receiving::BaixarEstoquePedido() {
-    // The bonus items of the goods' groups not yet taken for this order.
-    std::map<QString, std::vector<BonusRow>> bonus;
-    QSqlQuery b = c_.run(
-        QStringLiteral(
-            "SELECT C.grupo, C.produto, C.qtd, P.undint, P.custo FROM produtos_composto C "
-            "JOIN produtos P ON P.codigo = C.produto WHERE C.grupo IN (SELECT G.grupo FROM "
-            "movpedido M JOIN produtos G ON G.codigo = M.produto WHERE M.venda = ? AND "
-            "G.servico = 'N') AND NOT EXISTS (SELECT 1 FROM movestoque S WHERE S.documento = ? "
-            "AND S.favorecido = ? AND S.produto = C.produto) ORDER BY C.grupo, C.produto"),
-        {r_.pedido, number(), kBonusPayee});
-    while (b.next())
-        bonus[b.value(0).toString()].push_back(BonusRow{b.value(1).toInt(), b.value(2).toDouble(),
-                                                        b.value(3).toString(),
-                                                        b.value(4).toDouble()});
+    // The bonus items of the goods' groups.
+    BonusExits bonus(c_,
+                     QStringLiteral("SELECT G.grupo FROM movpedido M JOIN produtos G ON "
+                                    "G.codigo = M.produto WHERE M.venda = ? AND G.servico = 'N'"),
+                     r_.pedido, number());
 
     std::vector<StockMovement> movements;
-    std::set<int> bonusTaken;
     for (const Item& item : items_) {
         if (!item.goods)
             continue;
@@ -170,19 +151,8 @@ void Receiving::BaixarEstoquePedido() {
         m.vendedor = vendedor_;
         m.local = QStringLiteral("1");
         movements.push_back(m);
-        for (const BonusRow& row : bonus[item.grupo]) {
-            if (!bonusTaken.insert(row.produto).second)
-                continue;
-            StockMovement s = m;
-            s.TipoMov = QString(codes::MoveBonus);
-            s.produto = row.produto;
-            s.und = row.undint;
-            s.qtd = row.qtd;
-            s.VlrUnit = row.custo;
-            s.VlrTotal = row.qtd * row.custo;
-            s.favorecido = kBonusPayee;
+        for (const StockMovement& s : bonus.exitsFor(m, item.grupo))
             movements.push_back(s);
-        }
     }
     const std::vector<StockChange> changes = StockUpdate::moveStocks(c_, movements);
 

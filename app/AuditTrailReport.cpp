@@ -11,10 +11,10 @@ const QString AuditTrailReport::Legend = QStringLiteral(
 AuditTrailReport::AuditTrailReport(const ShopHeading& shop, const QString& title, Query& rows)
     : Report(title) {
     setRows(rows);
-    SalesClosingReport::pagePaper(*this, false);
+    ClosingLayout::pagePaper(*this, false);
     const double w = page().contentWidth();
     auto& head = pageHeader(26);
-    SalesClosingReport::pageHeading(head, shop, title, QString(), w);
+    ClosingLayout::pageHeading(head, shop, title, QString(), w);
 
     auto& group = groupHeader(12, [](const ReportContext& c) {
         return QVariant(c.value(QStringLiteral("operador")).toString() + QLatin1Char('|') +

@@ -66,7 +66,7 @@ CashReport::CashReport(const QString& title, double previousBalance, const ShopH
     const DisplayMask money = DisplayMask::money();
 
     auto& head = pageHeader(40);
-    SalesClosingReport::pageHeading(head, shop, title, previousBalanceLine(previousBalance), width)
+    ClosingLayout::pageHeading(head, shop, title, previousBalanceLine(previousBalance), width)
         .name(QStringLiteral("saldoanterior"));
     head.line({0, 27}, {width, 27});
     struct Column {
@@ -121,7 +121,7 @@ CashReport::CashReport(const QString& title, double previousBalance, const ShopH
         y += rowH;
     }
 
-    SalesClosingReport::footer(*this, width, QStringLiteral("QUORVIN"));
+    ClosingLayout::footer(*this, width, QStringLiteral("QUORVIN"));
 }
 
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "sales/ExchangeFichaReport.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SaleReceiptReport.h"
 
 namespace qv {
@@ -14,7 +15,7 @@ Report::ValueFn fixed(const QString& text) {
 
 ExchangeFichaReport::ExchangeFichaReport(const ExchangeFicha& f)
     : Report(QStringLiteral("Visualizar Impressão")) {
-    SaleReceiptReport::setUpRoll(*this);
+    RollLayout::paper(*this);
     const double width = page().contentWidth();
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
 
@@ -24,7 +25,7 @@ ExchangeFichaReport::ExchangeFichaReport(const ExchangeFicha& f)
         .bold()
         .align(centre);
     head.line({0, 17.5}, {width, 17.5});
-    SaleReceiptReport::clientLines(head, 19, f.clienteNome, {f.clienteCpf}, f.clienteFone);
+    RollLayout::clientLines(head, 19, f.clienteNome, {f.clienteCpf}, f.clienteFone);
     head.line({0, 32}, {width, 32});
     head.label(QStringLiteral("ATENDIMENTO Nº :"), {0, 33, 24, 3.5});
     head.label(f.vendaI, {24, 33, 24, 3.5}).name(QStringLiteral("vendaI"));

@@ -1,4 +1,5 @@
 #include "sales/ProductListReport.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SalesClosingReport.h"
 
 namespace qv {
@@ -7,13 +8,13 @@ ProductListReport::ProductListReport(const ShopHeading& shop, const QString& tit
                                      const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
-    SalesClosingReport::rollPaper(*this);
+    RollLayout::paper(*this);
     const double w = page().contentWidth();
     const DisplayMask money = DisplayMask::money();
     const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     auto& head = pageHeader(22);
-    SalesClosingReport::rollHeading(head, shop, title, op, w);
+    ClosingLayout::rollHeading(head, shop, title, op, w);
     head.label(QStringLiteral("Produto"), {0, 16, 45, 5}).bold();
     head.label(QStringLiteral("QTD"), {45, 16, 10, 5}).bold().align(num);
     head.label(QStringLiteral("Total"), {56, 16, 17, 5}).bold().align(num);

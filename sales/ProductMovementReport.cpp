@@ -7,12 +7,12 @@ ProductMovementReport::ProductMovementReport(const ShopHeading& shop, const QStr
                                              const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
-    SalesClosingReport::pagePaper(*this, true);
+    ClosingLayout::pagePaper(*this, true);
     const double w = page().contentWidth();
     const DisplayMask money = DisplayMask::money();
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     auto& head = pageHeader(38);
-    SalesClosingReport::pageHeading(
+    ClosingLayout::pageHeading(
         head, {shop.fantasia, QStringLiteral("Relatório de Produtos - Físico"), shop.cnpj}, title,
         op, w);
     head.line({0, 30}, {w, 30});
@@ -48,7 +48,7 @@ ProductMovementReport::ProductMovementReport(const ShopHeading& shop, const QStr
         .align(num)
         .bold();
     total.sum(QStringLiteral("VlrTotal"), {w - 24, 1, 24, 5}).mask(money).align(num).bold();
-    SalesClosingReport::footer(*this, w, QStringLiteral("QUORVIN"));
+    ClosingLayout::footer(*this, w, QStringLiteral("QUORVIN"));
 }
 
 } // namespace qv

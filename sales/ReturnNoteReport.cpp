@@ -1,18 +1,19 @@
 #include "sales/ReturnNoteReport.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SaleReceiptReport.h"
 
 namespace qv {
 
 ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
     : Report(QStringLiteral("Visualizar Impressão")), items_(SaleReceiptReport::itemRows(n.items)) {
-    SaleReceiptReport::setUpRoll(*this);
+    RollLayout::paper(*this);
     const double width = page().contentWidth();
     setRows(&items_);
 
     auto& head = pageHeader(38);
     SaleReceiptReport::shopHeader(head, n.shop);
-    SaleReceiptReport::clientLines(head, 13, n.clienteNome, {n.clienteCpf}, n.clienteFone);
+    RollLayout::clientLines(head, 13, n.clienteNome, {n.clienteCpf}, n.clienteFone);
     head.line({0, 26}, {width, 26});
     head.label(QStringLiteral("VENDA Nº :"), {0, 27, 15, 3.5});
     head.label(n.vendaI, {15, 27, 30, 3.5}).name(QStringLiteral("vendaI"));
@@ -25,8 +26,8 @@ ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
 
     auto& sum = summary(6);
     sum.line({0, 0.3}, {width, 0.3});
-    SaleReceiptReport::totalLine(sum, 1, QStringLiteral("Total R$"),
-                                 FormatFloat(QStringLiteral("#,##0.00"), n.total));
+    RollLayout::totalLine(sum, 1, QStringLiteral("Total R$"),
+                          FormatFloat(QStringLiteral("#,##0.00"), n.total));
 }
 
 } // namespace qv

@@ -56,27 +56,4 @@ std::unique_ptr<Report> SalesClosingReport::make(const SalesClosingRun::Printout
     return std::make_unique<SellerProductsReport>(shop, pr.title, pr.operatorLine, rows);
 }
 
-void SalesClosingReport::pagePaper(Report& r, bool letter) {
-    ClosingLayout::pagePaper(r, letter);
-}
-
-void SalesClosingReport::rollPaper(Report& r) {
-    ClosingLayout::rollPaper(r);
-}
-
-ReportElement& SalesClosingReport::pageHeading(ReportBand& band, const ShopHeading& shop,
-                                               const QString& title, const QString& op,
-                                               double width) {
-    return ClosingLayout::pageHeading(band, shop, title, op, width);
-}
-
-void SalesClosingReport::rollHeading(ReportBand& band, const ShopHeading& shop,
-                                     const QString& title, const QString& op, double width) {
-    ClosingLayout::rollHeading(band, shop, title, op, width);
-}
-
-void SalesClosingReport::footer(Report& r, double width, const QString& left, bool dateTime) {
-    ClosingLayout::footer(r, width, left, dateTime);
-}
-
 } // namespace qv

@@ -32,20 +32,6 @@ public:
     // The layout of one printout over `rows`.
     static std::unique_ptr<Report> make(const SalesClosingRun::Printout& printout,
                                         const ShopHeading& shop, Query& rows);
-
-    // Paper of the page layouts (10 mm margins) and of the 80 mm roll.
-    static void pagePaper(Report& r, bool letter);
-    static void rollPaper(Report& r);
-    // Shop name, address and CNPJ at the left, date, time and page at the
-    // right, the title and at its right the operator line (or another
-    // text), which is returned: 26 mm.
-    static ReportElement& pageHeading(ReportBand& band, const ShopHeading& shop,
-                                      const QString& title, const QString& operatorLine,
-                                      double width);
-    // Address, title and operator line centred: 16 mm.
-    static void rollHeading(ReportBand& band, const ShopHeading& shop, const QString& title,
-                            const QString& operatorLine, double width);
-    static void footer(Report& r, double width, const QString& left, bool dateTime = false);
 };
 
 } // namespace qv

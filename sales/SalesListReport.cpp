@@ -1,4 +1,5 @@
 #include "sales/SalesListReport.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SalesClosingReport.h"
 
 namespace qv {
@@ -15,10 +16,10 @@ SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QS
                         c.value(QStringLiteral("descricao")).toString());
     };
     if (receipt) {
-        SalesClosingReport::rollPaper(*this);
+        RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
-        SalesClosingReport::rollHeading(head, shop, title, op, w);
+        ClosingLayout::rollHeading(head, shop, title, op, w);
         head.label(QStringLiteral("Atendimento"), {0, 16, 18, 5}).bold();
         head.label(QStringLiteral("Nome do Cliente"), {18, 16, 25, 5}).bold();
         head.label(QStringLiteral("Operador(a)"), {46, 16, 14, 5}).bold();
@@ -38,13 +39,13 @@ SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QS
         total.line({0, 0.5}, {w, 0.5});
         total.label(QStringLiteral("Total Geral"), {18, 1, 25, 4}).bold();
         total.sum(QStringLiteral("total"), {58, 1, 15, 4}).mask(money).align(num).bold();
-        SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"));
+        ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
         return;
     }
-    SalesClosingReport::pagePaper(*this, true);
+    ClosingLayout::pagePaper(*this, true);
     const double w = page().contentWidth();
     auto& head = pageHeader(32);
-    SalesClosingReport::pageHeading(head, shop, title, op, w);
+    ClosingLayout::pageHeading(head, shop, title, op, w);
     head.line({0, 25}, {w, 25});
     struct Column {
         const char* head;
@@ -81,7 +82,7 @@ SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QS
         }
     }
     head.line({0, 31.5}, {w, 31.5});
-    SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"));
+    ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "sales/SalesSummaryReport.h"
 #include "platform/report/ClosingLayout.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SalesClosingReport.h"
 
 namespace qv {
@@ -11,10 +12,10 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
     const DisplayMask money = DisplayMask::money();
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     if (receipt) {
-        SalesClosingReport::rollPaper(*this);
+        RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
-        SalesClosingReport::rollHeading(head, shop, title, op, w);
+        ClosingLayout::rollHeading(head, shop, title, op, w);
         head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 28, 5}).bold();
         head.label(QStringLiteral("Bruto"), {28, 16, 15, 5}).bold().align(num);
         head.label(QStringLiteral("Desconto"), {43, 16, 15, 5}).bold().align(num);
@@ -33,10 +34,10 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
         total.sum(QStringLiteral("Total"), {58, 1, 15, 4}).mask(money).align(num).bold();
         return;
     }
-    SalesClosingReport::pagePaper(*this, false);
+    ClosingLayout::pagePaper(*this, false);
     const double w = page().contentWidth();
     auto& head = pageHeader(32);
-    SalesClosingReport::pageHeading(head, shop, title, op, w);
+    ClosingLayout::pageHeading(head, shop, title, op, w);
     head.line({0, 25}, {w, 25});
     head.label(QStringLiteral("Forma de Pagamento"), {0, 26, 80, 5}).bold();
     head.label(QStringLiteral("Bruto"), {90, 26, 30, 5}).bold().align(num);
@@ -56,7 +57,7 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
     total.sum(QStringLiteral("Desconto"), {125, 1, 30, 5}).mask(money).align(num).bold();
     total.sum(QStringLiteral("Total"), {w - 30, 1, 30, 5}).mask(money).align(num).bold();
     ClosingLayout::cashCountForm(total, 12);
-    SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"));
+    ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
 }
 
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "sales/SellerProductsReport.h"
+#include "platform/report/RollLayout.h"
 #include "sales/SalesClosingReport.h"
 
 namespace qv {
@@ -7,13 +8,13 @@ SellerProductsReport::SellerProductsReport(const ShopHeading& shop, const QStrin
                                            const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
-    SalesClosingReport::rollPaper(*this);
+    RollLayout::paper(*this);
     const double w = page().contentWidth();
     const DisplayMask money = DisplayMask::money();
     const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     auto& head = pageHeader(22);
-    SalesClosingReport::rollHeading(head, shop, title, op, w);
+    ClosingLayout::rollHeading(head, shop, title, op, w);
     head.label(QStringLiteral("Produto"), {0, 16, 45, 5}).bold();
     head.label(QStringLiteral("QTD"), {45, 16, 10, 5}).bold().align(num);
     head.label(QStringLiteral("Total"), {56, 16, 17, 5}).bold().align(num);
@@ -37,7 +38,7 @@ SellerProductsReport::SellerProductsReport(const ShopHeading& shop, const QStrin
     total.line({0, 0.5}, {w, 0.5});
     total.label(QStringLiteral("Total Geral"), {0, 1, 40, 4}).bold();
     total.sum(QStringLiteral("vlrtotal"), {56, 1, 17, 4}).mask(money).align(num).bold();
-    SalesClosingReport::footer(*this, w, QStringLiteral("Quorvin"), true);
+    ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"), true);
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "serviceorders/ServicesClosingReport.h"
 #include "data/Tdm.h"
+#include "platform/report/ClosingLayout.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/RollLayout.h"
 
 namespace qv {
 namespace {
@@ -44,7 +46,7 @@ void ServicesClosingReport::summaryLayout(bool receipt, const ClosingShop& shop,
                                           const QString& op) {
     const DisplayMask money = DisplayMask::money();
     if (receipt) {
-        ClosingLayout::rollPaper(*this);
+        RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
         ClosingLayout::rollHeading(head, shop, caption(), op, w);
@@ -94,7 +96,7 @@ void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, 
     double top = 0, line = 0, w = 0;
     std::vector<Column> columns;
     if (receipt) {
-        ClosingLayout::rollPaper(*this);
+        RollLayout::paper(*this);
         w = page().contentWidth();
         top = 16;
         line = 4;
@@ -146,7 +148,7 @@ void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, 
 
 void ServicesClosingReport::itemsLayout(const ClosingShop& shop, const QString& op) {
     const DisplayMask money = DisplayMask::money();
-    ClosingLayout::rollPaper(*this);
+    RollLayout::paper(*this);
     const double w = page().contentWidth();
     auto& head = pageHeader(22);
     ClosingLayout::rollHeading(head, shop, caption(), op, w);

@@ -17,11 +17,6 @@ void ClosingLayout::pagePaper(Report& r, bool letter) {
     r.defaultFont() = ReportFont::arial(8);
 }
 
-void ClosingLayout::rollPaper(Report& r) {
-    r.page() = PageSetup::roll(80).margins(5, 5, 5, 2);
-    r.defaultFont() = ReportFont::arial(7);
-}
-
 ReportElement& ClosingLayout::pageHeading(ReportBand& band, const ClosingShop& shop,
                                           const QString& title, const QString& op, double width) {
     const double right = width - 45;

@@ -26,8 +26,6 @@ class ClosingLayout {
 public:
     // Page printer: letter or A4, portrait, 10 mm margins, Arial 8.
     static void pagePaper(Report& r, bool letter);
-    // Receipt printer: 80 mm roll, margins 5 mm and 2 mm at the right, Arial 7.
-    static void rollPaper(Report& r);
     // Shop name, address and CNPJ at the left, date, time and page at the
     // right, the title and at its right the operator line (or another
     // text), which is returned: 26 mm.

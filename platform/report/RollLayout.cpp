@@ -1,0 +1,70 @@
+#include "platform/report/RollLayout.h"
+#include "platform/report/Report.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+PageSetup rollPage() {
+    return PageSetup::roll(80).margins(5, 5, 5, 2);
+}
+} // namespace
+
+void RollLayout::paper(Report& report) {
+    report.page() = rollPage();
+    report.defaultFont() = ReportFont::arial(7);
+}
+
+double RollLayout::width() {
+    return rollPage().contentWidth();
+}
+
+void RollLayout::shopLines(ReportBand& band, double y, const QString& endereco,
+                           const QString& cnpj) {
+    const double w = width();
+    band.label(endereco, {0, y, w, 3.5}).align(Qt::AlignHCenter | Qt::AlignTop);
+    band.label(QStringLiteral("CNPJ:"), {0, y + 4, 10, 3.5});
+    band.label(cnpj, {10, y + 4, w - 10, 3.5});
+}
+
+void RollLayout::clientLines(ReportBand& band, double y, const QString& nome,
+                             const QStringList& documents, const QString& fone) {
+    const double w = width();
+    band.label(QStringLiteral("Cliente"), {0, y, 12, 3.5});
+    band.label(QStringLiteral(":"), {12, y, 2, 3.5});
+    band.label(nome, {14, y, w - 14, 3.5}).clip();
+    band.label(QStringLiteral("CNPJ/CPF"), {0, y + 4, 12, 3.5});
+    band.label(QStringLiteral(":"), {12, y + 4, 2, 3.5});
+    for (const QString& document : documents)
+        band.label(document, {14, y + 3.5, 40, 4}).fontSize(9);
+    band.label(QStringLiteral("Fone:"), {0, y + 8.5, 12, 3.5});
+    band.label(fone, {14, y + 8.5, 40, 3.5});
+}
+
+void RollLayout::totalLine(ReportBand& band, double y, const QString& label, const QString& value) {
+    const double w = width();
+    band.label(label, {35, y, 19, 3.5});
+    band.label(QStringLiteral(":"), {54, y, 2, 3.5});
+    band.label(value, {56, y, w - 56, 3.5}).align(Qt::AlignRight | Qt::AlignTop);
+}
+
+void RollLayout::paymentSummary(Report& report, const QStringList& payments,
+                                const std::vector<std::pair<QString, QString>>& totals,
+                                double minHeight) {
+    const double lines = static_cast<double>(payments.size());
+    auto& sum = report.summary(std::max(minHeight, 1.0 + 4.0 * lines + 1.0));
+    sum.line({0, 0.3}, {width(), 0.3});
+    double y = 1;
+    for (const QString& line : payments) {
+        sum.label(line, {0, y, 34, 3.5}).name(QStringLiteral("pagamento")).clip();
+        y += 4;
+    }
+    y = 1;
+    for (const auto& [label, value] : totals) {
+        totalLine(sum, y, label, value);
+        y += 4;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+class Report;
+class ReportBand;
+
+// The pieces of the notes printed on the 80 mm roll at the counter and at
+// the cashier: sale and order receipts, return notes, exchange fichas and
+// the closing listings.
+class RollLayout {
+public:
+    // The roll: margins 5 mm and 2 mm at the right, Arial 7.
+    static void paper(Report& report);
+    // Its printable width in mm.
+    static double width();
+    // The shop's address centred at `y`, "CNPJ:" and its CNPJ on the line
+    // below.
+    static void shopLines(ReportBand& band, double y, const QString& endereco, const QString& cnpj);
+    // "Cliente", "CNPJ/CPF" and "Fone:" lines from `y`, 13 mm in all; the
+    // documents print one over the other (a client has only one of them).
+    static void clientLines(ReportBand& band, double y, const QString& nome,
+                            const QStringList& documents, const QString& fone);
+    // A "label : value" line of a total, the value right-aligned.
+    static void totalLine(ReportBand& band, double y, const QString& label, const QString& value);
+    // The summary of a receipt: a rule, one line per payment at the left
+    // and the totals ("label", value) at the right, at least `minHeight` mm.
+    static void paymentSummary(Report& report, const QStringList& payments,
+                               const std::vector<std::pair<QString, QString>>& totals,
+                               double minHeight);
+};
+
+} // namespace qv

@@ -3,18 +3,171 @@
 #include "platform/report/Report.h"
 
 #include <QPagedPaintDevice>
+#include <QTextLayout>
+
+#include <unordered_map>
 
 namespace qv {
 
+class PagePainter::TextCache {
+public:
+    // One line of text in the painter's font, laid out as QPainter lays out
+    // the text of a rectangle, ready to be drawn anywhere.
+    struct Text {
+        Text(const QString& s, const QFont& font) : layout(s, font) {}
+        QTextLayout layout;
+        qreal naturalWidth = 0;
+        qreal advance = 0;
+        qreal height = 0;
+        int metricsAdvance = -1; // QFontMetrics' width, measured when asked
+    };
+
+    // The font the painter draws with now (resolved for its device) and
+    // its direction of layout.
+    void setFont(const QFont& font, Qt::LayoutDirection direction) {
+        for (const auto& f : fonts_)
+            if (f->font == font && f->direction == direction) {
+                current_ = f.get();
+                return;
+            }
+        fonts_.push_back(std::make_unique<PerFont>(font, direction));
+        current_ = fonts_.back().get();
+    }
+
+    const QFont& font() const { return current_->font; }
+
+    // Only texts that make one plain line, left to right, are kept; the
+    // others go through QPainter's own layout.
+    static bool plainLine(const QString& s) {
+        if (s.isEmpty())
+            return false;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x9c || u == QChar::LineSeparator ||
+                u == QChar::ParagraphSeparator)
+                return false;
+            switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirPDF:
+            case QChar::DirRLI:
+            case QChar::DirLRI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                return false;
+            default:
+                break;
+            }
+        }
+        return true;
+    }
+
+    Text& text(const QString& s) {
+        PerFont& f = *current_;
+        if (auto it = f.recent.find(s); it != f.recent.end())
+            return *it->second;
+        if (f.recent.size() >= kGeneration) {
+            // The texts not drawn during a whole generation are let go, so a
+            // listing of unique numbers does not keep them all.
+            f.older = std::move(f.recent);
+            f.recent.clear();
+        }
+        if (auto node = f.older.extract(s))
+            return *f.recent.insert(std::move(node)).position->second;
+        auto made = std::make_unique<Text>(s, f.font);
+        Text& t = *made;
+        QTextOption option;
+        option.setTextDirection(f.direction);
+        option.setAlignment(Qt::AlignLeft);
+        t.layout.setTextOption(option);
+        t.layout.setCacheEnabled(true);
+        t.layout.beginLayout();
+        QTextLine line = t.layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0., 0.));
+        t.layout.endLayout();
+        t.naturalWidth = std::max<qreal>(0, line.naturalTextWidth());
+        t.advance = line.horizontalAdvance();
+        t.height = line.ascent() + line.descent();
+        return *f.recent.emplace(s, std::move(made)).first->second;
+    }
+
+    int metricsAdvance(Text& t, const QString& s) const {
+        if (t.metricsAdvance < 0)
+            t.metricsAdvance = QFontMetrics(current_->font).horizontalAdvance(s);
+        return t.metricsAdvance;
+    }
+
+private:
+    static constexpr size_t kGeneration = 4096;
+    struct PerFont {
+        PerFont(const QFont& f, Qt::LayoutDirection d) : font(f), direction(d) {}
+        QFont font;
+        Qt::LayoutDirection direction;
+        std::unordered_map<QString, std::unique_ptr<Text>> recent, older;
+    };
+    std::vector<std::unique_ptr<PerFont>> fonts_;
+    PerFont* current_ = nullptr;
+};
+
+namespace {
+
+// Draws a laid-out line in `box` exactly where QPainter::drawText(box,
+// flags, text) puts it, cut at the box when it does not fit.
+void drawLine(QPainter& painter, const QRectF& box, int flags,
+              const PagePainter::TextCache::Text& t) {
+    qreal yoff = 0;
+    qreal xoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = box.height() - t.height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (box.height() - t.height) / 2;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - t.naturalWidth;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - t.naturalWidth) / 2;
+    const QRectF bounds(box.x() + xoff, box.y() + yoff, t.naturalWidth, t.height);
+    const bool clip = !box.contains(bounds);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = box.width() - t.advance;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (box.width() - t.advance) / 2;
+    // drawText brings the device up to date with the painter's state before
+    // it lays the text out, and a save does the same: far down a long roll,
+    // where the line is drawn from a moved origin, the output stays the same.
+    painter.save();
+    painter.restore();
+    t.layout.lineAt(0).draw(&painter, QPointF(box.x() + xoff, box.y() + yoff));
+    if (clip)
+        painter.restore();
+}
+
+} // namespace
+
 void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
+    TextCache texts;
+    paint(painter, page, k, texts);
+}
+
+void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, TextCache& texts) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto px = [k](const QRectF& r) {
         return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
     };
     const QPen black(Qt::black);
-    QFont currentFont;
-    bool fontSet = false;
+    const ReportFont* currentFont = nullptr;
+    QFont currentQFont;
     for (const PlacedItem& item : page.items) {
         const ReportElement& e = *item.element;
         const QRectF r = px(item.rect);
@@ -29,16 +182,29 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
             // and a listing is thousands of plain texts: the font is set only
             // when it changes, and the state saved only for a turn or a clip,
             // which a text that fits its box does not need.
-            const QFont font = e.reportFont().toQFont();
-            if (!fontSet || font != currentFont) {
-                painter.setFont(font);
-                currentFont = font;
-                fontSet = true;
+            if (!currentFont || !(e.reportFont() == *currentFont)) {
+                const QFont font = e.reportFont().toQFont();
+                if (!currentFont || font != currentQFont) {
+                    painter.setFont(font);
+                    currentQFont = font;
+                    texts.setFont(painter.font(), painter.layoutDirection());
+                }
+                currentFont = &e.reportFont();
             }
+            // Underlines are drawn by QPainter's own layout, as are texts of
+            // more than one line.
+            const QFont& font = texts.font();
+            TextCache::Text* laid = TextCache::plainLine(item.text) && !font.underline() &&
+                                            !font.strikeOut() && !font.overline() &&
+                                            painter.layoutDirection() != Qt::RightToLeft
+                                        ? &texts.text(item.text)
+                                        : nullptr;
             const bool clip =
-                e.clips() && (item.text.contains(QLatin1Char('\n')) ||
-                              painter.fontMetrics().horizontalAdvance(item.text) > r.width() ||
-                              painter.fontMetrics().height() > r.height());
+                e.clips() &&
+                (item.text.contains(QLatin1Char('\n')) ||
+                 (laid ? texts.metricsAdvance(*laid, item.text)
+                       : painter.fontMetrics().horizontalAdvance(item.text)) > r.width() ||
+                 painter.fontMetrics().height() > r.height());
             const bool saved = clip || e.rotation() != 0;
             if (saved)
                 painter.save();
@@ -60,7 +226,10 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
             Qt::Alignment a = e.alignment();
             if (a & Qt::AlignJustify)
                 a = (a & ~Qt::AlignJustify) | Qt::AlignLeft;
-            painter.drawText(box, static_cast<int>(a), item.text);
+            if (laid)
+                drawLine(painter, box, static_cast<int>(a), *laid);
+            else
+                painter.drawText(box, static_cast<int>(a), item.text);
             if (saved)
                 painter.restore(); // the font too: unchanged by the save
             break;
@@ -113,6 +282,9 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k) {
     painter.restore();
 }
 
+PaintDeviceSink::PaintDeviceSink(QPagedPaintDevice& device)
+    : device_(device), texts_(std::make_unique<PagePainter::TextCache>()) {}
+
 PaintDeviceSink::~PaintDeviceSink() {
     finish();
 }
@@ -139,7 +311,7 @@ void PaintDeviceSink::addPage(const LaidOutPage& page) {
         device_.newPage();
     }
     const double k = device_.logicalDpiX() / 25.4;
-    PagePainter::paint(painter_, page, k);
+    PagePainter::paint(painter_, page, k, *texts_);
 }
 
 void PaintDeviceSink::finish() {

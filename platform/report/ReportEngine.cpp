@@ -113,7 +113,8 @@ private:
     void openPage() {
         ++pageNumber_;
         ctx_.page = pageNumber_;
-        page_ = LaidOutPage{};
+        // The items' room is kept from page to page (closePage empties it).
+        page_.items.clear();
         page_.report = &report_;
         page_.number = pageNumber_;
         page_.copy = ctx_.copy;

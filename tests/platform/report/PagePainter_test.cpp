@@ -1,0 +1,131 @@
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportElement.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+constexpr double kDpi = 300;
+constexpr double kDotsPerMm = kDpi / 25.4;
+
+QImage blankPage() {
+    QImage image(static_cast<int>(120 * kDotsPerMm), static_cast<int>(40 * kDotsPerMm),
+                 QImage::Format_RGB32);
+    const int dpm = static_cast<int>(kDpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    return image;
+}
+
+QRectF dots(const QRectF& mm) {
+    return {mm.left() * kDotsPerMm, mm.top() * kDotsPerMm, mm.width() * kDotsPerMm,
+            mm.height() * kDotsPerMm};
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    Qt::Alignment align;
+    QRectF box; // millimetres
+    bool clip;
+    ReportFont font;
+};
+
+} // namespace
+
+// Texts laid out once and drawn again land on the very pixels QPainter's
+// own text drawing gives them, where they fit their box and where they do
+// not, the first time and when they repeat further down the page.
+TEST(PagePainter, TextsLandWhereQPainterDrawsThem) {
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    ReportFont underlined = ReportFont::arial(9);
+    underlined.underline = true;
+    const Case cases[] = {
+        {"left", "Total Geral", left, {2, 2, 40, 5}, false, ReportFont::arial(9)},
+        {"right", "1.234,56", right, {2, 2, 40, 5}, false, ReportFont::arial(9).setBold()},
+        {"centred", "Página 1", Qt::AlignCenter, {2, 2, 40, 8}, false, ReportFont::times(10)},
+        {"bottom right",
+         "Ótica São João",
+         Qt::AlignRight | Qt::AlignBottom,
+         {2, 2, 50, 9},
+         false,
+         ReportFont::courier(8)},
+        {"trailing spaces", "Data       :   ", right, {2, 2, 40, 5}, false, ReportFont::arial(9)},
+        {"wider than its box",
+         "CLIENTE COM UM NOME MUITO LONGO DEMAIS",
+         right,
+         {2, 2, 30, 5},
+         false,
+         ReportFont::arial(9)},
+        {"wider, clipped",
+         "CLIENTE COM UM NOME MUITO LONGO DEMAIS",
+         left,
+         {2, 2, 30, 5},
+         true,
+         ReportFont::arial(9)},
+        {"taller than its box", "Forma", left, {2, 2, 30, 2}, true, ReportFont::arial(14)},
+        {"two lines", "linha 1\nlinha 2", left, {2, 2, 40, 10}, true, ReportFont::arial(9)},
+        {"underlined", "Sub-Total", left, {2, 2, 40, 5}, false, underlined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        ReportElement e(ReportElement::Kind::Text, c.box, {}, c.font);
+        e.align(c.align).clip(c.clip);
+        LaidOutPage page;
+        // The same text twice on the page, the second from the laid-out copy.
+        for (const double top : {0.0, 20.0})
+            page.items.push_back({&e, nullptr, 0, c.box.translated(0, top), text, {}});
+        QImage painted = blankPage();
+        {
+            QPainter p(&painted);
+            PagePainter::paint(p, page, kDotsPerMm);
+        }
+        QImage expected = blankPage();
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setFont(c.font.toQFont());
+            for (const PlacedItem& item : page.items) {
+                p.save();
+                if (c.clip)
+                    p.setClipRect(dots(item.rect));
+                p.drawText(dots(item.rect), static_cast<int>(c.align), text);
+                p.restore();
+            }
+        }
+        EXPECT_EQ(painted, expected);
+    }
+}
+
+// A text met again in another font is laid out in that font, not taken
+// from the first.
+TEST(PagePainter, RepeatedTextsFollowTheirFont) {
+    ReportElement regular(ReportElement::Kind::Text, {2, 2, 60, 6}, {}, ReportFont::arial(9));
+    ReportElement bold(ReportElement::Kind::Text, {2, 10, 60, 6}, {},
+                       ReportFont::arial(12).setBold());
+    const QString text = QStringLiteral("Forma de Pagamento");
+    LaidOutPage page;
+    page.items.push_back({&regular, nullptr, 0, regular.rect(), text, {}});
+    page.items.push_back({&bold, nullptr, 0, bold.rect(), text, {}});
+    page.items.push_back({&regular, nullptr, 0, regular.rect().translated(0, 16), text, {}});
+    QImage painted = blankPage();
+    {
+        QPainter p(&painted);
+        PagePainter::paint(p, page, kDotsPerMm);
+    }
+    QImage expected = blankPage();
+    {
+        QPainter p(&expected);
+        for (const PlacedItem& item : page.items) {
+            p.setFont(item.element->reportFont().toQFont());
+            p.drawText(dots(item.rect), static_cast<int>(item.element->alignment()), text);
+        }
+    }
+    EXPECT_EQ(painted, expected);
+}

@@ -5,8 +5,6 @@
 #include "tests/platform/db/ConnectionFixture.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -355,53 +353,44 @@ TEST_F(QueryTest, LongXmlTextRoundTripsThroughBoundStatements) {
 }
 
 TEST_F(QueryTest, WriteCutOffWhileRunningIsNotSentAgain) {
-    // The insert waits on a lock this test holds on another session, and its
-    // session is cut while the server shows it waiting there: the server has
-    // the statement in hand, whatever the machine's load. Cut off, it writes
-    // nothing; the lock is then let go, so an insert sent again on a new
-    // session would go through and be counted.
-    const QString lock = QStringLiteral("qv_cutoff_") + TestDatabase::shared().name();
+    // The insert lets go of a "started" lock from inside its own statement
+    // and then waits on a lock another session holds: when the killer gets
+    // "started", the server has the statement in hand, whatever the
+    // machine's load, and its session is cut there. Cut off, it writes
+    // nothing. Its "alive" lock goes only with the session itself; then the
+    // held lock is let go, so an insert sent again on a new session would go
+    // through and be counted.
+    const QString base = QStringLiteral("qv_cutoff_") + TestDatabase::shared().name();
+    const QString held = base + QStringLiteral("_h");
+    const QString started = base + QStringLiteral("_s");
+    const QString alive = base + QStringLiteral("_a");
     Connection holder;
     holder.setSettings(TestDatabase::shared().settings());
-    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lock}).toInt(), 1);
+    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {held}).toInt(), 1);
+    ASSERT_EQ(
+        conn.scalar(QStringLiteral("SELECT GET_LOCK(?, 0) + GET_LOCK(?, 0)"), {started, alive})
+            .toInt(),
+        2);
     const QString id = conn.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
     const QString holderId = holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    std::thread killer([id, holderId] {
+    std::thread killer([&] {
         Connection other(QStringLiteral("killer-thread"));
         other.setSettings(TestDatabase::shared().settings());
-        const QDeadlineTimer deadline(60000);
-        const auto sessions = [&](const QString& condition) {
-            return other
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                       "WHERE ID = ?") +
-                            condition,
-                        {id})
-                .toInt();
+        const auto take = [&](const QString& lock) {
+            return other.scalar(QStringLiteral("SELECT GET_LOCK(?, 60)"), {lock}).toInt() == 1;
         };
-        const auto waitUntil = [&](const auto& done) {
-            while (!done()) {
-                if (deadline.hasExpired())
-                    return false;
-                QThread::msleep(5); // between looks at the server's state
-            }
-            return true;
-        };
-        if (waitUntil([&] {
-                return sessions(
-                           QStringLiteral(" AND STATE = 'User lock' AND INFO LIKE 'INSERT%'")) > 0;
-            }))
+        if (take(started))
             other.run(QStringLiteral("KILL CONNECTION ") + id);
         else
-            ADD_FAILURE() << "the insert was never seen waiting on the lock";
-        // Once the cut session is gone, the lock goes too.
-        if (!waitUntil([&] { return sessions(QString()) == 0; }))
+            ADD_FAILURE() << "the insert never started";
+        if (!take(alive))
             ADD_FAILURE() << "the cut session stayed on the server";
         other.run(QStringLiteral("KILL CONNECTION ") + holderId);
     });
     try {
-        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) "
-                                "SELECT 'F', ? FROM DUAL WHERE GET_LOCK(?, 600) = 1"),
-                 {QStringLiteral("A"), lock});
+        conn.run(QStringLiteral("INSERT INTO clientes (tipo, nome) SELECT 'F', ? FROM DUAL "
+                                "WHERE RELEASE_LOCK(?) = 1 AND GET_LOCK(?, 600) = 1"),
+                 {QStringLiteral("A"), started, held});
         ADD_FAILURE() << "the cut-off insert reported success";
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.nativeCode(), QStringLiteral("2013")) << e.message().toStdString();

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,11 +57,16 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
 
     medatainicial = named<MaskedDateEdit>(this, "medatainicial");
     medatafinal = named<MaskedDateEdit>(this, "medatafinal");
+    medatainicial->setMaximumWidth(90);
+    medatafinal->setMaximumWidth(90);
     edcliente = named<QLineEdit>(this, "edcliente");
+    edcliente->setMaximumWidth(80);
     lbcliente = named<QLabel>(this, "lbcliente");
     edpedido = named<QLineEdit>(this, "edpedido");
     edpedido->setValidator(new QIntValidator(0, 999999999, edpedido));
+    edpedido->setMaximumWidth(120);
     cbformapgto = named<QComboBox>(this, "cbformapgto");
+    cbformapgto->setMinimumWidth(220);
     cbcanceladas = captioned<QCheckBox>(this, "cbcanceladas", QStringLiteral("Cancelada(s)"));
     btfiltrar = captioned<QPushButton>(this, "btfiltrar", QStringLiteral("&Filtrar"));
     btimprimir = captioned<QPushButton>(this, "btimprimir", QStringLiteral("Imprimir O.S."));
@@ -82,6 +88,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     DBGrid2 = named<QTableView>(this, "DBGrid2");
     auto* itemGrid = new GridBinder(DBGrid2, &items_);
@@ -92,6 +99,8 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     for (const char* c : {"unit", "total"})
         items_.setDisplayFormat(QLatin1String(c), QStringLiteral("#,##0.00"));
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     PopupMenu1 = named<QMenu>(this, "PopupMenu1");
     RetornaraoCaixa1 = PopupMenu1->addAction(QStringLiteral("Retornar ao Caixa"));
@@ -103,6 +112,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     period->addWidget(medatainicial);
     period->addWidget(new QLabel(QStringLiteral("à"), this));
     period->addWidget(medatafinal);
+    period->addStretch();
     filters->addLayout(period, 0, 1);
     filters->addWidget(new QLabel(QStringLiteral("Cliente"), this), 1, 0);
     auto* client = new QHBoxLayout;
@@ -111,9 +121,9 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     client->addWidget(new QLabel(QStringLiteral("F10 consultar Cliente"), this));
     filters->addLayout(client, 1, 1);
     filters->addWidget(new QLabel(QStringLiteral("O.S."), this), 2, 0);
-    filters->addWidget(edpedido, 2, 1);
+    filters->addWidget(edpedido, 2, 1, Qt::AlignLeft);
     filters->addWidget(new QLabel(QStringLiteral("Forma de Pagamento:"), this), 3, 0);
-    filters->addWidget(cbformapgto, 3, 1);
+    filters->addWidget(cbformapgto, 3, 1, Qt::AlignLeft);
     filters->addWidget(cbcanceladas, 4, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btfiltrar, btimprimir, btcancelar, btsair})

@@ -2,10 +2,10 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PeriodChecks.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/DepositSettlement.h"
-#include "receivables/PeriodChecks.h"
 #include "receivables/ReceivableEntry.h"
 
 #include <QComboBox>

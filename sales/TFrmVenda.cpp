@@ -11,6 +11,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PeriodChecks.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/TypedCode.h"
 #include "sales/GroupedBankSlip.h"
@@ -365,26 +366,12 @@ void TFrmVenda::AtualizarDescontosnosItens1Click() {
 }
 
 void TFrmVenda::medatainicialExit() {
-    if (!medatainicial->isBlank() && !medatainicial->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
-        medatainicial->setFocus();
-    }
+    period::checkStart(medatainicial, kAttention);
 }
 
 void TFrmVenda::medatafinalExit() {
-    if (medatafinal->isBlank())
-        return;
-    if (!medatafinal->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"), kAttention);
-        medatafinal->setFocus();
-        return;
-    }
-    if (medatainicial->date().isValid() && medatafinal->date() < medatainicial->date()) {
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"), kAttention);
-        medatainicial->clear();
-        medatafinal->clear();
-        medatainicial->setFocus();
-    }
+    period::checkEnd(medatainicial, medatafinal, kAttention,
+                     {.clearBothWhenEarlier = true, .blankStartPasses = true});
 }
 
 void TFrmVenda::edclienteExit() {

@@ -33,14 +33,6 @@ QString OrderForm::shownDate(const QDate& date) {
                : QString();
 }
 
-OrderForm::PeriodEnd OrderForm::checkPeriodEnd(const QString& inicio, const QString& fim) {
-    const QDate s = DateOfText(inicio);
-    const QDate e = DateOfText(fim);
-    if (!s.isValid() || !e.isValid())
-        return PeriodEnd::Invalid;
-    return e < s ? PeriodEnd::Earlier : PeriodEnd::Ok;
-}
-
 ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {
     ServiceOrderPrint p;
     OrderBook book(dm);

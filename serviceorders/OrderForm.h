@@ -42,9 +42,6 @@ public:
     static QString forecastTime(const QString& maskedText);
     // A stored date as the windows show it: blank when null or 30/12/1899.
     static QString shownDate(const QDate& date);
-    // A period's end date against its start ("dd/mm/yyyy" texts).
-    enum class PeriodEnd { Ok, Invalid, Earlier };
-    static PeriodEnd checkPeriodEnd(const QString& inicio, const QString& fim);
     // The shop, the order, its client and items of a printout.
     static ServiceOrderPrint printout(Tdm& dm, int pedido);
 };

@@ -73,8 +73,8 @@ TFrmFechamentoOS::TFrmFechamentoOS(QWidget* parent)
     layout->addWidget(options);
     layout->addLayout(buttons);
 
-    onExit(medatainicial, [this] { TFrmVendaOS::checkStartDate(medatainicial); });
-    onExit(medatafinal, [this] { TFrmVendaOS::checkEndDate(medatainicial, medatafinal); });
+    onExit(medatainicial, [this] { TFrmVendaOS::checkPeriodStart(medatainicial); });
+    onExit(medatafinal, [this] { TFrmVendaOS::checkPeriodEnd(medatainicial, medatafinal); });
     connect(bt1, &QPushButton::clicked, this, &TFrmFechamentoOS::bt1Click);
     connect(bt2, &QPushButton::clicked, this, &QDialog::close);
 }

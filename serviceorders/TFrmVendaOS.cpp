@@ -9,6 +9,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PeriodChecks.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderBook.h"
 #include "serviceorders/OrderCancellation.h"
@@ -139,8 +140,8 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
     layout->addWidget(services, 1);
     resize(900, 600);
 
-    onExit(medatainicial, [this] { checkStartDate(medatainicial); });
-    onExit(medatafinal, [this] { checkEndDate(medatainicial, medatafinal); });
+    onExit(medatainicial, [this] { checkPeriodStart(medatainicial); });
+    onExit(medatafinal, [this] { checkPeriodEnd(medatainicial, medatafinal); });
     onExit(edcliente, [this] { edclienteExit(); });
     connect(btfiltrar, &QPushButton::clicked, this, &TFrmVendaOS::btfiltrarClick);
     connect(btimprimir, &QPushButton::clicked, this, &TFrmVendaOS::btimprimirClick);
@@ -189,34 +190,13 @@ void TFrmVendaOS::FormShow() {
     btfiltrarClick();
 }
 
-void TFrmVendaOS::checkStartDate(MaskedDateEdit* start) {
-    const QString text = start->text();
-    if (OrderForm::blank(text) || DateOfText(text).isValid())
-        return;
-    dialogs::error(QStringLiteral("Data Inválida!"));
-    start->setFocus();
+void TFrmVendaOS::checkPeriodStart(MaskedDateEdit* start) {
+    period::checkStart(start, QStringLiteral("Atenção"));
 }
 
-void TFrmVendaOS::checkEndDate(MaskedDateEdit* start, MaskedDateEdit* end) {
-    if (OrderForm::blank(end->text()))
-        return;
-    switch (OrderForm::checkPeriodEnd(start->text(), end->text())) {
-    case OrderForm::PeriodEnd::Ok:
-        return;
-    case OrderForm::PeriodEnd::Earlier:
-        dialogs::warn(QStringLiteral("Data inferior à data inicial de pesquisa!!"));
-        start->clear();
-        end->clear();
-        start->setFocus();
-        return;
-    case OrderForm::PeriodEnd::Invalid:
-        // A blank start leaves nothing to compare with.
-        if (OrderForm::blank(start->text()) && DateOfText(end->text()).isValid())
-            return;
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        end->setFocus();
-        return;
-    }
+void TFrmVendaOS::checkPeriodEnd(MaskedDateEdit* start, MaskedDateEdit* end) {
+    period::checkEnd(start, end, QStringLiteral("Atenção"),
+                     {.clearBothWhenEarlier = true, .blankStartPasses = true});
 }
 
 void TFrmVendaOS::edclienteExit() {

@@ -47,8 +47,8 @@ public:
     // The period checks on leaving the date fields, shared with the
     // services closing window: a filled start must be a date; a filled end
     // must be one and not before the start.
-    static void checkStartDate(MaskedDateEdit* start);
-    static void checkEndDate(MaskedDateEdit* start, MaskedDateEdit* end);
+    static void checkPeriodStart(MaskedDateEdit* start);
+    static void checkPeriodEnd(MaskedDateEdit* start, MaskedDateEdit* end);
 
 public slots:
     void FormShow();

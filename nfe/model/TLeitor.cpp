@@ -313,15 +313,14 @@ QString TLeitor::ReadAttribute(const QString& name, const QString& tag) {
         }
     }
 
-    QString rest = Grupo.mid(at + probe.size());
-    int i = 0;
-    while (i < rest.size() && rest[i] == QLatin1Char(' '))
-        ++i;
-    rest = rest.mid(i);
-    const int doubleQuote = rest.indexOf(QLatin1Char('"'));
-    const int apostrophe = rest.indexOf(QLatin1Char('\''));
+    // Views, not copies: the group may be a whole answer.
+    QStringView rest = QStringView(Grupo).mid(at + probe.size());
+    while (!rest.isEmpty() && rest.front() == QLatin1Char(' '))
+        rest = rest.mid(1);
+    const qsizetype doubleQuote = rest.indexOf(QLatin1Char('"'));
+    const qsizetype apostrophe = rest.indexOf(QLatin1Char('\''));
     QChar quote;
-    int quoteAt = -1;
+    qsizetype quoteAt = -1;
     if (apostrophe >= 0 && (doubleQuote < 0 || apostrophe < doubleQuote)) {
         quote = QLatin1Char('\'');
         quoteAt = apostrophe;
@@ -331,15 +330,13 @@ QString TLeitor::ReadAttribute(const QString& name, const QString& tag) {
     } else {
         return QString();
     }
-    QString value = rest.mid(quoteAt + 1);
-    int j = 0;
-    while (j < value.size() && value[j] == QLatin1Char(' '))
-        ++j;
-    value = value.mid(j);
-    const int closeAt = value.indexOf(quote);
+    QStringView value = rest.mid(quoteAt + 1);
+    while (!value.isEmpty() && value.front() == QLatin1Char(' '))
+        value = value.mid(1);
+    const qsizetype closeAt = value.indexOf(quote);
     if (closeAt < 1)
         return QString();
-    return XmlUnescape(value.left(closeAt));
+    return XmlUnescape(value.left(closeAt).toString());
 }
 
 int TLeitor::LastPos(const QString& text, const QString& in) {

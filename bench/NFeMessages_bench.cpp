@@ -69,8 +69,10 @@ QString CompressedNote(int n) {
 
 QString DistributionAnswer(int items) {
     QString text = QStringLiteral("<retDistDFeInt versao=\"1.01\" ") + kNamespace +
-                   QStringLiteral("><tpAmb>2</tpAmb><cStat>138</cStat><ultNSU>000000000000050"
-                                  "</ultNSU><maxNSU>000000000000050</maxNSU><loteDistDFeInt>");
+                   QStringLiteral("><tpAmb>2</tpAmb><verAplic>1.4.0</verAplic><cStat>138</cStat>"
+                                  "<xMotivo>Documento localizado</xMotivo><dhResp>2024-01-15T10:"
+                                  "20:30-03:00</dhResp><ultNSU>000000000000050</ultNSU><maxNSU>"
+                                  "000000000000050</maxNSU><loteDistDFeInt>");
     for (int i = 1; i <= items; ++i)
         text += QStringLiteral("<docZip NSU=\"%1\" schema=\"procNFe_v4.00.xsd\">%2</docZip>")
                     .arg(i, 15, 10, QLatin1Char('0'))

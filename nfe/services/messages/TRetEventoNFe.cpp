@@ -19,10 +19,10 @@ QString EventVersionText(double version) {
 }
 
 bool TRetEventoNFe::ReadXml() {
-    bool read = false;
-    return ReadGuarded([&] {
-        read = ReadRequest();
-        return ReadAnswer() || read;
+    // Two independent stages: the request the text holds, then the answer.
+    return ReadGuarded([this] {
+        const bool request = ReadRequest();
+        return ReadAnswer() || request;
     });
 }
 

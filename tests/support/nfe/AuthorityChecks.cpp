@@ -9,6 +9,7 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -137,6 +138,9 @@ void InitialiseXmlSec() {
         xmlSecInit();
         xmlSecCryptoAppInit(nullptr);
         xmlSecCryptoInit();
+        // Failures are reported as problems, not printed.
+        xmlSecErrorsSetCallback(
+            [](const char*, int, const char*, const char*, const char*, int, const char*) {});
     });
 }
 

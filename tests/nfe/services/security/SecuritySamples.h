@@ -42,7 +42,7 @@ inline QString NFeXml(int extraItems = 0) {
 
 inline const QString kVoidingXml =
     QStringLiteral("<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
-                   "<infInut Id=\"ID3524112223330001815500100000000100000001\"><tpAmb>2</tpAmb>"
+                   "<infInut Id=\"ID35241122233300018155001000000001000000001\"><tpAmb>2</tpAmb>"
                    "<xServ>INUTILIZAR</xServ><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ>"
                    "<mod>55</mod><serie>1</serie><nNFIni>1</nNFIni><nNFFin>1</nNFFin>"
                    "<xJust>NUMERACAO PULADA POR ERRO NO SISTEMA</xJust></infInut></inutNFe>");

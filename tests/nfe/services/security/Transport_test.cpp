@@ -79,12 +79,16 @@ TEST(Transport, SendsShareOneConnection) {
     auto ssl = samples::MakeSsl();
     for (int i = 0; i < 2; ++i) {
         QString xml = QStringLiteral("<a/>");
-        ssl->Send(xml, authority.Url(kPath), QStringLiteral("urn:x"));
+        ssl->Send(xml, authority.Url(kPath), QStringLiteral("urn:x"), QString(),
+                  i == 1 ? QStringLiteral("Bearer abc") : QString());
     }
     EXPECT_EQ(authority.Connections(), 1);
     EXPECT_EQ(authority.Handshakes(), 1);
-    ASSERT_EQ(authority.Requests().size(), 2u);
-    EXPECT_EQ(authority.Requests().back().Connection, 1);
+    const auto requests = authority.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests.back().Connection, 1);
+    EXPECT_TRUE(requests.front().Header("Authorization").isEmpty());
+    EXPECT_EQ(requests.back().Header("Authorization"), QByteArray("Bearer abc"));
 }
 
 TEST(Transport, ProtocolThisOpenSslLacksOpensNoConnection) {

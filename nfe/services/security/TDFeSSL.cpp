@@ -38,6 +38,15 @@ QString CombineWithKey(const QString& text, const QString& key) {
                           QStringLiteral("\" não disponível nesta plataforma"));
 }
 
+// Stores a new value; true when it changed to a non-empty one, which
+// excludes the other certificate sources.
+template <typename T> bool StoreSource(T& field, const T& value) {
+    if (value == field)
+        return false;
+    field = value;
+    return !value.isEmpty();
+}
+
 QByteArray ReadWhole(QIODevice* stream) {
     if (!stream)
         throw EQvDFeException(QStringLiteral("Stream inválido"));
@@ -132,10 +141,7 @@ void TDFeSSL::UnloadWhenLoaded() {
 }
 
 void TDFeSSL::SetArquivoPFX(const QString& value) {
-    if (value == arquivoPFX_)
-        return;
-    arquivoPFX_ = value;
-    if (value.isEmpty())
+    if (!StoreSource(arquivoPFX_, value))
         return;
     numeroSerie_.clear();
     dadosPFX_.clear();
@@ -143,10 +149,7 @@ void TDFeSSL::SetArquivoPFX(const QString& value) {
 }
 
 void TDFeSSL::SetDadosPFX(const QByteArray& value) {
-    if (value == dadosPFX_)
-        return;
-    dadosPFX_ = value;
-    if (value.isEmpty())
+    if (!StoreSource(dadosPFX_, value))
         return;
     arquivoPFX_.clear();
     urlPFX_.clear();
@@ -155,10 +158,7 @@ void TDFeSSL::SetDadosPFX(const QByteArray& value) {
 }
 
 void TDFeSSL::SetURLPFX(const QString& value) {
-    if (value == urlPFX_)
-        return;
-    urlPFX_ = value;
-    if (value.isEmpty())
+    if (!StoreSource(urlPFX_, value))
         return;
     numeroSerie_.clear();
     dadosPFX_.clear();

@@ -7,6 +7,22 @@
 
 namespace qv::nfe {
 
+namespace {
+
+// Workers of the process that have not ended yet.
+struct WorkerCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+WorkerCount& Workers() {
+    static WorkerCount* count = new WorkerCount;
+    return *count;
+}
+
+} // namespace
+
 struct TDFeSendThread::Shared {
     std::shared_ptr<std::mutex> sendLock;
     std::unique_ptr<TDFeSSLHttpClass> transport;
@@ -34,6 +50,10 @@ TDFeSendThread::TDFeSendThread(std::shared_ptr<std::mutex> sendLock,
     shared_->url = url;
     shared_->soapAction = soapAction;
     shared_->mimeType = mimeType;
+    {
+        std::lock_guard<std::mutex> guard(Workers().mutex);
+        ++Workers().running;
+    }
     thread_ = std::thread(&TDFeSendThread::Execute, shared_);
 }
 
@@ -57,10 +77,22 @@ void TDFeSendThread::Execute(const std::shared_ptr<Shared>& shared) {
         outcome.HttpResultCode = shared->transport->HTTPResultCode;
         outcome.InternalErrorCode = shared->transport->InternalErrorCode;
     }
-    std::lock_guard<std::mutex> guard(shared->mutex);
-    shared->outcome = outcome;
-    shared->finished = true;
-    shared->changed.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(shared->mutex);
+        shared->outcome = outcome;
+        shared->finished = true;
+        // Nobody calls the transport's Abort once the send has finished.
+        shared->transport.reset();
+        shared->changed.notify_all();
+    }
+    std::lock_guard<std::mutex> guard(Workers().mutex);
+    --Workers().running;
+    Workers().ended.notify_all();
+}
+
+bool TDFeSendThread::WaitForAllWorkers(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(Workers().mutex);
+    return Workers().ended.wait_for(guard, timeout, [] { return Workers().running == 0; });
 }
 
 bool TDFeSendThread::WaitUntil(std::chrono::steady_clock::time_point deadline) {

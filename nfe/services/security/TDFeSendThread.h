@@ -45,6 +45,10 @@ public:
     // frees itself when its transport returns.
     void Abandon();
 
+    // Waits until every worker of the process has ended, abandoned ones
+    // too (before the program ends, say); false when the time ran out.
+    static bool WaitForAllWorkers(std::chrono::milliseconds timeout);
+
 private:
     struct Shared;
     static void Execute(const std::shared_ptr<Shared>& shared);

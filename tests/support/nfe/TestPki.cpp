@@ -178,22 +178,20 @@ TestPki::TestPki() : impl_(new Impl) {
     CaPem = path("ca.pem");
     WritePem(CaPem, impl_->ca.cert, nullptr);
 
-    Issued server = Issue(&impl_->ca, QStringLiteral("127.0.0.1"), QStringLiteral("SEFAZ TESTE"),
-                          QStringLiteral("IP:127.0.0.1,DNS:localhost"), QDateTime(), false, true);
-    ServerCertPem = path("server.pem");
-    ServerKeyPem = path("server-key.pem");
-    WritePem(ServerCertPem, server.cert, nullptr);
-    WritePem(ServerKeyPem, nullptr, server.key);
-    Free(server);
-
-    Issued other =
-        Issue(&impl_->ca, QStringLiteral("outro.exemplo.com.br"), QStringLiteral("SEFAZ TESTE"),
-              QStringLiteral("DNS:outro.exemplo.com.br"), QDateTime(), false, true);
-    OtherServerCertPem = path("other-server.pem");
-    OtherServerKeyPem = path("other-server-key.pem");
-    WritePem(OtherServerCertPem, other.cert, nullptr);
-    WritePem(OtherServerKeyPem, nullptr, other.key);
-    Free(other);
+    const auto server = [this](const QString& name, const QString& altName, QString& certPem,
+                               QString& keyPem) {
+        Issued issued = Issue(&impl_->ca, name, QStringLiteral("SEFAZ TESTE"), altName, QDateTime(),
+                              false, true);
+        certPem = Folder + QLatin1Char('/') + name + QStringLiteral(".pem");
+        keyPem = Folder + QLatin1Char('/') + name + QStringLiteral("-key.pem");
+        WritePem(certPem, issued.cert, nullptr);
+        WritePem(keyPem, nullptr, issued.key);
+        Free(issued);
+    };
+    server(QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), ServerCertPem,
+           ServerKeyPem);
+    server(QStringLiteral("outro.exemplo.com.br"), QStringLiteral("DNS:outro.exemplo.com.br"),
+           OtherServerCertPem, OtherServerKeyPem);
 
     const QString nameA = QStringLiteral("EMPRESA TESTE LTDA:") + QLatin1String(CnpjA);
     Issued a = Issue(&impl_->ca, nameA, QStringLiteral("ICP-Brasil"), QString(), QDateTime(), false,

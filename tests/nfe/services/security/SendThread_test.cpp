@@ -3,6 +3,7 @@
 // ones the façade reports, and a worker may outlive its façade.
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/security/TDFeSSL.h"
+#include "nfe/services/security/TDFeSendThread.h"
 #include "tests/nfe/services/security/SecuritySamples.h"
 #include "tests/support/nfe/FakeAuthority.h"
 
@@ -56,6 +57,7 @@ TEST(SendThread, DeadlineInMillisecondsThenTheNextSendSucceeds) {
     EXPECT_EQ(ssl->Send(xml, authority.Url(QStringLiteral("/rapido")), QStringLiteral("urn:x")),
               QStringLiteral("<r/>"));
     EXPECT_EQ(ssl->HttpResultCode(), 200);
+    EXPECT_TRUE(TDFeSendThread::WaitForAllWorkers(seconds(10)));
 }
 
 TEST(SendThread, LessThanASecondIsStillWaited) {
@@ -69,6 +71,7 @@ TEST(SendThread, LessThanASecondIsStillWaited) {
     EXPECT_TRUE(IsTimeOut(message)) << message.toStdString();
     EXPECT_GE(elapsed, 0.99);
     EXPECT_LE(elapsed, 1.5);
+    EXPECT_TRUE(TDFeSendThread::WaitForAllWorkers(seconds(10)));
 }
 
 TEST(SendThread, WorkersFailureAndCodesReachTheCaller) {
@@ -100,4 +103,6 @@ TEST(SendThread, AbandonedWorkerOutlivesItsFacade) {
     QString xml = QStringLiteral("<a/>");
     EXPECT_EQ(other->Send(xml, authority.Url(QStringLiteral("/rapido")), QStringLiteral("urn:x")),
               QStringLiteral("<r/>"));
+    // The abandoned worker ends by itself, its façade long gone.
+    EXPECT_TRUE(TDFeSendThread::WaitForAllWorkers(seconds(10)));
 }

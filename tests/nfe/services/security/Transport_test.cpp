@@ -168,13 +168,17 @@ TEST(Transport, CertificateDownloadedFromAnAddressIsCached) {
                                     std::chrono::milliseconds(0), "application/x-pkcs12"});
     QTemporaryDir dir;
     const QString cache = dir.filePath(QStringLiteral("cache.pfx"));
+    // The address with a file as its cache, as the settings give them.
+    const auto configure = [&](TDFeSSL& ssl) {
+        ssl.SetSSLCryptLib(cryOpenSSL);
+        ssl.SetSSLHttpLib(httpOpenSSL);
+        ssl.ArquivoCA = TestPki::Get().CaPem;
+        ssl.SetSenha(QString::fromLatin1(TestPki::Password));
+        ssl.SetURLPFX(authority.Url(QStringLiteral("/cert.pfx")));
+        ssl.SetArquivoPFX(cache);
+    };
     TDFeSSL ssl;
-    ssl.SetSSLCryptLib(cryOpenSSL);
-    ssl.SetSSLHttpLib(httpOpenSSL);
-    ssl.ArquivoCA = TestPki::Get().CaPem;
-    ssl.SetSenha(QString::fromLatin1(TestPki::Password));
-    ssl.SetURLPFX(authority.Url(QStringLiteral("/cert.pfx")));
-    ssl.SetArquivoPFX(cache);
+    configure(ssl);
     EXPECT_EQ(ssl.CertificateCnpj(), QLatin1String(TestPki::CnpjA));
     EXPECT_TRUE(ssl.UseCertificateHTTP); // switched off for the download only
     EXPECT_EQ(TestPki::ReadFile(cache), TestPki::ReadFile(TestPki::Get().PfxA));
@@ -184,12 +188,7 @@ TEST(Transport, CertificateDownloadedFromAnAddressIsCached) {
 
     // A cached certificate valid for years more is used without a download.
     TDFeSSL again;
-    again.SetSSLCryptLib(cryOpenSSL);
-    again.SetSSLHttpLib(httpOpenSSL);
-    again.ArquivoCA = TestPki::Get().CaPem;
-    again.SetSenha(QString::fromLatin1(TestPki::Password));
-    again.SetURLPFX(authority.Url(QStringLiteral("/cert.pfx")));
-    again.SetArquivoPFX(cache);
+    configure(again);
     EXPECT_EQ(again.CertificateCnpj(), QLatin1String(TestPki::CnpjA));
     EXPECT_EQ(authority.Requests().size(), 1u);
 }

@@ -102,6 +102,7 @@ TDFeOpenSSL::~TDFeOpenSSL() {
 }
 
 void TDFeOpenSSL::LoadProviders() {
+    // For the life of the process: never unloaded.
     static std::once_flag once;
     std::call_once(once, [] {
         OSSL_PROVIDER_load(nullptr, "legacy");

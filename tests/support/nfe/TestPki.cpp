@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <openssl/evp.h>
@@ -12,7 +11,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qv::test {
 
@@ -204,12 +206,19 @@ TestPki::TestPki() : impl_(new Impl) {
     WritePem(pemA, a.cert, a.key);
     Free(a);
     PfxALegacy = path("a-legacy.pfx");
-    const int exit = QProcess::execute(
-        QStringLiteral("openssl"),
-        {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-legacy"),
-         QStringLiteral("-in"), pemA, QStringLiteral("-out"), PfxALegacy,
-         QStringLiteral("-passout"), QStringLiteral("pass:") + QLatin1String(Password)});
-    if (exit != 0)
+    // posix_spawn rather than a forking process class: the thread sanitizer
+    // keeps its bookkeeping of this thread intact that way.
+    const QByteArray in = pemA.toLocal8Bit();
+    const QByteArray out = PfxALegacy.toLocal8Bit();
+    const QByteArray pass = QByteArray("pass:") + Password;
+    const char* argv[] = {"openssl",  "pkcs12",         "-export", "-legacy",
+                          "-in",      in.constData(),   "-out",    out.constData(),
+                          "-passout", pass.constData(), nullptr};
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawnp(&child, "openssl", nullptr, nullptr, const_cast<char* const*>(argv),
+                     environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(QStringLiteral("openssl pkcs12 -legacy"));
 
     PfxB = MakePfx(QStringLiteral("b.pfx"), nameA, QString(),

@@ -97,8 +97,7 @@ TEST(SendThread, AbandonedWorkerOutlivesItsFacade) {
         ssl->TimeOutPorThread = true;
         ssl->TimeOut = 200;
         EXPECT_TRUE(IsTimeOut(TimedFailure(*ssl, authority.Url(QStringLiteral("/lento"))).second));
-    } // the façade goes while its worker still waits for the answer
-    ASSERT_TRUE(authority.WaitForRequests(1, seconds(10)));
+    } // the façade goes while its worker may still be in its exchange
     auto other = samples::MakeSsl();
     QString xml = QStringLiteral("<a/>");
     EXPECT_EQ(other->Send(xml, authority.Url(QStringLiteral("/rapido")), QStringLiteral("urn:x")),

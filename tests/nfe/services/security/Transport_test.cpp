@@ -107,6 +107,7 @@ TEST(Transport, ProtocolThisOpenSslLacksOpensNoConnection) {
 
 TEST(Transport, UntrustedOrMisnamedServerGetsNothing) {
     auto ssl = samples::MakeSsl();
+    ssl->TimeOut = 60000; // reading the system's whole store is slow on a loaded machine
     {
         // The system's store lacks the test CA.
         FakeAuthority authority;

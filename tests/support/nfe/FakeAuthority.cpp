@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -248,20 +249,21 @@ void FakeAuthority::Impl::Serve(int fd, int connection) {
         X509_free(peer);
 
         QByteArray buffer;
-        char block[16384];
-        bool open = true;
-        while (open) {
-            int headEnd = -1;
-            while ((headEnd = int(buffer.indexOf("\r\n\r\n"))) < 0) {
+        // Reads until `enough` holds; false when the client closed first.
+        const auto readUntil = [&](const std::function<bool()>& enough) {
+            char block[16384];
+            while (!enough()) {
                 const int n = SSL_read(ssl, block, sizeof block);
-                if (n <= 0) {
-                    open = false;
-                    break;
-                }
+                if (n <= 0)
+                    return false;
                 buffer.append(block, n);
             }
-            if (!open)
+            return true;
+        };
+        for (;;) {
+            if (!readUntil([&] { return buffer.contains("\r\n\r\n"); }))
                 break;
+            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
             RecordedRequest request;
             request.Connection = connection;
             request.ClientCn = clientCn;
@@ -274,15 +276,7 @@ void FakeAuthority::Impl::Serve(int fd, int connection) {
             request.Method = parts.value(0);
             request.Path = parts.value(1);
             const qsizetype bodyLength = request.Header("Content-Length").toLongLong();
-            while (buffer.size() < bodyLength) {
-                const int n = SSL_read(ssl, block, sizeof block);
-                if (n <= 0) {
-                    open = false;
-                    break;
-                }
-                buffer.append(block, n);
-            }
-            if (!open)
+            if (!readUntil([&] { return buffer.size() >= bodyLength; }))
                 break;
             request.Body = buffer.left(bodyLength);
             buffer.remove(0, bodyLength);

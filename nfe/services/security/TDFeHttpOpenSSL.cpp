@@ -1,0 +1,278 @@
+#include "nfe/services/security/TDFeHttpOpenSSL.h"
+
+#include "nfe/model/EQvDFeException.h"
+#include "nfe/services/security/TDFeOpenSSL.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+
+namespace qv::nfe {
+
+namespace {
+
+void InitialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TDFeOpenSSL::LoadProviders();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
+}
+
+// curl's TLS version option for the protocol asked; false when this
+// OpenSSL offers no such protocol.
+bool TlsVersion(TSSLType type, long& version) {
+    switch (type) {
+    case LT_SSLv2:
+        return false;
+    case LT_SSLv3:
+#ifdef OPENSSL_NO_SSL3_METHOD
+        return false;
+#else
+        version = long(CURL_SSLVERSION_SSLv3) | long(CURL_SSLVERSION_MAX_DEFAULT);
+        return true;
+#endif
+    case LT_TLSv1:
+        version = long(CURL_SSLVERSION_TLSv1_0) | long(CURL_SSLVERSION_MAX_TLSv1_0);
+        return true;
+    case LT_TLSv1_1:
+        version = long(CURL_SSLVERSION_TLSv1_1) | long(CURL_SSLVERSION_MAX_TLSv1_1);
+        return true;
+    case LT_TLSv1_2:
+        version = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2);
+        return true;
+    case LT_TLSv1_3:
+        version = long(CURL_SSLVERSION_TLSv1_3) | long(CURL_SSLVERSION_MAX_TLSv1_3);
+        return true;
+    case LT_all:
+    case LT_SSHv2:
+        break;
+    }
+    version = CURL_SSLVERSION_DEFAULT;
+    return true;
+}
+
+} // namespace
+
+struct TDFeHttpOpenSSL::Curl {
+    CURL* handle = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray systemCaFile;
+    QByteArray systemCaPath;
+    // Kept alive while curl holds pointers to them.
+    QByteArray url, host, password, caFile, caPath, proxy, proxyAuth;
+
+    ~Curl() {
+        curl_slist_free_all(headers);
+        if (handle)
+            curl_easy_cleanup(handle);
+    }
+};
+
+namespace {
+
+size_t WriteBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* target) {
+    QByteArray line(data, qsizetype(size * count));
+    line = line.trimmed();
+    // The status line and the blank line that ends the headers are not
+    // header lines.
+    if (!line.isEmpty() && !line.startsWith("HTTP/"))
+        static_cast<QStringList*>(target)->append(QString::fromLatin1(line));
+    return size * count;
+}
+
+int Progress(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+} // namespace
+
+TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL* owner)
+    : TDFeSSLHttpClass(owner), curl_(std::make_unique<Curl>()) {
+    InitialiseCurl();
+    curl_->handle = curl_easy_init();
+    if (curl_->handle) {
+        char* text = nullptr;
+        if (curl_easy_getinfo(curl_->handle, CURLINFO_CAINFO, &text) == CURLE_OK && text)
+            curl_->systemCaFile = text;
+        text = nullptr;
+        if (curl_easy_getinfo(curl_->handle, CURLINFO_CAPATH, &text) == CURLE_OK && text)
+            curl_->systemCaPath = text;
+    }
+    if (curl_->systemCaPath.isEmpty())
+        curl_->systemCaPath = X509_get_default_cert_dir();
+}
+
+TDFeHttpOpenSSL::~TDFeHttpOpenSSL() = default;
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeHttpOpenSSL::NewInstance() const {
+    return std::make_unique<TDFeHttpOpenSSL>(nullptr);
+}
+
+void TDFeHttpOpenSSL::Fail(const QString& text) {
+    failureText_ = text;
+    throw EQvDFeException(text);
+}
+
+void TDFeHttpOpenSSL::ConfigureRequest() {
+    TDFeSSLHttpClass::ConfigureRequest();
+    failureText_.clear();
+    curl_->errorText[0] = '\0';
+    curl_slist_free_all(curl_->headers);
+    curl_->headers = nullptr;
+    const TransportSettings& s = settings_;
+
+    long tlsVersion = CURL_SSLVERSION_DEFAULT;
+    if (!TlsVersion(s.SSLType, tlsVersion))
+        Fail(QStringLiteral("%1, não suporta %2")
+                 .arg(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)), EnumName(s.SSLType)));
+    CURL* h = curl_->handle;
+    if (!h)
+        Fail(QStringLiteral("%1, não suporta %2").arg(QString(), EnumName(s.SSLType)));
+
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curl_->errorText);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Synapse OpenSSL Quorvin/1.0");
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ResponseBody);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, WriteHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &ResponseHeaders);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &aborted_);
+
+    // Header lines: the host alone, never with its port; content type
+    // and length only with a body; curl's own Accept and Expect lines off.
+    curl_->url = URL.toUtf8();
+    const QUrl url(URL);
+    QString host = url.host();
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const auto add = [this](const QString& line) {
+        curl_->headers = curl_slist_append(curl_->headers, line.toUtf8().constData());
+    };
+    add(QStringLiteral("Host: ") + host);
+    add(QStringLiteral("Accept:"));
+    add(QStringLiteral("Expect:"));
+    add(QStringLiteral("Connection: keep-alive"));
+    add(QStringLiteral("Keep-Alive: 300"));
+    if (!RequestBody.isEmpty())
+        add(QStringLiteral("Content-Type: ") + MimeType);
+    else
+        add(QStringLiteral("Content-Type:"));
+    if (!SoapAction.isEmpty())
+        add(QStringLiteral("SOAPAction: \"") + SoapAction + QLatin1Char('"'));
+    for (const QString& line : RequestHeaders)
+        add(line);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl_->headers);
+
+    // The client certificate.
+    if (s.UseCertificateHTTP && !s.PfxData.isEmpty()) {
+        curl_blob blob{const_cast<char*>(s.PfxData.constData()), std::size_t(s.PfxData.size()),
+                       CURL_BLOB_COPY};
+        curl_->password = s.Senha.toUtf8();
+        curl_easy_setopt(h, CURLOPT_SSLCERT_BLOB, &blob);
+        curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(h, CURLOPT_KEYPASSWD, curl_->password.constData());
+    } else {
+        curl_easy_setopt(h, CURLOPT_SSLCERT_BLOB, nullptr);
+        curl_easy_setopt(h, CURLOPT_KEYPASSWD, nullptr);
+    }
+
+    // The server's certificate: chain and host name, against the system's
+    // store and the CA file of the settings.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->caFile = s.ArquivoCA.isEmpty() ? curl_->systemCaFile : s.ArquivoCA.toUtf8();
+    curl_->caPath = curl_->systemCaPath;
+    curl_easy_setopt(h, CURLOPT_CAINFO,
+                     curl_->caFile.isEmpty() ? nullptr : curl_->caFile.constData());
+    curl_easy_setopt(h, CURLOPT_CAPATH,
+                     curl_->caPath.isEmpty() ? nullptr : curl_->caPath.constData());
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, tlsVersion);
+
+    // Proxy: the settings' only; none means none (not the environment's).
+    if (!s.ProxyHost.isEmpty()) {
+        curl_->proxy = (s.ProxyHost + QLatin1Char(':') + s.ProxyPort).toUtf8();
+        curl_easy_setopt(h, CURLOPT_PROXY, curl_->proxy.constData());
+        curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        if (!s.ProxyUser.isEmpty()) {
+            curl_->proxyAuth = (s.ProxyUser + QLatin1Char(':') + s.ProxyPass).toUtf8();
+            curl_easy_setopt(h, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, curl_->proxyAuth.constData());
+        } else {
+            curl_easy_setopt(h, CURLOPT_PROXYUSERPWD, nullptr);
+        }
+    } else {
+        curl_easy_setopt(h, CURLOPT_PROXY, "");
+    }
+
+    // TimeOut bounds the connection (and handshakes) and every wait for
+    // data: an exchange with no byte moving for that long ends.
+    const long timeOut = std::max(1, s.TimeOut);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeOut + 999) / 1000));
+
+    if (!RequestBody.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, RequestBody.constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(RequestBody.size()));
+    } else {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
+}
+
+QString TDFeHttpOpenSSL::LastErrorText() {
+    const QString curlText = QString::fromUtf8(curl_->errorText).trimmed();
+    if (!curlText.isEmpty())
+        return curlText;
+    return failureText_;
+}
+
+void TDFeHttpOpenSSL::ExecuteRequest() {
+    TDFeSSLHttpClass::ExecuteRequest();
+    ResponseHeaders.clear();
+    CURL* h = curl_->handle;
+    curl_easy_setopt(h, CURLOPT_URL, curl_->url.constData());
+    if (Method.compare(QLatin1String("GET"), Qt::CaseInsensitive) != 0 &&
+        Method.compare(QLatin1String("POST"), Qt::CaseInsensitive) != 0)
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, Method.toUtf8().constData());
+    else
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+
+    const CURLcode code = curl_easy_perform(h);
+    aborted_ = false;
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    HTTPResultCode = status > 0 ? int(status) : 500;
+    InternalErrorCode = int(code);
+    if (code != CURLE_OK) {
+        if (curl_->errorText[0] == '\0')
+            qstrncpy(curl_->errorText, curl_easy_strerror(code), CURL_ERROR_SIZE);
+        Fail(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
+                 .arg(InternalErrorCode)
+                 .arg(HTTPResultCode)
+                 .arg(URL) +
+             QStringLiteral("\r\n") + LastErrorText());
+    }
+}
+
+void TDFeHttpOpenSSL::Abort() {
+    aborted_ = true;
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "nfe/services/security/TDFeSSLHttpClass.h"
+
+#include <atomic>
+#include <memory>
+
+namespace qv::nfe {
+
+// HTTPS transport on libcurl over OpenSSL: one handle kept for the life of
+// the transport, so that sends to the same host reuse one connection; the
+// PKCS#12 certificate as TLS client certificate; the server's certificate
+// and host name verified against the system's trust store plus ArquivoCA.
+// It sends only its own header lines (no "Accept" or "Expect" of curl's).
+class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
+public:
+    explicit TDFeHttpOpenSSL(TDFeSSL* owner);
+    ~TDFeHttpOpenSSL() override;
+
+    QString ClassName() const override { return QStringLiteral("TDFeHttpOpenSSL"); }
+    std::unique_ptr<TDFeSSLHttpClass> NewInstance() const override;
+
+    void ConfigureRequest() override;
+    QString LastErrorText() override;
+    void ExecuteRequest() override;
+    // Makes the running exchange (or the next) end through curl's progress
+    // callback.
+    void Abort() override;
+
+private:
+    struct Curl;
+    [[noreturn]] void Fail(const QString& text);
+
+    std::unique_ptr<Curl> curl_;
+    std::atomic<bool> aborted_{false};
+    QString failureText_;
+};
+
+} // namespace qv::nfe

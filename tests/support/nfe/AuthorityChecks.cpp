@@ -1,0 +1,345 @@
+#include "tests/support/nfe/AuthorityChecks.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xmlschemas.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace qv::test {
+
+namespace {
+
+struct DocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
+
+// One lock for everything below: libxml2's schema contexts and xmlsec are
+// used by the authority's threads and the tests' own.
+std::mutex& Lock() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+void Quiet(void*, xmlErrorPtr) {}
+
+DocPtr Parse(const QByteArray& xml) {
+    xmlSetStructuredErrorFunc(nullptr, Quiet);
+    return DocPtr(
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+}
+
+QString Name(const xmlNode* node) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(node->name));
+}
+
+QString Text(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(content)).trimmed();
+    xmlFree(content);
+    return text;
+}
+
+void ForEachElement(xmlNode* node, const std::function<void(xmlNode*)>& visit) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        visit(node);
+        ForEachElement(node->children, visit);
+    }
+}
+
+xmlNode* FirstElement(xmlNode* node, const QString& name) {
+    xmlNode* found = nullptr;
+    ForEachElement(node, [&](xmlNode* n) {
+        if (!found && Name(n) == name)
+            found = n;
+    });
+    return found;
+}
+
+xmlNode* FirstChildElement(xmlNode* parent) {
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            return n;
+    return nullptr;
+}
+
+QByteArray Serialise(xmlDoc* doc) {
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "UTF-8", 0);
+    xmlSaveDoc(save, doc);
+    xmlSaveClose(save);
+    QByteArray out(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                   xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+void CollectError(void* list, xmlErrorPtr error) {
+    if (error)
+        static_cast<QStringList*>(list)->append(
+            QStringLiteral("linha %1: %2")
+                .arg(error->line)
+                .arg(QString::fromUtf8(error->message).trimmed()));
+}
+
+xmlSchema* SchemaOf(const QString& path, QStringList& problems) {
+    static std::map<QString, xmlSchema*>* schemas = new std::map<QString, xmlSchema*>;
+    if (auto found = schemas->find(path); found != schemas->end())
+        return found->second;
+    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.toUtf8().constData());
+    xmlSchema* schema = parser ? xmlSchemaParse(parser) : nullptr;
+    if (parser)
+        xmlSchemaFreeParserCtxt(parser);
+    if (!schema) {
+        problems << QStringLiteral("schema ilegível: ") + path;
+        return nullptr;
+    }
+    schemas->emplace(path, schema);
+    return schema;
+}
+
+QStringList ValidateLocked(const QByteArray& xml, const QString& schemaPath) {
+    QStringList problems;
+    DocPtr doc = Parse(xml);
+    if (!doc)
+        return {QStringLiteral("XML mal formado")};
+    xmlSchema* schema = SchemaOf(schemaPath, problems);
+    if (!schema)
+        return problems;
+    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(context, CollectError, &problems);
+    const int outcome = xmlSchemaValidateDoc(context, doc.get());
+    xmlSchemaFreeValidCtxt(context);
+    if (outcome != 0 && problems.isEmpty())
+        problems << QStringLiteral("documento não valida contra ") +
+                        QFileInfo(schemaPath).fileName();
+    return problems;
+}
+
+void InitialiseXmlSec() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlSecInit();
+        xmlSecCryptoAppInit(nullptr);
+        xmlSecCryptoInit();
+        // Failures are reported as problems, not printed.
+        xmlSecErrorsSetCallback(
+            [](const char*, int, const char*, const char*, const char*, int, const char*) {});
+    });
+}
+
+QStringList VerifyLocked(const QByteArray& xml, const QString& trustedCaPem, int* count) {
+    InitialiseXmlSec();
+    QStringList problems;
+    int found = 0;
+    DocPtr doc = Parse(xml);
+    if (!doc)
+        return {QStringLiteral("XML mal formado")};
+    xmlSecKeysMngr* keys = xmlSecKeysMngrCreate();
+    xmlSecCryptoAppDefaultKeysMngrInit(keys);
+    if (xmlSecCryptoAppKeysMngrCertLoad(keys, trustedCaPem.toUtf8().constData(),
+                                        xmlSecKeyDataFormatPem, xmlSecKeyDataTypeTrusted) < 0)
+        problems << QStringLiteral("CA confiável ilegível: ") + trustedCaPem;
+
+    // The signed elements are named by their Id attribute.
+    std::vector<xmlNode*> signatures;
+    ForEachElement(xmlDocGetRootElement(doc.get()), [&](xmlNode* node) {
+        if (xmlAttr* id = xmlHasProp(node, reinterpret_cast<const xmlChar*>("Id"))) {
+            xmlChar* value = xmlNodeListGetString(doc.get(), id->children, 1);
+            if (value && !xmlGetID(doc.get(), value))
+                xmlAddID(nullptr, doc.get(), value, id);
+            xmlFree(value);
+        }
+        if (xmlStrEqual(node->name, xmlSecNodeSignature) && node->ns &&
+            xmlStrEqual(node->ns->href, xmlSecDSigNs))
+            signatures.push_back(node);
+    });
+    for (xmlNode* signature : signatures) {
+        ++found;
+        xmlSecDSigCtx* context = xmlSecDSigCtxCreate(keys);
+        const int outcome = xmlSecDSigCtxVerify(context, signature);
+        if (outcome < 0)
+            problems << QStringLiteral("assinatura %1: não pôde ser verificada").arg(found);
+        else if (context->status != xmlSecDSigStatusSucceeded)
+            problems << QStringLiteral("assinatura %1: inválida").arg(found);
+        xmlSecDSigCtxDestroy(context);
+    }
+    xmlSecKeysMngrDestroy(keys);
+    if (count)
+        *count = found;
+    return problems;
+}
+
+QString Attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+QString Sha1Hex(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+QStringList CheckQrLocked(const QByteArray& xml, const QMap<int, QString>& cscByToken, int* count) {
+    QStringList problems;
+    int checked = 0;
+    DocPtr doc = Parse(xml);
+    if (!doc)
+        return {QStringLiteral("XML mal formado")};
+    ForEachElement(xmlDocGetRootElement(doc.get()), [&](xmlNode* nfe) {
+        if (Name(nfe) != QLatin1String("NFe"))
+            return;
+        xmlNode* mod = FirstElement(nfe->children, QStringLiteral("mod"));
+        if (!mod || Text(mod) != QLatin1String("65"))
+            return;
+        ++checked;
+        xmlNode* inf = FirstElement(nfe->children, QStringLiteral("infNFe"));
+        const QString key = inf ? Attribute(inf, "Id").mid(3) : QString();
+        xmlNode* qr = FirstElement(nfe->children, QStringLiteral("qrCode"));
+        if (!qr) {
+            problems << QStringLiteral("NFC-e %1 sem qrCode").arg(key);
+            return;
+        }
+        const QString text = Text(qr);
+        QString payload;
+        QString token;
+        QString hash;
+        QString qrKey;
+        if (const int p = text.indexOf(QLatin1String("?p=")); p >= 0) {
+            const QString params = text.mid(p + 3);
+            const int last = params.lastIndexOf(QLatin1Char('|'));
+            payload = params.left(last);
+            hash = params.mid(last + 1);
+            token = payload.mid(payload.lastIndexOf(QLatin1Char('|')) + 1);
+            qrKey = payload.section(QLatin1Char('|'), 0, 0);
+        } else {
+            const int start = text.indexOf(QLatin1String("chNFe="));
+            const int hashAt = text.indexOf(QLatin1String("&cHashQRCode="));
+            payload = text.mid(start, hashAt - start);
+            hash = text.mid(hashAt + 13);
+            token = payload.mid(payload.indexOf(QLatin1String("cIdToken=")) + 9);
+            qrKey = payload.section(QLatin1Char('&'), 0, 0).mid(6);
+        }
+        if (qrKey != key)
+            problems << QStringLiteral("NFC-e %1: chave do QR Code difere (%2)").arg(key, qrKey);
+        const int tokenId = token.toInt();
+        if (!cscByToken.contains(tokenId)) {
+            problems << QStringLiteral("NFC-e %1: CSC desconhecido (token %2)").arg(key, token);
+            return;
+        }
+        if (Sha1Hex(payload + cscByToken.value(tokenId)) != hash)
+            problems << QStringLiteral("NFC-e %1: hash do QR Code não confere").arg(key);
+    });
+    if (count)
+        *count = checked;
+    return problems;
+}
+
+} // namespace
+
+QString AuthorityChecks::SchemasFolder() {
+    return QStringLiteral(QV_SCHEMAS_DIR);
+}
+
+QString AuthorityChecks::SchemaFor(const QString& messageName, const QString& eventType) {
+    const QString pl = SchemasFolder() + QStringLiteral("/PL_009_V4/");
+    static const QMap<QString, QString> byMessage = {
+        {QStringLiteral("NFe"), QStringLiteral("nfe_v4.00.xsd")},
+        {QStringLiteral("enviNFe"), QStringLiteral("enviNFe_v4.00.xsd")},
+        {QStringLiteral("nfeProc"), QStringLiteral("procNFe_v4.00.xsd")},
+        {QStringLiteral("consStatServ"), QStringLiteral("consStatServ_v4.00.xsd")},
+        {QStringLiteral("consReciNFe"), QStringLiteral("consReciNFe_v4.00.xsd")},
+        {QStringLiteral("consSitNFe"), QStringLiteral("consSitNFe_v4.00.xsd")},
+        {QStringLiteral("inutNFe"), QStringLiteral("inutNFe_v4.00.xsd")},
+    };
+    if (byMessage.contains(messageName))
+        return pl + byMessage.value(messageName);
+    if (messageName == QLatin1String("distDFeInt"))
+        return SchemasFolder() + QStringLiteral("/DistDFe_v1.01/distDFeInt_v1.01.xsd");
+    if (messageName == QLatin1String("envEvento")) {
+        if (eventType == QLatin1String("110110"))
+            return pl + QStringLiteral("envCCe_v1.00.xsd");
+        if (eventType == QLatin1String("110111"))
+            return pl + QStringLiteral("envEventoCancNFe_v1.00.xsd");
+        if (eventType == QLatin1String("110140"))
+            return SchemasFolder() + QStringLiteral("/Evento_EPEC_v1.00/envEPEC_v1.00.xsd");
+        if (eventType.startsWith(QLatin1String("2102")))
+            return SchemasFolder() +
+                   QStringLiteral("/Evento_ManifDest_v1.00/envConfRecebto_v1.00.xsd");
+        return pl + QStringLiteral("envEvento_v1.00.xsd");
+    }
+    return QString();
+}
+
+QStringList AuthorityChecks::ValidateAgainstSchema(const QByteArray& xml,
+                                                   const QString& schemaPath) {
+    std::lock_guard<std::mutex> guard(Lock());
+    return ValidateLocked(xml, schemaPath);
+}
+
+QStringList AuthorityChecks::VerifySignatures(const QByteArray& xml, const QString& trustedCaPem,
+                                              int* count) {
+    std::lock_guard<std::mutex> guard(Lock());
+    return VerifyLocked(xml, trustedCaPem, count);
+}
+
+QStringList AuthorityChecks::CheckQrCodes(const QByteArray& xml,
+                                          const QMap<int, QString>& cscByToken, int* count) {
+    std::lock_guard<std::mutex> guard(Lock());
+    return CheckQrLocked(xml, cscByToken, count);
+}
+
+CheckResult AuthorityChecks::CheckMessage(const QByteArray& soapOrDocument,
+                                          const CheckSettings& settings) {
+    std::lock_guard<std::mutex> guard(Lock());
+    CheckResult result;
+    DocPtr doc = Parse(soapOrDocument);
+    xmlNode* message = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (message && Name(message) == QLatin1String("Envelope")) {
+        xmlNode* body = FirstElement(message->children, QStringLiteral("Body"));
+        message = FirstChildElement(body);
+        if (message && Name(message) == QLatin1String("nfeDadosMsg"))
+            message = FirstChildElement(message);
+    }
+    if (!message) {
+        result.Problems << QStringLiteral("mensagem ausente ou XML mal formado");
+        return result;
+    }
+    result.Message = Name(message);
+
+    DocPtr own(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlDocSetRootElement(own.get(), xmlDocCopyNode(message, own.get(), 1));
+    const QByteArray messageXml = Serialise(own.get());
+
+    xmlNode* eventType = FirstElement(message->children, QStringLiteral("tpEvento"));
+    result.Schema = SchemaFor(result.Message, eventType ? Text(eventType) : QString());
+    if (result.Schema.isEmpty() && result.Message != QLatin1String("admCscNFCe") &&
+        result.Message != QLatin1String("consCad"))
+        result.Problems << QStringLiteral("mensagem desconhecida: ") + result.Message;
+    if (!result.Schema.isEmpty())
+        result.Problems << ValidateLocked(messageXml, result.Schema);
+    if (!settings.TrustedCaPem.isEmpty())
+        result.Problems << VerifyLocked(messageXml, settings.TrustedCaPem, &result.Signatures);
+    result.Problems << CheckQrLocked(messageXml, settings.CscByToken, &result.QrCodes);
+    return result;
+}
+
+} // namespace qv::test

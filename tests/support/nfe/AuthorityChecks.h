@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace qv::test {
+
+// What the fake tax authority checks in a message it receives, usable on
+// its own too: the message against its official schema, every XML-DSig
+// signature with xmlsec (against a trusted CA), and the hash of every
+// NFC-e QR code with the shop's security codes (CSC).
+struct CheckSettings {
+    QString TrustedCaPem;          // signatures must chain to this CA
+    QMap<int, QString> CscByToken; // CSC by its token id, for NFC-e QR codes
+};
+
+struct CheckResult {
+    QString Message;      // name of the message element checked ("enviNFe", ...)
+    QString Schema;       // schema file used; empty when there is none
+    int Signatures = 0;   // signatures verified
+    int QrCodes = 0;      // NFC-e QR codes checked
+    QStringList Problems; // empty when everything passed
+    bool Ok() const { return Problems.isEmpty(); }
+};
+
+namespace AuthorityChecks {
+
+// The folder of the official schema packages (PL_009_V4, ...).
+QString SchemasFolder();
+
+// The schema of a message element, by its name (and, for events, the type
+// of its first event); empty for a message with no schema in the folder
+// (the NFC-e CSC administration and the taxpayer query).
+QString SchemaFor(const QString& messageName, const QString& eventType = QString());
+
+// Every problem libxml2 finds validating the XML against the schema file.
+QStringList ValidateAgainstSchema(const QByteArray& xml, const QString& schemaPath);
+
+// Verifies each Signature of the XML by xmlsec, the signer's certificate
+// chained to the trusted CA; `count` receives how many were found.
+QStringList VerifySignatures(const QByteArray& xml, const QString& trustedCaPem,
+                             int* count = nullptr);
+
+// Checks the hash of the QR code of each NFC-e (model 65) in the XML.
+QStringList CheckQrCodes(const QByteArray& xml, const QMap<int, QString>& cscByToken,
+                         int* count = nullptr);
+
+// A SOAP envelope (or a bare document): the message in its body is taken
+// out and checked against its schema, its signatures and its QR codes.
+CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& settings);
+
+} // namespace AuthorityChecks
+
+} // namespace qv::test

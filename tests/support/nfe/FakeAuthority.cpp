@@ -1,0 +1,359 @@
+#include "tests/support/nfe/FakeAuthority.h"
+
+#include "tests/support/nfe/TestPki.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace qv::test {
+
+QByteArray RecordedRequest::Header(const QByteArray& name) const {
+    const QByteArray wanted = name.toLower() + ':';
+    for (const QByteArray& line : Headers)
+        if (line.toLower().startsWith(wanted))
+            return line.mid(wanted.size()).trimmed();
+    return QByteArray();
+}
+
+namespace {
+
+struct Route {
+    std::deque<ScriptedAnswer> once;
+    std::optional<ScriptedAnswer> always;
+    std::optional<CheckSettings> check;
+};
+
+QByteArray Reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray Fault(const QStringList& problems) {
+    QByteArray text;
+    for (const QString& p : problems)
+        text += p.toHtmlEscaped().toUtf8() + '\n';
+    return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+           "<soap:Fault><soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code>"
+           "<soap:Reason><soap:Text xml:lang=\"pt\">" +
+           text + "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+}
+
+QString CommonName(X509* cert) {
+    if (!cert)
+        return QString();
+    const X509_NAME* name = X509_get_subject_name(cert);
+    const int at = X509_NAME_get_index_by_NID(name, NID_commonName, -1);
+    if (at < 0)
+        return QString();
+    unsigned char* utf8 = nullptr;
+    const int length =
+        ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, at)));
+    const QString cn = QString::fromUtf8(reinterpret_cast<const char*>(utf8), std::max(0, length));
+    OPENSSL_free(utf8);
+    return cn;
+}
+
+int AcceptAnyClient(int, X509_STORE_CTX*) {
+    return 1;
+}
+
+bool WriteAll(SSL* ssl, const QByteArray& data) {
+    qsizetype at = 0;
+    while (at < data.size()) {
+        const int n = SSL_write(ssl, data.constData() + at, int(data.size() - at));
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+} // namespace
+
+struct FakeAuthority::Impl {
+    SSL_CTX* ctx = nullptr;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    quint16 port = 0;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool stopping = false;
+    std::map<QByteArray, Route> routes;
+    std::vector<RecordedRequest> requests;
+    int connections = 0;
+    int handshakes = 0;
+    std::vector<int> openFds;
+    std::vector<std::thread> workers;
+    std::thread acceptor;
+
+    void AcceptLoop();
+    void Serve(int fd, int connection);
+    ScriptedAnswer Choose(RecordedRequest& request);
+};
+
+FakeAuthority::FakeAuthority() : FakeAuthority(Options()) {}
+
+FakeAuthority::FakeAuthority(const Options& options) : impl_(std::make_unique<Impl>()) {
+    // A client that gives up mid-answer must not end the test program.
+    signal(SIGPIPE, SIG_IGN);
+    const TestPki& pki = TestPki::Get();
+    const QByteArray cert =
+        (options.CertPem.isEmpty() ? pki.ServerCertPem : options.CertPem).toLocal8Bit();
+    const QByteArray key =
+        (options.KeyPem.isEmpty() ? pki.ServerKeyPem : options.KeyPem).toLocal8Bit();
+
+    impl_->ctx = SSL_CTX_new(TLS_server_method());
+    if (!impl_->ctx || SSL_CTX_use_certificate_chain_file(impl_->ctx, cert.constData()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(impl_->ctx, key.constData(), SSL_FILETYPE_PEM) != 1)
+        throw std::runtime_error("fake authority: server certificate");
+    const QByteArray ca = pki.CaPem.toLocal8Bit();
+    SSL_CTX_load_verify_locations(impl_->ctx, ca.constData(), nullptr);
+    SSL_CTX_set_client_CA_list(impl_->ctx, SSL_load_client_CA_file(ca.constData()));
+    if (options.RequireClientCertificate)
+        SSL_CTX_set_verify(impl_->ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    else
+        SSL_CTX_set_verify(impl_->ctx, SSL_VERIFY_PEER, AcceptAnyClient);
+
+    impl_->listenFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (impl_->listenFd < 0 ||
+        bind(impl_->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(impl_->listenFd, 16) != 0 ||
+        getsockname(impl_->listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        pipe(impl_->wake) != 0)
+        throw std::runtime_error("fake authority: socket");
+    impl_->port = ntohs(address.sin_port);
+    impl_->acceptor = std::thread(&Impl::AcceptLoop, impl_.get());
+}
+
+FakeAuthority::~FakeAuthority() {
+    Stop();
+}
+
+void FakeAuthority::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(impl_->mutex);
+        if (impl_->stopping)
+            return;
+        impl_->stopping = true;
+        for (int fd : impl_->openFds)
+            shutdown(fd, SHUT_RDWR);
+        impl_->changed.notify_all();
+    }
+    const char byte = 0;
+    (void)!write(impl_->wake[1], &byte, 1);
+    impl_->acceptor.join();
+    // No new worker starts once the acceptor has ended.
+    for (std::thread& worker : impl_->workers)
+        worker.join();
+    close(impl_->listenFd);
+    close(impl_->wake[0]);
+    close(impl_->wake[1]);
+    SSL_CTX_free(impl_->ctx);
+}
+
+void FakeAuthority::Impl::AcceptLoop() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents)
+            return;
+        const int fd = accept(listenFd, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> guard(mutex);
+        if (stopping) {
+            close(fd);
+            return;
+        }
+        openFds.push_back(fd);
+        workers.emplace_back(&Impl::Serve, this, fd, ++connections);
+    }
+}
+
+ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
+    const qsizetype query = request.Path.indexOf('?');
+    const QByteArray path = query < 0 ? request.Path : request.Path.left(query);
+    std::optional<CheckSettings> check;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (auto found = routes.find(path); found != routes.end())
+            check = found->second.check;
+    }
+    if (check) {
+        request.Check = AuthorityChecks::CheckMessage(request.Body, *check);
+        if (!request.Check.Ok()) {
+            ScriptedAnswer refusal;
+            refusal.Status = 500;
+            refusal.Body = Fault(request.Check.Problems);
+            return refusal;
+        }
+    }
+    std::lock_guard<std::mutex> guard(mutex);
+    auto found = routes.find(path);
+    if (found == routes.end())
+        return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
+    Route& route = found->second;
+    if (!route.once.empty()) {
+        ScriptedAnswer answer = route.once.front();
+        route.once.pop_front();
+        return answer;
+    }
+    if (route.always)
+        return *route.always;
+    return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
+}
+
+void FakeAuthority::Impl::Serve(int fd, int connection) {
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ++handshakes;
+        }
+        X509* peer = SSL_get1_peer_certificate(ssl);
+        const QString clientCn = CommonName(peer);
+        X509_free(peer);
+
+        QByteArray buffer;
+        // Reads until `enough` holds; false when the client closed first.
+        const auto readUntil = [&](const std::function<bool()>& enough) {
+            char block[16384];
+            while (!enough()) {
+                const int n = SSL_read(ssl, block, sizeof block);
+                if (n <= 0)
+                    return false;
+                buffer.append(block, n);
+            }
+            return true;
+        };
+        for (;;) {
+            if (!readUntil([&] { return buffer.contains("\r\n\r\n"); }))
+                break;
+            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+            RecordedRequest request;
+            request.Connection = connection;
+            request.ClientCn = clientCn;
+            const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+            buffer.remove(0, headEnd + 4);
+            request.RequestLine = lines.value(0).trimmed();
+            for (int i = 1; i < lines.size(); ++i)
+                request.Headers.append(lines.at(i).trimmed());
+            const QList<QByteArray> parts = request.RequestLine.split(' ');
+            request.Method = parts.value(0);
+            request.Path = parts.value(1);
+            const qsizetype bodyLength = request.Header("Content-Length").toLongLong();
+            if (!readUntil([&] { return buffer.size() >= bodyLength; }))
+                break;
+            request.Body = buffer.left(bodyLength);
+            buffer.remove(0, bodyLength);
+
+            const ScriptedAnswer answer = Choose(request);
+            const bool closeAfter = request.Header("Connection").toLower() == "close";
+            {
+                std::unique_lock<std::mutex> guard(mutex);
+                requests.push_back(request);
+                changed.notify_all();
+                if (answer.Delay.count() > 0 &&
+                    changed.wait_for(guard, answer.Delay, [this] { return stopping; }))
+                    break;
+            }
+            const QByteArray response =
+                "HTTP/1.1 " + QByteArray::number(answer.Status) + ' ' + Reason(answer.Status) +
+                "\r\nContent-Type: " + answer.ContentType +
+                "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) +
+                "\r\nConnection: keep-alive\r\n\r\n" + answer.Body;
+            if (!WriteAll(ssl, response) || closeAfter)
+                break;
+        }
+    }
+    ERR_clear_error();
+    SSL_free(ssl);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        openFds.erase(std::remove(openFds.begin(), openFds.end(), fd), openFds.end());
+    }
+    close(fd);
+}
+
+quint16 FakeAuthority::Port() const {
+    return impl_->port;
+}
+
+QString FakeAuthority::Url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1").arg(impl_->port) + path;
+}
+
+void FakeAuthority::Answer(const QString& path, const ScriptedAnswer& answer) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->routes[path.toUtf8()].always = answer;
+}
+
+void FakeAuthority::AnswerOnce(const QString& path, const ScriptedAnswer& answer) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->routes[path.toUtf8()].once.push_back(answer);
+}
+
+void FakeAuthority::CheckRoute(const QString& path, const CheckSettings& settings,
+                               const ScriptedAnswer& accepted) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    Route& route = impl_->routes[path.toUtf8()];
+    route.check = settings;
+    route.always = accepted;
+}
+
+std::vector<RecordedRequest> FakeAuthority::Requests() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->requests;
+}
+
+int FakeAuthority::Connections() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->connections;
+}
+
+int FakeAuthority::Handshakes() const {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    return impl_->handshakes;
+}
+
+bool FakeAuthority::WaitForRequests(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> guard(impl_->mutex);
+    return impl_->changed.wait_for(guard, timeout,
+                                   [this, count] { return int(impl_->requests.size()) >= count; });
+}
+
+} // namespace qv::test

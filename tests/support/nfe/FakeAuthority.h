@@ -1,0 +1,88 @@
+#pragma once
+
+#include "tests/support/nfe/AuthorityChecks.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace qv::test {
+
+// An answer the fake authority gives on a path.
+struct ScriptedAnswer {
+    int Status = 200;
+    QByteArray Body;
+    std::chrono::milliseconds Delay{0}; // waited before answering
+    QByteArray ContentType = "application/soap+xml; charset=utf-8";
+};
+
+// One request as it arrived.
+struct RecordedRequest {
+    int Connection = 0;        // 1 for the first connection accepted, and so on
+    QString ClientCn;          // common name of the client certificate; empty without one
+    QByteArray RequestLine;    // "POST /ws/... HTTP/1.1"
+    QList<QByteArray> Headers; // the header lines, as sent
+    QByteArray Body;           // the body bytes, as sent
+    QByteArray Method;
+    QByteArray Path;
+    CheckResult Check; // filled on a checking route
+
+    // The value of the first header of that name (any letter case); empty
+    // when absent.
+    QByteArray Header(const QByteArray& name) const;
+};
+
+// A tax authority on 127.0.0.1 for the tests: a TLS server thread (each
+// connection served on its own thread, kept alive between requests) with
+// the test PKI's server certificate. It records every request and answers
+// what the test scripted for the path; an unscripted path gets 404.
+//
+// A checking route validates the message in each request against its
+// official schema, verifies its signatures with xmlsec and checks NFC-e QR
+// hashes (AuthorityChecks), then gives the scripted answer, or refuses
+// with status 500 and a SOAP fault listing the problems.
+class FakeAuthority {
+public:
+    struct Options {
+        bool RequireClientCertificate = false; // strict mode: no certificate, no handshake
+        QString CertPem;                       // default: the PKI's server certificate
+        QString KeyPem;
+    };
+
+    FakeAuthority();
+    explicit FakeAuthority(const Options& options);
+    ~FakeAuthority();
+    FakeAuthority(const FakeAuthority&) = delete;
+    FakeAuthority& operator=(const FakeAuthority&) = delete;
+
+    quint16 Port() const;
+    // "https://127.0.0.1:<port>" followed by the path.
+    QString Url(const QString& path = QString()) const;
+
+    // Every request to the path gets this answer (after the one-time ones).
+    void Answer(const QString& path, const ScriptedAnswer& answer);
+    // The next request to the path gets this answer; queued in order.
+    void AnswerOnce(const QString& path, const ScriptedAnswer& answer);
+    // Requests to the path are checked first; `accepted` answers the good ones.
+    void CheckRoute(const QString& path, const CheckSettings& settings,
+                    const ScriptedAnswer& accepted);
+
+    std::vector<RecordedRequest> Requests() const;
+    int Connections() const; // TCP connections accepted
+    int Handshakes() const;  // TLS handshakes completed
+    // Waits until at least `count` requests were recorded.
+    bool WaitForRequests(int count, std::chrono::milliseconds timeout) const;
+
+    // Closes every connection and ends the threads; also done on destruction.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qv::test

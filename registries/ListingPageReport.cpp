@@ -3,10 +3,10 @@
 
 namespace qv::listing {
 
-void companyBlock(ReportBand& band, const SupplierListing::Company& company, const QString& heading,
+void companyBlock(ReportBand& band, const CompanyHeading& company, const QString& heading,
                   double right) {
     band.label(heading, {0, 0, right, 7}).fontSize(13).bold();
-    band.label(company.razaoSocial, {0, 9, right, 5}).bold();
+    band.label(company.razaosocial, {0, 9, right, 5}).bold();
     band.label(company.endereco, {0, 14, right, 5});
     band.label(QStringLiteral("CNPJ: ") + company.cnpj, {0, 19, right, 5});
     band.label(QStringLiteral("Data       :"), {right, 9, 20, 5});

@@ -11,17 +11,21 @@ ReportElement& ShopHeadingLayout::page(ReportBand& band, const CompanyHeading& s
     band.label(shop.endereco, {0, 6, right, 5});
     band.label(QStringLiteral("CNPJ:"), {0, 11, 12, 5});
     band.label(shop.cnpj, {12, 11, 60, 5});
-    band.label(QStringLiteral("Data       :"), {right, 0, 20, 5});
-    band.date({right + 20, 0, 25, 5});
-    band.label(QStringLiteral("Hora       :"), {right, 5, 20, 5});
-    band.time({right + 20, 5, 25, 5});
-    band.label(QStringLiteral("Página    :"), {right, 10, 20, 5});
-    band.pageNumber({right + 20, 10, 25, 5});
+    dateTimePage(band, right, 0);
     band.label(title, {0, 18, width - 70, 6}).fontSize(10).bold().name(QStringLiteral("title"));
     return band.label(op, {width - 70, 18, 70, 6})
         .bold()
         .align(Qt::AlignRight | Qt::AlignTop)
         .name(QStringLiteral("operator"));
+}
+
+void ShopHeadingLayout::dateTimePage(ReportBand& band, double x, double y) {
+    band.label(QStringLiteral("Data       :"), {x, y, 20, 5});
+    band.date({x + 20, y, 25, 5});
+    band.label(QStringLiteral("Hora       :"), {x, y + 5, 20, 5});
+    band.time({x + 20, y + 5, 25, 5});
+    band.label(QStringLiteral("Página    :"), {x, y + 10, 20, 5});
+    band.pageNumber({x + 20, y + 10, 25, 5});
 }
 
 void ShopHeadingLayout::roll(ReportBand& band, const CompanyHeading& shop, const QString& title,

@@ -16,6 +16,9 @@ public:
     // another text), which is returned: 26 mm.
     static ReportElement& page(ReportBand& band, const CompanyHeading& shop, const QString& title,
                                const QString& operatorLine, double width);
+    // "Data", "Hora" and "Página" with their values, one under the other
+    // from `y`, 45 mm wide from `x`: the right of a page heading.
+    static void dateTimePage(ReportBand& band, double x, double y);
     // 80 mm roll: address, title and operator line centred: 16 mm.
     static void roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
                      const QString& operatorLine, double width);

@@ -36,7 +36,7 @@ const Column kColumns[] = {
 } // namespace
 
 void PayableTitles::insert(Connection& connection, const std::vector<PayableTitle>& rows) {
-    insertRows(connection, QStringLiteral("docpagar"), kColumns, rows);
+    insertRows(connection, QStringLiteral("INSERT INTO docpagar"), kColumns, rows);
 }
 
 int PayableTitles::post(Tdm& dm, const PayableTitle& row) {

@@ -58,7 +58,7 @@ std::map<int, ClientTerms> ReceivableTitles::clientTerms(Connection& connection,
 }
 
 void ReceivableTitles::insert(Connection& connection, const std::vector<ReceivableTitle>& rows) {
-    insertRows(connection, QStringLiteral("docreceber"), kColumns, rows);
+    insertRows(connection, QStringLiteral("INSERT INTO docreceber"), kColumns, rows);
 }
 
 int ReceivableTitles::post(Tdm& dm, const ReceivableTitle& row) {

@@ -14,11 +14,11 @@ template <class Row> struct TitleColumn {
     QVariant Row::*member;
 };
 
-// Inserts `rows` into `table` in one statement, every listed column bound
-// (a null value stores no value).
+// Inserts `rows` in one statement that begins with `insertInto` ("INSERT
+// INTO table"), every listed column bound (a null value stores no value).
 template <class Row, std::size_t N>
-void insertRows(Connection& connection, const QString& table, const TitleColumn<Row> (&columns)[N],
-                const std::vector<Row>& rows) {
+void insertRows(Connection& connection, const QString& insertInto,
+                const TitleColumn<Row> (&columns)[N], const std::vector<Row>& rows) {
     if (rows.empty())
         return;
     QStringList names, marks;
@@ -34,9 +34,8 @@ void insertRows(Connection& connection, const QString& table, const TitleColumn<
         for (const TitleColumn<Row>& c : columns)
             values << row.*(c.member);
     }
-    connection.run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") +
-                       tuples.join(QStringLiteral(", ")),
+    connection.run(insertInto + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(") VALUES ") + tuples.join(QStringLiteral(", ")),
                    values);
 }
 

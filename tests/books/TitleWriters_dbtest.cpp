@@ -143,7 +143,10 @@ TEST_F(TitleWritersTest, TheRemainderCopiesThePaidTitleWithItsOwnNumberDateAndAm
     ReceivableTitle noDate = title(7, QStringLiteral("301"));
     noDate.emissao = QVariant();
     noDate.liquido = QVariant();
-    const int undated = ReceivableTitles::post(*db, noDate);
+    ReceivableTitles::insert(db->ZConnection1, {noDate}); // the dataset would refuse it
+    const int undated =
+        db->ZConnection1.scalar(QStringLiteral("SELECT cod FROM docreceber WHERE doc = '301'"))
+            .toInt();
 
     ReceivableTitles::insertRemainder(db->ZConnection1, cod, QStringLiteral("300/01"),
                                       QStringLiteral("RESTO"), QDate(2025, 3, 20), 40.0);

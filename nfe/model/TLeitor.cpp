@@ -116,16 +116,14 @@ QString TLeitor::Level(int level) const {
 
 QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString& endTag, int item) {
     m_levels[0] = Arquivo;
-    const QString end = endTag.trimmed().isEmpty() ? startTag : endTag;
     Grupo.clear();
     if (level < 1 || level >= kLevels)
         return QString();
-    QString text = m_levels[level - 1];
-
+    const QString end = endTag.trimmed().isEmpty() ? startTag : endTag;
+    const QString text = m_levels[level - 1];
     const QString closing = QStringLiteral("</") + end + QLatin1Char('>');
-    const QString closingPrefixed = QStringLiteral("</") + end + QLatin1Char(':');
     // Earlier occurrences are stepped over by position, without copying
-    // what is left after each: reading a list stays linear.
+    // what is left after each.
     qsizetype from = 0;
     for (int i = 1; i < item; ++i) {
         const qsizetype at = text.indexOf(closing, from);
@@ -133,37 +131,60 @@ QString TLeitor::ExtractGroup(int level, const QString& startTag, const QString&
             return QString();
         from = at + closing.size();
     }
-    if (from > 0)
-        text = text.mid(from);
+    qsizetype next = -1;
+    return GroupAt(level, startTag, end, from, next);
+}
 
-    const auto findClosing = [&](const QString& in) {
-        const int at = in.indexOf(closing);
+QString TLeitor::ExtractNextGroup(int level, const QString& startTag, qsizetype& cursor,
+                                  const QString& endTag) {
+    m_levels[0] = Arquivo;
+    Grupo.clear();
+    if (level < 1 || level >= kLevels || cursor < 0)
+        return QString();
+    const QString end = endTag.trimmed().isEmpty() ? startTag : endTag;
+    return GroupAt(level, startTag, end, cursor, cursor);
+}
+
+QString TLeitor::GroupAt(int level, const QString& startTag, const QString& end, qsizetype from,
+                         qsizetype& next) {
+    next = -1;
+    const QString text = m_levels[level - 1];
+    const QStringView rest = QStringView(text).mid(qMin(from, text.size()));
+    const QString closing = QStringLiteral("</") + end + QLatin1Char('>');
+    const QString closingPrefixed = QStringLiteral("</") + end + QLatin1Char(':');
+    const auto findClosing = [&](QStringView in) {
+        const qsizetype at = in.indexOf(closing);
         return at >= 0 ? at : in.indexOf(closingPrefixed);
     };
-    const int closeAt = findClosing(text);
+    const qsizetype closeAt = findClosing(rest);
     if (closeAt < 0)
         return QString();
-    // Keep up to the closing bracket and one more character.
-    text = text.left(closeAt + 2 + int(end.size()) + 2);
+    // The next occurrence is searched past this one's end tag.
+    const qsizetype fullClose = rest.indexOf(closing);
+    if (fullClose >= 0)
+        next = from + fullClose + closing.size();
+    // Only up to the closing bracket and one more character is searched
+    // for the start tag.
+    const QStringView window = rest.left(closeAt + 2 + end.size() + 2);
 
-    int startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char('>'));
+    qsizetype startAt = window.indexOf(QString(QLatin1Char('<') + startTag + QLatin1Char('>')));
     if (startAt < 0)
-        startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char(' '));
+        startAt = window.indexOf(QString(QLatin1Char('<') + startTag + QLatin1Char(' ')));
     if (startAt < 0)
-        startAt = text.indexOf(QLatin1Char('<') + startTag + QLatin1Char(':'));
+        startAt = window.indexOf(QString(QLatin1Char('<') + startTag + QLatin1Char(':')));
     if (startAt < 0)
         return QString();
 
-    const QString fromStart = text.mid(startAt);
-    const int endAt = findClosing(fromStart);
+    const QStringView fromStart = rest.mid(startAt);
+    const qsizetype endAt = findClosing(fromStart);
     if (endAt < 0)
         return QString();
-    QString group = fromStart.left(endAt + closing.size());
+    QStringView group = fromStart.left(endAt + closing.size());
     while (!group.isEmpty() && group.back().isSpace())
         group.chop(1);
-    Grupo = group;
-    m_levels[level] = group;
-    return group;
+    Grupo = group.toString();
+    m_levels[level] = Grupo;
+    return Grupo;
 }
 
 QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& stopTag) {
@@ -292,15 +313,14 @@ QString TLeitor::ReadAttribute(const QString& name, const QString& tag) {
         }
     }
 
-    QString rest = Grupo.mid(at + probe.size());
-    int i = 0;
-    while (i < rest.size() && rest[i] == QLatin1Char(' '))
-        ++i;
-    rest = rest.mid(i);
-    const int doubleQuote = rest.indexOf(QLatin1Char('"'));
-    const int apostrophe = rest.indexOf(QLatin1Char('\''));
+    // Views, not copies: the group may be a whole answer.
+    QStringView rest = QStringView(Grupo).mid(at + probe.size());
+    while (!rest.isEmpty() && rest.front() == QLatin1Char(' '))
+        rest = rest.mid(1);
+    const qsizetype doubleQuote = rest.indexOf(QLatin1Char('"'));
+    const qsizetype apostrophe = rest.indexOf(QLatin1Char('\''));
     QChar quote;
-    int quoteAt = -1;
+    qsizetype quoteAt = -1;
     if (apostrophe >= 0 && (doubleQuote < 0 || apostrophe < doubleQuote)) {
         quote = QLatin1Char('\'');
         quoteAt = apostrophe;
@@ -310,15 +330,13 @@ QString TLeitor::ReadAttribute(const QString& name, const QString& tag) {
     } else {
         return QString();
     }
-    QString value = rest.mid(quoteAt + 1);
-    int j = 0;
-    while (j < value.size() && value[j] == QLatin1Char(' '))
-        ++j;
-    value = value.mid(j);
-    const int closeAt = value.indexOf(quote);
+    QStringView value = rest.mid(quoteAt + 1);
+    while (!value.isEmpty() && value.front() == QLatin1Char(' '))
+        value = value.mid(1);
+    const qsizetype closeAt = value.indexOf(quote);
     if (closeAt < 1)
         return QString();
-    return XmlUnescape(value.left(closeAt));
+    return XmlUnescape(value.left(closeAt).toString());
 }
 
 int TLeitor::LastPos(const QString& text, const QString& in) {

@@ -29,6 +29,15 @@ public:
     QString ExtractGroup(int level, const QString& startTag, const QString& endTag = QString(),
                          int item = 1);
 
+    // Walks the groups of a list: the first group at or after `cursor`
+    // (a position in the text of level - 1, 0 for its start), extracted as
+    // ExtractGroup does; `cursor` then stands past the group, or at -1 when
+    // no further one can follow. Successive calls from 0 give the groups
+    // ExtractGroup gives for items 1, 2, 3..., each search starting where
+    // the last one ended.
+    QString ExtractNextGroup(int level, const QString& startTag, qsizetype& cursor,
+                             const QString& endTag = QString());
+
     // The content of the tag inside Grupo converted by kind: QString for
     // text and digits, qlonglong for integers, double for decimals, QDate,
     // QDateTime or QTime for dates and times (null when absent). With a stop
@@ -50,6 +59,11 @@ public:
     QString Level(int level) const;
 
 private:
+    // The group whose search starts at `from` in the text of level - 1;
+    // `next` is where the search for the following one starts (-1: none).
+    QString GroupAt(int level, const QString& startTag, const QString& end, qsizetype from,
+                    qsizetype& next);
+
     QStringList m_levels;
 };
 

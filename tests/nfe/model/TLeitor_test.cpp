@@ -40,6 +40,41 @@ TEST_F(TLeitorTest, ExtractsGroupsByLevelAndItem) {
     EXPECT_TRUE(leitor.ExtractGroup(2, QStringLiteral("det"), QString(), 3).isEmpty());
 }
 
+TEST_F(TLeitorTest, WalkingAListGivesTheGroupsOfEachItem) {
+    // Groups with attributes, a prefixed end tag, text between the groups,
+    // and a level-2 list inside a level-1 group.
+    const QString texts[] = {
+        kNote,
+        QStringLiteral("<lote><p versao=\"1\"><a>1</a></p> x <p><a>2</a></p><q/><p >"
+                       "<a>3</a></p:x></lote>"),
+        QStringLiteral("<lote></lote>"),
+    };
+    for (const QString& text : texts) {
+        for (const QString& tag : {QStringLiteral("det"), QStringLiteral("p")}) {
+            TLeitor byItem;
+            byItem.Arquivo = text;
+            TLeitor walking;
+            walking.Arquivo = text;
+            qsizetype cursor = 0;
+            for (int item = 1; item <= 5; ++item) {
+                const QString expected = byItem.ExtractGroup(1, tag, QString(), item);
+                EXPECT_EQ(walking.ExtractNextGroup(1, tag, cursor), expected) << item;
+                EXPECT_EQ(walking.Grupo, byItem.Grupo);
+                if (expected.isEmpty())
+                    break;
+            }
+        }
+    }
+
+    ASSERT_FALSE(leitor.ExtractGroup(1, QStringLiteral("infNFe")).isEmpty());
+    qsizetype cursor = 0;
+    QStringList codes;
+    while (!leitor.ExtractNextGroup(2, QStringLiteral("det"), cursor).isEmpty())
+        codes.append(leitor.ReadField(fkText, QStringLiteral("cProd")).toString());
+    EXPECT_EQ(codes, QStringList({QStringLiteral("A1"), QStringLiteral("B2")}));
+    EXPECT_EQ(cursor, -1);
+}
+
 TEST_F(TLeitorTest, ReadsFieldsCaseInsensitivelyByKind) {
     leitor.ExtractGroup(1, QStringLiteral("infNFe"));
     EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("NATOP")).toString(),

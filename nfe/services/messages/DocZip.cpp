@@ -1,0 +1,62 @@
+#include "nfe/services/messages/DocZip.h"
+
+#include "platform/core/AppError.h"
+
+#include <QByteArray>
+
+#include <zlib.h>
+
+namespace qv::nfe {
+
+namespace {
+
+bool IsGzip(const QByteArray& bytes) {
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0x1F && uchar(bytes[1]) == 0x8B &&
+           uchar(bytes[2]) == 0x08;
+}
+
+[[noreturn]] void ThrowNotInflated() {
+    throw AppError(QStringLiteral("Documento compactado inválido: não foi possível descompactar"));
+}
+
+QByteArray Inflate(const QByteArray& compressed) {
+    z_stream stream{};
+    // 16 more window bits read a gzip header instead of a zlib one.
+    const int windowBits = IsGzip(compressed) ? 16 + MAX_WBITS : MAX_WBITS;
+    if (inflateInit2(&stream, windowBits) != Z_OK)
+        ThrowNotInflated();
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = uInt(compressed.size());
+
+    QByteArray result;
+    char buffer[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_OK || status == Z_STREAM_END)
+            result.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        // Input used up before the end of the stream: a cut document.
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            status = Z_DATA_ERROR;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        ThrowNotInflated();
+    return result;
+}
+
+} // namespace
+
+QString DecodeDocZip(const QString& content) {
+    QByteArray base64 = content.toLatin1();
+    base64.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw AppError(QStringLiteral("Documento compactado inválido: Base64 mal formado"));
+    return QString::fromUtf8(Inflate(*decoded));
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::test {
+
+// Validation of the XML the program writes against the tax authority's
+// schema packages (the shared schemas folder), through libxml2.
+
+// A file of the schema packages, such as "PL_009_V4/consStatServ_v4.00.xsd".
+QString SchemaPath(const QString& relativePath);
+
+// The validation messages of the XML text against the schema (a path
+// relative to the packages' folder); empty when the text validates.
+QString SchemaErrors(const QString& schema, const QString& xml);
+
+} // namespace qv::test

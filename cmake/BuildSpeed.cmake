@@ -9,9 +9,10 @@
 # with variables (or build with CMAKE_BUILD_TYPE=Debug).
 set(QV_DEBUG_INFO "-g1" CACHE STRING "Debug information flag of the RelWithDebInfo build")
 add_compile_options("$<$<CONFIG:RelWithDebInfo>:${QV_DEBUG_INFO}>")
-# A precompiled header that cannot be used is reported instead of being
-# parsed again in silence.
-add_compile_options(-Winvalid-pch)
+# The test programs' own sources (not the libraries they test, nor the
+# benchmarks) are mostly expanded assertion macros: optimising them less and
+# leaving out their debug information saves a fifth of their compile.
+set(QV_TEST_PROGRAM_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g0>")
 
 # mold, else lld, else the system linker.
 include(CheckLinkerFlag)
@@ -25,7 +26,8 @@ else()
   endif()
 endif()
 
-# Headers precompiled once per kind of target, widest last; each kind adds
+# Headers precompiled once per kind of target (a header that cannot be used
+# is reported: CMake compiles with -Winvalid-pch), widest last; each kind adds
 # to the one before. "headless" is all that the libraries without a database
 # may see, "steps" all that the libraries without widgets may see, so the
 # no-sql and no-widgets guards still stop a source that includes more.
@@ -151,7 +153,9 @@ function(qv_precompile_headers)
     get_target_property(_inc ${_t} INCLUDE_DIRECTORIES)
     if("Qt6::Widgets" IN_LIST _closure AND "Qt6::Sql" IN_LIST _closure
        AND NOT "${_inc}" MATCHES "cmake/no-(widgets|sql)")
-      if("GTest::gtest" IN_LIST _closure AND NOT "benchmark::benchmark" IN_LIST _closure)
+      get_target_property(_type ${_t} TYPE)
+      if(_type STREQUAL "EXECUTABLE" AND "GTest::gtest" IN_LIST _closure
+         AND NOT "benchmark::benchmark" IN_LIST _closure)
         set(_kind tests)
       else()
         set(_kind widgets)
@@ -196,7 +200,13 @@ function(qv_precompile_headers)
       set_target_properties(${_owner} PROPERTIES AUTOMOC OFF)
       target_link_libraries(${_owner} PRIVATE ${QV_PCH_LINKS_${_kind}})
       target_compile_definitions(${_owner} PRIVATE ${_defs})
+      if(_kind STREQUAL "tests")
+        target_compile_options(${_owner} PRIVATE ${QV_TEST_PROGRAM_OPTIONS})
+      endif()
       target_precompile_headers(${_owner} PRIVATE ${QV_PCH_${_kind}})
+    endif()
+    if(_kind STREQUAL "tests")
+      target_compile_options(${_t} PRIVATE ${QV_TEST_PROGRAM_OPTIONS})
     endif()
     target_precompile_headers(${_t} REUSE_FROM ${_owner})
   endforeach()

@@ -2,7 +2,8 @@
 # (a CI machine has two cores): lighter debug information, a fast linker,
 # precompiled headers shared by every target of one kind, and moc run only
 # where a source needs it. None of it changes what the code does: the
-# optimisation level stays, and the build guards keep working.
+# libraries and benchmarks keep their optimisation, and the build guards
+# keep working.
 
 # Line tables and function names are enough for backtraces; full variable
 # information costs about a quarter of every compile. Set to -g to debug
@@ -132,6 +133,11 @@ function(qv_precompile_headers)
   foreach(_t ${_all})
     get_target_property(_type ${_t} TYPE)
     if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR _t MATCHES "^qv_pch_")
+      continue()
+    endif()
+    # A target that names its own precompiled headers keeps them.
+    get_target_property(_own_pch ${_t} PRECOMPILE_HEADERS)
+    if(_own_pch)
       continue()
     endif()
     get_target_property(_src ${_t} SOURCES)

@@ -1,6 +1,7 @@
 #include "app/AuditTrailReport.h"
+#include "books/ClosingLayout.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/report/ReportContext.h"
-#include "sales/SalesClosingReport.h"
 
 namespace qv {
 
@@ -8,13 +9,13 @@ const QString AuditTrailReport::Legend = QStringLiteral(
     "Lengeda: A - Alteração   |    B - Baixa   |   C - Cancelamento    |    E - Exclusão   |    "
     "I - Inclusão   |   R - Relatório");
 
-AuditTrailReport::AuditTrailReport(const ShopHeading& shop, const QString& title, Query& rows)
+AuditTrailReport::AuditTrailReport(const CompanyHeading& shop, const QString& title, Query& rows)
     : Report(title) {
     setRows(rows);
     ClosingLayout::pagePaper(*this, false);
     const double w = page().contentWidth();
     auto& head = pageHeader(26);
-    ClosingLayout::pageHeading(head, shop, title, QString(), w);
+    ShopHeadingLayout::page(head, shop, title, QString(), w);
 
     auto& group = groupHeader(12, [](const ReportContext& c) {
         return QVariant(c.value(QStringLiteral("operador")).toString() + QLatin1Char('|') +

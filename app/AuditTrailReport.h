@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
-#include "sales/ShopHeading.h"
 
 namespace qv {
 
@@ -10,7 +10,7 @@ class AuditTrailReport : public Report {
 public:
     static const QString Legend;
 
-    AuditTrailReport(const ShopHeading& shop, const QString& title, Query& rows);
+    AuditTrailReport(const CompanyHeading& shop, const QString& title, Query& rows);
 };
 
 } // namespace qv

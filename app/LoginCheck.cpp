@@ -6,7 +6,6 @@ namespace qv {
 
 bool LoginCheck::findUser(const QString& name, bool reload) {
     if (reload) {
-        dm_.reopen(dm_.parametros);
         dm_.reopen(dm_.usuarios);
     } else if (!dm_.usuarios.isActive()) {
         dm_.usuarios.open();

@@ -20,8 +20,8 @@ public:
     explicit LoginCheck(Tdm& dm) : dm_(dm) {}
 
     // Finds the user and makes its row current. `reload` closes and reopens
-    // `parametros` and `usuarios` first (the login); otherwise `usuarios` is
-    // only opened when closed (the user switch).
+    // `usuarios` first (the login); otherwise it is only opened when closed
+    // (the user switch).
     bool findUser(const QString& name, bool reload);
     // Whether `typedPassword`, scrambled, is the stored password of `name`.
     // An empty name never matches.

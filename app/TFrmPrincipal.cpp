@@ -3,6 +3,7 @@
 #include "app/TFrmBemVindo.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
@@ -268,16 +269,15 @@ void TFrmPrincipal::FormShow() {
         return;
     }
     dialogs::attempt([&] {
-        Query& parametros = dm->parametros;
-        dm->reopen(parametros);
+        const QString tradeName = ShopParameters::read(dm->ZConnection1).heading.fantasia;
         try {
             session().setVersionText(QStringLiteral("Versão: ") + DataArquivo(programFilePath()));
         } catch (...) {
             session().setVersionText(QStringLiteral("Versão não Loc."));
         }
-        // The trade name is read from the parameters reopened above.
+        // The trade name is read from the parameters read above.
         DepositSettlement(*dm).BaixarCartoes();
-        session().setTradeName(parametros.fieldByName(QStringLiteral("fantasia")).asString());
+        session().setTradeName(tradeName);
     });
 }
 

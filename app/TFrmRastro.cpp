@@ -2,6 +2,7 @@
 #include "app/AuditMovementRepair.h"
 #include "app/AuditTrailReport.h"
 #include "app/SaleClientChange.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "sales/SaleCancellation.h"
-#include "sales/ShopHeading.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -222,7 +222,7 @@ void TFrmRastro::btfiltrarClick() {
 
 void TFrmRastro::btrelatorioClick() {
     dialogs::attempt([&] {
-        const ShopHeading shop = ShopHeading::read(*dm);
+        const CompanyHeading shop = ShopParameters::heading(dm->ZConnection1);
         if (!dm->rastro.isActive())
             return;
         AuditTrailReport report(shop, AuditFilter::reportTitle(input()), dm->rastro);

@@ -2,11 +2,12 @@
 // years, for a month and for a year: balance walk, rows and layout of every
 // page the preview shows, with the number of statements sent. Then a
 // month's full closing (1 700 sales) to PDF files.
-#include "data/CashBalance.h"
+#include "books/CashBalance.h"
+#include "books/CashReport.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportOutput.h"
-#include "sales/CashReport.h"
 #include "sales/SalesClosing.h"
 #include "sales/SalesClosingReport.h"
 #include "sales/SalesClosingRun.h"
@@ -72,7 +73,7 @@ void BM_CashReportToPreview(benchmark::State& state) {
         const int before = questions(c);
         Query rows(c, QStringLiteral("Query1"));
         const double opening = CashBalance(c).AtualizarSaldoCaixa(start, end);
-        const ShopHeading shop = ShopHeading::read(*data);
+        const CompanyHeading shop = ShopParameters::heading(data->ZConnection1);
         CashBalance::openPeriod(rows, start, end);
         CashReport report(QStringLiteral("Relatório do Caixa"), opening, shop, rows);
         LayoutRecord record;

@@ -72,12 +72,14 @@ void BM_OpenListingToPdf(benchmark::State& state) {
     Tdm dm(database->settings());
     seed(dm.ZConnection1);
     QTemporaryDir dir;
+    CompanyHeading company;
+    company.razaosocial = QStringLiteral("OTICA MODELO");
     for (auto _ : state) {
         ReceivablesListing(dm).loadOption(ReceivablesListing::Option::EmAberto, QDate(2024, 6, 1));
         ReceivablesListingReport report(
             ReceivablesListingReport::Layout::OpenItems,
-            QStringLiteral("Relatório Documentos à Receber - em Aberto"),
-            {QStringLiteral("OTICA MODELO"), {}, {}}, dm.DocReceberGeral);
+            QStringLiteral("Relatório Documentos à Receber - em Aberto"), company,
+            dm.DocReceberGeral);
         ReportOutput::toPdf(ReportDocument(report), dir.filePath("listing.pdf"));
     }
     state.counters["rows"] = dm.DocReceberGeral.recordCount();

@@ -1,6 +1,7 @@
 #include "payables/PayableEntry.h"
+#include "books/PayableTitles.h"
+#include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
-#include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
@@ -117,56 +118,43 @@ bool PayableEntry::hasRequired(const PayableTexts& t) {
 
 int PayableEntry::insert(const PayableTexts& t) {
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
+    // Every text is read before the row is begun; an empty text is no value.
+    PayableTitle row;
+    row.fornecedor = wholeOrThrow(t.fornecedor);
+    row.fixa = t.fixa ? QStringLiteral("S") : QStringLiteral("N");
+    row.tipo = textOrNull(t.tipo.left(2));
+    row.doc = textOrNull(t.doc);
+    row.emissao = dateOrThrow(t.emissao);
+    row.vencto = dateOrThrow(t.vencto);
+    row.valor = ParseAmountText(t.valor);
+    row.localcob = textOrNull(t.localcob);
+    if (!t.vlrjuros.trimmed().isEmpty())
+        row.vlrjuros = ParseAmountText(t.vlrjuros);
+    if (!t.percjuros.trimmed().isEmpty())
+        row.percjuros = plainNumberOrThrow(t.percjuros);
+    if (!t.multa.trimmed().isEmpty())
+        row.multa = plainNumberOrThrow(t.multa);
+    if (!t.descontopgto.trimmed().isEmpty())
+        row.descontopgto = ParseAmountText(t.descontopgto);
+    if (!blankDate(t.pgtoI))
+        row.pgtoI = dateOrThrow(t.pgtoI);
+    row.plconta = textOrNull(plan);
+    if (!t.banco.trimmed().isEmpty())
+        row.banco = wholeOrThrow(t.banco);
+    row.ag = textOrNull(t.ag);
+    if (!t.contaCorrente.trimmed().isEmpty())
+        row.contacorrente = wholeOrThrow(t.contaCorrente);
+    if (!t.cheque.trimmed().isEmpty())
+        row.cheque = wholeOrThrow(t.cheque);
+    row.obs = textOrNull(t.obs);
+    const QDateTime now = Clock::now();
+    row.Operador = textOrNull(session().userName());
+    row.Data_Operacao = now.date();
+    row.Hora_Operacao = now.time().toString(RegionalSettings::current().longTimeFormat);
+    row.vale = t.vale ? QStringLiteral("S") : QStringLiteral("N");
+
     TransactionGuard transaction(dm_.ZConnection1);
-    Query& q = dm_.docpagar;
-    dm_.startInsert(q);
-    const auto field = [&q](const char* name) -> Field& {
-        return q.fieldByName(QLatin1String(name));
-    };
-    try {
-        field("fornecedor").setAsInteger(wholeOrThrow(t.fornecedor));
-        field("fixa").setAsString(t.fixa ? QStringLiteral("S") : QStringLiteral("N"));
-        if (!t.tipo.isEmpty())
-            field("tipo").setAsString(t.tipo.left(2));
-        field("doc").setAsString(t.doc);
-        field("emissao").setAsDate(dateOrThrow(t.emissao));
-        field("vencto").setAsDate(dateOrThrow(t.vencto));
-        field("valor").setAsFloat(ParseAmountText(t.valor));
-        field("localcob").setAsString(t.localcob);
-        if (!t.vlrjuros.trimmed().isEmpty())
-            field("vlrjuros").setAsFloat(ParseAmountText(t.vlrjuros));
-        if (!t.percjuros.trimmed().isEmpty())
-            field("percjuros").setAsFloat(plainNumberOrThrow(t.percjuros));
-        if (!t.multa.trimmed().isEmpty())
-            field("multa").setAsFloat(plainNumberOrThrow(t.multa));
-        if (!t.descontopgto.trimmed().isEmpty())
-            field("descontopgto").setAsFloat(ParseAmountText(t.descontopgto));
-        if (!blankDate(t.pgtoI))
-            field("pgtoI").setAsDate(dateOrThrow(t.pgtoI));
-        if (!plan.isEmpty())
-            field("plconta").setAsString(plan);
-        if (!t.banco.trimmed().isEmpty())
-            field("banco").setAsInteger(wholeOrThrow(t.banco));
-        field("ag").setAsString(t.ag);
-        if (!t.contaCorrente.trimmed().isEmpty())
-            field("contacorrente").setAsInteger(wholeOrThrow(t.contaCorrente));
-        if (!t.cheque.trimmed().isEmpty())
-            field("cheque").setAsInteger(wholeOrThrow(t.cheque));
-        field("obs").setAsString(t.obs);
-        const QDateTime now = Clock::now();
-        field("Operador").setAsString(session().userName());
-        field("Data_Operacao").setAsDate(now.date());
-        field("Hora_Operacao")
-            .setAsString(now.time().toString(RegionalSettings::current().longTimeFormat));
-        field("vale").setAsString(t.vale ? QStringLiteral("S") : QStringLiteral("N"));
-        q.post();
-    } catch (...) {
-        q.cancel();
-        q.close();
-        throw;
-    }
-    const int cod = field("cod").asInteger();
-    q.close();
+    const int cod = PayableTitles::post(dm_, row);
     auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
     transaction.commit();
     return cod;

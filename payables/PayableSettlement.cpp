@@ -1,8 +1,9 @@
 #include "payables/PayableSettlement.h"
+#include "books/CashBookRow.h"
+#include "books/DocumentSplit.h"
+#include "books/PayableTitles.h"
+#include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
-#include "data/CashBookRow.h"
-#include "data/DocumentSplit.h"
-#include "data/PlanAccountRule.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
@@ -150,20 +151,25 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                                                 : QVariant(plainNumberOrThrow(text));
             };
             const QString plconta = plans.codeOf(t.plconta);
-            dm_.ZConnection1.run(
-                QStringLiteral("INSERT INTO docpagar (fornecedor, tipo, fixa, doc, emissao, "
-                               "vencto, valor, vlrjuros, percjuros, multa, descontopgto, pgtoI, "
-                               "plconta, localcob, obs) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {supplier,
-                 t.tipo.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                  : QVariant(t.tipo.left(2)),
-                 t.fixa ? QStringLiteral("S") : QStringLiteral("N"), number, payment,
-                 dateOrNull(t.vencto), RoundHalfAway(valor - paid, 2), amountOrNull(t.vlrjuros),
-                 rateOrNull(t.percjuros), rateOrNull(t.multa), amountOrNull(t.descontopgto),
-                 dateOrNull(t.pgtoI),
-                 plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(plconta),
-                 t.localcob, t.obs});
+            PayableTitle rest;
+            rest.fornecedor = supplier;
+            rest.tipo = t.tipo.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                         : QVariant(t.tipo.left(2));
+            rest.fixa = t.fixa ? QStringLiteral("S") : QStringLiteral("N");
+            rest.doc = number;
+            rest.emissao = payment;
+            rest.vencto = dateOrNull(t.vencto);
+            rest.valor = RoundHalfAway(valor - paid, 2);
+            rest.vlrjuros = amountOrNull(t.vlrjuros);
+            rest.percjuros = rateOrNull(t.percjuros);
+            rest.multa = rateOrNull(t.multa);
+            rest.descontopgto = amountOrNull(t.descontopgto);
+            rest.pgtoI = dateOrNull(t.pgtoI);
+            rest.plconta =
+                plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(plconta);
+            rest.localcob = t.localcob;
+            rest.obs = t.obs;
+            PayableTitles::insert(dm_.ZConnection1, {rest});
             result.newDoc = number;
         } catch (const RemainderError&) {
             throw;

@@ -20,8 +20,8 @@ QString PayablesListReport::paidTitle(const QString& start, const QString& end, 
     return t;
 }
 
-PayablesListReport::PayablesListReport(Kind kind, const QString& title, const Company& company,
-                                       Query& rows)
+PayablesListReport::PayablesListReport(Kind kind, const QString& title,
+                                       const CompanyHeading& company, Query& rows)
     : Report(title) {
     setRows(rows);
     page() = PageSetup::letter().margins(10);

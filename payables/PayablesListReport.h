@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
 
 namespace qv {
@@ -13,10 +14,7 @@ public:
     // The consult page's two reports, and the printouts window's three (its
     // lists carry the place of payment; `ByDueDate` breaks by due date).
     enum class Kind { Titles, Paid, ListingTitles, ListingPaid, ByDueDate };
-    struct Company {
-        QString razaosocial, endereco, cnpj;
-    };
-    PayablesListReport(Kind kind, const QString& title, const Company& company, Query& rows);
+    PayablesListReport(Kind kind, const QString& title, const CompanyHeading& company, Query& rows);
 
     // "Relatório Documentos à Pagar - Vencidos da Empresa: ACCOUNT" and its kin;
     // `mode` 1 Vencidas, 2 À Vencer, anything else the rest.

@@ -1,5 +1,5 @@
 #include "payables/TFrmPagar.h"
-#include "data/PlanAccountRule.h"
+#include "books/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "payables/FilterFields.h"
@@ -885,11 +885,7 @@ void TFrmPagar::authorizeCurrent() {
 }
 
 void TFrmPagar::SpeedButton1Click() {
-    PayablesListReport::Company company;
-    QSqlQuery q = dm->ZConnection1.run(
-        QStringLiteral("SELECT razaosocial, endereco, cnpj FROM parametros LIMIT 1"));
-    if (q.next())
-        company = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    const CompanyHeading company = ShopParameters::heading(dm->ZConnection1);
     const bool accountGiven = !edccger->text().isEmpty();
     Query& list = dm->DocPagarGeral;
     if (!list.isActive())

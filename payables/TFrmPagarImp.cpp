@@ -191,11 +191,7 @@ void TFrmPagarImp::bt1Click() {
     }
     if (!list.isActive())
         return;
-    PayablesListReport::Company company;
-    QSqlQuery q = dm->ZConnection1.run(
-        QStringLiteral("SELECT razaosocial, endereco, cnpj, fantasia FROM parametros LIMIT 1"));
-    if (q.next())
-        company = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    CompanyHeading company = ShopParameters::heading(dm->ZConnection1);
     using Kind = PayablesListReport::Kind;
     Kind kind = paid                     ? Kind::ListingPaid
                 : chquebrar->isChecked() ? Kind::ByDueDate
@@ -204,7 +200,7 @@ void TFrmPagarImp::bt1Click() {
     if (kind == Kind::ByDueDate) {
         // The broken-down listing carries the shop's trade name and the
         // option's title.
-        company.razaosocial = q.value(3).toString();
+        company.razaosocial = company.fantasia;
     }
     PayablesListReport report(kind, reportTitle, company, list);
     reports::preview(ReportDocument(report), this);

@@ -1,6 +1,7 @@
 #include "receivables/DepositSettlement.h"
+#include "books/CashBookRow.h"
 #include "data/AuditRow.h"
-#include "data/CashBookRow.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -59,8 +60,7 @@ DepositSettlement::Result DepositSettlement::settle(const Request& r) {
         return result;
     }
 
-    const QString account =
-        conn.scalar(QStringLiteral("SELECT contabanco FROM parametros LIMIT 1")).toString();
+    const QString account = ShopParameters::read(conn).contabanco;
     QStringList marks;
     for (qsizetype i = 0; i < codes.size(); ++i)
         marks << QStringLiteral("?");

@@ -22,7 +22,7 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     : Report(QStringLiteral("Faturas")) {
     page() = PageSetup::a4().margins(10);
     defaultFont() = ReportFont::arial(9);
-    const ReceiptIssue::Company& c = d.company;
+    const CompanyHeading& c = d.company;
     const ReceivablesPrintouts::TitleSheet& t = d.title;
 
     auto& head = title(38);

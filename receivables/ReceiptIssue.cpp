@@ -1,8 +1,8 @@
 #include "receivables/ReceiptIssue.h"
 
+#include "books/CashBookRow.h"
+#include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
-#include "data/CashBookRow.h"
-#include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
@@ -37,27 +37,15 @@ QString ReceiptIssue::partyName(bool entrada, const QString& document) {
     return {};
 }
 
-ReceiptIssue::Company ReceiptIssue::company() {
-    QSqlQuery q = dm_.ZConnection1.run(
-        QStringLiteral("SELECT razaosocial, cnpj, ie, endereco, bairro, ddd, fone1, cidade, uf, "
-                       "cep FROM parametros LIMIT 1"));
-    Company out;
-    if (q.next()) {
-        QString* fields[] = {&out.razaosocial, &out.cnpj,  &out.ie,     &out.endereco, &out.bairro,
-                             &out.ddd,         &out.fone1, &out.cidade, &out.uf,       &out.cep};
-        for (int i = 0; i < 10; ++i)
-            *fields[i] = q.value(i).toString();
-    }
-    return out;
+CompanyHeading ReceiptIssue::company() {
+    return ShopParameters::heading(dm_.ZConnection1);
 }
 
 int ReceiptIssue::issue(const Request& r) {
     ValorExtenso(r.amount); // refuses an amount out of range before any write
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
-    QSqlQuery p = c.run(QStringLiteral("SELECT recibo FROM parametros LIMIT 1 FOR UPDATE"));
-    const int number = (p.next() ? p.value(0).toInt() : 0) + 1;
-    c.run(QStringLiteral("UPDATE parametros SET recibo = ?"), {number});
+    const int number = ShopParameters::draw(c, ShopCounter::Recibo);
 
     const QDateTime now = Clock::now();
     const QString historico =

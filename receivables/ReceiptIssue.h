@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
+
 #include <QString>
 
 namespace qv {
@@ -33,10 +35,7 @@ public:
     // for an operator whose ledger right is "2".
     QString partyName(bool entrada, const QString& document);
 
-    struct Company {
-        QString razaosocial, cnpj, ie, endereco, bairro, ddd, fone1, cidade, uf, cep;
-    };
-    Company company();
+    CompanyHeading company();
 
     // "00042/2024": the number and the year of the receipt.
     static QString numberText(int number, int year);

@@ -1,4 +1,5 @@
 #include "receivables/ReceivableCharges.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 
 #include <QSqlQuery>
@@ -13,13 +14,10 @@ const QString kWithClient =
 } // namespace
 
 ReceivableCharges::Rates ReceivableCharges::rates() {
-    QSqlQuery q =
-        dm_.ZConnection1.run(QStringLiteral("SELECT juros1, multa1 FROM parametros LIMIT 1"));
+    const ShopSettings shop = ShopParameters::read(dm_.ZConnection1);
     Rates r;
-    if (q.next()) {
-        r.interest = q.value(0).toDouble();
-        r.fine = q.value(1).toDouble();
-    }
+    r.interest = shop.juros1;
+    r.fine = shop.multa1;
     return r;
 }
 

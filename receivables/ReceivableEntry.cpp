@@ -1,5 +1,7 @@
 #include "receivables/ReceivableEntry.h"
+#include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
@@ -52,8 +54,7 @@ bool ReceivableEntry::kindExists(const QString& kindText) {
 QString ReceivableEntry::collectionPlace(const QString& kindText) {
     if (kindText.left(2) != QLatin1String(codes::PayBankSlip))
         return QString();
-    return dm_.ZConnection1.scalar(QStringLiteral("SELECT contabanco FROM parametros LIMIT 1"))
-        .toString();
+    return ShopParameters::read(dm_.ZConnection1).contabanco;
 }
 
 QStringList ReceivableEntry::accountDescriptions() {
@@ -106,45 +107,33 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
 }
 
 int ReceivableEntry::insert(const TitleTexts& t) {
+    // Every text is read before the row is begun; an empty text is no value.
+    ReceivableTitle row;
+    if (!t.cliente.isEmpty())
+        row.cliente = wholeOrThrow(t.cliente);
+    row.tipo = textOrNull(t.tipo.left(2));
+    row.doc = textOrNull(t.doc);
+    if (!blankDate(t.emissao))
+        row.emissao = dateOrThrow(t.emissao);
+    if (!blankDate(t.vencto))
+        row.vencto = dateOrThrow(t.vencto);
+    if (!t.valor.isEmpty())
+        row.valor = ParseAmountText(t.valor);
+    if (!t.liquido.isEmpty())
+        row.liquido = ParseAmountText(t.liquido);
+    row.localcob = textOrNull(t.localcob);
+    row.N_Numero = textOrNull(t.nossoNumero);
+    if (!t.banco.isEmpty())
+        row.banco = wholeOrThrow(t.banco);
+    row.ag = textOrNull(t.ag);
+    row.ContaCorrente = textOrNull(t.contaCorrente);
+    if (!t.cheque.isEmpty())
+        row.cheque = wholeOrThrow(t.cheque);
+    row.nf = textOrNull(t.nf);
+    row.obs = textOrNull(t.obs);
+
     TransactionGuard transaction(dm_.ZConnection1);
-    Query& q = dm_.docreceber;
-    dm_.startInsert(q);
-    const auto field = [&q](const char* name) -> Field& {
-        return q.fieldByName(QLatin1String(name));
-    };
-    try {
-        if (!t.cliente.isEmpty())
-            field("cliente").setAsInteger(wholeOrThrow(t.cliente));
-        if (!t.tipo.isEmpty())
-            field("tipo").setAsString(t.tipo.left(2));
-        field("doc").setAsString(t.doc);
-        if (!blankDate(t.emissao))
-            field("emissao").setAsDate(dateOrThrow(t.emissao));
-        if (!blankDate(t.vencto))
-            field("vencto").setAsDate(dateOrThrow(t.vencto));
-        if (!t.valor.isEmpty())
-            field("valor").setAsFloat(ParseAmountText(t.valor));
-        if (!t.liquido.isEmpty())
-            field("liquido").setAsFloat(ParseAmountText(t.liquido));
-        field("localcob").setAsString(t.localcob);
-        if (!t.nossoNumero.isEmpty())
-            field("N_Numero").setAsString(t.nossoNumero);
-        if (!t.banco.isEmpty())
-            field("banco").setAsInteger(wholeOrThrow(t.banco));
-        field("ag").setAsString(t.ag);
-        field("ContaCorrente").setAsString(t.contaCorrente);
-        if (!t.cheque.isEmpty())
-            field("cheque").setAsInteger(wholeOrThrow(t.cheque));
-        field("nf").setAsString(t.nf);
-        field("obs").setAsString(t.obs);
-        q.post();
-    } catch (...) {
-        q.cancel();
-        q.close();
-        throw;
-    }
-    const int cod = field("cod").asInteger();
-    q.close();
+    const int cod = ReceivableTitles::post(dm_, row);
     auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
     transaction.commit();
     return cod;

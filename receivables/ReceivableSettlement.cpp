@@ -1,8 +1,10 @@
 #include "receivables/ReceivableSettlement.h"
+#include "books/CashBookRow.h"
+#include "books/DocumentSplit.h"
+#include "books/PlanAccountRule.h"
+#include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
-#include "data/CashBookRow.h"
-#include "data/DocumentSplit.h"
-#include "data/PlanAccountRule.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
@@ -88,10 +90,7 @@ ReceivableSettlement::Proposal ReceivableSettlement::propose(const QString& clie
                                        "P.codigo = C.planoconta WHERE C.codigo = ? LIMIT 1"),
                         {client})
                 .toString();
-    p.conta = dm_.ZConnection1
-                  .scalar(QStringLiteral("SELECT CC.descricao FROM parametros P JOIN "
-                                         "contascorrente CC ON CC.conta = P.contabanco LIMIT 1"))
-                  .toString();
+    p.conta = ShopParameters::bankAccountDescription(dm_.ZConnection1);
     p.charges = chargesText(liquidoText, due, payment);
     return p;
 }
@@ -200,14 +199,8 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
             if (number.isEmpty())
                 throw SplitError();
             const double rest = RoundHalfAway(liquido - paid, 2);
-            dm_.ZConnection1.run(
-                QStringLiteral(
-                    "INSERT INTO docreceber (cliente, tipo, doc, obs, emissao, vencto, valor, "
-                    "liquido, localcob, N_Numero, banco, ag, ContaCorrente, cheque) "
-                    "SELECT cliente, tipo, ?, ?, IF(emissao IS NULL, NULL, ?), vencto, "
-                    "IF(valor IS NULL, NULL, ?), IF(liquido IS NULL, NULL, ?), localcob, "
-                    "N_Numero, banco, ag, ContaCorrente, cheque FROM docreceber WHERE cod = ?"),
-                {number, remainderObs(in.doc, in.liquido), payment, rest, rest, in.cod});
+            ReceivableTitles::insertRemainder(dm_.ZConnection1, in.cod, number,
+                                              remainderObs(in.doc, in.liquido), payment, rest);
             dm_.ZConnection1.run(QStringLiteral("UPDATE docreceber SET liquido = ? WHERE cod = ?"),
                                  {paid, in.cod});
             result.newDoc = number;

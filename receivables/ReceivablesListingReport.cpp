@@ -19,7 +19,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 } // namespace
 
 ReceivablesListingReport::ReceivablesListingReport(Layout layout, const QString& title,
-                                                   const Company& company, Query& rows,
+                                                   const CompanyHeading& company, Query& rows,
                                                    QHash<int, QString> observations)
     : Report(title), company_(company), observations_(std::move(observations)) {
     page() = PageSetup::letter().margins(10);
@@ -41,7 +41,7 @@ ReceivablesListingReport::ReceivablesListingReport(Layout layout, const QString&
 
 void ReceivablesListingReport::header(const QString& title, double width) {
     auto& h = pageHeader(26);
-    h.label(company_.razaoSocial, {0, 0, width - 45, 5}).bold().fontSize(10);
+    h.label(company_.razaosocial, {0, 0, width - 45, 5}).bold().fontSize(10);
     h.label(company_.endereco, {0, 5, width - 45, 4});
     h.label(QStringLiteral("CNPJ:") + DisplayMask::cnpj().apply(company_.cnpj),
             {0, 9, width - 45, 4});

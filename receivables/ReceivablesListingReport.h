@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
 
 #include <QHash>
@@ -12,14 +13,9 @@ namespace qv {
 class ReceivablesListingReport : public Report {
 public:
     enum class Layout { OpenItems, General, ByClient };
-    struct Company {
-        QString razaoSocial;
-        QString endereco;
-        QString cnpj;
-    };
 
     // `observations` by title key feeds the general listing's column.
-    ReceivablesListingReport(Layout layout, const QString& title, const Company& company,
+    ReceivablesListingReport(Layout layout, const QString& title, const CompanyHeading& company,
                              Query& rows, QHash<int, QString> observations = {});
 
 private:
@@ -28,7 +24,7 @@ private:
     void general();
     void byClient();
 
-    Company company_;
+    CompanyHeading company_;
     QHash<int, QString> observations_;
 };
 

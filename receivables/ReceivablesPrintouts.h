@@ -68,7 +68,7 @@ public:
     // What the duplicata of the chosen title prints.
     struct Duplicata {
         TitleSheet title;
-        ReceiptIssue::Company company;
+        CompanyHeading company;
         std::optional<double> fatura; // the invoice total; none when 0
         QString extenso;              // the title's amount in words
         QString aceite;               // the drawee's acceptance text
@@ -82,7 +82,7 @@ public:
     // instalment lines and a coupon per listed title.
     struct Booklet {
         std::optional<TitleSheet> title;
-        ReceiptIssue::Company company;
+        CompanyHeading company;
         QString valor;
         std::vector<Instalment> lines;
         std::vector<Coupon> coupons;

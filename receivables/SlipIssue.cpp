@@ -124,21 +124,13 @@ void SlipIssue::openPrintRows(Query& q, const QString& conta, const Selection& s
         values);
 }
 
-SlipIssue::Company SlipIssue::company() const {
-    QSqlQuery q = dm_.ZConnection1.run(
-        QStringLiteral("SELECT razaosocial, endereco, cnpj, ie FROM parametros LIMIT 1"));
-    if (!q.next())
-        return {};
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-            q.value(3).toString()};
+CompanyHeading SlipIssue::company() const {
+    return ShopParameters::heading(dm_.ZConnection1);
 }
 
 SlipIssue::Rates SlipIssue::rates() const {
-    QSqlQuery q =
-        dm_.ZConnection1.run(QStringLiteral("SELECT multa1, juros1 FROM parametros LIMIT 1"));
-    if (!q.next())
-        return {};
-    return {q.value(0).toDouble(), q.value(1).toDouble()};
+    const ShopSettings shop = ShopParameters::read(dm_.ZConnection1);
+    return {shop.multa1, shop.juros1};
 }
 
 std::optional<QString> SlipIssue::accountOf(const QString& descricao) const {
@@ -151,10 +143,7 @@ std::optional<QString> SlipIssue::accountOf(const QString& descricao) const {
 }
 
 QString SlipIssue::companyAccountDescription() const {
-    return dm_.ZConnection1
-        .scalar(QStringLiteral("SELECT K.descricao FROM parametros P JOIN contascorrente K "
-                               "ON K.conta = P.contabanco LIMIT 1"))
-        .toString();
+    return ShopParameters::bankAccountDescription(dm_.ZConnection1);
 }
 
 qint64 SlipIssue::nextNumber(const QString& conta) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -23,12 +24,6 @@ public:
         std::optional<int> client;
     };
 
-    struct Company {
-        QString razaoSocial;
-        QString endereco;
-        QString cnpj;
-        QString ie;
-    };
     // Fine percent and interest percent a month of the company.
     struct Rates {
         double multa = 0.0;
@@ -37,7 +32,7 @@ public:
 
     explicit SlipIssue(Tdm& dm);
 
-    Company company() const;
+    CompanyHeading company() const;
     Rates rates() const;
 
     // One transaction for the batch: the account row is locked while the

@@ -30,7 +30,7 @@ QString payerDocument(const ReportContext& c) {
 
 } // namespace
 
-TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const Company& company, double multa,
+TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const CompanyHeading& company, double multa,
                                        double juros, Printer printer)
     : Report(QStringLiteral("Cobrança Bancária")) {
     page() = PageSetup::a4().margins(5, 15, 5, 9);
@@ -45,7 +45,7 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const Company& company, doub
 
     // Top box with the company and the amount due.
     b.box(at(0, 0, 694, 149));
-    b.label(company.razaoSocial, at(107, 4, 420, 18)).bold().fontSize(11);
+    b.label(company.razaosocial, at(107, 4, 420, 18)).bold().fontSize(11);
     b.label(company.endereco, at(107, 24, 420, 18));
     b.label(QStringLiteral("CNPJ:") + DisplayMask::cnpj().apply(company.cnpj),
             at(107, 44, 190, 18));
@@ -72,7 +72,7 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const Company& company, doub
         y += 16;
     };
     b.label(QStringLiteral("Cedente:"), at(8, y, 48, 14));
-    b.label(company.razaoSocial, at(56, y, 314, 14));
+    b.label(company.razaosocial, at(56, y, 314, 14));
     y += 16;
     const auto col = [](const char* name, DisplayMask mask = {}) {
         return [name, mask](const ReportContext& c) {
@@ -175,7 +175,7 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const Company& company, doub
             at(0, 720, 500, 14))
         .name(QStringLiteral("qrlocal"));
     b.label(QStringLiteral("Beneficiário"), at(0, 736, 200, 12)).fontSize(6);
-    b.label(company.razaoSocial + QStringLiteral(" - ") + company.endereco + QStringLiteral(" - ") +
+    b.label(company.razaosocial + QStringLiteral(" - ") + company.endereco + QStringLiteral(" - ") +
                 DisplayMask::cnpj().apply(company.cnpj),
             at(0, 748, 500, 14))
         .clip();

@@ -10,12 +10,11 @@ namespace qv {
 // SlipIssue::openPrintRows.
 class TFrmBoletoBancario : public Report {
 public:
-    using Company = SlipIssue::Company;
     enum class Printer { Laser, InkJet };
 
     // `multa` and `juros` are the percentages of the printed instruction
     // (fine, and interest a month spread over 30 days).
-    TFrmBoletoBancario(Query& rows, const Company& company, double multa, double juros,
+    TFrmBoletoBancario(Query& rows, const CompanyHeading& company, double multa, double juros,
                        Printer printer);
 
     // The barcode's top in pixels of the band: laser printers print it lower.

@@ -1,6 +1,6 @@
 #include "receivables/TFrmReceber.h"
+#include "books/PlanAccountRule.h"
 #include "data/CodeSets.h"
-#include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"

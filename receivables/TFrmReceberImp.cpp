@@ -221,8 +221,7 @@ void TFrmReceberImp::previewListing(ReceivablesListingReport::Layout layout, con
                 cods << rows.valueAt(i, column).toInt();
             observations = ReceivablesListing(*dm).observations(cods);
         }
-        const SlipIssue::Company c = SlipIssue(*dm).company();
-        ReceivablesListingReport report(layout, title, {c.razaoSocial, c.endereco, c.cnpj}, rows,
+        ReceivablesListingReport report(layout, title, SlipIssue(*dm).company(), rows,
                                         std::move(observations));
         reports::preview(ReportDocument(report), this);
     });

@@ -1,6 +1,6 @@
 #include "receivables/TFrmRecibo.h"
 
-#include "data/PlanAccountRule.h"
+#include "books/PlanAccountRule.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"

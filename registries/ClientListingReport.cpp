@@ -4,7 +4,7 @@
 namespace qv {
 
 ClientListingReport::ClientListingReport(Layout layout, const ClientListingQuery& query,
-                                         const SupplierListing::Company& company, Query& rows)
+                                         const CompanyHeading& company, Query& rows)
     : Report(query.title), company_(company) {
     setRows(rows);
     defaultFont() = ReportFont::arial(9);

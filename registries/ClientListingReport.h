@@ -12,7 +12,7 @@ class ClientListingReport : public Report {
 public:
     enum class Layout { Analitico, Etiquetas, Ficha, Sintetico, Aniversariantes };
     ClientListingReport(Layout layout, const ClientListingQuery& query,
-                        const SupplierListing::Company& company, Query& rows);
+                        const CompanyHeading& company, Query& rows);
 
 private:
     struct ListColumn {
@@ -27,7 +27,7 @@ private:
     void labels();
     void card(const QString& heading);
 
-    SupplierListing::Company company_;
+    CompanyHeading company_;
 };
 
 } // namespace qv

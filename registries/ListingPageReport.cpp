@@ -1,20 +1,16 @@
 #include "registries/ListingPageReport.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/report/Report.h"
 
 namespace qv::listing {
 
-void companyBlock(ReportBand& band, const SupplierListing::Company& company, const QString& heading,
+void companyBlock(ReportBand& band, const CompanyHeading& company, const QString& heading,
                   double right) {
     band.label(heading, {0, 0, right, 7}).fontSize(13).bold();
-    band.label(company.razaoSocial, {0, 9, right, 5}).bold();
+    band.label(company.razaosocial, {0, 9, right, 5}).bold();
     band.label(company.endereco, {0, 14, right, 5});
     band.label(QStringLiteral("CNPJ: ") + company.cnpj, {0, 19, right, 5});
-    band.label(QStringLiteral("Data       :"), {right, 9, 20, 5});
-    band.date({right + 20, 9, 25, 5});
-    band.label(QStringLiteral("Hora       :"), {right, 14, 20, 5});
-    band.time({right + 20, 14, 25, 5});
-    band.label(QStringLiteral("Página    :"), {right, 19, 20, 5});
-    band.pageNumber({right + 20, 19, 25, 5});
+    ShopHeadingLayout::dateTimePage(band, right, 9);
 }
 
 void footer(Report& report, double width) {

@@ -10,7 +10,7 @@ class ReportBand;
 namespace listing {
 // Heading, company name, address and CNPJ at the left; date, time and page
 // at the right, from `right` millimetres.
-void companyBlock(ReportBand& band, const SupplierListing::Company& company, const QString& heading,
+void companyBlock(ReportBand& band, const CompanyHeading& company, const QString& heading,
                   double right);
 // The product's and the maker's names under a rule.
 void footer(Report& report, double width);

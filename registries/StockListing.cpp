@@ -52,12 +52,8 @@ QStringList StockListing::groups(Tdm& dm) {
     return out;
 }
 
-StockListingCompany StockListing::company(Tdm& dm) {
-    QSqlQuery q = dm.ZConnection1.run(
-        QStringLiteral("SELECT fantasia, endereco, cnpj FROM parametros LIMIT 1"));
-    if (!q.next())
-        return {};
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+CompanyHeading StockListing::company(Tdm& dm) {
+    return ShopParameters::heading(dm.ZConnection1);
 }
 
 } // namespace qv

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -16,10 +18,6 @@ struct StockListingFilter {
     Sign sign = Sign::Geral;
 };
 
-struct StockListingCompany {
-    QString fantasia, endereco, cnpj;
-};
-
 class StockListing {
 public:
     // The listing's title: with a group, " - Grupo: " and the group's text.
@@ -28,7 +26,7 @@ public:
     static void open(Query& rows, const StockListingFilter& filter);
     // The group list's items: code, one blank, description, by code.
     static QStringList groups(Tdm& dm);
-    static StockListingCompany company(Tdm& dm);
+    static CompanyHeading company(Tdm& dm);
 };
 
 } // namespace qv

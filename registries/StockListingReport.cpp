@@ -14,7 +14,7 @@ ReportElement::ValueFn product(const char* a, const char* b) {
 } // namespace
 
 StockListingReport::StockListingReport(Layout layout, const QString& title,
-                                       const StockListingCompany& company, Query& rows)
+                                       const CompanyHeading& company, Query& rows)
     : Report(title) {
     setRows(rows);
     defaultFont() = ReportFont::arial(8);
@@ -24,11 +24,13 @@ StockListingReport::StockListingReport(Layout layout, const QString& title,
         thermal(title, company);
 }
 
-void StockListingReport::laser(const QString& title, const StockListingCompany& company) {
+void StockListingReport::laser(const QString& title, const CompanyHeading& company) {
     page() = PageSetup::letter().margins(10);
     const double width = page().contentWidth();
-    listing::companyBlock(pageHeader(28), {company.fantasia, QString(), QString()}, title,
-                          width - 45);
+    // The laser listing heads with the trade name alone.
+    CompanyHeading name;
+    name.razaosocial = company.fantasia;
+    listing::companyBlock(pageHeader(28), name, title, width - 45);
     auto& heads = columnHeader(7);
     auto& row = detail(5);
     const DisplayMask money = DisplayMask::money();
@@ -69,7 +71,7 @@ void StockListingReport::laser(const QString& title, const StockListingCompany& 
     listing::footer(*this, width);
 }
 
-void StockListingReport::thermal(const QString& title, const StockListingCompany& company) {
+void StockListingReport::thermal(const QString& title, const CompanyHeading& company) {
     page() = PageSetup::custom(80, 297).margins(5, 2, 5, 5);
     const double width = page().contentWidth();
     const auto centre = Qt::AlignHCenter | Qt::AlignTop;

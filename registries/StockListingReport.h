@@ -10,12 +10,12 @@ namespace qv {
 class StockListingReport : public Report {
 public:
     enum class Layout { Laser, Thermal };
-    StockListingReport(Layout layout, const QString& title, const StockListingCompany& company,
+    StockListingReport(Layout layout, const QString& title, const CompanyHeading& company,
                        Query& rows);
 
 private:
-    void laser(const QString& title, const StockListingCompany& company);
-    void thermal(const QString& title, const StockListingCompany& company);
+    void laser(const QString& title, const CompanyHeading& company);
+    void thermal(const QString& title, const CompanyHeading& company);
 };
 
 } // namespace qv

@@ -16,16 +16,8 @@ void selectCode(Query& q, const QString& typedCode) {
 
 } // namespace
 
-SupplierListing::Company SupplierListing::company() {
-    Query& p = dm_.parametros;
-    p.close();
-    p.setSql(QStringLiteral("select * from parametros"));
-    p.open();
-    if (p.isEmpty())
-        return {};
-    return {p.fieldByName(QStringLiteral("RazaoSocial")).asString(),
-            p.fieldByName(QStringLiteral("Endereco")).asString(),
-            p.fieldByName(QStringLiteral("Cnpj")).asString()};
+CompanyHeading SupplierListing::company() {
+    return ShopParameters::heading(dm_.ZConnection1);
 }
 
 std::optional<SupplierListing::Found> SupplierListing::find(const QString& typedCode) {

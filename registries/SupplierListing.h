@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include <QString>
 #include <optional>
 
@@ -13,11 +14,6 @@ class SupplierListing {
 public:
     enum class Layout { Ficha, Analitico, Sintetico };
 
-    struct Company {
-        QString razaoSocial;
-        QString endereco;
-        QString cnpj;
-    };
     struct Found {
         QString nome;
         QString tipo;
@@ -25,8 +21,8 @@ public:
 
     explicit SupplierListing(Tdm& dm) : dm_(dm) {}
 
-    // Reopens the company parameters and reads the company block.
-    Company company();
+    // The company block.
+    CompanyHeading company();
     // The supplier of a typed code, through the shared supplier dataset;
     // nothing when the text is no code or no row has it.
     std::optional<Found> find(const QString& typedCode);

@@ -24,7 +24,7 @@ QVariant text(const QString& s) {
 
 } // namespace
 
-SupplierListingReport::SupplierListingReport(Layout layout, const SupplierListing::Company& company,
+SupplierListingReport::SupplierListingReport(Layout layout, const CompanyHeading& company,
                                              Query& rows)
     : Report(captionOf(layout)), company_(company) {
     setRows(rows);

@@ -9,7 +9,7 @@ namespace qv {
 // ("Sintético"), each headed by the company block.
 class SupplierListingReport : public Report {
 public:
-    SupplierListingReport(SupplierListing::Layout layout, const SupplierListing::Company& company,
+    SupplierListingReport(SupplierListing::Layout layout, const CompanyHeading& company,
                           Query& rows);
 
 private:
@@ -28,7 +28,7 @@ private:
     void addressList();
     void phoneList();
 
-    SupplierListing::Company company_;
+    CompanyHeading company_;
 };
 
 } // namespace qv

@@ -178,7 +178,6 @@ void TFrmCadClientes::showEvent(QShowEvent* event) {
         return;
     firstShow_ = false;
     dialogs::attempt([&] {
-        dm->reopen(dm->parametros);
         list().clearSql();
         list().addSql(QStringLiteral("select * from clientes"));
         cbestado->clear();

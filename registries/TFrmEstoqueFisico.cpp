@@ -96,7 +96,7 @@ void TFrmCadProdutosRel::bt1Click() {
              : rbzerado->isChecked() ? StockListingFilter::Sign::ZeradoNegativo
                                      : StockListingFilter::Sign::Geral;
     dialogs::attempt([&] {
-        const StockListingCompany company = StockListing::company(*dm);
+        const CompanyHeading company = StockListing::company(*dm);
         StockListing::open(query1, f);
         StockListingReport report(rbL->isChecked() ? StockListingReport::Layout::Laser
                                                    : StockListingReport::Layout::Thermal,

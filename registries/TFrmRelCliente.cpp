@@ -212,7 +212,7 @@ void TFrmRelCliente::bt1Click() {
     dialogs::attempt([&] {
         const ClientListingQuery q =
             synthetic ? ClientListing::synthetic(f) : ClientListing::analytic(f);
-        const SupplierListing::Company company = SupplierListing(*dm).company();
+        const CompanyHeading company = SupplierListing(*dm).company();
         ClientListing::open(clientes, q);
         present(ClientListingReport(layout, q, company, clientes), rb2->isChecked(), this);
     });
@@ -246,7 +246,7 @@ void TFrmAnivMes::bt1Click() {
         return;
     dialogs::attempt([&] {
         const ClientListingQuery q = ClientListing::birthdays(*month);
-        const SupplierListing::Company company = SupplierListing(*dm).company();
+        const CompanyHeading company = SupplierListing(*dm).company();
         ClientListing::open(clientes, q);
         present(
             ClientListingReport(ClientListingReport::Layout::Aniversariantes, q, company, clientes),

@@ -136,7 +136,7 @@ void TFrmRelFornecedor::bt1Click() {
         return;
     }
     try {
-        const SupplierListing::Company company = SupplierListing(*dm).company();
+        const CompanyHeading company = SupplierListing(*dm).company();
         SupplierListing::open(Query1, layout, edfornecedor->text());
         SupplierListingReport report(layout, company, Query1);
         if (rb1->isChecked())

@@ -34,6 +34,10 @@ QVariant dateOrNull(const QString& text) {
     return blankDate(text) ? QVariant(QMetaType::fromType<QDate>()) : QVariant(dateOrThrow(text));
 }
 
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 QString periodProblem(const QString& start, const QString& end) {
     if (blankDate(end))
         return QString();

@@ -14,6 +14,8 @@ bool blankDate(const QString& text);
 QDate dateOrThrow(const QString& text);
 // A blank date field as no value, else the date (throws when invalid).
 QVariant dateOrNull(const QString& text);
+// An empty text as no value, else the text.
+QVariant textOrNull(const QString& text);
 // A rate typed as a plain number in the locale's format ("2,5").
 double plainNumberOrThrow(const QString& text);
 double amountOr0(const QString& text);

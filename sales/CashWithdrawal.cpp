@@ -1,11 +1,10 @@
 #include "sales/CashWithdrawal.h"
+#include "books/CashBookRow.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
-#include "platform/locale/Clock.h"
-#include "platform/locale/RegionalSettings.h"
 #include "routines/AmountText.h"
 
 namespace qv {
@@ -45,37 +44,28 @@ void CashWithdrawal::record(const Request& r) {
     const double valor = ParseAmountText(r.valor);
     const QString conta = accountOf(r.local);
     const int empresa = locationNumber(r.local);
-    const QDateTime now = Clock::now();
     try {
-        write(r, conta, empresa, valor, now);
+        write(r, conta, empresa, valor);
     } catch (...) {
-        // The dataset may hold a row the rollback took back.
+        // The day's grid shows what the rollback left.
         openDay(r.data, r.local);
         throw;
     }
+    openDay(r.data, r.local);
 }
 
-void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, double valor,
-                           const QDateTime& now) {
-    const QString hora = now.time().toString(RegionalSettings::current().longTimeFormat);
+void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, double valor) {
     TransactionGuard tx(dm_.ZConnection1);
-    Query& f = dm_.financeiro;
-    f.insert();
-    try {
-        f.fieldByName(QStringLiteral("conta")).setAsString(conta);
-        f.fieldByName(QStringLiteral("data")).setAsDate(r.data);
-        f.fieldByName(QStringLiteral("historico")).setAsString(r.historico);
-        f.fieldByName(QStringLiteral("tipo")).setAsString(QStringLiteral("D"));
-        f.fieldByName(QStringLiteral("debito")).setAsFloat(valor);
-        f.fieldByName(QStringLiteral("Operador")).setAsString(r.operador);
-        f.fieldByName(QStringLiteral("empresa")).setAsInteger(empresa);
-        f.fieldByName(QStringLiteral("Data_Operacao")).setAsDate(now.date());
-        f.fieldByName(QStringLiteral("Hora_Operacao")).setAsString(hora);
-        f.post();
-    } catch (...) {
-        f.cancel();
-        throw;
-    }
+    CashBookRow row;
+    row.conta = conta;
+    row.data = r.data;
+    row.historico = r.historico;
+    row.tipo = 'D';
+    row.amount = valor;
+    row.empresa = empresa;
+    row.stampOperator = true;
+    row.operador = r.operador;
+    row.append(dm_);
 
     AuditRow audit;
     audit.rotina = AuditRoutine::Financeiro;

@@ -42,8 +42,8 @@ public:
     // amount text are all there.
     static bool isComplete(const Request& r);
 
-    // Records the withdrawal through `dm.financeiro` (left on the new row,
-    // so the day's grid shows it) and its audit row, in one transaction.
+    // Records the withdrawal in the cash book and its audit row, in one
+    // transaction, and reopens the day's withdrawals, the new one among them.
     // The amount and the location are read first: an amount without digits
     // or a location that is no number throws ConversionError and nothing is
     // written.
@@ -54,8 +54,7 @@ public:
     void remove(const Row& row, const QString& reason, const QDate& day, const QString& local);
 
 private:
-    void write(const Request& r, const QString& conta, int empresa, double valor,
-               const QDateTime& now);
+    void write(const Request& r, const QString& conta, int empresa, double valor);
     Tdm& dm_;
 };
 

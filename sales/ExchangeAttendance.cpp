@@ -2,6 +2,7 @@
 #include "BuildSettings.h"
 #include "data/AuditRow.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
@@ -9,7 +10,6 @@
 #include "platform/locale/DateText.h"
 #include "routines/TypedCode.h"
 #include "sales/SaleOpening.h"
-#include "sales/ShopHeading.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -130,7 +130,7 @@ ExchangeFicha ExchangeAttendance::save(const Request& r) {
                  QStringLiteral("DOC: ") + r.number->vendaI, *cliente, r.descricao.left(50))
         .writeThroughDataset(dm_);
 
-    const ShopHeading shop = ShopHeading::read(dm_);
+    const CompanyHeading shop = ShopParameters::heading(dm_.ZConnection1);
     tx.commit();
 
     f.shop = shop;

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/ShopHeading.h"
+#include "data/ShopParameters.h"
 #include <QDate>
 #include <QString>
 
@@ -8,7 +8,7 @@ namespace qv {
 // What the exchange and complaint ficha prints, read when the attendance is
 // saved.
 struct ExchangeFicha {
-    ShopHeading shop;
+    CompanyHeading shop;
     QString clienteNome;
     QString clienteCpf;
     QString clienteFone;

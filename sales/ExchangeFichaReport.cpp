@@ -1,5 +1,5 @@
 #include "sales/ExchangeFichaReport.h"
-#include "platform/report/RollLayout.h"
+#include "books/RollLayout.h"
 #include "sales/SaleReceiptReport.h"
 
 namespace qv {

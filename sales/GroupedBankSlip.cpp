@@ -1,5 +1,7 @@
 #include "sales/GroupedBankSlip.h"
+#include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/TransactionGuard.h"
@@ -71,12 +73,17 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
         result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
     }
     c.run(QStringLiteral("DELETE") + openTitles, titleValues);
-    const QVariant contabanco =
-        c.scalar(QStringLiteral("SELECT contabanco FROM parametros LIMIT 1"));
-    c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
-                         "liquido, localcob, obs) VALUES (?, 'BB', ?, ?, ?, ?, ?, ?, ?)"),
-          {*cliente, result.groupNumber, now.date(), request.vencto, result.amount, result.amount,
-           contabanco, QStringLiteral("Vendas: ") + listText});
+    ReceivableTitle title;
+    title.cliente = *cliente;
+    title.tipo = QStringLiteral("BB");
+    title.doc = result.groupNumber;
+    title.emissao = now.date();
+    title.vencto = request.vencto;
+    title.valor = result.amount;
+    title.liquido = result.amount;
+    title.localcob = ShopParameters::read(c).contabanco;
+    title.obs = QStringLiteral("Vendas: ") + listText;
+    ReceivableTitles::insert(c, {title});
     QVariantList updateValues{result.groupNumber};
     updateValues << saleNumbers;
     c.run(

@@ -1,6 +1,7 @@
 #include "sales/PaymentEntry.h"
 #include "data/CodeSets.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/TypedCode.h"
@@ -97,11 +98,8 @@ std::optional<QString> PaymentEntry::clientName(const QString& code) {
 }
 
 double PaymentEntry::maxDiscount() {
-    Query& p = dm_.parametros;
-    dm_.reopen(p);
     // The settings row of the shop on screen, when there is more than one.
-    p.locate(QStringLiteral("fantasia"), session().tradeName());
-    return p.fieldByName(QStringLiteral("DescMax")).asFloat();
+    return ShopParameters::read(dm_.ZConnection1, session().tradeName()).DescMax;
 }
 
 PaymentEntry::Discount PaymentEntry::discountInMoney(double subtotal, double money,

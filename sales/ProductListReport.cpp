@@ -1,10 +1,10 @@
 #include "sales/ProductListReport.h"
-#include "platform/report/RollLayout.h"
-#include "sales/SalesClosingReport.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
-ProductListReport::ProductListReport(const ShopHeading& shop, const QString& title,
+ProductListReport::ProductListReport(const CompanyHeading& shop, const QString& title,
                                      const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
@@ -14,7 +14,7 @@ ProductListReport::ProductListReport(const ShopHeading& shop, const QString& tit
     const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     auto& head = pageHeader(22);
-    ClosingLayout::rollHeading(head, shop, title, op, w);
+    ShopHeadingLayout::roll(head, shop, title, op, w);
     head.label(QStringLiteral("Produto"), {0, 16, 45, 5}).bold();
     head.label(QStringLiteral("QTD"), {45, 16, 10, 5}).bold().align(num);
     head.label(QStringLiteral("Total"), {56, 16, 17, 5}).bold().align(num);

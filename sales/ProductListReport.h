@@ -1,13 +1,13 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
-#include "sales/ShopHeading.h"
 
 namespace qv {
 
 // The products sold (or given as bonus) on the 80 mm roll.
 class ProductListReport : public Report {
 public:
-    ProductListReport(const ShopHeading& shop, const QString& title, const QString& operatorLine,
+    ProductListReport(const CompanyHeading& shop, const QString& title, const QString& operatorLine,
                       Query& rows);
 };
 

@@ -1,9 +1,10 @@
 #include "sales/ProductMovementReport.h"
-#include "sales/SalesClosingReport.h"
+#include "books/ClosingLayout.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
-ProductMovementReport::ProductMovementReport(const ShopHeading& shop, const QString& title,
+ProductMovementReport::ProductMovementReport(const CompanyHeading& shop, const QString& title,
                                              const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
@@ -12,9 +13,10 @@ ProductMovementReport::ProductMovementReport(const ShopHeading& shop, const QStr
     const DisplayMask money = DisplayMask::money();
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
     auto& head = pageHeader(38);
-    ClosingLayout::pageHeading(
-        head, {shop.fantasia, QStringLiteral("Relatório de Produtos - Físico"), shop.cnpj}, title,
-        op, w);
+    // The address line carries the listing's subtitle.
+    CompanyHeading heading = shop;
+    heading.endereco = QStringLiteral("Relatório de Produtos - Físico");
+    ShopHeadingLayout::page(head, heading, title, op, w);
     head.line({0, 30}, {w, 30});
     struct Column {
         const char* head;

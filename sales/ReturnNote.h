@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "sales/SaleReceipt.h"
-#include "sales/ShopHeading.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +12,7 @@ namespace qv {
 // header, the sale's client, the sale, the return document and the items
 // returned under it with their total.
 struct ReturnNote {
-    ShopHeading shop;
+    CompanyHeading shop;
     QString clienteNome;
     QString clienteCpf;
     QString clienteFone;

@@ -1,6 +1,6 @@
 #include "sales/ReturnNoteReport.h"
+#include "books/RollLayout.h"
 #include "platform/locale/NumberFormat.h"
-#include "platform/report/RollLayout.h"
 #include "sales/SaleReceiptReport.h"
 
 namespace qv {

@@ -1,15 +1,18 @@
 #include "sales/SaleClosing.h"
+#include "books/BonusExits.h"
+#include "books/ReceivableTitles.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
-#include "data/BonusExits.h"
 #include "data/CodeSets.h"
 #include "data/Procedures.h"
-#include "data/StockUpdate.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleOpening.h"
@@ -45,10 +48,6 @@ QVariant numberOrNull(const QString& text) {
     return n ? QVariant(*n) : QVariant();
 }
 
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 QString timeText() {
     return Clock::now().time().toString(RegionalSettings::current().longTimeFormat);
 }
@@ -61,18 +60,13 @@ struct KindPart {
     double valor = 0.0;
 };
 
-struct ClientTerms {
-    int dias = 0;
-    double perc = 0.0;
-};
-
 struct Cheque {
     QString cheque;
     QDate vencto;
     double valor = 0.0;
 };
 
-// One `docreceber` row as the closing writes it.
+// One receivable title as the closing makes it.
 struct Title {
     QVariant comissao;
     int cliente = 0;
@@ -101,7 +95,6 @@ private:
     void readSettings();
     void readProducts();
     void readKinds();
-    std::map<int, ClientTerms> clientTerms(const std::set<int>& codes);
     std::vector<Cheque> readCheques();
     void moveStock();
     void singleKindTitles();
@@ -121,7 +114,8 @@ private:
     bool severalKinds_ = false;
     QDate saleDate_;
     int saleVendedor_ = 0;
-    QString contabanco_, endereco_, cnpj_;
+    QString contabanco_;
+    CompanyHeading shop_;
     std::vector<SoldProduct> products_;
     int itemRows_ = 0;
     std::optional<BonusExits> bonus_;
@@ -161,14 +155,9 @@ void Closing::lockSale() {
 
 void Closing::readSettings() {
     // The shop's settings row, found by the trade name on screen.
-    QSqlQuery q = c_.run(QStringLiteral("SELECT contabanco, endereco, cnpj FROM parametros "
-                                        "ORDER BY (fantasia = ?) DESC LIMIT 1"),
-                         {r_.tradeName});
-    if (q.next()) {
-        contabanco_ = q.value(0).toString();
-        endereco_ = q.value(1).toString();
-        cnpj_ = q.value(2).toString();
-    }
+    const ShopSettings shop = ShopParameters::read(c_, r_.tradeName);
+    contabanco_ = shop.contabanco;
+    shop_ = shop.heading;
     QSqlQuery k = c_.run(QStringLiteral("SELECT codigo, descricao, dias FROM formapagto"));
     while (k.next())
         kinds_.insert(k.value(0).toString(), {k.value(1).toString(), k.value(2).toInt()});
@@ -198,22 +187,6 @@ void Closing::readKinds() {
                                   std::max(1, q.value(2).toInt()), q.value(3).toDouble()});
     if (parts_.empty())
         throw AppError(QStringLiteral("Formas de Pagamento não Lançadas"));
-}
-
-std::map<int, ClientTerms> Closing::clientTerms(const std::set<int>& codes) {
-    std::map<int, ClientTerms> out;
-    if (codes.empty())
-        return out;
-    QVariantList values;
-    for (int code : codes)
-        values << code;
-    QSqlQuery q =
-        c_.run(QStringLiteral("SELECT codigo, dias, perc FROM clientes WHERE codigo IN (%1)")
-                   .arg(marks(values.size())),
-               values);
-    while (q.next())
-        out[q.value(0).toInt()] = ClientTerms{q.value(1).toInt(), q.value(2).toDouble()};
-    return out;
 }
 
 std::vector<Cheque> Closing::readCheques() {
@@ -286,10 +259,10 @@ void Closing::chequeTitles(const QString& kind, int cliente, size_t count, Title
         t.valor = ch.valor;
         t.liquido = ch.valor;
         t.cheque = numberOrNull(ch.cheque);
-        t.ag = textOrNull(r_.agencia);
+        t.ag = fields::textOrNull(r_.agencia);
         t.banco = numberOrNull(r_.banco);
-        t.contaCorrente = textOrNull(r_.contaCorrente);
-        t.obs = textOrNull(r_.conveniado);
+        t.contaCorrente = fields::textOrNull(r_.contaCorrente);
+        t.obs = fields::textOrNull(r_.conveniado);
         titles_.push_back(t);
     }
 }
@@ -302,7 +275,7 @@ void Closing::singleKindTitles() {
     if (!debtor)
         throw AppError(card ? QStringLiteral("Cartão Inválido")
                             : QStringLiteral("Cliente Inválido"));
-    const ClientTerms terms = clientTerms({*debtor})[*debtor];
+    const ClientTerms terms = ReceivableTitles::clientTerms(c_, {*debtor})[*debtor];
     Title base;
     base.comissao = c_.scalar(QStringLiteral("SELECT comissao FROM fornecedores WHERE codigo = ?"),
                               {r_.vendedor});
@@ -321,14 +294,9 @@ void Closing::singleKindTitles() {
         t.tipo = r_.kind;
         t.doc = titleDoc(r_.vendaI, n, i);
         t.valor = i == 1 ? split.first() : split.instalment;
-        if (terms.dias < 1) {
-            due = due.addDays(i == 1 ? r_.prazo : r_.intervalo);
-            t.liquido = t.valor;
-        } else {
-            due = due.addDays(terms.dias);
-            t.liquido = RoundHalfAway(t.valor - t.valor * terms.perc / 100.0, 2);
-        }
+        due = terms.own() ? terms.dueDate(due) : due.addDays(i == 1 ? r_.prazo : r_.intervalo);
         t.vencto = due;
+        t.liquido = terms.net(t.valor);
         titles_.push_back(t);
     }
 }
@@ -337,7 +305,7 @@ void Closing::severalKindsTitles() {
     std::set<int> clients;
     for (const KindPart& part : parts_)
         clients.insert(part.cliente);
-    std::map<int, ClientTerms> terms = clientTerms(clients);
+    std::map<int, ClientTerms> terms = ReceivableTitles::clientTerms(c_, clients);
     size_t chequeParts = 0;
     for (const KindPart& part : parts_)
         if (PaymentEntry::usesCheques(part.formapagto) && kinds_.value(part.formapagto).second > 0)
@@ -364,12 +332,12 @@ void Closing::severalKindsTitles() {
             t.tipo = part.formapagto;
             t.doc = titleDoc(r_.vendaI, part.parcelas, i);
             t.valor = i == 1 ? split.first() : split.instalment;
-            if (client.dias < 1) {
+            t.liquido = client.net(t.valor);
+            if (!client.own()) {
                 t.vencto = saleDate_.addDays(dias);
-                t.liquido = t.valor;
             } else {
                 if (i == 1) {
-                    due = due.addDays(client.dias);
+                    due = client.dueDate(due);
                     keptDay = due.day();
                     if (due.month() == 2 && (keptDay == 29 || keptDay == 30))
                         keptDay = 28;
@@ -377,7 +345,6 @@ void Closing::severalKindsTitles() {
                     due = SaleClosing::cardDueDate(due, client.dias, keptDay);
                 }
                 t.vencto = due;
-                t.liquido = RoundHalfAway(t.valor - t.valor * client.perc / 100.0, 2);
             }
             titles_.push_back(t);
         }
@@ -387,19 +354,29 @@ void Closing::severalKindsTitles() {
 void Closing::writeTitles() {
     if (titles_.empty())
         return;
-    QStringList rows;
-    QVariantList v;
+    std::vector<ReceivableTitle> rows;
     for (const Title& t : titles_) {
-        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        v << t.comissao << t.cliente << t.tipo << r_.vendaI << t.doc << saleDate_ << t.localcob
-          << t.valor << t.vencto << t.liquido << t.cheque << t.ag << t.banco << t.contaCorrente
-          << t.obs << t.vendedor << numberOrNull(r_.local);
+        ReceivableTitle row;
+        row.comissao = t.comissao;
+        row.cliente = t.cliente;
+        row.tipo = t.tipo;
+        row.nf = r_.vendaI;
+        row.doc = t.doc;
+        row.emissao = saleDate_;
+        row.localcob = t.localcob;
+        row.valor = t.valor;
+        row.vencto = t.vencto;
+        row.liquido = t.liquido;
+        row.cheque = t.cheque;
+        row.ag = t.ag;
+        row.banco = t.banco;
+        row.ContaCorrente = t.contaCorrente;
+        row.obs = t.obs;
+        row.vendedor = t.vendedor;
+        row.empresa = numberOrNull(r_.local);
+        rows.push_back(row);
     }
-    c_.run(QStringLiteral("INSERT INTO docreceber (comissao, cliente, tipo, nf, doc, emissao, "
-                          "localcob, valor, vencto, liquido, cheque, ag, banco, ContaCorrente, "
-                          "obs, vendedor, empresa) VALUES ") +
-               rows.join(QStringLiteral(", ")),
-           v);
+    ReceivableTitles::insert(c_, rows);
     QVariantList keys{r_.vendaI};
     for (size_t i = 0; i < nextCheque_; ++i)
         keys << cheques_[i].cheque;
@@ -455,8 +432,7 @@ void Closing::closeSeveralKinds() {
 
 SaleReceipt Closing::receipt() {
     SaleReceipt out;
-    out.endereco = endereco_;
-    out.cnpj = cnpj_;
+    out.shop = shop_;
     out.vendaI = r_.vendaI;
     out.data = saleDate_;
     out.paidText = r_.paidText;

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,7 @@ struct SaleReceipt {
         double total = 0.0;
     };
 
-    QString endereco; // the shop's address
-    QString cnpj;     // the shop's CNPJ
+    CompanyHeading shop;
     QString vendaI;
     QDate data;
     QString clienteNome;

@@ -6,13 +6,7 @@
 namespace qv {
 
 void SaleReceiptData::readShop(Connection& connection, const QString& tradeName, SaleReceipt& out) {
-    QSqlQuery q = connection.run(QStringLiteral("SELECT endereco, cnpj FROM parametros ORDER BY "
-                                                "(fantasia = ?) DESC LIMIT 1"),
-                                 {tradeName});
-    if (q.next()) {
-        out.endereco = q.value(0).toString();
-        out.cnpj = q.value(1).toString();
-    }
+    out.shop = ShopParameters::heading(connection, tradeName);
 }
 
 void SaleReceiptData::readItems(Connection& connection, const QString& vendaI, SaleReceipt& out) {

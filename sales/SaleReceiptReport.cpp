@@ -1,6 +1,7 @@
 #include "sales/SaleReceiptReport.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/locale/NumberFormat.h"
-#include "platform/report/RollLayout.h"
 
 namespace qv {
 
@@ -9,11 +10,11 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
 } // namespace
 
-void SaleReceiptReport::shopHeader(ReportBand& band, const ShopHeading& shop) {
+void SaleReceiptReport::shopHeader(ReportBand& band, const CompanyHeading& shop) {
     band.label(shop.fantasia, {0, 0, RollLayout::width(), 4})
         .bold()
         .align(Qt::AlignHCenter | Qt::AlignTop);
-    RollLayout::shopLines(band, 4.5, shop.endereco, shop.cnpj);
+    ShopHeadingLayout::rollShopLines(band, 4.5, shop);
 }
 
 TableRows SaleReceiptReport::itemRows(const std::vector<SaleReceipt::Item>& items) {
@@ -55,7 +56,7 @@ SaleReceiptReport::SaleReceiptReport(const SaleReceipt& r)
 
     // The top of the header is left for the shop's printed logo.
     auto& head = pageHeader(37.6);
-    RollLayout::shopLines(head, 10, r.endereco, r.cnpj);
+    ShopHeadingLayout::rollShopLines(head, 10, r.shop);
     head.label(QStringLiteral("VENDA Nº :"), {0, 18, 15, 3.5});
     head.label(r.vendaI, {15, 18, 30, 3.5}).name(QStringLiteral("vendaI"));
     head.label(QStringLiteral("Data:"), {45, 18, 8, 3.5});

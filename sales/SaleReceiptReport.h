@@ -1,8 +1,8 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "sales/SaleReceipt.h"
-#include "sales/ShopHeading.h"
 
 namespace qv {
 
@@ -19,7 +19,7 @@ public:
 
     // The shop's trade name in bold over its address and CNPJ lines, from
     // the top of the band, 12 mm in all.
-    static void shopHeader(ReportBand& band, const ShopHeading& shop);
+    static void shopHeader(ReportBand& band, const CompanyHeading& shop);
     // Rows of the item columns (nome, unit, qtd, total), one per item.
     static TableRows itemRows(const std::vector<SaleReceipt::Item>& items);
     // The item column header and the detail line over itemRows().

@@ -1,15 +1,15 @@
 #include "sales/SaleReturn.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Session.h"
-#include "data/StockUpdate.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/SaleItems.h"
-#include "sales/ShopHeading.h"
 
 #include <QSqlQuery>
 
@@ -159,7 +159,7 @@ ReturnNote SaleReturn::note() {
     ReturnNote n;
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
-    n.shop = ShopHeading::read(dm_);
+    n.shop = ShopParameters::heading(dm_.ZConnection1);
     n.vendaI = vendaI_;
     n.devolucao = documento_;
     QVariant cliente;

@@ -1,5 +1,6 @@
 #include "sales/SalesClosing.h"
-#include "data/CashBalance.h"
+#include "books/CashBalance.h"
+#include "books/CashBookRow.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ConversionError.h"
@@ -12,6 +13,10 @@ namespace qv {
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+// The day's cash sales as one credit of the main till, on the plan account
+// of sales received in cash.
+const QString kCashSales = QStringLiteral("VLR REF VENDA DINHEIRO");
+const QString kCashSalesPlan = QStringLiteral("11101001");
 
 QStringList column(Query& q, const QString& name) {
     QStringList out;
@@ -122,14 +127,20 @@ void SalesClosing::post(const Prepared& p) {
                                     "and (formapagto= 'AV') and (data between ? and ?)"),
                      {p.inicio, p.fim})
                 .toDouble();
-        c.run(QStringLiteral("delete from financeiro where (conta = ?) and (historico = "
-                             "'VLR REF VENDA DINHEIRO') and (data between ? and ?)"),
-              {CashBalance::account(), p.inicio, p.fim});
-        if (total > 0)
-            c.run(QStringLiteral("insert into financeiro (conta, data, doc, historico, tipo, "
-                                 "planoconta, credito, empresa) values (?, ?, ?, "
-                                 "'VLR REF VENDA DINHEIRO', 'C', '11101001', ?, 1)"),
-                  {CashBalance::account(), p.inicio, p.inicioText, total});
+        c.run(QStringLiteral("delete from financeiro where (conta = ?) and (historico = ?) and "
+                             "(data between ? and ?)"),
+              {CashBalance::account(), kCashSales, p.inicio, p.fim});
+        if (total > 0) {
+            CashBookRow sales;
+            sales.conta = CashBalance::account();
+            sales.data = p.inicio;
+            sales.doc = p.inicioText;
+            sales.historico = kCashSales;
+            sales.planoconta = kCashSalesPlan;
+            sales.amount = total;
+            sales.empresa = 1;
+            sales.append(dm_);
+        }
     }
     QString sql = QStringLiteral("update venda set descp = (desconto/subtotal)*100 where "
                                  "(desconto>0) and (fechada= 'S') and (data between ? and ?)");

@@ -1,9 +1,10 @@
 #include "sales/SalesClosingReport.h"
-#include "data/CashBalance.h"
+#include "books/CashBalance.h"
+#include "books/CashReport.h"
+#include "books/ClosingLayout.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "platform/report/ClosingLayout.h"
 #include "platform/report/ReportEngine.h"
-#include "sales/CashReport.h"
 #include "sales/ProductListReport.h"
 #include "sales/ProductMovementReport.h"
 #include "sales/SalesListReport.h"
@@ -16,7 +17,7 @@ using Layout = SalesClosingRun::Layout;
 
 void SalesClosingReport::printAll(Tdm& dm, const std::vector<SalesClosingRun::Printout>& printouts,
                                   const SalesClosing::Prepared& p, Query& rows, const Show& show) {
-    const ShopHeading shop = ShopHeading::read(dm);
+    const CompanyHeading shop = ShopParameters::heading(dm.ZConnection1);
     for (const auto& printout : printouts) {
         if (printout.layout == Layout::CashReport) {
             const double opening =
@@ -35,7 +36,7 @@ void SalesClosingReport::printAll(Tdm& dm, const std::vector<SalesClosingRun::Pr
 }
 
 std::unique_ptr<Report> SalesClosingReport::make(const SalesClosingRun::Printout& pr,
-                                                 const ShopHeading& shop, Query& rows) {
+                                                 const CompanyHeading& shop, Query& rows) {
     switch (pr.layout) {
     case Layout::SummaryPage:
     case Layout::SummaryReceipt:

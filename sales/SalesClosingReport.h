@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "sales/SalesClosingRun.h"
-#include "sales/ShopHeading.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +16,7 @@ class ReportElement;
 class ReportDocument;
 class Tdm;
 
-// Lays out and shows the printouts of a closing run, one after the other,
-// and the pieces the closing layouts share.
+// Lays out and shows the printouts of a closing run, one after the other.
 class SalesClosingReport {
 public:
     using Show = std::function<void(const ReportDocument&)>;
@@ -31,7 +30,7 @@ public:
 
     // The layout of one printout over `rows`.
     static std::unique_ptr<Report> make(const SalesClosingRun::Printout& printout,
-                                        const ShopHeading& shop, Query& rows);
+                                        const CompanyHeading& shop, Query& rows);
 };
 
 } // namespace qv

@@ -1,10 +1,11 @@
 #include "sales/SalesListReport.h"
-#include "platform/report/RollLayout.h"
-#include "sales/SalesClosingReport.h"
+#include "books/ClosingLayout.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
-SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QString& title,
+SalesListReport::SalesListReport(bool receipt, const CompanyHeading& shop, const QString& title,
                                  const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
@@ -19,7 +20,7 @@ SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QS
         RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
-        ClosingLayout::rollHeading(head, shop, title, op, w);
+        ShopHeadingLayout::roll(head, shop, title, op, w);
         head.label(QStringLiteral("Atendimento"), {0, 16, 18, 5}).bold();
         head.label(QStringLiteral("Nome do Cliente"), {18, 16, 25, 5}).bold();
         head.label(QStringLiteral("Operador(a)"), {46, 16, 14, 5}).bold();
@@ -45,7 +46,7 @@ SalesListReport::SalesListReport(bool receipt, const ShopHeading& shop, const QS
     ClosingLayout::pagePaper(*this, true);
     const double w = page().contentWidth();
     auto& head = pageHeader(32);
-    ClosingLayout::pageHeading(head, shop, title, op, w);
+    ShopHeadingLayout::page(head, shop, title, op, w);
     head.line({0, 25}, {w, 25});
     struct Column {
         const char* head;

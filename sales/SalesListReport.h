@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
-#include "sales/ShopHeading.h"
 
 namespace qv {
 
@@ -8,7 +8,7 @@ namespace qv {
 // 80 mm roll (`receipt`).
 class SalesListReport : public Report {
 public:
-    SalesListReport(bool receipt, const ShopHeading& shop, const QString& title,
+    SalesListReport(bool receipt, const CompanyHeading& shop, const QString& title,
                     const QString& operatorLine, Query& rows);
 };
 

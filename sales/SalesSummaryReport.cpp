@@ -1,12 +1,12 @@
 #include "sales/SalesSummaryReport.h"
-#include "platform/report/ClosingLayout.h"
-#include "platform/report/RollLayout.h"
-#include "sales/SalesClosingReport.h"
+#include "books/ClosingLayout.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
-SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, const QString& title,
-                                       const QString& op, Query& rows)
+SalesSummaryReport::SalesSummaryReport(bool receipt, const CompanyHeading& shop,
+                                       const QString& title, const QString& op, Query& rows)
     : Report(title) {
     setRows(rows);
     const DisplayMask money = DisplayMask::money();
@@ -15,7 +15,7 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
         RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
-        ClosingLayout::rollHeading(head, shop, title, op, w);
+        ShopHeadingLayout::roll(head, shop, title, op, w);
         head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 28, 5}).bold();
         head.label(QStringLiteral("Bruto"), {28, 16, 15, 5}).bold().align(num);
         head.label(QStringLiteral("Desconto"), {43, 16, 15, 5}).bold().align(num);
@@ -37,7 +37,7 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const ShopHeading& shop, co
     ClosingLayout::pagePaper(*this, false);
     const double w = page().contentWidth();
     auto& head = pageHeader(32);
-    ClosingLayout::pageHeading(head, shop, title, op, w);
+    ShopHeadingLayout::page(head, shop, title, op, w);
     head.line({0, 25}, {w, 25});
     head.label(QStringLiteral("Forma de Pagamento"), {0, 26, 80, 5}).bold();
     head.label(QStringLiteral("Bruto"), {90, 26, 30, 5}).bold().align(num);

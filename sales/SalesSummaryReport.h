@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
-#include "sales/ShopHeading.h"
 
 namespace qv {
 
@@ -8,7 +8,7 @@ namespace qv {
 // hand, or on the 80 mm roll (`receipt`).
 class SalesSummaryReport : public Report {
 public:
-    SalesSummaryReport(bool receipt, const ShopHeading& shop, const QString& title,
+    SalesSummaryReport(bool receipt, const CompanyHeading& shop, const QString& title,
                        const QString& operatorLine, Query& rows);
 };
 

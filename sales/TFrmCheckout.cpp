@@ -3,6 +3,7 @@
 #include "data/CodeSets.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
@@ -523,18 +524,14 @@ void TFrmCheckout::changeEvent(QEvent* event) {
 }
 
 void TFrmCheckout::showTradeName() {
-    Query& parametros = dm->parametros;
-    dm->reopen(parametros);
-    const QString fantasia = parametros.fieldByName(QStringLiteral("fantasia")).asString();
+    const QString fantasia = ShopParameters::read(dm->ZConnection1).heading.fantasia;
     session().setTradeName(fantasia);
     p_loja->setText(fantasia);
 }
 
 void TFrmCheckout::FormShow() {
     dialogs::attempt([&] {
-        Query& parametros = dm->parametros;
-        dm->reopen(parametros);
-        p_loja->setText(parametros.fieldByName(QStringLiteral("fantasia")).asString());
+        p_loja->setText(ShopParameters::read(dm->ZConnection1).heading.fantasia);
         P_Tela->setGeometry(rect());
         P_Tela->raise();
         const QStringList kinds = PaymentEntry(*dm).kindTexts();
@@ -740,10 +737,6 @@ void TFrmCheckout::LimparCaixa() {
     P_Tela->show();
     saleOpen_ = false;
     closing_ = false;
-    dialogs::attempt([] {
-        dm->reopen(dm->parametros);
-        dm->parametros.locate(QStringLiteral("fantasia"), session().tradeName());
-    });
 }
 
 void TFrmCheckout::AbortarVenda() {

@@ -27,7 +27,8 @@ class ReconnectStep;
 // The shop counter: opens a sale for a salesperson, takes the items by
 // barcode or code, shows the running list and total, cancels items, takes
 // the payment and reaches the other counter windows by key or pop-up menu.
-// The business steps live beside it (SaleOpening, SaleItems, PaymentEntry).
+// The business steps live beside it (SaleOpening, SaleItems, PaymentEntry,
+// SaleClosing).
 class TFrmCheckout : public FormBase {
     Q_OBJECT
 public:

@@ -136,7 +136,6 @@ void TFrmFechamentoVenda::FormShow() {
         const QString today = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
         medatainicial->setText(today);
         medatafinal->setText(today);
-        dm->reopen(dm->parametros);
     });
 }
 

@@ -271,7 +271,6 @@ void TFrmVenda::FormShow() {
         SalesBrowserQuery::dropNumberless(dm->ZConnection1);
         medatainicial->setDate(Clock::today());
         medatafinal->setDate(Clock::today());
-        dm->reopen(dm->parametros);
         qrconsulta_->close();
         dm->movestoque.close();
         dm->movvenda.close();

@@ -1,5 +1,6 @@
 #include "serviceorders/CashierAmounts.h"
 #include "data/CodeSets.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -109,8 +110,7 @@ double CashierAmounts::openBalance(Tdm& dm, int cliente) {
 }
 
 double CashierAmounts::maxDiscount(Tdm& dm) {
-    return dm.ZConnection1.scalar(QStringLiteral("SELECT DescMax FROM parametros LIMIT 1"))
-        .toDouble();
+    return ShopParameters::read(dm.ZConnection1).DescMax;
 }
 
 bool CashierAmounts::fullFinancialAccess(Tdm& dm, const QString& nome) {

@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Procedures.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -13,14 +14,7 @@
 namespace qv {
 
 int OrderBook::drawNumber() {
-    Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    // The counter row stays locked until the caller's transaction ends, so
-    // two workstations never take the same number.
-    c.run(QStringLiteral("UPDATE parametros SET pedido = LAST_INSERT_ID(COALESCE(pedido, 0) + 1)"));
-    const int number = c.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
-    tx.commit();
-    return number;
+    return ShopParameters::draw(dm_.ZConnection1, ShopCounter::Pedido);
 }
 
 std::optional<int> OrderBook::sellerOf(const QString& operatorName) {

@@ -1,7 +1,7 @@
 #include "serviceorders/OrderCancellation.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/StockUpdate.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"

@@ -36,9 +36,7 @@ QString OrderForm::shownDate(const QDate& date) {
 ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {
     ServiceOrderPrint p;
     OrderBook book(dm);
-    dm.reopen(dm.parametros);
-    p.endereco = dm.parametros.fieldByName(QStringLiteral("endereco")).asString();
-    p.cnpj = dm.parametros.fieldByName(QStringLiteral("cnpj")).asString();
+    p.shop = ShopParameters::heading(dm.ZConnection1);
     if (const std::optional<OrderHeader> h = book.header(pedido)) {
         p.order = *h;
         if (const std::optional<ClientInfo> c = book.findClient(h->cliente.toString()))

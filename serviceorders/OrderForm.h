@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "serviceorders/OrderBook.h"
 
 #include <QHash>
@@ -12,8 +13,7 @@ class Tdm;
 struct ServiceOrderPrint {
     enum class Kind { ServiceOrder, OpticsClient, OpticsLaboratory };
     Kind kind = Kind::ServiceOrder;
-    QString endereco; // the shop's address and CNPJ
-    QString cnpj;
+    CompanyHeading shop;
     ClientInfo client;
     OrderHeader order;
     QVector<OrderItem> items;

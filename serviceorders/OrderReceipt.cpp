@@ -1,9 +1,10 @@
 #include "serviceorders/OrderReceipt.h"
+#include "books/BonusExits.h"
+#include "books/ReceivableTitles.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
-#include "data/BonusExits.h"
 #include "data/CodeSets.h"
 #include "data/Procedures.h"
-#include "data/StockUpdate.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
@@ -206,43 +207,42 @@ void Receiving::writeTitles() {
     while (e.next())
         issued.insert(e.value(0).toString());
 
-    QStringList values;
-    QVariantList v;
+    const auto debtorOf = [&](const OrderReceipt::SplitRow* s) {
+        return isCard(s->forma) ? s->cartao : cliente_;
+    };
+    std::set<int> debtors;
+    for (const OrderReceipt::SplitRow* s : rows)
+        debtors.insert(debtorOf(s));
+    std::map<int, ClientTerms> terms = ReceivableTitles::clientTerms(c_, debtors);
+
+    std::vector<ReceivableTitle> titles;
     for (const OrderReceipt::SplitRow* s : rows) {
         if (!issued.insert(s->forma).second)
             continue;
-        const int debtor = isCard(s->forma) ? s->cartao : cliente_;
-        QSqlQuery t = c_.run(
-            QStringLiteral("SELECT dias, perc FROM clientes WHERE codigo = ? LIMIT 1"), {debtor});
-        const bool found = t.next();
-        const int dias = found ? t.value(0).toInt() : 0;
-        const double perc = found ? t.value(1).toDouble() : 0.0;
-        QDate vencto;
-        double liquido = s->valor;
-        QVariant obs;
-        if (dias < 1) {
-            // A kind without a row in `formapagto` falls due today.
-            vencto = today_.addDays(kindDays.count(s->forma) ? kindDays[s->forma] : 0);
-        } else {
-            vencto = today_.addDays(dias);
-            liquido = RoundHalfAway(s->valor - s->valor * perc / 100.0, 2);
-        }
+        const int debtor = debtorOf(s);
+        const ClientTerms debtorTerms = terms[debtor];
+        ReceivableTitle t;
+        t.cliente = debtor;
+        t.tipo = s->forma;
+        t.doc = number();
+        t.emissao = today_;
+        t.valor = s->valor;
+        // A kind without a row in `formapagto` falls due today.
+        t.vencto = debtorTerms.own()
+                       ? debtorTerms.dueDate(today_)
+                       : today_.addDays(kindDays.count(s->forma) ? kindDays[s->forma] : 0);
+        t.liquido = debtorTerms.net(s->valor);
         if (isCard(s->forma)) {
-            obs = QStringLiteral("CLIENTE: ") + r_.nome + QStringLiteral(" - ") +
-                  QString::number(cliente_);
+            t.obs = QStringLiteral("CLIENTE: ") + r_.nome + QStringLiteral(" - ") +
+                    QString::number(cliente_);
             // The operator's fee, in the four decimals of the currency.
-            const double fee = RoundHalfAway(RoundHalfAway(s->valor * perc, 4) / 100.0, 4);
-            liquido = RoundHalfAway(s->valor - fee, 4);
+            const double fee =
+                RoundHalfAway(RoundHalfAway(s->valor * debtorTerms.perc, 4) / 100.0, 4);
+            t.liquido = RoundHalfAway(s->valor - fee, 4);
         }
-        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
-        v << debtor << s->forma << number() << today_ << s->valor << vencto << liquido << obs;
+        titles.push_back(t);
     }
-    if (values.isEmpty())
-        return;
-    c_.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, valor, vencto, "
-                          "liquido, obs) VALUES ") +
-               values.join(QStringLiteral(", ")),
-           v);
+    ReceivableTitles::insert(c_, titles);
 }
 
 void Receiving::GravarPagamentoPedido(const QString& formapgto, double total) {
@@ -291,12 +291,7 @@ void Receiving::closeOrder() {
 
 OrderReceipt::Receipt Receiving::receipt() {
     OrderReceipt::Receipt out;
-    QSqlQuery p = c_.run(QStringLiteral("SELECT fantasia, endereco, cnpj FROM parametros LIMIT 1"));
-    if (p.next()) {
-        out.fantasia = p.value(0).toString();
-        out.endereco = p.value(1).toString();
-        out.cnpj = p.value(2).toString();
-    }
+    out.shop = ShopParameters::heading(c_);
     out.pedido = r_.pedido;
     out.data = data_;
     QSqlQuery c = c_.run(

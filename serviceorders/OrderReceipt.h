@@ -1,4 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -45,7 +47,7 @@ public:
 
     // What the receipt prints.
     struct Receipt {
-        QString fantasia, endereco, cnpj; // the shop
+        CompanyHeading shop;
         int pedido = 0;
         QDate data; // the order's date
         QString clienteNome, clienteCnpj, clienteCpf, clienteFone;

@@ -1,5 +1,6 @@
 #include "serviceorders/OrderReceiptReport.h"
-#include "platform/report/RollLayout.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
@@ -15,8 +16,8 @@ OrderReceiptReport::OrderReceiptReport(const OrderReceipt::Receipt& r)
     // The top of the header is left for the shop's printed logo.
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
     auto& head = pageHeader(41.6);
-    head.label(r.fantasia, {0, 10, width, 3.5}).align(centre).bold();
-    RollLayout::shopLines(head, 14, r.endereco, r.cnpj);
+    head.label(r.shop.fantasia, {0, 10, width, 3.5}).align(centre).bold();
+    ShopHeadingLayout::rollShopLines(head, 14, r.shop);
     head.label(QStringLiteral("VENDA Nº :"), {0, 22, 15, 3.5});
     head.label(QString::number(r.pedido), {15, 22, 30, 3.5}).name(QStringLiteral("pedido"));
     head.label(QStringLiteral("Data:"), {45, 22, 8, 3.5});

@@ -73,9 +73,9 @@ void ServiceOrderReport::header(double& y, bool withPhone, bool withNote) {
     pair(QStringLiteral("Data:"), dateText(print_.order.data), 0, 36);
     pair(QStringLiteral("Hora:"), print_.order.hora, 36, 37);
     y += 5;
-    head.label(print_.endereco, {0, y, kWidth, 4.5});
+    head.label(print_.shop.endereco, {0, y, kWidth, 4.5});
     y += 5;
-    pair(QStringLiteral("CNPJ:"), print_.cnpj, 0, kWidth);
+    pair(QStringLiteral("CNPJ:"), print_.shop.cnpj, 0, kWidth);
     y += 5;
     if (withNote) {
         head.label(QStringLiteral("Análise do Produto"), {0, y, kWidth, 4.5}).bold();

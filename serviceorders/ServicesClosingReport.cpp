@@ -1,8 +1,10 @@
 #include "serviceorders/ServicesClosingReport.h"
+#include "books/ClosingLayout.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "platform/report/ClosingLayout.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/report/RollLayout.h"
 
 namespace qv {
 namespace {
@@ -14,8 +16,7 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 void ServicesClosingReport::printAll(Tdm& dm,
                                      const std::vector<ServicesClosing::Printout>& printouts,
                                      Query& rows, const Show& show) {
-    Tdm::reopenOn(dm.parametros, {QStringLiteral("select * from parametros")});
-    const ClosingShop shop = ClosingShop::fromParameters(dm.parametros);
+    const CompanyHeading shop = ShopParameters::heading(dm.ZConnection1);
     for (const ServicesClosing::Printout& printout : printouts) {
         Tdm::reopenOn(rows, printout.sql, printout.params);
         ServicesClosingReport report(printout, shop, rows);
@@ -24,7 +25,7 @@ void ServicesClosingReport::printAll(Tdm& dm,
 }
 
 ServicesClosingReport::ServicesClosingReport(const ServicesClosing::Printout& pr,
-                                             const ClosingShop& shop, Query& rows)
+                                             const CompanyHeading& shop, Query& rows)
     : Report(pr.title) {
     setRows(rows);
     using Listing = ServicesClosing::Listing;
@@ -42,14 +43,14 @@ ServicesClosingReport::ServicesClosingReport(const ServicesClosing::Printout& pr
     }
 }
 
-void ServicesClosingReport::summaryLayout(bool receipt, const ClosingShop& shop,
+void ServicesClosingReport::summaryLayout(bool receipt, const CompanyHeading& shop,
                                           const QString& op) {
     const DisplayMask money = DisplayMask::money();
     if (receipt) {
         RollLayout::paper(*this);
         const double w = page().contentWidth();
         auto& head = pageHeader(22);
-        ClosingLayout::rollHeading(head, shop, caption(), op, w);
+        ShopHeadingLayout::roll(head, shop, caption(), op, w);
         head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 45, 5}).bold();
         head.label(QStringLiteral("Total"), {w - 25, 16, 25, 5}).bold().align(kRight);
         auto& row = detail(4);
@@ -65,7 +66,7 @@ void ServicesClosingReport::summaryLayout(bool receipt, const ClosingShop& shop,
     ClosingLayout::pagePaper(*this, false);
     const double w = page().contentWidth();
     auto& head = pageHeader(32);
-    ClosingLayout::pageHeading(head, shop, caption(), op, w);
+    ShopHeadingLayout::page(head, shop, caption(), op, w);
     head.line({0, 25}, {w, 25});
     head.label(QStringLiteral("Forma de Pagamento"), {0, 26, 100, 5}).bold();
     head.label(QStringLiteral("Liquido"), {w - 30, 26, 30, 5}).bold().align(kRight);
@@ -81,7 +82,8 @@ void ServicesClosingReport::summaryLayout(bool receipt, const ClosingShop& shop,
     ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
 }
 
-void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, const QString& op) {
+void ServicesClosingReport::ordersLayout(bool receipt, const CompanyHeading& shop,
+                                         const QString& op) {
     const DisplayMask money = DisplayMask::money();
     const DisplayMask number = DisplayMask::number(QStringLiteral("0000"));
     const auto kindCaption = [](const ReportContext& c) {
@@ -116,9 +118,9 @@ void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, 
     }
     auto& head = pageHeader(top + line + 1.5);
     if (receipt)
-        ClosingLayout::rollHeading(head, shop, caption(), op, w);
+        ShopHeadingLayout::roll(head, shop, caption(), op, w);
     else
-        ClosingLayout::pageHeading(head, shop, caption(), op, w);
+        ShopHeadingLayout::page(head, shop, caption(), op, w);
     auto& group = groupHeader(line + 1, QStringLiteral("descricao"));
     group.expression(kindCaption, {0, 0.5, w, line}).bold();
     auto& row = detail(line);
@@ -146,12 +148,12 @@ void ServicesClosingReport::ordersLayout(bool receipt, const ClosingShop& shop, 
     ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
 }
 
-void ServicesClosingReport::itemsLayout(const ClosingShop& shop, const QString& op) {
+void ServicesClosingReport::itemsLayout(const CompanyHeading& shop, const QString& op) {
     const DisplayMask money = DisplayMask::money();
     RollLayout::paper(*this);
     const double w = page().contentWidth();
     auto& head = pageHeader(22);
-    ClosingLayout::rollHeading(head, shop, caption(), op, w);
+    ShopHeadingLayout::roll(head, shop, caption(), op, w);
     head.label(QStringLiteral("Serviço"), {0, 16, 40, 5}).bold();
     head.label(QStringLiteral("QTD"), {40, 16, 10, 5}).bold().align(kRight);
     head.label(QStringLiteral("Total"), {w - 20, 16, 20, 5}).bold().align(kRight);

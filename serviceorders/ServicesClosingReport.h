@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/report/ClosingLayout.h"
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
 #include "serviceorders/ServicesClosing.h"
 
@@ -15,7 +15,7 @@ class ReportDocument;
 // the orders received (roll).
 class ServicesClosingReport : public Report {
 public:
-    ServicesClosingReport(const ServicesClosing::Printout& printout, const ClosingShop& shop,
+    ServicesClosingReport(const ServicesClosing::Printout& printout, const CompanyHeading& shop,
                           Query& rows);
 
     using Show = std::function<void(const ReportDocument&)>;
@@ -25,9 +25,9 @@ public:
                          Query& rows, const Show& show);
 
 private:
-    void summaryLayout(bool receipt, const ClosingShop& shop, const QString& op);
-    void ordersLayout(bool receipt, const ClosingShop& shop, const QString& op);
-    void itemsLayout(const ClosingShop& shop, const QString& op);
+    void summaryLayout(bool receipt, const CompanyHeading& shop, const QString& op);
+    void ordersLayout(bool receipt, const CompanyHeading& shop, const QString& op);
+    void itemsLayout(const CompanyHeading& shop, const QString& op);
 };
 
 } // namespace qv

@@ -106,7 +106,6 @@ void TFrmFechamentoOS::FormShow() {
         const QString today = TextOfDate(Clock::today());
         medatainicial->setText(today);
         medatafinal->setText(today);
-        dm->reopen(dm->parametros);
     });
 }
 

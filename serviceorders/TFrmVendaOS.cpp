@@ -185,7 +185,6 @@ void TFrmVendaOS::FormShow() {
         const QString today = TextOfDate(Clock::today());
         medatainicial->setText(today);
         medatafinal->setText(today);
-        dm->reopen(dm->parametros);
     });
     btfiltrarClick();
 }

@@ -67,8 +67,10 @@ TEST_F(StockListingTest, FilterSelectsByActiveFlagGroupAndStockSign) {
 
 TEST_F(StockListingTest, TotalsOfTheLaserAndThermalLayouts) {
     const StockListingFilter all;
-    const StockListingCompany company{QStringLiteral("OTICA MODELO"), QStringLiteral("RUA A"),
-                                      QStringLiteral("11222333000181")};
+    CompanyHeading company;
+    company.fantasia = QStringLiteral("OTICA MODELO");
+    company.endereco = QStringLiteral("RUA A");
+    company.cnpj = QStringLiteral("11222333000181");
     Query rows(db->ZConnection1);
     StockListing::open(rows, all);
     StockListingReport laser(StockListingReport::Layout::Laser, StockListing::title(all), company,

@@ -8,7 +8,8 @@ class Connection;
 class Query;
 
 // The running balance of the shop's main till, the cash-book account "CX",
-// shared by the sales and the services closings.
+// that the cash report prints for the counter's and the cashier's closings
+// (the counter's closing books the day's cash sales on that account).
 //
 // The balance before a period is the year row's opening balance
 // (`contascorrente_saldo.SaldoAnt`) plus the stored sums of the months

@@ -1,6 +1,6 @@
 #pragma once
+#include "data/ShopParameters.h"
 #include "platform/report/Report.h"
-#include "sales/ShopHeading.h"
 
 #include <QDate>
 
@@ -15,7 +15,8 @@ class Tdm;
 // box for counting the drawer by hand. Letter paper, portrait.
 class CashReport : public Report {
 public:
-    CashReport(const QString& title, double previousBalance, const ShopHeading& shop, Query& rows);
+    CashReport(const QString& title, double previousBalance, const CompanyHeading& shop,
+               Query& rows);
 
     // "Saldo Anterior R$. . . . . . . . . . : 1.375,00"
     static QString previousBalanceLine(double balance);

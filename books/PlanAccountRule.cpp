@@ -1,4 +1,4 @@
-#include "data/PlanAccountRule.h"
+#include "books/PlanAccountRule.h"
 #include "data/Tdm.h"
 
 namespace qv {

@@ -1,48 +1,11 @@
-#include "platform/report/ClosingLayout.h"
-#include "platform/db/Query.h"
+#include "books/ClosingLayout.h"
 #include "platform/report/Report.h"
 
 namespace qv {
 
-ClosingShop ClosingShop::fromParameters(Query& p) {
-    if (p.isEmpty())
-        return {};
-    return {p.fieldByName(QStringLiteral("fantasia")).asString(),
-            p.fieldByName(QStringLiteral("Endereco")).asString(),
-            p.fieldByName(QStringLiteral("Cnpj")).asString()};
-}
-
 void ClosingLayout::pagePaper(Report& r, bool letter) {
     r.page() = (letter ? PageSetup::letter() : PageSetup::a4()).margins(10);
     r.defaultFont() = ReportFont::arial(8);
-}
-
-ReportElement& ClosingLayout::pageHeading(ReportBand& band, const ClosingShop& shop,
-                                          const QString& title, const QString& op, double width) {
-    const double right = width - 45;
-    band.label(shop.fantasia, {0, 0, right, 6}).fontSize(12).bold();
-    band.label(shop.endereco, {0, 6, right, 5});
-    band.label(QStringLiteral("CNPJ:"), {0, 11, 12, 5});
-    band.label(shop.cnpj, {12, 11, 60, 5});
-    band.label(QStringLiteral("Data       :"), {right, 0, 20, 5});
-    band.date({right + 20, 0, 25, 5});
-    band.label(QStringLiteral("Hora       :"), {right, 5, 20, 5});
-    band.time({right + 20, 5, 25, 5});
-    band.label(QStringLiteral("Página    :"), {right, 10, 20, 5});
-    band.pageNumber({right + 20, 10, 25, 5});
-    band.label(title, {0, 18, width - 70, 6}).fontSize(10).bold().name(QStringLiteral("title"));
-    return band.label(op, {width - 70, 18, 70, 6})
-        .bold()
-        .align(Qt::AlignRight | Qt::AlignTop)
-        .name(QStringLiteral("operator"));
-}
-
-void ClosingLayout::rollHeading(ReportBand& band, const ClosingShop& shop, const QString& title,
-                                const QString& op, double width) {
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    band.label(shop.endereco, {0, 0, width, 4}).align(centre).clip();
-    band.label(title, {0, 5, width, 5}).bold().align(centre).name(QStringLiteral("title"));
-    band.label(op, {0, 10, width, 5}).align(centre).name(QStringLiteral("operator"));
 }
 
 void ClosingLayout::footer(Report& r, double width, const QString& left, bool dateTime) {

@@ -1,4 +1,4 @@
-#include "data/StockUpdate.h"
+#include "books/StockUpdate.h"
 #include "data/Procedures.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"

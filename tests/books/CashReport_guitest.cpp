@@ -1,10 +1,10 @@
 // The cash report run by name as a closing window of another folder runs
 // it: the balance walk, the previous-balance line, the rows in listing
 // order with their balances, the totals and the title.
+#include "books/CashReport.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
-#include "sales/CashReport.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"

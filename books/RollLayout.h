@@ -18,9 +18,6 @@ public:
     static void paper(Report& report);
     // Its printable width in mm.
     static double width();
-    // The shop's address centred at `y`, "CNPJ:" and its CNPJ on the line
-    // below.
-    static void shopLines(ReportBand& band, double y, const QString& endereco, const QString& cnpj);
     // "Cliente", "CNPJ/CPF" and "Fone:" lines from `y`, 13 mm in all; the
     // documents print one over the other (a client has only one of them).
     static void clientLines(ReportBand& band, double y, const QString& nome,

@@ -1,4 +1,4 @@
-#include "data/CashBookRow.h"
+#include "books/CashBookRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -24,9 +24,11 @@ void CashBookRow::append(Tdm& dm) const {
             field("planoconta").setAsString(planoconta);
         field("tipo").setAsString(QString(QLatin1Char(tipo)));
         field(tipo == 'D' ? "debito" : "credito").setAsFloat(amount);
+        if (empresa)
+            field("empresa").setAsInteger(*empresa);
         if (stampOperator) {
             const QDateTime now = Clock::now();
-            field("Operador").setAsString(session().userName());
+            field("Operador").setAsString(operador.isEmpty() ? session().userName() : operador);
             field("Data_Operacao").setAsDate(now.date());
             field("Hora_Operacao")
                 .setAsString(now.time().toString(RegionalSettings::current().longTimeFormat));

@@ -1,4 +1,4 @@
-#include "data/BonusExits.h"
+#include "books/BonusExits.h"
 #include "data/CodeSets.h"
 #include "platform/locale/NumberFormat.h"
 

@@ -1,4 +1,4 @@
-#include "data/CashBalance.h"
+#include "books/CashBalance.h"
 #include "data/Tdm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"

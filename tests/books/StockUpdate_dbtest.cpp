@@ -1,6 +1,6 @@
 // Stock read-compute-set against the private server: the movement row, the
 // new stock, and two counters moving the same product at once.
-#include "data/StockUpdate.h"
+#include "books/StockUpdate.h"
 #include "platform/db/TransactionGuard.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"

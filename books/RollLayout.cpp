@@ -1,4 +1,4 @@
-#include "platform/report/RollLayout.h"
+#include "books/RollLayout.h"
 #include "platform/report/Report.h"
 
 #include <algorithm>
@@ -18,14 +18,6 @@ void RollLayout::paper(Report& report) {
 
 double RollLayout::width() {
     return rollPage().contentWidth();
-}
-
-void RollLayout::shopLines(ReportBand& band, double y, const QString& endereco,
-                           const QString& cnpj) {
-    const double w = width();
-    band.label(endereco, {0, y, w, 3.5}).align(Qt::AlignHCenter | Qt::AlignTop);
-    band.label(QStringLiteral("CNPJ:"), {0, y + 4, 10, 3.5});
-    band.label(cnpj, {10, y + 4, w - 10, 3.5});
 }
 
 void RollLayout::clientLines(ReportBand& band, double y, const QString& nome,

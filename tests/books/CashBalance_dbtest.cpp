@@ -1,6 +1,6 @@
 // The main till's balance before a period and its running balance over the
 // period, against the private server.
-#include "data/CashBalance.h"
+#include "books/CashBalance.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,5 +1,5 @@
 // Numbers of the titles split off by a partial payment.
-#include "data/DocumentSplit.h"
+#include "books/DocumentSplit.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 

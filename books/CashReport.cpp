@@ -1,12 +1,14 @@
-#include "sales/CashReport.h"
-#include "data/CashBalance.h"
+#include "books/CashReport.h"
+#include "books/CashBalance.h"
+#include "books/ClosingLayout.h"
+#include "books/ShopHeadingLayout.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/WindowRegistry.h"
-#include "sales/SalesClosingReport.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -50,13 +52,13 @@ QString CashReport::previousBalanceLine(double balance) {
 void CashReport::RelatorioCaixa(Tdm& dm, Query& rows, const QString& title, const QDate& start,
                                 const QDate& end, QWidget* parent) {
     const double opening = CashBalance(dm.ZConnection1).AtualizarSaldoCaixa(start, end);
-    const ShopHeading shop = ShopHeading::read(dm);
+    const CompanyHeading shop = ShopParameters::heading(dm.ZConnection1);
     CashBalance::openPeriod(rows, start, end);
     CashReport report(title, opening, shop, rows);
     reports::preview(ReportDocument(report), parent);
 }
 
-CashReport::CashReport(const QString& title, double previousBalance, const ShopHeading& shop,
+CashReport::CashReport(const QString& title, double previousBalance, const CompanyHeading& shop,
                        Query& rows)
     : Report(title) {
     setRows(rows);
@@ -66,7 +68,7 @@ CashReport::CashReport(const QString& title, double previousBalance, const ShopH
     const DisplayMask money = DisplayMask::money();
 
     auto& head = pageHeader(40);
-    ClosingLayout::pageHeading(head, shop, title, previousBalanceLine(previousBalance), width)
+    ShopHeadingLayout::page(head, shop, title, previousBalanceLine(previousBalance), width)
         .name(QStringLiteral("saldoanterior"));
     head.line({0, 27}, {width, 27});
     struct Column {

@@ -1,4 +1,4 @@
-#include "data/DocumentSplit.h"
+#include "books/DocumentSplit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/LikePattern.h"
 

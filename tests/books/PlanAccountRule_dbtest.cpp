@@ -1,5 +1,5 @@
 // Choosing a chart-of-accounts entry by its key text.
-#include "data/PlanAccountRule.h"
+#include "books/PlanAccountRule.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace qv {
+
+class Report;
+class ReportBand;
+
+// The pieces that the period closings of the counter and of the cashier
+// share: their paper, the footer and the hand-filled form for counting the
+// till. Their headings are the shop's (ShopHeadingLayout).
+class ClosingLayout {
+public:
+    // Page printer: letter or A4, portrait, 10 mm margins, Arial 8.
+    static void pagePaper(Report& r, bool letter);
+    // A rule, `left` at the left and "Tessaly Sistemas" at the right
+    // (with the date and time in the middle when asked).
+    static void footer(Report& r, double width, const QString& left, bool dateTime = false);
+    // "RESUMO DO CAIXA": the receipts and expenses boxes, left empty to be
+    // filled by hand, from `top` mm down the band.
+    static void cashCountForm(ReportBand& band, double top);
+};
+
+} // namespace qv

@@ -1,0 +1,79 @@
+#include "books/ReceivableTitles.h"
+#include "books/TitleColumns.h"
+#include "data/Tdm.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+using Column = TitleColumn<ReceivableTitle>;
+
+const Column kColumns[] = {
+    {"cliente", &ReceivableTitle::cliente},
+    {"tipo", &ReceivableTitle::tipo},
+    {"doc", &ReceivableTitle::doc},
+    {"nf", &ReceivableTitle::nf},
+    {"emissao", &ReceivableTitle::emissao},
+    {"vencto", &ReceivableTitle::vencto},
+    {"valor", &ReceivableTitle::valor},
+    {"liquido", &ReceivableTitle::liquido},
+    {"localcob", &ReceivableTitle::localcob},
+    {"N_Numero", &ReceivableTitle::N_Numero},
+    {"banco", &ReceivableTitle::banco},
+    {"ag", &ReceivableTitle::ag},
+    {"ContaCorrente", &ReceivableTitle::ContaCorrente},
+    {"cheque", &ReceivableTitle::cheque},
+    {"obs", &ReceivableTitle::obs},
+    {"comissao", &ReceivableTitle::comissao},
+    {"vendedor", &ReceivableTitle::vendedor},
+    {"empresa", &ReceivableTitle::empresa},
+};
+
+} // namespace
+
+double ClientTerms::net(double valor) const {
+    return own() ? RoundHalfAway(valor - valor * perc / 100.0, 2) : valor;
+}
+
+std::map<int, ClientTerms> ReceivableTitles::clientTerms(Connection& connection,
+                                                         const std::set<int>& debtors) {
+    std::map<int, ClientTerms> out;
+    if (debtors.empty())
+        return out;
+    QVariantList codes;
+    QStringList marks;
+    for (int code : debtors) {
+        codes << code;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT codigo, dias, perc FROM clientes WHERE codigo IN (%1)")
+            .arg(marks.join(QLatin1Char(','))),
+        codes);
+    while (q.next())
+        out[q.value(0).toInt()] = ClientTerms{q.value(1).toInt(), q.value(2).toDouble()};
+    return out;
+}
+
+void ReceivableTitles::insert(Connection& connection, const std::vector<ReceivableTitle>& rows) {
+    insertRows(connection, QStringLiteral("INSERT INTO docreceber"), kColumns, rows);
+}
+
+int ReceivableTitles::post(Tdm& dm, const ReceivableTitle& row) {
+    return postRow(dm, dm.docreceber, kColumns, row);
+}
+
+void ReceivableTitles::insertRemainder(Connection& connection, int paidTitle, const QString& doc,
+                                       const QString& obs, const QDate& emissao, double rest) {
+    connection.run(
+        QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, obs, emissao, vencto, valor, "
+                       "liquido, localcob, N_Numero, banco, ag, ContaCorrente, cheque) "
+                       "SELECT cliente, tipo, ?, ?, IF(emissao IS NULL, NULL, ?), vencto, "
+                       "IF(valor IS NULL, NULL, ?), IF(liquido IS NULL, NULL, ?), localcob, "
+                       "N_Numero, banco, ag, ContaCorrente, cheque FROM docreceber WHERE cod = ?"),
+        {doc, obs, emissao, rest, rest, paidTitle});
+}
+
+} // namespace qv

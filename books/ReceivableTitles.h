@@ -1,0 +1,80 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace qv {
+
+class Connection;
+class Tdm;
+
+// One new row of `docreceber` by the columns its writers fill. A null value
+// stores no value, as do the columns not listed here (the settlement, the
+// charges and the bank slip come later).
+struct ReceivableTitle {
+    QVariant cliente;
+    QVariant tipo;
+    QVariant doc;
+    QVariant nf;
+    QVariant emissao;
+    QVariant vencto;
+    QVariant valor;
+    QVariant liquido;
+    QVariant localcob;
+    QVariant N_Numero;
+    QVariant banco;
+    QVariant ag;
+    QVariant ContaCorrente;
+    QVariant cheque;
+    QVariant obs;
+    QVariant comissao;
+    QVariant vendedor;
+    QVariant empresa;
+};
+
+// A debtor's own terms (`clientes.dias` and `perc`), those of a card
+// operator or an agreement: its titles fall due `dias` days after the sale
+// and bring in `perc` percent less.
+struct ClientTerms {
+    int dias = 0;
+    double perc = 0.0;
+
+    // Whether the debtor has terms of its own; otherwise the kind of payment
+    // sets the due date and the title brings in its whole amount.
+    bool own() const { return dias >= 1; }
+    // The first due date under the debtor's terms.
+    QDate dueDate(const QDate& from) const { return from.addDays(dias); }
+    // What a title of `valor` brings in: less the percentage, to the cent,
+    // under terms of its own; the whole amount otherwise.
+    double net(double valor) const;
+};
+
+// The one writer of receivable titles: every row of `docreceber` that the
+// counter, the cashier, the grouped bank slip, a partial settlement or the
+// hand entry adds is inserted here, inside the caller's transaction.
+class ReceivableTitles {
+public:
+    // The terms of each debtor, read in one statement; a code without a
+    // client row has none.
+    static std::map<int, ClientTerms> clientTerms(Connection& connection,
+                                                  const std::set<int>& debtors);
+
+    // Inserts the rows in one statement (nothing for none).
+    static void insert(Connection& connection, const std::vector<ReceivableTitle>& rows);
+
+    // Inserts one row through the shared dataset, which refuses an empty
+    // required column and cuts texts to their widths; returns its key.
+    static int post(Tdm& dm, const ReceivableTitle& row);
+
+    // The rest of a partly paid title: a new title `doc` with the paid
+    // title's client, kind, due date, collection and cheque, issued on
+    // `emissao` for `rest` (a copied date or amount that was empty stays
+    // empty) and noted `obs`.
+    static void insertRemainder(Connection& connection, int paidTitle, const QString& doc,
+                                const QString& obs, const QDate& emissao, double rest);
+};
+
+} // namespace qv

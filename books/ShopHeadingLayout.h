@@ -1,0 +1,30 @@
+#pragma once
+#include "data/ShopParameters.h"
+
+namespace qv {
+
+class ReportBand;
+class ReportElement;
+
+// The shop's heading on the printouts that the counter, the cashier and the
+// books share: the closings, their listings and summaries, the cash report,
+// the audit trail and the notes of the 80 mm roll.
+class ShopHeadingLayout {
+public:
+    // Page printer: shop name, address and CNPJ at the left, date, time and
+    // page at the right, the title and at its right the operator line (or
+    // another text), which is returned: 26 mm.
+    static ReportElement& page(ReportBand& band, const CompanyHeading& shop, const QString& title,
+                               const QString& operatorLine, double width);
+    // "Data", "Hora" and "Página" with their values, one under the other
+    // from `y`, 45 mm wide from `x`: the right of a page heading.
+    static void dateTimePage(ReportBand& band, double x, double y);
+    // 80 mm roll: address, title and operator line centred: 16 mm.
+    static void roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
+                     const QString& operatorLine, double width);
+    // 80 mm roll notes: the shop's address centred at `y`, "CNPJ:" and its
+    // CNPJ on the line below.
+    static void rollShopLines(ReportBand& band, double y, const CompanyHeading& shop);
+};
+
+} // namespace qv

@@ -20,7 +20,7 @@ QDate periodDate(const QWidget* window, const char* editName) {
     const QString text = edit ? edit->text() : QString();
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw ConversionError::notADate(text);
     return d;
 }
 

@@ -589,7 +589,7 @@ void TFrmCheckout::IniciarVenda() {
                                       .value_or(today);
         const QDate data = dateOf(dateTyped);
         if (!data.isValid())
-            throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(dateTyped));
+            throw ConversionError::notADate(dateTyped);
         lbcaixa->setText(session().userName());
         const QString vendaI = opening.IniciarVenda(
             {*vendedor, data, session().stockLocation(),

@@ -279,7 +279,7 @@ void TFrmPagar::buildEntryPage() {
     for (MaskedDateEdit* e : {meemissao, mepgtoate, mepagto})
         onExit(e, [this, e] { dateExit(e); });
     onExit(mevencto, [this] { mevenctoExit(); });
-    const QString money = QStringLiteral("#,##0.00"), rate = QStringLiteral("0.00");
+    const QString money = MoneyPicture(), rate = QStringLiteral("0.00");
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{edvalor, EdJurosVlr, eddesc, edvalorpago})
         onExit(e, [this, e, money] { amountExit(e, money); });
     for (QLineEdit* e : {EdJurosPerc, EdMultaPerc})
@@ -1053,14 +1053,14 @@ void TFrmPagar::cbcontaExit() {
 void TFrmPagar::EdJurosExit() {
     if (EdJuros->text().trimmed().isEmpty())
         return;
-    amountExit(EdJuros, QStringLiteral("#,##0.00"));
+    amountExit(EdJuros, MoneyPicture());
     edvalorpago->setText(PayableSettlement::withInterest(edvalorpago->text(), EdJuros->text()));
 }
 
 void TFrmPagar::EdDescontoExit() {
     if (EdDesconto->text().trimmed().isEmpty())
         return;
-    amountExit(EdDesconto, QStringLiteral("#,##0.00"));
+    amountExit(EdDesconto, MoneyPicture());
     edvalorpago->setText(PayableSettlement::withDiscount(edvalorpago->text(), EdDesconto->text()));
 }
 

@@ -34,10 +34,6 @@ AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
     return audit;
 }
 
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
-
 } // namespace
 
 QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDate& due,
@@ -52,7 +48,7 @@ QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDat
     const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
     const double fine = liquido * r.fine / 100;
     const double charges = interest + fine;
-    return charges > 0 ? money(charges) : QString();
+    return charges > 0 ? FormatMoney(charges) : QString();
 }
 
 ReceivableSettlement::Proposal ReceivableSettlement::propose(const QString& clientText,

@@ -66,10 +66,6 @@ namespace {
 
 const QString kAttention = QStringLiteral("Atenção");
 
-QString money(double v) {
-    return ReceivableEntry::money(v);
-}
-
 // The font colour of a row: overdue red, paid blue, to fall due black; an
 // open title not yet due that carries a bank number keeps the default.
 class RowColours : public QStyledItemDelegate {
@@ -673,7 +669,7 @@ void TFrmReceber::SpeedButton3Click() {
         bold.setBold(true);
         for (size_t i = 0; i < chartBars_.size(); ++i) {
             auto* set = new QBarSet(chartBars_[i].label + QStringLiteral(" R$ ") +
-                                    money(chartBars_[i].value));
+                                    FormatMoney(chartBars_[i].value));
             set->append(chartBars_[i].share);
             set->setColor(colours[i]);
             set->setLabelColor(Qt::blue);
@@ -985,13 +981,13 @@ void TFrmReceber::mevenctoExit() {
 void TFrmReceber::EdValorExit() {
     if (edvalor->text().isEmpty())
         return;
-    edvalor->setText(money(ParseAmountText(edvalor->text())));
+    edvalor->setText(FormatMoney(ParseAmountText(edvalor->text())));
     edliquido->setText(edvalor->text());
 }
 
 void TFrmReceber::EdLiquidoExit() {
     if (!edliquido->text().isEmpty())
-        edliquido->setText(money(ParseAmountText(edliquido->text())));
+        edliquido->setText(FormatMoney(ParseAmountText(edliquido->text())));
 }
 
 void TFrmReceber::EdchequeExit() {
@@ -1309,31 +1305,31 @@ void TFrmReceber::mepagtoExit() {
 void TFrmReceber::EdDescontoExit() {
     if (eddesconto->text().isEmpty())
         return;
-    eddesconto->setText(money(ParseAmountText(eddesconto->text())));
+    eddesconto->setText(FormatMoney(ParseAmountText(eddesconto->text())));
     edvalorpago->setText(
-        money(ParseAmountText(edvalorpago->text()) - ParseAmountText(eddesconto->text())));
+        FormatMoney(ParseAmountText(edvalorpago->text()) - ParseAmountText(eddesconto->text())));
 }
 
 void TFrmReceber::EdJurosExit() {
     if (edjuros->text().isEmpty())
         return;
-    edjuros->setText(money(ParseAmountText(edjuros->text())));
+    edjuros->setText(FormatMoney(ParseAmountText(edjuros->text())));
     edvalorpago->setText(
-        money(ParseAmountText(edliquido->text()) + ParseAmountText(edjuros->text())));
+        FormatMoney(ParseAmountText(edliquido->text()) + ParseAmountText(edjuros->text())));
 }
 
 void TFrmReceber::edmultaExit() {
     if (edmulta->text().isEmpty())
         return;
-    edmulta->setText(money(ParseAmountText(edmulta->text())));
+    edmulta->setText(FormatMoney(ParseAmountText(edmulta->text())));
     edvalorpago->setText(
-        money(ParseAmountText(edliquido->text()) + ParseAmountText(edmulta->text())));
+        FormatMoney(ParseAmountText(edliquido->text()) + ParseAmountText(edmulta->text())));
 }
 
 void TFrmReceber::edvalorpagoExit() {
     if (edvalorpago->text().isEmpty())
         return;
-    edvalorpago->setText(money(ParseAmountText(edvalorpago->text())));
+    edvalorpago->setText(FormatMoney(ParseAmountText(edvalorpago->text())));
     if (edvalorpago->text() == edliquido->text())
         edjuros->clear();
 }
@@ -1407,7 +1403,7 @@ void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
 
 void TFrmReceber::edvlrdocExit() {
     if (!edvlrdoc->text().isEmpty())
-        edvlrdoc->setText(money(ParseAmountText(edvlrdoc->text())));
+        edvlrdoc->setText(FormatMoney(ParseAmountText(edvlrdoc->text())));
 }
 
 } // namespace qv

@@ -272,9 +272,7 @@ void TFrmRecibo::cbcontaExit() {
 void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
-    dialogs::attempt([&] {
-        edvalor->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edvalor->text())));
-    });
+    dialogs::attempt([&] { edvalor->setText(FormatMoney(ParseAmountText(edvalor->text()))); });
 }
 
 void TFrmRecibo::btgravarClick() {
@@ -295,7 +293,7 @@ void TFrmRecibo::btgravarClick() {
         // The receipt is committed; what follows only prints it.
         const auto c = issue.company();
         const QDate today = Clock::today();
-        const QString amount = FormatFloat(QStringLiteral("#,##0.00"), r.amount);
+        const QString amount = FormatMoney(r.amount);
         const QString companyDoc = cnpjText(c.cnpj);
         const QString partyDoc = partyDocumentText(mecpf->text());
         ReceiptTexts t;

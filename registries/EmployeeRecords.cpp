@@ -109,7 +109,7 @@ EmployeeData EmployeeRecords::fromCurrentRow(Query& list) {
     e.conta = t("conta");
     e.tipoc = t("tipoc");
     const double salary = list.fieldByName(QStringLiteral("salario")).asFloat();
-    e.salario = salary > 0 ? FormatFloat(QStringLiteral("#,##0.00"), salary) : QString();
+    e.salario = salary > 0 ? FormatMoney(salary) : QString();
     e.horaent = t("horaent");
     e.horalm = t("horalm");
     e.horaalmv = t("horaalmv");

@@ -251,8 +251,7 @@ void TFrmCadFuncionarios::LoadRecordFields() {
 
 void TFrmCadFuncionarios::edsalarioExit() {
     if (!edsalario->text().isEmpty())
-        edsalario->setText(
-            FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edsalario->text())));
+        edsalario->setText(FormatMoney(ParseAmountText(edsalario->text())));
 }
 
 void TFrmCadFuncionarios::mecpfExit() {

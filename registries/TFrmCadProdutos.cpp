@@ -53,8 +53,9 @@ RegistryFrameSettings productSettings() {
     return s;
 }
 
-QString money(double value) {
-    return value > 0 ? FormatFloat(QStringLiteral("#,##0.00"), value) : QString();
+// A price on the record page: blank when there is none.
+QString shownPrice(double value) {
+    return value > 0 ? FormatMoney(value) : QString();
 }
 
 } // namespace
@@ -248,9 +249,9 @@ void TFrmCadProdutos::LoadRecordFields() {
     edfornecedor->setText(supplierCode < 1 ? QString() : QString::number(supplierCode));
     lbfornecedor->setText(found ? found->nome : QString());
     cbativo->setCurrentIndex(text("ativo") == QLatin1String("N") ? 0 : 1);
-    edcompra->setText(money(number("compra")));
-    edcusto->setText(money(number("custo")));
-    edvenda->setText(money(number("venda")));
+    edcompra->setText(shownPrice(number("compra")));
+    edcusto->setText(shownPrice(number("custo")));
+    edvenda->setText(shownPrice(number("venda")));
 }
 
 void TFrmCadProdutos::ClearRecordFields() {
@@ -331,9 +332,7 @@ void TFrmCadProdutos::cbativoExit() {
 void TFrmCadProdutos::moneyExit(QLineEdit* edit) {
     if (edit->text().isEmpty())
         return;
-    dialogs::attempt([&] {
-        edit->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edit->text())));
-    });
+    dialogs::attempt([&] { edit->setText(FormatMoney(ParseAmountText(edit->text()))); });
 }
 
 void TFrmCadProdutos::edfornecedorExit() {

@@ -144,8 +144,7 @@ bool TFrmCadServicos::formKeyPress(QKeyEvent* event) {
 void TFrmCadServicos::priceExit(QLineEdit* e) {
     if (e->text().isEmpty())
         return;
-    dialogs::attempt(
-        [&] { e->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(e->text()))); });
+    dialogs::attempt([&] { e->setText(FormatMoney(ParseAmountText(e->text()))); });
 }
 
 int TFrmCadServicos::currentCode() const {

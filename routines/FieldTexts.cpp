@@ -64,7 +64,7 @@ double amountOr0(const QString& text) {
 }
 
 QString moneyOf(const QVariant& value) {
-    return value.isNull() ? QString() : FormatFloat(QStringLiteral("#,##0.00"), value.toDouble());
+    return value.isNull() ? QString() : FormatMoney(value.toDouble());
 }
 
 } // namespace qv::fields

@@ -43,8 +43,7 @@ QDate periodDate(const QWidget* window, const char* editName) {
 } // namespace
 
 QString CashReport::previousBalanceLine(double balance) {
-    return QStringLiteral("Saldo Anterior R$. . . . . . . . . . : ") +
-           FormatFloat(QStringLiteral("#,##0.00"), balance);
+    return QStringLiteral("Saldo Anterior R$. . . . . . . . . . : ") + FormatMoney(balance);
 }
 
 void CashReport::RelatorioCaixa(Tdm& dm, Query& rows, const QString& title, const QDate& start,

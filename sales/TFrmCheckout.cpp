@@ -46,12 +46,7 @@ QV_REGISTER_WINDOW(TFrmCheckout);
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
 const QString kNotAvailable = QStringLiteral("Janela ainda não disponível");
-
-QString money(double v) {
-    return FormatFloat(kMoney, v);
-}
 
 // An amount field's value; empty text reads as nothing.
 std::optional<double> amountOf(const QLineEdit* e) {
@@ -652,7 +647,7 @@ void TFrmCheckout::edcodbarraExit() {
     productCode_ = found.codigo;
     edqtd->setText(QStringLiteral("1"));
     Memo1->setPlainText(found.nome);
-    edunit->setText(money(found.venda));
+    edunit->setText(FormatMoney(found.venda));
 }
 
 void TFrmCheckout::edqtdExit() {
@@ -662,7 +657,7 @@ void TFrmCheckout::edqtdExit() {
 
 void TFrmCheckout::edDescPExit() {
     if (!edDescP->text().isEmpty())
-        edDescP->setText(money(ParseAmountText(edDescP->text())));
+        edDescP->setText(FormatMoney(ParseAmountText(edDescP->text())));
     IncluirItemVenda();
 }
 
@@ -689,7 +684,7 @@ void TFrmCheckout::TotalizarVenda() {
     itemCount_ = t.itens;
     saleTotal_ = t.total;
     editens->setText(QString::number(itemCount_));
-    edtotal->setText(money(saleTotal_));
+    edtotal->setText(FormatMoney(saleTotal_));
 }
 
 void TFrmCheckout::rebuildItemList() {
@@ -947,8 +942,8 @@ void TFrmCheckout::eddescontoRExit() {
     }
     const PaymentEntry::Discount d =
         PaymentEntry::discountInMoney(amountOrZero(edsubtotal), discount, maximum);
-    eddescontoR->setText(money(d.money));
-    edTotalGeral->setText(money(d.total));
+    eddescontoR->setText(FormatMoney(d.money));
+    edTotalGeral->setText(FormatMoney(d.total));
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
     if (d.aboveMaximum)
         refuseField(eddescontoR, QStringLiteral("Desconto Superior ao Permitido"), true);
@@ -974,8 +969,8 @@ void TFrmCheckout::eddescontoPExit() {
     const PaymentEntry::Discount d =
         PaymentEntry::discountInPercent(amountOrZero(edsubtotal), percent, maximum);
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
-    edTotalGeral->setText(money(d.total));
-    eddescontoR->setText(money(d.money));
+    edTotalGeral->setText(FormatMoney(d.total));
+    eddescontoR->setText(FormatMoney(d.money));
     if (d.aboveMaximum)
         refuseField(eddescontoP, QStringLiteral("Desconto Superior ao Permitido"), true);
 }
@@ -1021,7 +1016,7 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
     const PaymentEntry::Split s = PaymentEntry::split(splitTotal_, instalments_);
     instalment_ = s.instalment;
     chequeIndex_ = 1;
-    edvlrcheque->setText(money(s.first()));
+    edvlrcheque->setText(FormatMoney(s.first()));
     dueDate_ = PaymentEntry::firstDueDate(Clock::today());
     mevencto->setText(dateText(dueDate_));
     keptDay_ = dueDate_.day();
@@ -1038,7 +1033,7 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
 void TFrmCheckout::mevenctoEnter() {
     if (chequeIndex_ <= instalments_)
         return;
-    edvlrpago->setText(money(splitSum_));
+    edvlrpago->setText(FormatMoney(splitSum_));
     edvlrpago->setFocus();
 }
 
@@ -1054,7 +1049,7 @@ void TFrmCheckout::mevenctoExit() {
 
 void TFrmCheckout::edvlrchequeExit() {
     if (!edvlrcheque->text().isEmpty())
-        edvlrcheque->setText(money(ParseAmountText(edvlrcheque->text())));
+        edvlrcheque->setText(FormatMoney(ParseAmountText(edvlrcheque->text())));
 }
 
 void TFrmCheckout::edchequeExit() {
@@ -1071,7 +1066,7 @@ void TFrmCheckout::edchequeExit() {
     PaymentEntry(*dm).addCheque(lbvenda->text(), number, vencto, *valor);
     splitSum_ = RoundHalfAway(splitSum_ + *valor, 2);
     if (splitSum_ >= RoundHalfAway(splitTotal_, 2)) {
-        edvlrpago->setText(money(splitSum_));
+        edvlrpago->setText(FormatMoney(splitSum_));
         edvlrpago->setFocus();
         return;
     }
@@ -1085,7 +1080,7 @@ void TFrmCheckout::edchequeExit() {
     lbvalor->setText(QStringLiteral("Valor 0") + QString::number(chequeIndex_));
     // The later cheques are proposed at the instalment: the cents left over
     // went on the first one.
-    edvlrcheque->setText(money(instalment_));
+    edvlrcheque->setText(FormatMoney(instalment_));
     mevencto->setFocus();
 }
 
@@ -1103,7 +1098,7 @@ void TFrmCheckout::DBGrid3DblClick() {
             RoundHalfAway(splitSum_ - cheques.fieldByName(QStringLiteral("valor")).asFloat(), 2);
         mevencto->setText(dateText(cheques.fieldByName(QStringLiteral("vencto")).asDate()));
         edcheque->setText(number);
-        edvlrcheque->setText(money(instalment_));
+        edvlrcheque->setText(FormatMoney(instalment_));
         PaymentEntry(*dm).removeCheque(lbvenda->text(), number);
         mevencto->setFocus();
     });
@@ -1141,7 +1136,7 @@ void TFrmCheckout::edvalorformaExit() {
         cbformapgtoI->setFocus();
         return;
     }
-    edvalorforma->setText(money(*valor));
+    edvalorforma->setText(FormatMoney(*valor));
     if (!PaymentEntry(*dm).addKind(lbvenda->text(), cbformapgtoI->currentText(),
                                    edparcelasI->text().toInt(), edclienteI->text().toInt(),
                                    *valor)) {
@@ -1155,11 +1150,11 @@ void TFrmCheckout::edvalorformaExit() {
         edparcelasI->clear();
         edclienteI->clear();
         lbclienteI->clear();
-        edvalorforma->setText(money(splitTotal_ - splitSum_));
+        edvalorforma->setText(FormatMoney(splitTotal_ - splitSum_));
         cbformapgtoI->setFocus();
         return;
     }
-    edvlrpago->setText(money(splitSum_));
+    edvlrpago->setText(FormatMoney(splitSum_));
     edvlrpago->setFocus();
 }
 
@@ -1185,8 +1180,8 @@ void TFrmCheckout::edvlrpagoExit() {
     if (!change)
         return refuseField(edvlrpago,
                            QStringLiteral("Valor de Pagamento inferior ao Total da Venda"), false);
-    edvlrpago->setText(money(*paid));
-    edtroco->setText(money(*change));
+    edvlrpago->setText(FormatMoney(*paid));
+    edtroco->setText(FormatMoney(*change));
 }
 
 void TFrmCheckout::edtrocoExit() {

@@ -333,12 +333,11 @@ void TFrmVenda::DataSource1DataChange() {
     const QString vendaI = chosenSale();
     if (vendaI.isEmpty()) {
         qrMovEstoque_->close();
-        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), 0));
+        lbtotal->setText(FormatMoney(0));
         return;
     }
     dialogs::attempt([&] {
-        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"),
-                                     SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
+        lbtotal->setText(FormatMoney(SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
     });
 }
 

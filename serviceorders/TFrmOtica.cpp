@@ -528,7 +528,7 @@ void TFrmOtica::print(bool laboratory) {
         p.kind = laboratory ? ServiceOrderPrint::Kind::OpticsLaboratory
                             : ServiceOrderPrint::Kind::OpticsClient;
         p.items = items_;
-        p.totalText = totalKnown_ ? FormatFloat(QStringLiteral("#,##0.00"), total_) : QString();
+        p.totalText = totalKnown_ ? FormatMoney(total_) : QString();
         p.frameOption = frameOptionName();
         for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
             p.fieldTexts.insert(it.key(), it.value()->text());

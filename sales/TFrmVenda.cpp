@@ -1,4 +1,5 @@
 #include "sales/TFrmVenda.h"
+#include "data/HandOffArguments.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -458,21 +459,23 @@ void TFrmVenda::btgravarClick() {
     medatainicial->setFocus();
 }
 
-void TFrmVenda::runCommand(const QString& name) {
-    if (WindowRegistry::open(name, this) == WindowRegistry::OpenResult::NotAvailable)
+void TFrmVenda::runInvoiceCommand(const QString& name) {
+    const QVariantMap arguments{{handoff::kVendaI, chosenSale()},
+                                {handoff::kCliente, edcliente->text()}};
+    if (WindowRegistry::open(name, this, arguments) == WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(kNotAvailable);
 }
 
 void TFrmVenda::btnfClick() {
-    runCommand(QStringLiteral("TFrmVenda.btnfClick"));
+    runInvoiceCommand(handoff::kSaleNFeCommand);
 }
 
 void TFrmVenda::BitBtn4Click() {
-    runCommand(QStringLiteral("TFrmVenda.BitBtn4Click"));
+    runInvoiceCommand(handoff::kSaleNfcePrintCommand);
 }
 
 void TFrmVenda::BitBtn5Click() {
-    runCommand(QStringLiteral("TFrmVenda.BitBtn5Click"));
+    runInvoiceCommand(handoff::kSaleNfceSendCommand);
 }
 
 void TFrmVenda::BitBtn6Click() {

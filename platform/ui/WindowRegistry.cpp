@@ -24,10 +24,22 @@ bool WindowRegistry::registerWindow(const QString& className, Factory factory) {
     return true;
 }
 
+bool WindowRegistry::registerWindow(const QString& className, PlainFactory factory) {
+    return registerWindow(className,
+                          [factory = std::move(factory)](QWidget* parent, const QVariantMap&) {
+                              return factory(parent);
+                          });
+}
+
 bool WindowRegistry::registerCommand(const QString& name, Command command) {
     entries().windows.remove(name);
     entries().commands.insert(name, std::move(command));
     return true;
+}
+
+bool WindowRegistry::registerCommand(const QString& name, PlainCommand command) {
+    return registerCommand(name, [command = std::move(command)](
+                                     QWidget* parent, const QVariantMap&) { command(parent); });
 }
 
 void WindowRegistry::unregister(const QString& name) {
@@ -39,19 +51,26 @@ bool WindowRegistry::contains(const QString& name) {
     return entries().windows.contains(name) || entries().commands.contains(name);
 }
 
-QDialog* WindowRegistry::create(const QString& className, QWidget* parent) {
+QDialog* WindowRegistry::create(const QString& className, QWidget* parent,
+                                const QVariantMap& arguments) {
     const auto it = entries().windows.constFind(className);
-    return it == entries().windows.cend() ? nullptr : (*it)(parent);
+    return it == entries().windows.cend() ? nullptr : (*it)(parent, arguments);
 }
 
 WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent,
-                                                const QString& caption) {
+                                                const QVariantMap& arguments) {
+    return open(name, parent, QString(), arguments);
+}
+
+WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent,
+                                                const QString& caption,
+                                                const QVariantMap& arguments) {
     if (const auto it = entries().commands.constFind(name); it != entries().commands.cend()) {
         const Command command = *it;
-        command(parent);
+        command(parent, arguments);
         return OpenResult::Opened;
     }
-    std::unique_ptr<QDialog> window(create(name, parent));
+    std::unique_ptr<QDialog> window(create(name, parent, arguments));
     if (!window)
         return OpenResult::NotAvailable;
     if (!caption.isEmpty())

@@ -489,7 +489,7 @@ void TFrmPagar::FormShow() {
 bool TFrmPagar::formKeyPress(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (event->key() == Qt::Key_F10 && (focus == edfornecedor || focus == edfornecedorI)) {
-        openSupplierPicker(this);
+        pickSupplier();
         return true;
     }
     const bool inGrid = focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus));
@@ -504,9 +504,16 @@ bool TFrmPagar::formKeyPress(QKeyEvent* event) {
     return false;
 }
 
-void TFrmPagar::openSupplierPicker(QWidget* parent) {
-    if (WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), parent) ==
-        WindowRegistry::OpenResult::NotAvailable)
+void TFrmPagar::pickSupplier() {
+    // A double click in the registry writes into the consult's field while
+    // the window browses (btnovo enabled), else into the record's; Enter
+    // always writes into the record's.
+    const PickTarget target([this](const PickedRow& row) {
+        const bool consult = row.gesture == PickedRow::Gesture::DoubleClick && btnovo->isEnabled();
+        PickTarget::put(consult ? edfornecedorI : edfornecedor, row.text(QStringLiteral("codigo")));
+        return true;
+    });
+    if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this, target) < 0)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
 

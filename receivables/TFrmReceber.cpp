@@ -729,8 +729,9 @@ bool TFrmReceber::formKeyPress(QKeyEvent* event) {
 void TFrmReceber::openClientPicker() {
     // The registry writes the chosen code back into this window's client
     // field (both consult fields while browsing).
-    if (WindowRegistry::open(QStringLiteral("TFrmCadClientes"), this) ==
-        WindowRegistry::OpenResult::NotAvailable)
+    const PickTarget target =
+        btnovo->isEnabled() ? PickTarget{edclienteI, edclienteII} : PickTarget{edcliente};
+    if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, target) < 0)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
 

@@ -78,12 +78,7 @@ RegistryFrameSettings employeeSettings() {
     s.guardMessage = QStringLiteral("Funcionário com Movimentação");
     s.changeMessage = s.selectMessage;
     s.listingWindow = QStringLiteral("TFrmRelFornecedor");
-    s.doubleClickPicks = pick::byButton("TFrmPagar", "btnovo", "edfornecedorI", "edfornecedor");
-    s.doubleClickPicks.insert(
-        s.doubleClickPicks.end(),
-        {
-            {QStringLiteral("TFrmRecibo"), nullptr, {pick::documentInto("mecpf")}},
-        });
+    s.picksOnDoubleClick = true;
     return s;
 }
 

@@ -43,13 +43,8 @@ RegistryFrameSettings productSettings() {
     s.selectMessage = QStringLiteral("Selecione um Produto");
     s.guardMessage = QStringLiteral("Produto com Movimentação");
     s.changeMessage = s.selectMessage;
-    s.enterPicks = {
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edproduto")}},
-        {QStringLiteral("TFrmEtiquetasImp"), nullptr, {pick::codeInto("edproduto")}},
-    };
-    s.doubleClickPicks = {
-        {QStringLiteral("TFrmEtiquetasImp"), nullptr, {pick::codeInto("edproduto")}},
-    };
+    s.picksOnEnter = true;
+    s.picksOnDoubleClick = true;
     return s;
 }
 
@@ -384,7 +379,8 @@ void TFrmCadProdutos::AlteraroNCM1Click() {
 
 bool TFrmCadProdutos::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && focusWidget() == edfornecedor) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this) == 1)
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this,
+                                       {edfornecedor}) == 1)
             edfornecedorExit();
         return true;
     }

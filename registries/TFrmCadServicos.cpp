@@ -214,9 +214,7 @@ void TFrmCadServicos::DBGrid1DblClick() {
 }
 
 void TFrmCadServicos::DBGrid1KeyEnter() {
-    QDialog* self = this;
-    pick::answer(self, dm->produtos,
-                 {{QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcodbarra")}}});
+    pick::answer(this, dm->produtos, PickedRow::Gesture::Enter);
 }
 
 void TFrmCadServicos::askPrice(const QString& caption, int price) {

@@ -462,14 +462,14 @@ void TFrmCheckout::buildPopupMenu() {
         {"ConsultarProduto1", "Consultar Produto", Qt::Key_F11,
          [this] {
              edcodbarra->setFocus();
-             openWindow(QStringLiteral("TFrmProdutosCons"));
+             pick(QStringLiteral("TFrmProdutosCons"), {edcodbarra});
              edcodbarra->setCursorPosition(0);
          }},
         {"FecharVenda1", "Fechar Venda", Qt::Key_F12, [this] { FecharVenda(); }},
         {"ConsultarClientes1", "Consultar Clientes", 0,
          [this] {
              edcodbarra->setFocus();
-             pick(QStringLiteral("TFrmCadClientes"));
+             pick(QStringLiteral("TFrmCadClientes"), {edcliente});
              edcodbarra->setCursorPosition(0);
          }},
         {"Sangria1", "Sangria", 0, [this] { openCounterWindow(QStringLiteral("TFrmSangria")); }},
@@ -778,10 +778,13 @@ void TFrmCheckout::openCounterWindow(const QString& className, bool focusCodeFie
         edcodbarra->setCursorPosition(0);
 }
 
-void TFrmCheckout::pick(const QString& className) {
+void TFrmCheckout::pick(const QString& className, const PickTarget& target) {
     // The registry writes the picked code into this window's field and
     // closes; the field's own exit handler reads it.
-    openWindow(className);
+    dialogs::attempt([&] {
+        if (WindowRegistry::openLookup(className, this, target) < 0)
+            dialogs::inform(kNotAvailable);
+    });
 }
 
 void TFrmCheckout::Auditoria() {
@@ -808,11 +811,12 @@ bool TFrmCheckout::formKeyPress(QKeyEvent* event) {
         return false;
     }
     if (key == Qt::Key_F10 && (f == edcliente || f == edclienteI)) {
-        pick(QStringLiteral("TFrmCadClientes"));
+        // Both client fields pick into the payment's client field.
+        pick(QStringLiteral("TFrmCadClientes"), {edcliente});
         return true;
     }
     if (key == Qt::Key_F10 && f == edcartao) {
-        pick(QStringLiteral("TFrmCadClientesCartao"));
+        pick(QStringLiteral("TFrmCadClientesCartao"), {edcartao});
         return true;
     }
     if (key == Qt::Key_Escape && paymentPanelOn()) {

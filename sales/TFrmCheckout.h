@@ -22,6 +22,7 @@ class TEditAlinh;
 
 namespace qv {
 
+class PickTarget;
 class ReconnectStep;
 
 // The shop counter: opens a sale for a salesperson, takes the items by
@@ -165,8 +166,9 @@ private:
     // The same with the reconnection before and the connection dropped
     // after, the code field focused around it.
     void openCounterWindow(const QString& className, bool focusCodeField = true);
-    // F10 in a code field: the registry that picks the code.
-    void pick(const QString& className);
+    // A lookup (F10 in a code field, the consult entries) that picks into
+    // this window what `target` says.
+    void pick(const QString& className, const PickTarget& target);
     std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
 

@@ -254,7 +254,7 @@ bool TFrmVenda::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFrmVenda::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edcliente) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this) < 0)
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, {edcliente}) < 0)
             dialogs::inform(kNotAvailable);
         return true;
     }

@@ -252,11 +252,13 @@ bool TFrmOtica::formKeyPress(QKeyEvent* event) {
         return true;
     }
     if (event->key() == Qt::Key_F10 && f == edcliente) {
-        orderpickers::open(orderpickers::kClients, this);
+        orderpickers::pick(orderpickers::kClients, this, {edcliente});
         return true;
     }
     if (event->key() == Qt::Key_F10 && (f == edarmacao || f == edlente)) {
-        orderpickers::open(orderpickers::kProducts, this);
+        // The frame first, then the lens.
+        orderpickers::pick(orderpickers::kProducts, this,
+                           {edarmacao->text().isEmpty() ? edarmacao : edlente});
         qobject_cast<QLineEdit*>(f)->setCursorPosition(0);
         return true;
     }

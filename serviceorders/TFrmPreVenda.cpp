@@ -250,12 +250,12 @@ bool TFrmPreVenda::formKeyPress(QKeyEvent* event) {
         return false;
     case Qt::Key_F10:
         if (f == edcliente) {
-            orderpickers::open(orderpickers::kClients, this);
+            orderpickers::pick(orderpickers::kClients, this, {edcliente});
             return true;
         }
         if (itemField) {
             edservico->setFocus();
-            orderpickers::open(orderpickers::kServices, this);
+            orderpickers::pick(orderpickers::kServices, this, {edservico});
             edservico->setCursorPosition(0);
             return true;
         }

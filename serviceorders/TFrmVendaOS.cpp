@@ -171,7 +171,7 @@ void TFrmVendaOS::done(int result) {
 bool TFrmVendaOS::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && focusWidget() == edcliente) {
         // The registry does not write back here: the code is typed after.
-        orderpickers::open(orderpickers::kClients, this);
+        orderpickers::consult(orderpickers::kClients, this);
         return true;
     }
     return FormBase::formKeyPress(event);

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QPointer>
 #include <memory>
 
 namespace qv {
@@ -10,7 +9,7 @@ namespace {
 struct Entries {
     QHash<QString, WindowRegistry::Factory> windows;
     QHash<QString, WindowRegistry::Command> commands;
-    QHash<const QWidget*, QPointer<QWidget>> pickTargets;
+    QHash<const QWidget*, PickTarget> pickTargets;
 };
 Entries& entries() {
     static Entries e;
@@ -79,25 +78,26 @@ WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* pa
     return OpenResult::Opened;
 }
 
-void WindowRegistry::setPickTarget(QWidget* lookup, QWidget* opener) {
+void WindowRegistry::setPickTarget(QWidget* lookup, PickTarget target) {
     if (!lookup)
         return;
     auto& targets = entries().pickTargets;
     if (!targets.contains(lookup))
         QObject::connect(lookup, &QObject::destroyed,
                          [lookup] { entries().pickTargets.remove(lookup); });
-    targets.insert(lookup, QPointer<QWidget>(opener));
+    targets.insert(lookup, std::move(target));
 }
 
-QWidget* WindowRegistry::pickTarget(const QWidget* lookup) {
-    return entries().pickTargets.value(lookup).data();
+const PickTarget* WindowRegistry::pickTarget(const QWidget* lookup) {
+    const auto it = entries().pickTargets.constFind(lookup);
+    return it == entries().pickTargets.cend() ? nullptr : &*it;
 }
 
-int WindowRegistry::openLookup(const QString& className, QWidget* opener) {
+int WindowRegistry::openLookup(const QString& className, QWidget* opener, PickTarget target) {
     std::unique_ptr<QDialog> window(create(className, opener));
     if (!window)
         return -1;
-    setPickTarget(window.get(), opener);
+    setPickTarget(window.get(), std::move(target));
     return window->exec();
 }
 

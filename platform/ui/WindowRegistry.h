@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/PickTarget.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -11,7 +13,7 @@ namespace qv {
 
 // Window factories by class name, so that a window can open a window of a
 // folder it may not depend on (the main menu opening the receivables, a
-// picker writing into its caller). A window's own source file registers it
+// lookup writing into its opener). A window's own source file registers it
 // with QV_REGISTER_WINDOW; commands that are not windows (a reconnection,
 // an import) register under a name of their own.
 //
@@ -52,19 +54,17 @@ public:
     static OpenResult open(const QString& name, QWidget* parent, const QString& caption,
                            const QVariantMap& arguments = {});
 
-    // Lookups (F10 pickers). The window that opens a lookup registers itself
-    // as the target of the lookup's pick, so the picked value goes back to
-    // the window that asked for it and not to another one that happens to be
-    // open. The registration ends when the lookup window goes away.
-    static void setPickTarget(QWidget* lookup, QWidget* opener);
-    // The window registered for `lookup`, or null (none registered, or it
-    // is gone).
-    static QWidget* pickTarget(const QWidget* lookup);
-    // Creates the window of the class as a lookup of `opener`, registers the
-    // opener as its pick target, shows it modally and releases it, also when
-    // it ends by an error. The window's result; -1 when nothing is
-    // registered under the name.
-    static int openLookup(const QString& className, QWidget* opener);
+    // Lookups (F10 pickers). The window that opens a lookup hands it what
+    // the pick writes back into that window, so the picked value goes to the
+    // window that asked for it and not to another one that happens to be
+    // open. Creates the window of the class as a lookup of `opener`, shows it
+    // modally and releases it, also when it ends by an error. The window's
+    // result; -1 when nothing is registered under the name.
+    static int openLookup(const QString& className, QWidget* opener, PickTarget target);
+    // Gives `lookup` its target; it lasts while the lookup window lives.
+    static void setPickTarget(QWidget* lookup, PickTarget target);
+    // What a pick in `lookup` writes back, or null when it was opened plainly.
+    static const PickTarget* pickTarget(const QWidget* lookup);
 };
 
 } // namespace qv

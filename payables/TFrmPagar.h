@@ -161,6 +161,8 @@ protected:
 
 private:
     void buildEntryPage();
+    // The settlement bar and panel of the entry page; returns the bar.
+    QWidget* buildSettlementPanel(QWidget* page);
     void buildConsultPage();
     void SetEditMode();
     void SetBrowseMode();

@@ -1,4 +1,6 @@
 // The chart page of the receivables window.
+#include "receivables/TFrmReceber.h"
+
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
@@ -6,7 +8,6 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesPrintouts.h"
-#include "receivables/TFrmReceber.h"
 
 #include <QBarSeries>
 #include <QBarSet>

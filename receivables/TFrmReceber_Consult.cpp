@@ -1,5 +1,7 @@
 // The consult page of the receivables window: its filters, totals, list
 // and printouts.
+#include "receivables/TFrmReceber.h"
+
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
@@ -17,7 +19,6 @@
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesConsult.h"
 #include "receivables/ReceivablesPrintouts.h"
-#include "receivables/TFrmReceber.h"
 #include "receivables/TFrmReceberImp.h"
 #include "routines/AmountText.h"
 

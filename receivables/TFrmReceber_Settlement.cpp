@@ -1,4 +1,6 @@
 // The settlement bar and panel of the receivables window's entry page.
+#include "receivables/TFrmReceber.h"
+
 #include "data/PlanAccountRule.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "receivables/ReceivableSettlement.h"
-#include "receivables/TFrmReceber.h"
 #include "routines/AmountText.h"
 
 #include <QComboBox>

@@ -1,5 +1,7 @@
 // The entry page of the receivables window: its toolbar, the title panel,
 // loading a title from the list and moving through it.
+#include "receivables/TFrmReceber.h"
+
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesConsult.h"
-#include "receivables/TFrmReceber.h"
 #include "routines/AmountText.h"
 
 #include <QComboBox>

@@ -990,8 +990,7 @@ void TFrmCheckout::edTotalGeralEnter() {
         edclienteI->setText(edcliente->text());
         lbclienteI->setText(lbcliente->text());
         gbformapagto->show();
-        splitTotal_ = amountOrZero(edTotalGeral);
-        splitSum_ = 0.0;
+        parts_.startKinds(amountOrZero(edTotalGeral));
         cbformapgtoI->setFocus();
         return;
     }
@@ -1014,18 +1013,8 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
     gbformapagto->hide();
     PaymentEntry(*dm).clearCheques(lbvenda->text());
     gbcheque->show();
-    splitTotal_ = amountOrZero(edTotalGeral);
-    splitSum_ = 0.0;
-    instalments_ = instalments > 0 ? instalments : 1;
-    const PaymentEntry::Split s = PaymentEntry::split(splitTotal_, instalments_);
-    instalment_ = s.instalment;
-    chequeIndex_ = 1;
-    edvlrcheque->setText(FormatMoney(s.first()));
-    dueDate_ = PaymentEntry::firstDueDate(Clock::today());
-    mevencto->setText(dateText(dueDate_));
-    keptDay_ = dueDate_.day();
-    lbvencto->setText(QStringLiteral("Vencimento 01"));
-    lbvalor->setText(QStringLiteral("Valor 01"));
+    parts_.startCheques(amountOrZero(edTotalGeral), instalments, Clock::today());
+    showProposedCheque();
     for (QLineEdit* e : {edcheque, edbanco, edagencia, edcc})
         e->clear();
     if (agreement)
@@ -1034,10 +1023,18 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
         edbanco->setFocus();
 }
 
+void TFrmCheckout::showProposedCheque() {
+    const QString number = QStringLiteral("0") + QString::number(parts_.chequeNumber());
+    lbvencto->setText(QStringLiteral("Vencimento ") + number);
+    lbvalor->setText(QStringLiteral("Valor ") + number);
+    mevencto->setText(dateText(parts_.dueDate()));
+    edvlrcheque->setText(FormatMoney(parts_.proposal()));
+}
+
 void TFrmCheckout::mevenctoEnter() {
-    if (chequeIndex_ <= instalments_)
+    if (!parts_.allChequesTaken())
         return;
-    edvlrpago->setText(FormatMoney(splitSum_));
+    edvlrpago->setText(FormatMoney(parts_.sum()));
     edvlrpago->setFocus();
 }
 
@@ -1068,23 +1065,15 @@ void TFrmCheckout::edchequeExit() {
         return;
     }
     PaymentEntry(*dm).addCheque(lbvenda->text(), number, vencto, *valor);
-    splitSum_ = RoundHalfAway(splitSum_ + *valor, 2);
-    if (splitSum_ >= RoundHalfAway(splitTotal_, 2)) {
-        edvlrpago->setText(FormatMoney(splitSum_));
+    if (parts_.addCheque(*valor, edintervalo->text().toInt())) {
+        edvlrpago->setText(FormatMoney(parts_.sum()));
         edvlrpago->setFocus();
         return;
     }
     bool numeric = false;
     const qlonglong n = number.toLongLong(&numeric);
     edcheque->setText(numeric ? QString::number(n + 1) : QString());
-    dueDate_ = PaymentEntry::nextDueDate(dueDate_, edintervalo->text().toInt(), keptDay_);
-    mevencto->setText(dateText(dueDate_));
-    ++chequeIndex_;
-    lbvencto->setText(QStringLiteral("Vencimento 0") + QString::number(chequeIndex_));
-    lbvalor->setText(QStringLiteral("Valor 0") + QString::number(chequeIndex_));
-    // The later cheques are proposed at the instalment: the cents left over
-    // went on the first one.
-    edvlrcheque->setText(FormatMoney(instalment_));
+    showProposedCheque();
     mevencto->setFocus();
 }
 
@@ -1098,11 +1087,10 @@ void TFrmCheckout::DBGrid3DblClick() {
     dialogs::attempt([&] {
         cheques.moveTo(at.row());
         const QString number = cheques.fieldByName(QStringLiteral("cheque")).asString();
-        splitSum_ =
-            RoundHalfAway(splitSum_ - cheques.fieldByName(QStringLiteral("valor")).asFloat(), 2);
+        parts_.removeCheque(cheques.fieldByName(QStringLiteral("valor")).asFloat());
         mevencto->setText(dateText(cheques.fieldByName(QStringLiteral("vencto")).asDate()));
         edcheque->setText(number);
-        edvlrcheque->setText(FormatMoney(instalment_));
+        edvlrcheque->setText(FormatMoney(parts_.proposal()));
         PaymentEntry(*dm).removeCheque(lbvenda->text(), number);
         mevencto->setFocus();
     });
@@ -1148,17 +1136,16 @@ void TFrmCheckout::edvalorformaExit() {
         cbformapgtoI->setFocus();
         return;
     }
-    splitSum_ = RoundHalfAway(splitSum_ + *valor, 2);
-    if (RoundHalfAway(splitTotal_, 2) > splitSum_) {
+    if (!parts_.addKind(*valor)) {
         cbformapgtoI->setEditText(QString());
         edparcelasI->clear();
         edclienteI->clear();
         lbclienteI->clear();
-        edvalorforma->setText(FormatMoney(splitTotal_ - splitSum_));
+        edvalorforma->setText(FormatMoney(parts_.remainder()));
         cbformapgtoI->setFocus();
         return;
     }
-    edvlrpago->setText(FormatMoney(splitSum_));
+    edvlrpago->setText(FormatMoney(parts_.sum()));
     edvlrpago->setFocus();
 }
 

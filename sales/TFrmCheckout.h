@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "sales/PaymentEntry.h"
 #include "sales/SaleOpening.h"
 
 #include <QDate>
@@ -160,6 +161,8 @@ private:
     void hidePaymentPanel();
     bool paymentPanelOn() const;
     void openChequeGroup(const QString& kind, int instalments);
+    // The number, due date and value proposed for the cheque being entered.
+    void showProposedCheque();
     void rebuildItemList();
     // Opens another window of the counter by class name.
     void openWindow(const QString& className);
@@ -180,14 +183,8 @@ private:
     double saleTotal_ = 0.0;
     int productCode_ = 0;
     bool closing_ = false;
-    // Split of a payment into cheques or kinds.
-    double splitTotal_ = 0.0;
-    double splitSum_ = 0.0;
-    int instalments_ = 1;
-    double instalment_ = 0.0;
-    int chequeIndex_ = 1;
-    QDate dueDate_;
-    int keptDay_ = 1;
+    // A payment split into cheques or kinds.
+    PaymentEntry::Parts parts_;
 };
 
 } // namespace qv

@@ -29,7 +29,9 @@ class ReconnectStep;
 // The shop counter: opens a sale for a salesperson, takes the items by
 // barcode or code, shows the running list and total, cancels items, takes
 // the payment and reaches the other counter windows by key or pop-up menu.
-// The business steps live beside it (SaleOpening, SaleItems, PaymentEntry).
+// The business steps live beside it (SaleOpening, SaleItems, PaymentEntry,
+// SaleClosing); each panel has a file of its own (TFrmCheckout_Items,
+// _Cancel, _Payment, _Cheques, _Kinds).
 class TFrmCheckout : public FormBase {
     Q_OBJECT
 public:
@@ -155,6 +157,9 @@ private:
     void buildItemEntry();
     void buildCancelPanel();
     void buildPaymentPanel();
+    // The payment panel's cheque group and its group of several kinds.
+    void buildChequeGroup(QWidget* p);
+    void buildKindsGroup(QWidget* p);
     void buildPopupMenu();
     void showTradeName();
     void showPaymentPanel();

@@ -1,4 +1,5 @@
 #include "serviceorders/TFrmFechamentoOS.h"
+#include "books/CashReport.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
-#include "books/CashReport.h"
 #include "serviceorders/ServicesClosing.h"
 #include "serviceorders/ServicesClosingReport.h"
 #include "serviceorders/TFrmVendaOS.h"

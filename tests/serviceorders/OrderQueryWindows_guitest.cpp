@@ -1,9 +1,9 @@
 // The order query and the services closing windows driven offscreen by
 // their component names, on orders received through the real receipt.
+#include "books/CashReport.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
-#include "books/CashReport.h"
 #include "serviceorders/TFrmFechamentoOS.h"
 #include "serviceorders/TFrmVendaOS.h"
 #include "tests/serviceorders/PaidOrderFixture.h"

@@ -266,7 +266,7 @@ void TFrmCadProdutos::showCurrentRow() {
         return;
     // Only a manager sees the product's values; others get an empty page.
     dialogs::attempt([&] {
-        if (products().managesUsers(session().userName()))
+        if (products().managesUsers(session().accessUser()))
             LoadRecordFields();
         else
             ClearRecordFields();

@@ -5,6 +5,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/NamedLock.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -95,6 +96,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                     {supplier})
             .toString();
 
+    std::optional<NamedLock> remainderLock;
+    if (in.remainder && valor > paid)
+        remainderLock.emplace(dm_.ZConnection1,
+                              DocumentSplit::lockName(QStringLiteral("docpagar"), supplier));
     TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1

@@ -6,6 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/db/NamedLock.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -129,6 +130,10 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     const QString plan = plans.codeOf(in.planoconta);
     const QString interestPlan = plans.codeOf(in.planojuros);
 
+    std::optional<NamedLock> splitLock;
+    if (in.split && paid < liquido)
+        splitLock.emplace(dm_.ZConnection1,
+                          DocumentSplit::lockName(QStringLiteral("docreceber"), client));
     TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1

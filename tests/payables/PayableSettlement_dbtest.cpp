@@ -1,7 +1,12 @@
 // Paying payable titles, in full or in part, and cancelling a payment.
+#include "books/DocumentSplit.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PaymentAuthorization.h"
+#include "platform/db/NamedLock.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <optional>
 
 using namespace qv;
 
@@ -74,6 +79,41 @@ TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
                             "D|Vlr ref pagto FORNEC LTDA|60|-|3|2024-05-15|32101001")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(operacao, valor) FROM rastro")).toString(),
               QStringLiteral("B60"));
+}
+
+// "NF77" and "NF77/01" paid in part at once from two terminals: each
+// remainder gets its own number.
+TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
+    const int other = title(20, QStringLiteral("NF77/01"), QDate(2024, 6, 10), 70);
+    std::optional<NamedLock> holder;
+    holder.emplace(db->ZConnection1, DocumentSplit::lockName(QStringLiteral("docpagar"), 20));
+    QString numbers[2];
+    QString errors[2];
+    auto pay = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input(QStringLiteral("40,00"));
+            if (i == 1) {
+                in.cod = other;
+                in.title.doc = QStringLiteral("NF77/01");
+                in.title.valor = QStringLiteral("70,00");
+            }
+            in.remainder = true;
+            numbers[i] = PayableSettlement(own).settle(in).newDoc;
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaitingOnNamedLock(db->ZConnection1, pay, [&] { holder.reset(); }))
+        << "both payments should wait for the supplier's numbers";
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docpagar WHERE doc IN "
+                                   "('NF77/02', 'NF77/03')")),
+              2);
 }
 
 TEST_F(PayableSettlementTest, InterestRowAndSuffixNumbering) {

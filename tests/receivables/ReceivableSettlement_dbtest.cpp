@@ -1,6 +1,11 @@
 // Settling a title by hand, splitting a partial payment, cancelling.
+#include "books/DocumentSplit.h"
+#include "platform/db/NamedLock.h"
 #include "receivables/ReceivableSettlement.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <optional>
 
 using namespace qv;
 
@@ -122,6 +127,46 @@ TEST_F(ReceivableSettlementTest, PartialPaymentSplitsTheRest) {
     EXPECT_EQ(q.value(7).toString(), QStringLiteral("DP"));
     EXPECT_EQ(credits(),
               QStringList{QStringLiteral("Vlr ref rec por conta JOAO DA SILVA|60|31101001|237")});
+}
+
+// "4521" and "4521/01" settled in part at once, each from its own terminal:
+// both would take "4521/02" unless the second waits for the first's commit.
+TEST_F(ReceivableSettlementTest, TwoPartialSettlementsOfOneFamilyDrawTwoNumbers) {
+    const int other = title(10, QStringLiteral("4521/01"), QStringLiteral("DP"), kToday, 70);
+    std::optional<NamedLock> holder;
+    holder.emplace(db->ZConnection1, DocumentSplit::lockName(QStringLiteral("docreceber"), 10));
+
+    QString numbers[2];
+    QString errors[2];
+    auto settle = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            pinServerDate(own);
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input();
+            if (i == 1) {
+                in.cod = other;
+                in.doc = QStringLiteral("4521/01");
+                in.liquido = QStringLiteral("70,00");
+            }
+            in.valorpago = QStringLiteral("40,00");
+            in.juros.clear();
+            in.split = true;
+            numbers[i] = ReceivableSettlement(own).settle(in).newDoc;
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaitingOnNamedLock(db->ZConnection1, settle, [&] { holder.reset(); }))
+        << "both settlements should wait for the client's numbers";
+
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docreceber WHERE doc IN "
+                                   "('4521/02', '4521/03')")),
+              2);
 }
 
 TEST_F(ReceivableSettlementTest, AFailedSplitUndoesTheWholeConfirmation) {

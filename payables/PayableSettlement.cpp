@@ -23,6 +23,7 @@ const QString PayableSettlement::kMissingFields =
 const QString PayableSettlement::kUnknownAccount = QStringLiteral("Conta não Cadastrada");
 const QString PayableSettlement::kChangedElsewhere =
     QStringLiteral("Título alterado por outro usuário");
+const QString PayableSettlement::kInvalidAmount = QStringLiteral("Valor Inválido!");
 
 namespace {
 
@@ -47,6 +48,8 @@ QString PayableSettlement::message(Outcome outcome) {
         return kUnknownAccount;
     case Outcome::ChangedElsewhere:
         return kChangedElsewhere;
+    case Outcome::InvalidAmount:
+        return kInvalidAmount;
     case Outcome::Done:
         break;
     }
@@ -54,7 +57,8 @@ QString PayableSettlement::message(Outcome outcome) {
 }
 
 bool PayableSettlement::isPartial(const Input& in) {
-    return amountOr0(in.title.valor) > amountOr0(in.settlement.valorpago);
+    const double paid = amountOr0(in.settlement.valorpago);
+    return paid > 0 && amountOr0(in.title.valor) > paid;
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
@@ -83,6 +87,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
     const int supplier = wholeOrThrow(in.title.fornecedor);
     const QDate payment = dateOrThrow(s.pgto);
     const double paid = ParseAmountText(s.valorpago);
+    if (paid <= 0) {
+        result.outcome = Outcome::InvalidAmount;
+        return result;
+    }
     const double interest = amountOr0(s.juros);
     const double discount = amountOr0(s.desconto);
     const double valor = amountOr0(in.title.valor);

@@ -92,7 +92,8 @@ std::optional<QString> ReceivableSettlement::accountCode(const QString& descript
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {
-    return ParseAmountText(in.valorpago) < ParseAmountText(in.liquido);
+    const double paid = ParseAmountText(in.valorpago);
+    return paid > 0 && paid < ParseAmountText(in.liquido);
 }
 
 QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
@@ -116,6 +117,10 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     const QDate payment = fields::dateOrThrow(in.pgto);
     const int client = fields::wholeOrThrow(in.cliente);
     const double paid = ParseAmountText(in.valorpago);
+    if (paid <= 0) {
+        result.outcome = Outcome::InvalidAmount;
+        return result;
+    }
     const double liquido = ParseAmountText(in.liquido);
     const double fine = fields::amountOr0(in.multa);
     const double discount = fields::amountOr0(in.desconto);

@@ -207,6 +207,9 @@ void TFrmReceber::btconfirmarClick() {
             case ReceivableSettlement::Outcome::ChangedElsewhere:
                 dialogs::error(QStringLiteral("Título alterado por outro usuário"));
                 break;
+            case ReceivableSettlement::Outcome::InvalidAmount:
+                dialogs::inform(QStringLiteral("Valor Inválido!"));
+                break;
             default:
                 if (!r.newDoc.isEmpty()) {
                     loadTitle(in.cod);

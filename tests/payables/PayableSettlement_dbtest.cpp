@@ -157,6 +157,20 @@ TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
+    // An amount paid of zero or less is no payment.
+    for (const char* paid : {"-10,00", "0,00"}) {
+        auto negative = input(QString::fromLatin1(paid));
+        negative.remainder = true;
+        EXPECT_FALSE(PayableSettlement::isPartial(negative)) << paid;
+        EXPECT_EQ(s.settle(negative).outcome, PayableSettlement::Outcome::InvalidAmount) << paid;
+    }
+    EXPECT_EQ(PayableSettlement::message(PayableSettlement::Outcome::InvalidAmount),
+              QStringLiteral("Valor Inválido!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
     // Settled twice from two windows: the second changes nothing.
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
     EXPECT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome,

@@ -203,6 +203,16 @@ TEST_F(ReceivableSettlementTest, RefusalsWriteNothing) {
     in = input();
     in.desconto = QStringLiteral("abc");
     EXPECT_ANY_THROW(s.settle(in));
+    // An amount paid of zero or less is no payment, in part or whole.
+    for (const char* paid : {"-10,00", "0,00"}) {
+        in = input();
+        in.valorpago = QString::fromLatin1(paid);
+        in.split = true;
+        EXPECT_FALSE(ReceivableSettlement::isPartial(in)) << paid;
+        EXPECT_EQ(s.settle(in).outcome, ReceivableSettlement::Outcome::InvalidAmount) << paid;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
 }

@@ -1,6 +1,8 @@
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -80,4 +82,18 @@ TEST_F(TdmTest, SharedDatasetsShowTheirColumnsInTheirOwnFormats) {
                   QString::fromUtf8(shown))
             << column;
     dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
+}
+
+// The tests' account reaches the databases the tests make and nothing else:
+// neither the shop's database nor a database of another name.
+TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
+    QSqlQuery grants = dm.ZConnection1.run(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()"));
+    while (grants.next()) {
+        const QString grant = grants.value(0).toString();
+        EXPECT_FALSE(grant.contains(QLatin1String("ALL PRIVILEGES ON *.*")) ||
+                     grant.contains(QLatin1String("GRANT OPTION")))
+            << grant.toStdString();
+    }
+    EXPECT_THROW(dm.ZConnection1.run(QStringLiteral("CREATE DATABASE qvother_not_for_tests")),
+                 DatabaseError);
 }

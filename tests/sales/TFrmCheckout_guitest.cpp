@@ -435,6 +435,13 @@ TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
     EXPECT_TRUE(w->saleOpen());
     key(w->edcodbarra, Qt::Key_F12);
     EXPECT_TRUE(w->P_formapagto->isVisible());
+
+    // The kind kept from before is selected: a shortcut typed replaces it.
+    ASSERT_EQ(focus(), w->cbformapgto);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("CC - CARTAO CREDITO"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    key(w->cbformapgto, Qt::Key_Return);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
 }
 
 TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {

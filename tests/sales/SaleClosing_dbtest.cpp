@@ -305,6 +305,21 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
                            QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
 }
 
+// A card kind paid by a client without days of its own: the instalments
+// fall a kind's days apart, not all on one day.
+TEST_F(SaleClosingTest, SeveralKindsInstalmentsOfAClientWithoutDays) {
+    const QString vendaI = sale({{101, 3, 10}, {103, 2, 30}}, QDate(2025, 3, 11));
+    PaymentEntry entry(*db);
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("CC"), 3, 9, 60));
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("AV"), 1, 9, 30));
+    SaleClosing(*db).FinalizarVenda(request(vendaI, QStringLiteral("VF - VARIAS FORMAS"), 90));
+    EXPECT_EQ(rows(QStringLiteral("SELECT cliente, doc, vencto, valor, liquido FROM docreceber "
+                                  "ORDER BY doc")),
+              (QStringList{QStringLiteral("9|005-000563-1|2025-04-10|20|20"),
+                           QStringLiteral("9|005-000563-2|2025-05-10|20|20"),
+                           QStringLiteral("9|005-000563-3|2025-06-09|20|20")}));
+}
+
 TEST_F(SaleClosingTest, FailureLeavesTheSaleOpenAndNothingWritten) {
     const QString vendaI = sale({{101, 1, 10}, {102, 1, 20}, {103, 1, 30}});
     run(QStringLiteral("CREATE TRIGGER fail_second_product BEFORE INSERT ON movestoque FOR EACH "

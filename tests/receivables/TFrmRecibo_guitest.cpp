@@ -71,6 +71,15 @@ TEST_F(ReceiptWindowTest, EntradaNumbersBooksAndPrintsTwoCopies) {
         if (e.element == QLatin1String("qrmemo1"))
             joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + e.text;
     EXPECT_EQ(joined.simplified(), text.simplified());
+
+    // The receipt is booked once: the fields clear and "Confirmar" again
+    // books nothing more.
+    EXPECT_TRUE(w->edvalor->text().isEmpty());
+    EXPECT_TRUE(w->edsacado->text().isEmpty());
+    w->btgravar->click();
+    EXPECT_EQ(receiptNumber(), 42);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(reports.shown().size(), 1u);
 }
 
 TEST_F(ReceiptWindowTest, AnAmountOutOfRangeUsesNoNumberAndWritesNothing) {

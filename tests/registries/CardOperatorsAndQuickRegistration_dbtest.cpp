@@ -7,6 +7,7 @@
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,6 +32,26 @@ public:
 namespace {
 
 using CardOperatorsTest = qv::test::RegistryFixture;
+
+// Typed with the keyboard alone: Enter goes from the card's name to the fee
+// and the days, so "Confirmar" finds all three.
+TEST_F(CardOperatorsTest, EnterGoesThroughNameFeeAndDays) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientesCartao w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.ednome->setFocus();
+    QTest::keyClicks(w.ednome, QStringLiteral("ELO DEBITO"));
+    QTest::keyClick(w.ednome, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.edtaxa);
+    QTest::keyClicks(w.edtaxa, QStringLiteral("2"));
+    QTest::keyClick(w.edtaxa, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.eddias);
+    QTest::keyClicks(w.eddias, QStringLiteral("1"));
+    w.btgravar->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(nome, '/', perc, '/', dias) FROM clientes"))
+                  .toString(),
+              QStringLiteral("ELO DEBITO/2/1"));
+}
 
 TEST_F(CardOperatorsTest, NewOperatorIsAuditedOnlyWhenItPosts) {
     ScriptedDialogs dialogs;

@@ -476,13 +476,17 @@ void TFrmRegistryFrame::btexcluirClick() {
             dialogs::warn(settings_.guardMessage);
             return;
         }
-        if (dialogs::message(QStringLiteral("Deseja excluir o registro?"),
-                             QStringLiteral("Quorvin"), DialogIcon::Question,
-                             DialogButtons::YesNoCancel, DialogResult::Yes) != DialogResult::Yes)
-            return;
-        records_->remove(code.toInt(), deletionHistory());
-        ClearRecordFields();
+        DeleteCurrentRecord();
     });
+}
+
+void TFrmRegistryFrame::DeleteCurrentRecord() {
+    if (dialogs::message(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Quorvin"),
+                         DialogIcon::Question, DialogButtons::YesNoCancel,
+                         DialogResult::Yes) != DialogResult::Yes)
+        return;
+    records_->remove(shownCode().toInt(), deletionHistory());
+    ClearRecordFields();
 }
 
 void TFrmRegistryFrame::btcancelarClick() {

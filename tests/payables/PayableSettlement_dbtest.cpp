@@ -171,10 +171,14 @@ TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
-    // Settled twice from two windows: the second changes nothing.
+    // Settled twice from two windows, the second with other values (the
+    // same ones would change nothing even unguarded): the second is refused.
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
-    EXPECT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome,
+    EXPECT_EQ(s.settle(input(QStringLiteral("90,00"))).outcome,
               PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valorpago FROM docpagar WHERE cod = ?"), {cod}).toDouble(),
+        100.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
 }
 
@@ -202,7 +206,12 @@ TEST_F(PayableSettlementTest, CancellationBooksReversal) {
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("MATERIAL"));
     EXPECT_EQ(ledger().last(),
               QStringLiteral("E|Vlr ref cancel. da baixa FORNEC LTDA|-|100|3|2024-05-15|32101001"));
+    // Cancelled again from another window while the open title carries a
+    // note of its own: refused, and the note stays.
+    run(QStringLiteral("UPDATE docpagar SET obsI = 'RENEGOCIAR' WHERE cod = ?"), {cod});
     EXPECT_EQ(s.cancel(c).outcome, PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obsI FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("RENEGOCIAR"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 2);
 }
 

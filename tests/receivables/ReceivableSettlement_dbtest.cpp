@@ -83,9 +83,15 @@ TEST_F(ReceivableSettlementTest, InterestCollectedOnItsOwnPlan) {
                   .toString(),
               QStringLiteral("ADMIN|2024-05-20"));
 
-    // Settling it again (another window that loaded it before): nothing more.
+    // Settled again from another window that loaded it before, with other
+    // values (the same ones would change nothing even unguarded): refused.
+    in.valorpago = QStringLiteral("90,00");
+    in.pgto = QStringLiteral("21/05/2024");
     EXPECT_EQ(ReceivableSettlement(*db).settle(in).outcome,
               ReceivableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valorpago FROM docreceber WHERE cod = ?"), {cod}).toDouble(),
+        103.0);
     EXPECT_EQ(credits().size(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
@@ -270,8 +276,13 @@ TEST_F(ReceivableSettlementTest, Cancellation) {
                                     "'C'"))
                   .toString(),
               QStringLiteral("103|ERRO"));
+    // Cancelled again from another window while the open title carries a
+    // note of its own: refused, and the note stays.
+    run(QStringLiteral("UPDATE docreceber SET obsI = 'RENEGOCIAR' WHERE cod = ?"), {cod});
     EXPECT_EQ(ReceivableSettlement(*db).cancel(c, QStringLiteral("ADMIN")).outcome,
               ReceivableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obsI FROM docreceber WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("RENEGOCIAR"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'D'")), 1);
 }
 

@@ -53,6 +53,25 @@ TEST_F(CardOperatorsTest, EnterGoesThroughNameFeeAndDays) {
               QStringLiteral("ELO DEBITO/2/1"));
 }
 
+// The operator's row and its audit row go together: an audit row the server
+// refuses takes the new operator back with it.
+TEST_F(CardOperatorsTest, ARefusedAuditRowLeavesNoOperator) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientesCartao w;
+    ASSERT_TRUE(qv::test::activate(w));
+    run(QStringLiteral("CREATE TRIGGER rastro_refused BEFORE INSERT ON rastro FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    w.ednome->setText(QStringLiteral("VISA CREDITO"));
+    w.edtaxa->setText(QStringLiteral("3,50"));
+    w.eddias->setText(QStringLiteral("30"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->click();
+    run(QStringLiteral("DROP TRIGGER rastro_refused"));
+    EXPECT_EQ(dialogs.texts().size(), 1) << "the server's refusal";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), 0);
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("VISA CREDITO")) << "kept to try again";
+}
+
 TEST_F(CardOperatorsTest, NewOperatorIsAuditedOnlyWhenItPosts) {
     ScriptedDialogs dialogs;
     TFrmCadClientesCartao w;

@@ -61,6 +61,8 @@ TEST_F(ClientListingTest, AnalyticListAppliesEveryFilledCondition) {
         {"persons, month", f(T::Fisica, "", "", {}, 3), {"ANA", "DORA"}},
         {"companies, city", f(T::Juridica, "SAO LUIS", "", {}, {}), {"CASA LTDA"}},
         {"district and seller", f(T::Geral, "", "CENTRO", 7, {}), {"ANA", "CASA LTDA", "DORA"}},
+        // Neither condition alone gives this: COHAB is BETO's, seller 7 is not.
+        {"district and another's seller", f(T::Geral, "", "COHAB", 7, {}), {}},
         {"all three, persons", f(T::Fisica, "SAO LUIS", "CENTRO", 7, {}), {"ANA"}},
         {"all and month", f(T::Geral, "SAO LUIS", "CENTRO", 7, 7), {}},
     };

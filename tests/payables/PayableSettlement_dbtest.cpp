@@ -106,8 +106,9 @@ TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
             errors[i] = QString::fromUtf8(e.what());
         }
     };
-    EXPECT_TRUE(test::runTwoWaitingOnNamedLock(db->ZConnection1, pay, [&] { holder.reset(); }))
-        << "both payments should wait for the supplier's numbers";
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::NamedLock, pay, [&] {
+        holder.reset();
+    })) << "both payments should wait for the supplier's numbers";
     ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
     ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
     EXPECT_NE(numbers[0], numbers[1]);

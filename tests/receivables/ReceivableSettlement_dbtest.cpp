@@ -164,8 +164,9 @@ TEST_F(ReceivableSettlementTest, TwoPartialSettlementsOfOneFamilyDrawTwoNumbers)
             errors[i] = QString::fromUtf8(e.what());
         }
     };
-    EXPECT_TRUE(test::runTwoWaitingOnNamedLock(db->ZConnection1, settle, [&] { holder.reset(); }))
-        << "both settlements should wait for the client's numbers";
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::NamedLock, settle, [&] {
+        holder.reset();
+    })) << "both settlements should wait for the client's numbers";
 
     ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
     ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();

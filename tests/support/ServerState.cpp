@@ -46,9 +46,9 @@ bool waitForNamedLockWaits(Connection& watcher,
                    sessions, gaveUp);
 }
 
-bool runTwoWaitingOnNamedLock(Connection& watcher,
-                              const std::function<void(int, std::atomic<qlonglong>&)>& step,
-                              const std::function<void()>& release) {
+bool runTwoWaiting(Connection& watcher, WaitOn lock,
+                   const std::function<void(int, std::atomic<qlonglong>&)>& step,
+                   const std::function<void()>& release) {
     std::atomic<qlonglong> sessions[2] = {0, 0};
     std::atomic<bool> finished{false};
     auto run = [&](int i) {
@@ -57,7 +57,10 @@ bool runTwoWaitingOnNamedLock(Connection& watcher,
     };
     std::thread first(run, 0);
     std::thread second(run, 1);
-    const bool waited = waitForNamedLockWaits(watcher, {&sessions[0], &sessions[1]}, &finished);
+    const bool waited =
+        lock == WaitOn::NamedLock
+            ? waitForNamedLockWaits(watcher, {&sessions[0], &sessions[1]}, &finished)
+            : waitForLockWaits(watcher, {&sessions[0], &sessions[1]}, &finished);
     release();
     first.join();
     second.join();

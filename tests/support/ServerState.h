@@ -23,12 +23,14 @@ bool waitForNamedLockWaits(Connection& watcher,
                            std::initializer_list<const std::atomic<qlonglong>*> sessions,
                            const std::atomic<bool>* gaveUp = nullptr);
 
+enum class WaitOn { RowLock, NamedLock };
+
 // Runs `step(0, id)` and `step(1, id)` on two threads (each opens its own
-// session and stores its connection id in `id`); once both wait on a named
-// lock, or one has finished without waiting, calls `release`, then joins
-// them. True when both waited.
-bool runTwoWaitingOnNamedLock(Connection& watcher,
-                              const std::function<void(int, std::atomic<qlonglong>&)>& step,
-                              const std::function<void()>& release);
+// session and stores its connection id in `id`); once both wait on the kind
+// of lock given, or one has finished without waiting, calls `release`, then
+// joins them. True when both waited.
+bool runTwoWaiting(Connection& watcher, WaitOn lock,
+                   const std::function<void(int, std::atomic<qlonglong>&)>& step,
+                   const std::function<void()>& release);
 
 } // namespace qv::test

@@ -305,6 +305,25 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
                            QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
 }
 
+// A salesperson with a four-digit code: the sale's exits, the bonus exit
+// included, carry the whole code.
+TEST_F(SaleClosingTest, BonusExitsCarryAFourDigitSalesperson) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
+                       "(1234, 'F', 'BRUNO LIMA', 'BRUNO', 0)"));
+    const QString vendaI = SaleOpening(*db).IniciarVenda({{1234, QStringLiteral("BRUNO")},
+                                                          QDate(2025, 3, 5),
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("1 - X")});
+    SaleItems(*db).IncluirItemVenda(vendaI, 1, 101, 1, 10);
+    SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 10);
+    r.operador = QStringLiteral("BRUNO");
+    r.vendedor = 1234;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT TipoMov, produto, vendedor FROM movestoque ORDER BY "
+                                  "TipoMov")),
+              (QStringList{QStringLiteral("SB|900|1234"), QStringLiteral("SV|101|1234")}));
+}
+
 // A card kind paid by a client without days of its own: the instalments
 // fall a kind's days apart, not all on one day.
 TEST_F(SaleClosingTest, SeveralKindsInstalmentsOfAClientWithoutDays) {

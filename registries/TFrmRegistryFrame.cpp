@@ -181,6 +181,8 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     onExit(edpesquisa, [this] { edpesquisaExit(); });
+    // Enter after a search goes to the rows it listed, not to "Sair".
+    setTabOrder(edpesquisa, DBGrid1);
     resize(860, 560);
 }
 

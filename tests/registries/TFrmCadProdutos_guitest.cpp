@@ -118,6 +118,15 @@ TEST_F(ProductWindowTest, EnterReachesEveryFieldOfTheRecord) {
                            "edvenda", "edncm", "Edreferencia"}));
 }
 
+TEST_F(ProductWindowTest, EnterInTheSearchGoesToTheListedRows) {
+    addProduct(QStringLiteral("LENTE CR39"));
+    TFrmCadProdutos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.edpesquisa->setText(QStringLiteral("LENTE"));
+    EXPECT_EQ(qv::test::enterPath(w.edpesquisa, 1), QStringList{"DBGrid1"});
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+}
+
 TEST_F(ProductWindowTest, InsertThenChangeWithTheirAuditRows) {
     run(QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LENTES SA')"));
     const QString supplier = scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();

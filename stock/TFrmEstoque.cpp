@@ -89,8 +89,10 @@ TFrmEstoque::TFrmEstoque(QWidget* parent)
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->verticalHeader()->hide();
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
     DBGrid2->setMinimumHeight(220);
+    const int widths[] = {110, 80, 40, 40, 60, 260, 45, 60, 80, 90, 35, 35};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        DBGrid2->setColumnWidth(c, widths[c]);
     connect(DBGrid2, &QTableView::clicked, this, [this] {
         if (clickLoads_)
             LoadStockDocument();

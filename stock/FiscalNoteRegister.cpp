@@ -9,8 +9,8 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
 #include "routines/FieldTexts.h"
-#include "routines/TypedCode.h"
 #include "stock/FiscalNoteCascade.h"
+#include "stock/PartyNames.h"
 
 #include <QSqlQuery>
 
@@ -126,16 +126,9 @@ std::optional<FiscalNoteKey> FiscalNoteRegister::keyOf(Query& q) {
 }
 
 std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, const QString& code) {
-    const std::optional<int> c = ParseTypedCode(code);
-    if (!c)
-        return std::nullopt;
-    const QVariant name = dm_.ZConnection1.scalar(
-        isEntry(letter) ? QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1")
-                        : QStringLiteral("SELECT nome FROM clientes WHERE codigo = ? LIMIT 1"),
-        {*c});
-    if (!name.isValid())
-        return std::nullopt;
-    return name.toString();
+    return PartyNames::of(dm_.ZConnection1,
+                          isEntry(letter) ? PartyNames::Kind::Supplier : PartyNames::Kind::Client,
+                          code);
 }
 
 std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {

@@ -11,6 +11,7 @@
 #include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
+#include "stock/PartyNames.h"
 
 #include <QSqlQuery>
 
@@ -79,17 +80,10 @@ bool StockEntry::counterpartIsClient(const QString& typeText) {
 }
 
 std::optional<QString> StockEntry::counterpartName(const QString& typeText, const QString& code) {
-    const std::optional<int> c = ParseTypedCode(code);
-    if (!c)
-        return std::nullopt;
-    const QVariant name = dm_.ZConnection1.scalar(
-        counterpartIsClient(typeText)
-            ? QStringLiteral("SELECT nome FROM clientes WHERE codigo = ? LIMIT 1")
-            : QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1"),
-        {*c});
-    if (!name.isValid())
-        return std::nullopt;
-    return name.toString();
+    return PartyNames::of(dm_.ZConnection1,
+                          counterpartIsClient(typeText) ? PartyNames::Kind::Client
+                                                        : PartyNames::Kind::Supplier,
+                          code);
 }
 
 QString StockEntry::counterpartMissing(const QString& typeText) {

@@ -4,6 +4,7 @@
 #include "platform/db/LikePattern.h"
 #include "platform/db/Query.h"
 #include "platform/locale/NumberFormat.h"
+#include "stock/PartyNames.h"
 
 namespace qv {
 
@@ -105,12 +106,12 @@ std::optional<LoadedMovement> StockMovementList::current() {
     const QChar direction = CodeSets::movementDirection(m.tipoMov);
     if (direction == QLatin1Char(codes::DirectionOut) ||
         direction == QLatin1Char(codes::DirectionIn)) {
-        const QVariant name = dm_.ZConnection1.scalar(
-            direction == QLatin1Char(codes::DirectionOut)
-                ? QStringLiteral("SELECT nome FROM clientes WHERE codigo = ? LIMIT 1")
-                : QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1"),
-            {m.favorecido});
-        m.favorecidoNome = name.toString();
+        m.favorecidoNome = PartyNames::of(dm_.ZConnection1,
+                                          direction == QLatin1Char(codes::DirectionOut)
+                                              ? PartyNames::Kind::Client
+                                              : PartyNames::Kind::Supplier,
+                                          m.favorecido)
+                               .value_or(QString());
     }
     return m;
 }

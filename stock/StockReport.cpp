@@ -3,6 +3,8 @@
 #include "data/CodeSets.h"
 #include "platform/report/ReportContext.h"
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -29,6 +31,34 @@ void columns(ReportBand& heads, ReportBand& row, std::initializer_list<Column> c
         }
     }
     heads.line({0, 6.5}, {width, 6.5});
+}
+
+// Where a sum prints: its column and place.
+struct SumAt {
+    const char* field;
+    double x, w;
+};
+
+// A line of totals: the caption, then the sums of the quantity (when given)
+// and of the value under their columns, named `prefix` + "Qtd" / "Valor".
+void sums(ReportBand& band, double y, const QString& caption, double captionX,
+          std::optional<SumAt> qty, SumAt value, const QString& prefix) {
+    const auto right = Qt::AlignRight | Qt::AlignTop;
+    band.label(caption, {captionX, y, 40, 5}).bold();
+    if (qty)
+        band.sum(QLatin1String(qty->field), {qty->x, y, qty->w, 5})
+            .align(right)
+            .name(prefix + QStringLiteral("Qtd"));
+    band.sum(QLatin1String(value.field), {value.x, y, value.w, 5})
+        .mask(DisplayMask::money())
+        .align(right)
+        .name(prefix + QStringLiteral("Valor"));
+}
+
+// The report's summary: a rule, then its totals.
+ReportBand& summaryRule(ReportBand& band, double width) {
+    band.line({0, 0.5}, {width, 0.5});
+    return band;
 }
 
 } // namespace
@@ -94,15 +124,8 @@ void StockReport::products(const QString& title, const CompanyHeading& shop) {
              {"Total", "VlrTotal", 159, 18, true, true},
              {"Tipo", "TipoMov", 179, 9, false, false}},
             width);
-    auto& total = summary(8);
-    total.line({0, 0.5}, {width, 0.5});
-    total.label(QStringLiteral("Total Geral . . . :"), {98, 2, 40, 5}).bold();
-    const auto right = Qt::AlignRight | Qt::AlignTop;
-    total.sum(QStringLiteral("qtd"), {146, 2, 12, 5}).align(right).name(QStringLiteral("totalQtd"));
-    total.sum(QStringLiteral("VlrTotal"), {159, 2, 18, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("totalValor"));
+    sums(summaryRule(summary(8), width), 2, QStringLiteral("Total Geral . . . :"), 98,
+         SumAt{"qtd", 146, 12}, {"VlrTotal", 159, 18}, QStringLiteral("total"));
     footer(width, QStringLiteral("QUORVIN"));
 }
 
@@ -126,15 +149,8 @@ void StockReport::counterparts(const QString& title, const CompanyHeading& shop,
             width);
     heads.label(QStringLiteral("Favorecido"), {221, 1, width - 221, 5}).bold();
     row.label(name, {221, 0, width - 221, 5}).name(QStringLiteral("favorecido"));
-    auto& total = summary(8);
-    total.line({0, 0.5}, {width, 0.5});
-    total.label(QStringLiteral("Total . . . :"), {103, 2, 40, 5}).bold();
-    const auto right = Qt::AlignRight | Qt::AlignTop;
-    total.sum(QStringLiteral("qtd"), {161, 2, 14, 5}).align(right).name(QStringLiteral("totalQtd"));
-    total.sum(QStringLiteral("VlrTotal"), {197, 2, 22, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("totalValor"));
+    sums(summaryRule(summary(8), width), 2, QStringLiteral("Total . . . :"), 103,
+         SumAt{"qtd", 161, 14}, {"VlrTotal", 197, 22}, QStringLiteral("total"));
     footer(width, QStringLiteral("QUORVIN"));
 }
 
@@ -143,7 +159,6 @@ void StockReport::byType(const QString& title, const CompanyHeading& shop) {
     const double width = page().contentWidth();
     ShopHeadingLayout::page(pageHeader(26), shop, title, QString(), width);
     auto& heads = columnHeader(7);
-    const auto right = Qt::AlignRight | Qt::AlignTop;
     auto& group = groupHeader(7, QStringLiteral("TipoMov"));
     group.label(QStringLiteral("Tipo do Movimento:"), {0, 1, 32, 5}).bold();
     group
@@ -168,20 +183,10 @@ void StockReport::byType(const QString& title, const CompanyHeading& shop) {
              {"Documento", "documento", 153, 28, false, false},
              {"DE", "local", 183, 8, false, false}},
             width);
-    auto& sub = groupFooter(group, 7);
-    sub.label(QStringLiteral("Sub-Total"), {16, 1, 40, 5}).bold();
-    sub.sum(QStringLiteral("qtd"), {73, 1, 12, 5}).align(right).name(QStringLiteral("subQtd"));
-    sub.sum(QStringLiteral("VlrTotal"), {97, 1, 18, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("subValor"));
-    auto& total = summary(8);
-    total.line({0, 0.5}, {width, 0.5});
-    total.label(QStringLiteral("Total Geral"), {16, 2, 40, 5}).bold();
-    total.sum(QStringLiteral("VlrTotal"), {97, 2, 18, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("totalValor"));
+    sums(groupFooter(group, 7), 1, QStringLiteral("Sub-Total"), 16, SumAt{"qtd", 73, 12},
+         {"VlrTotal", 97, 18}, QStringLiteral("sub"));
+    sums(summaryRule(summary(8), width), 2, QStringLiteral("Total Geral"), 16, std::nullopt,
+         {"VlrTotal", 97, 18}, QStringLiteral("total"));
     footer(width, QStringLiteral("Quorvin"));
 }
 
@@ -190,7 +195,6 @@ void StockReport::bySalesperson(const QString& title, const CompanyHeading& shop
     const double width = page().contentWidth();
     ShopHeadingLayout::page(pageHeader(26), shop, title, QString(), width);
     auto& heads = columnHeader(7);
-    const auto right = Qt::AlignRight | Qt::AlignTop;
     auto& group = groupHeader(7, QStringLiteral("nome"));
     group.label(QStringLiteral("Vendedor:"), {0, 1, 20, 5}).bold();
     group.field(QStringLiteral("nome"), {21, 1, 100, 5}).bold().name(QStringLiteral("vendedor"));
@@ -202,20 +206,10 @@ void StockReport::bySalesperson(const QString& title, const CompanyHeading& shop
              {"QTD", "qtd", 120, 20, false, true},
              {"Total", "Total", 142, 30, true, true}},
             width);
-    auto& sub = groupFooter(group, 7);
-    sub.label(QStringLiteral("Sub-Total"), {16, 1, 40, 5}).bold();
-    sub.sum(QStringLiteral("qtd"), {120, 1, 20, 5}).align(right).name(QStringLiteral("subQtd"));
-    sub.sum(QStringLiteral("Total"), {142, 1, 30, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("subValor"));
-    auto& total = summary(8);
-    total.line({0, 0.5}, {width, 0.5});
-    total.label(QStringLiteral("Total Geral"), {16, 2, 40, 5}).bold();
-    total.sum(QStringLiteral("Total"), {142, 2, 30, 5})
-        .mask(DisplayMask::money())
-        .align(right)
-        .name(QStringLiteral("totalValor"));
+    sums(groupFooter(group, 7), 1, QStringLiteral("Sub-Total"), 16, SumAt{"qtd", 120, 20},
+         {"Total", 142, 30}, QStringLiteral("sub"));
+    sums(summaryRule(summary(8), width), 2, QStringLiteral("Total Geral"), 16, std::nullopt,
+         {"Total", 142, 30}, QStringLiteral("total"));
     footer(width, QStringLiteral("QUORVIN"));
 }
 

@@ -10,7 +10,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/TypedCode.h"
+#include "stock/PartyNames.h"
 #include "stock/StockReport.h"
 #include "stock/StockReportQuery.h"
 
@@ -157,16 +157,10 @@ void TFrmEstoqueRel::edclienteExit() {
         return;
     }
     const bool client = rbcliente->isChecked();
-    const std::optional<int> code = ParseTypedCode(edcliente->text());
-    const QVariant name =
-        code
-            ? dm->ZConnection1.scalar(
-                  client ? QStringLiteral("SELECT nome FROM clientes WHERE codigo = ? LIMIT 1")
-                         : QStringLiteral("SELECT nome FROM fornecedores WHERE codigo = ? LIMIT 1"),
-                  {*code})
-            : QVariant();
-    if (name.isValid()) {
-        lbfavorecido->setText(name.toString());
+    if (const auto name = PartyNames::of(
+            dm->ZConnection1, client ? PartyNames::Kind::Client : PartyNames::Kind::Supplier,
+            edcliente->text())) {
+        lbfavorecido->setText(*name);
         return;
     }
     dialogs::inform(client ? QStringLiteral("Cliente não Localizado")
@@ -179,13 +173,8 @@ void TFrmEstoqueRel::edprodutoExit() {
         lbproduto->clear();
         return;
     }
-    const std::optional<int> code = ParseTypedCode(edproduto->text());
-    const QVariant name =
-        code ? dm->ZConnection1.scalar(
-                   QStringLiteral("SELECT nome FROM produtos WHERE codigo = ? LIMIT 1"), {*code})
-             : QVariant();
-    if (name.isValid()) {
-        lbproduto->setText(name.toString());
+    if (const auto name = PartyNames::product(dm->ZConnection1, edproduto->text())) {
+        lbproduto->setText(*name);
         return;
     }
     dialogs::inform(QStringLiteral("Produto não Localizado"));

@@ -130,6 +130,7 @@ TEST_F(FiscalNoteRegisterTest, DeletingNote12LeavesNote123AndItsTitles) {
 
 TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
     note(QStringLiteral("7"), QStringLiteral("S"), 12);
+    movement(QStringLiteral("7"), QStringLiteral("EC"), 7, 5, 12); // items enter, even here
     payable(QStringLiteral("7-1"));
     run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
                        "VALUES (12, 'FD', 'A', '7-1', '2024-03-01', '2024-04-01', 10), "
@@ -139,6 +140,7 @@ TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nf) FROM docreceber")).toString(),
               QStringLiteral("77"));
     EXPECT_EQ(payables(), QStringList{QStringLiteral("7-1")});
+    EXPECT_DOUBLE_EQ(stock(7), 5) << "the item's own entry is taken out again";
 }
 
 TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellation) {

@@ -85,6 +85,7 @@ protected:
                            "5)"));
     }
     void TearDown() override {
+        run(QStringLiteral("DROP TRIGGER IF EXISTS falha_nf"));
         SetDataFolder(QString());
         StockFixture::TearDown();
     }
@@ -225,6 +226,15 @@ TEST_F(SupplierNfeImportTest, FilesThatCannotBeImportedWriteNothing) {
     EXPECT_EQ(import(zero), QStringLiteral("Quantidade inválida no produto: LENTE NOVA"));
     EXPECT_EQ(import(folder.filePath(QStringLiteral("falta.xml"))).left(22),
               QStringLiteral("Erro ao carregar XML: "));
+    EXPECT_EQ(written(), before);
+
+    // A statement refused at the note leaves nothing of the file behind.
+    const QString good = write(QStringLiteral("boa.xml"),
+                               invoiceXml(QStringLiteral("10"), {{"LENTE NOVA", "1", "75.00"}}));
+    run(QStringLiteral("CREATE TRIGGER falha_nf BEFORE INSERT ON nf FOR EACH ROW SIGNAL SQLSTATE "
+                       "'45000' SET MESSAGE_TEXT = 'falha'"));
+    EXPECT_ANY_THROW(import(good));
+    run(QStringLiteral("DROP TRIGGER falha_nf"));
     EXPECT_EQ(written(), before);
 }
 

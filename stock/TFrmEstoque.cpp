@@ -1,5 +1,6 @@
 #include "stock/TFrmEstoque.h"
 #include "data/CodeSets.h"
+#include "data/HandOffArguments.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
@@ -48,10 +49,6 @@ QString formatted(const QString& picture, const QString& text) {
 }
 
 } // namespace
-
-QString TFrmEstoque::nfeCommand() {
-    return QStringLiteral("TFrmEstoque.btnfClick");
-}
 
 TFrmEstoque::TFrmEstoque(QWidget* parent)
     : FormBase(parent),
@@ -439,6 +436,13 @@ void TFrmEstoque::move(void (Query::*step)()) {
     LoadStockDocument();
 }
 
+void TFrmEstoque::reopenList() {
+    if (!qrMovEstoque_->isActive())
+        return;
+    qrMovEstoque_->close();
+    qrMovEstoque_->open();
+}
+
 void TFrmEstoque::btexcluirClick() {
     if (eddocumento->text().isEmpty()) {
         dialogs::inform(QStringLiteral("Selecione um Documento"));
@@ -458,10 +462,7 @@ void TFrmEstoque::btexcluirClick() {
     const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
     if (!dialogs::attempt([&] { deletion.deleteDocument(document, *motive); }))
         return;
-    if (qrMovEstoque_->isActive()) {
-        qrMovEstoque_->close();
-        qrMovEstoque_->open();
-    }
+    reopenList();
     clearEntry();
 }
 
@@ -498,10 +499,7 @@ void TFrmEstoque::btexcluirItemClick() {
         const double total = edtotal->text().isEmpty() ? 0.0 : ParseAmountText(edtotal->text());
         deletion.deleteItem(document, produto, qtd, total, origin);
     });
-    if (qrMovEstoque_->isActive()) {
-        qrMovEstoque_->close();
-        qrMovEstoque_->open();
-    }
+    reopenList();
 }
 
 void TFrmEstoque::reactivateListed() {
@@ -510,7 +508,14 @@ void TFrmEstoque::reactivateListed() {
 }
 
 void TFrmEstoque::btnfClick() {
-    if (WindowRegistry::open(nfeCommand(), this) == WindowRegistry::OpenResult::NotAvailable)
+    // The invoice totals the document's movements of the listed row's type.
+    const std::optional<LoadedMovement> row =
+        qrMovEstoque_->isActive() ? list_->current() : std::nullopt;
+    const QVariantMap arguments{{handoff::kDocumento, eddocumento->text()},
+                                {handoff::kTipo, row ? row->tipoMov : typeCode()},
+                                {handoff::kCliente, edcliente->text()}};
+    if (WindowRegistry::open(handoff::kStockNFeCommand, this, arguments) ==
+        WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
 
@@ -596,12 +601,13 @@ bool TFrmEstoque::formKeyPress(QKeyEvent* event) {
         const QString picker = cbtipo->currentText().startsWith(QLatin1Char('S'))
                                    ? QStringLiteral("TFrmCadClientes")
                                    : QStringLiteral("TFrmCadfornecedores");
-        if (WindowRegistry::openLookup(picker, this) < 0)
+        if (WindowRegistry::openLookup(picker, this, {edcliente}) < 0)
             dialogs::inform(QStringLiteral("Janela ainda não disponível"));
         return true;
     }
     if (event->key() == Qt::Key_F11 && (focus == edproduto || focus == edprodutoI)) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), this) < 0)
+        QLineEdit* field = focus == edproduto ? edproduto : edprodutoI;
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), this, {field}) < 0)
             dialogs::inform(QStringLiteral("Janela ainda não disponível"));
         return true;
     }

@@ -29,10 +29,6 @@ public:
     explicit TFrmEstoque(QWidget* parent = nullptr);
     ~TFrmEstoque() override;
 
-    // The command the invoice button runs, and its arguments: the
-    // document, its type code and its counterpart.
-    static QString nfeCommand();
-
     QPushButton* BitBtn4 = nullptr;
     QPushButton* btnf = nullptr;
     QPushButton* btprimeiro = nullptr;
@@ -106,6 +102,8 @@ private:
     void cbundExit();
     void edunitarioExit();
     QString typeCode() const;
+    // The list read again after a deletion, where one is shown.
+    void reopenList();
 
     std::unique_ptr<Query> qrMovEstoque_;
     std::unique_ptr<StockMovementList> list_;

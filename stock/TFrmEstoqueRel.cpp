@@ -224,14 +224,18 @@ bool TFrmEstoqueRel::formKeyPress(QKeyEvent* event) {
         return false;
     QWidget* focus = QApplication::focusWidget();
     QString picker;
-    if (focus == edcliente)
+    QLineEdit* field = nullptr;
+    if (focus == edcliente) {
         picker = rbcliente->isChecked() ? QStringLiteral("TFrmCadClientes")
                                         : QStringLiteral("TFrmCadfornecedores");
-    else if (focus == edproduto)
+        field = edcliente;
+    } else if (focus == edproduto) {
         picker = QStringLiteral("TFrmCadProdutos");
-    else
+        field = edproduto;
+    } else {
         return false;
-    if (WindowRegistry::openLookup(picker, this) < 0)
+    }
+    if (WindowRegistry::openLookup(picker, this, {field}) < 0)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
     return true;
 }

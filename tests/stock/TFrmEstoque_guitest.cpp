@@ -1,11 +1,13 @@
 // The stock movement window and its report, driven through their
 // component names.
+#include "data/HandOffArguments.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
 #include "stock/TFrmEstoque.h"
 #include "stock/TFrmEstoqueRel.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -153,11 +156,40 @@ TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
     w->btnf->click();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")});
 
+    QVariantMap received;
     int runs = 0;
-    WindowRegistry::registerCommand(TFrmEstoque::nfeCommand(), [&](QWidget*) { ++runs; });
+    const QString command(handoff::kStockNFeCommand);
+    WindowRegistry::registerCommand(command, [&](QWidget*, const QVariantMap& arguments) {
+        received = arguments;
+        ++runs;
+    });
     w->btnf->click();
-    WindowRegistry::unregister(TFrmEstoque::nfeCommand());
+    WindowRegistry::unregister(command);
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(received, (QVariantMap{{handoff::kDocumento, QStringLiteral("D1")},
+                                     {handoff::kTipo, QStringLiteral("SC")},
+                                     {handoff::kCliente, QStringLiteral("12")}}));
+}
+
+// F10 and F11 pickers write back into the field that asked.
+TEST_F(StockWindowTest, PickersWriteIntoTheFieldThatAsked) {
+    const QString products = QStringLiteral("TFrmCadProdutos");
+    test::FakeLookup::install(products, {{QStringLiteral("codigo"), QStringLiteral("8")}});
+    w->edprodutoI->setFocus();
+    QTest::keyClick(w->edprodutoI, Qt::Key_F11);
+    WindowRegistry::unregister(products);
+    EXPECT_EQ(w->edprodutoI->text(), QStringLiteral("8"));
+    EXPECT_TRUE(w->edproduto->text().isEmpty());
+
+    const QString suppliers = QStringLiteral("TFrmCadfornecedores");
+    test::FakeLookup::install(suppliers, {{QStringLiteral("codigo"), QStringLiteral("12")}});
+    TFrmEstoqueRel r;
+    ASSERT_TRUE(test::activate(r));
+    r.rbfornecedor->setChecked(true);
+    r.edcliente->setFocus();
+    QTest::keyClick(r.edcliente, Qt::Key_F10);
+    WindowRegistry::unregister(suppliers);
+    EXPECT_EQ(r.edcliente->text(), QStringLiteral("12"));
 }
 
 TEST_F(StockWindowTest, ABarcodeBecomesTheProductCode) {

@@ -64,6 +64,10 @@ TFrmEstoqueRel::TFrmEstoqueRel(QWidget* parent)
     cbgrupo = combo(this, "cbgrupo");
     cbgrupo->setMinimumContentsLength(30);
     eddoc = upperEdit(this, "eddoc");
+    // A code of six digits and a document of fifteen characters show whole.
+    for (QLineEdit* e : {edcliente, edproduto})
+        e->setMinimumWidth(90);
+    eddoc->setMinimumWidth(150);
     chquebrar = named<QCheckBox>(this, "chquebrar");
     chquebrar->setText(QStringLiteral("Quebrar por Tipo de Movimento"));
 
@@ -110,7 +114,7 @@ TFrmEstoqueRel::TFrmEstoqueRel(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Grupo de Produtos")), 5, 0);
     g->addWidget(cbgrupo, 5, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Documento")), 6, 0);
-    g->addWidget(eddoc, 6, 1);
+    g->addWidget(eddoc, 6, 1, 1, 2, Qt::AlignLeft);
     g->addWidget(chquebrar, 7, 1, 1, 2);
     auto* right = new QVBoxLayout;
     right->addWidget(options);

@@ -24,20 +24,31 @@ struct Recorded {
     QString quantityText;
 };
 
-// The movement type and quantity text of a stock-movement audit row; nothing
-// when the row records no movement.
+// The movement type and quantity text of a stock-movement audit row;
+// nothing when the row records no movement. Two forms record one: the
+// type, " - " and the quantity after "QTD: " ("SV - QTD: 2"), and the
+// stock window's type, a blank, the product's name, " - " and the
+// quantity after the last " - " ("EC LENTE - 3").
 std::optional<Recorded> recordedMovement(const AuditMovementRepair::Entry& row) {
     if (row.rotina.trimmed() != CodeSets::routineWord(AuditRoutine::MovEstoque))
         return std::nullopt;
     const QString type = row.historico.left(2);
-    if (!CodeSets::movementType(type) || row.historico.mid(2, Separator.size()) != Separator)
+    if (!CodeSets::movementType(type))
         return std::nullopt;
-    const qsizetype mark = row.historico.indexOf(QuantityMark);
-    if (mark < 0)
+    if (row.historico.mid(2, Separator.size()) == Separator) {
+        const qsizetype mark = row.historico.indexOf(QuantityMark);
+        if (mark < 0)
+            return std::nullopt;
+        const qsizetype from = mark + QuantityMark.size();
+        const qsizetype blank = row.historico.indexOf(QLatin1Char(' '), from);
+        return Recorded{type, row.historico.mid(from, blank < 0 ? -1 : blank - from)};
+    }
+    if (row.historico.mid(2, 1) != QLatin1String(" "))
         return std::nullopt;
-    const qsizetype from = mark + QuantityMark.size();
-    const qsizetype blank = row.historico.indexOf(QLatin1Char(' '), from);
-    return Recorded{type, row.historico.mid(from, blank < 0 ? -1 : blank - from)};
+    const qsizetype last = row.historico.lastIndexOf(Separator);
+    if (last < 3)
+        return std::nullopt;
+    return Recorded{type, row.historico.mid(last + Separator.size()).trimmed()};
 }
 
 // The document a stock writer names at the end of the note

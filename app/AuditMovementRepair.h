@@ -13,11 +13,11 @@ class Tdm;
 
 // Re-creates stock movements that the audit trail records but `movestoque`
 // lacks (the browser's F3). Only stock-movement audit rows count: routine
-// "MOV. ESTOQUE", a history that starts with a known movement type and " - "
-// and names the quantity after "QTD: ". Each repaired row gets its movement
-// and an audit row of its own in one transaction; stock balances are not
-// touched. A row whose movement exists is left alone, so running the repair
-// twice adds nothing the second time.
+// "MOV. ESTOQUE", a history that starts with a known movement type and
+// names the quantity: after "QTD: " ("SV - QTD: 2"), or, after the type, a
+// blank and the product's name, after the last " - " ("EC LENTE - 3"). Each repaired row gets its
+// movement and an audit row of its own in one transaction; stock balances are not touched. A row
+// whose movement exists is left alone, so running the repair twice adds nothing the second time.
 class AuditMovementRepair {
 public:
     // The columns of one audit row the repair reads.

@@ -34,9 +34,13 @@ StockChange StockUpdate::moveStock(Connection& connection, const StockMovement& 
 }
 
 QString StockChange::history(const QString& what, double quantity) const {
+    return history(what, FloatToStr(quantity));
+}
+
+QString StockChange::history(const QString& what, const QString& quantityText) const {
     return QStringLiteral("Estoque Anterior: ") + FloatToStr(before) + QStringLiteral(" - ") +
-           what + QStringLiteral(": ") + FloatToStr(quantity) +
-           QStringLiteral(" - Estoque Atual: ") + FloatToStr(after);
+           what + QStringLiteral(": ") + quantityText + QStringLiteral(" - Estoque Atual: ") +
+           FloatToStr(after);
 }
 
 namespace {
@@ -115,8 +119,36 @@ std::vector<StockChange> StockUpdate::changeStocks(Connection& connection,
     return changes;
 }
 
+std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection,
+                                                          const QString& condition,
+                                                          const QVariantList& values) {
+    TransactionGuard guard(connection);
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT produto, qtd, TipoMov FROM movestoque WHERE ") + condition, values);
+    std::vector<DeletedMovement> rows;
+    std::vector<StockDelta> deltas;
+    while (q.next()) {
+        DeletedMovement row{q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toString()};
+        if (const double delta = reversal(row.TipoMov, row.qtd); delta != 0.0)
+            deltas.push_back({row.produto, delta});
+        rows.push_back(std::move(row));
+    }
+    changeStocks(connection, deltas);
+    connection.run(QStringLiteral("DELETE FROM movestoque WHERE ") + condition, values);
+    guard.commit();
+    return rows;
+}
+
 double StockUpdate::signedQuantity(const QString& tipoMov, double quantity) {
     return tipoMov.startsWith(QLatin1Char('E')) ? quantity : -quantity;
+}
+
+double StockUpdate::reversal(const QString& tipoMov, double quantity) {
+    if (tipoMov.startsWith(QLatin1Char('E')))
+        return -quantity;
+    if (tipoMov.startsWith(QLatin1Char('S')))
+        return quantity;
+    return 0.0;
 }
 
 } // namespace qv

@@ -15,6 +15,15 @@ struct StockChange {
     // The history of its "ESTOQUE" audit row:
     // "Estoque Anterior: b - <what>: q - Estoque Atual: a".
     QString history(const QString& what, double quantity) const;
+    // The same with the quantity as a text of its own (as a file wrote it).
+    QString history(const QString& what, const QString& quantityText) const;
+};
+
+// A movement row as it was deleted.
+struct DeletedMovement {
+    int produto = 0;
+    double qtd = 0.0;
+    QString TipoMov;
 };
 
 // An amount to add to a product's stock (negative for an exit).
@@ -58,8 +67,19 @@ public:
     static std::vector<StockChange> changeStocks(Connection& connection,
                                                  const std::vector<StockDelta>& deltas);
 
+    // Deletes the movements that `condition` chooses (the WHERE clause of a
+    // statement over `movestoque`, its values bound in order) and gives each
+    // product back what each row took (see reversal), all in one
+    // transaction; the rows deleted, in the table's order.
+    static std::vector<DeletedMovement>
+    deleteMovements(Connection& connection, const QString& condition, const QVariantList& values);
+
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);
+    // What deleting a movement gives back to its product's stock: an
+    // entry's quantity leaves, an exit's comes back, a transfer (or a type
+    // of no known direction) moves nothing.
+    static double reversal(const QString& tipoMov, double quantity);
 };
 
 } // namespace qv

@@ -7,8 +7,8 @@
 
 namespace qv {
 
-// A column of a title table and the member of the row struct that holds
-// its value: how the title writers of the books list what they insert.
+// A column of a shared table and the member of the row struct that holds
+// its value: how the row writers of the books list what they insert.
 template <class Row> struct TitleColumn {
     const char* name;
     QVariant Row::*member;
@@ -41,9 +41,10 @@ void insertRows(Connection& connection, const QString& insertInto,
 
 // Inserts one row through the table's shared dataset, which refuses an
 // empty required column and cuts texts to their widths. Returns the key
-// (`cod`) the row got; the dataset is left closed.
+// the row got (its column `key`); the dataset is left closed.
 template <class Row, std::size_t N>
-int postRow(Tdm& dm, Query& dataset, const TitleColumn<Row> (&columns)[N], const Row& row) {
+int postRow(Tdm& dm, Query& dataset, const TitleColumn<Row> (&columns)[N], const Row& row,
+            const QString& key = QStringLiteral("cod")) {
     dm.startInsert(dataset);
     try {
         for (const TitleColumn<Row>& c : columns) {
@@ -57,9 +58,9 @@ int postRow(Tdm& dm, Query& dataset, const TitleColumn<Row> (&columns)[N], const
         dataset.close();
         throw;
     }
-    const int cod = dataset.fieldByName(QStringLiteral("cod")).asInteger();
+    const int code = dataset.fieldByName(key).asInteger();
     dataset.close();
-    return cod;
+    return code;
 }
 
 } // namespace qv

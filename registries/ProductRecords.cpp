@@ -1,4 +1,5 @@
 #include "registries/ProductRecords.h"
+#include "books/ProductRows.h"
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/Procedures.h"
@@ -114,31 +115,29 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
             throw ConversionError::notAnInteger(text);
         return QVariant(*n);
     };
-    Columns columns{
-        {QStringLiteral("nome"), d.nome},
-        {QStringLiteral("grupo"), groupCode(d.grupo)},
-        {QStringLiteral("referencia"), d.referencia},
-        {QStringLiteral("qtdemb"), amount(d.qtdemb)},
-        {QStringLiteral("undint"), d.undint},
-        {QStringLiteral("undext"), d.undext},
-        {QStringLiteral("estmin"), amount(d.estmin)},
-        {QStringLiteral("estmax"), amount(d.estmax)},
-        {QStringLiteral("prazores"), integer(d.prazores)},
-        {QStringLiteral("fornecedor"), integer(d.fornecedor)},
-        {QStringLiteral("compra"), amount(d.compra)},
-        {QStringLiteral("custo"), amount(d.custo)},
-        {QStringLiteral("venda"), amount(d.venda)},
-        {QStringLiteral("ativo"), d.ativo.left(1)},
-        {QStringLiteral("ncm"), d.ncm},
-    };
-    if (!code) {
-        // An insertion leaves out what was not typed, and marks the row a good.
-        std::erase_if(columns, [](const auto& c) { return c.second.isNull(); });
-        if (d.grupo.isEmpty())
-            std::erase_if(columns, [](const auto& c) { return c.first == QLatin1String("grupo"); });
-        columns.insert(columns.begin(), {QStringLiteral("servico"), QStringLiteral("N")});
-    }
-    return saveRow(code, columns, d.nome);
+    ProductRow row;
+    row.nome = d.nome;
+    row.grupo = groupCode(d.grupo);
+    row.referencia = d.referencia;
+    row.qtdemb = amount(d.qtdemb);
+    row.undint = d.undint;
+    row.undext = d.undext;
+    row.estmin = amount(d.estmin);
+    row.estmax = amount(d.estmax);
+    row.prazores = integer(d.prazores);
+    row.fornecedor = integer(d.fornecedor);
+    row.compra = amount(d.compra);
+    row.custo = amount(d.custo);
+    row.venda = amount(d.venda);
+    row.ativo = d.ativo.left(1);
+    row.ncm = d.ncm;
+    if (code)
+        return saveRow(code, columnsOf(ProductRows::columns(), row), d.nome);
+    // An insertion leaves out what was not typed, and marks the row a good.
+    if (d.grupo.isEmpty())
+        row.grupo = QVariant();
+    row.servico = QStringLiteral("N");
+    return saveNewRow([&] { return ProductRows::post(dm(), row); }, d.nome);
 }
 
 void ProductRecords::writeSaveAudit(char operation, int code, const QString& name) const {

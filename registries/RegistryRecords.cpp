@@ -150,6 +150,23 @@ int RegistryRecords::saveRow(std::optional<int> code, const Columns& columns, co
     return saved;
 }
 
+int RegistryRecords::saveNewRow(const std::function<int()>& insert, const QString& name) {
+    int saved = 0;
+    try {
+        TransactionGuard guard(dm_.ZConnection1);
+        saved = insert();
+        writeSaveAudit(codes::AuditInsertion, saved, name);
+        guard.commit();
+    } catch (...) {
+        list_.cancel();
+        list_.close();
+        throw;
+    }
+    listWhere(QStringLiteral("nome"), name);
+    showSaved(saved);
+    return saved;
+}
+
 void RegistryRecords::showSaved(int code) {
     list_.close();
     if (!list_.sqlLines().isEmpty()) {

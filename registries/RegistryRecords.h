@@ -1,9 +1,12 @@
 #pragma once
+#include "books/TitleColumns.h"
 #include "data/CodeSets.h"
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -84,6 +87,22 @@ public:
     // (showSaved) and returns its code. A refused statement throws, and
     // nothing is written.
     int saveRow(std::optional<int> code, const Columns& columns, const QString& name);
+    // The same for a new row written by the table's writer in the books
+    // (`insert` returns the new code): the row and its audit row, both or
+    // neither, then the list holds the rows of `name` with the new one
+    // current.
+    int saveNewRow(const std::function<int()>& insert, const QString& name);
+
+    // The columns of a writer's row that hold a value (an invalid value is a
+    // column the registry leaves alone), in the writer's order.
+    template <class Row>
+    static Columns columnsOf(std::span<const TitleColumn<Row>> table, const Row& row) {
+        Columns columns;
+        for (const TitleColumn<Row>& c : table)
+            if ((row.*(c.member)).isValid())
+                columns.emplace_back(QLatin1String(c.name), row.*(c.member));
+        return columns;
+    }
 
     // After a save: reads the list again with its own statement and makes
     // the saved row its current row; when the list does not hold it (a

@@ -1,4 +1,5 @@
 #include "registries/SupplierRecords.h"
+#include "books/SupplierRows.h"
 #include "data/Tdm.h"
 #include "routines/DocumentNumbers.h"
 
@@ -50,30 +51,12 @@ SupplierRecords::SaveOutcome SupplierRecords::save(std::optional<int> code, cons
     const DocumentKind cpf = CheckDocument(d.cpf);
     if (cpf != DocumentKind::Empty && cpf != DocumentKind::Cpf)
         return SaveOutcome::InvalidCpf;
-    const Columns columns = {
-        {QStringLiteral("tipo"), d.tipo},
-        {QStringLiteral("cnpj"), d.cnpj},
-        {QStringLiteral("ie"), d.ie},
-        {QStringLiteral("im"), d.im},
-        {QStringLiteral("cpf"), d.cpf},
-        {QStringLiteral("rg"), d.rg},
-        {QStringLiteral("nome"), d.nome},
-        {QStringLiteral("fantasia"), d.fantasia},
-        {QStringLiteral("contato"), d.contato},
-        {QStringLiteral("endereco"), d.endereco},
-        {QStringLiteral("bairro"), d.bairro},
-        {QStringLiteral("cidade"), d.cidade},
-        {QStringLiteral("estado"), d.estado},
-        {QStringLiteral("cep"), d.cep},
-        {QStringLiteral("fone1"), d.fone1},
-        {QStringLiteral("fone2"), d.fone2},
-        {QStringLiteral("fone3"), d.fone3},
-        {QStringLiteral("email"), d.email},
-        {QStringLiteral("homepage"), d.homepage},
-        {QStringLiteral("obs"), d.obs},
-        {QStringLiteral("orgaoemissor"), d.orgaoemissor},
-    };
-    const int saved = saveRow(code, columns, d.nome);
+    const SupplierRow row{d.tipo,         d.cnpj,     d.ie,       d.im,      d.cpf,      d.rg,
+                          d.orgaoemissor, d.nome,     d.fantasia, d.contato, d.endereco, d.bairro,
+                          d.cidade,       d.estado,   d.cep,      d.fone1,   d.fone2,    d.fone3,
+                          d.email,        d.homepage, d.obs};
+    const int saved = code ? saveRow(code, columnsOf(SupplierRows::columns(), row), d.nome)
+                           : saveNewRow([&] { return SupplierRows::post(dm(), row); }, d.nome);
     if (savedCode)
         *savedCode = saved;
     return SaveOutcome::Saved;

@@ -73,4 +73,8 @@ DocumentKind CheckDocument(const QString& text) {
     return DocumentKind::Invalid;
 }
 
+QString GeneratedDocumentNumber(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
+}
+
 } // namespace qv

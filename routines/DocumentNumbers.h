@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace qv {
@@ -35,5 +36,10 @@ QString DocumentDigits(const QString& text);
 // count of digits, wrong check digits, a letter among the digits) is Invalid.
 enum class DocumentKind { Empty, Cpf, Cnpj, Invalid };
 DocumentKind CheckDocument(const QString& text);
+
+// The number a document left unnumbered gets from the moment it is made:
+// day, month, two-digit year, a blank, hours, minutes and seconds, all two
+// digits ("050324 143005" on 5 March 2024 at 14:30:05).
+QString GeneratedDocumentNumber(const QDateTime& moment);
 
 } // namespace qv

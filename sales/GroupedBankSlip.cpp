@@ -7,6 +7,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/DocumentNumbers.h"
 #include "routines/TypedCode.h"
 
 #include <QSqlQuery>
@@ -15,7 +16,7 @@
 namespace qv {
 
 QString GroupedBankSlip::groupNumberOf(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
+    return GeneratedDocumentNumber(moment);
 }
 
 GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {

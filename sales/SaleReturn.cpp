@@ -9,6 +9,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/DocumentNumbers.h"
 #include "sales/SaleItems.h"
 
 #include <QSqlQuery>
@@ -41,7 +42,7 @@ SaleReturn::SaleReturn(Tdm& dm)
 SaleReturn::~SaleReturn() = default;
 
 QString SaleReturn::returnNumberAt(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
+    return GeneratedDocumentNumber(moment);
 }
 
 bool SaleReturn::findSale(const QString& vendaI) {

@@ -322,6 +322,11 @@ TEST_F(AuditBrowserTest, RepairReadsOnlyMovementRecords) {
         {"MOV. ESTOQUE", "SV - QTD: 0", 101, "failed"},
         {"MOV. ESTOQUE", "SV - QTD: 1", 999, "failed"}, // no such product
         {"MOV. ESTOQUE", "SV - QTD: 1", QVariant(QMetaType::fromType<int>()), "failed"},
+        // The stock window's form: type, blank, product name, " - " quantity.
+        {"MOV. ESTOQUE", "EC LENTE - 3", 102, "repaired"},
+        {"MOV. ESTOQUE", "SA LENTE - AR - 2,5", 102, "repaired"}, // after the last " - "
+        {"MOV. ESTOQUE", "EC LENTE", 102, "skipped"},
+        {"MOV. ESTOQUE", "EC LENTE - X", 102, "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.historico);
@@ -349,6 +354,18 @@ TEST_F(AuditBrowserTest, RepairReadsOnlyMovementRecords) {
     EXPECT_EQ(m.value(1).toInt(), 1);
     EXPECT_DOUBLE_EQ(m.value(2).toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(m.value(3).toDouble(), 15.0);
+
+    // The stock window's form names the quantity after the name.
+    run(QStringLiteral("DELETE FROM rastro"));
+    run(QStringLiteral("DELETE FROM movestoque"));
+    audit(d3, QStringLiteral("BETO"), QStringLiteral("MOV. ESTOQUE"), 'I',
+          QStringLiteral("SA LENTE - AR - 2,5"), 102);
+    repair(QStringLiteral("03/03/2025"), QStringLiteral("03/03/2025"));
+    m = run(QStringLiteral("SELECT TipoMov, favorecido, qtd FROM movestoque"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("SA"));
+    EXPECT_EQ(m.value(1).toInt(), 2);
+    EXPECT_DOUBLE_EQ(m.value(2).toDouble(), 2.5);
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace qv {
+
+class Connection;
+
+// What names one note of the register: its number, its type ('E' entry, 'S'
+// exit) and its party (a supplier for entries, a client for exits).
+struct FiscalNoteKey {
+    QString documento;
+    QString tipo;
+    int favorecido = 0;
+};
+
+// One row of `nf` by the columns its writers fill. On insertion a null
+// value stores nothing.
+struct FiscalNote {
+    QVariant documento;
+    QVariant favorecido;
+    QVariant tipo;
+    QVariant emissao;
+    QVariant recepcao;
+    QVariant serie;
+    QVariant cfop;
+    QVariant vlrcontabil;
+    QVariant basecalculo;
+    QVariant icmsp;
+    QVariant vlricms;
+    QVariant vlripi;
+    QVariant vlrisentas;
+    QVariant vlroutras;
+    QVariant basesubst;
+    QVariant icmssubst;
+    QVariant vlrfrete;
+    QVariant chaveNfe;
+    QVariant reciboNfe;
+    QVariant protocoloNfe;
+};
+
+// The one writer of the fiscal-note register `nf`: the register window, the
+// import of a supplier's invoice file and the invoice issuing windows write
+// its rows here, inside the caller's transaction.
+class FiscalNotes {
+public:
+    // Inserts the note; a key already registered is refused by the table
+    // (DatabaseError).
+    static void insert(Connection& connection, const FiscalNote& note);
+    static bool exists(Connection& connection, const FiscalNoteKey& key);
+
+    // Writes the header of the note registered under `loaded` (its key as
+    // it was read, so that no other party's note of the same number is
+    // touched): dates, series, CFOP, the amounts and the party, each as
+    // given (a null value stores NULL).
+    static void change(Connection& connection, const FiscalNoteKey& loaded,
+                       const FiscalNote& values);
+
+    // Flags the note cancelled with its motive and observation.
+    static void cancel(Connection& connection, const FiscalNoteKey& key, const QString& motivo,
+                       const QString& obs);
+    // Clears the cancelled flag ('N'); nothing the cancellation undid comes
+    // back.
+    static void reactivate(Connection& connection, const FiscalNoteKey& key);
+    static void remove(Connection& connection, const FiscalNoteKey& key);
+
+    // An authorised invoice of the shop: the exit note is registered unless
+    // an exit note of that number already is. Whether it was written.
+    static bool registerIssuedExit(Connection& connection, const FiscalNote& note);
+    // The voiding of an issued invoice flags the note of its access key.
+    static void cancelIssued(Connection& connection, const QString& chaveNfe);
+};
+
+} // namespace qv

@@ -1,0 +1,270 @@
+#include "stock/FiscalNoteRegister.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
+#include "stock/FiscalNoteCascade.h"
+#include "stock/PartyNames.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+const QString kInvalidDate = QStringLiteral("Data Inválida!");
+
+bool isEntry(const QString& letter) {
+    return letter == QLatin1String("E");
+}
+
+void selectHead(Query& q, bool entries) {
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select N.documento, N.favorecido, N.tipo, N.emissao, N.recepcao,"));
+    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada"));
+    q.addSql(entries ? QStringLiteral("from nf N, fornecedores F")
+                     : QStringLiteral("from nf N, clientes F"));
+    q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
+    q.addSql(entries ? QStringLiteral("and (N.tipo = 'E')") : QStringLiteral("and (N.tipo = 'S')"));
+    for (const char* column : {"vlrcontabil", "basecalculo"})
+        q.setDisplayFormat(QLatin1String(column), kMoney);
+}
+
+bool openWith(Query& q, bool entries, const QVariantList& values) {
+    q.addSql(entries ? QStringLiteral("order by N.recepcao")
+                     : QStringLiteral("order by N.emissao"));
+    for (int i = 0; i < values.size(); ++i)
+        q.param(i).setValue(values.at(i));
+    q.open();
+    return !q.isEmpty();
+}
+
+// A date field's text as a date; nothing when blank or no date.
+std::optional<QDate> dateOf(const QString& text) {
+    if (fields::blankDate(text))
+        return std::nullopt;
+    const QDate d = DateOfText(text);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QVariant amountOrNull(const QString& text) {
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(ParseAmountText(text));
+}
+
+QVariant amountOrZero(const QString& text) {
+    return text.trimmed().isEmpty() ? QVariant(0.0) : QVariant(ParseAmountText(text));
+}
+
+// The header's values, an empty amount as `empty`.
+FiscalNote noteOf(const NoteHeaderTexts& t, QVariant (*amount)(const QString&)) {
+    FiscalNote n;
+    n.serie = t.serie;
+    n.cfop = t.cfop;
+    n.vlrcontabil = amount(t.vlrcontabil);
+    n.basecalculo = amount(t.basecalculo);
+    n.icmsp = amount(t.icms);
+    n.vlricms = amount(t.vlricms);
+    n.vlripi = amount(t.vlripi);
+    n.vlrisentas = amount(t.vlrisentas);
+    n.vlroutras = amount(t.vlroutras);
+    n.basesubst = amount(t.basesubst);
+    n.icmssubst = amount(t.icmssubst);
+    n.vlrfrete = amount(t.vlrfrete);
+    return n;
+}
+
+double accountingValue(const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
+}
+
+QString money(const QVariant& v) {
+    return v.isNull() ? QString() : FormatFloat(kMoney, v.toDouble());
+}
+
+} // namespace
+
+QString FiscalNoteRegister::typeText(const QString& letter) {
+    return isEntry(letter) ? QStringLiteral("ENTRADA") : QStringLiteral("SAÍDA");
+}
+
+bool FiscalNoteRegister::filter(Query& q, bool entries, const QDate& from, const QDate& to) {
+    selectHead(q, entries);
+    q.addSql(entries ? QStringLiteral("and (N.recepcao between :inicio and :fim)")
+                     : QStringLiteral("and (N.emissao between :inicio and :fim)"));
+    return openWith(q, entries, {from, to});
+}
+
+bool FiscalNoteRegister::search(Query& q, bool entries, const QString& number) {
+    selectHead(q, entries);
+    q.addSql(QStringLiteral("and (N.documento = :documento)"));
+    return openWith(q, entries, {number});
+}
+
+bool FiscalNoteRegister::listDay(Query& q, bool entries, const QDate& day) {
+    selectHead(q, entries);
+    q.addSql(entries ? QStringLiteral("and (N.recepcao = :dia)")
+                     : QStringLiteral("and (N.emissao = :dia)"));
+    return openWith(q, entries, {day});
+}
+
+std::optional<FiscalNoteKey> FiscalNoteRegister::keyOf(Query& q) {
+    if (!q.isActive() || q.isEmpty())
+        return std::nullopt;
+    return FiscalNoteKey{q.fieldByName(QStringLiteral("documento")).asString(),
+                         q.fieldByName(QStringLiteral("tipo")).asString(),
+                         q.fieldByName(QStringLiteral("favorecido")).asInteger()};
+}
+
+std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, const QString& code) {
+    return PartyNames::of(dm_.ZConnection1,
+                          isEntry(letter) ? PartyNames::Kind::Supplier : PartyNames::Kind::Client,
+                          code);
+}
+
+std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT emissao, recepcao, serie, cfop, vlrcontabil, basecalculo, vlrfrete, "
+                       "icmsp, vlricms, vlripi, vlrisentas, vlroutras, basesubst, icmssubst, "
+                       "cancelada, chaveNfe FROM nf WHERE documento = ? AND tipo = ? AND "
+                       "favorecido = ?"),
+        {key.documento, key.tipo, key.favorecido});
+    if (!q.next())
+        return std::nullopt;
+    LoadedNote n;
+    n.key = key;
+    NoteHeaderTexts& h = n.header;
+    h.tipo = typeText(key.tipo);
+    h.favorecido = QString::number(key.favorecido);
+    h.documento = key.documento;
+    h.emissao = q.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    n.recepcao = q.value(1).toDate();
+    h.recepcao = n.recepcao.toString(QStringLiteral("dd/MM/yyyy"));
+    h.serie = q.value(2).toString();
+    h.cfop = q.value(3).toString();
+    h.vlrcontabil = money(q.value(4));
+    h.basecalculo = money(q.value(5));
+    // Freight shows only when there is some.
+    h.vlrfrete = q.value(6).toDouble() > 0 ? money(q.value(6)) : QString();
+    h.icms = q.value(7).isNull() ? QString()
+                                 : FormatFloat(QStringLiteral("0.00"), q.value(7).toDouble());
+    h.vlricms = money(q.value(8));
+    h.vlripi = money(q.value(9));
+    h.vlrisentas = money(q.value(10));
+    h.vlroutras = money(q.value(11));
+    h.basesubst = money(q.value(12));
+    h.icmssubst = money(q.value(13));
+    n.cancelled = q.value(14).toString() == QLatin1String("S");
+    n.chaveNfe = q.value(15).toString();
+    n.partyName = partyName(key.tipo, h.favorecido).value_or(QString());
+    return n;
+}
+
+QString FiscalNoteRegister::icmsAmount(const QString& rateText, const QString& baseText) {
+    const double base = baseText.trimmed().isEmpty() ? 0.0 : ParseAmountText(baseText);
+    return FormatFloat(QStringLiteral("0.00"), ParseAmountText(rateText) * base / 100.0);
+}
+
+FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
+    const std::optional<QDate> emissao = dateOf(t.emissao);
+    const std::optional<QDate> recepcao = dateOf(t.recepcao);
+    if (!emissao || !recepcao)
+        return {kInvalidDate, {}};
+    const QString letter = typeLetter(t.tipo);
+    if (letter != QLatin1String("E") && letter != QLatin1String("S"))
+        throw AppError(QStringLiteral("Tipo de Nota Fiscal Inválido"));
+    if (t.documento.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Número da Nota Fiscal não preenchido"));
+    const int favorecido = fields::wholeOrThrow(t.favorecido);
+    FiscalNote note = noteOf(t, amountOrNull);
+    note.tipo = letter;
+    note.favorecido = favorecido;
+    note.documento = t.documento;
+    note.emissao = *emissao;
+    note.recepcao = *recepcao;
+    const double valor = accountingValue(t.vlrcontabil);
+    const QString name = partyName(letter, t.favorecido).value_or(QString());
+
+    TransactionGuard guard(dm_.ZConnection1);
+    FiscalNotes::insert(dm_.ZConnection1, note);
+    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
+                 t.documento + QStringLiteral(" - ") + name, favorecido, QString(), valor)
+        .writeThroughDataset(dm_);
+    guard.commit();
+    return {QString(), {t.documento, letter, favorecido}};
+}
+
+FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded,
+                                                     const NoteHeaderTexts& t,
+                                                     const QString& partyName) {
+    const std::optional<QDate> emissao = dateOf(t.emissao);
+    const std::optional<QDate> recepcao = dateOf(t.recepcao);
+    if (!emissao || !recepcao)
+        return {kInvalidDate, {}};
+    const int favorecido =
+        t.favorecido.trimmed().isEmpty() ? 0 : fields::wholeOrThrow(t.favorecido);
+    FiscalNote note = noteOf(t, amountOrZero);
+    note.emissao = *emissao;
+    note.recepcao = *recepcao;
+    note.favorecido = favorecido;
+    const double valor = accountingValue(t.vlrcontabil);
+
+    TransactionGuard guard(dm_.ZConnection1);
+    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
+                 t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
+        .writeThroughDataset(dm_);
+    FiscalNotes::change(dm_.ZConnection1, loaded, note);
+    guard.commit();
+    return {QString(), {loaded.documento, loaded.tipo, favorecido}};
+}
+
+QString FiscalNoteRegister::remove(const FiscalNoteKey& key, const QString& partyName) {
+    FiscalNoteCascade cascade(dm_);
+    TransactionGuard guard(dm_.ZConnection1);
+    if (cascade.hasSettledTitles(key))
+        return QStringLiteral("Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
+    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditDeletion,
+                 key.documento + QStringLiteral(" - FAVORECIDO: ") + partyName, key.favorecido)
+        .writeThroughDataset(dm_);
+    cascade.run(key);
+    FiscalNotes::remove(dm_.ZConnection1, key);
+    guard.commit();
+    return QString();
+}
+
+QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& motivo,
+                                   const QString& obs, const QString& vlrcontabil) {
+    const double valor = accountingValue(vlrcontabil);
+    FiscalNoteCascade cascade(dm_);
+    TransactionGuard guard(dm_.ZConnection1);
+    if (cascade.hasSettledTitles(key))
+        return QStringLiteral("Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
+    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditCancellation,
+                 QStringLiteral("Nº: ") + key.documento, key.favorecido, QString(), valor)
+        .writeThroughDataset(dm_);
+    cascade.run(key);
+    FiscalNotes::cancel(dm_.ZConnection1, key, motivo, obs);
+    guard.commit();
+    return QString();
+}
+
+void FiscalNoteRegister::reactivate(const FiscalNoteKey& key) {
+    TransactionGuard guard(dm_.ZConnection1);
+    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
+                 QStringLiteral("Nº: ") + key.documento + QStringLiteral(" - REATIVADA"),
+                 key.favorecido)
+        .writeThroughDataset(dm_);
+    FiscalNotes::reactivate(dm_.ZConnection1, key);
+    guard.commit();
+}
+
+} // namespace qv

@@ -1,0 +1,102 @@
+#pragma once
+#include "books/FiscalNotes.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+class Query;
+class Tdm;
+
+// The header of a note as the register window shows it: the type as its
+// list text ("ENTRADA", "SAÍDA"), dates as "dd/mm/yyyy" or the blank mask,
+// amounts as typed or "#,##0.00" (the ICMS rate "0.00").
+struct NoteHeaderTexts {
+    QString tipo;
+    QString favorecido;
+    QString documento;
+    QString emissao;
+    QString recepcao;
+    QString serie;
+    QString cfop;
+    QString vlrcontabil;
+    QString basecalculo;
+    QString vlrfrete;
+    QString icms; // the rate
+    QString vlricms;
+    QString vlripi;
+    QString vlrisentas;
+    QString vlroutras;
+    QString basesubst;
+    QString icmssubst;
+};
+
+// A note as loaded into the register window.
+struct LoadedNote {
+    FiscalNoteKey key;
+    NoteHeaderTexts header;
+    QString partyName;
+    QDate recepcao;
+    bool cancelled = false;
+    QString chaveNfe;
+};
+
+// The fiscal-note register: the listing by period or number, loading a
+// note, its insertion and change, and its deletion, cancellation and
+// reactivation, each with its audit row in one transaction.
+class FiscalNoteRegister {
+public:
+    explicit FiscalNoteRegister(Tdm& dm) : dm_(dm) {}
+
+    // The letter of a type text: 'E' for "ENTRADA", 'S' for "SAÍDA".
+    static QString typeLetter(const QString& typeText) { return typeText.left(1); }
+    static QString typeText(const QString& letter);
+
+    // The listing: entry notes by their receipt date, exit notes by their
+    // emission date; by number; the notes of one day (after a save). Whether
+    // it holds a row.
+    static bool filter(Query& listing, bool entries, const QDate& from, const QDate& to);
+    static bool search(Query& listing, bool entries, const QString& number);
+    static bool listDay(Query& listing, bool entries, const QDate& day);
+    // The key of the listing's current row.
+    static std::optional<FiscalNoteKey> keyOf(Query& listing);
+
+    // The party's name: a supplier for an entry, a client for an exit;
+    // nothing when the code is no whole number or names nobody.
+    std::optional<QString> partyName(const QString& typeLetter, const QString& code);
+
+    std::optional<LoadedNote> load(const FiscalNoteKey& key);
+
+    // The ICMS amount of a rate on a base, "0.00" (no thousands separator).
+    static QString icmsAmount(const QString& rateText, const QString& baseText);
+
+    // Inserts the note with its audit row and returns its key, or gives
+    // the refusal (a blank or wrong date: "Data Inválida!"; nothing is
+    // written then). A text that is no value, or a key already registered,
+    // throws.
+    struct Saved {
+        QString refusal;
+        FiscalNoteKey key;
+    };
+    Saved insert(const NoteHeaderTexts& typed);
+    // Writes the header over the note loaded as `loaded` (its party may
+    // change), its audit row first.
+    Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
+                 const QString& partyName);
+
+    // Deletion and cancellation undo the note's items and titles; a note
+    // with a settled title is refused (the message is returned, nothing
+    // changes).
+    QString remove(const FiscalNoteKey& key, const QString& partyName);
+    QString cancel(const FiscalNoteKey& key, const QString& motivo, const QString& obs,
+                   const QString& vlrcontabil);
+    // A cancelled note flagged active again; its items and titles stay gone.
+    void reactivate(const FiscalNoteKey& key);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

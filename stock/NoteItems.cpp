@@ -1,0 +1,95 @@
+#include "stock/NoteItems.h"
+#include "books/StockUpdate.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
+#include "stock/StockEntry.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+void NoteItems::list(Query& q, const FiscalNoteKey& note) {
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select E.documento, E.favorecido, E.produto, E.data, E.TipoMov,"));
+    q.addSql(QStringLiteral("E.und, E.qtd, E.VlrUnit, E.VlrTotal, P.nome"));
+    q.addSql(QStringLiteral("from movestoque E, produtos P"));
+    q.addSql(QStringLiteral("where (E.produto=P.codigo)"));
+    q.addSql(QStringLiteral("and (E.documento = :documento)"));
+    q.addSql(QStringLiteral("and (E.favorecido = :favorecido)"));
+    q.param(0).setAsString(note.documento);
+    q.param(1).setAsInteger(note.favorecido);
+    for (const char* column : {"VlrUnit", "VlrTotal"})
+        q.setDisplayFormat(QLatin1String(column), QStringLiteral("#,##0.00"));
+    q.open();
+}
+
+NoteItems::Totals NoteItems::totals(const FiscalNoteKey& note) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT COUNT(*), SUM(VlrTotal) FROM movestoque WHERE documento = ? AND "
+                       "favorecido = ?"),
+        {note.documento, note.favorecido});
+    Totals t;
+    if (q.next() && q.value(1).toDouble() > 0) {
+        t.count = q.value(0).toInt();
+        t.total = q.value(1).toDouble();
+    }
+    return t;
+}
+
+QString NoteItems::countText(const Totals& t) {
+    return QStringLiteral("Itens:  ") + QString::number(t.count);
+}
+
+QString NoteItems::totalText(const Totals& t) {
+    return QStringLiteral("Total Geral R$  ") + FormatFloat(QStringLiteral("#,##0.00"), t.total);
+}
+
+bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
+    if (t.produto.trimmed().isEmpty() || t.qtd.trimmed().isEmpty())
+        return false;
+    const int produto = fields::wholeOrThrow(t.produto);
+    const double qtd = fields::plainNumberOrThrow(t.qtd);
+    const double price = ParseAmountText(t.vlrunit);
+    const std::optional<StockProduct> p = StockEntry(dm_).product(produto);
+    if (!p)
+        throw AppError(QStringLiteral("Produto não Cadastrado"));
+    const StoredQuantity s = StockEntry::stored(*p, t.und, qtd, price);
+    StockMovement m;
+    m.data = note.recepcao;
+    m.TipoMov = codes::MovePurchase;
+    m.Tipo = QString(QLatin1Char(codes::DirectionIn));
+    m.produto = produto;
+    m.und = s.und;
+    m.qtd = s.qtd;
+    m.VlrUnit = s.VlrUnit;
+    m.VlrTotal = qtd * price;
+    m.documento = note.key.documento;
+    m.favorecido = note.key.favorecido;
+    m.local = QStringLiteral("1");
+
+    TransactionGuard guard(dm_.ZConnection1);
+    StockUpdate::moveStock(dm_.ZConnection1, m);
+    AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
+                 QStringLiteral("EC ") + p->nome + QStringLiteral(" - ") + t.qtd, produto,
+                 session().tradeName() + QStringLiteral(" - ") + note.key.documento)
+        .writeThroughDataset(dm_);
+    guard.commit();
+    return true;
+}
+
+void NoteItems::remove(const FiscalNoteKey& note, int produto) {
+    StockUpdate::deleteMovements(dm_.ZConnection1,
+                                 QStringLiteral("documento = ? AND produto = ? AND favorecido = ?"),
+                                 {note.documento, produto, note.favorecido});
+}
+
+} // namespace qv

@@ -1,0 +1,61 @@
+#pragma once
+#include "books/FiscalNotes.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qv {
+
+class Query;
+class Tdm;
+
+// The note the items and payables tabs act on: its key, receipt date and
+// party name, as loaded into the register.
+struct LoadedNoteRef {
+    FiscalNoteKey key;
+    QDate recepcao;
+    QString partyName;
+};
+
+// An item of a note as typed: product code, quantity (a plain number),
+// unit and unit price.
+struct NoteItemTexts {
+    QString produto;
+    QString qtd;
+    QString und;
+    QString vlrunit;
+};
+
+// A note's stock items: purchase entries ('EC') of its number and party,
+// whatever the note's type, with the product's stock.
+class NoteItems {
+public:
+    explicit NoteItems(Tdm& dm) : dm_(dm) {}
+
+    // The item list: every movement of the note's number and party.
+    static void list(Query& items, const FiscalNoteKey& note);
+
+    struct Totals {
+        int count = 0;
+        double total = 0.0;
+    };
+    Totals totals(const FiscalNoteKey& note);
+    // "Itens:  n" and "Total Geral R$  t" (both 0 when the sum is none).
+    static QString countText(const Totals& totals);
+    static QString totalText(const Totals& totals);
+
+    // Records the item (its movement in the product's internal unit, the
+    // product's stock and the audit row), all or nothing. A product or
+    // quantity left empty records nothing (false); a text that is no value
+    // or a product that does not exist throws.
+    bool add(const LoadedNoteRef& note, const NoteItemTexts& typed);
+
+    // Deletes the note's rows of the product, each giving back its own
+    // quantity.
+    void remove(const FiscalNoteKey& note, int produto);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

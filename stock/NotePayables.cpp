@@ -1,0 +1,145 @@
+#include "stock/NotePayables.h"
+#include "books/PayableTitles.h"
+#include "books/PlanAccountRule.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
+#include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
+#include "stock/FiscalNoteCascade.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+
+QString dateText(const QVariant& v) {
+    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+void NotePayables::list(Query& q, const FiscalNoteKey& note) {
+    const BoundCondition own = FiscalNoteCascade::titlesOf(QStringLiteral("D.doc"), note.documento);
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select F.nome, D.doc, D.emissao, D.vencto, D.valor,"));
+    q.addSql(QStringLiteral("D.tipo, D.localcob, D.cod, D.atraso, D.valoratraso, D.juros1, "
+                            "D.multa1,"));
+    q.addSql(QStringLiteral("D.pgto, D.obs, D.valorpago, D.percjuros, D.multa, D.juros, "
+                            "D.desconto, D.Autorizado, D.DataAutorizacao, D.AutorizadoPor"));
+    q.addSql(QStringLiteral("from fornecedores F, docpagar D"));
+    q.addSql(QStringLiteral("where (D.fornecedor=F.codigo)"));
+    q.addSql(QStringLiteral("and (D.fornecedor = :fornecedor)"));
+    // The dataset names its parameters: one name for each mark.
+    QString condition = own.sql;
+    for (int i = 0, at = 0; (at = condition.indexOf(QLatin1Char('?'), at)) >= 0; ++i)
+        condition.replace(at, 1, QStringLiteral(":titulo%1").arg(i));
+    q.addSql(QStringLiteral("and ") + condition);
+    q.addSql(QStringLiteral("order by D.vencto"));
+    q.param(0).setAsInteger(note.favorecido);
+    for (int i = 0; i < own.values.size(); ++i)
+        q.param(i + 1).setValue(own.values.at(i));
+    q.setDisplayFormat(QStringLiteral("valor"), kMoney);
+    q.open();
+}
+
+QStringList NotePayables::kindTexts() {
+    QStringList kinds;
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));
+    while (q.next())
+        kinds << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    kinds.sort();
+    return kinds;
+}
+
+QStringList NotePayables::planKeys() {
+    QStringList keys = PlanAccountRule(dm_).keys();
+    keys.sort();
+    return keys;
+}
+
+QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
+    if (t.tipo.trimmed().isEmpty() || t.doc.trimmed().isEmpty() || fields::blankDate(t.vencto) ||
+        t.valor.trimmed().isEmpty())
+        return QStringLiteral("Campos não preenchidos");
+    const QDate vencto = DateOfText(t.vencto);
+    const QDate emissao = fields::blankDate(t.emissao) ? QDate() : DateOfText(t.emissao);
+    if (!vencto.isValid() || (!fields::blankDate(t.emissao) && !emissao.isValid()))
+        return QStringLiteral("Data Inválida!");
+    PlanAccountRule plan(dm_);
+    QString planCode;
+    if (!t.plconta.trimmed().isEmpty()) {
+        const PlanAccountRule::Check check = plan.check(t.plconta);
+        if (check != PlanAccountRule::Check::Accepted)
+            return PlanAccountRule::message(check);
+        planCode = plan.codeOf(t.plconta);
+    }
+    const double valor = ParseAmountText(t.valor);
+    const QDateTime now = Clock::now();
+
+    PayableTitle title;
+    title.fornecedor = note.key.favorecido;
+    title.fixa = QStringLiteral("N");
+    title.tipo = CodeSets::codeOfText(t.tipo);
+    title.doc = t.doc;
+    title.localcob = fields::textOrNull(t.localcob);
+    if (!planCode.isEmpty())
+        title.plconta = planCode;
+    if (emissao.isValid())
+        title.emissao = emissao;
+    title.vencto = vencto;
+    title.valor = valor;
+    title.Operador = session().userName();
+    title.Data_Operacao = now.date();
+    title.Hora_Operacao = now.time().toString(RegionalSettings::current().longTimeFormat);
+
+    TransactionGuard guard(dm_.ZConnection1);
+    AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
+                 t.doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), valor)
+        .writeThroughDataset(dm_);
+    PayableTitles::insert(dm_.ZConnection1, {title});
+    guard.commit();
+    return QString();
+}
+
+std::optional<LoadedNotePayable> NotePayables::load(int cod) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT D.tipo, F.descricao, D.doc, D.emissao, D.vencto, D.valor FROM "
+                       "docpagar D LEFT JOIN formapagto F ON F.codigo = D.tipo WHERE D.cod = ?"),
+        {cod});
+    if (!q.next())
+        return std::nullopt;
+    LoadedNotePayable p;
+    p.cod = cod;
+    if (!q.value(0).toString().isEmpty())
+        p.tipo = q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    p.doc = q.value(2).toString();
+    p.emissao = dateText(q.value(3));
+    p.vencto = dateText(q.value(4));
+    p.valor = q.value(5).isNull() ? QString() : FormatFloat(kMoney, q.value(5).toDouble());
+    return p;
+}
+
+void NotePayables::remove(const LoadedNoteRef& note, int cod, const QString& doc,
+                          const QString& valor) {
+    const double value = valor.trimmed().isEmpty() ? 0.0 : ParseAmountText(valor);
+    TransactionGuard guard(dm_.ZConnection1);
+    AuditRow::of(AuditRoutine::DocPagar, codes::AuditDeletion,
+                 doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), value)
+        .writeThroughDataset(dm_);
+    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
+    guard.commit();
+}
+
+} // namespace qv

@@ -1,0 +1,92 @@
+#include "stock/StockDeletion.h"
+#include "books/StockUpdate.h"
+#include "data/AccessGate.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QStringList>
+#include <set>
+
+namespace qv {
+
+namespace {
+
+QString fourDigits(double value) {
+    return FormatFloat(QStringLiteral("0000"), value);
+}
+
+} // namespace
+
+bool StockDeletion::mayDelete() {
+    return CodeSets::isManager(
+        AccessGate(dm_).level(session().userName(), QStringLiteral("parametros"), true));
+}
+
+QString StockDeletion::history(const QString& prefix, const QString& documento, int produto,
+                               double qtd, int favorecido) {
+    return prefix + QStringLiteral(": ") + documento + QStringLiteral(" - PRODUTO: ") +
+           fourDigits(produto) + QStringLiteral(" - QTD: ") + fourDigits(qtd) +
+           QStringLiteral(" - FAVORECIDO: ") + fourDigits(favorecido);
+}
+
+int StockDeletion::deleteDocument(const StockDocument& d, const QString& motive) {
+    TransactionGuard guard(dm_.ZConnection1);
+    const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
+        dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov = ? AND favorecido = ?"),
+        {d.documento, d.tipoMov, d.favorecido});
+    std::vector<AuditRow> audits;
+    audits.reserve(rows.size());
+    for (const DeletedMovement& row : rows)
+        audits.push_back(AuditRow::of(
+            AuditRoutine::MovEstoque, codes::AuditDeletion,
+            history(QStringLiteral("DOC"), d.documento, row.produto, row.qtd, d.favorecido),
+            d.favorecido, motive));
+    AuditRow::writeAll(dm_, audits);
+    guard.commit();
+    return static_cast<int>(rows.size());
+}
+
+bool StockDeletion::productHasDocument(int produto, const QString& documento) {
+    return dm_.ZConnection1
+        .scalar(QStringLiteral("SELECT 1 FROM movestoque WHERE produto = ? AND documento = ? "
+                               "LIMIT 1"),
+                {produto, documento})
+        .isValid();
+}
+
+void StockDeletion::deleteItem(const StockDocument& d, int produto, double shownQuantity,
+                               double shownTotal, const QString& obs) {
+    TransactionGuard guard(dm_.ZConnection1);
+    AuditRow::of(
+        AuditRoutine::MovEstoque, codes::AuditDeletion,
+        history(QStringLiteral("ITEM DOC"), d.documento, produto, shownQuantity, d.favorecido),
+        d.favorecido, obs, shownTotal)
+        .writeThroughDataset(dm_);
+    StockUpdate::deleteMovements(
+        dm_.ZConnection1,
+        QStringLiteral("documento = ? AND produto = ? AND favorecido = ? AND TipoMov = ?"),
+        {d.documento, produto, d.favorecido, d.tipoMov});
+    guard.commit();
+}
+
+void StockDeletion::reactivate(const std::vector<int>& products) {
+    const std::set<int> distinct(products.begin(), products.end());
+    QVariantList codes;
+    for (const int p : distinct)
+        codes << p;
+    // One bound statement per block of codes.
+    constexpr qsizetype kBlock = 5000;
+    for (qsizetype at = 0; at < codes.size(); at += kBlock) {
+        const QVariantList block = codes.mid(at, kBlock);
+        const QStringList marks(block.size(), QStringLiteral("?"));
+        dm_.ZConnection1.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo IN (%1)")
+                                 .arg(marks.join(QLatin1Char(','))),
+                             block);
+    }
+}
+
+} // namespace qv

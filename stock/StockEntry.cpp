@@ -1,0 +1,177 @@
+#include "stock/StockEntry.h"
+#include "data/AccessGate.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "platform/core/AppError.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "routines/AmountText.h"
+#include "routines/DocumentNumbers.h"
+#include "routines/FieldTexts.h"
+#include "routines/TypedCode.h"
+#include "stock/PartyNames.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+
+namespace {
+
+// The types a user below the full level may record.
+const QLatin1String kLimitedTypes[] = {QLatin1String("SC"), QLatin1String("SB"),
+                                       QLatin1String("ED")};
+
+double amountOrZero(const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
+}
+
+std::optional<StockProduct> productOf(QSqlQuery& q) {
+    if (!q.next())
+        return std::nullopt;
+    StockProduct p;
+    p.codigo = q.value(0).toInt();
+    p.nome = q.value(1).toString();
+    p.undint = q.value(2).toString();
+    p.undext = q.value(3).toString();
+    // A product registered without a package size holds one unit a package.
+    p.qtdemb = q.value(4).isNull() || q.value(4).toDouble() == 0.0 ? 1.0 : q.value(4).toDouble();
+    p.compra = q.value(5).toDouble();
+    p.venda = q.value(6).toDouble();
+    return p;
+}
+
+const QString kProductColumns =
+    QStringLiteral("SELECT codigo, nome, undint, undext, qtdemb, compra, venda FROM produtos ");
+
+} // namespace
+
+QStringList StockEntry::typeTexts() {
+    QStringList texts;
+    for (const MovementTypeCode& m : CodeSets::movementTypes())
+        if (m.direction != codes::DirectionTransfer)
+            texts << QString::fromUtf8(m.text);
+    return texts;
+}
+
+bool StockEntry::mayEnter(QChar level, const QString& typeText) {
+    if (!typeTexts().contains(typeText))
+        return false;
+    if (CodeSets::isManager(level))
+        return true;
+    for (const QLatin1String code : kLimitedTypes)
+        if (typeCode(typeText) == code)
+            return true;
+    return false;
+}
+
+QString StockEntry::typeRefusal(QChar level) {
+    return CodeSets::isManager(level) ? QStringLiteral("Tipo de Movimento Inválido")
+                                      : QStringLiteral("Escolha: SC ou SB ou ED");
+}
+
+QChar StockEntry::userLevel() {
+    return AccessGate(dm_).level(session().userName(), QStringLiteral("parametros"), true);
+}
+
+bool StockEntry::counterpartIsClient(const QString& typeText) {
+    return !typeText.startsWith(QLatin1Char(codes::DirectionIn));
+}
+
+std::optional<QString> StockEntry::counterpartName(const QString& typeText, const QString& code) {
+    return PartyNames::of(dm_.ZConnection1,
+                          counterpartIsClient(typeText) ? PartyNames::Kind::Client
+                                                        : PartyNames::Kind::Supplier,
+                          code);
+}
+
+QString StockEntry::counterpartMissing(const QString& typeText) {
+    return counterpartIsClient(typeText) ? QStringLiteral("Cliente não Localizado")
+                                         : QStringLiteral("Fornecedor não Localizado");
+}
+
+std::optional<StockProduct> StockEntry::findProduct(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QSqlQuery byBarcode = dm_.ZConnection1.run(
+        kProductColumns + QStringLiteral("WHERE codbarra = ? LIMIT 1"), {text});
+    if (auto p = productOf(byBarcode))
+        return p;
+    const std::optional<int> code = ParseTypedCode(text);
+    if (!code)
+        return std::nullopt;
+    return product(*code);
+}
+
+std::optional<StockProduct> StockEntry::product(int codigo) {
+    QSqlQuery q =
+        dm_.ZConnection1.run(kProductColumns + QStringLiteral("WHERE codigo = ?"), {codigo});
+    return productOf(q);
+}
+
+double StockEntry::proposedPrice(const StockProduct& p, QChar direction, const QString& unit) {
+    if (direction != QLatin1Char(codes::DirectionIn))
+        return p.venda;
+    return unit != p.undint ? p.compra : p.compra / p.qtdemb;
+}
+
+StoredQuantity StockEntry::stored(const StockProduct& p, const QString& unit, double quantity,
+                                  double unitPrice) {
+    if (unit != p.undint)
+        return {p.undint, quantity * p.qtdemb, unitPrice / p.qtdemb};
+    return {unit, quantity, unitPrice};
+}
+
+QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
+    const QChar level = userLevel();
+    if (!mayEnter(level, t.tipo))
+        return typeRefusal(level);
+    const QDate data = fields::dateOrThrow(t.data);
+    const int produto = fields::wholeOrThrow(t.produto);
+    const int favorecido = fields::wholeOrThrow(t.cliente);
+    const double qtd = fields::plainNumberOrThrow(t.qtd);
+    const double unitario = ParseAmountText(t.unitario);
+    const double total = ParseAmountText(t.total);
+    const double baseIcms = amountOrZero(t.baseIcms);
+    const double vlrIcms = amountOrZero(t.vlrIcms);
+    const std::optional<StockProduct> p = product(produto);
+    if (!p)
+        throw AppError(QStringLiteral("Produto não Localizado"));
+
+    const QString tipoMov = typeCode(t.tipo);
+    const StoredQuantity s = stored(*p, t.und, qtd, unitario);
+    StockMovement m;
+    m.data = data;
+    m.TipoMov = tipoMov;
+    m.Tipo = t.tipo.left(1);
+    m.produto = produto;
+    m.und = s.und;
+    m.qtd = s.qtd;
+    m.VlrUnit = s.VlrUnit;
+    m.VlrTotal = total;
+    m.documento = t.documento.isEmpty() ? GeneratedDocumentNumber(Clock::now()) : t.documento;
+    m.favorecido = favorecido;
+    m.local = QStringLiteral("1");
+    m.baseicms = baseIcms;
+    m.vlricms = vlrIcms;
+
+    Connection& c = dm_.ZConnection1;
+    TransactionGuard guard(c);
+    const StockChange moved = StockUpdate::moveStock(c, m);
+    if (tipoMov == codes::MovePurchase)
+        c.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo = ?"), {produto});
+    // The audit browser rebuilds a lost movement from this history: the type,
+    // a blank, the product's name, " - " and the quantity typed.
+    AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
+                 tipoMov + QLatin1Char(' ') + p->nome + QStringLiteral(" - ") + t.qtd, produto,
+                 session().tradeName() + QStringLiteral(" - ") + m.documento)
+        .writeThroughProcedure(dm_);
+    guard.commit();
+    if (change)
+        *change = moved;
+    return QString();
+}
+
+} // namespace qv

@@ -1,0 +1,98 @@
+#pragma once
+#include "books/StockUpdate.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+class Tdm;
+
+// The product columns a stock movement needs.
+struct StockProduct {
+    int codigo = 0;
+    QString nome;
+    QString undint;
+    QString undext;
+    double qtdemb = 1.0;
+    double compra = 0.0;
+    double venda = 0.0;
+};
+
+// A quantity and unit price as stored: in the product's internal unit.
+struct StoredQuantity {
+    QString und;
+    double qtd = 0.0;
+    double VlrUnit = 0.0;
+};
+
+// The entry panel of the stock window as typed: dates as "dd/mm/yyyy",
+// amounts as the operator wrote them, the type as its list text.
+struct StockEntryTexts {
+    QString tipo;
+    QString data;
+    QString documento;
+    QString cliente;
+    QString produto;
+    QString und;
+    QString qtd;
+    QString unitario;
+    QString total;
+    QString baseIcms;
+    QString vlrIcms;
+};
+
+// Recording one stock movement item by hand, and the lookups behind the
+// stock window's entry fields.
+class StockEntry {
+public:
+    explicit StockEntry(Tdm& dm) : dm_(dm) {}
+
+    // The 21 movement types the window offers, as their texts, in order.
+    static QStringList typeTexts();
+    // The type code of a list text ("EC - ENTRADA POR COMPRA" gives "EC").
+    static QString typeCode(const QString& text) { return text.left(2); }
+    // Whether a user of that level in the parameters area may record the
+    // type: the full level any of the 21, any other SC, SB and ED only.
+    static bool mayEnter(QChar level, const QString& typeText);
+    // The refusal of a type the user may not record.
+    static QString typeRefusal(QChar level);
+    // The logged-in user's level in the parameters area, read afresh.
+    QChar userLevel();
+
+    // The counterpart of a type: a client for exits (and transfers), a
+    // supplier for entries.
+    static bool counterpartIsClient(const QString& typeText);
+    // The counterpart's name; nothing when the code is no whole number or
+    // no such client or supplier exists.
+    std::optional<QString> counterpartName(const QString& typeText, const QString& code);
+    // "Cliente não Localizado" or "Fornecedor não Localizado".
+    static QString counterpartMissing(const QString& typeText);
+
+    // The product of a barcode, else of a code; nothing when neither finds
+    // one.
+    std::optional<StockProduct> findProduct(const QString& typed);
+    // The product of a code; nothing when there is none.
+    std::optional<StockProduct> product(int codigo);
+
+    // The unit price proposed for an item: an exit sells at `venda`; an
+    // entry buys a package at `compra`, a unit at `compra` / `qtdemb`.
+    static double proposedPrice(const StockProduct& product, QChar direction, const QString& unit);
+    // A quantity in `unit` as stored: a unit other than the product's
+    // internal one is a package of `qtdemb` internal units.
+    static StoredQuantity stored(const StockProduct& product, const QString& unit, double quantity,
+                                 double unitPrice);
+
+    // Records the item: the movement, the product's stock (and, for a
+    // purchase, its reactivation) and the audit row, all or nothing. A type
+    // the user may not record is refused with its message (returned, nothing
+    // written); a text that is no value throws its conversion error.
+    QString record(const StockEntryTexts& typed, StockChange* change = nullptr);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,298 @@
+#include "stock/SupplierNfeImport.h"
+#include "books/FiscalNotes.h"
+#include "books/PayableTitles.h"
+#include "books/ProductRows.h"
+#include "books/StockUpdate.h"
+#include "books/SupplierRows.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "nfe/model/TNFeR.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+const QString kLoadError = QStringLiteral("Erro ao carregar XML: ");
+const QString kImported = QStringLiteral("Importado via XML");
+
+// One item of the file as the import uses it.
+struct FileItem {
+    QString xProd;
+    QString cEAN;
+    QString NCM;
+    QString unit;         // the first three characters of uCom
+    QString quantityText; // qCom as the file writes it
+    double quantity = 0.0;
+    double total = 0.0;
+    double unitCost() const { return total / quantity; }
+};
+
+struct FileDuplicate {
+    QString nDup;
+    QDate dVenc;
+    double vDup = 0.0;
+};
+
+// What the import reads of one file.
+struct SupplierInvoice {
+    QString nNF;
+    QDate emissao;
+    QString document; // the issuer's CNPJ, or CPF
+    QString xNome;
+    QString xFant;
+    std::vector<FileItem> items;
+    bool hasTotal = false;
+    double vNF = 0.0;
+    std::vector<FileDuplicate> duplicates;
+};
+
+// The reason a text is no well-formed XML; empty when it is.
+QString parseError(const QString& text) {
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return QString();
+    return reader.errorString() + QStringLiteral(" (linha %1, coluna %2)")
+                                      .arg(reader.lineNumber())
+                                      .arg(reader.columnNumber());
+}
+
+// The file's text without the NF-e namespace declaration, which the reader
+// does not take.
+QString withoutNamespace(QString text) {
+    static const QRegularExpression declaration(
+        QStringLiteral("\\s+xmlns\\s*=\\s*[\"']http://www\\.portalfiscal\\.inf\\.br/nfe[\"']"));
+    return text.remove(declaration);
+}
+
+// The texts of every element `tag`, in document order.
+QStringList elementTexts(const QString& text, const QString& tag) {
+    QStringList texts;
+    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
+    for (auto it = element.globalMatch(text); it.hasNext();)
+        texts << it.next().captured(1).trimmed();
+    return texts;
+}
+
+// Reads the file; a refusal message when it cannot be read.
+QString readInvoice(const QString& path, SupplierInvoice& invoice) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kLoadError + file.errorString();
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (const QString error = parseError(text); !error.isEmpty())
+        return kLoadError + error;
+    const QString plain = withoutNamespace(text);
+    nfe::TNFe nfe;
+    nfe::TNFeR reader(nfe);
+    reader.Leitor.Arquivo = plain;
+    try {
+        reader.ReadXml();
+    } catch (const std::exception& e) {
+        return kLoadError + QString::fromUtf8(e.what());
+    }
+    invoice.nNF = QString::number(nfe.ide.nNF);
+    invoice.emissao = nfe.ide.dhEmi.date();
+    invoice.document = nfe.emit.CNPJ_CPF;
+    invoice.xNome = nfe.emit.xNome;
+    invoice.xFant = nfe.emit.xFant;
+    const QStringList quantities = elementTexts(plain, QStringLiteral("qCom"));
+    for (int i = 0; i < nfe.det.Count(); ++i) {
+        const nfe::TProd& prod = nfe.det[i].prod;
+        FileItem item;
+        item.xProd = prod.xProd;
+        item.cEAN = prod.cEAN;
+        item.NCM = prod.NCM;
+        item.unit = prod.uCom.left(3);
+        item.quantity = prod.qCom.ToDouble();
+        item.quantityText =
+            quantities.size() == nfe.det.Count() ? quantities.at(i) : prod.qCom.ToDecimalText();
+        item.total = prod.vProd.ToDouble();
+        if (item.quantity == 0.0)
+            return QStringLiteral("Quantidade inválida no produto: ") + item.xProd;
+        invoice.items.push_back(item);
+    }
+    invoice.hasTotal = plain.contains(QLatin1String("<ICMSTot"));
+    invoice.vNF = nfe.total.ICMSTot.vNF.ToDouble();
+    for (int i = 0; i < nfe.cobr.dup.Count(); ++i) {
+        const nfe::TDupCollectionItem& dup = nfe.cobr.dup[i];
+        invoice.duplicates.push_back({dup.nDup, dup.dVenc.date(), dup.vDup.ToDouble()});
+    }
+    return QString();
+}
+
+struct Supplier {
+    int codigo = 0;
+    QString fantasia;
+};
+
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+QStringList SupplierNfeImport::ListarArquivos(const QString& folder) {
+    QStringList names;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (entry.fileName().endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            names << entry.fileName();
+    return names;
+}
+
+QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& progress) {
+    const auto say = [&](const QString& text) {
+        if (progress)
+            progress(text);
+    };
+    SupplierInvoice invoice;
+    if (const QString refusal = readInvoice(path, invoice); !refusal.isEmpty())
+        return refusal;
+    say(QStringLiteral("Importando Número da NF: ") + invoice.nNF);
+
+    Connection& c = dm_.ZConnection1;
+    // An issuer of 11 digits is a person, registered by CPF.
+    const bool person = invoice.document.size() == 11;
+    const QString documentColumn = person ? QStringLiteral("cpf") : QStringLiteral("cnpj");
+    const auto findSupplier = [&]() -> std::optional<Supplier> {
+        QSqlQuery q = c.run(QStringLiteral("SELECT codigo, fantasia FROM fornecedores WHERE %1 = ? "
+                                           "ORDER BY codigo LIMIT 1")
+                                .arg(documentColumn),
+                            {invoice.document});
+        if (!q.next())
+            return std::nullopt;
+        return Supplier{q.value(0).toInt(), q.value(1).toString()};
+    };
+    std::optional<Supplier> supplier = invoice.document.isEmpty() ? std::nullopt : findSupplier();
+    if (supplier && FiscalNotes::exists(c, {invoice.nNF, QStringLiteral("E"), supplier->codigo}))
+        return QStringLiteral("Nota Fiscal já Cadastrada");
+
+    const QDateTime now = Clock::now();
+    std::vector<AuditRow> audits;
+    TransactionGuard guard(c);
+    if (!supplier) {
+        SupplierRow row;
+        row.tipo = person ? QStringLiteral("F") : QStringLiteral("J");
+        (person ? row.cpf : row.cnpj) = textOrNull(invoice.document);
+        row.nome = textOrNull(invoice.xNome);
+        row.fantasia = textOrNull(invoice.xFant);
+        supplier = Supplier{SupplierRows::post(dm_, row), invoice.xFant};
+    }
+    say(QStringLiteral("Importando Emitente: ") + invoice.xNome);
+
+    std::vector<StockMovement> movements;
+    movements.reserve(invoice.items.size());
+    for (const FileItem& item : invoice.items) {
+        QSqlQuery found = c.run(
+            QStringLiteral("SELECT codigo, undint FROM produtos WHERE nome = ? ORDER BY codigo "
+                           "LIMIT 1"),
+            {item.xProd});
+        int produto = 0;
+        QString undint;
+        if (found.next()) {
+            produto = found.value(0).toInt();
+            undint = found.value(1).toString();
+        } else {
+            ProductRow row;
+            row.servico = QStringLiteral("N");
+            row.nome = item.xProd;
+            row.codbarra = textOrNull(item.cEAN);
+            row.ncm = textOrNull(item.NCM);
+            row.undint = textOrNull(item.unit);
+            row.undext = textOrNull(item.unit);
+            row.compra = item.unitCost();
+            row.qtdemb = 1.0;
+            produto = ProductRows::post(dm_, row);
+            undint = item.unit;
+            audits.push_back(AuditRow::of(AuditRoutine::Produtos, codes::AuditInsertion, item.xProd,
+                                          produto, QString(), item.unitCost()));
+        }
+        StockMovement m;
+        m.data = now.date();
+        m.TipoMov = codes::MovePurchase;
+        m.Tipo = QString(QLatin1Char(codes::DirectionIn));
+        m.produto = produto;
+        m.und = undint;
+        m.qtd = item.quantity;
+        m.VlrUnit = item.unitCost();
+        m.VlrTotal = item.total;
+        m.documento = invoice.nNF;
+        m.favorecido = supplier->codigo;
+        m.local = QStringLiteral("1");
+        movements.push_back(m);
+        say(QStringLiteral("Importando Produto: ") + item.xProd);
+    }
+    const std::vector<StockChange> changes = StockUpdate::moveStocks(c, movements);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        audits.push_back(AuditRow::of(
+            AuditRoutine::Estoque, codes::AuditChange,
+            changes[i].history(QStringLiteral("Entrada"), invoice.items[i].quantityText),
+            changes[i].product, invoice.nNF));
+
+    if (invoice.hasTotal) {
+        FiscalNote note;
+        note.tipo = QStringLiteral("E");
+        note.favorecido = supplier->codigo;
+        note.documento = invoice.nNF;
+        note.emissao = invoice.emissao;
+        note.recepcao = now.date();
+        note.serie = QStringLiteral("1");
+        note.vlrcontabil = invoice.vNF;
+        note.basecalculo = invoice.vNF;
+        FiscalNotes::insert(c, note);
+        audits.push_back(AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
+                                      invoice.nNF + QStringLiteral(" - ") + supplier->fantasia,
+                                      supplier->codigo, kImported, invoice.vNF));
+        say(QStringLiteral("Importando N.F: ") + invoice.nNF + QStringLiteral(" - ") +
+            supplier->fantasia);
+    }
+
+    std::vector<PayableTitle> payables;
+    const QString hora = now.time().toString(RegionalSettings::current().longTimeFormat);
+    for (const FileDuplicate& dup : invoice.duplicates) {
+        PayableTitle t;
+        t.fornecedor = supplier->codigo;
+        t.fixa = QStringLiteral("N");
+        t.tipo = QString(codes::PayBankSlip);
+        t.doc = invoice.nNF + QLatin1Char('-') + dup.nDup;
+        t.emissao = invoice.emissao;
+        t.vencto = dup.dVenc.isValid() ? QVariant(dup.dVenc) : QVariant();
+        t.valor = dup.vDup;
+        t.Operador = session().userName();
+        t.Data_Operacao = now.date();
+        t.Hora_Operacao = hora;
+        t.vale = QStringLiteral("N");
+        payables.push_back(t);
+        audits.push_back(AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
+                                      invoice.nNF + QLatin1Char(' ') + supplier->fantasia,
+                                      supplier->codigo, kImported, dup.vDup));
+    }
+    PayableTitles::insert(c, payables);
+    if (!payables.empty())
+        say(QStringLiteral("Importando Faturas: ") + invoice.nNF + QStringLiteral(" - ") +
+            supplier->fantasia);
+    AuditRow::writeAll(dm_, audits);
+    guard.commit();
+    say(QStringLiteral("Importação Finalizada"));
+    return QString();
+}
+
+} // namespace qv

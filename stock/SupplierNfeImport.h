@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qv {
+
+class Tdm;
+
+// The import of a supplier's NF-e file into the shop's books: the supplier
+// and the products (registered when new), one purchase entry per item with
+// the product's stock, the entry note and one payable per duplicate of its
+// billing, each with its audit rows, in one transaction per file. A note
+// already registered for the number and supplier is refused before
+// anything is written, so a file imported twice writes nothing the second
+// time.
+class SupplierNfeImport {
+public:
+    explicit SupplierNfeImport(Tdm& dm) : dm_(dm) {}
+
+    // The names (without folder) of the folder's files whose name ends in
+    // ".xml" in any letter case, sorted.
+    static QStringList ListarArquivos(const QString& folder);
+
+    // Reports each step's progress text.
+    using Progress = std::function<void(const QString&)>;
+
+    // Imports the file. Empty when imported; otherwise the message that
+    // says why nothing was written ("Erro ao carregar XML: " and the reason
+    // for a file that does not read, "Nota Fiscal já Cadastrada", an item of
+    // no quantity). A refused statement throws, and nothing is written.
+    QString ImportarXMLNFe(const QString& path, const Progress& progress = {});
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

@@ -1,0 +1,195 @@
+// The fiscal-note register: a note's insertion and change, and its
+// deletion and cancellation with the items and titles they undo.
+#include "stock/FiscalNoteRegister.h"
+#include "stock/NotePayables.h"
+#include "tests/stock/StockFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class FiscalNoteRegisterTest : public test::StockFixture {
+protected:
+    static NoteHeaderTexts header(const QString& documento) {
+        NoteHeaderTexts t;
+        t.tipo = QStringLiteral("ENTRADA");
+        t.favorecido = QStringLiteral("12");
+        t.documento = documento;
+        t.emissao = QStringLiteral("01/03/2024");
+        t.recepcao = QStringLiteral("04/03/2024");
+        t.serie = QStringLiteral("1");
+        t.cfop = QStringLiteral("1102");
+        t.vlrcontabil = QStringLiteral("1.000,00");
+        t.basecalculo = QStringLiteral("1.000,00");
+        t.icms = QStringLiteral("18,00");
+        t.vlricms = QStringLiteral("180,00");
+        return t;
+    }
+    void note(const QString& documento, const QString& tipo, int favorecido) {
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, emissao, recepcao) "
+                           "VALUES (?, ?, ?, '2024-03-01', '2024-03-04')"),
+            {documento, tipo, favorecido});
+    }
+    void payable(const QString& doc, bool settled = false) {
+        run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                           "valor, pgto) VALUES (12, 'N', 'BB', ?, '2024-03-01', '2024-04-01', "
+                           "10, ?)"),
+            {doc, settled ? QVariant(kToday) : QVariant(QMetaType::fromType<QDate>())});
+    }
+    QStringList payables() {
+        QStringList docs;
+        QSqlQuery q = run(QStringLiteral("SELECT doc FROM docpagar ORDER BY doc"));
+        while (q.next())
+            docs << q.value(0).toString();
+        return docs;
+    }
+    const FiscalNoteKey n12{QStringLiteral("12"), QStringLiteral("E"), 12};
+};
+
+TEST_F(FiscalNoteRegisterTest, InsertLeavesEmptyAmountsNullAndAChangeWritesThemAsZero) {
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved saved = reg.insert(header(QStringLiteral("12")));
+    ASSERT_EQ(saved.refusal, QString());
+    EXPECT_EQ(saved.key.documento, QStringLiteral("12"));
+    const QString read = QStringLiteral("SELECT vlripi, vlrcontabil, icmsp, emissao, recepcao "
+                                        "FROM nf WHERE documento = '12'");
+    QSqlQuery q = run(read);
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 18);
+    EXPECT_EQ(q.value(4).toDate(), QDate(2024, 3, 4));
+    EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/I 12 - FORNEC LTDA")});
+
+    EXPECT_EQ(
+        reg.change(saved.key, header(QStringLiteral("12")), QStringLiteral("FORNEC LTDA")).refusal,
+        QString());
+    q = run(read);
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).isNull());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0);
+
+    // A blanked date is refused before anything is written.
+    NoteHeaderTexts blank = header(QStringLiteral("12"));
+    blank.recepcao = QStringLiteral("  /  /    ");
+    blank.vlrcontabil = QStringLiteral("5,00");
+    EXPECT_EQ(reg.change(saved.key, blank, QStringLiteral("FORNEC LTDA")).refusal,
+              QStringLiteral("Data Inválida!"));
+    q = run(read);
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1000);
+    EXPECT_EQ(q.value(4).toDate(), QDate(2024, 3, 4));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 2);
+    EXPECT_EQ(reg.insert(blank).refusal, QStringLiteral("Data Inválida!"));
+}
+
+TEST_F(FiscalNoteRegisterTest, AChangeTouchesOnlyTheNoteItLoaded) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (13, 'J', 'OUTRO')"));
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    note(QStringLiteral("12"), QStringLiteral("E"), 13);
+    NoteHeaderTexts t = header(QStringLiteral("12"));
+    t.serie = QStringLiteral("2");
+    FiscalNoteRegister(*db).change(n12, t, QStringLiteral("FORNEC LTDA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 12")).toString(),
+              QStringLiteral("2"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).isNull());
+}
+
+TEST_F(FiscalNoteRegisterTest, IcmsAmountOfTheRateOnTheBase) {
+    EXPECT_EQ(FiscalNoteRegister::icmsAmount(QStringLiteral("18"), QStringLiteral("12.345,67")),
+              QStringLiteral("2222,22"));
+    EXPECT_EQ(FiscalNoteRegister::icmsAmount(QStringLiteral("12,5"), QString()),
+              QStringLiteral("0,00"));
+}
+
+TEST_F(FiscalNoteRegisterTest, DeletingNote12LeavesNote123AndItsTitles) {
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    note(QStringLiteral("123"), QStringLiteral("E"), 12);
+    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
+    movement(QStringLiteral("123"), QStringLiteral("EC"), 8, 3, 12);
+    for (const char* doc : {"12-001", "12/2", "12", "123-001", "1234"})
+        payable(QString::fromLatin1(doc));
+
+    // The note's payable list and its deletion take the same titles.
+    NotePayables::list(db->DocPagarGeral, n12);
+    QStringList listed;
+    for (db->DocPagarGeral.first(); !db->DocPagarGeral.eof(); db->DocPagarGeral.next())
+        listed << db->DocPagarGeral.fieldByName(QStringLiteral("doc")).asString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("12"), QStringLiteral("12-001"),
+                                   QStringLiteral("12/2")}));
+
+    EXPECT_EQ(FiscalNoteRegister(*db).remove(n12, QStringLiteral("FORNEC LTDA")), QString());
+    EXPECT_EQ(payables(), (QStringList{QStringLiteral("123-001"), QStringLiteral("1234")}));
+    EXPECT_DOUBLE_EQ(stock(7), 6);
+    EXPECT_DOUBLE_EQ(stock(8), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/E 12 - FAVORECIDO: FORNEC LTDA")});
+}
+
+TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
+    note(QStringLiteral("7"), QStringLiteral("S"), 12);
+    movement(QStringLiteral("7"), QStringLiteral("EC"), 7, 5, 12); // items enter, even here
+    payable(QStringLiteral("7-1"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
+                       "VALUES (12, 'FD', 'A', '7-1', '2024-03-01', '2024-04-01', 10), "
+                       "(12, 'FD', 'B', '77', '2024-03-01', '2024-04-01', 10)"));
+    FiscalNoteRegister(*db).remove({QStringLiteral("7"), QStringLiteral("S"), 12},
+                                   QStringLiteral("ANA"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nf) FROM docreceber")).toString(),
+              QStringLiteral("77"));
+    EXPECT_EQ(payables(), QStringList{QStringLiteral("7-1")});
+    EXPECT_DOUBLE_EQ(stock(7), 5) << "the item's own entry is taken out again";
+}
+
+TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellation) {
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
+    payable(QStringLiteral("12-001"), true);
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.remove(n12, QStringLiteral("FORNEC LTDA")),
+              QStringLiteral("Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos"));
+    EXPECT_EQ(reg.cancel(n12, QStringLiteral("ERRO"), QString(), QString()),
+              QStringLiteral("Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf WHERE cancelada IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    EXPECT_EQ(payables(), QStringList{QStringLiteral("12-001")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
+TEST_F(FiscalNoteRegisterTest, CancellationUndoesTheNoteAndReactivationOnlyClearsTheFlag) {
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
+    payable(QStringLiteral("12-001"));
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.cancel(n12, QStringLiteral("DEVOLVIDA"), QStringLiteral("OBS"),
+                         QStringLiteral("100,00")),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(cancelada, motivo, obs) FROM nf")).toString(),
+              QStringLiteral("SDEVOLVIDAOBS"));
+    EXPECT_DOUBLE_EQ(stock(7), 6);
+    EXPECT_TRUE(payables().isEmpty());
+    EXPECT_TRUE(reg.load(n12)->cancelled);
+
+    reg.reactivate(n12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cancelada FROM nf")).toString(), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(stock(7), 6) << "nothing comes back";
+    EXPECT_EQ(audits(), (QStringList{QStringLiteral("NOTA FISCAL/C Nº: 12"),
+                                     QStringLiteral("NOTA FISCAL/A Nº: 12 - REATIVADA")}));
+}
+
+TEST_F(FiscalNoteRegisterTest, ListingTakesEntriesByReceiptAndExitsByEmission) {
+    note(QStringLiteral("1"), QStringLiteral("E"), 12); // emitted 01/03, received 04/03
+    note(QStringLiteral("2"), QStringLiteral("S"), 12);
+    Query q(db->ZConnection1);
+    EXPECT_TRUE(FiscalNoteRegister::filter(q, true, QDate(2024, 3, 4), QDate(2024, 3, 4)));
+    EXPECT_EQ(FiscalNoteRegister::keyOf(q)->documento, QStringLiteral("1"));
+    EXPECT_FALSE(FiscalNoteRegister::filter(q, false, QDate(2024, 3, 4), QDate(2024, 3, 4)));
+    EXPECT_TRUE(FiscalNoteRegister::filter(q, false, QDate(2024, 3, 1), QDate(2024, 3, 1)));
+    EXPECT_EQ(FiscalNoteRegister::keyOf(q)->documento, QStringLiteral("2"));
+    EXPECT_FALSE(FiscalNoteRegister::search(q, true, QStringLiteral("2")));
+    EXPECT_TRUE(FiscalNoteRegister::search(q, true, QStringLiteral("1")));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// Recording a stock movement by hand: the package conversion, the running
+// stock, the purchase's reactivation, the audit row and the types a user
+// may record.
+#include "platform/core/ConversionError.h"
+#include "stock/StockEntry.h"
+#include "tests/stock/StockFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class StockEntryTest : public test::StockFixture {
+protected:
+    StockEntryTexts typed(const QString& tipo, const QString& und, const QString& qtd,
+                          const QString& unitario, const QString& total) {
+        StockEntryTexts t;
+        t.tipo = tipo;
+        t.data = QStringLiteral("05/03/2024");
+        t.documento = QStringLiteral("NF 55");
+        t.cliente = QStringLiteral("12");
+        t.produto = QStringLiteral("7");
+        t.und = und;
+        t.qtd = qtd;
+        t.unitario = unitario;
+        t.total = total;
+        return t;
+    }
+};
+
+TEST_F(StockEntryTest, PurchaseInPackagesIsStoredInUnitsAndReactivatesTheProduct) {
+    StockEntry entry(*db);
+    StockChange change;
+    EXPECT_EQ(
+        entry.record(typed(QStringLiteral("EC - ENTRADA POR COMPRA"), QStringLiteral("CX"),
+                           QStringLiteral("3"), QStringLiteral("24,00"), QStringLiteral("72,00")),
+                     &change),
+        QString());
+    QSqlQuery m = run(QStringLiteral("SELECT und, qtd, VlrUnit, VlrTotal, local, tipo, documento, "
+                                     "favorecido, vendedor, desconto FROM movestoque"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("UN"));
+    EXPECT_DOUBLE_EQ(m.value(1).toDouble(), 36);
+    EXPECT_DOUBLE_EQ(m.value(2).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(m.value(3).toDouble(), 72);
+    EXPECT_EQ(m.value(4).toString(), QStringLiteral("1"));
+    EXPECT_EQ(m.value(5).toString(), QStringLiteral("E"));
+    EXPECT_EQ(m.value(6).toString(), QStringLiteral("NF 55"));
+    EXPECT_EQ(m.value(7).toInt(), 12);
+    EXPECT_EQ(m.value(8).toInt(), 0);
+    EXPECT_DOUBLE_EQ(m.value(9).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 46);
+    EXPECT_DOUBLE_EQ(change.after, 46);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ativo FROM produtos WHERE codigo = 7")).toString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(audits(), QStringList{QStringLiteral("MOV. ESTOQUE/I EC LENTE A - 3")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(favorecido, '|', obs) FROM rastro")).toString(),
+              QStringLiteral("7|OTICA TESTE - NF 55"));
+}
+
+TEST_F(StockEntryTest, ExitInTheInternalUnitLowersTheStockAsTyped) {
+    StockEntry entry(*db);
+    EXPECT_EQ(
+        entry.record(typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
+                           QStringLiteral("3"), QStringLiteral("5,00"), QStringLiteral("15,00"))),
+        QString());
+    EXPECT_DOUBLE_EQ(stock(7), 7);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT qtd FROM movestoque")).toDouble(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ativo FROM produtos WHERE codigo = 7")).toString(),
+              QStringLiteral("N"))
+        << "only a purchase reactivates";
+}
+
+TEST_F(StockEntryTest, TypesTheUserMayNotRecordAreRefusedAndWriteNothing) {
+    struct Case {
+        char level;
+        const char* tipo;
+        const char* refusal; // empty: recorded
+    };
+    const Case cases[] = {
+        {'3', "EA - ENTRADA POR ACERTO", "Escolha: SC ou SB ou ED"},
+        {'3', "SB - SAÍDA POR BONIFICAÇÃO", ""},
+        {'5', "EA - ENTRADA POR ACERTO", ""},
+        {'5', "XX - QUALQUER", "Tipo de Movimento Inválido"},
+        {'5', "TL - TRANSFERENCIA ENTRE LOCAIS", "Tipo de Movimento Inválido"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tipo);
+        run(QStringLiteral("DELETE FROM movestoque"));
+        setLevel(c.level);
+        const QString refusal = StockEntry(*db).record(
+            typed(QString::fromUtf8(c.tipo), QStringLiteral("UN"), QStringLiteral("1"),
+                  QStringLiteral("1,00"), QStringLiteral("1,00")));
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), refusal.isEmpty());
+    }
+}
+
+TEST_F(StockEntryTest, AnAmountThatIsNoNumberWritesNothing) {
+    EXPECT_THROW(
+        StockEntry(*db).record(typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
+                                     QStringLiteral("1"), QStringLiteral("1,00"), QString())),
+        ConversionError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+}
+
+TEST_F(StockEntryTest, ProposedPriceAndLookups) {
+    StockEntry entry(*db);
+    run(QStringLiteral("UPDATE produtos SET codbarra = '789100' WHERE codigo = 8"));
+    const std::optional<StockProduct> byBarcode = entry.findProduct(QStringLiteral("789100"));
+    ASSERT_TRUE(byBarcode);
+    EXPECT_EQ(byBarcode->codigo, 8);
+    EXPECT_FALSE(entry.findProduct(QStringLiteral("99")));
+    const StockProduct lens = *entry.findProduct(QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(StockEntry::proposedPrice(lens, QLatin1Char('S'), QStringLiteral("UN")), 5);
+    EXPECT_DOUBLE_EQ(StockEntry::proposedPrice(lens, QLatin1Char('E'), QStringLiteral("CX")), 24);
+    EXPECT_DOUBLE_EQ(StockEntry::proposedPrice(lens, QLatin1Char('E'), QStringLiteral("UN")), 2);
+
+    EXPECT_EQ(entry.counterpartName(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("12")),
+              QStringLiteral("ANA"));
+    EXPECT_EQ(
+        entry.counterpartName(QStringLiteral("EC - ENTRADA POR COMPRA"), QStringLiteral("12")),
+        QStringLiteral("FORNEC LTDA"));
+    EXPECT_FALSE(
+        entry.counterpartName(QStringLiteral("EC - ENTRADA POR COMPRA"), QStringLiteral("1x")));
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// Importing a supplier's NF-e file: supplier, products, purchase entries
+// with the stock, the entry note and its payables, once.
+#include "platform/files/DataFolder.h"
+#include "stock/SupplierNfeImport.h"
+#include "tests/stock/StockFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qv;
+
+namespace {
+
+struct Item {
+    const char* xProd;
+    const char* qCom;
+    const char* vProd;
+};
+
+// A processed document as the tax authority returns it: the NF-e with its
+// signature and protocol, the NF-e namespace declared as the default one.
+QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool billed = true) {
+    QString det;
+    int n = 0;
+    for (const Item& i : items)
+        det += QStringLiteral(
+                   "<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>789100000%1</cEAN>"
+                   "<xProd>%2</xProd><NCM>90015000</NCM><CFOP>5102</CFOP><uCom>UNID</uCom>"
+                   "<qCom>%3</qCom><vUnCom>75.0000000000</vUnCom><vProd>%4</vProd>"
+                   "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UNID</uTrib><qTrib>%3</qTrib>"
+                   "<vUnTrib>75.0000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
+                   "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto>"
+                   "</det>")
+                   .arg(++n)
+                   .arg(QString::fromUtf8(i.xProd), QString::fromLatin1(i.qCom),
+                        QString::fromLatin1(i.vProd));
+    const QString cobr =
+        billed ? QStringLiteral("<cobr><fat><nFat>%1</nFat><vOrig>150.00</vOrig><vDesc>0.00</vDesc>"
+                                "<vLiq>150.00</vLiq></fat><dup><nDup>001</nDup><dVenc>2024-04-01"
+                                "</dVenc><vDup>75.00</vDup></dup><dup><nDup>002</nDup><dVenc>"
+                                "2024-05-01</dVenc><vDup>75.00</vDup></dup></cobr>")
+                     .arg(nNF)
+               : QString();
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+               "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+               "<infNFe Id=\"NFe35240399888777000166550010000012341000012345\" versao=\"4.00\">"
+               "<ide><cUF>35</cUF><cNF>00001234</cNF><natOp>VENDA</natOp><mod>55</mod>"
+               "<serie>1</serie><nNF>%1</nNF><dhEmi>2024-03-01T22:30:00-03:00</dhEmi>"
+               "<tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG><tpImp>1</tpImp>"
+               "<tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe>"
+               "<indFinal>0</indFinal><indPres>9</indPres><procEmi>0</procEmi>"
+               "<verProc>1.0</verProc></ide>"
+               "<emit><CNPJ>99888777000166</CNPJ><xNome>LENTES DO BRASIL LTDA</xNome>"
+               "<xFant>LENTES BR</xFant><enderEmit><xLgr>RUA A</xLgr><nro>1</nro>"
+               "<xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF>"
+               "<CEP>01001000</CEP></enderEmit><IE>111111111111</IE><CRT>1</CRT></emit>"
+               "<dest><CNPJ>11222333000181</CNPJ><xNome>OTICA TESTE</xNome>"
+               "<indIEDest>9</indIEDest></dest>%2"
+               "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vProd>150.00</vProd>"
+               "<vNF>150.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>%3"
+               "<pag><detPag><tPag>15</tPag><vPag>150.00</vPag></detPag></pag></infNFe>"
+               "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+               "<Reference URI=\"#NFe35240399888777000166550010000012341000012345\">"
+               "<DigestValue>abc=</DigestValue></Reference></SignedInfo>"
+               "<SignatureValue>def=</SignatureValue><KeyInfo><X509Data><X509Certificate>MII="
+               "</X509Certificate></X509Data></KeyInfo></Signature></NFe>"
+               "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+               "<chNFe>35240399888777000166550010000012341000012345</chNFe>"
+               "<dhRecbto>2024-03-01T22:31:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
+               "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
+               "</xMotivo></infProt></protNFe></nfeProc>\n")
+        .arg(nNF, det, cobr);
+}
+
+class SupplierNfeImportTest : public test::StockFixture {
+protected:
+    void SetUp() override {
+        StockFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        SetDataFolder(folder.path());
+        run(QStringLiteral("INSERT INTO produtos (codigo, nome, servico, undint, undext, qtdemb, "
+                           "compra, estoque) VALUES (30, 'LENTE TESTE', 'N', 'PC', 'CX', 10, 5, "
+                           "5)"));
+    }
+    void TearDown() override {
+        run(QStringLiteral("DROP TRIGGER IF EXISTS falha_nf"));
+        SetDataFolder(QString());
+        StockFixture::TearDown();
+    }
+    QString write(const QString& name, const QString& text) {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return f.fileName();
+    }
+    QString import(const QString& path, QStringList* progress = nullptr) {
+        return SupplierNfeImport(*db).ImportarXMLNFe(path, [progress](const QString& text) {
+            if (progress)
+                *progress << text;
+        });
+    }
+    // Rows of every table the import writes.
+    QString written() {
+        return scalar(QStringLiteral(
+                          "SELECT CONCAT((SELECT COUNT(*) FROM fornecedores), '/', (SELECT "
+                          "COUNT(*) FROM produtos), '/', (SELECT COUNT(*) FROM movestoque), '/', "
+                          "(SELECT COUNT(*) FROM nf), '/', (SELECT COUNT(*) FROM docpagar), '/', "
+                          "(SELECT COUNT(*) FROM rastro), '/', (SELECT SUM(estoque) FROM "
+                          "produtos))"))
+            .toString();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(SupplierNfeImportTest, AFileBecomesSupplierEntriesNoteAndPayablesOnce) {
+    const QString path =
+        write(QStringLiteral("nota.xml"),
+              invoiceXml(QStringLiteral("1234"), {{"LENTE TESTE", "2.0000", "150.00"}}));
+    QStringList progress;
+    ASSERT_EQ(import(path, &progress), QString());
+    EXPECT_EQ(progress.first(), QStringLiteral("Importando Número da NF: 1234"));
+    EXPECT_EQ(progress.last(), QStringLiteral("Importação Finalizada"));
+
+    const int supplier =
+        scalar(QStringLiteral("SELECT codigo FROM fornecedores WHERE cnpj = '99888777000166'"))
+            .toInt();
+    ASSERT_GT(supplier, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(tipo, nome, '|', fantasia) FROM fornecedores "
+                                    "WHERE codigo = ?"),
+                     {supplier})
+                  .toString(),
+              QStringLiteral("JLENTES DO BRASIL LTDA|LENTES BR"));
+
+    QSqlQuery m = run(QStringLiteral("SELECT TipoMov, tipo, produto, und, qtd, VlrUnit, VlrTotal, "
+                                     "documento, favorecido, `data`, local FROM movestoque"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString() + m.value(1).toString(), QStringLiteral("ECE"));
+    EXPECT_EQ(m.value(2).toInt(), 30);
+    EXPECT_EQ(m.value(3).toString(), QStringLiteral("PC")) << "the product's own unit";
+    EXPECT_DOUBLE_EQ(m.value(4).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(m.value(5).toDouble(), 75);
+    EXPECT_DOUBLE_EQ(m.value(6).toDouble(), 150);
+    EXPECT_EQ(m.value(7).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(m.value(8).toInt(), supplier);
+    EXPECT_EQ(m.value(9).toDate(), kToday);
+    EXPECT_EQ(m.value(10).toString(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(stock(30), 7);
+
+    QSqlQuery n = run(QStringLiteral("SELECT documento, tipo, serie, vlrcontabil, basecalculo, "
+                                     "emissao, recepcao, favorecido FROM nf"));
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.value(0).toString() + n.value(1).toString() + n.value(2).toString(),
+              QStringLiteral("1234E1"));
+    EXPECT_DOUBLE_EQ(n.value(3).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(n.value(4).toDouble(), 150);
+    EXPECT_EQ(n.value(5).toDate(), QDate(2024, 3, 1)) << "the day the file states";
+    EXPECT_EQ(n.value(6).toDate(), kToday);
+    EXPECT_EQ(n.value(7).toInt(), supplier);
+
+    QSqlQuery p = run(QStringLiteral("SELECT doc, tipo, valor, vencto, emissao, fixa, vale, "
+                                     "Operador FROM docpagar ORDER BY doc"));
+    for (const auto& [doc, due] :
+         {std::pair{"1234-001", QDate(2024, 4, 1)}, std::pair{"1234-002", QDate(2024, 5, 1)}}) {
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ(p.value(0).toString(), QLatin1String(doc));
+        EXPECT_EQ(p.value(1).toString(), QStringLiteral("BB"));
+        EXPECT_DOUBLE_EQ(p.value(2).toDouble(), 75);
+        EXPECT_EQ(p.value(3).toDate(), due);
+        EXPECT_EQ(p.value(4).toDate(), QDate(2024, 3, 1));
+        EXPECT_EQ(p.value(5).toString() + p.value(6).toString() + p.value(7).toString(),
+                  QStringLiteral("NNADMIN"));
+    }
+    EXPECT_EQ(
+        audits(),
+        (QStringList{QStringLiteral("ESTOQUE/A Estoque Anterior: 5 - Entrada: 2.0000 - Estoque "
+                                    "Atual: 7"),
+                     QStringLiteral("NOTA FISCAL/I 1234 - LENTES BR"),
+                     QStringLiteral("DOC. PAGAR/I 1234 LENTES BR"),
+                     QStringLiteral("DOC. PAGAR/I 1234 LENTES BR")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE obs = 'Importado via XML'")),
+              3);
+
+    // The same file again writes nothing.
+    const QString before = written();
+    EXPECT_EQ(import(path), QStringLiteral("Nota Fiscal já Cadastrada"));
+    EXPECT_EQ(written(), before);
+}
+
+TEST_F(SupplierNfeImportTest, WholeQuantitiesApostrophesAndUpperCaseNamesImportToo) {
+    write(QStringLiteral("NFe_1.XML"),
+          invoiceXml(QStringLiteral("77"), {{"LENTE D'AGUA", "2", "150.00"}}, false));
+    write(QStringLiteral("leia-me.txt"), QStringLiteral("nada"));
+    const QStringList files = SupplierNfeImport::ListarArquivos(DataFolder());
+    ASSERT_EQ(files, QStringList{QStringLiteral("NFe_1.XML")});
+    ASSERT_EQ(import(DataFolder() + QLatin1Char('/') + files.first()), QString());
+
+    QSqlQuery p = run(QStringLiteral("SELECT codigo, servico, undint, undext, qtdemb, compra, "
+                                     "codbarra, ncm, estoque FROM produtos WHERE nome = 'LENTE "
+                                     "D''AGUA'"));
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(1).toString(), QStringLiteral("N"));
+    EXPECT_EQ(p.value(2).toString() + p.value(3).toString(), QStringLiteral("UNIUNI"));
+    EXPECT_DOUBLE_EQ(p.value(4).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(p.value(5).toDouble(), 75);
+    EXPECT_EQ(p.value(6).toString(), QStringLiteral("7891000001"));
+    EXPECT_EQ(p.value(7).toString(), QStringLiteral("90015000"));
+    EXPECT_DOUBLE_EQ(p.value(8).toDouble(), 2);
+    EXPECT_EQ(audits().first(), QStringLiteral("PRODUTOS/I LENTE D'AGUA"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0) << "no billing group";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+}
+
+TEST_F(SupplierNfeImportTest, FilesThatCannotBeImportedWriteNothing) {
+    const QString before = written();
+    const QString broken = write(QStringLiteral("quebrado.xml"), QStringLiteral("<nfeProc><NFe>"));
+    EXPECT_TRUE(import(broken).startsWith(QStringLiteral("Erro ao carregar XML: ")));
+    const QString noKey =
+        write(QStringLiteral("semchave.xml"), QStringLiteral("<NFe><ide/></NFe>"));
+    EXPECT_TRUE(import(noKey).startsWith(QStringLiteral("Erro ao carregar XML: ")));
+    const QString zero =
+        write(QStringLiteral("zero.xml"),
+              invoiceXml(QStringLiteral("9"),
+                         {{"LENTE TESTE", "1.0000", "75.00"}, {"LENTE NOVA", "0.0000", "75.00"}}));
+    EXPECT_EQ(import(zero), QStringLiteral("Quantidade inválida no produto: LENTE NOVA"));
+    EXPECT_EQ(import(folder.filePath(QStringLiteral("falta.xml"))).left(22),
+              QStringLiteral("Erro ao carregar XML: "));
+    EXPECT_EQ(written(), before);
+
+    // A statement refused at the note leaves nothing of the file behind.
+    const QString good = write(QStringLiteral("boa.xml"),
+                               invoiceXml(QStringLiteral("10"), {{"LENTE NOVA", "1", "75.00"}}));
+    run(QStringLiteral("CREATE TRIGGER falha_nf BEFORE INSERT ON nf FOR EACH ROW SIGNAL SQLSTATE "
+                       "'45000' SET MESSAGE_TEXT = 'falha'"));
+    EXPECT_ANY_THROW(import(good));
+    run(QStringLiteral("DROP TRIGGER falha_nf"));
+    EXPECT_EQ(written(), before);
+}
+
+} // namespace

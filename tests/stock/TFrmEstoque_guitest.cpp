@@ -1,0 +1,233 @@
+// The stock movement window and its report, driven through their
+// component names.
+#include "data/HandOffArguments.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
+#include "stock/TFrmEstoque.h"
+#include "stock/TFrmEstoqueRel.h"
+#include "tests/stock/StockFixture.h"
+#include "tests/support/FakeLookup.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class StockWindowTest : public test::StockFixture {
+protected:
+    void SetUp() override {
+        StockFixture::SetUp();
+        w = std::make_unique<TFrmEstoque>();
+        ASSERT_TRUE(test::activate(*w));
+    }
+    void TearDown() override {
+        w.reset();
+        StockFixture::TearDown();
+    }
+    // Types into a field and leaves it for `next`, as the operator does.
+    void type(QWidget* field, const QString& text, QWidget* next) {
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->setText(text);
+        else if (auto* c = qobject_cast<QComboBox*>(field))
+            c->setEditText(text);
+        next->setFocus();
+    }
+    void listDocument(const QString& doc) { type(w->eddoc, doc, w->medataI); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmEstoque> w;
+};
+
+TEST_F(StockWindowTest, AnItemTypedIntoTheFieldsIsRecordedAndListed) {
+    w->btnovo->click();
+    EXPECT_TRUE(w->P_dado->isEnabled());
+    EXPECT_EQ(w->btcancelar->text(), QStringLiteral("Cancelar"));
+    type(w->cbtipo, QStringLiteral("EC - ENTRADA POR COMPRA"), w->medata);
+    EXPECT_EQ(w->medata->text(), QStringLiteral("05/03/2024")) << "a blank date is today";
+    type(w->medata, w->medata->text(), w->eddocumento);
+    type(w->eddocumento, QString(), w->edcliente);
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("050324 143005"));
+    type(w->edcliente, QStringLiteral("12"), w->edproduto);
+    EXPECT_EQ(w->lbcliente->text(), QStringLiteral("FORNEC LTDA"));
+    type(w->edproduto, QStringLiteral("7"), w->cbund);
+    EXPECT_EQ(w->lbproduto->text(), QStringLiteral("LENTE A"));
+    EXPECT_EQ(w->cbund->currentText(), QStringLiteral("UN"));
+    type(w->cbund, QStringLiteral("CX"), w->edqtd);
+    EXPECT_EQ(w->edunitario->text(), QStringLiteral("24,00")) << "a package at its price";
+    type(w->edqtd, QStringLiteral("3"), w->edunitario);
+    type(w->edunitario, QStringLiteral("24,00"), w->edtotal);
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("72,00"));
+    w->btgravar->click();
+
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(stock(7), 46);
+    EXPECT_FALSE(w->P_dado->isEnabled());
+    EXPECT_EQ(w->btcancelar->text(), QStringLiteral("Sair"));
+    EXPECT_EQ(w->qrMovEstoque().recordCount(), 1);
+    EXPECT_EQ(w->lbqtd->text(), QStringLiteral("36"));
+}
+
+TEST_F(StockWindowTest, ATypeTheUserMayNotRecordIsRefusedOnSave) {
+    setLevel('2');
+    w->btnovo->click();
+    dialogs.answer(DialogResult::Ok);
+    type(w->cbtipo, QStringLiteral("EA - ENTRADA POR ACERTO"), w->medata);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Escolha: SC ou SB ou ED")});
+    w->medata->setText(QStringLiteral("05/03/2024"));
+    w->eddocumento->setText(QStringLiteral("A1"));
+    w->edcliente->setText(QStringLiteral("12"));
+    w->edproduto->setText(QStringLiteral("7"));
+    w->cbund->setEditText(QStringLiteral("UN"));
+    w->edqtd->setText(QStringLiteral("1"));
+    w->edunitario->setText(QStringLiteral("1,00"));
+    w->edtotal->setText(QStringLiteral("1,00"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Escolha: SC ou SB ou ED")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_TRUE(w->P_dado->isEnabled()) << "the entry stays open";
+}
+
+TEST_F(StockWindowTest, ADocumentIsDeletedWithItsMotiveOnlyByTheFullLevel) {
+    const QString doc = QStringLiteral("050324 143005");
+    movement(doc, QStringLiteral("SC"), 7, 2, 12);
+    movement(doc, QStringLiteral("SC"), 8, 5, 12);
+    listDocument(doc);
+    EXPECT_EQ(w->eddocumento->text(), doc);
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("SC - SAÍDA POR CONSUMO"));
+    EXPECT_EQ(w->lbcliente->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(w->lbqtd->text(), QStringLiteral("7"));
+
+    setLevel('4');
+    w->btexcluir->click();
+    w->btexcluirItem->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << "no reaction";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 2);
+
+    setLevel('5');
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("X"));
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.shown().front().caption,
+              QStringLiteral("Deseja excluir Toda Movimentação desse documento"));
+    EXPECT_EQ(dialogs.asked().front().caption, QStringLiteral("Digite Motivo da Exclusão"));
+    EXPECT_DOUBLE_EQ(stock(7), 12);
+    EXPECT_DOUBLE_EQ(stock(8), 25);
+    EXPECT_EQ(w->qrMovEstoque().recordCount(), 0);
+    EXPECT_TRUE(w->eddocumento->text().isEmpty());
+}
+
+TEST_F(StockWindowTest, ASaleItemAsksForItsOriginDocument) {
+    movement(QStringLiteral("V9"), QStringLiteral("SV"), 7, 1, 12);
+    listDocument(QStringLiteral("V9"));
+    dialogs.answerInput(QStringLiteral("OUTRO"));
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluirItem->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Documento não Localizado para Esse Produto!")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    dialogs.clear();
+    dialogs.answerInput(QStringLiteral("V9"));
+    w->btexcluirItem->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 11);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro")).toString(), QStringLiteral("V9"));
+}
+
+TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
+    movement(QStringLiteral("D1"), QStringLiteral("SC"), 7, 1, 12);
+    listDocument(QStringLiteral("D1"));
+    dialogs.answer(DialogResult::Ok);
+    w->btnf->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Janela ainda não disponível")});
+
+    QVariantMap received;
+    int runs = 0;
+    const QString command(handoff::kStockNFeCommand);
+    WindowRegistry::registerCommand(command, [&](QWidget*, const QVariantMap& arguments) {
+        received = arguments;
+        ++runs;
+    });
+    w->btnf->click();
+    WindowRegistry::unregister(command);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(received, (QVariantMap{{handoff::kDocumento, QStringLiteral("D1")},
+                                     {handoff::kTipo, QStringLiteral("SC")},
+                                     {handoff::kCliente, QStringLiteral("12")}}));
+}
+
+// F10 and F11 pickers write back into the field that asked.
+TEST_F(StockWindowTest, PickersWriteIntoTheFieldThatAsked) {
+    const QString products = QStringLiteral("TFrmCadProdutos");
+    test::FakeLookup::install(products, {{QStringLiteral("codigo"), QStringLiteral("8")}});
+    w->edprodutoI->setFocus();
+    QTest::keyClick(w->edprodutoI, Qt::Key_F11);
+    WindowRegistry::unregister(products);
+    EXPECT_EQ(w->edprodutoI->text(), QStringLiteral("8"));
+    EXPECT_TRUE(w->edproduto->text().isEmpty());
+
+    const QString suppliers = QStringLiteral("TFrmCadfornecedores");
+    test::FakeLookup::install(suppliers, {{QStringLiteral("codigo"), QStringLiteral("12")}});
+    TFrmEstoqueRel r;
+    ASSERT_TRUE(test::activate(r));
+    r.rbfornecedor->setChecked(true);
+    r.edcliente->setFocus();
+    QTest::keyClick(r.edcliente, Qt::Key_F10);
+    WindowRegistry::unregister(suppliers);
+    EXPECT_EQ(r.edcliente->text(), QStringLiteral("12"));
+}
+
+TEST_F(StockWindowTest, ABarcodeBecomesTheProductCode) {
+    run(QStringLiteral("UPDATE produtos SET codbarra = '7891234' WHERE codigo = 8"));
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("SC - SAÍDA POR CONSUMO"));
+    type(w->edproduto, QStringLiteral("7891234"), w->cbund);
+    EXPECT_EQ(w->edproduto->text(), QStringLiteral("8"));
+    type(w->cbund, QStringLiteral("UN"), w->edqtd);
+    EXPECT_EQ(w->edunitario->text(), QStringLiteral("60,00")) << "an exit at the sale price";
+}
+
+TEST_F(StockWindowTest, TheReportListsAGroupWithItsSubGroups) {
+    run(QStringLiteral("INSERT INTO grupos (codigo, descricao) VALUES ('01', 'LENTES'), "
+                       "('02', 'ARMACOES')"));
+    movement(QStringLiteral("A"), QStringLiteral("SC"), 7, 2, 12);
+    movement(QStringLiteral("B"), QStringLiteral("SV"), 8, 1, 12);
+    test::RecordedReports reports;
+    TFrmEstoqueRel r;
+    ASSERT_TRUE(test::activate(r));
+    EXPECT_EQ(r.medatainicial->text(), QStringLiteral("05/03/2024"));
+    ASSERT_EQ(r.cbgrupo->count(), 2);
+    r.cbgrupo->setCurrentIndex(0);
+    r.bt1->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const QString printed = reports.last().layout.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("LENTE A")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("ARMACAO B")));
+    EXPECT_TRUE(
+        printed.contains(QStringLiteral("Relatório de Mov. de Produtos - Grupo: 01 LENTES")));
+
+    r.cbgrupo->setCurrentIndex(-1);
+    r.chquebrar->setChecked(true);
+    r.bt1->click();
+    const QString byType = reports.last().layout.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(byType.contains(QStringLiteral("SC - SAÍDA POR CONSUMO")));
+    EXPECT_TRUE(byType.contains(QStringLiteral("SV - SAÍDA POR VENDA")));
+    EXPECT_EQ(byType.count(QStringLiteral("Sub-Total")), 2);
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The fiscal-note window and the supplier file import, driven through their
+// component names.
+#include "platform/files/DataFolder.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "stock/TFrmImpXMLnfe.h"
+#include "stock/TFrmNotasFiscais.h"
+#include "tests/stock/StockFixture.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace qv;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class NotesWindowTest : public test::StockFixture {
+protected:
+    void TearDown() override {
+        w.reset();
+        StockFixture::TearDown();
+    }
+    void open(const QVariantMap& arguments = {}) {
+        w = std::make_unique<TFrmNotasFiscais>(arguments);
+        ASSERT_TRUE(test::activate(*w));
+    }
+    void note(const QString& documento, const QString& tipo, const QDate& day,
+              const QString& cancelada = QString()) {
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, emissao, recepcao, "
+                           "vlrcontabil, cancelada) VALUES (?, ?, 12, ?, ?, 1000, ?)"),
+            {documento, tipo, day, day,
+             cancelada.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : cancelada});
+    }
+    void type(QWidget* field, const QString& text, QWidget* next) {
+        field->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->setText(text);
+        else if (auto* c = qobject_cast<QComboBox*>(field))
+            c->setEditText(text);
+        next->setFocus();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmNotasFiscais> w;
+};
+
+TEST_F(NotesWindowTest, TheExitArgumentOpensOnTheExitNotes) {
+    note(QStringLiteral("10"), QStringLiteral("E"), kToday);
+    note(QStringLiteral("20"), QStringLiteral("S"), kToday);
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    EXPECT_TRUE(w->rbsaida->isChecked());
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("SAÍDA"));
+    EXPECT_EQ(w->lbfavorecido->text(), QStringLiteral("ANA"));
+    w.reset();
+    open();
+    EXPECT_TRUE(w->rbentrada->isChecked());
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->lbfavorecido->text(), QStringLiteral("FORNEC LTDA"));
+}
+
+TEST_F(NotesWindowTest, AnEmptyMotiveReactivatesACancelledNoteOnlyWhenConfirmed) {
+    note(QStringLiteral("12"), QStringLiteral("E"), kToday, QStringLiteral("S"));
+    open();
+    w->DBGrid1->setFocus();
+    w->startCancel();
+    EXPECT_TRUE(w->cbmotivo->isVisible());
+    dialogs.answer(DialogResult::No);
+    type(w->edobs, QString(), w->DBGrid1);
+    ASSERT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Reativar a Nota Fiscal? Itens e títulos não serão restaurados.")});
+    EXPECT_EQ(dialogs.shown().front().defaultButton, DialogResult::No);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cancelada FROM nf")).toString(), QStringLiteral("S"));
+    EXPECT_FALSE(w->cbmotivo->isVisible());
+
+    dialogs.clear();
+    w->DBGrid1->setFocus();
+    w->startCancel();
+    dialogs.answer(DialogResult::Yes);
+    type(w->edobs, QString(), w->DBGrid1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cancelada FROM nf")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/A Nº: 12 - REATIVADA")});
+}
+
+TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
+    open();
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("ENTRADA"), w->edfavorecido);
+    type(w->edfavorecido, QStringLiteral("12"), w->eddocumento);
+    EXPECT_EQ(w->lbnomefavorecido->text(), QStringLiteral("FORNEC LTDA"));
+    type(w->eddocumento, QStringLiteral("77"), w->meemissao);
+    type(w->meemissao, QStringLiteral("01/03/2024"), w->merecepcao);
+    EXPECT_EQ(w->merecepcao->text(), QStringLiteral("05/03/2024")) << "a blank receipt is today";
+    type(w->edvlrcontabil, QStringLiteral("1000"), w->edbasecalculo);
+    EXPECT_EQ(w->edvlrcontabil->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(w->edbasecalculo->text(), QStringLiteral("1.000,00"));
+    type(w->edicms, QStringLiteral("18"), w->edvlricms);
+    EXPECT_EQ(w->edvlricms->text(), QStringLiteral("180,00"));
+    w->btgravar->click();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '77'")), 1);
+    EXPECT_EQ(w->lbdoc->text(), QStringLiteral("77"));
+    EXPECT_FALSE(w->gbnf->isEnabled());
+
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    w->btnovoE->click();
+    type(w->edproduto, QStringLiteral("8"), w->edqtd);
+    EXPECT_EQ(w->lbnomeproduto->text(), QStringLiteral("ARMACAO B"));
+    type(w->edqtd, QStringLiteral("2"), w->cbunidade);
+    type(w->cbunidade, QStringLiteral("UN"), w->edvlrunit);
+    w->btgravarE->click();
+    EXPECT_DOUBLE_EQ(stock(8), 22);
+    EXPECT_EQ(w->qrqtd->text(), QStringLiteral("Itens:  1"));
+    EXPECT_EQ(w->qrvlrtotal->text(), QStringLiteral("Total Geral R$  60,00"));
+
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    w->btnovoD->click();
+    type(w->cbtipodoc, QStringLiteral("BB - BOLETO"), w->eddocum);
+    type(w->eddocum, QStringLiteral("77-1"), w->meemissaodoc);
+    type(w->mevencto, QStringLiteral("05/04/2024"), w->edlocalcob);
+    type(w->edvalordoc, QStringLiteral("400"), w->cbtipodoc);
+    EXPECT_EQ(w->edvalordoc->text(), QStringLiteral("600,00"));
+    EXPECT_TRUE(w->mevencto->isBlank());
+    type(w->eddocum, QStringLiteral("77-2"), w->meemissaodoc);
+    type(w->mevencto, QStringLiteral("05/05/2024"), w->edlocalcob);
+    type(w->edvalordoc, QStringLiteral("600,00"), w->cbtipodoc);
+    EXPECT_EQ(w->edvalordoc->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT GROUP_CONCAT(doc ORDER BY doc) FROM docpagar")).toString(),
+        QStringLiteral("77-1,77-2"));
+    EXPECT_EQ(dm->DocPagarGeral.recordCount(), 2);
+}
+
+TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
+    note(QStringLiteral("12"), QStringLiteral("E"), kToday);
+    open();
+    w->btalterar->click();
+    w->merecepcao->clear();
+    w->EdSerie->setText(QStringLiteral("9"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data Inválida!")});
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT recepcao FROM nf")).toDate(), kToday);
+    EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
+}
+
+TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SetDataFolder(folder.path());
+    for (const char* name : {"Nota_B.XML", "nota_a.xml"}) {
+        QFile f(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<NFe><infNFe");
+    }
+    TFrmImpXMLnfe imp;
+    ASSERT_TRUE(test::activate(imp));
+    ASSERT_EQ(imp.cbarquivo->count(), 2);
+    EXPECT_EQ(imp.cbarquivo->itemText(0), QStringLiteral("Nota_B.XML"));
+    imp.cbarquivo->setCurrentIndex(0);
+    dialogs.answer(DialogResult::Ok);
+    imp.btbaixar->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(QStringLiteral("Erro ao carregar XML: ")));
+    SetDataFolder(QString());
+}
+
+} // namespace

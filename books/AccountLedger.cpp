@@ -19,24 +19,30 @@ QString yearText(int year) {
 
 } // namespace
 
-std::optional<QString> AccountLedger::nameOf(const QString& code) {
-    if (code.isEmpty())
+namespace {
+
+// The first column of the first row of an account lookup by one value.
+std::optional<QString> lookup(Connection& conn, const QString& sql, const QString& value) {
+    if (value.isEmpty())
         return std::nullopt;
-    QSqlQuery q = conn_.run(
-        QStringLiteral("SELECT descricao FROM contascorrente WHERE conta = ? LIMIT 1"), {code});
+    QSqlQuery q = conn.run(sql, {value});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
 }
 
+} // namespace
+
+std::optional<QString> AccountLedger::nameOf(const QString& code) {
+    return lookup(conn_,
+                  QStringLiteral("SELECT descricao FROM contascorrente WHERE conta = ? LIMIT 1"),
+                  code);
+}
+
 std::optional<QString> AccountLedger::codeOf(const QString& name) {
-    if (name.isEmpty())
-        return std::nullopt;
-    QSqlQuery q = conn_.run(
-        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"), {name});
-    if (!q.next())
-        return std::nullopt;
-    return q.value(0).toString();
+    return lookup(conn_,
+                  QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+                  name);
 }
 
 QStringList AccountLedger::names() {

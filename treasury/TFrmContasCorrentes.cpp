@@ -8,6 +8,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "treasury/CurrentAccounts.h"
+#include "treasury/RecordBarLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,15 +26,6 @@ QV_REGISTER_WINDOW(TFrmContasCorrentes);
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* b = named<QPushButton>(parent, name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name, bool upper = false) {
     return upper ? upperEdit(parent, name) : named<QLineEdit>(parent, name);
 }
@@ -49,32 +41,26 @@ TFrmContasCorrentes::TFrmContasCorrentes(QWidget* parent) : FormBase(parent) {
     Panel3 = named<QWidget>(this, "Panel3");
     edano = upperEdit(Panel3, "edano");
     edano->setMaxLength(4);
-    edano->setMaximumWidth(60);
-    BitBtn1 = button(Panel3, "BitBtn1", QStringLiteral("Iniciar Exercicio"));
-    btprimeiro =
-        button(Panel3, "btprimeiro", QStringLiteral("|<"), QStringLiteral("Primeiro Registro"));
-    btanterior =
-        button(Panel3, "btanterior", QStringLiteral("<"), QStringLiteral("Registro Anterior"));
-    btproximo =
-        button(Panel3, "btproximo", QStringLiteral(">"), QStringLiteral("Próximo Registro"));
-    btultimo = button(Panel3, "btultimo", QStringLiteral(">|"), QStringLiteral("Último Registro"));
-    btnovo = button(Panel3, "btnovo", QStringLiteral("Novo"));
-    btgravar = button(Panel3, "btgravar", QStringLiteral("Gravar"));
-    btalterar = button(Panel3, "btalterar", QStringLiteral("Alterar"));
-    btexcluir = button(Panel3, "btexcluir", QStringLiteral("Excluir"));
-    btrelatorio = button(Panel3, "btrelatorio", QStringLiteral("Relatório"));
-    btcancelar = button(Panel3, "btcancelar", QStringLiteral("Sair"));
+    edano->setFixedWidth(64);
+    BitBtn1 = RecordBarLayout::button(Panel3, "BitBtn1", QStringLiteral("Iniciar Exercicio"));
+    bar_ = RecordBarLayout::make(Panel3);
+    btprimeiro = bar_.btprimeiro;
+    btanterior = bar_.btanterior;
+    btproximo = bar_.btproximo;
+    btultimo = bar_.btultimo;
+    btnovo = bar_.btnovo;
+    btalterar = bar_.btalterar;
+    btgravar = bar_.btgravar;
+    btexcluir = bar_.btexcluir;
+    btrelatorio = bar_.btrelatorio;
+    btcancelar = bar_.btcancelar;
     auto* bar = new QHBoxLayout(Panel3);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(new QLabel(QStringLiteral("Ano")));
     bar->addWidget(edano);
     bar->addWidget(BitBtn1);
     bar->addSpacing(16);
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo})
-        b->setFixedWidth(36);
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btgravar, btalterar,
-                           btexcluir, btrelatorio, btcancelar})
-        bar->addWidget(b);
+    bar_.addTo(bar);
     bar->addStretch();
 
     buildRecordPage();
@@ -95,10 +81,7 @@ TFrmContasCorrentes::TFrmContasCorrentes(QWidget* parent) : FormBase(parent) {
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(btprimeiro, &QPushButton::clicked, this, [this] { moveInList(&Query::first); });
-    connect(btanterior, &QPushButton::clicked, this, [this] { moveInList(&Query::prior); });
-    connect(btproximo, &QPushButton::clicked, this, [this] { moveInList(&Query::next); });
-    connect(btultimo, &QPushButton::clicked, this, [this] { moveInList(&Query::last); });
+    bar_.onMove(this, [this](void (Query::*step)()) { moveInList(step); });
     connect(btnovo, &QPushButton::clicked, this, &TFrmContasCorrentes::btnovoClick);
     connect(btgravar, &QPushButton::clicked, this, &TFrmContasCorrentes::btgravarClick);
     connect(btalterar, &QPushButton::clicked, this, &TFrmContasCorrentes::btalterarClick);
@@ -277,23 +260,13 @@ void TFrmContasCorrentes::moveInList(void (Query::*step)()) {
 
 void TFrmContasCorrentes::SetEditButtons() {
     editing_ = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{btprimeiro, btanterior, btproximo, btultimo,
-                                                      btnovo, btalterar, btexcluir, btrelatorio})
-        w->setEnabled(false);
-    btgravar->setEnabled(true);
-    P_Dados->setEnabled(true);
-    btcancelar->setText(QStringLiteral("Cancelar"));
+    bar_.setMode(true, P_Dados);
 }
 
 void TFrmContasCorrentes::SetBrowseButtons() {
     // The record page's exits save or check nothing once it is left.
     editing_ = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{btprimeiro, btanterior, btproximo, btultimo,
-                                                      btnovo, btalterar, btexcluir, btrelatorio})
-        w->setEnabled(true);
-    btgravar->setEnabled(false);
-    P_Dados->setEnabled(false);
-    btcancelar->setText(QStringLiteral("Sair"));
+    bar_.setMode(false, P_Dados);
 }
 
 void TFrmContasCorrentes::ClearAccountFields() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "treasury/RecordBarLayout.h"
 
 #include <array>
 
@@ -93,6 +94,7 @@ private:
     AccountTexts typedTexts() const;
     QList<QLineEdit*> recordEdits() const;
 
+    RecordBarLayout bar_;
     int EditMode = 0;
     bool editing_ = false;
     QString shownYear_; // the year the grid shows

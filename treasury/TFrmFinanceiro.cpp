@@ -15,6 +15,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "treasury/ChequeReport.h"
+#include "treasury/RecordBarLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,15 +36,6 @@ using namespace controls;
 QV_REGISTER_WINDOW(TFrmFinanceiro);
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* b = named<QPushButton>(parent, name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QStringList sorted(QStringList list) {
     list.sort();
@@ -86,34 +78,26 @@ TFrmFinanceiro::TFrmFinanceiro(QWidget* parent) : FormBase(parent) {
     connect(DBGrid1, &QTableView::clicked, this, &TFrmFinanceiro::DBGrid1CellClick);
 
     auto* bar = named<QWidget>(this, "Panel1");
-    btprimeiro =
-        button(bar, "btprimeiro", QStringLiteral("|<"), QStringLiteral("Primeiro Registro"));
-    btanterior =
-        button(bar, "btanterior", QStringLiteral("<"), QStringLiteral("Registro Anterior"));
-    btproximo = button(bar, "btproximo", QStringLiteral(">"), QStringLiteral("Próximo Registro"));
-    btultimo = button(bar, "btultimo", QStringLiteral(">|"), QStringLiteral("Último Registro"));
-    btnovo = button(bar, "btnovo", QStringLiteral("Novo"));
-    btalterar = button(bar, "btalterar", QStringLiteral("Alterar"));
-    btgravar = button(bar, "btgravar", QStringLiteral("Gravar"));
-    btexcluir = button(bar, "btexcluir", QStringLiteral("Excluir"));
-    btrelatorio = button(bar, "btrelatorio", QStringLiteral("Relatório"));
-    BitBtn2 =
-        button(bar, "BitBtn2", QStringLiteral("Cheque"), QStringLiteral("Emissão de Cheques"));
-    btcancelar = button(bar, "btcancelar", QStringLiteral("Sair"));
+    bar_ = RecordBarLayout::make(bar);
+    btprimeiro = bar_.btprimeiro;
+    btanterior = bar_.btanterior;
+    btproximo = bar_.btproximo;
+    btultimo = bar_.btultimo;
+    btnovo = bar_.btnovo;
+    btalterar = bar_.btalterar;
+    btgravar = bar_.btgravar;
+    btexcluir = bar_.btexcluir;
+    btrelatorio = bar_.btrelatorio;
+    btcancelar = bar_.btcancelar;
+    BitBtn2 = RecordBarLayout::button(bar, "BitBtn2", QStringLiteral("Cheque"),
+                                      QStringLiteral("Emissão de Cheques"));
     auto* tools = new QHBoxLayout(bar);
     tools->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo})
-        b->setFixedWidth(36);
-    for (QPushButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btalterar, btgravar,
-                           btexcluir, btrelatorio, BitBtn2, btcancelar})
-        tools->addWidget(b);
+    bar_.addTo(tools, {BitBtn2});
     tools->addStretch();
     lbcodigo = named<QLabel>(bar, "lbcodigo");
     lbcodigo->setVisible(false);
-    connect(btprimeiro, &QPushButton::clicked, this, [this] { moveInList(&Query::first); });
-    connect(btanterior, &QPushButton::clicked, this, [this] { moveInList(&Query::prior); });
-    connect(btproximo, &QPushButton::clicked, this, [this] { moveInList(&Query::next); });
-    connect(btultimo, &QPushButton::clicked, this, [this] { moveInList(&Query::last); });
+    bar_.onMove(this, [this](void (Query::*step)()) { moveInList(step); });
     connect(btnovo, &QPushButton::clicked, this, &TFrmFinanceiro::btnovoClick);
     connect(btalterar, &QPushButton::clicked, this, &TFrmFinanceiro::btalterarClick);
     connect(btgravar, &QPushButton::clicked, this, &TFrmFinanceiro::btgravarClick);
@@ -151,7 +135,7 @@ void TFrmFinanceiro::buildFilter(QWidget* box) {
     edcc->setMaxLength(10);
     edcc->setMaximumWidth(80);
     edhistoricoI = upperEdit(box, "edhistoricoI");
-    btfiltrar = button(box, "btfiltrar", QStringLiteral("&Filtrar"));
+    btfiltrar = RecordBarLayout::button(box, "btfiltrar", QStringLiteral("&Filtrar"));
     auto* row = new QHBoxLayout(box);
     row->addWidget(new QLabel(QStringLiteral("Período")));
     row->addWidget(medatainicial);
@@ -278,25 +262,13 @@ void TFrmFinanceiro::btfiltrarClick() {
 
 void TFrmFinanceiro::SetEditButtons() {
     editing_ = true;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{btfiltrar, btprimeiro, btanterior, btproximo, btultimo,
-                                         btnovo, btalterar, btexcluir, btrelatorio})
-        w->setEnabled(false);
-    btgravar->setEnabled(true);
-    P_Dados->setEnabled(true);
-    btcancelar->setText(QStringLiteral("Cancelar"));
+    bar_.setMode(true, P_Dados, {btfiltrar});
 }
 
 void TFrmFinanceiro::SetBrowseButtons() {
     // The record fields' exits check nothing once the panel is left.
     editing_ = false;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{btfiltrar, btprimeiro, btanterior, btproximo, btultimo,
-                                         btnovo, btalterar, btexcluir, btrelatorio})
-        w->setEnabled(true);
-    btgravar->setEnabled(false);
-    P_Dados->setEnabled(false);
-    btcancelar->setText(QStringLiteral("Sair"));
+    bar_.setMode(false, P_Dados, {btfiltrar});
 }
 
 void TFrmFinanceiro::ClearCashEntryFields() {

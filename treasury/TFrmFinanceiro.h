@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/FormBase.h"
 #include "treasury/CashEntry.h"
+#include "treasury/RecordBarLayout.h"
 
 #include <optional>
 
@@ -110,6 +111,7 @@ private:
     void focusRefused(CashEntry::Outcome outcome);
     bool editing() const { return editing_; }
 
+    RecordBarLayout bar_;
     int EditMode = 0;
     bool editing_ = false;
     bool shown_ = false;

@@ -68,11 +68,21 @@ CashReport::CashReport(const QString& title, double previousBalance, const Compa
     const double width = page().contentWidth();
     const DisplayMask money = DisplayMask::money();
 
-    auto& head = pageHeader(40);
-    ShopHeadingLayout::page(head, shop, title,
-                            shown.balance ? previousBalanceLine(previousBalance) : QString(), width)
-        .name(QStringLiteral("saldoanterior"));
-    head.line({0, 27}, {width, 27});
+    // The statement of an account has a long title: the balance before the
+    // period goes on a line of its own under it.
+    const double below = shown.account ? 5 : 0;
+    auto& head = pageHeader(40 + below);
+    const QString opening = shown.balance ? previousBalanceLine(previousBalance) : QString();
+    ReportElement* openingLine = nullptr;
+    if (shown.account) {
+        ShopHeadingLayout::page(head, shop, title, QString(), width);
+        openingLine = &head.label(opening, {width - 90, 24, 90, 5}).bold();
+        openingLine->align(Qt::AlignRight | Qt::AlignTop);
+    } else {
+        openingLine = &ShopHeadingLayout::page(head, shop, title, opening, width);
+    }
+    openingLine->name(QStringLiteral("saldoanterior"));
+    head.line({0, 27 + below}, {width, 27 + below});
     struct Column {
         const char* head;
         const char* field;
@@ -105,14 +115,14 @@ CashReport::CashReport(const QString& title, double previousBalance, const Compa
             debit = &c;
         const Qt::Alignment a =
             c.amount ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop;
-        head.label(QString::fromUtf8(c.head), {c.x, 29, c.w, 5}).bold().align(a);
+        head.label(QString::fromUtf8(c.head), {c.x, 29 + below, c.w, 5}).bold().align(a);
         auto& e = row.field(QString::fromLatin1(c.field), {c.x, 0, c.w, 5}).align(a).clip();
         if (c.amount)
             e.mask(money);
         else if (field == QLatin1String("data"))
             e.mask(DisplayMask::date());
     }
-    head.line({0, 35}, {width, 35});
+    head.line({0, 35 + below}, {width, 35 + below});
 
     auto& total = summary(70);
     total.line({0, 0.5}, {width, 0.5});

@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config clang-format
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev zlib1g-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev libquazip1-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation locales
-  poppler-utils zbar-tools xmlsec1 openssl)
+  poppler-utils zbar-tools xmlsec1 openssl mold)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,8 +16,6 @@
 namespace qv {
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 bool nonZero(const QVariant& v) {
     return !v.isNull() && v.toDouble() != 0.0;
 }
@@ -112,7 +110,7 @@ LoadedCashEntry CashEntry::load() {
         t.entrada = false;
     else
         t.entrada = value("tipo").toString() != QLatin1String("D");
-    t.valor = FormatFloat(kMoney, (t.entrada ? credito : debito).toDouble());
+    t.valor = FormatMoney((t.entrada ? credito : debito).toDouble());
     return loaded;
 }
 

@@ -10,8 +10,6 @@
 namespace qv {
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 // An integer column as the page shows it: 0 when empty, or empty below 1
 // for the account number and the accounting code.
 QString integerText(const QVariant& v, bool emptyBelowOne = false) {
@@ -84,11 +82,11 @@ YearBalances CurrentAccounts::yearBalances(const QString& conta, const QString& 
     if (const auto year = fields::wholeNumber(ano))
         row = AccountLedger(dm_.ZConnection1).yearRow(conta, *year);
     YearBalances b;
-    b.SaldoAnt = FormatFloat(kMoney, row.SaldoAnt);
+    b.SaldoAnt = FormatMoney(row.SaldoAnt);
     for (int m = 0; m < 12; ++m) {
-        b.entradas[m] = FormatFloat(kMoney, row.cred[m]);
-        b.saidas[m] = FormatFloat(kMoney, row.deb[m]);
-        b.saldos[m] = FormatFloat(kMoney, row.balanceAfter(m + 1));
+        b.entradas[m] = FormatMoney(row.cred[m]);
+        b.saidas[m] = FormatMoney(row.deb[m]);
+        b.saldos[m] = FormatMoney(row.balanceAfter(m + 1));
     }
     return b;
 }

@@ -24,11 +24,11 @@ struct AccountTexts {
     QString agenciaccd;
     QString pathretorno;
     QString contacontabil;
-    QString SaldoAnt; // the year's opening balance, "#,##0.00"
+    QString SaldoAnt; // the year's opening balance, in the money picture
 };
 
 // One year of an account as its grid shows it, month by month: the credits,
-// the debits and the balance at the month's end, all "#,##0.00". A year
+// the debits and the balance at the month's end, all in the money picture. A year
 // without a row shows 0,00 everywhere.
 struct YearBalances {
     QString SaldoAnt;

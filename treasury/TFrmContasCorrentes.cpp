@@ -312,8 +312,7 @@ void TFrmContasCorrentes::EdSaldoAntExit() {
         return;
     if (!EdSaldoAnt->text().trimmed().isEmpty()) {
         try {
-            EdSaldoAnt->setText(
-                FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(EdSaldoAnt->text())));
+            EdSaldoAnt->setText(FormatMoney(ParseAmountText(EdSaldoAnt->text())));
         } catch (const std::exception& e) {
             dialogs::error(QString::fromUtf8(e.what()));
             EdSaldoAnt->setFocus();

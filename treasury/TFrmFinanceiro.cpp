@@ -519,7 +519,7 @@ void TFrmFinanceiro::edvalorExit() {
     if (!editing_ || edvalor->text().trimmed().isEmpty())
         return;
     try {
-        edvalor->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edvalor->text())));
+        edvalor->setText(FormatMoney(ParseAmountText(edvalor->text())));
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
         edvalor->setFocus();

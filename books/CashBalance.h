@@ -9,14 +9,8 @@ class Query;
 
 // The running balance of the shop's main till, the cash-book account "CX",
 // that the cash report prints for the counter's and the cashier's closings
-// (the counter's closing books the day's cash sales on that account).
-//
-// The balance before a period is the year row's opening balance
-// (`contascorrente_saldo.SaldoAnt`) plus the stored sums of the months
-// before the start month, plus the till's movements from the 1st of the
-// start month to the day before the period. The year row keeps whole months
-// only (the monthly processing writes them); the part of a month is summed
-// here and never stored.
+// (the counter's closing books the day's cash sales on that account), by
+// the rule of every account's balance (AccountLedger).
 //
 // The tills of the shop locations ("CX01", ...) are accounts of their own
 // and take no part in this balance.

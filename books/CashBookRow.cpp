@@ -6,7 +6,7 @@
 
 namespace qv {
 
-void CashBookRow::append(Tdm& dm) const {
+int CashBookRow::append(Tdm& dm) const {
     // Through the shared dataset: it refuses a row without its required
     // account or date and cuts texts to their columns.
     Query& q = dm.financeiro;
@@ -26,6 +26,10 @@ void CashBookRow::append(Tdm& dm) const {
         field(tipo == 'D' ? "debito" : "credito").setAsFloat(amount);
         if (empresa)
             field("empresa").setAsInteger(*empresa);
+        if (vendedor)
+            field("vendedor").setAsInteger(*vendedor);
+        if (comissao)
+            field("comissao").setAsFloat(*comissao);
         if (stampOperator) {
             const QDateTime now = Clock::now();
             field("Operador").setAsString(operador.isEmpty() ? session().userName() : operador);
@@ -39,7 +43,9 @@ void CashBookRow::append(Tdm& dm) const {
         q.close();
         throw;
     }
+    const int codigo = field("codigo").asInteger();
     q.close();
+    return codigo;
 }
 
 } // namespace qv

@@ -10,13 +10,23 @@ namespace qv {
 
 class Tdm;
 
+// The columns of a cash report beyond the till's own.
+struct CashReportColumns {
+    bool account = false; // the account of each movement ("Conta")
+    bool balance = true;  // the balance before the period and after each row
+};
+
 // The cash-book report of the main till "CX" for a period: the balance
 // before it, the movements with their running balance, the totals and a
-// box for counting the drawer by hand. Letter paper, portrait.
+// box for counting the drawer by hand. Letter paper, portrait. The
+// statement of any account prints the same piece, with the account of each
+// movement, and without the balances where they mean nothing.
 class CashReport : public Report {
 public:
+    using Columns = CashReportColumns;
+
     CashReport(const QString& title, double previousBalance, const CompanyHeading& shop,
-               Query& rows);
+               Query& rows, Columns shown = {});
 
     // "Saldo Anterior R$. . . . . . . . . . : 1.375,00"
     static QString previousBalanceLine(double balance);

@@ -12,7 +12,9 @@ ReportElement& ShopHeadingLayout::page(ReportBand& band, const CompanyHeading& s
     band.label(QStringLiteral("CNPJ:"), {0, 11, 12, 5});
     band.label(shop.cnpj, {12, 11, 60, 5});
     dateTimePage(band, right, 0);
-    band.label(title, {0, 18, width - 70, 6}).fontSize(10).bold().name(QStringLiteral("title"));
+    // With no operator line a long title takes the whole width.
+    const double titleWidth = op.isEmpty() ? width : width - 70;
+    band.label(title, {0, 18, titleWidth, 6}).fontSize(10).bold().name(QStringLiteral("title"));
     return band.label(op, {width - 70, 18, 70, 6})
         .bold()
         .align(Qt::AlignRight | Qt::AlignTop)

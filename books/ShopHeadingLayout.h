@@ -13,7 +13,8 @@ class ShopHeadingLayout {
 public:
     // Page printer: shop name, address and CNPJ at the left, date, time and
     // page at the right, the title and at its right the operator line (or
-    // another text), which is returned: 26 mm.
+    // another text), which is returned: 26 mm. Without an operator line the
+    // title takes the whole width.
     static ReportElement& page(ReportBand& band, const CompanyHeading& shop, const QString& title,
                                const QString& operatorLine, double width);
     // "Data", "Hora" and "Página" with their values, one under the other

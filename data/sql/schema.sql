@@ -584,8 +584,11 @@ CREATE TABLE IF NOT EXISTS `financeiro` (
   KEY `ix_financeiro_conta_data` (`conta`, `data`),
   KEY `ix_financeiro_data` (`data`),
   KEY `ix_financeiro_planoconta_data` (`planoconta`, `data`),
-  KEY `ix_financeiro_doc` (`doc`)
+  KEY `ix_financeiro_doc` (`doc`),
+  KEY `ix_financeiro_historico` (`historico`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- Databases made before the cash book listed every history written once.
+CREATE INDEX IF NOT EXISTS `ix_financeiro_historico` ON `financeiro` (`historico`);
 
 CREATE TABLE IF NOT EXISTS `contascorrente` (
   `conta` VARCHAR(5) NOT NULL COMMENT 'req',

@@ -1,0 +1,169 @@
+#include "books/AccountLedger.h"
+#include "data/Tdm.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+double amount(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString yearText(int year) {
+    return QString::number(year);
+}
+
+} // namespace
+
+namespace {
+
+// The first column of the first row of an account lookup by one value.
+std::optional<QString> lookup(Connection& conn, const QString& sql, const QString& value) {
+    if (value.isEmpty())
+        return std::nullopt;
+    QSqlQuery q = conn.run(sql, {value});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+} // namespace
+
+std::optional<QString> AccountLedger::nameOf(const QString& code) {
+    return lookup(conn_,
+                  QStringLiteral("SELECT descricao FROM contascorrente WHERE conta = ? LIMIT 1"),
+                  code);
+}
+
+std::optional<QString> AccountLedger::codeOf(const QString& name) {
+    return lookup(conn_,
+                  QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+                  name);
+}
+
+QStringList AccountLedger::names() {
+    QStringList out;
+    QSqlQuery q = conn_.run(QStringLiteral("SELECT descricao FROM contascorrente"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+AccountLedger::Sums AccountLedger::sums(const QString& account, const QDate& from,
+                                        const QDate& to) {
+    Sums s;
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select sum(credito) as Credito, sum(debito) as Debito from financeiro "
+                       "where (conta = ?) and (data between ? and ?)"),
+        {account, from, to});
+    if (q.next()) {
+        s.credit = amount(q.value(0));
+        s.debit = amount(q.value(1));
+    }
+    return s;
+}
+
+double AccountLedger::YearRow::balanceAfter(int month) const {
+    double balance = SaldoAnt;
+    for (int m = 0; m < month && m < 12; ++m)
+        balance += cred[m] - deb[m];
+    return balance;
+}
+
+AccountLedger::YearRow AccountLedger::yearRow(const QString& account, int year) {
+    YearRow row;
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select * from contascorrente_saldo where (conta = ?) and (ano = ?)"),
+        {account, yearText(year)});
+    if (!q.next())
+        return row;
+    row.found = true;
+    row.SaldoAnt = amount(q.value(QStringLiteral("SaldoAnt")));
+    for (int m = 1; m <= 12; ++m) {
+        row.cred[m - 1] = amount(q.value(QStringLiteral("cred%1").arg(m)));
+        row.deb[m - 1] = amount(q.value(QStringLiteral("deb%1").arg(m)));
+    }
+    return row;
+}
+
+bool AccountLedger::ensureYearRow(const QString& account, int year, double openingBalance) {
+    // The key (conta, ano) keeps one row per year: a row already there
+    // stays as it is.
+    return conn_
+               .run(QStringLiteral("INSERT IGNORE INTO contascorrente_saldo (conta, ano, SaldoAnt) "
+                                   "VALUES (?, ?, ?)"),
+                    {account, yearText(year), openingBalance})
+               .numRowsAffected() > 0;
+}
+
+void AccountLedger::setOpeningBalance(const QString& account, int year, double openingBalance,
+                                      bool createWhenMissing) {
+    TransactionGuard tx(conn_);
+    if (!createWhenMissing || !ensureYearRow(account, year, openingBalance))
+        conn_.run(QStringLiteral("update contascorrente_saldo set SaldoAnt = ? "
+                                 "where (conta = ?) and (ano = ?)"),
+                  {openingBalance, account, yearText(year)});
+    tx.commit();
+}
+
+double AccountLedger::startNextYear(const QString& account, int year) {
+    TransactionGuard tx(conn_);
+    // December's balance as the window shows it, in whole centavos.
+    const double december = RoundHalfAway(yearRow(account, year).balanceAfter(12), 2);
+    conn_.run(QStringLiteral("delete from contascorrente_saldo where (conta = ?) and (ano = ?)"),
+              {account, yearText(year + 1)});
+    ensureYearRow(account, year + 1, december);
+    tx.commit();
+    return december;
+}
+
+double AccountLedger::openingBalance(const QString& account, const QDate& start) {
+    double balance = yearRow(account, start.year()).balanceAfter(start.month() - 1);
+    if (start.day() != 1) {
+        const Sums part = sums(account, QDate(start.year(), start.month(), 1), start.addDays(-1));
+        balance += (part.credit > 0 ? part.credit : 0) - (part.debit > 0 ? part.debit : 0);
+    }
+    return balance;
+}
+
+AccountLedger::Walk AccountLedger::runningBalance(const QString& account, const QDate& start,
+                                                  const QDate& end, OutsideRows outside) {
+    TransactionGuard tx(conn_);
+    Walk walk;
+    if (outside == OutsideRows::Zero)
+        // Only rows that hold a balance are written: after the first
+        // statement of an account, those of the period printed last.
+        walk.rowsZeroed =
+            conn_
+                .run(QStringLiteral("update financeiro set saldoconta = 0 where (conta = ?) and "
+                                    "(data is null or data < ? or data > ?) and "
+                                    "not (saldoconta <=> 0)"),
+                     {account, start, end})
+                .numRowsAffected();
+    walk.opening = openingBalance(account, start);
+    // The running sum in the listing order, written in one statement.
+    conn_.run(QStringLiteral("update financeiro f join ("
+                             " select codigo, sum(coalesce(credito, 0) - coalesce(debito, 0)) over"
+                             " (order by data, tipo, doc, codigo rows unbounded preceding) as moved"
+                             " from financeiro where (conta = ?) and (data between ? and ?)) r"
+                             " on r.codigo = f.codigo set f.saldoconta = ? + r.moved"),
+              {account, start, end, walk.opening});
+    tx.commit();
+    return walk;
+}
+
+void AccountLedger::openPeriod(Query& rows, const QString& account, const QDate& start,
+                               const QDate& end) {
+    Tdm::reopenOn(rows,
+                  {QStringLiteral("select * from financeiro"),
+                   QStringLiteral("where (data between :inicio and :fim)"),
+                   QStringLiteral("and (conta = :conta)"),
+                   QStringLiteral("order by data,tipo,doc,codigo")},
+                  {start, end, account});
+}
+
+} // namespace qv

@@ -1,0 +1,92 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace qv {
+
+class Connection;
+class Query;
+
+// The balances of the shop's tills and bank accounts (`contascorrente`),
+// kept in one row per account and year (`contascorrente_saldo`): the
+// opening balance of the year and the credits and debits of each whole
+// month, which the monthly processing writes. Every reader of those rows
+// and every walk of an account's running balance goes through here.
+//
+// The balance before a date is the year row's opening balance, plus the
+// months before the date's month, plus the account's movements from the 1st
+// of that month to the day before (a part of a month is summed from the cash
+// book and never stored). The running balance of a period continues across a
+// year end from the start year's row.
+class AccountLedger {
+public:
+    static QString notRegistered() { return QStringLiteral("Conta não Cadastrada"); }
+
+    explicit AccountLedger(Connection& connection) : conn_(connection) {}
+
+    // Accounts by code (`conta`) and by name (`descricao`), which is unique.
+    std::optional<QString> nameOf(const QString& code);
+    std::optional<QString> codeOf(const QString& name);
+    // Every account name, in the server's order.
+    QStringList names();
+
+    // Credits and debits of the account's movements dated from `from` to
+    // `to`; no movement counts as 0.
+    struct Sums {
+        double credit = 0.0;
+        double debit = 0.0;
+    };
+    Sums sums(const QString& account, const QDate& from, const QDate& to);
+
+    // An account's row of one year; a year without a row holds nothing.
+    struct YearRow {
+        bool found = false;
+        double SaldoAnt = 0.0;
+        std::array<double, 12> cred{}; // cred1 .. cred12
+        std::array<double, 12> deb{};  // deb1 .. deb12
+        // The balance at the end of month `month` (1 .. 12): the opening
+        // balance plus the credits less the debits of months 1 to `month`;
+        // month 0 is the opening balance.
+        double balanceAfter(int month) const;
+    };
+    YearRow yearRow(const QString& account, int year);
+    // Finds the row of the year or creates it with `openingBalance`; true
+    // when it was created.
+    bool ensureYearRow(const QString& account, int year, double openingBalance = 0.0);
+    // Sets the year's opening balance, creating the row when
+    // `createWhenMissing` (otherwise a year without a row stays without).
+    void setOpeningBalance(const QString& account, int year, double openingBalance,
+                           bool createWhenMissing);
+    // Replaces the next year's row (its months processed or not) by one
+    // that opens with this year's December balance, which is returned.
+    double startNextYear(const QString& account, int year);
+
+    // The balance of the account at the start of `start`; a sum of the part
+    // of the month that is not above 0 counts as 0.
+    double openingBalance(const QString& account, const QDate& start);
+
+    // Which of the account's rows outside the period lose their stored
+    // running balance (`saldoconta` set to 0).
+    enum class OutsideRows { Keep, Zero };
+    struct Walk {
+        double opening = 0.0;
+        int rowsZeroed = 0; // outside the period, that held a balance
+    };
+    // Stores in each movement of the period, in listing order (date,
+    // credits before debits, document, key), the account's balance after it.
+    // One transaction (joined when the caller holds one).
+    Walk runningBalance(const QString& account, const QDate& start, const QDate& end,
+                        OutsideRows outside);
+
+    // Opens `rows` on the account's movements of the period in listing order.
+    static void openPeriod(Query& rows, const QString& account, const QDate& start,
+                           const QDate& end);
+
+private:
+    Connection& conn_;
+};
+
+} // namespace qv

@@ -1,0 +1,177 @@
+// Balances of any account: the year row and its month-end balances, the
+// balance before a date, the statement's walk that leaves the account's
+// other movements at 0, and the start of a new year.
+#include "books/AccountLedger.h"
+#include "books/CashBalance.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+namespace {
+
+class AccountLedgerTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        conn.setSettings(TestDatabase::shared().settings());
+        conn.run(QStringLiteral("DELETE FROM financeiro"));
+        conn.run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+        conn.run(QStringLiteral("DELETE FROM contascorrente"));
+    }
+    void row(int codigo, const QString& conta, QDate data, const char* tipo, double credito,
+             double debito, const char* doc = "", QVariant saldo = {}) {
+        conn.run(QStringLiteral("INSERT INTO financeiro (codigo, conta, data, historico, tipo, "
+                                "credito, debito, doc, saldoconta) "
+                                "VALUES (?, ?, ?, 'X', ?, ?, ?, ?, ?)"),
+                 {codigo, conta, data, QString::fromLatin1(tipo),
+                  credito > 0 ? QVariant(credito) : QVariant(),
+                  debito > 0 ? QVariant(debito) : QVariant(), QString::fromLatin1(doc), saldo});
+    }
+    void year(const QString& conta, const char* ano, const QString& sets) {
+        conn.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano) VALUES (?, ?)"),
+                 {conta, QString::fromLatin1(ano)});
+        conn.run(QStringLiteral("UPDATE contascorrente_saldo SET ") + sets +
+                     QStringLiteral(" WHERE conta = ? AND ano = ?"),
+                 {conta, QString::fromLatin1(ano)});
+    }
+    QVariant saldo(int codigo) {
+        return conn.scalar(QStringLiteral("SELECT saldoconta FROM financeiro WHERE codigo = ?"),
+                           {codigo});
+    }
+    QString yearRow(const QString& conta, const char* ano) {
+        QSqlQuery q = conn.run(
+            QStringLiteral("SELECT * FROM contascorrente_saldo WHERE conta = ? AND ano = ?"),
+            {conta, QString::fromLatin1(ano)});
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+        return values.join(QLatin1Char('|'));
+    }
+    // The statement's fixture: 1.000,00 at the start of 2024, January's
+    // credits 500,00 and debits 200,00, a credit of 50,00 in early February.
+    void statementFixture(const QString& conta) {
+        year(conta, "2024", QStringLiteral("SaldoAnt = 1000, cred1 = 500, deb1 = 200"));
+        row(1, conta, QDate(2024, 2, 5), "C", 50, 0);
+    }
+    Connection conn;
+};
+
+TEST_F(AccountLedgerTest, MonthEndBalancesOfTheYearRow) {
+    year(QStringLiteral("BB1"), "2024",
+         QStringLiteral("SaldoAnt = 100, cred1 = 50, deb1 = 30, "
+                        "cred2 = 0, deb2 = 20"));
+    AccountLedger ledger(conn);
+    const auto r = ledger.yearRow(QStringLiteral("BB1"), 2024);
+    ASSERT_TRUE(r.found);
+    EXPECT_DOUBLE_EQ(r.balanceAfter(0), 100.0);
+    EXPECT_DOUBLE_EQ(r.balanceAfter(1), 120.0);
+    EXPECT_DOUBLE_EQ(r.balanceAfter(2), 100.0);
+    EXPECT_DOUBLE_EQ(r.balanceAfter(12), 100.0) << "later months repeat the last balance";
+    EXPECT_FALSE(ledger.yearRow(QStringLiteral("BB1"), 2023).found);
+    EXPECT_DOUBLE_EQ(ledger.yearRow(QStringLiteral("BB1"), 2023).balanceAfter(12), 0.0);
+}
+
+TEST_F(AccountLedgerTest, OpeningBalanceOfAStatement) {
+    statementFixture(QStringLiteral("BB1"));
+    row(2, QStringLiteral("BB10"), QDate(2024, 2, 6), "C", 999, 0); // another account
+    row(3, QStringLiteral("BB1"), QDate(2024, 2, 10), "D", 0, 7);   // on the start day
+    AccountLedger ledger(conn);
+    EXPECT_DOUBLE_EQ(ledger.openingBalance(QStringLiteral("BB1"), QDate(2024, 2, 10)), 1350.0);
+    EXPECT_DOUBLE_EQ(ledger.openingBalance(QStringLiteral("BB1"), QDate(2024, 2, 1)), 1300.0)
+        << "the 1st takes the whole months only";
+    EXPECT_DOUBLE_EQ(ledger.openingBalance(QStringLiteral("BB1"), QDate(2024, 1, 15)), 1000.0);
+    EXPECT_DOUBLE_EQ(ledger.openingBalance(QStringLiteral("BB1"), QDate(2025, 1, 15)), 0.0)
+        << "no row for the year";
+    // The main till's report takes the same rule.
+    SetUp();
+    statementFixture(CashBalance::account());
+    EXPECT_DOUBLE_EQ(CashBalance(conn).AtualizarSaldoCaixa(QDate(2024, 2, 10), QDate(2024, 2, 29)),
+                     1350.0);
+}
+
+TEST_F(AccountLedgerTest, TheStatementWalkLeavesTheOtherRowsAtZero) {
+    const QString bb1 = QStringLiteral("BB1");
+    statementFixture(bb1);
+    // One date, a debit entered before a credit: the credit comes first.
+    row(11, bb1, QDate(2024, 2, 12), "D", 0, 30, "A1");
+    row(12, bb1, QDate(2024, 2, 12), "C", 100, 0, "Z9");
+    row(13, bb1, QDate(2024, 3, 1), "C", 5, 0, "", 777.0); // after the period
+    row(14, QStringLiteral("CX"), QDate(2024, 1, 3), "C", 5, 0, "", 55.0);
+    AccountLedger ledger(conn);
+    const auto walk = ledger.runningBalance(bb1, QDate(2024, 2, 10), QDate(2024, 2, 29),
+                                            AccountLedger::OutsideRows::Zero);
+    EXPECT_DOUBLE_EQ(walk.opening, 1350.0);
+    EXPECT_DOUBLE_EQ(saldo(12).toDouble(), 1450.0);
+    EXPECT_DOUBLE_EQ(saldo(11).toDouble(), 1420.0);
+    for (int outside : {1, 13}) {
+        SCOPED_TRACE(outside);
+        ASSERT_FALSE(saldo(outside).isNull());
+        EXPECT_DOUBLE_EQ(saldo(outside).toDouble(), 0.0);
+    }
+    EXPECT_DOUBLE_EQ(saldo(14).toDouble(), 55.0) << "another account keeps its balance";
+    EXPECT_EQ(walk.rowsZeroed, 2);
+
+    // The next period: only the rows that held a balance are written.
+    const auto next = ledger.runningBalance(bb1, QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                            AccountLedger::OutsideRows::Zero);
+    EXPECT_EQ(next.rowsZeroed, 2);
+    EXPECT_DOUBLE_EQ(saldo(11).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(saldo(13).toDouble(), 5.0 + next.opening);
+
+    // The till's report leaves the rows outside its period as they were.
+    ledger.runningBalance(bb1, QDate(2024, 2, 12), QDate(2024, 2, 12),
+                          AccountLedger::OutsideRows::Keep);
+    EXPECT_DOUBLE_EQ(saldo(13).toDouble(), 5.0 + next.opening);
+}
+
+TEST_F(AccountLedgerTest, YearRowsFoundOrCreated) {
+    const QString bb1 = QStringLiteral("BB1");
+    year(bb1, "2024", QStringLiteral("SaldoAnt = 10, cred3 = 4"));
+    AccountLedger ledger(conn);
+    EXPECT_FALSE(ledger.ensureYearRow(bb1, 2024, 99)) << "a row there stays";
+    EXPECT_EQ(yearRow(bb1, "2024").section(QLatin1Char('|'), 2, 2), QStringLiteral("10"));
+    EXPECT_TRUE(ledger.ensureYearRow(bb1, 2023));
+    EXPECT_TRUE(ledger.yearRow(bb1, 2023).found);
+
+    ledger.setOpeningBalance(bb1, 2022, 5, false);
+    EXPECT_FALSE(ledger.yearRow(bb1, 2022).found) << "not created unless asked";
+    ledger.setOpeningBalance(bb1, 2022, 5, true);
+    EXPECT_DOUBLE_EQ(ledger.yearRow(bb1, 2022).SaldoAnt, 5.0);
+    ledger.setOpeningBalance(bb1, 2024, 7, true);
+    const auto r = ledger.yearRow(bb1, 2024);
+    EXPECT_DOUBLE_EQ(r.SaldoAnt, 7.0);
+    EXPECT_DOUBLE_EQ(r.cred[2], 4.0) << "the months stay";
+}
+
+TEST_F(AccountLedgerTest, ANewYearOpensWithDecembersBalance) {
+    const QString bb1 = QStringLiteral("BB1");
+    year(bb1, "2024", QStringLiteral("SaldoAnt = 100, cred1 = 50.25, deb6 = 30, cred12 = 10"));
+    year(bb1, "2025", QStringLiteral("SaldoAnt = 1, cred1 = 900, deb2 = 800"));
+    year(QStringLiteral("CX"), "2025", QStringLiteral("SaldoAnt = 3"));
+    EXPECT_DOUBLE_EQ(AccountLedger(conn).startNextYear(bb1, 2024), 130.25);
+    const auto next = AccountLedger(conn).yearRow(bb1, 2025);
+    EXPECT_DOUBLE_EQ(next.SaldoAnt, 130.25);
+    EXPECT_DOUBLE_EQ(next.balanceAfter(12), 130.25) << "the processed months are gone";
+    EXPECT_DOUBLE_EQ(AccountLedger(conn).yearRow(QStringLiteral("CX"), 2025).SaldoAnt, 3.0);
+}
+
+TEST_F(AccountLedgerTest, AccountsByCodeAndName) {
+    conn.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
+                            "('BB1', 'BANCO DO BRASIL'), ('CX', 'CAIXA')"));
+    AccountLedger ledger(conn);
+    EXPECT_EQ(ledger.nameOf(QStringLiteral("BB1")), QStringLiteral("BANCO DO BRASIL"));
+    EXPECT_EQ(ledger.codeOf(QStringLiteral("CAIXA")), QStringLiteral("CX"));
+    EXPECT_FALSE(ledger.nameOf(QStringLiteral("BB2")));
+    EXPECT_FALSE(ledger.codeOf(QString()));
+    EXPECT_EQ(ledger.names().size(), 2);
+    const auto sums = ledger.sums(QStringLiteral("BB1"), QDate(2024, 1, 1), QDate(2024, 1, 31));
+    EXPECT_DOUBLE_EQ(sums.credit, 0.0) << "no movement counts as 0";
+}
+
+} // namespace

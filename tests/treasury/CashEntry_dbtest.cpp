@@ -1,0 +1,258 @@
+// Entering, changing and deleting cash-book movements, against the private
+// server: the transfer with its counter-entry and audit rows, the refusals
+// that write nothing, the direction of a reversal row through a change, and
+// the history filter.
+#include "tests/treasury/TreasuryFixture.h"
+#include "treasury/CashEntry.h"
+
+using namespace qv;
+
+namespace {
+
+class CashEntryTest : public test::TreasuryFixture {
+public:
+    CashEntryTexts transfer() const {
+        CashEntryTexts t;
+        t.conta = QStringLiteral("BB1");
+        t.data = QStringLiteral("05/03/2024");
+        t.doc = QStringLiteral("T1");
+        t.docorigem = QStringLiteral("ORIG");
+        t.historico = QStringLiteral("TRANSFERENCIA");
+        t.planoconta = kPlanKey;
+        t.entrada = false;
+        t.valor = QStringLiteral("100,00");
+        t.contrapartida = QStringLiteral("CX");
+        return t;
+    }
+    QStringList cashBook() {
+        return rows(QStringLiteral(
+            "SELECT conta, DATE_FORMAT(data, '%d/%m/%Y'), tipo, credito, debito, doc, docorigem, "
+            "historico, planoconta, vendedor, comissao FROM financeiro ORDER BY codigo"));
+    }
+    QStringList audit() {
+        return rows(
+            QStringLiteral("SELECT rotina, operacao, historico, valor, obs, operador FROM rastro"));
+    }
+};
+
+TEST_F(CashEntryTest, ATransferWritesBothRowsAndTwoAuditRows) {
+    const auto r = CashEntry(*db).insert(transfer());
+    ASSERT_EQ(r.outcome, CashEntry::Outcome::Saved) << r.message.toStdString();
+    EXPECT_EQ(cashBook(),
+              (QStringList{QStringLiteral("BB1|05/03/2024|D||100|T1|ORIG|TRANSFERENCIA|||"),
+                           QStringLiteral("CX|05/03/2024|C|100||T1|ORIG|TRANSFERENCIA|||")}))
+        << "no plan on either side of a transfer, no seller on the counter-entry";
+    EXPECT_EQ(r.codigo,
+              scalar(QStringLiteral("SELECT codigo FROM financeiro WHERE conta = 'BB1'")).toInt());
+    EXPECT_EQ(audit(), (QStringList{QStringLiteral("FINANCEIRO|I|T1 TRANSFERENCIA|100||ANA"),
+                                    QStringLiteral("FINANCEIRO|I|T1 TRANSFERENCIA|100||ANA")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Operador, Data_Operacao, Hora_Operacao "
+                                  "FROM financeiro")),
+              QStringList{QStringLiteral("ANA|2024-03-05|14:30:12")});
+}
+
+TEST_F(CashEntryTest, AnEntryWithItsPlanAndSeller) {
+    CashEntryTexts t = transfer();
+    t.contrapartida.clear();
+    t.entrada = true;
+    t.valor = QStringLiteral("1.234,56");
+    t.vendedor = QStringLiteral("JOAO");
+    ASSERT_EQ(CashEntry(*db).insert(t).outcome, CashEntry::Outcome::Saved);
+    EXPECT_EQ(cashBook(), QStringList{QStringLiteral(
+                              "BB1|05/03/2024|C|1234.56||T1|ORIG|TRANSFERENCIA|11101003|7|2.5")});
+    EXPECT_EQ(count(QStringLiteral("rastro")), 1);
+}
+
+TEST_F(CashEntryTest, AFailureBeforeTheCounterEntryLeavesNothing) {
+    run(QStringLiteral("CREATE TRIGGER refuse_counter BEFORE INSERT ON financeiro FOR EACH ROW "
+                       "BEGIN IF NEW.conta = 'CX' THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'falha'; END IF; END"));
+    EXPECT_ANY_THROW(CashEntry(*db).insert(transfer()));
+    run(QStringLiteral("DROP TRIGGER refuse_counter"));
+    EXPECT_EQ(count(QStringLiteral("financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 0) << "the first audit row goes too";
+}
+
+TEST_F(CashEntryTest, RefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(CashEntryTexts&)> change;
+        CashEntry::Outcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty account", [](CashEntryTexts& t) { t.conta.clear(); },
+         CashEntry::Outcome::UnknownAccount, "Conta não Cadastrada"},
+        {"unknown account", [](CashEntryTexts& t) { t.conta = QStringLiteral("BB9"); },
+         CashEntry::Outcome::UnknownAccount, "Conta não Cadastrada"},
+        {"blank date", [](CashEntryTexts& t) { t.data = QStringLiteral("  /  /    "); },
+         CashEntry::Outcome::InvalidDate, "Data Inválida!"},
+        {"no such day", [](CashEntryTexts& t) { t.data = QStringLiteral("31/02/2024"); },
+         CashEntry::Outcome::InvalidDate, "Data Inválida!"},
+        {"counter-entry without a document", [](CashEntryTexts& t) { t.doc.clear(); },
+         CashEntry::Outcome::DocumentRequired,
+         "Preenchimento Obrigatório de Documento para Contra Partida"},
+        {"unknown counter account",
+         [](CashEntryTexts& t) { t.contrapartida = QStringLiteral("ZZ"); },
+         CashEntry::Outcome::UnknownCounterAccount, "Conta não Cadastrada"},
+        {"group account of the chart",
+         [](CashEntryTexts& t) {
+             t.contrapartida.clear();
+             t.planoconta = kGroupKey;
+         },
+         CashEntry::Outcome::PlanRefused, "Conta inválida. Escolha outra conta"},
+        {"plan key of no account",
+         [](CashEntryTexts& t) {
+             t.contrapartida.clear();
+             t.planoconta = QStringLiteral("9 NADA");
+         },
+         CashEntry::Outcome::PlanRefused, "Conta não Cadastrada"},
+        {"no such seller", [](CashEntryTexts& t) { t.vendedor = QStringLiteral("MARIA"); },
+         CashEntry::Outcome::UnknownSeller, "Vendedor não Localizado!"},
+    };
+    const int kept = movement("BB1", QDate(2024, 3, 1), "C", 10, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CashEntryTexts t = transfer();
+        c.change(t);
+        for (bool newEntry : {true, false}) {
+            if (!newEntry && (c.outcome == CashEntry::Outcome::DocumentRequired ||
+                              c.outcome == CashEntry::Outcome::UnknownCounterAccount))
+                continue; // a change ignores the counter account
+            const auto r = newEntry ? CashEntry(*db).insert(t) : CashEntry(*db).change(kept, t);
+            EXPECT_EQ(r.outcome, c.outcome);
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
+        EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+    }
+    CashEntryTexts t = transfer();
+    t.valor = QStringLiteral("abc");
+    EXPECT_ANY_THROW(CashEntry(*db).insert(t)) << "no amount";
+    EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+}
+
+TEST_F(CashEntryTest, AReversalRowKeepsItsKindWhileItStaysMoneyIn) {
+    // The payables' reversal of a payment: kind "E", amount in `credito`.
+    const int e = movement("BB1", QDate(2024, 3, 4), "E", 80, {}, QStringLiteral("ESTORNO"));
+    const int d = movement("BB1", QDate(2024, 3, 4), "D", 0.0, 25, QStringLiteral("PAGTO"));
+    CashEntry entry(*db);
+    entry.filter({QDate(2024, 3, 4), QDate(2024, 3, 4), {}, {}});
+    ASSERT_TRUE(db->financeiro.locate(QStringLiteral("codigo"), e));
+    LoadedCashEntry loaded = entry.load();
+    EXPECT_EQ(loaded.codigo, e);
+    EXPECT_EQ(loaded.contaNome, QStringLiteral("BANCO DO BRASIL"));
+    EXPECT_TRUE(loaded.texts.entrada);
+    EXPECT_EQ(loaded.texts.valor, QStringLiteral("80,00"));
+    ASSERT_TRUE(db->financeiro.locate(QStringLiteral("codigo"), d));
+    EXPECT_FALSE(entry.load().texts.entrada) << "a credit of 0 is no credit";
+
+    struct Step {
+        bool entrada;
+        const char* stored; // tipo|credito|debito
+    };
+    for (const Step& s : {Step{true, "E|80|0"}, Step{false, "D|0|80"}, Step{true, "C|80|0"}}) {
+        SCOPED_TRACE(s.stored);
+        loaded.texts.entrada = s.entrada;
+        ASSERT_EQ(entry.change(e, loaded.texts).outcome, CashEntry::Outcome::Saved);
+        EXPECT_EQ(rows(QStringLiteral("SELECT tipo, credito, debito FROM financeiro "
+                                      "WHERE codigo = ?"),
+                       {e}),
+                  QStringList{QString::fromLatin1(s.stored)});
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT operacao, historico FROM rastro")),
+              QStringList{QStringLiteral("A|D1 ESTORNO")});
+}
+
+TEST_F(CashEntryTest, AChangeTouchesOnlyItsRow) {
+    CashEntry entry(*db);
+    const int main = entry.insert(transfer()).codigo;
+    CashEntryTexts t = transfer();
+    t.contrapartida.clear();
+    t.conta = QStringLiteral("CX");
+    t.data = QStringLiteral("06/03/2024");
+    t.historico = QStringLiteral("AJUSTE");
+    t.valor = QStringLiteral("90,00");
+    t.vendedor = QStringLiteral("JOAO");
+    ASSERT_EQ(entry.change(main, t).outcome, CashEntry::Outcome::Saved);
+    EXPECT_EQ(cashBook(),
+              (QStringList{QStringLiteral("CX|06/03/2024|D|0|90|T1|ORIG|AJUSTE|11101003|7|2.5"),
+                           QStringLiteral("CX|05/03/2024|C|100||T1|ORIG|TRANSFERENCIA|||")}));
+    t.vendedor.clear();
+    t.planoconta.clear();
+    ASSERT_EQ(entry.change(main, t).outcome, CashEntry::Outcome::Saved);
+    EXPECT_EQ(cashBook().first(), QStringLiteral("CX|06/03/2024|D|0|90|T1|ORIG|AJUSTE||0|0"));
+
+    run(QStringLiteral("DELETE FROM financeiro WHERE codigo = ?"), {main});
+    const auto gone = entry.change(main, t);
+    EXPECT_EQ(gone.outcome, CashEntry::Outcome::NotFound);
+    EXPECT_EQ(gone.message, QStringLiteral("Selecione um Registro"));
+}
+
+TEST_F(CashEntryTest, ADeletionTakesTheRowAloneWithItsMotive) {
+    CashEntry entry(*db);
+    const int main = entry.insert(transfer()).codigo;
+    run(QStringLiteral("DELETE FROM rastro"));
+    entry.remove(main, transfer(), QStringLiteral("LANCADO EM DOBRO"));
+    EXPECT_EQ(cashBook(),
+              QStringList{QStringLiteral("CX|05/03/2024|C|100||T1|ORIG|TRANSFERENCIA|||")});
+    EXPECT_EQ(audit(), QStringList{QStringLiteral(
+                           "FINANCEIRO|E|T1 TRANSFERENCIA|100|LANCADO EM DOBRO|ANA")});
+}
+
+TEST_F(CashEntryTest, TheHistoryFilterTakesTheTextLiterally) {
+    movement("BB1", QDate(2024, 3, 1), "C", 1, {}, QStringLiteral("OCULOS D'ARC"));
+    movement("BB1", QDate(2024, 3, 1), "C", 2, {}, QStringLiteral("DESCONTO 50%"));
+    movement("BB1", QDate(2024, 3, 1), "C", 3, {}, QStringLiteral("DESCONTO 500"));
+    movement("BB1", QDate(2024, 3, 1), "C", 4, {}, QStringLiteral("DARC"));
+    movement("CX", QDate(2024, 3, 1), "C", 5, {}, QStringLiteral("CAIXA D'ARC"));
+    movement("BB1", QDate(2024, 3, 9), "C", 6, {}, QStringLiteral("FORA D'ARC"));
+    const auto listed = [&](const CashFilter& f) {
+        CashEntry(*db).filter(f);
+        QStringList out;
+        for (db->financeiro.first(); !db->financeiro.eof(); db->financeiro.next())
+            out << db->financeiro.fieldByName(QStringLiteral("historico")).asString();
+        return out;
+    };
+    const QDate from(2024, 3, 1), to(2024, 3, 5);
+    EXPECT_EQ(listed({from, to, {}, QStringLiteral("D'ARC")}),
+              (QStringList{QStringLiteral("OCULOS D'ARC"), QStringLiteral("CAIXA D'ARC")}));
+    EXPECT_EQ(listed({from, to, {}, QStringLiteral("50%")}),
+              QStringList{QStringLiteral("DESCONTO 50%")});
+    EXPECT_EQ(listed({from, to, QStringLiteral("CX"), {}}),
+              QStringList{QStringLiteral("CAIXA D'ARC")});
+    EXPECT_EQ(listed({from, to, {}, {}}).size(), 5);
+}
+
+TEST_F(CashEntryTest, TheListsOfThePanel) {
+    movement("BB1", QDate(2024, 3, 1), "C", 1, {}, QStringLiteral("B"));
+    movement("BB1", QDate(2024, 3, 1), "C", 1, {}, QStringLiteral("A"));
+    movement("CX", QDate(2024, 3, 2), "C", 1, {}, QStringLiteral("B"));
+    movement("CX", QDate(2024, 3, 2), "C", 1, {}, QString());
+    CashEntry entry(*db);
+    QStringList histories = entry.histories();
+    histories.sort();
+    EXPECT_EQ(histories, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(entry.sellers(), QStringList{QStringLiteral("JOAO")});
+    EXPECT_EQ(CashEntry::generatedDocument(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 12))),
+              QStringLiteral("050324 143012"));
+}
+
+TEST_F(CashEntryTest, TheChequesPayee) {
+    CashEntryTexts t = transfer();
+    t.valor = QStringLiteral("1.234,56");
+    t.doc = QStringLiteral("NF123");
+    run(QStringLiteral("UPDATE parametros SET cidade = 'CAMPINAS'"));
+    ChequeLabels c = CashEntry(*db).cheque(t, true);
+    EXPECT_EQ(c.qrnominal, QString()) << "no payable title holds the document";
+    EXPECT_EQ(c.qrcidade, QStringLiteral("CAMPINAS"));
+    run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor) "
+                       "VALUES (7, 'N', 'BB', 'NF123', '2024-02-01', '2024-03-01', 1), "
+                       "(8, 'N', 'BB', 'NF123', '2024-01-01', '2024-03-01', 1)"));
+    EXPECT_EQ(CashEntry(*db).cheque(t, true).qrnominal, QStringLiteral("OTICA SUPRIMENTOS LTDA"))
+        << "the earliest title";
+    EXPECT_EQ(CashEntry(*db).cheque(t, false).qrnominal, QString());
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The registry of tills and bank accounts with their year rows, against the
+// private server: the year grid, a new account with its opening balance, a
+// change, a deletion that leaves the movements, and the start of a new year
+// that leaves nothing half done.
+#include "tests/treasury/TreasuryFixture.h"
+#include "treasury/CurrentAccounts.h"
+
+using namespace qv;
+
+namespace {
+
+class CurrentAccountsTest : public test::TreasuryFixture {
+public:
+    AccountTexts bank() const {
+        AccountTexts t;
+        t.conta = QStringLiteral("BB2");
+        t.descricao = QStringLiteral("BRADESCO");
+        t.carteira = QStringLiteral("9");
+        t.N_Numero = QStringLiteral("1500");
+        t.banco = QStringLiteral("237");
+        t.agencia = QStringLiteral("1234");
+        t.agenciad = QStringLiteral("5");
+        t.contacorrente = QStringLiteral("98765");
+        t.contacorrented = QStringLiteral("X");
+        t.AgenciaCC = QStringLiteral("1234/98765");
+        t.pathretorno = QStringLiteral("C:/RETORNO");
+        t.SaldoAnt = QStringLiteral("1.000,00");
+        return t;
+    }
+    QStringList account(const char* conta) {
+        return rows(QStringLiteral("SELECT conta, descricao, carteira, N_Numero, convenio, banco, "
+                                   "agencia, agenciad, contacorrente, contacorrented, AgenciaCC, "
+                                   "agenciaccd, pathretorno, contacontabil FROM contascorrente "
+                                   "WHERE conta = ?"),
+                    {QString::fromLatin1(conta)});
+    }
+    QStringList years(const char* conta) {
+        return rows(QStringLiteral("SELECT ano, SaldoAnt, cred1, deb2 FROM contascorrente_saldo "
+                                   "WHERE conta = ? ORDER BY ano"),
+                    {QString::fromLatin1(conta)});
+    }
+    QStringList audit() {
+        return rows(QStringLiteral("SELECT rotina, operacao, historico FROM rastro"));
+    }
+};
+
+TEST_F(CurrentAccountsTest, TheYearGrid) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb1, "
+                       "cred2, deb2) VALUES ('BB1', '2024', 100, 50, 30, 0, 20)"));
+    CurrentAccounts accounts(*db);
+    const YearBalances b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
+    EXPECT_EQ(b.SaldoAnt, QStringLiteral("100,00"));
+    EXPECT_EQ(b.entradas[0], QStringLiteral("50,00"));
+    EXPECT_EQ(b.saidas[1], QStringLiteral("20,00"));
+    EXPECT_EQ(b.saldos[0], QStringLiteral("120,00"));
+    EXPECT_EQ(b.saldos[1], QStringLiteral("100,00"));
+    EXPECT_EQ(b.saldos[11], QStringLiteral("100,00"));
+    EXPECT_EQ(b.entradas[11], QStringLiteral("0,00"));
+    for (const char* ano : {"2023", "", "20x4"}) {
+        SCOPED_TRACE(ano);
+        const YearBalances none =
+            accounts.yearBalances(QStringLiteral("BB1"), QString::fromLatin1(ano));
+        EXPECT_EQ(none.SaldoAnt, QStringLiteral("0,00"));
+        EXPECT_EQ(none.saldos[11], QStringLiteral("0,00"));
+    }
+    EXPECT_EQ(CurrentAccounts::monthParts().at(1), QStringLiteral("Fev"));
+}
+
+TEST_F(CurrentAccountsTest, ANewAccountWithItsOpeningBalance) {
+    CurrentAccounts accounts(*db);
+    AccountTexts t = bank();
+    t.conta = QStringLiteral("BB3");
+    t.descricao = QStringLiteral("BANCO TRES");
+    ASSERT_EQ(accounts.insert(t, QStringLiteral("2024")), CurrentAccounts::Outcome::Saved);
+    EXPECT_EQ(account("BB3"), QStringList{QStringLiteral("BB3|BANCO TRES|9|1500||237|1234|5|98765|"
+                                                         "X|1234/98765||C:/RETORNO|")})
+        << "empty number fields stay empty";
+    EXPECT_EQ(years("BB3"), QStringList{QStringLiteral("2024|1000||")});
+    EXPECT_EQ(audit(), QStringList{QStringLiteral("CONTAS CORRENTE|I|BB3 BANCO TRES")});
+    EXPECT_EQ(db->ContasCorrente.fieldByName(QStringLiteral("conta")).asString(),
+              QStringLiteral("BB3"))
+        << "the registry stands on the new account";
+
+    // Without an opening balance no year row is made.
+    t = bank();
+    t.SaldoAnt.clear();
+    ASSERT_EQ(accounts.insert(t, QStringLiteral("2024")), CurrentAccounts::Outcome::Saved);
+    EXPECT_TRUE(years("BB2").isEmpty());
+
+    EXPECT_EQ(accounts.insert(t, QStringLiteral("2024")), CurrentAccounts::Outcome::Duplicate);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 2);
+}
+
+TEST_F(CurrentAccountsTest, AFieldThatIsNoNumberWritesNothing) {
+    for (const auto& change : std::vector<std::function<void(AccountTexts&)>>{
+             [](AccountTexts& t) { t.banco = QStringLiteral("23A"); },
+             [](AccountTexts& t) { t.N_Numero = QStringLiteral("x"); },
+             [](AccountTexts& t) { t.SaldoAnt = QStringLiteral("-"); }}) {
+        AccountTexts t = bank();
+        change(t);
+        EXPECT_ANY_THROW(CurrentAccounts(*db).insert(t, QStringLiteral("2024")));
+    }
+    AccountTexts t = bank();
+    EXPECT_ANY_THROW(CurrentAccounts(*db).insert(t, QStringLiteral("ano")))
+        << "an opening balance needs a year";
+    t.descricao.clear();
+    EXPECT_ANY_THROW(CurrentAccounts(*db).insert(t, QStringLiteral("2024")));
+    EXPECT_TRUE(account("BB2").isEmpty());
+    EXPECT_TRUE(years("BB2").isEmpty());
+    EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+}
+
+TEST_F(CurrentAccountsTest, AChangeStoresEveryColumnAndTheBalanceOfAYearWithARow) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1) "
+                       "VALUES ('BB1', '2024', 5, 7)"));
+    AccountTexts t = bank();
+    t.conta = QStringLiteral("BB1");
+    t.descricao = QStringLiteral("BB AGENCIA CENTRO");
+    t.carteira.clear();
+    t.agenciaccd = QStringLiteral("7");
+    t.SaldoAnt = QStringLiteral("2.500,50");
+    CurrentAccounts accounts(*db);
+    accounts.change(t, QStringLiteral("2024"));
+    EXPECT_EQ(account("BB1"), QStringList{QStringLiteral("BB1|BB AGENCIA CENTRO|0|1500|0|237|1234|"
+                                                         "5|98765|X|1234/98765|7|C:/RETORNO|0")});
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|2500.5|7|")});
+    accounts.change(t, QStringLiteral("2023"));
+    EXPECT_EQ(years("BB1").size(), 1) << "a year without a row is not created here";
+    EXPECT_EQ(audit().last(), QStringLiteral("CONTAS CORRENTE|A|BB1 BB AGENCIA CENTRO"));
+
+    db->ContasCorrente.locate(QStringLiteral("conta"), QStringLiteral("BB1"));
+    const AccountTexts shown = accounts.current();
+    EXPECT_EQ(shown.carteira, QStringLiteral("0"));
+    EXPECT_EQ(shown.contacontabil, QString()) << "empty below 1";
+    EXPECT_EQ(shown.contacorrente, QStringLiteral("98765"));
+    EXPECT_EQ(shown.N_Numero, QStringLiteral("1500"));
+}
+
+TEST_F(CurrentAccountsTest, ADeletionLeavesTheMovementsAndYears) {
+    movement("BB1", QDate(2024, 3, 1), "C", 10, {});
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano) VALUES ('BB1', '2024')"));
+    AccountTexts shown;
+    shown.conta = QStringLiteral("BB1");
+    shown.descricao = QStringLiteral("BANCO DO BRASIL");
+    CurrentAccounts(*db).remove(shown);
+    EXPECT_TRUE(account("BB1").isEmpty());
+    EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
+    EXPECT_EQ(years("BB1").size(), 1);
+    EXPECT_EQ(audit(), QStringList{QStringLiteral("CONTAS CORRENTE|E|BB1 BANCO DO BRASIL")});
+}
+
+TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShown) {
+    CurrentAccounts accounts(*db);
+    EXPECT_TRUE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0||")});
+    run(QStringLiteral("UPDATE contascorrente_saldo SET cred1 = 3"));
+    EXPECT_FALSE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0|3|")});
+}
+
+TEST_F(CurrentAccountsTest, ANewYearReplacesTheNextYearsRowOrNothing) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
+                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 1, 900, 800)"));
+    run(QStringLiteral("CREATE TRIGGER refuse_audit BEFORE INSERT ON rastro FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha'"));
+    CurrentAccounts accounts(*db);
+    EXPECT_ANY_THROW(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")));
+    run(QStringLiteral("DROP TRIGGER refuse_audit"));
+    EXPECT_EQ(years("BB1"),
+              (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|1|900|800")}))
+        << "next year's row as it was";
+
+    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")), 130.0);
+    EXPECT_EQ(years("BB1"),
+              (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130||")}));
+    EXPECT_EQ(audit(),
+              QStringList{QStringLiteral("CONTAS CORRENTE|I|BB1 - Inicio do Novo Ano Contábil")});
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "treasury/ChequeLabels.h"
+#include "routines/AmountText.h"
+#include "routines/NumberWords.h"
+
+namespace qv {
+
+QString ChequeLabels::monthName(const QString& month) {
+    static const char* const names[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                        "Maio",     "Junho",     "Julho",    "Agosto",
+                                        "Setembro", "Outubro",   "Novembro", "Dezembro"};
+    if (month.size() != 2 || !month.at(0).isDigit() || !month.at(1).isDigit())
+        return QString();
+    const int m = month.toInt();
+    return m >= 1 && m <= 12 ? QString::fromUtf8(names[m - 1]) : QString();
+}
+
+ChequeLabels ChequeLabels::of(const QString& valorText, const QString& dataText,
+                              const QString& city, const QString& payee) {
+    ChequeLabels c;
+    c.qrvalor = QLatin1Char('#') + valorText + QLatin1Char('#');
+    c.qrdia = dataText.mid(0, 2);
+    c.qrmes = monthName(dataText.mid(3, 2));
+    c.qrano = dataText.mid(6, 4);
+    c.qrcidade = city;
+    const QString words = ValorExtenso(ParseAmountText(valorText));
+    c.qrlinha1 = words.left(FirstLineLength);
+    c.qrlinha2 = words.mid(FirstLineLength, SecondLineLength);
+    c.qrnominal = payee;
+    return c;
+}
+
+} // namespace qv

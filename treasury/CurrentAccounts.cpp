@@ -1,0 +1,211 @@
+#include "treasury/CurrentAccounts.h"
+#include "books/AccountLedger.h"
+#include "data/AuditRow.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
+
+namespace qv {
+namespace {
+
+// An integer column as the page shows it: 0 when empty, or empty below 1
+// for the account number and the accounting code.
+QString integerText(const QVariant& v, bool emptyBelowOne = false) {
+    const int n = v.toInt();
+    if (emptyBelowOne && n < 1)
+        return QString();
+    return QString::number(n);
+}
+
+// An integer field typed: no value when empty.
+QVariant typedInteger(const QString& text) {
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(fields::wholeOrThrow(text));
+}
+
+int typedIntegerOr0(const QString& text) {
+    return text.trimmed().isEmpty() ? 0 : fields::wholeOrThrow(text);
+}
+
+QString accountHistory(const AccountTexts& t) {
+    return t.conta + QLatin1Char(' ') + t.descricao;
+}
+
+} // namespace
+
+const QStringList& CurrentAccounts::monthParts() {
+    static const QStringList parts{
+        QStringLiteral("Jan"), QStringLiteral("Fev"), QStringLiteral("Mar"), QStringLiteral("Abr"),
+        QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Ago"),
+        QStringLiteral("Set"), QStringLiteral("Out"), QStringLiteral("Nov"), QStringLiteral("Dez")};
+    return parts;
+}
+
+void CurrentAccounts::open(const QString& conta) {
+    Tdm::reopenOn(dm_.ContasCorrente, {QStringLiteral("select * from contascorrente")});
+    if (!conta.isEmpty())
+        dm_.ContasCorrente.locate(QStringLiteral("conta"), conta);
+}
+
+AccountTexts CurrentAccounts::current() {
+    AccountTexts t;
+    Query& q = dm_.ContasCorrente;
+    if (!q.isActive() || q.isEmpty())
+        return t;
+    const auto value = [&q](const char* name) {
+        return q.fieldByName(QLatin1String(name)).value();
+    };
+    t.conta = value("conta").toString();
+    t.descricao = value("descricao").toString();
+    t.carteira = integerText(value("carteira"));
+    t.N_Numero = FloatToStr(value("N_Numero").toDouble());
+    t.convenio = integerText(value("convenio"));
+    t.banco = integerText(value("banco"));
+    t.agencia = integerText(value("agencia"));
+    t.agenciad = value("agenciad").toString();
+    t.contacorrente = integerText(value("contacorrente"), true);
+    t.contacorrented = value("contacorrented").toString();
+    t.AgenciaCC = value("AgenciaCC").toString();
+    t.agenciaccd = value("agenciaccd").toString();
+    t.pathretorno = value("pathretorno").toString();
+    t.contacontabil = integerText(value("contacontabil"), true);
+    return t;
+}
+
+bool CurrentAccounts::exists(const QString& conta) {
+    return AccountLedger(dm_.ZConnection1).nameOf(conta).has_value();
+}
+
+YearBalances CurrentAccounts::yearBalances(const QString& conta, const QString& ano) {
+    AccountLedger::YearRow row;
+    if (const auto year = fields::wholeNumber(ano))
+        row = AccountLedger(dm_.ZConnection1).yearRow(conta, *year);
+    YearBalances b;
+    b.SaldoAnt = FormatMoney(row.SaldoAnt);
+    for (int m = 0; m < 12; ++m) {
+        b.entradas[m] = FormatMoney(row.cred[m]);
+        b.saidas[m] = FormatMoney(row.deb[m]);
+        b.saldos[m] = FormatMoney(row.balanceAfter(m + 1));
+    }
+    return b;
+}
+
+CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QString& ano) {
+    if (exists(t.conta))
+        return Outcome::Duplicate;
+    // Every number is read before anything is written.
+    const QVariant carteira = typedInteger(t.carteira), convenio = typedInteger(t.convenio),
+                   banco = typedInteger(t.banco), agencia = typedInteger(t.agencia),
+                   contacorrente = typedInteger(t.contacorrente),
+                   contacontabil = typedInteger(t.contacontabil);
+    const QVariant nossoNumero = t.N_Numero.trimmed().isEmpty()
+                                     ? QVariant()
+                                     : QVariant(fields::plainNumberOrThrow(t.N_Numero));
+    const bool opening = !t.SaldoAnt.trimmed().isEmpty();
+    const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
+    const int year = opening ? fields::wholeOrThrow(ano) : 0;
+
+    TransactionGuard tx(dm_.ZConnection1);
+    Query& q = dm_.ContasCorrente;
+    dm_.startInsert(q);
+    try {
+        const auto set = [&q](const char* name, const QVariant& v) {
+            if (!v.isNull())
+                q.fieldByName(QLatin1String(name)).setValue(v);
+        };
+        const auto text = [&q](const char* name, const QString& v) {
+            q.fieldByName(QLatin1String(name)).setAsString(v);
+        };
+        text("conta", t.conta);
+        text("descricao", t.descricao);
+        text("agenciad", t.agenciad);
+        text("contacorrented", t.contacorrented);
+        text("AgenciaCC", t.AgenciaCC);
+        text("agenciaccd", t.agenciaccd);
+        text("pathretorno", t.pathretorno);
+        set("carteira", carteira);
+        set("convenio", convenio);
+        set("banco", banco);
+        set("agencia", agencia);
+        set("contacorrente", contacorrente);
+        set("contacontabil", contacontabil);
+        set("N_Numero", nossoNumero);
+        q.post();
+    } catch (...) {
+        q.cancel();
+        q.close();
+        throw;
+    }
+    if (opening)
+        // A year row the code already had (a deleted account's) takes the
+        // balance typed.
+        AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, true);
+    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion, accountHistory(t))
+        .writeThroughDataset(dm_);
+    tx.commit();
+    open(t.conta);
+    return Outcome::Saved;
+}
+
+void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
+    const QVariantList values{
+        t.descricao,
+        typedIntegerOr0(t.carteira),
+        t.N_Numero.trimmed().isEmpty() ? 0.0 : fields::plainNumberOrThrow(t.N_Numero),
+        typedIntegerOr0(t.convenio),
+        typedIntegerOr0(t.banco),
+        typedIntegerOr0(t.agencia),
+        t.agenciad,
+        typedIntegerOr0(t.contacorrente),
+        t.contacorrented,
+        t.AgenciaCC,
+        t.pathretorno,
+        typedIntegerOr0(t.contacontabil),
+        t.agenciaccd,
+        t.conta};
+    const bool opening = !t.SaldoAnt.trimmed().isEmpty();
+    const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
+    const int year = opening ? fields::wholeOrThrow(ano) : 0;
+
+    TransactionGuard tx(dm_.ZConnection1);
+    dm_.ZConnection1.run(
+        QStringLiteral("update contascorrente set descricao = ?, carteira = ?, N_Numero = ?, "
+                       "convenio = ?, banco = ?, agencia = ?, agenciad = ?, contacorrente = ?, "
+                       "contacorrented = ?, AgenciaCC = ?, pathretorno = ?, contacontabil = ?, "
+                       "AgenciaCCD = ? where conta = ?"),
+        values);
+    if (opening)
+        AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, false);
+    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditChange, accountHistory(t))
+        .writeThroughDataset(dm_);
+    tx.commit();
+    open(t.conta);
+}
+
+void CurrentAccounts::remove(const AccountTexts& shown) {
+    TransactionGuard tx(dm_.ZConnection1);
+    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditDeletion, accountHistory(shown))
+        .writeThroughDataset(dm_);
+    dm_.ZConnection1.run(QStringLiteral("delete from ContasCorrente where conta = ?"),
+                         {shown.conta});
+    tx.commit();
+    open();
+}
+
+bool CurrentAccounts::openYear(const QString& conta, const QString& ano) {
+    return AccountLedger(dm_.ZConnection1).ensureYearRow(conta, fields::wholeOrThrow(ano), 0.0);
+}
+
+double CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
+    const int year = fields::wholeOrThrow(ano);
+    TransactionGuard tx(dm_.ZConnection1);
+    const double december = AccountLedger(dm_.ZConnection1).startNextYear(conta, year);
+    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion,
+                 conta + QStringLiteral(" - Inicio do Novo Ano Contábil"))
+        .writeThroughDataset(dm_);
+    tx.commit();
+    return december;
+}
+
+} // namespace qv

@@ -79,7 +79,7 @@ TFrmRastro::TFrmRastro(QWidget* parent) : FormBase(parent) {
             {QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Operador"),
              QStringLiteral("Rotina"), QStringLiteral("Favorecido"), QStringLiteral("Valor R$"),
              QStringLiteral("Op"), QStringLiteral("Histórico"), QStringLiteral("Observação")});
-        dm->rastro.setDisplayFormat(QStringLiteral("valor"), QStringLiteral("#,##0.00"));
+        dm->rastro.setDisplayFormat(QStringLiteral("valor"), MoneyPicture());
     }
     const int widths[] = {85, 65, 100, 105, 80, 80, 30, 330, 260};
     for (int i = 0; i < int(std::size(widths)); ++i)
@@ -213,7 +213,7 @@ void TFrmRastro::medatafinalExit() {
 
 void TFrmRastro::edvalorExit() {
     if (const std::optional<double> v = ParseDecimalComma(edvalor->text()))
-        edvalor->setText(FormatFloat(QStringLiteral("#,##0.00"), *v));
+        edvalor->setText(FormatMoney(*v));
 }
 
 void TFrmRastro::btfiltrarClick() {

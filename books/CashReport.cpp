@@ -10,30 +10,26 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QLineEdit>
 #include <QWidget>
 #include <span>
 
 namespace qv {
 namespace {
 
-QDate periodDate(const QWidget* window, const char* editName) {
-    const auto* edit =
-        window ? window->findChild<const QLineEdit*>(QLatin1String(editName)) : nullptr;
-    const QString text = edit ? edit->text() : QString();
+QDate periodDate(const QVariantMap& arguments, QLatin1StringView key) {
+    const QString text = arguments.value(key).toString();
     const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw ConversionError::notADate(text);
     return d;
 }
 
-[[maybe_unused]] const bool registered =
-    WindowRegistry::registerCommand(CashReport::commandName(), [](QWidget* parent) {
+[[maybe_unused]] const bool registered = WindowRegistry::registerCommand(
+    CashReport::commandName(), [](QWidget* parent, const QVariantMap& arguments) {
         dialogs::attempt([&] {
-            const QDate start = periodDate(parent, "medatainicial");
-            const QDate end = periodDate(parent, "medatafinal");
-            QString title =
-                parent ? parent->property(CashReport::titleProperty()).toString() : QString();
+            const QDate start = periodDate(arguments, CashReport::kStart);
+            const QDate end = periodDate(arguments, CashReport::kEnd);
+            QString title = arguments.value(CashReport::kTitle).toString();
             if (title.isEmpty())
                 title = QStringLiteral("Relatório do Caixa em: ") +
                         start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
@@ -46,8 +42,7 @@ QDate periodDate(const QWidget* window, const char* editName) {
 } // namespace
 
 QString CashReport::previousBalanceLine(double balance) {
-    return QStringLiteral("Saldo Anterior R$. . . . . . . . . . : ") +
-           FormatFloat(QStringLiteral("#,##0.00"), balance);
+    return QStringLiteral("Saldo Anterior R$. . . . . . . . . . : ") + FormatMoney(balance);
 }
 
 void CashReport::RelatorioCaixa(Tdm& dm, Query& rows, const QString& title, const QDate& start,

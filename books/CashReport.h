@@ -38,12 +38,12 @@ public:
                                const QDate& end, QWidget* parent);
 
     // The command by which a closing window of another folder runs the
-    // report: it reads the period from the window's `medatainicial` and
-    // `medatafinal` edits ("dd/mm/yyyy") and takes the title from the
-    // window's property `cashReportTitle`, or "Relatório do Caixa em: " and
-    // the period when the window sets none.
+    // report, with its arguments: the period as typed ("dd/mm/yyyy") and the
+    // title, "Relatório do Caixa em: " and the period when none is given.
     static QString commandName() { return QStringLiteral("RelatorioCaixa"); }
-    static const char* titleProperty() { return "cashReportTitle"; }
+    static constexpr QLatin1StringView kStart{"dataInicial"};
+    static constexpr QLatin1StringView kEnd{"dataFinal"};
+    static constexpr QLatin1StringView kTitle{"titulo"};
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "data/Tdm.h"
 #include "BuildSettings.h"
+#include "platform/locale/NumberFormat.h"
 
 #include <algorithm>
 
@@ -104,7 +105,7 @@ void Tdm::setUp() {
     for (Query* q : datasets_)
         restoreSql(*q);
 
-    const QString money = QStringLiteral("#,##0.00");
+    const QString money = MoneyPicture();
     // Only these amounts are formatted: the grids show days late, the
     // payables' amount with charges and their rates, interest and discount
     // as plain numbers.

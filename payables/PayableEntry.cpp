@@ -36,10 +36,6 @@ AuditRow auditOf(const PayableTexts& t, char operation) {
 
 } // namespace
 
-QString PayableEntry::money(double value) {
-    return FormatFloat(QStringLiteral("#,##0.00"), value);
-}
-
 const QStringList& PayableEntry::payByItems() {
     static const QStringList items{
         QStringLiteral("0-DINHEIRO"),      QStringLiteral("1-SAQUE"),

@@ -36,10 +36,6 @@ AuditRow auditOf(char operation, const PayableTexts& t, double amount, const QSt
     return audit;
 }
 
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
-
 } // namespace
 
 QString PayableSettlement::message(Outcome outcome) {
@@ -61,11 +57,11 @@ bool PayableSettlement::isPartial(const Input& in) {
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
-    return money(amountOr0(paidText) + amountOr0(interestText));
+    return FormatMoney(amountOr0(paidText) + amountOr0(interestText));
 }
 
 QString PayableSettlement::withDiscount(const QString& paidText, const QString& discountText) {
-    return money(amountOr0(paidText) - amountOr0(discountText));
+    return FormatMoney(amountOr0(paidText) - amountOr0(discountText));
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {

@@ -403,7 +403,6 @@ PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
         sums.insert(label, total.fieldByName(QStringLiteral("total")).asFloat());
         total.close();
     }
-    const auto money = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };
     const auto positive = [&](const QString& label) {
         const double v = sums.value(label);
         return v > 0 ? v : 0.0;
@@ -414,41 +413,41 @@ PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
     switch (p.totals) {
     case PayablesTotals::Labels:
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            t[it.key()] = it.value() > 0 ? money(it.value()) : QString();
+            t[it.key()] = it.value() > 0 ? FormatMoney(it.value()) : QString();
         break;
     case PayablesTotals::OverdueClose:
     case PayablesTotals::DueClose: {
         const double v = sums.value(QString());
         if (v > 0) {
-            t[p.totals == PayablesTotals::OverdueClose ? vencidos : vencer] = money(v);
-            t[aberto] = money(v);
+            t[p.totals == PayablesTotals::OverdueClose ? vencidos : vencer] = FormatMoney(v);
+            t[aberto] = FormatMoney(v);
         }
         break;
     }
     case PayablesTotals::OverdueOwn: {
         const double v = sums.value(vencidos);
-        t[vencidos] = v > 0 ? money(v) : QStringLiteral("0.00");
+        t[vencidos] = v > 0 ? FormatMoney(v) : QStringLiteral("0.00");
         if (v > 0)
-            t[aberto] = money(v);
+            t[aberto] = FormatMoney(v);
         break;
     }
     case PayablesTotals::DueOwn: {
         const double v = sums.value(vencer);
-        t[vencer] = t[aberto] = v > 0 ? money(v) : QStringLiteral("0.00");
+        t[vencer] = t[aberto] = v > 0 ? FormatMoney(v) : QStringLiteral("0.00");
         break;
     }
     case PayablesTotals::OpenOwn:
-        t[vencidos] = money(positive(vencidos));
-        t[vencer] = money(positive(vencer));
-        t[aberto] = money(positive(vencidos) + positive(vencer));
+        t[vencidos] = FormatMoney(positive(vencidos));
+        t[vencer] = FormatMoney(positive(vencer));
+        t[aberto] = FormatMoney(positive(vencidos) + positive(vencer));
         break;
     case PayablesTotals::OpenParts: {
         const double overdue = positive(vencidos), due = positive(vencer);
         if (overdue > 0)
-            t[vencidos] = t[aberto] = money(overdue);
+            t[vencidos] = t[aberto] = FormatMoney(overdue);
         if (due > 0) {
-            t[vencer] = money(due);
-            t[aberto] = money(overdue + due);
+            t[vencer] = FormatMoney(due);
+            t[aberto] = FormatMoney(overdue + due);
         }
         break;
     }

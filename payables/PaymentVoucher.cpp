@@ -48,7 +48,7 @@ void PaymentVoucher::open(Query& rows, const QList<int>& cods) {
 
 QString PaymentVoucher::amountLine(const QVariant& valorpago) {
     const double paid = valorpago.isNull() ? 0.0 : valorpago.toDouble();
-    QString line = QStringLiteral("VALOR R$ ") + FormatFloat(QStringLiteral("#,##0.00"), paid);
+    QString line = QStringLiteral("VALOR R$ ") + FormatMoney(paid);
     if (paid >= 0.01)
         line += QStringLiteral(" (") + ValorExtenso(paid) + QLatin1Char(')');
     return line;

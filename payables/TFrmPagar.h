@@ -121,9 +121,9 @@ public:
     QPushButton* BitBtn1 = nullptr;
 
     int editMode() const { return EditMode; }
-    // The supplier registry as the F10 picker of the supplier fields (of
-    // this window and of the printouts window).
-    static void openSupplierPicker(QWidget* parent);
+    // F10 in a supplier field: the supplier registry as the picker of this
+    // window's supplier fields.
+    void pickSupplier();
     // The font colour and weight (bold) the list draws a row with.
     std::pair<QColor, bool> rowStyle(int row) const;
 
@@ -161,6 +161,8 @@ protected:
 
 private:
     void buildEntryPage();
+    // The settlement bar and panel of the entry page; returns the bar.
+    QWidget* buildSettlementPanel(QWidget* page);
     void buildConsultPage();
     void SetEditMode();
     void SetBrowseMode();

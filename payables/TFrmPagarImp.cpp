@@ -4,7 +4,6 @@
 #include "payables/PayableEntry.h"
 #include "payables/PayablesListReport.h"
 #include "payables/PayablesListing.h"
-#include "payables/TFrmPagar.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
 #include "platform/report/ReportEngine.h"
@@ -163,7 +162,11 @@ void TFrmPagarImp::showEvent(QShowEvent* event) {
 
 bool TFrmPagarImp::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edfornecedorI) {
-        TFrmPagar::openSupplierPicker(this);
+        // The registry writes nothing back here: the operator reads the
+        // code there and types it.
+        if (WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), this) ==
+            WindowRegistry::OpenResult::NotAvailable)
+            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
         return true;
     }
     return false;

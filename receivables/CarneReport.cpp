@@ -1,5 +1,6 @@
 #include "receivables/CarneReport.h"
 #include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableEntry.h"
 
 namespace qv {
@@ -43,7 +44,7 @@ CarneReport::CarneReport(const ReceivablesPrintouts::Booklet& d)
         head.label(TextOfDate(d.lines[i].vencto), {120, y, 30, 5})
             .align(kCentre)
             .name(QStringLiteral("qrvencto") + n);
-        head.label(ReceivableEntry::money(d.lines[i].liquido), {155, y, 30, 5})
+        head.label(FormatMoney(d.lines[i].liquido), {155, y, 30, 5})
             .align(kRight)
             .name(QStringLiteral("qrparc") + n);
     }

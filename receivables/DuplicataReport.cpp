@@ -1,5 +1,6 @@
 #include "receivables/DuplicataReport.h"
 #include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableEntry.h"
 
 namespace qv {
@@ -54,7 +55,7 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     captionedBox(b, QStringLiteral("FATURA"), {0, 0, 60, 24});
     b.line({30, 7}, {30, 24});
     b.label(QStringLiteral("Valor R$"), {1, 8, 28, 4}).fontSize(7);
-    b.label(d.fatura ? ReceivableEntry::money(*d.fatura) : QString(), {1, 15, 28, 6})
+    b.label(d.fatura ? FormatMoney(*d.fatura) : QString(), {1, 15, 28, 6})
         .bold()
         .align(kRight)
         .name(QStringLiteral("qrvalor"));
@@ -63,7 +64,7 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     captionedBox(b, QStringLiteral("DUPLICATA"), {60, 0, 60, 24});
     b.line({90, 7}, {90, 24});
     b.label(QStringLiteral("Valor R$"), {61, 8, 28, 4}).fontSize(7);
-    b.label(ReceivableEntry::money(t.liquido), {61, 15, 28, 6})
+    b.label(FormatMoney(t.liquido), {61, 15, 28, 6})
         .bold()
         .align(kRight)
         .name(QStringLiteral("qrliquido"));

@@ -31,10 +31,6 @@ AuditRow auditOf(const TitleTexts& t, char operation) {
 
 } // namespace
 
-QString ReceivableEntry::money(double value) {
-    return FormatFloat(QStringLiteral("#,##0.00"), value);
-}
-
 QStringList ReceivableEntry::kindTexts() {
     QStringList out;
     QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));

@@ -88,8 +88,6 @@ public:
     // The title `cod` as the panels show it; nothing when it is gone.
     std::optional<LoadedTitle> load(int cod);
 
-    static QString money(double value);
-
 private:
     Tdm& dm_;
 };

@@ -6,13 +6,13 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableCharges.h"
 #include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
 
@@ -22,25 +22,6 @@ SplitError::SplitError() : AppError(QStringLiteral("Erro ao Inserir Registro!"))
 
 namespace {
 
-double amountOr0(const QString& text) {
-    return text.isEmpty() ? 0.0 : ParseAmountText(text);
-}
-
-QDate dateOrThrow(const QString& text) {
-    const QDate d = DateOfText(text);
-    if (!d.isValid())
-        throw ConversionError(QStringLiteral("Data Inválida!"));
-    return d;
-}
-
-int clientOrThrow(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
-    return v;
-}
-
 // The audit row of a settlement or its cancellation.
 AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
                  const QString& nossoNumero, const QString& clientText, double paid,
@@ -49,14 +30,10 @@ AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
     audit.rotina = AuditRoutine::DocReceber;
     audit.operacao = operation;
     audit.historico = doc + QLatin1Char(' ') + clientName + QLatin1Char(' ') + nossoNumero;
-    audit.favorecido = clientOrThrow(clientText);
+    audit.favorecido = fields::wholeOrThrow(clientText);
     audit.valor = paid;
     audit.obs = note;
     return audit;
-}
-
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
 }
 
 } // namespace
@@ -68,12 +45,12 @@ QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDat
     const qint64 days = due.daysTo(payment);
     if (days <= 0)
         return QString();
-    const double liquido = amountOr0(liquidoText);
+    const double liquido = fields::amountOr0(liquidoText);
     const ReceivableCharges::Rates r = ReceivableCharges(dm_).rates();
     const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
     const double fine = liquido * r.fine / 100;
     const double charges = interest + fine;
-    return charges > 0 ? money(charges) : QString();
+    return charges > 0 ? FormatMoney(charges) : QString();
 }
 
 ReceivableSettlement::Proposal ReceivableSettlement::propose(const QString& clientText,
@@ -135,13 +112,13 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
         return result;
     }
     // Every value is read before the first write.
-    const QDate payment = dateOrThrow(in.pgto);
-    const int client = clientOrThrow(in.cliente);
+    const QDate payment = fields::dateOrThrow(in.pgto);
+    const int client = fields::wholeOrThrow(in.cliente);
     const double paid = ParseAmountText(in.valorpago);
     const double liquido = ParseAmountText(in.liquido);
-    const double fine = amountOr0(in.multa);
-    const double discount = amountOr0(in.desconto);
-    const double charges = amountOr0(in.juros);
+    const double fine = fields::amountOr0(in.multa);
+    const double discount = fields::amountOr0(in.desconto);
+    const double charges = fields::amountOr0(in.juros);
     // The charges count as collected only when the amount paid was changed
     // from the net amount proposed; then they are stored as interest and, with
     // an interest plan, credited on that plan.
@@ -228,7 +205,7 @@ ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
         return result;
     }
     const double paid = ParseAmountText(in.valorpago);
-    const QDate payment = dateOrThrow(in.pgto);
+    const QDate payment = fields::dateOrThrow(in.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
                                    in.cliente, paid, in.motive);
 

@@ -396,7 +396,6 @@ ReceivablesConsult::Result ReceivablesConsult::run(const ConsultFilters& filters
         total.close();
         sums.insert(label, value);
     }
-    const auto money = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); };
     const auto positive = [&](const QString& label) {
         const double v = sums.value(label);
         return v > 0 ? v : 0.0;
@@ -404,30 +403,31 @@ ReceivablesConsult::Result ReceivablesConsult::run(const ConsultFilters& filters
     switch (p.rule) {
     case TotalsRule::PositiveOrEmpty:
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            result.totals[it.key()] = it.value() > 0 ? money(it.value()) : QString();
+            result.totals[it.key()] = it.value() > 0 ? FormatMoney(it.value()) : QString();
         break;
     case TotalsRule::PositiveOrZero:
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            result.totals[it.key()] = it.value() > 0 ? money(it.value()) : QStringLiteral("0.00");
+            result.totals[it.key()] =
+                it.value() > 0 ? FormatMoney(it.value()) : QStringLiteral("0.00");
         break;
     case TotalsRule::AllFormatted: {
         const double overdue = positive(QStringLiteral("lbvencidos"));
         const double due = positive(QStringLiteral("lbvencer"));
-        result.totals[QStringLiteral("lbvencidos")] = money(overdue);
-        result.totals[QStringLiteral("lbvencer")] = money(due);
-        result.totals[QStringLiteral("lbaberto")] = money(due + overdue);
+        result.totals[QStringLiteral("lbvencidos")] = FormatMoney(overdue);
+        result.totals[QStringLiteral("lbvencer")] = FormatMoney(due);
+        result.totals[QStringLiteral("lbaberto")] = FormatMoney(due + overdue);
         break;
     }
     case TotalsRule::OpenParts: {
         const double overdue = positive(QStringLiteral("lbvencidos"));
         const double due = positive(QStringLiteral("lbvencer"));
         if (overdue > 0) {
-            result.totals[QStringLiteral("lbvencidos")] = money(overdue);
-            result.totals[QStringLiteral("lbaberto")] = money(overdue);
+            result.totals[QStringLiteral("lbvencidos")] = FormatMoney(overdue);
+            result.totals[QStringLiteral("lbaberto")] = FormatMoney(overdue);
         }
         if (due > 0) {
-            result.totals[QStringLiteral("lbvencer")] = money(due);
-            result.totals[QStringLiteral("lbaberto")] = money(overdue + due);
+            result.totals[QStringLiteral("lbvencer")] = FormatMoney(due);
+            result.totals[QStringLiteral("lbaberto")] = FormatMoney(overdue + due);
         }
         break;
     }

@@ -107,10 +107,8 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const CompanyHeading& compan
     const auto charges = [multa, juros](const ReportContext& c) {
         const double net = c.value(QStringLiteral("liquido")).toDouble();
         return text(QStringLiteral("1. Após o venc. cobrar R$ ") +
-                    FormatFloat(QStringLiteral("#,##0.00"), multa * net / 100.0) +
-                    QStringLiteral(" de Multa, R$ ") +
-                    FormatFloat(QStringLiteral("#,##0.00"), juros * net / 100.0 / 30.0) +
-                    QStringLiteral(" de Juros ao Dia"));
+                    FormatMoney(multa * net / 100.0) + QStringLiteral(" de Multa, R$ ") +
+                    FormatMoney(juros * net / 100.0 / 30.0) + QStringLiteral(" de Juros ao Dia"));
     };
     b.box(at(0, 365, 374, 236));
     b.box(at(384, 365, 310, 236));

@@ -188,9 +188,13 @@ protected:
 
 private:
     void buildEntryPage();
+    // The settlement bar and panel of the entry page; returns the bar.
+    QWidget* buildSettlementPanel(QWidget* page);
     void buildConsultPage();
     void buildChartPage();
     void onEnter(QWidget* control, std::function<void()> handler);
+    // Entering a date field: today when it is blank, the text selected.
+    static std::function<void()> todayIfBlank(MaskedDateEdit* e);
     void onFocusChanged(QWidget* old, QWidget* now);
 
     void SetEditMode();

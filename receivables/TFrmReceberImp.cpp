@@ -121,7 +121,8 @@ void TFrmReceberImp::showEvent(QShowEvent* event) {
 
 bool TFrmReceberImp::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && edclienteI->hasFocus()) {
-        WindowRegistry::open(QStringLiteral("TFrmCadClientes"), this);
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, {edclienteI}) < 0)
+            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
         return true;
     }
     return FormBase::formKeyPress(event);

@@ -210,18 +210,45 @@ void TFrmRecibo::showEvent(QShowEvent* event) {
 bool TFrmRecibo::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10) {
         if (mecpf->hasFocus()) {
-            WindowRegistry::open(rbsaida->isChecked() ? QStringLiteral("TFrmCadFornecedor")
-                                                      : QStringLiteral("TFrmCadClientes"),
-                                 this);
+            if (rbsaida->isChecked())
+                pickSupplier();
+            else
+                pickClient();
             return true;
         }
         if (edsacado->hasFocus()) {
             if (rbentrada->isChecked())
-                WindowRegistry::open(QStringLiteral("TFrmCadClientes"), this);
+                pickClient();
             return true;
         }
     }
     return FormBase::formKeyPress(event);
+}
+
+void TFrmRecibo::pickClient() {
+    openPicker(QStringLiteral("TFrmCadClientes"), PickTarget([this](const PickedRow& row) {
+                   PickTarget::put(mecpf, row.text(QStringLiteral("cpf")));
+                   edsacado->setText(row.text(QStringLiteral("nome")));
+                   return true;
+               }));
+}
+
+void TFrmRecibo::pickSupplier() {
+    // The document that fits the person: the CNPJ of a legal person, else
+    // the CPF. Enter in the registry shows the row instead.
+    openPicker(QStringLiteral("TFrmCadfornecedores"), PickTarget([this](const PickedRow& row) {
+                   if (row.gesture != PickedRow::Gesture::DoubleClick)
+                       return false;
+                   const bool legal = row.text(QStringLiteral("tipo")) == QLatin1String("J");
+                   PickTarget::put(
+                       mecpf, row.text(legal ? QStringLiteral("cnpj") : QStringLiteral("cpf")));
+                   return true;
+               }));
+}
+
+void TFrmRecibo::openPicker(const QString& className, const PickTarget& target) {
+    if (WindowRegistry::openLookup(className, this, target) < 0)
+        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
 
 void TFrmRecibo::FormShow() {
@@ -272,9 +299,7 @@ void TFrmRecibo::cbcontaExit() {
 void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
-    dialogs::attempt([&] {
-        edvalor->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edvalor->text())));
-    });
+    dialogs::attempt([&] { edvalor->setText(FormatMoney(ParseAmountText(edvalor->text()))); });
 }
 
 void TFrmRecibo::btgravarClick() {
@@ -295,7 +320,7 @@ void TFrmRecibo::btgravarClick() {
         // The receipt is committed; what follows only prints it.
         const auto c = issue.company();
         const QDate today = Clock::today();
-        const QString amount = FormatFloat(QStringLiteral("#,##0.00"), r.amount);
+        const QString amount = FormatMoney(r.amount);
         const QString companyDoc = cnpjText(c.cnpj);
         const QString partyDoc = partyDocumentText(mecpf->text());
         ReceiptTexts t;

@@ -11,6 +11,8 @@ class TEditAlinh;
 
 namespace qv {
 
+class PickTarget;
+
 // A numbered receipt for money received or paid, booked in the ledger and
 // printed twice on one A4 page.
 class TFrmRecibo : public FormBase {
@@ -43,6 +45,12 @@ protected:
     bool formKeyPress(QKeyEvent* event) override;
 
 private:
+    // F10: the client registry writes the client's CPF and name back; the
+    // supplier registry, on a double click, the supplier's document.
+    void pickClient();
+    void pickSupplier();
+    void openPicker(const QString& className, const PickTarget& target);
+
     bool shown_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -222,7 +223,7 @@ void TFrmRelReceber::ednossonumeroExit() {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok || number < 0) {
-        dialogs::error(QStringLiteral("'") + text + QStringLiteral("' não é um número válido"));
+        dialogs::error(ConversionError::notAnInteger(text).message());
         ednossonumero->setText(remembered_);
         ednossonumero->setFocus();
         return;

@@ -4,6 +4,7 @@
 #include "platform/core/ConversionError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/FieldTexts.h"
 
 namespace qv {
 
@@ -46,10 +47,7 @@ bool CardOperators::add(const QString& name, const QString& feeText, const QStri
     if (name.isEmpty() || feeText.isEmpty() || daysText.isEmpty())
         return false;
     const double perc = fee(feeText);
-    bool ok = false;
-    const int days = daysText.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(daysText));
+    const int days = fields::wholeOrThrow(daysText);
     Query& q = list();
     if (!q.isActive())
         open();

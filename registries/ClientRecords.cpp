@@ -1,6 +1,7 @@
 #include "registries/ClientRecords.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "registries/ClientType.h"
 #include "routines/DocumentNumbers.h"
 
@@ -140,7 +141,7 @@ void ClientRecords::openHistory(Query& history, int client) {
     history.addSql(QStringLiteral("and h.cliente = :cliente"));
     history.addSql(QStringLiteral("order by h.data desc"));
     history.param(0).setAsInteger(client);
-    history.setDisplayFormat(QStringLiteral("valor"), QStringLiteral("#,##0.00"));
+    history.setDisplayFormat(QStringLiteral("valor"), MoneyPicture());
     history.open();
 }
 

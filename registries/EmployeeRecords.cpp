@@ -21,7 +21,7 @@ QVariant number(const QString& text, const QVariant& empty) {
         return empty;
     const std::optional<double> v = StrToFloat(text);
     if (!v)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConversionError::notAFloat(text);
     return *v;
 }
 
@@ -31,7 +31,7 @@ QVariant wholeNumber(const QString& text, const QVariant& empty) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConversionError::notAnInteger(text);
     return v;
 }
 
@@ -109,7 +109,7 @@ EmployeeData EmployeeRecords::fromCurrentRow(Query& list) {
     e.conta = t("conta");
     e.tipoc = t("tipoc");
     const double salary = list.fieldByName(QStringLiteral("salario")).asFloat();
-    e.salario = salary > 0 ? FormatFloat(QStringLiteral("#,##0.00"), salary) : QString();
+    e.salario = salary > 0 ? FormatMoney(salary) : QString();
     e.horaent = t("horaent");
     e.horalm = t("horalm");
     e.horaalmv = t("horaalmv");

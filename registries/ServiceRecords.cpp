@@ -96,7 +96,7 @@ void ServiceRecords::changePrice(int code, Price price, const QString& typed) {
     const bool shop = price == Price::Shop;
     changeColumn(code, shop ? QStringLiteral("venda") : QStringLiteral("vlroticas"), value,
                  (shop ? QStringLiteral("Valor na Loja: ") : QStringLiteral("Valor na Ótica: ")) +
-                     FormatFloat(QStringLiteral("#,##0.00"), value));
+                     FormatMoney(value));
 }
 
 bool ServiceRecords::rename(int code, const QString& name) {

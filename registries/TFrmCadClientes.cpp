@@ -46,30 +46,9 @@ RegistryFrameSettings clientSettings() {
     s.selectMessage = QStringLiteral("Selecione um Cliente");
     s.guardMessage = QStringLiteral("Cliente com Movimentação");
     s.changeMessage = QStringLiteral("Cadastre um novo Cliente!");
-    auto field = [](const char* column) {
-        const QString c = QString::fromLatin1(column);
-        return [c](Query& q) { return q.fieldByName(c).asString(); };
-    };
-    // Enter picks; a double click always shows the row.
-    s.enterPicks = {
-        {QStringLiteral("TFrmReceber"),
-         pick::whileEnabled("btnovo"),
-         {pick::codeInto("edclienteI"), pick::codeInto("edclienteII")}},
-        {QStringLiteral("TFrmReceber"),
-         pick::whileEnabled("btnovo", false),
-         {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmReceberImp"), nullptr, {pick::codeInto("edclienteI")}},
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmVenda"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmOtica"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmProdutosCurvaABC"), nullptr, {pick::codeInto("edfavorecido")}},
-        {QStringLiteral("TFrmRecibo"),
-         nullptr,
-         {{QStringLiteral("mecpf"), field("cpf"), true},
-          {QStringLiteral("edsacado"), field("nome"), false}}},
-    };
+    // Enter picks for the window that opened the registry as its lookup; a
+    // double click always shows the row.
+    s.picksOnEnter = true;
     return s;
 }
 

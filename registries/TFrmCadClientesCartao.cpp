@@ -104,10 +104,7 @@ void TFrmCadClientesCartao::btgravarClick() {
 }
 
 void TFrmCadClientesCartao::DBGrid1DblClick() {
-    static const std::vector<PickBranch> order = {
-        {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcartao")}},
-    };
-    dialogs::attempt([&] { pick::answer(this, dm->clientes, order); });
+    dialogs::attempt([&] { pick::answer(this, dm->clientes, PickedRow::Gesture::DoubleClick); });
 }
 
 bool TFrmCadClientesCartao::formKeyPress(QKeyEvent* event) {

@@ -78,12 +78,7 @@ RegistryFrameSettings employeeSettings() {
     s.guardMessage = QStringLiteral("Funcionário com Movimentação");
     s.changeMessage = s.selectMessage;
     s.listingWindow = QStringLiteral("TFrmRelFornecedor");
-    s.doubleClickPicks = pick::byButton("TFrmPagar", "btnovo", "edfornecedorI", "edfornecedor");
-    s.doubleClickPicks.insert(
-        s.doubleClickPicks.end(),
-        {
-            {QStringLiteral("TFrmRecibo"), nullptr, {pick::documentInto("mecpf")}},
-        });
+    s.picksOnDoubleClick = true;
     return s;
 }
 
@@ -251,8 +246,7 @@ void TFrmCadFuncionarios::LoadRecordFields() {
 
 void TFrmCadFuncionarios::edsalarioExit() {
     if (!edsalario->text().isEmpty())
-        edsalario->setText(
-            FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edsalario->text())));
+        edsalario->setText(FormatMoney(ParseAmountText(edsalario->text())));
 }
 
 void TFrmCadFuncionarios::mecpfExit() {

@@ -43,18 +43,14 @@ RegistryFrameSettings productSettings() {
     s.selectMessage = QStringLiteral("Selecione um Produto");
     s.guardMessage = QStringLiteral("Produto com Movimentação");
     s.changeMessage = s.selectMessage;
-    s.enterPicks = {
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edproduto")}},
-        {QStringLiteral("TFrmEtiquetasImp"), nullptr, {pick::codeInto("edproduto")}},
-    };
-    s.doubleClickPicks = {
-        {QStringLiteral("TFrmEtiquetasImp"), nullptr, {pick::codeInto("edproduto")}},
-    };
+    s.picksOnEnter = true;
+    s.picksOnDoubleClick = true;
     return s;
 }
 
-QString money(double value) {
-    return value > 0 ? FormatFloat(QStringLiteral("#,##0.00"), value) : QString();
+// A price on the record page: blank when there is none.
+QString shownPrice(double value) {
+    return value > 0 ? FormatMoney(value) : QString();
 }
 
 } // namespace
@@ -248,9 +244,9 @@ void TFrmCadProdutos::LoadRecordFields() {
     edfornecedor->setText(supplierCode < 1 ? QString() : QString::number(supplierCode));
     lbfornecedor->setText(found ? found->nome : QString());
     cbativo->setCurrentIndex(text("ativo") == QLatin1String("N") ? 0 : 1);
-    edcompra->setText(money(number("compra")));
-    edcusto->setText(money(number("custo")));
-    edvenda->setText(money(number("venda")));
+    edcompra->setText(shownPrice(number("compra")));
+    edcusto->setText(shownPrice(number("custo")));
+    edvenda->setText(shownPrice(number("venda")));
 }
 
 void TFrmCadProdutos::ClearRecordFields() {
@@ -331,9 +327,7 @@ void TFrmCadProdutos::cbativoExit() {
 void TFrmCadProdutos::moneyExit(QLineEdit* edit) {
     if (edit->text().isEmpty())
         return;
-    dialogs::attempt([&] {
-        edit->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(edit->text())));
-    });
+    dialogs::attempt([&] { edit->setText(FormatMoney(ParseAmountText(edit->text()))); });
 }
 
 void TFrmCadProdutos::edfornecedorExit() {
@@ -385,7 +379,8 @@ void TFrmCadProdutos::AlteraroNCM1Click() {
 
 bool TFrmCadProdutos::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && focusWidget() == edfornecedor) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this) == 1)
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this,
+                                       {edfornecedor}) == 1)
             edfornecedorExit();
         return true;
     }

@@ -144,8 +144,7 @@ bool TFrmCadServicos::formKeyPress(QKeyEvent* event) {
 void TFrmCadServicos::priceExit(QLineEdit* e) {
     if (e->text().isEmpty())
         return;
-    dialogs::attempt(
-        [&] { e->setText(FormatFloat(QStringLiteral("#,##0.00"), ParseAmountText(e->text()))); });
+    dialogs::attempt([&] { e->setText(FormatMoney(ParseAmountText(e->text()))); });
 }
 
 int TFrmCadServicos::currentCode() const {
@@ -215,9 +214,7 @@ void TFrmCadServicos::DBGrid1DblClick() {
 }
 
 void TFrmCadServicos::DBGrid1KeyEnter() {
-    QDialog* self = this;
-    pick::answer(self, dm->produtos,
-                 {{QStringLiteral("TFrmPreVenda"), nullptr, {pick::codeInto("edcodbarra")}}});
+    pick::answer(this, dm->produtos, PickedRow::Gesture::Enter);
 }
 
 void TFrmCadServicos::askPrice(const QString& caption, int price) {

@@ -30,21 +30,8 @@ RegistryFrameSettings supplierSettings() {
     s.guardMessage = QStringLiteral("Fornecedor com Movimentação");
     s.changeMessage = s.selectMessage;
     s.listingWindow = QStringLiteral("TFrmRelFornecedor");
-    // The receipt takes the document that fits the person.
-    s.doubleClickPicks = pick::byButton("TFrmPagar", "btnovo", "edfornecedorI", "edfornecedor");
-    s.doubleClickPicks.insert(
-        s.doubleClickPicks.end(),
-        {
-            {QStringLiteral("TFrmCadProdutos"), nullptr, {pick::codeInto("edfornecedor")}},
-            {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
-            {QStringLiteral("TFrmRecibo"), nullptr, {pick::documentInto("mecpf")}},
-        });
-    s.enterPicks = {
-        {QStringLiteral("TFrmCadProdutos"), nullptr, {pick::codeInto("edfornecedor")}},
-        {QStringLiteral("TFrmPagar"), nullptr, {pick::codeInto("edfornecedor")}},
-        {QStringLiteral("TFrmEstoqueRel"), nullptr, {pick::codeInto("edcliente")}},
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edcliente")}},
-    };
+    s.picksOnDoubleClick = true;
+    s.picksOnEnter = true;
     return s;
 }
 

@@ -57,7 +57,7 @@ TFrmEtiquetasImp::~TFrmEtiquetasImp() = default;
 
 bool TFrmEtiquetasImp::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F11 && focusWidget() == edproduto) {
-        WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), this);
+        WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), this, {edproduto});
         return true;
     }
     return false;

@@ -24,22 +24,6 @@ namespace qv {
 
 QV_REGISTER_WINDOW(TFrmProdutosCons);
 
-namespace {
-// The optics window takes the frame first, then the lens.
-bool frameFilled(QWidget* caller) {
-    auto* frame = caller->findChild<QLineEdit*>(QStringLiteral("edarmacao"));
-    return frame && !frame->text().isEmpty();
-}
-std::vector<PickBranch> pickOrder() {
-    return {
-        {QStringLiteral("TFrmEstoque"), nullptr, {pick::codeInto("edproduto")}},
-        {QStringLiteral("TFrmCheckout"), nullptr, {pick::codeInto("edcodbarra")}},
-        {QStringLiteral("TFrmOtica"), frameFilled, {pick::codeInto("edlente")}},
-        {QStringLiteral("TFrmOtica"), nullptr, {pick::codeInto("edarmacao")}},
-    };
-}
-} // namespace
-
 TFrmProdutosCons::TFrmProdutosCons(QWidget* parent)
     : FormBase(parent), products_(std::make_unique<ProductRecords>(*dm)) {
     setObjectName(QStringLiteral("FrmProdutosCons"));
@@ -121,7 +105,7 @@ bool TFrmProdutosCons::formKeyPress(QKeyEvent* event) {
 }
 
 void TFrmProdutosCons::DBGrid1KeyEnter() {
-    if (pick::answer(this, dm->produtos, pickOrder()) == pick::Outcome::NoCaller)
+    if (pick::answer(this, dm->produtos, PickedRow::Gesture::Enter) == pick::Outcome::NoCaller)
         selectNext();
 }
 

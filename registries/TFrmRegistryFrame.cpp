@@ -48,85 +48,21 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption,
     return b;
 }
 
-QString classNameOf(const QWidget* w) {
-    if (auto* f = qobject_cast<const FormBase*>(w))
-        return f->className();
-    const QString full = QString::fromLatin1(w->metaObject()->className());
-    const int at = full.lastIndexOf(QLatin1String("::"));
-    return at < 0 ? full : full.mid(at + 2);
-}
-
 } // namespace
 
 namespace pick {
 
-PickWrite codeInto(const char* control) {
-    return {QString::fromLatin1(control),
-            [](Query& q) { return q.fieldByName(QStringLiteral("codigo")).asString(); }, true};
-}
-
-std::function<bool(QWidget*)> whileEnabled(const char* button, bool enabled) {
-    const QString name = QString::fromLatin1(button);
-    return [name, enabled](QWidget* caller) {
-        auto* b = caller->findChild<QWidget*>(name);
-        return b && b->isEnabled() == enabled;
-    };
-}
-
-PickWrite documentInto(const char* control) {
-    return {QString::fromLatin1(control),
-            [](Query& q) {
-                return q.fieldByName(QStringLiteral("tipo")).asString() == QLatin1String("J")
-                           ? q.fieldByName(QStringLiteral("cnpj")).asString()
-                           : q.fieldByName(QStringLiteral("cpf")).asString();
-            },
-            true};
-}
-
-std::vector<PickBranch> byButton(const char* window, const char* button, const char* whenEnabled,
-                                 const char* whenDisabled) {
-    const QString w = QString::fromLatin1(window);
-    return {{w, whileEnabled(button, true), {codeInto(whenEnabled)}},
-            {w, whileEnabled(button, false), {codeInto(whenDisabled)}}};
-}
-
-Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order) {
-    const PickBranch* branch = nullptr;
-    QWidget* caller = nullptr;
-    if (QWidget* opener = WindowRegistry::pickTarget(picker)) {
-        // The window that asked for the lookup gets the value, or nothing
-        // when it has no branch here.
-        const QString openerClass = classNameOf(opener);
-        for (const PickBranch& b : order)
-            if (b.window == openerClass && (!b.applies || b.applies(opener))) {
-                branch = &b;
-                caller = opener;
-                break;
-            }
-    } else {
-        for (const PickBranch& b : order) {
-            QWidget* open = FormBase::globalInstance(b.window);
-            if (open && (!b.applies || b.applies(open))) {
-                branch = &b;
-                caller = open;
-                break;
-            }
-        }
-    }
-    if (!branch)
+Outcome answer(QDialog* picker, Query& list, PickedRow::Gesture gesture) {
+    const PickTarget* registered = WindowRegistry::pickTarget(picker);
+    if (!registered)
         return Outcome::NoCaller;
     if (!list.isActive() || list.isEmpty())
         return Outcome::NothingToPick;
-    for (const PickWrite& w : branch->writes) {
-        auto* edit = caller->findChild<QLineEdit*>(w.control);
-        if (!edit)
-            continue;
-        edit->setText(w.value(list));
-        if (w.select) {
-            edit->setCursorPosition(0);
-            edit->selectAll();
-        }
-    }
+    const PickTarget target = *registered; // the opener's code may open windows
+    const PickedRow row{
+        gesture, [&list](const QString& column) { return list.fieldByName(column).asString(); }};
+    if (!target.write(row))
+        return Outcome::NoCaller;
     picker->done(1);
     return Outcome::Picked;
 }
@@ -446,10 +382,10 @@ void TFrmRegistryFrame::showCurrentRow() {
         PageControl1->setCurrentIndex(1);
 }
 
-void TFrmRegistryFrame::pickOrShow(const std::vector<PickBranch>& order) {
-    if (!order.empty()) {
+void TFrmRegistryFrame::pickOrShow(bool picks, PickedRow::Gesture gesture) {
+    if (picks) {
         pick::Outcome outcome = pick::Outcome::NoCaller;
-        dialogs::attempt([&] { outcome = pick::answer(this, list(), order); });
+        dialogs::attempt([&] { outcome = pick::answer(this, list(), gesture); });
         if (outcome != pick::Outcome::NoCaller)
             return;
     }
@@ -457,11 +393,11 @@ void TFrmRegistryFrame::pickOrShow(const std::vector<PickBranch>& order) {
 }
 
 void TFrmRegistryFrame::DBGrid1KeyEnter() {
-    pickOrShow(settings_.enterPicks);
+    pickOrShow(settings_.picksOnEnter, PickedRow::Gesture::Enter);
 }
 
 void TFrmRegistryFrame::DBGrid1DblClick() {
-    pickOrShow(settings_.doubleClickPicks);
+    pickOrShow(settings_.picksOnDoubleClick, PickedRow::Gesture::DoubleClick);
 }
 
 bool TFrmRegistryFrame::formKeyPress(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "platform/ui/PickTarget.h"
 
 #include <QStringList>
 #include <functional>
@@ -25,41 +26,14 @@ class Query;
 class RegistryRecords;
 struct SearchOption;
 
-// One control a pick writes into, and the value taken from the picked row.
-struct PickWrite {
-    QString control;                      // component name in the calling window
-    std::function<QString(Query&)> value; // from the list's current row
-    bool select = true;                   // caret at 0 and the whole text selected
-};
-
-// A window that may receive a pick, and what it receives.
-struct PickBranch {
-    QString window; // class name of the calling window ("TFrmReceber")
-    // Whether the branch applies to that open window (null: always).
-    std::function<bool(QWidget* caller)> applies;
-    std::vector<PickWrite> writes;
-};
-
 namespace pick {
-// The picked row's `codigo` into the control.
-PickWrite codeInto(const char* control);
-// A branch that applies while the caller's `button` is enabled (or not).
-std::function<bool(QWidget*)> whileEnabled(const char* button, bool enabled = true);
-
-// The row's CNPJ for a legal person (`tipo` 'J'), else its CPF.
-PickWrite documentInto(const char* control);
-// The two branches of a window whose target field depends on whether its
-// `button` is enabled: the code into `whenEnabled`, else into `whenDisabled`.
-std::vector<PickBranch> byButton(const char* window, const char* button, const char* whenEnabled,
-                                 const char* whenDisabled);
-
 enum class Outcome { Picked, NothingToPick, NoCaller };
-// Answers a pick gesture of `picker` over `list`. The window that opened
-// the picker as its lookup receives the value when it has a branch; with no
-// opener registered, the first open window of `order` does. A caller is
-// answered only when the list holds a row; the picker then closes with
-// result 1.
-Outcome answer(QDialog* picker, Query& list, const std::vector<PickBranch>& order);
+// Answers a pick gesture of `picker` over `list`: the window that opened
+// the picker as its lookup receives the current row through the target it
+// gave, and the picker closes with result 1. NoCaller when the picker was
+// opened plainly or its opener takes nothing from this gesture;
+// NothingToPick, the picker staying open, when the list holds no row.
+Outcome answer(QDialog* picker, Query& list, PickedRow::Gesture gesture);
 } // namespace pick
 
 // What a registry window of the frame is made of, besides its record
@@ -72,12 +46,14 @@ struct RegistryFrameSettings {
     bool boundaryButtons = true; // "first" and "last" buttons
     QStringList gridColumns;
     QStringList gridTitles;
-    QString selectMessage;              // "Selecione um Fornecedor"
-    QString guardMessage;               // "Fornecedor com Movimentação"
-    QString changeMessage;              // Alterar with no row shown
-    QString listingWindow;              // class opened by "Relatório", empty for the window's own
-    std::vector<PickBranch> enterPicks; // empty: Enter shows the row
-    std::vector<PickBranch> doubleClickPicks; // empty: a double click shows the row
+    QString selectMessage; // "Selecione um Fornecedor"
+    QString guardMessage;  // "Fornecedor com Movimentação"
+    QString changeMessage; // Alterar with no row shown
+    QString listingWindow; // class opened by "Relatório", empty for the window's own
+    // The gestures that pick for the window that opened the registry as
+    // its lookup; the others, or with no opener, show the row.
+    bool picksOnEnter = false;
+    bool picksOnDoubleClick = false;
 };
 
 // The registry window frame: a search page with its options, text and
@@ -190,7 +166,7 @@ protected:
     const RegistryFrameSettings& settings() const { return settings_; }
 
 private:
-    void pickOrShow(const std::vector<PickBranch>& order);
+    void pickOrShow(bool picks, PickedRow::Gesture gesture);
     const SearchOption* selectedOption() const;
 
     RegistryFrameSettings settings_;

@@ -15,7 +15,7 @@ std::optional<int> wholeNumber(const QString& text) {
 int wholeOrThrow(const QString& text) {
     if (const auto v = wholeNumber(text))
         return *v;
-    throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+    throw ConversionError::notAnInteger(text);
 }
 
 bool blankDate(const QString& text) {
@@ -26,7 +26,7 @@ bool blankDate(const QString& text) {
 QDate dateOrThrow(const QString& text) {
     const QDate d = DateOfText(text);
     if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
+        throw ConversionError::notADate(text);
     return d;
 }
 
@@ -59,7 +59,7 @@ double plainNumberOrThrow(const QString& text) {
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um número válido").arg(text));
+        throw ConversionError::notAFloat(text);
     return v;
 }
 
@@ -68,7 +68,7 @@ double amountOr0(const QString& text) {
 }
 
 QString moneyOf(const QVariant& value) {
-    return value.isNull() ? QString() : FormatFloat(QStringLiteral("#,##0.00"), value.toDouble());
+    return value.isNull() ? QString() : FormatMoney(value.toDouble());
 }
 
 } // namespace qv::fields

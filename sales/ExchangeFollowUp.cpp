@@ -107,8 +107,7 @@ double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue
                  QStringLiteral("Crédito Inserido pelo Gerente"), cliente,
                  QStringLiteral("TROCA/REC - DOC: ") + vendaI, valor)
         .writeThroughDataset(dm_);
-    const QString granted =
-        QStringLiteral("Crédito concedido de R$ ") + FormatFloat(QStringLiteral("#,##0.00"), valor);
+    const QString granted = QStringLiteral("Crédito concedido de R$ ") + FormatMoney(valor);
     solucao = solucao.isEmpty() ? granted : solucao + QStringLiteral(" - ") + granted;
     c.run(QStringLiteral("UPDATE vendatroc SET solucao = ? WHERE vendaI = ?"), {solucao, vendaI});
     tx.commit();

@@ -18,13 +18,12 @@ QByteArray NfceTextList::lineOf(const Query& list, int row) {
         return f ? list.valueAt(row, f->index()) : QVariant();
     };
     const QString protocolo = value("protocolo_nfce").toString();
-    const QString line =
-        PadText(value("vendaI").toString(), 10) + QLatin1Char(';') +
-        PadText(value("Descricao").toString(), 15) + QLatin1Char(';') +
-        PadText(TextOfDate(value("data").toDate()), 10) + QLatin1Char(';') +
-        PadText(protocolo, 15) + QLatin1Char(';') + PadText(protocolo, 45) + QLatin1Char(';') +
-        PadText(FormatFloat(QStringLiteral("#,##0.00"), value("total").toDouble()), 16) +
-        QStringLiteral(";\r\n");
+    const QString line = PadText(value("vendaI").toString(), 10) + QLatin1Char(';') +
+                         PadText(value("Descricao").toString(), 15) + QLatin1Char(';') +
+                         PadText(TextOfDate(value("data").toDate()), 10) + QLatin1Char(';') +
+                         PadText(protocolo, 15) + QLatin1Char(';') + PadText(protocolo, 45) +
+                         QLatin1Char(';') + PadText(FormatMoney(value("total").toDouble()), 16) +
+                         QStringLiteral(";\r\n");
     return ToCp1252(line);
 }
 

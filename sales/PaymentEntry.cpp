@@ -142,6 +142,47 @@ QDate PaymentEntry::nextDueDate(const QDate& current, int interval, int keptDay)
     return QDate(next.year(), next.month(), std::min(keptDay, next.daysInMonth()));
 }
 
+void PaymentEntry::Parts::startCheques(double total, int instalments, const QDate& today) {
+    total_ = total;
+    sum_ = 0.0;
+    instalments_ = instalments > 0 ? instalments : 1;
+    const Split s = split(total_, instalments_);
+    instalment_ = s.instalment;
+    proposal_ = s.first();
+    number_ = 1;
+    due_ = firstDueDate(today);
+    keptDay_ = due_.day();
+}
+
+void PaymentEntry::Parts::startKinds(double total) {
+    total_ = total;
+    sum_ = 0.0;
+}
+
+bool PaymentEntry::Parts::covered() const {
+    return sum_ >= RoundHalfAway(total_, 2);
+}
+
+bool PaymentEntry::Parts::addCheque(double value, int interval) {
+    sum_ = RoundHalfAway(sum_ + value, 2);
+    if (covered())
+        return true;
+    due_ = nextDueDate(due_, interval, keptDay_);
+    ++number_;
+    proposal_ = instalment_;
+    return false;
+}
+
+void PaymentEntry::Parts::removeCheque(double value) {
+    sum_ = RoundHalfAway(sum_ - value, 2);
+    proposal_ = instalment_;
+}
+
+bool PaymentEntry::Parts::addKind(double value) {
+    sum_ = RoundHalfAway(sum_ + value, 2);
+    return covered();
+}
+
 void PaymentEntry::openCheques(const QString& venda) {
     Tdm::reopenOn(dm_.vendacheques,
                   {QStringLiteral("select * from vendacheques"),

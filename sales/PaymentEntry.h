@@ -35,6 +35,51 @@ public:
         double first() const;
     };
 
+    // A total paid in parts, cheques or several kinds, as the operator
+    // enters them: the running sum, what is left, and the value and due
+    // date proposed for the next cheque. Sums are kept to the cent.
+    class Parts {
+    public:
+        // Cheques: `instalments` (at least one) whole-cent parts of
+        // `total`, the cents left over on the first; the first due thirty
+        // days from `today`, the next ones on the kept day.
+        void startCheques(double total, int instalments, const QDate& today);
+        // Several kinds: what is left is proposed for the next kind.
+        void startKinds(double total);
+
+        double sum() const { return sum_; }
+        double remainder() const { return total_ - sum_; }
+        // The cheque being entered, from 1, and whether the instalments
+        // are all taken.
+        int chequeNumber() const { return number_; }
+        bool allChequesTaken() const { return number_ > instalments_; }
+        // The due date and value proposed for the cheque being entered.
+        QDate dueDate() const { return due_; }
+        double proposal() const { return proposal_; }
+
+        // A cheque entered: true when the sum covers the total; otherwise
+        // the next cheque is proposed at the instalment, due `interval`
+        // days later (a calendar month on the kept day for 30).
+        bool addCheque(double value, int interval);
+        // A cheque taken back: its value leaves the sum and the instalment
+        // is proposed again.
+        void removeCheque(double value);
+        // A kind's part entered: true when the sum covers the total.
+        bool addKind(double value);
+
+    private:
+        bool covered() const;
+
+        double total_ = 0.0;
+        double sum_ = 0.0;
+        int instalments_ = 1;
+        double instalment_ = 0.0;
+        double proposal_ = 0.0;
+        int number_ = 1;
+        QDate due_;
+        int keptDay_ = 1;
+    };
+
     explicit PaymentEntry(Tdm& dm) : dm_(dm) {}
 
     // "AV - DINHEIRO" ... for every `formapagto` row (reopens the dataset).

@@ -26,8 +26,7 @@ ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
 
     auto& sum = summary(6);
     sum.line({0, 0.3}, {width, 0.3});
-    RollLayout::totalLine(sum, 1, QStringLiteral("Total R$"),
-                          FormatFloat(QStringLiteral("#,##0.00"), n.total));
+    RollLayout::totalLine(sum, 1, QStringLiteral("Total R$"), FormatMoney(n.total));
 }
 
 } // namespace qv

@@ -453,7 +453,7 @@ SaleReceipt Closing::receipt() {
         out.paymentLines << r_.kindText.mid(5, 25);
     for (const KindPart& part : parts_)
         out.paymentLines << kinds_.value(part.formapagto).first + QStringLiteral(" - ") +
-                                FormatFloat(QStringLiteral("#,##0.00"), part.valor);
+                                FormatMoney(part.valor);
     return out;
 }
 

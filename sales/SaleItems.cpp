@@ -9,9 +9,7 @@
 
 namespace qv {
 
-namespace {
-const QString kMoney = QStringLiteral("#,##0.00");
-}
+namespace {}
 
 SaleItems::Product SaleItems::findProduct(const QString& typed) {
     bool isNumber = false;
@@ -97,8 +95,8 @@ std::vector<SaleItems::Item> SaleItems::items(const QString& vendaI) {
 QStringList SaleItems::itemLines(const Item& item, const QString& quantityText) {
     return {FormatFloat(QStringLiteral("000"), item.seq) + QStringLiteral(" - ") +
                 QString::number(item.produto) + QLatin1Char(' ') + item.nome.left(49),
-            quantityText + QLatin1Char('x') + FormatFloat(kMoney, item.unit) +
-                QString(11, QLatin1Char(' ')) + FormatFloat(kMoney, item.total)};
+            quantityText + QLatin1Char('x') + FormatMoney(item.unit) +
+                QString(11, QLatin1Char(' ')) + FormatMoney(item.total)};
 }
 
 QStringList SaleItems::itemLines(const Item& item) {

@@ -97,8 +97,7 @@ SaleReceipt SaleNoteReprint::reprint(const Request& request) {
     out.subtotal = sale.subtotal;
     out.desconto = sale.desconto;
     out.total = sale.total;
-    const QString money = QStringLiteral("#,##0.00");
-    out.paidText = FormatFloat(money, sale.total);
+    out.paidText = FormatMoney(sale.total);
     out.changeText = QStringLiteral("0,00");
     // The closing has emptied the payment rows: each closed row is a kind.
     QSqlQuery kinds = c.run(QStringLiteral("SELECT F.descricao, V.total FROM venda V LEFT JOIN "
@@ -107,7 +106,7 @@ SaleReceipt SaleNoteReprint::reprint(const Request& request) {
                             {request.vendaI, letter(codes::SaleClosed)});
     while (kinds.next())
         out.paymentLines << kinds.value(0).toString() + QStringLiteral(" - ") +
-                                FormatFloat(money, kinds.value(1).toDouble());
+                                FormatMoney(kinds.value(1).toDouble());
     return out;
 }
 

@@ -66,11 +66,10 @@ SaleReceiptReport::SaleReceiptReport(const SaleReceipt& r)
 
     itemBands(*this);
 
-    const QString money = QStringLiteral("#,##0.00");
     RollLayout::paymentSummary(*this, r.paymentLines,
-                               {{QStringLiteral("Sub Total R$"), FormatFloat(money, r.subtotal)},
-                                {QStringLiteral("Desconto R$"), FormatFloat(money, r.desconto)},
-                                {QStringLiteral("Total R$"), FormatFloat(money, r.total)},
+                               {{QStringLiteral("Sub Total R$"), FormatMoney(r.subtotal)},
+                                {QStringLiteral("Desconto R$"), FormatMoney(r.desconto)},
+                                {QStringLiteral("Total R$"), FormatMoney(r.total)},
                                 {QStringLiteral("Valor Pago R$"), r.paidText},
                                 {QStringLiteral("Troco R$"), r.changeText}},
                                24.1);

@@ -26,8 +26,8 @@ const QStringList kItemList = {
     QStringLiteral("where (E.documento = :documento) and (E.TipoMov = :tipomov)")};
 
 void showMoney(Query& q) {
-    q.setDisplayFormat(QStringLiteral("VlrUnit"), QStringLiteral("#,##0.00"));
-    q.setDisplayFormat(QStringLiteral("VlrTotal"), QStringLiteral("#,##0.00"));
+    q.setDisplayFormat(QStringLiteral("VlrUnit"), MoneyPicture());
+    q.setDisplayFormat(QStringLiteral("VlrTotal"), MoneyPicture());
 }
 } // namespace
 

@@ -9,8 +9,6 @@ namespace qv {
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 QStringList listHead() {
     return {QStringLiteral("select V.vendaI,P.Descricao,V.cliente,C.nome,"),
             QStringLiteral("V.subtotal,V.desconto,V.total, V.itens,V.data,V.nf,V.protocolo_nfce"),
@@ -26,7 +24,7 @@ void openOn(Query& q, const QStringList& lines, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         q.param(i).setValue(values.at(i));
     for (const char* column : {"subtotal", "desconto", "total"})
-        q.setDisplayFormat(QLatin1String(column), kMoney);
+        q.setDisplayFormat(QLatin1String(column), MoneyPicture());
     q.open();
 }
 
@@ -75,8 +73,8 @@ double SalesBrowserQuery::openMovements(Query& movements, const QString& vendaI)
     movements.addSql(QStringLiteral("where (E.produto=P.codigo)"));
     movements.addSql(QStringLiteral("and (E.documento = :documento)"));
     movements.param(0).setValue(vendaI);
-    movements.setDisplayFormat(QStringLiteral("VlrUnit"), kMoney);
-    movements.setDisplayFormat(QStringLiteral("VlrTotal"), kMoney);
+    movements.setDisplayFormat(QStringLiteral("VlrUnit"), MoneyPicture());
+    movements.setDisplayFormat(QStringLiteral("VlrTotal"), MoneyPicture());
     movements.open();
     // A sale has a handful of movements: they are all read for the grid.
     const int total = movements.fieldByName(QStringLiteral("VlrTotal")).index();

@@ -28,7 +28,7 @@ QStringList column(Query& q, const QString& name) {
 QDate requireDate(const QString& text) {
     if (const auto d = SalesClosing::toDate(text))
         return *d;
-    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+    throw ConversionError::notADate(text);
 }
 
 } // namespace

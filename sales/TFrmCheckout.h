@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "sales/PaymentEntry.h"
 #include "sales/SaleOpening.h"
 
 #include <QDate>
@@ -22,13 +23,15 @@ class TEditAlinh;
 
 namespace qv {
 
+class PickTarget;
 class ReconnectStep;
 
 // The shop counter: opens a sale for a salesperson, takes the items by
 // barcode or code, shows the running list and total, cancels items, takes
 // the payment and reaches the other counter windows by key or pop-up menu.
 // The business steps live beside it (SaleOpening, SaleItems, PaymentEntry,
-// SaleClosing).
+// SaleClosing); each panel has a file of its own (TFrmCheckout_Items,
+// _Cancel, _Payment, _Cheques, _Kinds).
 class TFrmCheckout : public FormBase {
     Q_OBJECT
 public:
@@ -154,20 +157,26 @@ private:
     void buildItemEntry();
     void buildCancelPanel();
     void buildPaymentPanel();
+    // The payment panel's cheque group and its group of several kinds.
+    void buildChequeGroup(QWidget* p);
+    void buildKindsGroup(QWidget* p);
     void buildPopupMenu();
     void showTradeName();
     void showPaymentPanel();
     void hidePaymentPanel();
     bool paymentPanelOn() const;
     void openChequeGroup(const QString& kind, int instalments);
+    // The number, due date and value proposed for the cheque being entered.
+    void showProposedCheque();
     void rebuildItemList();
     // Opens another window of the counter by class name.
     void openWindow(const QString& className);
     // The same with the reconnection before and the connection dropped
     // after, the code field focused around it.
     void openCounterWindow(const QString& className, bool focusCodeField = true);
-    // F10 in a code field: the registry that picks the code.
-    void pick(const QString& className);
+    // A lookup (F10 in a code field, the consult entries) that picks into
+    // this window what `target` says.
+    void pick(const QString& className, const PickTarget& target);
     std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
 
@@ -179,14 +188,8 @@ private:
     double saleTotal_ = 0.0;
     int productCode_ = 0;
     bool closing_ = false;
-    // Split of a payment into cheques or kinds.
-    double splitTotal_ = 0.0;
-    double splitSum_ = 0.0;
-    int instalments_ = 1;
-    double instalment_ = 0.0;
-    int chequeIndex_ = 1;
-    QDate dueDate_;
-    int keptDay_ = 1;
+    // A payment split into cheques or kinds.
+    PaymentEntry::Parts parts_;
 };
 
 } // namespace qv

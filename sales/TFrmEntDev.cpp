@@ -125,8 +125,7 @@ TFrmEntDev::TFrmEntDev(QWidget* parent) : FormBase(parent) {
 TFrmEntDev::~TFrmEntDev() = default;
 
 void TFrmEntDev::RefreshReturnTotal() {
-    dialogs::attempt(
-        [&] { lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), return_->returnTotal())); });
+    dialogs::attempt([&] { lbtotal->setText(FormatMoney(return_->returnTotal())); });
 }
 
 void TFrmEntDev::eddocumentoExit() {
@@ -179,7 +178,7 @@ void TFrmEntDev::btnotaClick() {
     std::optional<ReturnNote> note;
     if (!dialogs::attempt([&] { note = return_->note(); }))
         return;
-    lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), note->total));
+    lbtotal->setText(FormatMoney(note->total));
     ReturnNoteReport report(*note);
     reports::preview(ReportDocument(report), this);
 }

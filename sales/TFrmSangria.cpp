@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/TEditAlinh.h"
@@ -54,7 +55,7 @@ TFrmSangria::TFrmSangria(QWidget* parent) : FormBase(parent) {
         binder->model()->setColumns(
             {QStringLiteral("data"), QStringLiteral("historico"), QStringLiteral("debito")},
             {QStringLiteral("Data"), QStringLiteral("Histórico"), QStringLiteral("Saída")});
-        dm->financeiro.setDisplayFormat(QStringLiteral("debito"), QStringLiteral("#,##0.00"));
+        dm->financeiro.setDisplayFormat(QStringLiteral("debito"), MoneyPicture());
     }
 
     auto* fields = new QFormLayout;

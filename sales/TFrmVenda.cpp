@@ -1,4 +1,5 @@
 #include "sales/TFrmVenda.h"
+#include "data/HandOffArguments.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -253,7 +254,7 @@ bool TFrmVenda::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFrmVenda::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edcliente) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this) < 0)
+        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, {edcliente}) < 0)
             dialogs::inform(kNotAvailable);
         return true;
     }
@@ -332,12 +333,11 @@ void TFrmVenda::DataSource1DataChange() {
     const QString vendaI = chosenSale();
     if (vendaI.isEmpty()) {
         qrMovEstoque_->close();
-        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), 0));
+        lbtotal->setText(FormatMoney(0));
         return;
     }
     dialogs::attempt([&] {
-        lbtotal->setText(FormatFloat(QStringLiteral("#,##0.00"),
-                                     SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
+        lbtotal->setText(FormatMoney(SalesBrowserQuery::openMovements(*qrMovEstoque_, vendaI)));
     });
 }
 
@@ -458,21 +458,23 @@ void TFrmVenda::btgravarClick() {
     medatainicial->setFocus();
 }
 
-void TFrmVenda::runCommand(const QString& name) {
-    if (WindowRegistry::open(name, this) == WindowRegistry::OpenResult::NotAvailable)
+void TFrmVenda::runInvoiceCommand(const QString& name) {
+    const QVariantMap arguments{{handoff::kVendaI, chosenSale()},
+                                {handoff::kCliente, edcliente->text()}};
+    if (WindowRegistry::open(name, this, arguments) == WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(kNotAvailable);
 }
 
 void TFrmVenda::btnfClick() {
-    runCommand(QStringLiteral("TFrmVenda.btnfClick"));
+    runInvoiceCommand(handoff::kSaleNFeCommand);
 }
 
 void TFrmVenda::BitBtn4Click() {
-    runCommand(QStringLiteral("TFrmVenda.BitBtn4Click"));
+    runInvoiceCommand(handoff::kSaleNfcePrintCommand);
 }
 
 void TFrmVenda::BitBtn5Click() {
-    runCommand(QStringLiteral("TFrmVenda.BitBtn5Click"));
+    runInvoiceCommand(handoff::kSaleNfceSendCommand);
 }
 
 void TFrmVenda::BitBtn6Click() {

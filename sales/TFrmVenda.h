@@ -84,8 +84,9 @@ private:
     // right from within the list's opening, before its end marks are set:
     // the current row number says whether there is a sale.
     QString chosenSale() const;
-    // Runs the registry command `name` with this window as parent.
-    void runCommand(const QString& name);
+    // Runs the invoice command `name` with this window as parent, the
+    // highlighted sale and the client filter's code.
+    void runInvoiceCommand(const QString& name);
     // The shop's bank-slip window on the titles of document `doc`.
     bool openBankSlips(const QString& doc);
 

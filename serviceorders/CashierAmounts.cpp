@@ -28,7 +28,7 @@ double CashierAmounts::LerValor(const QString& text) {
 }
 
 QString CashierAmounts::text(double amount) {
-    return FormatFloat(QStringLiteral("#,##0.00"), amount);
+    return FormatMoney(amount);
 }
 
 CashierAmounts::Totals CashierAmounts::totals(const Amounts& a) {

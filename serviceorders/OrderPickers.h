@@ -12,10 +12,23 @@ inline const QString kClients = QStringLiteral("TFrmCadClientes");
 inline const QString kServices = QStringLiteral("TFrmCadServicos");
 inline const QString kProducts = QStringLiteral("TFrmProdutosCons");
 
-inline void open(const QString& className, QWidget* caller) {
+inline void sayNotAvailable() {
+    dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+}
+
+// The lookup picking into the caller what `target` says.
+inline void pick(const QString& className, QWidget* caller, const PickTarget& target) {
+    dialogs::attempt([&] {
+        if (WindowRegistry::openLookup(className, caller, target) < 0)
+            sayNotAvailable();
+    });
+}
+
+// The lookup opened to be consulted: it writes nothing back.
+inline void consult(const QString& className, QWidget* caller) {
     dialogs::attempt([&] {
         if (WindowRegistry::open(className, caller) == WindowRegistry::OpenResult::NotAvailable)
-            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+            sayNotAvailable();
     });
 }
 

@@ -20,10 +20,6 @@
 namespace qv {
 namespace {
 
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
-
 // The split kinds that leave a receivable title.
 bool makesTitle(const QString& forma) {
     return forma == codes::PayCreditCard || forma == codes::PayDebitCard ||
@@ -277,7 +273,7 @@ void Receiving::writePayments() {
         if (paid <= 0.0)
             continue;
         GravarPagamentoPedido(QString(k.code), paid);
-        memo_ << QString::fromUtf8(k.line) + money(paid);
+        memo_ << QString::fromUtf8(k.line) + FormatMoney(paid);
     }
 }
 

@@ -10,10 +10,6 @@ QString dateText(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
-
 } // namespace
 
 ServiceOrderReport::ServiceOrderReport(const ServiceOrderPrint& print)
@@ -23,7 +19,7 @@ ServiceOrderReport::ServiceOrderReport(const ServiceOrderPrint& print)
     page() = PageSetup::roll(80).margins(5, 5, 5, 2);
     defaultFont() = ReportFont::arial(8);
     for (const OrderItem& i : print_.items)
-        rows_.append({i.nome, money(i.unit), FloatToStr(i.qtd), money(i.total)});
+        rows_.append({i.nome, FormatMoney(i.unit), FloatToStr(i.qtd), FormatMoney(i.total)});
     setRows(&rows_);
 
     const bool laboratory = print_.kind == ServiceOrderPrint::Kind::OpticsLaboratory;

@@ -56,7 +56,7 @@ TFrmCotacao::TFrmCotacao(QWidget* parent)
                                   {QStringLiteral("Serviço"), QStringLiteral("QTD"),
                                    QStringLiteral("Vlr. Unitário"), QStringLiteral("Vlr. Total")});
     for (const char* c : {"qtd", "unit", "total"})
-        items_.setDisplayFormat(QLatin1String(c), QStringLiteral("#,##0.00"));
+        items_.setDisplayFormat(QLatin1String(c), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     gbtotal = new QGroupBox(this);
@@ -127,7 +127,7 @@ void TFrmCotacao::DBGrid1CellClick() {
         const std::optional<OrderHeader> h = book.header(pedido);
         mmobs->setPlainText(h ? h->obs : QString());
         Tdm::reopenOn(items_, OrderBook::itemsSql(false), {pedido});
-        edtotal->setText(FormatFloat(QStringLiteral("#,##0.00"), book.itemsTotal(pedido)));
+        edtotal->setText(FormatMoney(book.itemsTotal(pedido)));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "serviceorders/TFrmFechamentoOS.h"
+#include "books/CashReport.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
@@ -27,10 +28,6 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmFechamentoOS);
 
 namespace {
-
-// The cash report belongs to the counter's folder, which registers it by name.
-const QString kCashReport = QStringLiteral("RelatorioCaixa");
-const char* const kCashReportTitle = "cashReportTitle";
 
 using controls::named;
 
@@ -130,8 +127,11 @@ void TFrmFechamentoOS::bt1Click() {
     });
     if (!printed)
         return;
-    setProperty(kCashReportTitle, ServicesClosing::cashReportTitle(p));
-    if (WindowRegistry::open(kCashReport, this) == WindowRegistry::OpenResult::NotAvailable)
+    const QVariantMap arguments{{CashReport::kStart, medatainicial->text()},
+                                {CashReport::kEnd, medatafinal->text()},
+                                {CashReport::kTitle, ServicesClosing::cashReportTitle(p)}};
+    if (WindowRegistry::open(CashReport::commandName(), this, arguments) ==
+        WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Relatório do Caixa não disponível"));
 }
 

@@ -252,11 +252,13 @@ bool TFrmOtica::formKeyPress(QKeyEvent* event) {
         return true;
     }
     if (event->key() == Qt::Key_F10 && f == edcliente) {
-        orderpickers::open(orderpickers::kClients, this);
+        orderpickers::pick(orderpickers::kClients, this, {edcliente});
         return true;
     }
     if (event->key() == Qt::Key_F10 && (f == edarmacao || f == edlente)) {
-        orderpickers::open(orderpickers::kProducts, this);
+        // The frame first, then the lens.
+        orderpickers::pick(orderpickers::kProducts, this,
+                           {edarmacao->text().isEmpty() ? edarmacao : edlente});
         qobject_cast<QLineEdit*>(f)->setCursorPosition(0);
         return true;
     }
@@ -528,7 +530,7 @@ void TFrmOtica::print(bool laboratory) {
         p.kind = laboratory ? ServiceOrderPrint::Kind::OpticsLaboratory
                             : ServiceOrderPrint::Kind::OpticsClient;
         p.items = items_;
-        p.totalText = totalKnown_ ? FormatFloat(QStringLiteral("#,##0.00"), total_) : QString();
+        p.totalText = totalKnown_ ? FormatMoney(total_) : QString();
         p.frameOption = frameOptionName();
         for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
             p.fieldTexts.insert(it.key(), it.value()->text());

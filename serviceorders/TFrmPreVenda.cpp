@@ -39,10 +39,6 @@ QV_REGISTER_WINDOW(TFrmPreVenda);
 
 namespace {
 
-QString money(double v) {
-    return FormatFloat(QStringLiteral("#,##0.00"), v);
-}
-
 // An amount field's value; an empty field counts as 0.
 double amountOf(const QString& text) {
     return text.trimmed().isEmpty() ? 0 : ParseAmountText(text);
@@ -109,7 +105,7 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
                                   {QStringLiteral("Serviço"), QStringLiteral("QTD"),
                                    QStringLiteral("Vlr. Unitário"), QStringLiteral("Vlr. Total")});
     for (const char* c : {"qtd", "unit", "total"})
-        items_.setDisplayFormat(QLatin1String(c), QStringLiteral("#,##0.00"));
+        items_.setDisplayFormat(QLatin1String(c), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
 
@@ -254,12 +250,12 @@ bool TFrmPreVenda::formKeyPress(QKeyEvent* event) {
         return false;
     case Qt::Key_F10:
         if (f == edcliente) {
-            orderpickers::open(orderpickers::kClients, this);
+            orderpickers::pick(orderpickers::kClients, this, {edcliente});
             return true;
         }
         if (itemField) {
             edservico->setFocus();
-            orderpickers::open(orderpickers::kServices, this);
+            orderpickers::pick(orderpickers::kServices, this, {edservico});
             edservico->setCursorPosition(0);
             return true;
         }
@@ -284,7 +280,7 @@ void TFrmPreVenda::reloadItems() {
 
 void TFrmPreVenda::SumOrderItems() {
     total_ = OrderBook(*dm).itemsTotal(pedido_);
-    edtotal->setText(money(total_));
+    edtotal->setText(FormatMoney(total_));
 }
 
 QVariant TFrmPreVenda::clientCode() const {
@@ -351,7 +347,7 @@ void TFrmPreVenda::edservicoExit() {
         }
         lbservico->setText(service_->nome);
         edqtd->setText(QStringLiteral("1"));
-        edunit->setText(money(service_->unit));
+        edunit->setText(FormatMoney(service_->unit));
         reloadItems();
         if (entry_.hasItem(pedido_, service_->codigo) &&
             !dialogs::confirm(QStringLiteral("Lançar Novamente"),
@@ -411,8 +407,8 @@ void TFrmPreVenda::btgravarEnter() {
 void TFrmPreVenda::edsinalExit() {
     dialogs::attempt([&] {
         const double deposit = amountOf(edsinal->text());
-        edsinal->setText(money(deposit));
-        edsaldo->setText(money(total_ - deposit));
+        edsinal->setText(FormatMoney(deposit));
+        edsaldo->setText(FormatMoney(total_ - deposit));
     });
 }
 

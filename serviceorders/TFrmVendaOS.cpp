@@ -85,7 +85,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
          QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Liberação"),
          QStringLiteral("Hora"), QStringLiteral("Forma Pagamento"), QStringLiteral("Técnico"),
          QStringLiteral("Vlr. Total"), QStringLiteral("Pago em")});
-    list_.setDisplayFormat(QStringLiteral("total"), QStringLiteral("#,##0.00"));
+    list_.setDisplayFormat(QStringLiteral("total"), MoneyPicture());
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -98,7 +98,7 @@ TFrmVendaOS::TFrmVendaOS(QWidget* parent)
                                   {QStringLiteral("Serviço"), QStringLiteral("QTD"),
                                    QStringLiteral("Vlr. Unitário"), QStringLiteral("Vlr. Total")});
     for (const char* c : {"unit", "total"})
-        items_.setDisplayFormat(QLatin1String(c), QStringLiteral("#,##0.00"));
+        items_.setDisplayFormat(QLatin1String(c), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -171,7 +171,7 @@ void TFrmVendaOS::done(int result) {
 bool TFrmVendaOS::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && focusWidget() == edcliente) {
         // The registry does not write back here: the code is typed after.
-        orderpickers::open(orderpickers::kClients, this);
+        orderpickers::consult(orderpickers::kClients, this);
         return true;
     }
     return FormBase::formKeyPress(event);
@@ -248,8 +248,7 @@ void TFrmVendaOS::btimprimirClick() {
         return;
     dialogs::attempt([&] {
         ServiceOrderPrint p = OrderForm::printout(*dm, pedido);
-        p.totalText = FormatFloat(QStringLiteral("#,##0.00"),
-                                  list_.fieldByName(QStringLiteral("total")).asFloat());
+        p.totalText = FormatMoney(list_.fieldByName(QStringLiteral("total")).asFloat());
         ServiceOrderReport report(p);
         report.setCaption(QStringLiteral("Visualizar Impressão"));
         reports::preview(ReportDocument(report), this);

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
@@ -61,7 +62,7 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
         {QStringLiteral("O.S."), QStringLiteral("Total"), QStringLiteral("Hora"),
          QStringLiteral("Data"), QStringLiteral("Cliente")});
     venda_.setDisplayFormat(QStringLiteral("pedido"), QStringLiteral("0000"));
-    venda_.setDisplayFormat(QStringLiteral("total"), QStringLiteral("#,##0.00"));
+    venda_.setDisplayFormat(QStringLiteral("total"), MoneyPicture());
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,7 +85,7 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
     auto* itemGrid = new GridBinder(DBGrid2, &movvenda_);
     itemGrid->model()->setColumns({QStringLiteral("nome"), QStringLiteral("total")},
                                   {QStringLiteral("Serviço"), QStringLiteral("Valor")});
-    movvenda_.setDisplayFormat(QStringLiteral("total"), QStringLiteral("#,##0.00"));
+    movvenda_.setDisplayFormat(QStringLiteral("total"), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 

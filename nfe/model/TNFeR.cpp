@@ -12,7 +12,7 @@ int TNFeR::ToInt(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+        throw ConversionError::notAnInteger(text);
     return value;
 }
 

@@ -12,4 +12,8 @@ ConversionError ConversionError::notAnInteger(const QString& text) {
     return ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
+ConversionError ConversionError::notADate(const QString& text) {
+    return ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+}
+
 } // namespace qv

@@ -16,6 +16,8 @@ public:
     static ConversionError notAFloat(const QString& text);
     // "'<text>' is not a valid integer value".
     static ConversionError notAnInteger(const QString& text);
+    // "'<text>' is not a valid date".
+    static ConversionError notADate(const QString& text);
 };
 
 } // namespace qv

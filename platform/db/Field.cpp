@@ -12,14 +12,14 @@ int parseInteger(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+        throw ConversionError::notAnInteger(text);
     return n;
 }
 
 double parseNumber(const QString& text) {
     const auto d = StrToFloat(text);
     if (!d)
-        throw ConversionError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+        throw ConversionError::notAFloat(text);
     return *d;
 }
 
@@ -155,7 +155,7 @@ void Field::setAsString(const QString& text) {
         const QDate d =
             QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
         if (!d.isValid())
-            throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(text));
+            throw ConversionError::notADate(text);
         setValue(d);
     } else {
         setValue(text);

@@ -228,6 +228,15 @@ QString RoundDecimalText(const QString& text, int decimals, HalfRounding half) {
     return QString::fromStdString(joinParts(roundParts(p, decimals, half)));
 }
 
+const QString& MoneyPicture() {
+    static const QString picture = QStringLiteral("#,##0.00");
+    return picture;
+}
+
+QString FormatMoney(double value) {
+    return FormatFloat(MoneyPicture(), value);
+}
+
 QString FormatFloat(const QString& picture, double value) {
     const QStringList sections = picture.split(QLatin1Char(';'));
     if (sections.size() >= 3 && RoundHalfAway(value, 15) == 0.0 && !sections[2].isEmpty())

@@ -40,6 +40,12 @@ QString FormatFixed(double value, int decimals);
 // are copied as they stand. A ';' splits positive;negative;zero sections.
 QString FormatFloat(const QString& picture, double value);
 
+// The picture of amounts in reais on the shop's screens, grids and
+// printouts: "#,##0.00" (1.234,56).
+const QString& MoneyPicture();
+// A value in the money picture.
+QString FormatMoney(double value);
+
 // The general number text: at most 15 significant digits, trailing zeros
 // dropped, the regional decimal separator ("15,5", "3", "-0,25"), and the
 // scientific form ("1,5E20", "1E-7") only for more than 15 whole digits or

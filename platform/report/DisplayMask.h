@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/locale/NumberFormat.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -18,7 +20,7 @@ public:
     static DisplayMask date(const QString& pattern = QStringLiteral("dd/MM/yyyy")) {
         return {Kind::Date, pattern};
     }
-    static DisplayMask money() { return number(QStringLiteral("#,##0.00")); }
+    static DisplayMask money() { return number(MoneyPicture()); }
     static DisplayMask cpf() { return edit(QStringLiteral("999.999.999-99")); }
     static DisplayMask cnpj() { return edit(QStringLiteral("99.999.999/9999-99")); }
     static DisplayMask cep() { return edit(QStringLiteral("99.999-999")); }

@@ -11,10 +11,10 @@ namespace qv {
 // (FormBehaviour). Esc does nothing unless the window's own key handler
 // says so.
 //
-// While a window exists it is reachable by its class name, the way other
-// windows test whether a possible caller is open ("is the receivables window
-// open? then write the chosen client into it"): globalInstance() gives the
-// first live window of that class that has not given up its reference.
+// While a window exists it is reachable by its class name, its global
+// instance reference: globalInstance() gives the first live window of that
+// class that has not given up its reference. (Lookups do not use it to find
+// whom to answer: the opener hands them its pick target.)
 class FormBase : public QDialog {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QPointer>
 #include <memory>
 
 namespace qv {
@@ -10,7 +9,7 @@ namespace {
 struct Entries {
     QHash<QString, WindowRegistry::Factory> windows;
     QHash<QString, WindowRegistry::Command> commands;
-    QHash<const QWidget*, QPointer<QWidget>> pickTargets;
+    QHash<const QWidget*, PickTarget> pickTargets;
 };
 Entries& entries() {
     static Entries e;
@@ -24,10 +23,22 @@ bool WindowRegistry::registerWindow(const QString& className, Factory factory) {
     return true;
 }
 
+bool WindowRegistry::registerWindow(const QString& className, PlainFactory factory) {
+    return registerWindow(className,
+                          [factory = std::move(factory)](QWidget* parent, const QVariantMap&) {
+                              return factory(parent);
+                          });
+}
+
 bool WindowRegistry::registerCommand(const QString& name, Command command) {
     entries().windows.remove(name);
     entries().commands.insert(name, std::move(command));
     return true;
+}
+
+bool WindowRegistry::registerCommand(const QString& name, PlainCommand command) {
+    return registerCommand(name, [command = std::move(command)](
+                                     QWidget* parent, const QVariantMap&) { command(parent); });
 }
 
 void WindowRegistry::unregister(const QString& name) {
@@ -39,19 +50,26 @@ bool WindowRegistry::contains(const QString& name) {
     return entries().windows.contains(name) || entries().commands.contains(name);
 }
 
-QDialog* WindowRegistry::create(const QString& className, QWidget* parent) {
+QDialog* WindowRegistry::create(const QString& className, QWidget* parent,
+                                const QVariantMap& arguments) {
     const auto it = entries().windows.constFind(className);
-    return it == entries().windows.cend() ? nullptr : (*it)(parent);
+    return it == entries().windows.cend() ? nullptr : (*it)(parent, arguments);
 }
 
 WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent,
-                                                const QString& caption) {
+                                                const QVariantMap& arguments) {
+    return open(name, parent, QString(), arguments);
+}
+
+WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* parent,
+                                                const QString& caption,
+                                                const QVariantMap& arguments) {
     if (const auto it = entries().commands.constFind(name); it != entries().commands.cend()) {
         const Command command = *it;
-        command(parent);
+        command(parent, arguments);
         return OpenResult::Opened;
     }
-    std::unique_ptr<QDialog> window(create(name, parent));
+    std::unique_ptr<QDialog> window(create(name, parent, arguments));
     if (!window)
         return OpenResult::NotAvailable;
     if (!caption.isEmpty())
@@ -60,25 +78,26 @@ WindowRegistry::OpenResult WindowRegistry::open(const QString& name, QWidget* pa
     return OpenResult::Opened;
 }
 
-void WindowRegistry::setPickTarget(QWidget* lookup, QWidget* opener) {
+void WindowRegistry::setPickTarget(QWidget* lookup, PickTarget target) {
     if (!lookup)
         return;
     auto& targets = entries().pickTargets;
     if (!targets.contains(lookup))
         QObject::connect(lookup, &QObject::destroyed,
                          [lookup] { entries().pickTargets.remove(lookup); });
-    targets.insert(lookup, QPointer<QWidget>(opener));
+    targets.insert(lookup, std::move(target));
 }
 
-QWidget* WindowRegistry::pickTarget(const QWidget* lookup) {
-    return entries().pickTargets.value(lookup).data();
+const PickTarget* WindowRegistry::pickTarget(const QWidget* lookup) {
+    const auto it = entries().pickTargets.constFind(lookup);
+    return it == entries().pickTargets.cend() ? nullptr : &*it;
 }
 
-int WindowRegistry::openLookup(const QString& className, QWidget* opener) {
+int WindowRegistry::openLookup(const QString& className, QWidget* opener, PickTarget target) {
     std::unique_ptr<QDialog> window(create(className, opener));
     if (!window)
         return -1;
-    setPickTarget(window.get(), opener);
+    setPickTarget(window.get(), std::move(target));
     return window->exec();
 }
 

@@ -55,17 +55,15 @@ public:
                 QStringLiteral(" WHERE conta = 'CX' AND ano = ?"),
             {QString::fromLatin1(ano)});
     }
-    // Runs the command from a window holding the period, as a closing does.
+    // Runs the command with the period and title as arguments, as a closing
+    // window of another folder does.
     const RecordedReports::Shown& runFrom(const QString& start, const QString& end,
                                           const QString& title = QString()) {
         QDialog window;
-        auto* s = new QLineEdit(start, &window);
-        s->setObjectName(QStringLiteral("medatainicial"));
-        auto* e = new QLineEdit(end, &window);
-        e->setObjectName(QStringLiteral("medatafinal"));
+        QVariantMap arguments{{CashReport::kStart, start}, {CashReport::kEnd, end}};
         if (!title.isEmpty())
-            window.setProperty(CashReport::titleProperty(), title);
-        EXPECT_EQ(WindowRegistry::open(CashReport::commandName(), &window),
+            arguments.insert(CashReport::kTitle, title);
+        EXPECT_EQ(WindowRegistry::open(CashReport::commandName(), &window, arguments),
                   WindowRegistry::OpenResult::Opened);
         return previews.last();
     }
@@ -204,11 +202,9 @@ TEST_F(CashReportTest, ARowOutsideThePeriodKeepsItsBalance) {
 TEST_F(CashReportTest, ADateThatIsNoDateIsRefused) {
     dialogs.answer(DialogResult::Ok);
     QDialog window;
-    auto* s = new QLineEdit(QStringLiteral("  /  /    "), &window);
-    s->setObjectName(QStringLiteral("medatainicial"));
-    auto* e = new QLineEdit(QStringLiteral("02/01/2025"), &window);
-    e->setObjectName(QStringLiteral("medatafinal"));
-    WindowRegistry::open(CashReport::commandName(), &window);
+    WindowRegistry::open(CashReport::commandName(), &window,
+                         {{CashReport::kStart, QStringLiteral("  /  /    ")},
+                          {CashReport::kEnd, QStringLiteral("02/01/2025")}});
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("'  /  /    ' is not a valid date")});
     EXPECT_TRUE(previews.shown().empty());
 }

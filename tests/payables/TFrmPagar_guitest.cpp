@@ -3,7 +3,9 @@
 #include "payables/TFrmPagar.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace qv;
@@ -238,6 +241,29 @@ TEST_F(PayablesWindowTest, ReportOfPaidTitles) {
     w->rb1->setChecked(true);
     w->SpeedButton1->click();
     EXPECT_EQ(reports.last().caption, QStringLiteral("Relatório Documentos à Pagar - Vencidos"));
+}
+
+// F10 in a supplier field: while the window browses, the registry's double
+// click writes into the consult's field and its Enter into the record's.
+TEST_F(PayablesWindowTest, SupplierPickLandsByGesture) {
+    const QString registry = QStringLiteral("TFrmCadfornecedores");
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+        if (w->PageControl1->widget(i)->isAncestorOf(w->edfornecedorI))
+            w->PageControl1->setCurrentIndex(i);
+    w->edfornecedorI->setFocus();
+    test::FakeLookup::install(registry, {{QStringLiteral("codigo"), QStringLiteral("20")}},
+                              PickedRow::Gesture::DoubleClick);
+    QTest::keyClick(w->edfornecedorI, Qt::Key_F10);
+    EXPECT_EQ(w->edfornecedorI->text(), QStringLiteral("20"));
+    EXPECT_TRUE(w->edfornecedor->text().isEmpty());
+    test::FakeLookup::install(registry, {{QStringLiteral("codigo"), QStringLiteral("21")}},
+                              PickedRow::Gesture::Enter);
+    ASSERT_TRUE(test::activate(*w));
+    w->edfornecedorI->setFocus();
+    QTest::keyClick(w->edfornecedorI, Qt::Key_F10);
+    WindowRegistry::unregister(registry);
+    EXPECT_EQ(w->edfornecedor->text(), QStringLiteral("21"));
+    EXPECT_EQ(w->edfornecedorI->text(), QStringLiteral("20"));
 }
 
 } // namespace

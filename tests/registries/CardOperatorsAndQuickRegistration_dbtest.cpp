@@ -89,11 +89,14 @@ TEST_F(CardOperatorsTest, FeeAndNameChangesAndThePick) {
                   QStringLiteral("CARTÕES/A/VISA/0/Novo Nome: VISA CREDITO"),
               }));
 
-    // A double click with no checkout open does nothing; with one, it picks.
-    w.DBGrid1DblClick();
-    EXPECT_TRUE(w.isVisible());
+    // A double click with no opener does nothing, even with a checkout open;
+    // opened by the checkout, it picks into it.
     TFrmCheckout checkout;
     checkout.show();
+    w.DBGrid1DblClick();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(checkout.edcartao->text().isEmpty());
+    WindowRegistry::setPickTarget(&w, {checkout.edcartao});
     w.DBGrid1DblClick();
     EXPECT_EQ(checkout.edcartao->text(), visa);
     EXPECT_EQ(w.result(), 1);

@@ -257,7 +257,9 @@ TEST_F(ClientsTest, SalesBrowserGetsThePickedClient) {
             w->reject();
         }
     });
-    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), &browser), 1);
+    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), &browser,
+                                         {browser.edcliente}),
+              1);
     EXPECT_EQ(browser.edcliente->text(), QString::number(code));
 }
 

@@ -74,7 +74,9 @@ TEST_F(PickerTest, CodeGoesToTheWindowThatPressedF10) {
     ASSERT_TRUE(qv::test::activate(payables));
 
     auto watch = qv::test::whenModal<TFrmCadfornecedores>(pickWithEnter);
-    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), &payables), 1);
+    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), &payables,
+                                         {payables.edfornecedor}),
+              1);
     EXPECT_EQ(payables.edfornecedor->text(), code);
     EXPECT_EQ(payables.edfornecedor->selectedText(), code);
     EXPECT_TRUE(products.edfornecedor->text().isEmpty());
@@ -82,17 +84,24 @@ TEST_F(PickerTest, CodeGoesToTheWindowThatPressedF10) {
         << "the lookup is released";
 }
 
-TEST_F(PickerTest, WithoutARegisteredOpenerTheFixedOrderDecides) {
+TEST_F(PickerTest, OpenedPlainlyTheRegistryPicksIntoNoWindow) {
     ScriptedDialogs dialogs;
     TFrmCadProdutos products;
     TFrmPagar payables;
     products.show();
     ASSERT_TRUE(qv::test::activate(payables));
-    auto watch = qv::test::whenModal<TFrmCadfornecedores>(pickWithEnter);
-    std::unique_ptr<QDialog> lookup(
-        WindowRegistry::create(QStringLiteral("TFrmCadfornecedores"), &payables));
-    EXPECT_EQ(lookup->exec(), 1);
-    EXPECT_EQ(products.edfornecedor->text(), code);
+    auto watch = qv::test::whenModal<TFrmCadfornecedores>([](TFrmCadfornecedores* w) {
+        qv::test::activate(*w);
+        w->edpesquisa->setFocus();
+        w->edpesquisa->setText(QStringLiteral("LENTES"));
+        w->DBGrid1->setFocus();
+        QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(w->PageControl1->currentIndex(), 1) << "the row is shown";
+        w->reject();
+    });
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmCadfornecedores"), &payables),
+              WindowRegistry::OpenResult::Opened);
+    EXPECT_TRUE(products.edfornecedor->text().isEmpty());
     EXPECT_TRUE(payables.edfornecedor->text().isEmpty());
 }
 
@@ -119,7 +128,9 @@ TEST_F(PickerTest, NoCallerShowsTheRowAndAnEmptyListPicksNothing) {
         EXPECT_TRUE(w->isVisible()) << "nothing to pick: the picker stays open";
         w->BitBtn1->click();
     });
-    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), &payables), 0);
+    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), &payables,
+                                         {payables.edfornecedor}),
+              0);
     EXPECT_TRUE(payables.edfornecedor->text().isEmpty());
 }
 

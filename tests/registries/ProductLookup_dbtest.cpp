@@ -1,5 +1,5 @@
-// The product lookup answers the window that opened it; the optics window
-// gets the frame first, then the lens.
+// The product lookup answers the window that opened it, into the field
+// the opener names.
 #include "platform/ui/WindowRegistry.h"
 #include "registries/TFrmProdutosCons.h"
 #include "tests/registries/RegistryFixture.h"
@@ -62,19 +62,23 @@ protected:
     }
 };
 
-TEST_F(ProductLookupTest, OpticsGetsTheFrameThenTheLens) {
+TEST_F(ProductLookupTest, PicksTheGoodsRowIntoTheFieldTheOpenerNames) {
     ScriptedDialogs dialogs;
     TFrmOtica optics;
     ASSERT_TRUE(qv::test::activate(optics));
     {
         auto watch = qv::test::whenModal<TFrmProdutosCons>(pick(QStringLiteral("ARMACAO")));
-        EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmProdutosCons"), &optics), 1);
+        EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmProdutosCons"), &optics,
+                                             {optics.edarmacao}),
+                  1);
     }
     EXPECT_EQ(optics.edarmacao->text(), codeOf("ARMACAO RAY"));
     EXPECT_TRUE(optics.edlente->text().isEmpty());
     {
         auto watch = qv::test::whenModal<TFrmProdutosCons>(pick(QStringLiteral("LENTE")));
-        EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmProdutosCons"), &optics), 1);
+        EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmProdutosCons"), &optics,
+                                             {optics.edlente}),
+                  1);
     }
     EXPECT_EQ(optics.edarmacao->text(), codeOf("ARMACAO RAY"));
     EXPECT_EQ(optics.edlente->text(), codeOf("LENTE RAY"));

@@ -319,7 +319,8 @@ TEST_F(ProductWindowTest, F10PicksTheSupplierAndTheRegistryPicksForTheLabels) {
             p->reject();
         }
     });
-    EXPECT_EQ(WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), &labels), 1);
+    labels.edproduto->setFocus();
+    QTest::keyClick(labels.edproduto, Qt::Key_F11);
     EXPECT_EQ(labels.edproduto->text(), QString::number(product));
 }
 

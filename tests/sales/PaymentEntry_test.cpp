@@ -1,6 +1,6 @@
 // The payment panel's rules that need no database: kind shortcuts, which
-// fields a kind shows, discounts, the instalment split, cheque due dates
-// and the change.
+// fields a kind shows, discounts, the instalment split, cheque due dates,
+// the change and a payment entered in parts.
 #include "sales/PaymentEntry.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +96,50 @@ TEST(PaymentEntry, Change) {
     EXPECT_DOUBLE_EQ(*PaymentEntry::change(47.30, 47.30), 0.00);
     EXPECT_FALSE(PaymentEntry::change(40.00, 47.30));
     EXPECT_FALSE(PaymentEntry::change(47.29, 47.30));
+}
+
+TEST(PaymentEntry, ChequePartsRunUntilTheTotalIsCovered) {
+    PaymentEntry::Parts parts;
+    parts.startCheques(100.00, 3, QDate(2025, 3, 5));
+    EXPECT_EQ(parts.chequeNumber(), 1);
+    EXPECT_DOUBLE_EQ(parts.proposal(), 33.34) << "the cents left over go on the first";
+    EXPECT_EQ(parts.dueDate(), QDate(2025, 4, 4));
+
+    EXPECT_FALSE(parts.addCheque(33.34, 30));
+    EXPECT_EQ(parts.chequeNumber(), 2);
+    EXPECT_DOUBLE_EQ(parts.proposal(), 33.33);
+    EXPECT_EQ(parts.dueDate(), QDate(2025, 5, 4));
+    EXPECT_FALSE(parts.addCheque(33.33, 30));
+    EXPECT_EQ(parts.dueDate(), QDate(2025, 6, 4));
+
+    // A cheque taken back leaves the sum; the next one is still proposed at
+    // the instalment, and the last one covers the total to the cent.
+    parts.removeCheque(33.33);
+    EXPECT_DOUBLE_EQ(parts.sum(), 33.34);
+    EXPECT_DOUBLE_EQ(parts.proposal(), 33.33);
+    EXPECT_FALSE(parts.addCheque(33.33, 30));
+    EXPECT_TRUE(parts.addCheque(33.33, 30));
+    EXPECT_DOUBLE_EQ(parts.sum(), 100.00);
+
+    // A larger cheque covers the total early; a smaller run goes past the
+    // instalments.
+    parts.startCheques(50.00, 2, QDate(2025, 3, 5));
+    EXPECT_TRUE(parts.addCheque(50.00, 30));
+    parts.startCheques(50.00, 1, QDate(2025, 3, 5));
+    EXPECT_FALSE(parts.addCheque(20.00, 15));
+    EXPECT_TRUE(parts.allChequesTaken());
+    EXPECT_EQ(parts.dueDate(), QDate(2025, 4, 19));
+}
+
+TEST(PaymentEntry, KindPartsProposeWhatIsLeft) {
+    PaymentEntry::Parts parts;
+    parts.startKinds(0.30);
+    EXPECT_FALSE(parts.addKind(0.10));
+    EXPECT_NEAR(parts.remainder(), 0.20, 1e-9);
+    EXPECT_TRUE(parts.addKind(0.20)) << "0.1 + 0.2 covers 0.30 to the cent";
+    parts.startKinds(100.00);
+    EXPECT_FALSE(parts.addKind(60.00));
+    EXPECT_DOUBLE_EQ(parts.remainder(), 40.00);
+    EXPECT_TRUE(parts.addKind(45.00));
+    EXPECT_DOUBLE_EQ(parts.sum(), 105.00);
 }

@@ -1,6 +1,7 @@
 // The sales browser as the operator drives it: the opening list, the
 // filters and their refusals, the grouped bank-slip title handed to the
 // bank-slip window, the NFC-e list and the invoice buttons.
+#include "data/HandOffArguments.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
@@ -338,6 +339,16 @@ TEST_F(VendaTest, InvoiceButtonsRunTheirCommandsWithTheBrowserAsParent) {
         EXPECT_EQ(parent, w.get());
         EXPECT_TRUE(dialogs.shown().empty());
     }
+    // The commands get the highlighted sale and the client filter's code.
+    qv::test::clickRow(*w->DBGrid1, 1);
+    w->edcliente->setText(QStringLiteral("10"));
+    QVariantMap arguments;
+    WindowRegistry::registerCommand(QStringLiteral("TFrmVenda.btnfClick"),
+                                    [&](QWidget*, const QVariantMap& a) { arguments = a; });
+    click(w->btnf);
+    WindowRegistry::unregister(QStringLiteral("TFrmVenda.btnfClick"));
+    EXPECT_EQ(arguments, (QVariantMap{{handoff::kVendaI, QStringLiteral("005-000564")},
+                                      {handoff::kCliente, QStringLiteral("10")}}));
 }
 
 TEST_F(VendaTest, RegisteredUnderItsClassNameAndClosesTheConnection) {

@@ -1,5 +1,6 @@
 // The order query and the services closing windows driven offscreen by
 // their component names, on orders received through the real receipt.
+#include "books/CashReport.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
@@ -114,10 +115,13 @@ TEST_F(OrderQueryWindowsTest, ClosingPurgesAsksForAPeriodAndEndsWithTheCashRepor
                        "(150, 'S', NULL, 0, '2025-03-04'), (151, 'S', NULL, 0, '2025-03-05')"));
     run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
                        "(150, 201, 'UN', 1, 50, 50)"));
-    QString cashTitle;
-    WindowRegistry::registerCommand(QStringLiteral("RelatorioCaixa"), [&](QWidget* parent) {
-        cashTitle = parent->property("cashReportTitle").toString();
-    });
+    QString cashTitle, cashPeriod;
+    WindowRegistry::registerCommand(
+        CashReport::commandName(), [&](QWidget*, const QVariantMap& arguments) {
+            cashTitle = arguments.value(CashReport::kTitle).toString();
+            cashPeriod = arguments.value(CashReport::kStart).toString() + QLatin1Char('-') +
+                         arguments.value(CashReport::kEnd).toString();
+        });
 
     TFrmFechamentoOS w;
     ASSERT_TRUE(qv::test::activate(w));
@@ -146,6 +150,7 @@ TEST_F(OrderQueryWindowsTest, ClosingPurgesAsksForAPeriodAndEndsWithTheCashRepor
     EXPECT_LT(reports.shown()[3].layout.pages().front().size.width(), 81);
     EXPECT_TRUE(reports.shown()[0].layout.texts().contains(QStringLiteral("120,00")));
     EXPECT_EQ(cashTitle, QStringLiteral("Relatório do Caixa em: 05/03/2025 à 05/03/2025"));
+    EXPECT_EQ(cashPeriod, QStringLiteral("05/03/2025-05/03/2025"));
     WindowRegistry::unregister(QStringLiteral("RelatorioCaixa"));
 }
 

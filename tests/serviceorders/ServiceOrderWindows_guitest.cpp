@@ -7,6 +7,7 @@
 #include "serviceorders/TFrmOtica.h"
 #include "serviceorders/TFrmPreVenda.h"
 #include "tests/serviceorders/OrderFixture.h"
+#include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -158,6 +159,47 @@ TEST_F(OrderWindowsTest, ServiceOrderRefusesBadCodesAndASaveWithoutClient) {
     EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?|Cliente não Localizado"));
     EXPECT_EQ(counter(), 124);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT cliente FROM pedidos")).isNull());
+}
+
+// F10 lookups write into the field the order window names: the services
+// registry into the service field, the product lookup into the frame, then
+// into the lens once the frame is filled.
+TEST_F(OrderWindowsTest, LookupsPickIntoTheFieldsTheWindowsName) {
+    using qv::test::FakeLookup;
+    const auto code = [](const char* c) {
+        return QVariantMap{{QStringLiteral("codigo"), QString::fromLatin1(c)}};
+    };
+    {
+        TFrmPreVenda w;
+        ASSERT_TRUE(qv::test::activate(w));
+        dialogs.answer(DialogResult::Yes);
+        w.NovaOS1->trigger();
+        FakeLookup::install(QStringLiteral("TFrmCadClientes"), code("10"));
+        QTest::keyClick(w.edcliente, Qt::Key_F10);
+        EXPECT_EQ(w.edcliente->text(), QStringLiteral("10"));
+        ASSERT_TRUE(qv::test::activate(w));
+        w.edservico->setFocus();
+        FakeLookup::install(QStringLiteral("TFrmCadServicos"), code("201"));
+        QTest::keyClick(w.edservico, Qt::Key_F10);
+        EXPECT_EQ(w.edservico->text(), QStringLiteral("201"));
+    }
+    TFrmOtica w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovoAtendimento1->trigger();
+    enter(w.edcliente, QStringLiteral("10"), w.DBGrid1);
+    ASSERT_EQ(QApplication::focusWidget(), w.edarmacao);
+    FakeLookup::install(QStringLiteral("TFrmProdutosCons"), code("101"));
+    QTest::keyClick(w.edarmacao, Qt::Key_F10);
+    EXPECT_EQ(w.edarmacao->text(), QStringLiteral("101"));
+    ASSERT_TRUE(qv::test::activate(w));
+    w.edlente->setFocus();
+    FakeLookup::install(QStringLiteral("TFrmProdutosCons"), code("103"));
+    QTest::keyClick(w.edlente, Qt::Key_F10);
+    EXPECT_EQ(w.edarmacao->text(), QStringLiteral("101"));
+    EXPECT_EQ(w.edlente->text(), QStringLiteral("103"));
+    for (const char* n : {"TFrmCadClientes", "TFrmCadServicos", "TFrmProdutosCons"})
+        WindowRegistry::unregister(QLatin1String(n));
 }
 
 TEST_F(OrderWindowsTest, OpticsOrderSavedTwiceAndTheNextOrderStartsBlank) {

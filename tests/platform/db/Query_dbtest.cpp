@@ -1,4 +1,5 @@
 // The dataset layer against the private server, on the real schema.
+#include "platform/core/ConversionError.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/DatasetModel.h"
@@ -38,6 +39,31 @@ TEST_F(QueryTest, EmptyOpenThenInsertPostsARow) {
     EXPECT_EQ(r.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("D'ÁVILA"));
     EXPECT_EQ(r.fieldByName(QStringLiteral("dtnasc")).asString(), QStringLiteral("05/03/1980"));
     EXPECT_DOUBLE_EQ(r.fieldByName(QStringLiteral("LimiteCredito")).asFloat(), 1500.75);
+}
+
+TEST_F(QueryTest, TextThatIsNoValueOfTheColumnRaisesTheConversionError) {
+    Query q(conn, QStringLiteral("clientes"));
+    q.setSql(QStringLiteral("select * from clientes\nwhere (1=2)"));
+    q.open();
+    q.insert();
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"dias", "30 dias", "'30 dias' is not a valid integer value"},
+        {"LimiteCredito", "1,2,3", "'1,2,3' is not a valid floating point value"},
+        {"dtnasc", "31/02/1980", "'31/02/1980' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        try {
+            q.fieldByName(QLatin1String(c.column)).setAsString(QString::fromLatin1(c.typed));
+            ADD_FAILURE() << c.column << " took " << c.typed;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
+    q.cancel();
 }
 
 TEST_F(QueryTest, RequiredColumnRefusedAndNothingWritten) {

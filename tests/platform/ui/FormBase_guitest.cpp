@@ -50,6 +50,17 @@ protected:
     }
 };
 
+// A window that takes its opener's arguments.
+class TFrmTakesArguments : public QDialog {
+public:
+    TFrmTakesArguments(const QVariantMap& arguments, QWidget* parent) : QDialog(parent) {
+        received = arguments;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+    static inline QVariantMap received;
+};
+QV_REGISTER_WINDOW(TFrmTakesArguments);
+
 } // namespace
 
 TEST(FormBase, EnterMovesToTheNextControlAndIsConsumed) {
@@ -187,6 +198,21 @@ TEST(WindowRegistry, OpensRegisteredWindowsModallyWithTheirCaption) {
     EXPECT_EQ(SelfClosing::opened.size(), 1) << "the command replaced the window";
     WindowRegistry::unregister(QStringLiteral("TFrmFake"));
     EXPECT_FALSE(WindowRegistry::contains(QStringLiteral("TFrmFake")));
+}
+
+TEST(WindowRegistry, WindowsAndCommandsGetTheOpenersArguments) {
+    const QVariantMap arguments{{QStringLiteral("vendaI"), QStringLiteral("005-000001")},
+                                {QStringLiteral("saidas"), true}};
+    EXPECT_EQ(WindowRegistry::open(QStringLiteral("TFrmTakesArguments"), nullptr, arguments),
+              WindowRegistry::OpenResult::Opened);
+    EXPECT_EQ(TFrmTakesArguments::received, arguments);
+
+    QVariantMap got;
+    WindowRegistry::registerCommand(QStringLiteral("Comando"),
+                                    [&](QWidget*, const QVariantMap& a) { got = a; });
+    WindowRegistry::open(QStringLiteral("Comando"), nullptr, arguments);
+    WindowRegistry::unregister(QStringLiteral("Comando"));
+    EXPECT_EQ(got, arguments);
 }
 
 #include "FormBase_guitest.moc"

@@ -1,0 +1,31 @@
+#pragma once
+// Names and argument keys of the windows and commands opened by name whose
+// receivers live in folders still to come: the invoice issuing registers
+// the invoice commands, the stock folder the fiscal-note register. Senders
+// and receivers take them from here.
+#include <QLatin1StringView>
+
+namespace qv::handoff {
+
+// The sales browser's invoice commands ("N.F.E.", "Imprimir NFC-e",
+// "Enviar NFC-e"), run with the highlighted sale (kVendaI) and the code in
+// the browser's client filter (kCliente, empty when none).
+inline constexpr QLatin1StringView kSaleNFeCommand{"TFrmVenda.btnfClick"};
+inline constexpr QLatin1StringView kSaleNfcePrintCommand{"TFrmVenda.BitBtn4Click"};
+inline constexpr QLatin1StringView kSaleNfceSendCommand{"TFrmVenda.BitBtn5Click"};
+inline constexpr QLatin1StringView kVendaI{"vendaI"};
+
+// The stock window's invoice hand-off: the movement document (kDocumento),
+// its type, the first two letters of the type box (kTipo), and the client
+// or supplier code (kCliente).
+inline constexpr QLatin1StringView kDocumento{"documento"};
+inline constexpr QLatin1StringView kTipo{"tipo"};
+
+// The client or supplier code of both hand-offs above.
+inline constexpr QLatin1StringView kCliente{"cliente"};
+
+// The fiscal-note register `TFrmNotasFiscais`: true opens it with its exit
+// filter selected.
+inline constexpr QLatin1StringView kSaidas{"saidas"};
+
+} // namespace qv::handoff

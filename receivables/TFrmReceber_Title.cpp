@@ -1,0 +1,438 @@
+// The entry page of the receivables window: its toolbar, the title panel,
+// loading a title from the list and moving through it.
+#include "receivables/TFrmReceber.h"
+
+#include "data/CodeSets.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/ReceivableEntry.h"
+#include "receivables/ReceivablesConsult.h"
+#include "routines/AmountText.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+using namespace controls;
+
+namespace {
+
+const QString kAttention = QStringLiteral("Atenção");
+
+} // namespace
+
+void TFrmReceber::buildEntryPage() {
+    QWidget* page = TabSheet1;
+    auto* toolbar = named<QWidget>(page, "Panel3");
+    toolbar->setAutoFillBackground(true);
+    toolbar->setStyleSheet(QStringLiteral(
+        "#Panel3 { background: navy; } QToolButton { color: white; background: transparent; "
+        "border: 1px solid #3a4a9a; border-radius: 2px; padding: 3px 10px; } "
+        "QToolButton:hover { background: #1c2c8c; } QToolButton:disabled { color: #7a86b8; }"));
+    btprimeiro = speedButton(toolbar, "btprimeiro", QStringLiteral("|<"),
+                             QStringLiteral("Primeiro Registro"));
+    btanterior = speedButton(toolbar, "btanterior", QStringLiteral("<"),
+                             QStringLiteral("Registro Anterior"));
+    btproximo =
+        speedButton(toolbar, "btproximo", QStringLiteral(">"), QStringLiteral("Próximo Registro"));
+    btultimo =
+        speedButton(toolbar, "btultimo", QStringLiteral(">|"), QStringLiteral("Último Registro"));
+    btnovo = speedButton(toolbar, "btnovo", QStringLiteral("Novo"),
+                         QStringLiteral("Adicionar Novo Registro"));
+    btgravar = speedButton(toolbar, "btgravar", QStringLiteral("Gravar"), QStringLiteral("Gravar"));
+    btalterar = speedButton(toolbar, "btalterar", QStringLiteral("Alterar"),
+                            QStringLiteral("Alterar Registro"));
+    btexcluir = speedButton(toolbar, "btexcluir", QStringLiteral("Excluir Doc."),
+                            QStringLiteral("Apagar Registro"));
+    btcancelar =
+        speedButton(toolbar, "btcancelar", QStringLiteral("Sair"), QStringLiteral("Cancelar"));
+    btRecibo = speedButton(toolbar, "btRecibo", QStringLiteral("Recibo"), QStringLiteral("Recibo"));
+    btgerarboleto = speedButton(toolbar, "btgerarboleto", QStringLiteral("Gerar Boleto"),
+                                QStringLiteral("Gerar Boleto"));
+    auto* tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    for (QToolButton* b : {btprimeiro, btanterior, btproximo, btultimo, btnovo, btgravar, btalterar,
+                           btexcluir, btcancelar, btRecibo, btgerarboleto})
+        tools->addWidget(b);
+    tools->addStretch();
+    lbcodigo = named<QLabel>(toolbar, "lbcodigo");
+    lbcodigo->setVisible(false);
+
+    connect(btprimeiro, &QToolButton::clicked, this, &TFrmReceber::btprimeiroClick);
+    connect(btanterior, &QToolButton::clicked, this, &TFrmReceber::btanteriorClick);
+    connect(btproximo, &QToolButton::clicked, this, &TFrmReceber::btproximoClick);
+    connect(btultimo, &QToolButton::clicked, this, &TFrmReceber::btultimoClick);
+    connect(btnovo, &QToolButton::clicked, this, &TFrmReceber::btnovoClick);
+    connect(btgravar, &QToolButton::clicked, this, &TFrmReceber::btgravarClick);
+    connect(btalterar, &QToolButton::clicked, this, &TFrmReceber::btalterarClick);
+    connect(btexcluir, &QToolButton::clicked, this, &TFrmReceber::btexcluirClick);
+    connect(btcancelar, &QToolButton::clicked, this, &TFrmReceber::btcancelarClick);
+    connect(btRecibo, &QToolButton::clicked, this, &TFrmReceber::btReciboClick);
+    connect(btgerarboleto, &QToolButton::clicked, this, &TFrmReceber::btgerarboletoClick);
+
+    P_dados = named<QGroupBox>(page, "P_dados");
+    edcliente = named<QLineEdit>(P_dados, "edcliente");
+    lbcliente = named<QLabel>(P_dados, "lbcliente");
+    lbcliente->setMinimumWidth(300);
+    EdDocumento = upperEdit(P_dados, "EdDocumento");
+    ednf = upperEdit(P_dados, "ednf");
+    cbtipo = combo(P_dados, "cbtipo", true);
+    cbtipo->setMinimumWidth(220);
+    meemissao = named<MaskedDateEdit>(P_dados, "meemissao");
+    mevencto = named<MaskedDateEdit>(P_dados, "mevencto");
+    edvalor = moneyEdit(P_dados, "edvalor");
+    edliquido = moneyEdit(P_dados, "edliquido");
+    EdNossoNum = upperEdit(P_dados, "EdNossoNum");
+    Edbanco = upperEdit(P_dados, "Edbanco");
+    edagencia = upperEdit(P_dados, "edagencia");
+    EdCC = upperEdit(P_dados, "EdCC");
+    Edcheque = upperEdit(P_dados, "Edcheque");
+    EdLocal = upperEdit(P_dados, "EdLocal");
+    Memo1 = named<QPlainTextEdit>(P_dados, "Memo1");
+    Memo1->setMaximumHeight(60);
+    auto* g = new QGridLayout(P_dados);
+    const auto add = [g](int row, int col, const QString& label, QWidget* w, int span = 1) {
+        g->addWidget(new QLabel(label), row * 2, col);
+        g->addWidget(w, row * 2 + 1, col, 1, span);
+    };
+    add(0, 0, QStringLiteral("Cliente"), edcliente);
+    g->addWidget(new QLabel(QStringLiteral("F10 consultar Cliente")), 0, 1);
+    g->addWidget(lbcliente, 1, 1, 1, 3);
+    add(0, 4, QStringLiteral("Documento"), EdDocumento);
+    add(0, 5, QStringLiteral("Nota Fiscal"), ednf);
+    add(1, 0, QStringLiteral("Tipo"), cbtipo, 2);
+    add(1, 2, QStringLiteral("Emissão"), meemissao);
+    add(1, 3, QStringLiteral("Vencimento"), mevencto);
+    add(1, 4, QStringLiteral("Valor R$"), edvalor);
+    add(1, 5, QStringLiteral("Liquido R$"), edliquido);
+    add(2, 0, QStringLiteral("N.Número"), EdNossoNum);
+    add(2, 1, QStringLiteral("Banco"), Edbanco);
+    add(2, 2, QStringLiteral("Ag."), edagencia);
+    add(2, 3, QStringLiteral("C / C"), EdCC);
+    add(2, 4, QStringLiteral("Cheque"), Edcheque);
+    add(2, 5, QStringLiteral("Local Cobrança"), EdLocal);
+    add(3, 0, QStringLiteral("Observação"), Memo1, 6);
+    setTabOrder(edcliente, EdDocumento);
+    setTabOrder(EdDocumento, ednf);
+    setTabOrder(ednf, cbtipo);
+    setTabOrder(cbtipo, meemissao);
+    setTabOrder(meemissao, mevencto);
+    setTabOrder(mevencto, edvalor);
+    setTabOrder(edvalor, edliquido);
+    setTabOrder(edliquido, EdNossoNum);
+    setTabOrder(EdNossoNum, Edbanco);
+    setTabOrder(Edbanco, edagencia);
+    setTabOrder(edagencia, EdCC);
+    setTabOrder(EdCC, Edcheque);
+    setTabOrder(Edcheque, EdLocal);
+    setTabOrder(EdLocal, Memo1);
+
+    QWidget* bar = buildSettlementPanel(page);
+
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(toolbar);
+    v->addWidget(P_dados);
+    v->addWidget(bar);
+    v->addWidget(P_Baixar);
+    v->addStretch();
+    P_dados->setEnabled(false);
+    P_Baixar->setEnabled(false);
+
+    onExit(edcliente, [this] { edclienteExit(); });
+    onExit(EdDocumento, [this] { EdDocumentoExit(); });
+    onExit(cbtipo, [this] { cbtipoExit(); });
+    onExit(meemissao, [this] { meemissaoExit(); });
+    onExit(mevencto, [this] { mevenctoExit(); });
+    onExit(edvalor, [this] { EdValorExit(); });
+    onExit(edliquido, [this] { EdLiquidoExit(); });
+    onExit(Edcheque, [this] { EdchequeExit(); });
+    onExit(Memo1, [this] { Memo1Exit(); });
+    onEnter(meemissao, todayIfBlank(meemissao));
+    onEnter(Memo1, [this] { Memo1->selectAll(); });
+}
+
+void TFrmReceber::btnovoClick() {
+    EditMode = 1;
+    SetEditMode();
+    ClearSettlementFields();
+    edcliente->setFocus();
+}
+
+void TFrmReceber::btalterarClick() {
+    if (currentCod() == 0) {
+        dialogs::inform(QStringLiteral("Selecione um Documento"));
+        return;
+    }
+    EditMode = 2;
+    SetEditMode();
+    edcliente->setFocus();
+}
+
+void TFrmReceber::cancelAction() {
+    SetBrowseMode();
+    ClearTitleFields();
+    lbcodigo->clear();
+}
+
+void TFrmReceber::btcancelarClick() {
+    if (btnovo->isEnabled()) {
+        reject();
+        return;
+    }
+    cancelAction();
+}
+
+void TFrmReceber::btgravarClick() {
+    if (mevencto->isBlank() || edvalor->text().isEmpty()) {
+        dialogs::error(QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório"));
+        edcliente->setFocus();
+        return;
+    }
+    const TitleTexts typed = titleTexts();
+    if (EditMode == 1) {
+        try {
+            const int cod = ReceivableEntry(*dm).insert(typed);
+            lbcodigo->setText(QString::number(cod));
+            ReceivablesConsult(*dm).listInsertedTitle(cod, medatabase->text());
+        } catch (const std::exception&) {
+            dialogs::error(QStringLiteral("Erro ao Inserir Registro!"));
+            ClearTitleFields();
+        }
+    } else if (EditMode == 2) {
+        try {
+            ReceivableEntry(*dm).update(currentCod(), typed);
+        } catch (const std::exception&) {
+            dialogs::error(QStringLiteral("Erro ao Atualizar Registro!"));
+            cancelAction();
+        }
+    }
+    SetBrowseMode();
+    btnovo->setFocus();
+}
+
+void TFrmReceber::btexcluirClick() {
+    if (edcliente->text().isEmpty() || currentCod() == 0) {
+        dialogs::inform(QStringLiteral("Selecione um Documento"));
+        PageControl1->setCurrentWidget(TabSheet2);
+        DBGrid1->setFocus();
+        return;
+    }
+    if (!dialogs::confirm(QStringLiteral("Deseja excluir o registro?"), kAttention,
+                          DialogResult::Yes))
+        return;
+    const QString motive = dialogs::inputBox(QStringLiteral("Digite Motivo da Exclusão"),
+                                             QStringLiteral("Exclusão do Título"))
+                               .value_or(QString());
+    if (!dialogs::attempt([&] { ReceivableEntry(*dm).remove(currentCod(), titleTexts(), motive); }))
+        return;
+    ClearTitleFields();
+    lbcodigo->clear();
+    btconsultarClick();
+}
+
+void TFrmReceber::edclienteExit() {
+    if (edcliente->text().isEmpty())
+        return;
+    if (const auto name = ReceivableEntry(*dm).clientName(edcliente->text())) {
+        lbcliente->setText(*name);
+        return;
+    }
+    dialogs::inform(QStringLiteral("Cliente não Localizado"));
+    edcliente->setFocus();
+}
+
+void TFrmReceber::EdDocumentoExit() {
+    if (EdDocumento->text().isEmpty() || EditMode != 1)
+        return;
+    if (ReceivableEntry(*dm).documentExists(edcliente->text(), EdDocumento->text())) {
+        dialogs::message(QStringLiteral("Documento já Lançado"), QString());
+        EdDocumento->selectAll();
+        EdDocumento->setFocus();
+    }
+}
+
+void TFrmReceber::cbtipoExit() {
+    if (cbtipo->currentText().isEmpty())
+        return;
+    ReceivableEntry entry(*dm);
+    if (!entry.kindExists(cbtipo->currentText())) {
+        dialogs::inform(QStringLiteral("Forma Pagamento Inválida"));
+        cbtipo->setFocus();
+        return;
+    }
+    EdLocal->setText(entry.collectionPlace(cbtipo->currentText()));
+}
+
+void TFrmReceber::meemissaoExit() {
+    if (!meemissao->isBlank() && !meemissao->date().isValid()) {
+        dialogs::error(QStringLiteral("Data Inválida!"));
+        meemissao->setFocus();
+    }
+}
+
+void TFrmReceber::mevenctoExit() {
+    if (mevencto->isBlank())
+        return;
+    if (!mevencto->date().isValid() || !meemissao->date().isValid()) {
+        dialogs::error(QStringLiteral("Data Inválida!"));
+        mevencto->setFocus();
+        return;
+    }
+    if (mevencto->date() < meemissao->date()) {
+        dialogs::warn(QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"));
+        mevencto->setFocus();
+    }
+}
+
+void TFrmReceber::EdValorExit() {
+    if (edvalor->text().isEmpty())
+        return;
+    edvalor->setText(FormatMoney(ParseAmountText(edvalor->text())));
+    edliquido->setText(edvalor->text());
+}
+
+void TFrmReceber::EdLiquidoExit() {
+    if (!edliquido->text().isEmpty())
+        edliquido->setText(FormatMoney(ParseAmountText(edliquido->text())));
+}
+
+void TFrmReceber::EdchequeExit() {
+    if (EditMode != 1 || cbtipo->currentText().left(2) != QLatin1String(codes::PayPostDatedCheque))
+        return;
+    if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
+        Edcheque->text().isEmpty()) {
+        dialogs::error(QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
+        Edbanco->setFocus();
+        return;
+    }
+    const auto stored = ReceivableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(),
+                                                         EdCC->text(), Edcheque->text());
+    if (!stored)
+        return;
+    ReceivablesConsult(*dm).listTitle(*stored);
+    dialogs::message(QStringLiteral("Cheque já Lançado"), QString());
+    cancelAction();
+    LoadReceivableTitle();
+}
+
+void TFrmReceber::Memo1Exit() {
+    btgravarClick();
+}
+
+void TFrmReceber::showTitle(const LoadedTitle& loaded) {
+    const TitleTexts& t = loaded.title;
+    lbcodigo->setText(QString::number(loaded.cod));
+    edcliente->setText(t.cliente);
+    lbcliente->setText(t.clienteNome);
+    setCombo(cbtipo, t.tipo);
+    EdDocumento->setText(t.doc);
+    ednf->setText(t.nf);
+    meemissao->setText(t.emissao);
+    mevencto->setText(t.vencto);
+    edvalor->setText(t.valor);
+    edliquido->setText(t.liquido);
+    EdLocal->setText(t.localcob);
+    EdNossoNum->setText(t.nossoNumero);
+    Edbanco->setText(t.banco);
+    edagencia->setText(t.ag);
+    EdCC->setText(t.contaCorrente);
+    Edcheque->setText(t.cheque);
+    Memo1->setPlainText(t.obs);
+    const SettlementTexts& s = loaded.settlement;
+    setCombo(cbconta, s.conta);
+    setCombo(cbplanoconta, s.planoconta);
+    mepagto->setText(s.pgto);
+    edjuros->setText(s.juros);
+    edmulta->setText(s.multa);
+    setCombo(cbplanojuros, s.planojuros);
+    eddesconto->setText(s.desconto);
+    edvalorpago->setText(s.valorpago);
+}
+
+void TFrmReceber::loadTitle(int cod) {
+    dialogs::attempt([&] {
+        if (const auto loaded = ReceivableEntry(*dm).load(cod))
+            showTitle(*loaded);
+    });
+}
+
+void TFrmReceber::LoadReceivableTitle() {
+    Query& list = dm->DocReceberGeral;
+    if (!list.isActive() || list.isEmpty())
+        return;
+    loadTitle(list.fieldByName(QStringLiteral("cod")).asInteger());
+}
+
+void TFrmReceber::moveInList(void (Query::*move)()) {
+    Query& list = dm->DocReceberGeral;
+    if (list.isActive())
+        (list.*move)();
+    LoadReceivableTitle();
+}
+
+void TFrmReceber::btprimeiroClick() {
+    moveInList(&Query::first);
+}
+
+void TFrmReceber::btanteriorClick() {
+    moveInList(&Query::prior);
+}
+
+void TFrmReceber::btproximoClick() {
+    moveInList(&Query::next);
+}
+
+void TFrmReceber::btultimoClick() {
+    moveInList(&Query::last);
+}
+
+void TFrmReceber::DBGrid1DblClick() {
+    LoadReceivableTitle();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TFrmReceber::positionOnDocument(const QString& doc) {
+    Query& list = dm->DocReceberGeral;
+    if (list.isActive())
+        list.locate(QStringLiteral("doc"), doc);
+}
+
+void TFrmReceber::btReciboClick() {
+    std::unique_ptr<QDialog> receipt(WindowRegistry::create(QStringLiteral("TFrmRecibo"), this));
+    if (!receipt) {
+        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+        return;
+    }
+    if (!edliquido->text().isEmpty()) {
+        if (auto* e = receipt->findChild<QLineEdit*>(QStringLiteral("edvalor")))
+            e->setText(edliquido->text());
+        if (auto* e = receipt->findChild<QLineEdit*>(QStringLiteral("edsacado")))
+            e->setText(lbcliente->text());
+        if (auto* m = receipt->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+            m->setPlainText(QStringLiteral("Quitação do documento ") + EdDocumento->text());
+    }
+    receipt->exec();
+}
+
+void TFrmReceber::btgerarboletoClick() {
+    if (WindowRegistry::open(QStringLiteral("TFrmRelReceber"), this) ==
+        WindowRegistry::OpenResult::NotAvailable)
+        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+}
+
+} // namespace qv

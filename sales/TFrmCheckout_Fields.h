@@ -1,0 +1,83 @@
+#pragma once
+// The checkout's control makers and field readers, shared by the files of
+// its panels. Included by those files only.
+#include "platform/core/ConversionError.h"
+#include "platform/locale/RegionalSettings.h"
+#include "platform/ui/TEditAlinh.h"
+#include "platform/ui/UpperCaseValidator.h"
+#include "routines/AmountText.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <optional>
+
+namespace qv::checkout {
+
+// An amount field's value; empty text reads as nothing.
+inline std::optional<double> amountOf(const QLineEdit* e) {
+    if (e->text().trimmed().isEmpty())
+        return std::nullopt;
+    return ParseAmountText(e->text());
+}
+
+inline double amountOrZero(const QLineEdit* e) {
+    try {
+        return amountOf(e).value_or(0.0);
+    } catch (const ConversionError&) {
+        return 0.0;
+    }
+}
+
+inline QString dateText(const QDate& d) {
+    return d.toString(RegionalSettings::current().shortDateFormat);
+}
+
+inline QDate dateOf(const QString& text) {
+    return QDate::fromString(text.trimmed(), RegionalSettings::current().shortDateFormat);
+}
+
+inline QFont pixelFont(int pixels, bool bold = false) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+inline QLineEdit* digitsEdit(QWidget* parent, const char* name) {
+    auto* e = named(new QLineEdit(parent), name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+    return e;
+}
+
+inline TEditAlinh* moneyEdit(QWidget* parent, const char* name, bool readOnly = false) {
+    auto* e = named(new TEditAlinh(parent), name);
+    e->setAlinhamento(TEditAlinh::taRightJustify);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+inline QLabel* caption(const QString& text, QWidget* parent, const QString& colour = QString()) {
+    auto* l = new QLabel(text, parent);
+    if (!colour.isEmpty())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return l;
+}
+
+inline QComboBox* kindCombo(QWidget* parent, const char* name) {
+    auto* c = named(new QComboBox(parent), name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setValidator(new UpperCaseValidator(c));
+    return c;
+}
+
+} // namespace qv::checkout

@@ -1,0 +1,117 @@
+// The group of the checkout's payment panel for a sale paid in several
+// kinds.
+#include "sales/TFrmCheckout.h"
+
+#include "data/CodeSets.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/TEditAlinh.h"
+#include "sales/PaymentEntry.h"
+#include "sales/TFrmCheckout_Fields.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace qv {
+
+using namespace checkout;
+
+void TFrmCheckout::buildKindsGroup(QWidget* p) {
+    gbformapagto = named(new QGroupBox(QStringLiteral("Formas de Pagamento"), p), "gbformapagto");
+    auto* fg = new QGridLayout(gbformapagto);
+    cbformapgtoI = kindCombo(gbformapagto, "cbformapgtoI");
+    edparcelasI = digitsEdit(gbformapagto, "edparcelasI");
+    edclienteI = digitsEdit(gbformapagto, "edclienteI");
+    lbclienteI = named(caption(QString(), gbformapagto), "lbclienteI");
+    edvalorforma = moneyEdit(gbformapagto, "edvalorforma");
+    fg->addWidget(caption(QStringLiteral("Forma Pagamento"), gbformapagto), 0, 0);
+    fg->addWidget(caption(QStringLiteral("Parcelas"), gbformapagto), 0, 1);
+    fg->addWidget(caption(QStringLiteral("Cliente"), gbformapagto), 0, 2);
+    fg->addWidget(caption(QStringLiteral("Valor R$"), gbformapagto), 0, 3);
+    fg->addWidget(cbformapgtoI, 1, 0);
+    fg->addWidget(edparcelasI, 1, 1);
+    fg->addWidget(edclienteI, 1, 2);
+    fg->addWidget(edvalorforma, 1, 3);
+    fg->addWidget(lbclienteI, 2, 2, 1, 2);
+    DBGrid4 = named(new QTableView(gbformapagto), "DBGrid4");
+    DBGrid4->horizontalHeader()->setStretchLastSection(true);
+    if (dm) {
+        auto* model = new DatasetModel(&dm->vendaformaspagto, DBGrid4);
+        model->setColumns(
+            {QStringLiteral("formapagto"), QStringLiteral("cliente"), QStringLiteral("valor")},
+            {QStringLiteral("Forma Pagto"), QStringLiteral("Cliente"), QStringLiteral("Valor R$")});
+        DBGrid4->setModel(model);
+    }
+    fg->addWidget(DBGrid4, 3, 0, 1, 4);
+    gbformapagto->hide();
+    onExit(cbformapgtoI, [this] { cbformapgtoIExit(); });
+    onExit(edparcelasI, [this] {
+        if (paymentPanelOn() && edparcelasI->text().isEmpty())
+            edparcelasI->setText(QStringLiteral("1"));
+    });
+    onExit(edclienteI, [this] { edclienteIExit(); });
+    onEnter(edvalorforma, [this] { edvalorformaEnter(); });
+    onExit(edvalorforma, [this] { edvalorformaExit(); });
+}
+
+void TFrmCheckout::cbformapgtoIExit() {
+    if (!paymentPanelOn() || cbformapgtoI->currentText().isEmpty())
+        return;
+    if (!PaymentEntry(*dm).findKind(cbformapgtoI->currentText()))
+        refuseField(cbformapgtoI, QStringLiteral("Forma de Pagamento Inválida"), false);
+}
+
+void TFrmCheckout::edclienteIExit() {
+    if (!paymentPanelOn() || edclienteI->text().isEmpty())
+        return;
+    const std::optional<QString> name = PaymentEntry(*dm).clientName(edclienteI->text());
+    if (!name)
+        return refuseField(edclienteI, QStringLiteral("Cliente não Localizado"), false);
+    lbclienteI->setText(*name);
+}
+
+void TFrmCheckout::edvalorformaEnter() {
+    const QString kind = CodeSets::codeOfText(cbformapgtoI->currentText());
+    if (PaymentEntry::usesCheques(kind))
+        openChequeGroup(kind, edparcelasI->text().toInt());
+}
+
+void TFrmCheckout::edvalorformaExit() {
+    if (!paymentPanelOn() || !gbformapagto->isVisible())
+        return;
+    const std::optional<double> valor = amountOf(edvalorforma);
+    if (cbformapgtoI->currentText().isEmpty() || edparcelasI->text().isEmpty() ||
+        edclienteI->text().isEmpty() || !valor) {
+        dialogs::error(QStringLiteral("Preencha todos os campos"));
+        cbformapgtoI->setFocus();
+        return;
+    }
+    edvalorforma->setText(FormatMoney(*valor));
+    if (!PaymentEntry(*dm).addKind(lbvenda->text(), cbformapgtoI->currentText(),
+                                   edparcelasI->text().toInt(), edclienteI->text().toInt(),
+                                   *valor)) {
+        dialogs::error(QStringLiteral("Forma de Pagamento já Lançado"));
+        cbformapgtoI->setFocus();
+        return;
+    }
+    if (!parts_.addKind(*valor)) {
+        cbformapgtoI->setEditText(QString());
+        edparcelasI->clear();
+        edclienteI->clear();
+        lbclienteI->clear();
+        edvalorforma->setText(FormatMoney(parts_.remainder()));
+        cbformapgtoI->setFocus();
+        return;
+    }
+    edvlrpago->setText(FormatMoney(parts_.sum()));
+    edvlrpago->setFocus();
+}
+
+} // namespace qv

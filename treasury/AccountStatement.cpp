@@ -17,6 +17,13 @@ QString AccountStatement::title(const QString& conta, const QString& nome, const
            period;
 }
 
+AccountLedger::Walk AccountStatement::UpdateAccountRunningBalance(const QString& conta,
+                                                                  const QDate& start,
+                                                                  const QDate& end) {
+    return AccountLedger(dm_.ZConnection1)
+        .runningBalance(conta, start, end, AccountLedger::OutsideRows::Zero);
+}
+
 AccountStatement::Prepared AccountStatement::prepare(const StatementRequest& r, Query& rows) {
     Prepared p;
     const auto refuse = [&p](Outcome o, const QString& message) {
@@ -46,8 +53,7 @@ AccountStatement::Prepared AccountStatement::prepare(const StatementRequest& r, 
     p.title = title(p.conta, p.nome, r.inicio, r.fim);
 
     if (p.oneAccount()) {
-        const auto walk =
-            ledger.runningBalance(p.conta, p.start, p.end, AccountLedger::OutsideRows::Zero);
+        const auto walk = UpdateAccountRunningBalance(p.conta, p.start, p.end);
         p.opening = walk.opening;
         p.rowsZeroed = walk.rowsZeroed;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/AccountLedger.h"
 #include "data/ShopParameters.h"
 
 #include <QDate>
@@ -54,6 +55,12 @@ public:
     // the movements to print: those of accounts with a balance row for the
     // end date's year, in listing order.
     Prepared prepare(const StatementRequest& request, Query& rows);
+
+    // The account's balance before the period, and after each of its
+    // movements in the period stored in the movement; its other movements
+    // are left at 0. One transaction.
+    AccountLedger::Walk UpdateAccountRunningBalance(const QString& conta, const QDate& start,
+                                                    const QDate& end);
 
     // "Relatório - Conta Corrente - BB1 - BANCO - Período: 01/02/2024 à
     // 29/02/2024"; with no account "Relatório - Contas Corrente - Período:

@@ -1,0 +1,95 @@
+#include "treasury/TFrmRelplano.h"
+#include "data/Session.h"
+#include "data/ShopParameters.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowRegistry.h"
+#include "treasury/ChartReport.h"
+#include "treasury/MonthCalendar.h"
+#include "treasury/MonthFieldLayout.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+using namespace controls;
+
+QV_REGISTER_WINDOW(TFrmRelplano);
+
+TFrmRelplano::TFrmRelplano(QWidget* parent)
+    : FormBase(parent), Query1(dm->ZConnection1, QStringLiteral("Query1")) {
+    setObjectName(QStringLiteral("FrmRelplano"));
+    setWindowTitle(QStringLiteral("Financeiro - Plano de Contas"));
+    cbmes = MonthFieldLayout::monthCombo(this, "cbmes");
+    auto* options = named<QGroupBox>(this, "RadioGroup1");
+    rb1 = named<QRadioButton>(options, "rb1");
+    rb1->setText(QStringLiteral("&Tela"));
+    rb1->setChecked(true);
+    rb2 = named<QRadioButton>(options, "rb2");
+    rb2->setText(QStringLiteral("&Imprimir"));
+    auto* optionRow = new QHBoxLayout(options);
+    optionRow->addWidget(rb1);
+    optionRow->addWidget(rb2);
+    bt1 = named<QPushButton>(this, "bt1");
+    bt1->setText(QStringLiteral("Visualizar"));
+    bt1->setAutoDefault(false);
+    bt2 = named<QPushButton>(this, "bt2");
+    bt2->setText(QStringLiteral("Sair"));
+    bt2->setAutoDefault(false);
+
+    auto* v = new QVBoxLayout(this);
+    auto* monthRow = new QHBoxLayout;
+    monthRow->addWidget(new QLabel(QStringLiteral("Mês")));
+    monthRow->addWidget(cbmes);
+    monthRow->addStretch();
+    v->addLayout(monthRow);
+    v->addWidget(options);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bt1);
+    buttons->addWidget(bt2);
+    v->addLayout(buttons);
+    setTabOrder(cbmes, rb1);
+    setTabOrder(rb1, rb2);
+    setTabOrder(rb2, bt1);
+    setTabOrder(bt1, bt2);
+
+    connect(rb1, &QRadioButton::toggled, this, [this](bool on) {
+        bt1->setText(on ? QStringLiteral("Visualizar") : QStringLiteral("Imprimir"));
+    });
+    connect(bt1, &QPushButton::clicked, this, &TFrmRelplano::bt1Click);
+    connect(bt2, &QPushButton::clicked, this, &TFrmRelplano::bt2Click);
+}
+
+TFrmRelplano::~TFrmRelplano() = default;
+
+void TFrmRelplano::bt1Click() {
+    const int month = cbmes->currentIndex() + 1;
+    if (month < 1)
+        return; // no month chosen
+    dialogs::attempt([&] {
+        const CompanyHeading shop =
+            ShopParameters::heading(dm->ZConnection1, session().tradeName());
+        Tdm::reopenOn(Query1, {QStringLiteral("select * from planocontas"),
+                               QStringLiteral("order by codigo")});
+        ChartReport report(month, shop, Query1);
+        if (rb2->isChecked())
+            reports::print(ReportDocument(report), this);
+        else
+            reports::preview(ReportDocument(report), this);
+    });
+}
+
+void TFrmRelplano::bt2Click() {
+    reject();
+}
+
+} // namespace qv

@@ -3,10 +3,10 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/MonthFieldLayout.h"
+#include "treasury/ReportChoiceLayout.h"
 #include "treasury/TrialBalance.h"
 #include "treasury/TrialBalanceReport.h"
 
@@ -39,23 +39,14 @@ TFrmBalancete::TFrmBalancete(QWidget* parent)
     cbplanoconta->setMinimumWidth(360);
     edconta = MonthFieldLayout::digitsEdit(this, "edconta", 8);
     edconta->setFixedWidth(90);
-    auto* options = named<QGroupBox>(this, "RadioGroup1");
-    rb1 = named<QRadioButton>(options, "rb1");
-    rb1->setText(QStringLiteral("&Tela"));
-    rb1->setChecked(true);
-    rb2 = named<QRadioButton>(options, "rb2");
-    rb2->setText(QStringLiteral("&Imprimir"));
-    auto* optionRow = new QHBoxLayout(options);
-    optionRow->addWidget(rb1);
-    optionRow->addWidget(rb2);
+    choice_ = ReportChoiceLayout::make(this, QStringLiteral("&Ok"), QStringLiteral("Sai&r"));
+    auto* options = choice_.RadioGroup1;
+    rb1 = choice_.rb1;
+    rb2 = choice_.rb2;
+    bt1 = choice_.bt1;
+    bt2 = choice_.bt2;
     chExcel = named<QCheckBox>(this, "chExcel");
     chExcel->setText(QStringLiteral("Excel"));
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt1->setAutoDefault(false);
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    bt2->setAutoDefault(false);
 
     auto* g = new QGridLayout(this);
     auto* period = new QHBoxLayout;
@@ -75,9 +66,7 @@ TFrmBalancete::TFrmBalancete(QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(options);
     bottom->addWidget(chExcel);
-    bottom->addStretch();
-    bottom->addWidget(bt1);
-    bottom->addWidget(bt2);
+    choice_.addButtons(bottom);
     g->addLayout(bottom, 3, 0, 1, 2);
     QWidget* order[] = {edmes, edano, cbplanoconta, edconta, rb1, rb2, chExcel, bt1, bt2};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -153,10 +142,7 @@ void TFrmBalancete::bt1Click() {
             return;
         }
         TrialBalanceReport report(p.title, p.month, p.shop, Query1);
-        if (rb2->isChecked())
-            reports::print(ReportDocument(report), this);
-        else
-            reports::preview(ReportDocument(report), this);
+        choice_.present(report, this);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Query.h"
 #include "platform/ui/FormBase.h"
+#include "treasury/ReportChoiceLayout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,7 @@ protected:
 
 private:
     QString lastExport_;
+    ReportChoiceLayout choice_;
     bool shown_ = false;
 };
 

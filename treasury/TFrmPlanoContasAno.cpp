@@ -1,12 +1,12 @@
 #include "treasury/TFrmPlanoContasAno.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/AnnualChartReport.h"
 #include "treasury/AnnualChartStatement.h"
 #include "treasury/MonthFieldLayout.h"
+#include "treasury/ReportChoiceLayout.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,21 +32,12 @@ TFrmPlanoContasAno::TFrmPlanoContasAno(QWidget* parent)
     auto* yearRow = new QHBoxLayout(yearBox);
     yearRow->addWidget(edano);
     yearRow->addStretch();
-    auto* options = named<QGroupBox>(this, "RadioGroup1");
-    rb1 = named<QRadioButton>(options, "rb1");
-    rb1->setText(QStringLiteral("&Tela"));
-    rb1->setChecked(true);
-    rb2 = named<QRadioButton>(options, "rb2");
-    rb2->setText(QStringLiteral("&Imprimir"));
-    auto* optionRow = new QHBoxLayout(options);
-    optionRow->addWidget(rb1);
-    optionRow->addWidget(rb2);
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("Visualizar"));
-    bt1->setAutoDefault(false);
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sair"));
-    bt2->setAutoDefault(false);
+    choice_ = ReportChoiceLayout::make(this, QStringLiteral("Visualizar"), QStringLiteral("Sair"));
+    auto* options = choice_.RadioGroup1;
+    rb1 = choice_.rb1;
+    rb2 = choice_.rb2;
+    bt1 = choice_.bt1;
+    bt2 = choice_.bt2;
     Gauge1 = named<QProgressBar>(this, "Gauge1");
     Gauge1->setRange(0, 12);
     Gauge1->setValue(0);
@@ -57,9 +48,7 @@ TFrmPlanoContasAno::TFrmPlanoContasAno(QWidget* parent)
     top->addWidget(options);
     v->addLayout(top);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
+    choice_.addButtons(buttons);
     v->addLayout(buttons);
     v->addWidget(Gauge1);
     setTabOrder(edano, rb1);
@@ -83,10 +72,7 @@ void TFrmPlanoContasAno::bt1Click() {
             return;
         }
         AnnualChartReport report(p.title, p.shop, Query1);
-        if (rb2->isChecked())
-            reports::print(ReportDocument(report), this);
-        else
-            reports::preview(ReportDocument(report), this);
+        choice_.present(report, this);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Query.h"
 #include "platform/ui/FormBase.h"
+#include "treasury/ReportChoiceLayout.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -29,6 +30,9 @@ public:
 public slots:
     void bt1Click();
     void bt2Click();
+
+private:
+    ReportChoiceLayout choice_;
 };
 
 } // namespace qv

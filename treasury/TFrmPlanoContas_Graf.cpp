@@ -1,12 +1,12 @@
 #include "treasury/TFrmPlanoContas_Graf.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/ChartPieReport.h"
 #include "treasury/MonthFieldLayout.h"
 #include "treasury/PlanPieChart.h"
+#include "treasury/ReportChoiceLayout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,21 +36,12 @@ TFrmPlanoContas_Graf::TFrmPlanoContas_Graf(QWidget* parent) : FormBase(parent) {
     auto* kindRow = new QHBoxLayout(kind);
     kindRow->addWidget(rbsintetico);
     kindRow->addWidget(rbanalitico);
-    auto* options = named<QGroupBox>(this, "RadioGroup1");
-    rb1 = named<QRadioButton>(options, "rb1");
-    rb1->setText(QStringLiteral("&Tela"));
-    rb1->setChecked(true);
-    rb2 = named<QRadioButton>(options, "rb2");
-    rb2->setText(QStringLiteral("&Imprimir"));
-    auto* optionRow = new QHBoxLayout(options);
-    optionRow->addWidget(rb1);
-    optionRow->addWidget(rb2);
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("Visualizar"));
-    bt1->setAutoDefault(false);
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sair"));
-    bt2->setAutoDefault(false);
+    choice_ = ReportChoiceLayout::make(this, QStringLiteral("Visualizar"), QStringLiteral("Sair"));
+    auto* options = choice_.RadioGroup1;
+    rb1 = choice_.rb1;
+    rb2 = choice_.rb2;
+    bt1 = choice_.bt1;
+    bt2 = choice_.bt2;
 
     auto* v = new QVBoxLayout(this);
     auto* monthRow = new QHBoxLayout;
@@ -63,9 +54,7 @@ TFrmPlanoContas_Graf::TFrmPlanoContas_Graf(QWidget* parent) : FormBase(parent) {
     groups->addWidget(options);
     v->addLayout(groups);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
+    choice_.addButtons(buttons);
     v->addLayout(buttons);
     QWidget* order[] = {cbmes, rbsintetico, rbanalitico, rb1, rb2, bt1, bt2};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -101,10 +90,7 @@ void TFrmPlanoContas_Graf::bt1Click() {
             PlanPieChart::build(dm->ZConnection1, month, rbanalitico->isChecked());
         ChartPieReport report(pie);
         chart_ = report.chart();
-        if (rb2->isChecked())
-            reports::print(ReportDocument(report), this);
-        else
-            reports::preview(ReportDocument(report), this);
+        choice_.present(report, this);
     });
 }
 

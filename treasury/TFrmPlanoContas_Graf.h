@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/report/Charts.h"
 #include "platform/ui/FormBase.h"
+#include "treasury/ReportChoiceLayout.h"
 
 class QComboBox;
 class QPushButton;
@@ -37,6 +38,7 @@ protected:
 
 private:
     ChartData chart_;
+    ReportChoiceLayout choice_;
     bool shown_ = false;
 };
 

@@ -3,12 +3,12 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
-#include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/ChartReport.h"
 #include "treasury/MonthCalendar.h"
 #include "treasury/MonthFieldLayout.h"
+#include "treasury/ReportChoiceLayout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,21 +29,12 @@ TFrmRelplano::TFrmRelplano(QWidget* parent)
     setObjectName(QStringLiteral("FrmRelplano"));
     setWindowTitle(QStringLiteral("Financeiro - Plano de Contas"));
     cbmes = MonthFieldLayout::monthCombo(this, "cbmes");
-    auto* options = named<QGroupBox>(this, "RadioGroup1");
-    rb1 = named<QRadioButton>(options, "rb1");
-    rb1->setText(QStringLiteral("&Tela"));
-    rb1->setChecked(true);
-    rb2 = named<QRadioButton>(options, "rb2");
-    rb2->setText(QStringLiteral("&Imprimir"));
-    auto* optionRow = new QHBoxLayout(options);
-    optionRow->addWidget(rb1);
-    optionRow->addWidget(rb2);
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("Visualizar"));
-    bt1->setAutoDefault(false);
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sair"));
-    bt2->setAutoDefault(false);
+    choice_ = ReportChoiceLayout::make(this, QStringLiteral("Visualizar"), QStringLiteral("Sair"));
+    auto* options = choice_.RadioGroup1;
+    rb1 = choice_.rb1;
+    rb2 = choice_.rb2;
+    bt1 = choice_.bt1;
+    bt2 = choice_.bt2;
 
     auto* v = new QVBoxLayout(this);
     auto* monthRow = new QHBoxLayout;
@@ -53,9 +44,7 @@ TFrmRelplano::TFrmRelplano(QWidget* parent)
     v->addLayout(monthRow);
     v->addWidget(options);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
+    choice_.addButtons(buttons);
     v->addLayout(buttons);
     setTabOrder(cbmes, rb1);
     setTabOrder(rb1, rb2);
@@ -81,10 +70,7 @@ void TFrmRelplano::bt1Click() {
         Tdm::reopenOn(Query1, {QStringLiteral("select * from planocontas"),
                                QStringLiteral("order by codigo")});
         ChartReport report(month, shop, Query1);
-        if (rb2->isChecked())
-            reports::print(ReportDocument(report), this);
-        else
-            reports::preview(ReportDocument(report), this);
+        choice_.present(report, this);
     });
 }
 

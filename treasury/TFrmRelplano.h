@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Query.h"
 #include "platform/ui/FormBase.h"
+#include "treasury/ReportChoiceLayout.h"
 
 class QComboBox;
 class QPushButton;
@@ -26,6 +27,9 @@ public:
 public slots:
     void bt1Click();
     void bt2Click();
+
+private:
+    ReportChoiceLayout choice_;
 };
 
 } // namespace qv

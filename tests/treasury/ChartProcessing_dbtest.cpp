@@ -139,6 +139,16 @@ TEST_F(ChartProcessingTest, AnnualStatementRecomputesTheYearAllOrNothing) {
     EXPECT_EQ(AnnualChartStatement(*db).prepare(QStringLiteral(" "), other).outcome,
               AnnualChartStatement::Outcome::NoYear);
     EXPECT_EQ(chart(), before);
+
+    // A failure in December, after eleven months were rewritten for 2023,
+    // leaves the chart holding 2024.
+    posting("11101003", QDate(2023, 12, 5), "C", 1, {});
+    run(QStringLiteral("CREATE TRIGGER fail_december BEFORE UPDATE ON planocontas FOR EACH ROW "
+                       "BEGIN IF NEW.cred12 > 0 THEN SIGNAL SQLSTATE '45000' "
+                       "SET MESSAGE_TEXT = 'falha'; END IF; END"));
+    EXPECT_THROW(AnnualChartStatement(*db).prepare(QStringLiteral("2023"), other), std::exception);
+    run(QStringLiteral("DROP TRIGGER fail_december"));
+    EXPECT_EQ(chart(), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "books/AccountLedger.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
@@ -98,6 +99,19 @@ bool AccountLedger::ensureYearRow(const QString& account, int year, double openi
                                    "VALUES (?, ?, ?)"),
                     {account, yearText(year), openingBalance})
                .numRowsAffected() > 0;
+}
+
+void AccountLedger::storeMonth(const QString& account, int year, int month, const Sums& sums) {
+    if (month < 1 || month > 12)
+        throw AppError(QStringLiteral("Mês inválido: %1").arg(month));
+    const double credit = sums.credit > 0 ? sums.credit : 0.0;
+    const double debit = sums.debit > 0 ? sums.debit : 0.0;
+    conn_.run(QStringLiteral("insert into contascorrente_saldo (conta, ano, deb%1, cred%1) "
+                             "values (?, ?, ?, ?) "
+                             "on duplicate key update deb%1 = values(deb%1), "
+                             "cred%1 = values(cred%1)")
+                  .arg(month),
+              {account, yearText(year), debit, credit});
 }
 
 void AccountLedger::setOpeningBalance(const QString& account, int year, double openingBalance,

@@ -56,6 +56,9 @@ public:
     // Finds the row of the year or creates it with `openingBalance`; true
     // when it was created.
     bool ensureYearRow(const QString& account, int year, double openingBalance = 0.0);
+    // Replaces month `month` (1 .. 12) of the account's year row with the
+    // sums, a sum not above 0 stored as 0; a year without a row gets one.
+    void storeMonth(const QString& account, int year, int month, const Sums& sums);
     // Sets the year's opening balance, creating the row when
     // `createWhenMissing` (otherwise a year without a row stays without).
     void setOpeningBalance(const QString& account, int year, double openingBalance,

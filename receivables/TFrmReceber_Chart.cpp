@@ -4,20 +4,18 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/report/Charts.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesPrintouts.h"
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace qv {
 
@@ -30,12 +28,11 @@ void TFrmReceber::buildChartPage() {
     mevenctofinal = named<MaskedDateEdit>(TabSheet3, "mevenctofinal");
     SpeedButton3 = speedButton(TabSheet3, "SpeedButton3", QStringLiteral("G&erar"), QString());
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrmReceber::SpeedButton3Click);
-    auto* view = new QChartView(TabSheet3);
+    ChartData empty;
+    empty.kind = ChartData::Kind::Bars;
+    empty.title = QStringLiteral("Gráfico - Documentos à Receber");
+    auto* view = Charts::view(empty, TabSheet3);
     view->setObjectName(QStringLiteral("Chart1"));
-    view->chart()->setTitle(QStringLiteral("Gráfico - Documentos à Receber"));
-    view->chart()->setBackgroundBrush(Qt::white);
-    view->chart()->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    view->chart()->setLocalizeNumbers(true);
     Chart1 = view;
     auto* v = new QVBoxLayout(TabSheet3);
     auto* row = new QHBoxLayout;
@@ -89,39 +86,21 @@ void TFrmReceber::SpeedButton3Click() {
         chartTitle_ =
             ReceivablesPrintouts::chartTitle(mevenctoinicial->text(), mevenctofinal->text());
         const QColor colours[] = {QColor(0, 128, 64), QColor(0, 0, 255), QColor(255, 0, 0)};
-        auto* chart = static_cast<QChartView*>(Chart1)->chart();
-        chart->removeAllSeries();
-        for (QAbstractAxis* a : chart->axes())
-            chart->removeAxis(a);
         // The bars stand as tall as their shares, which keeps them in the
         // amounts' proportion, so that the share can be printed above each
         // bar; the legend carries the amounts.
-        auto* series = new QBarSeries;
-        series->setLabelsVisible(true);
-        series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        series->setLabelsFormat(QStringLiteral("@value%"));
-        QFont bold = chart->font();
-        bold.setBold(true);
-        for (size_t i = 0; i < chartBars_.size(); ++i) {
-            auto* set = new QBarSet(chartBars_[i].label + QStringLiteral(" R$ ") +
-                                    FormatMoney(chartBars_[i].value));
-            set->append(chartBars_[i].share);
-            set->setColor(colours[i]);
-            set->setLabelColor(Qt::blue);
-            set->setLabelFont(bold);
-            series->append(set);
-        }
-        chart->addSeries(series);
-        chart->createDefaultAxes();
-        if (auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0))) {
-            // Room above the tallest bar for its label.
-            axis->setRange(0, std::max({10.0, shares[0], shares[1], shares[2]}) * 1.15);
-            axis->setLabelFormat(QStringLiteral("%.0f%%"));
-            axis->applyNiceNumbers();
-        }
-        for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
-            a->setLabelsVisible(false);
-        chart->setTitle(chartTitle_);
+        ChartData data;
+        data.kind = ChartData::Kind::Bars;
+        data.title = chartTitle_;
+        data.barLabels = QStringLiteral("@value%");
+        data.barLabelColour = Qt::blue;
+        data.axisFormat = QStringLiteral("%.0f%%");
+        data.axisMinimum = 10.0;
+        for (size_t i = 0; i < chartBars_.size(); ++i)
+            data.entries.push_back(
+                {chartBars_[i].label + QStringLiteral(" R$ ") + FormatMoney(chartBars_[i].value),
+                 chartBars_[i].share, colours[i]});
+        Charts::draw(static_cast<QChartView*>(Chart1)->chart(), data);
     });
 }
 

@@ -30,6 +30,9 @@ class StatementWindowTest : public test::TreasuryFixture {
 protected:
     void SetUp() override {
         TreasuryFixture::SetUp();
+        // The processing window links in with the treasury's windows; these
+        // tests put their own in its place where they need one.
+        WindowRegistry::unregister(QStringLiteral("TFrmProcFinanceiro"));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL'"));
         run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb1) "
                            "VALUES ('BB1', '2024', 1000, 500, 200), ('CX', '2024', 0, 0, 0)"));

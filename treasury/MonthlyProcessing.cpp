@@ -1,0 +1,61 @@
+#include "treasury/MonthlyProcessing.h"
+#include "books/AccountLedger.h"
+#include "data/Tdm.h"
+#include "platform/db/TransactionGuard.h"
+#include "treasury/ChartMonthRollUp.h"
+#include "treasury/MonthCalendar.h"
+
+#include <QSqlQuery>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest& request) {
+    Result r;
+    if (request.mes.trimmed().isEmpty() || request.ano.trimmed().isEmpty()) {
+        r.outcome = Outcome::Incomplete;
+        r.message = incompleteMessage();
+        return r;
+    }
+    const auto month = MonthCalendar::month(request.mes);
+    const auto year = MonthCalendar::year(request.ano);
+    if (!month || !year) {
+        r.outcome = Outcome::InvalidMonth;
+        r.message = month ? incompleteMessage() : invalidMonthMessage();
+        return r;
+    }
+    r.month = *month;
+    r.year = *year;
+    const QDate first = MonthCalendar::firstDay(r.year, r.month);
+    const QDate last = MonthCalendar::lastDay(r.year, r.month);
+
+    Connection& conn = dm_.ZConnection1;
+    TransactionGuard tx(conn);
+    // Every current account, with or without movements in the month.
+    QSqlQuery sums = conn.run(QStringLiteral("select c.conta, sum(f.credito), sum(f.debito) "
+                                             "from contascorrente c left join financeiro f "
+                                             "on f.conta = c.conta and f.data between ? and ? "
+                                             "group by c.conta"),
+                              {first, last});
+    ++r.statements;
+    std::vector<std::pair<QString, AccountLedger::Sums>> accounts;
+    while (sums.next())
+        accounts.push_back(
+            {sums.value(0).toString(), {sums.value(1).toDouble(), sums.value(2).toDouble()}});
+    AccountLedger ledger(conn);
+    for (const auto& [conta, s] : accounts) {
+        ledger.storeMonth(conta, r.year, r.month, s);
+        ++r.accounts;
+        ++r.statements;
+    }
+    if (request.atualizarPlano) {
+        const ChartMonthRollUp::Result chart = ChartMonthRollUp::run(conn, r.year, r.month);
+        r.groups = chart.groups;
+        r.statements += chart.statements;
+    }
+    tx.commit();
+    return r;
+}
+
+} // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+
+namespace qv {
+
+class Tdm;
+
+// The processing window's fields as typed.
+struct MonthlyProcessingRequest {
+    QString mes;
+    QString ano;
+    bool atualizarPlano = false; // "Atualizar Plano de Contas"
+};
+
+// One month of the cash book turned into stored totals: each current
+// account's credits and debits of the month into its year row (created when
+// missing, the month replaced), and, when asked, the month of the chart of
+// accounts recomputed with its roll-up. One transaction: a failure leaves
+// the year rows and the chart as they were.
+class MonthlyProcessing {
+public:
+    enum class Outcome {
+        Done,
+        Incomplete,   // month or year empty
+        InvalidMonth, // not 1 to 12
+    };
+    struct Result {
+        Outcome outcome = Outcome::Done;
+        QString message;
+        int month = 0;
+        int year = 0;
+        int accounts = 0;   // current accounts written
+        int groups = 0;     // plan codes of the month rolled up
+        int statements = 0; // statements run
+    };
+
+    static QString incompleteMessage() {
+        return QStringLiteral("Para realizar este procedimento, Preencha o Mês e o Ano");
+    }
+    static QString invalidMonthMessage() { return QStringLiteral("Mês Inválido"); }
+
+    explicit MonthlyProcessing(Tdm& dm) : dm_(dm) {}
+
+    Result run(const MonthlyProcessingRequest& request);
+
+private:
+    Tdm& dm_;
+};
+
+} // namespace qv

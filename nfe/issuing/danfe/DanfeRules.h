@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/report/ReportFont.h"
+
+#include <QString>
+
+namespace qv::nfe {
+
+class TNFe;
+class TQvNFeDANFeRL;
+
+// The rules the portrait and the landscape DANFE share: what the status of
+// a note prints, the identification and contingency texts of the key box,
+// the texts of an item row and the split of the additional data.
+
+// The note's status: the text of the key box, whether the protocol caption
+// and value print, and the stamp over the items (empty: none).
+struct DanfeStatus {
+    QString texto;
+    bool textoVisivel = true;
+    bool protocoloVisivel = true;
+    QString carimbo;
+};
+DanfeStatus StatusDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer);
+
+// The key box and the contingency notice.
+struct DanfeIdentificacao {
+    QString chave;          // digits of the access key
+    QString chaveFormatada; // in groups of four
+    QString tituloProtocolo = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    QString protocolo;
+    QString codigoContingencia; // the second barcode's 36 digits; empty: none
+    bool avisoContingencia = false;
+    QString textoAviso;
+    QString entradaContingencia; // the line under the notice
+    bool consulta1 = false;      // "Consulta de autenticidade ..."
+    bool consulta2 = false;      // the portal's address
+    bool consulta3 = false;      // "ou no site da Sefaz Autorizadora"
+};
+DanfeIdentificacao IdentificacaoDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer);
+
+// The national NF-e portal's address of the consultation line.
+QString EnderecoPortalNFe();
+
+// The texts of one item row.
+struct DanfeItem {
+    QString codigo;
+    QString ean;
+    QString descricao;
+    QString infAdicional; // its own line, empty when it has none
+    QString ncm;
+    QString cst;
+    QString cfop;
+    QString unidade;
+    QString quantidade;
+    QString valorUnitario;
+    QString total;
+    QString desconto;
+    QString bcIcms;
+    QString vIcms;
+    QString bcIcmsSt;
+    QString vIcmsSt;
+    QString vIpi;
+    QString pIcms;
+    QString pIpi;
+};
+// `totalLiquido` is the printer's ImprimeTotalLiquido as this print reads
+// it (off when the discount prints as a percentage).
+DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index, bool totalLiquido);
+
+// Whether this print shows the item total net of the discount: a discount
+// printed as a percentage turns it off for the print.
+bool TotalLiquidoDaImpressao(const TQvNFeDANFeRL& printer);
+
+// The additional data cut at a blank or line break so that the first part
+// fits `heightMm` of a memo `widthMm` wide; the rest follows the cut. Line
+// breaks are "\n".
+struct DanfeDivisao {
+    QString texto;
+    QString continuacao;
+    bool continua = false;
+};
+DanfeDivisao DividirDadosAdicionais(const QString& text, const ReportFont& font, double widthMm,
+                                    double heightMm);
+
+} // namespace qv::nfe

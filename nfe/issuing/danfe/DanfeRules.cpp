@@ -196,4 +196,98 @@ DanfeDivisao DividirDadosAdicionais(const QString& text, const ReportFont& font,
     return d;
 }
 
+QString Money(Fixed4 value) {
+    return BrazilianNumberText(value.ToDouble());
+}
+
+TqvVersaoDF VersaoDoLayout(const TNFe& nfe) {
+    bool ok = false;
+    return NumberToVersaoDF(ok, nfe.infNFe.GetVersao());
+}
+
+QString EnderecoCurto(const QString& xLgr, const QString& nro, const QString& xCpl,
+                      const QString& separator) {
+    QString text = xLgr.trimmed();
+    if (nro != QLatin1String("0") && !nro.isEmpty())
+        text += QStringLiteral(", ") + nro;
+    if (!xCpl.trimmed().isEmpty())
+        text += separator + xCpl.trimmed();
+    return text;
+}
+
+QString EnderecoEmitente(const TNFe& nfe, const TQvNFeDANFeRL& printer, const QString& cep) {
+    const TenderEmit& e = nfe.emit.enderEmit;
+    QString text = e.xLgr.trimmed();
+    if (e.nro != QLatin1String("0"))
+        text += QStringLiteral(", ") + e.nro;
+    text += QLatin1Char(' ') + e.xCpl.trimmed() + QStringLiteral(" - ") + e.xBairro.trimmed() +
+            cep + FormatCep(e.CEP) + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
+    text += QStringLiteral("\nTEL: ") + FormatPhone(e.fone);
+    if (!printer.Fax.isEmpty())
+        text += QStringLiteral(" - FAX: ") + FormatPhone(printer.Fax);
+    if (!printer.Site.isEmpty())
+        text += QLatin1Char('\n') + printer.Site;
+    if (!printer.Email.isEmpty())
+        text += QLatin1Char('\n') + printer.Email;
+    return text;
+}
+
+QString ResumoCanhoto(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
+    if (!printer.ExibeResumoCanhoto)
+        return QString();
+    if (!printer.TextoResumoCanhoto.isEmpty())
+        return printer.TextoResumoCanhoto;
+    return QStringLiteral("EMISSÃO: ") + DateText(nfe.ide.dhEmi) +
+           QStringLiteral("  -  DEST. / REM.: ") + nfe.dest.xNome +
+           QStringLiteral("  -  VALOR TOTAL: R$ ") + Money(nfe.total.ICMSTot.vNF);
+}
+
+bool PagamentoDaFatura(const TNFe& nfe, bool exibe, const QString& v4Text, const QString& vista,
+                       QString& text) {
+    const bool nFat = !nfe.cobr.fat.nFat.isEmpty();
+    if (nfe.infNFe.GetVersao() >= 4) {
+        text = v4Text;
+        return exibe && nFat;
+    }
+    switch (nfe.ide.indPag) {
+    case TqvIndPag::ipVista:
+        text = vista;
+        return exibe;
+    case TqvIndPag::ipPrazo:
+        text = QStringLiteral("PAGAMENTO A PRAZO");
+        return exibe;
+    default:
+        text = QStringLiteral("OUTROS");
+        return exibe && nFat;
+    }
+}
+
+QStringList ValoresDoVolume(const TVolCollectionItem& vol) {
+    const auto weight = [](Fixed4 w) {
+        return w > Fixed4(0) ? BrazilianNumberText(w.ToDouble(), QStringLiteral(",0.000"))
+                             : QString();
+    };
+    return {vol.qVol > 0 ? QString::number(vol.qVol) : QString(),
+            vol.esp,
+            vol.marca,
+            vol.nVol,
+            weight(vol.pesoB),
+            weight(vol.pesoL)};
+}
+
+bool ExibeISSQN(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
+    const TISSQNtot& iss = nfe.total.ISSQNtot;
+    return printer.ExibeDadosISSQN ||
+           ((iss.vServ + iss.vBC + iss.vISS) > Fixed4(0) && !nfe.emit.IM.isEmpty());
+}
+
+DanfeDivisao InformacoesDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer,
+                               const ReportFont& font, double widthMm, double heightMm) {
+    QString text = printer.DadosAdicionaisCompletos(nfe);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (printer.ExpandirDadosAdicionaisAuto)
+        return DanfeDivisao{text, QString(), false};
+    return DividirDadosAdicionais(text, font, widthMm, heightMm);
+}
+
 } // namespace qv::nfe

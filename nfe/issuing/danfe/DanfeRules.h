@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nfe/model/Fixed4.h"
+#include "nfe/model/NFeCodes.h"
 #include "platform/report/ReportFont.h"
 
 #include <QString>
@@ -8,6 +10,7 @@ namespace qv::nfe {
 
 class TNFe;
 class TQvNFeDANFeRL;
+class TVolCollectionItem;
 
 // The rules the portrait and the landscape DANFE share: what the status of
 // a note prints, the identification and contingency texts of the key box,
@@ -82,5 +85,30 @@ struct DanfeDivisao {
 };
 DanfeDivisao DividirDadosAdicionais(const QString& text, const ReportFont& font, double widthMm,
                                     double heightMm);
+
+// Shared texts of the layouts.
+QString Money(Fixed4 value);
+TqvVersaoDF VersaoDoLayout(const TNFe& nfe);
+// xLgr, ", " + nro (unless "0"), and the separator + xCpl when there is one.
+QString EnderecoCurto(const QString& xLgr, const QString& nro, const QString& xCpl,
+                      const QString& separator);
+// The emitter's address block: street, number, complement, district,
+// `cep` + CEP, town and state; the telephone (and fax); site; e-mail.
+QString EnderecoEmitente(const TNFe& nfe, const TQvNFeDANFeRL& printer, const QString& cep);
+// The stub's summary line (empty when it is not shown).
+QString ResumoCanhoto(const TNFe& nfe, const TQvNFeDANFeRL& printer);
+// The text of the invoice's payment cell; false when the invoice box does
+// not print. `vista` is the text of payment in cash.
+bool PagamentoDaFatura(const TNFe& nfe, bool exibe, const QString& v4Text, const QString& vista,
+                       QString& text);
+// The six values of a volume row: quantity, kind, brand, numbering and
+// the two weights.
+QStringList ValoresDoVolume(const TVolCollectionItem& volume);
+// Whether the ISSQN box prints.
+bool ExibeISSQN(const TNFe& nfe, const TQvNFeDANFeRL& printer);
+// The complementary text with "\n" line breaks, split for a box of
+// `widthMm` x `heightMm` unless it grows.
+DanfeDivisao InformacoesDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer,
+                               const ReportFont& font, double widthMm, double heightMm);
 
 } // namespace qv::nfe

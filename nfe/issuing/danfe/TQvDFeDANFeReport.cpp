@@ -131,7 +131,8 @@ QString TQvDFeDANFeReport::TextoInfAdFisco(const TNFe& nfe) const {
 QString TQvDFeDANFeReport::TextoDocumento(const QString& cnpjCpf) const {
     if (cnpjCpf.isEmpty())
         return QString();
-    return (cnpjCpf.size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
+    // By its digits: a number stored with its dots and slash is a CNPJ too.
+    return (DigitsOf(cnpjCpf).size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
            FormatCnpjCpf(cnpjCpf);
 }
 

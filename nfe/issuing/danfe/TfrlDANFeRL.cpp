@@ -68,7 +68,9 @@ void TfrlDANFeRL::GerarPDFNotas(const TfrlDANFeRLClass& layout, TQvNFeDANFeRL& p
     ReportDocument document;
     for (TNFe* nfe : notes) {
         forms.push_back(layout(*nfe, printer));
-        forms.back()->Prepare(10);
+        // The PDF and the printer share one layout and one set of font
+        // metrics: no field needs to be narrowed for the PDF.
+        forms.back()->Prepare(0);
         document.add(*forms.back());
     }
     PdfInfo info;

@@ -17,19 +17,10 @@ namespace qv::nfe {
 
 namespace {
 
-TqvVersaoDF VersaoDoLayout(const TNFe& nfe) {
-    bool ok = false;
-    return NumberToVersaoDF(ok, nfe.infNFe.GetVersao());
-}
-
 constexpr double W = TfrlDANFeRLPaisagem::kLargura;
 constexpr double kFaixa = 32; // the strip of a box's upright title
 const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignTop;
 using Pred = std::function<bool(const ReportContext&)>;
-
-QString Money(Fixed4 v) {
-    return BrazilianNumberText(v.ToDouble());
-}
 
 bool PaginaUm(const ReportContext& c) {
     return c.pageNumber() == 1;
@@ -37,16 +28,6 @@ bool PaginaUm(const ReportContext& c) {
 
 bool DepoisDaUm(const ReportContext& c) {
     return c.pageNumber() > 1;
-}
-
-QString Endereco(const QString& xLgr, const QString& nro, const QString& xCpl,
-                 const QString& separator) {
-    QString text = xLgr.trimmed();
-    if (nro != QLatin1String("0") && !nro.isEmpty())
-        text += QStringLiteral(", ") + nro;
-    if (!xCpl.trimmed().isEmpty())
-        text += separator + xCpl.trimmed();
-    return text;
 }
 
 // A row of cells: the dividers between them and each caption and value.
@@ -88,12 +69,7 @@ void TfrlDANFeRLPaisagem::Preparar() {
     const double base = fpDANFe.Fonte.Nome == TNomeFonte::nfCourierNew ? 10 : 11;
     alturaItem_ = fpDANFe.EspacoEntreProdutos > base + 2 ? fpDANFe.EspacoEntreProdutos : base;
     TDFeReportFortes::CarregarLogo(logo_, fpDANFe.Logo);
-    QString informacoes = fpDANFe.DadosAdicionaisCompletos(fpNFe);
-    informacoes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (fpDANFe.ExpandirDadosAdicionaisAuto)
-        divisao_ = DanfeDivisao{informacoes, QString(), false};
-    else
-        divisao_ = DividirDadosAdicionais(informacoes, b_.informacoes(), Px(683 - 6), Px(60));
+    divisao_ = InformacoesDaNota(fpNFe, fpDANFe, b_.informacoes(), Px(683 - 6), Px(60));
     QuantidadeItens = fpNFe.det.Count();
 
     const bool rodape = fpDANFe.PosCanhoto == TPosRecibo::prRodape;
@@ -188,12 +164,7 @@ void TfrlDANFeRLPaisagem::Canhoto(ReportBand& band, double x, double height) {
             .arg(fpNFe.emit.xNome);
     upright(recibo, 45, 140, 11, height - 142, b_.fonte(5.5));
     if (resumo) {
-        const QString texto = !fpDANFe.TextoResumoCanhoto.isEmpty()
-                                  ? fpDANFe.TextoResumoCanhoto
-                                  : QStringLiteral("EMISSÃO: ") + DateText(fpNFe.ide.dhEmi) +
-                                        QStringLiteral("  -  DEST. / REM.: ") + fpNFe.dest.xNome +
-                                        QStringLiteral("  -  VALOR TOTAL: R$ ") +
-                                        Money(fpNFe.total.ICMSTot.vNF);
+        const QString texto = ResumoCanhoto(fpNFe, fpDANFe);
         upright(texto, 34, 140, 11, height - 142, b_.fonte(5.5));
     }
     DanfeBands::linha(band, stub + 57 - l, 138, stub + 57 - l, height);
@@ -238,20 +209,7 @@ void TfrlDANFeRLPaisagem::Emitente(ReportBand& band, double x0, double extra, bo
                     PxRect(logo_.isNull() ? x0 + 8 : x0 + 116, 12, logo_.isNull() ? 450 : 342, 32))
                 .font(b_.fonte(fpDANFe.Fonte.TamanhoFonteRazaoSocial, true))
                 .align(kCentro);
-            const TenderEmit& e = n.emit.enderEmit;
-            QString texto = e.xLgr.trimmed();
-            if (e.nro != QLatin1String("0"))
-                texto += QStringLiteral(", ") + e.nro;
-            texto += QLatin1Char(' ') + e.xCpl.trimmed() + QStringLiteral(" - ") +
-                     e.xBairro.trimmed() + QStringLiteral(" CEP:") + FormatCep(e.CEP) +
-                     QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
-            texto += QStringLiteral("\nTEL: ") + FormatPhone(e.fone);
-            if (!fpDANFe.Fax.isEmpty())
-                texto += QStringLiteral(" - FAX: ") + FormatPhone(fpDANFe.Fax);
-            if (!fpDANFe.Site.isEmpty())
-                texto += QLatin1Char('\n') + fpDANFe.Site;
-            if (!fpDANFe.Email.isEmpty())
-                texto += QLatin1Char('\n') + fpDANFe.Email;
+            const QString texto = EnderecoEmitente(n, fpDANFe, QStringLiteral(" CEP:"));
             const int tamanho =
                 fpDANFe.Fonte.TamanhoFonteEndereco > 0 ? fpDANFe.Fonte.TamanhoFonteEndereco : 7;
             band.memo([texto](const ReportContext&) { return texto; },
@@ -358,13 +316,14 @@ void TfrlDANFeRLPaisagem::Destinatario(ReportBand& parent, double x0) {
             d.idEstrangeiro.isEmpty() ? FormatCnpjCpf(d.CNPJ_CPF) : d.idEstrangeiro,
             Qt::AlignHCenter},
            {W, QStringLiteral("DATA DA EMISSÃO"), DateText(fpNFe.ide.dhEmi), Qt::AlignHCenter}});
-    Linha(b_, band, x0, L, L,
-          {{500, QStringLiteral("ENDEREÇO"),
-            Endereco(d.enderDest.xLgr, d.enderDest.nro, d.enderDest.xCpl, QStringLiteral(" "))},
-           {kFaixa + 689, QStringLiteral("BAIRRO / DISTRITO"), d.enderDest.xBairro},
-           {870, QStringLiteral("CEP"), FormatCep(d.enderDest.CEP), Qt::AlignHCenter},
-           {W, QStringLiteral("DATA SAÍDA / ENTRADA"), DateText(fpNFe.ide.dhSaiEnt),
-            Qt::AlignHCenter}});
+    Linha(
+        b_, band, x0, L, L,
+        {{500, QStringLiteral("ENDEREÇO"),
+          EnderecoCurto(d.enderDest.xLgr, d.enderDest.nro, d.enderDest.xCpl, QStringLiteral(" "))},
+         {kFaixa + 689, QStringLiteral("BAIRRO / DISTRITO"), d.enderDest.xBairro},
+         {870, QStringLiteral("CEP"), FormatCep(d.enderDest.CEP), Qt::AlignHCenter},
+         {W, QStringLiteral("DATA SAÍDA / ENTRADA"), DateText(fpNFe.ide.dhSaiEnt),
+          Qt::AlignHCenter}});
     const QDateTime hora = fpNFe.infNFe.GetVersao() < 3 ? fpNFe.ide.hSaiEnt : fpNFe.ide.dhSaiEnt;
     Linha(b_, band, x0, 2 * L, L,
           {{400, QStringLiteral("MUNICÍPIO"), d.enderDest.xMun},
@@ -390,7 +349,7 @@ void TfrlDANFeRLPaisagem::Local(ReportBand& parent, double x0, const QString& ti
            {W, QStringLiteral("TELEFONE / FAX"), FormatPhone(local.fone)}});
     Linha(b_, band, x0, L, L,
           {{500, QStringLiteral("ENDEREÇO"),
-            Endereco(local.xLgr, local.nro, local.xCpl, QStringLiteral(" - "))},
+            EnderecoCurto(local.xLgr, local.nro, local.xCpl, QStringLiteral(" - "))},
            {kFaixa + 689, QStringLiteral("BAIRRO / DISTRITO"), local.xBairro},
            {800, QStringLiteral("CEP"), FormatCep(local.CEP), Qt::AlignHCenter},
            {950, QStringLiteral("MUNICÍPIO"), local.xMun},
@@ -398,24 +357,12 @@ void TfrlDANFeRLPaisagem::Local(ReportBand& parent, double x0, const QString& ti
 }
 
 void TfrlDANFeRLPaisagem::Fatura(ReportBand& parent, double x0) {
-    if (!fpDANFe.ExibeCampoFatura)
-        return;
     const TFat& fat = fpNFe.cobr.fat;
     const bool v4 = fpNFe.infNFe.GetVersao() >= 4;
     QString pagamento;
-    if (v4) {
-        if (fat.nFat.isEmpty())
-            return;
-        pagamento = QStringLiteral("DADOS DA FATURA");
-    } else if (fpNFe.ide.indPag == TqvIndPag::ipVista) {
-        pagamento = QStringLiteral("PAGAMENTO À VISTA");
-    } else if (fpNFe.ide.indPag == TqvIndPag::ipPrazo) {
-        pagamento = QStringLiteral("PAGAMENTO A PRAZO");
-    } else {
-        if (fat.nFat.isEmpty())
-            return;
-        pagamento = QStringLiteral("OUTROS");
-    }
+    if (!PagamentoDaFatura(fpNFe, fpDANFe.ExibeCampoFatura, QStringLiteral("DADOS DA FATURA"),
+                           QStringLiteral("PAGAMENTO À VISTA"), pagamento))
+        return;
     const double L = fpDANFe.AltLinhaComun;
     const double h = L + 4;
     ReportBand& band = child(parent, Px(h + 2));
@@ -557,17 +504,7 @@ void TfrlDANFeRLPaisagem::Transporte(ReportBand& parent, double x0) {
     }
     for (int v = 0; v < tr.vol.Count(); ++v) {
         const TVolCollectionItem& vol = tr.vol[v];
-        const QString values[] = {
-            vol.qVol > 0 ? QString::number(vol.qVol) : QString(),
-            vol.esp,
-            vol.marca,
-            vol.nVol,
-            vol.pesoB > Fixed4(0)
-                ? BrazilianNumberText(vol.pesoB.ToDouble(), QStringLiteral(",0.000"))
-                : QString(),
-            vol.pesoL > Fixed4(0)
-                ? BrazilianNumberText(vol.pesoL.ToDouble(), QStringLiteral(",0.000"))
-                : QString()};
+        const QStringList values = ValoresDoVolume(vol);
         const double vy = y + L - 12 + v * campo;
         for (int c = 0; c < 6; ++c)
             b_.texto(band, values[c], x0 + xs[c] + 3, vy, xs[c + 1] - xs[c] - 6, campo, b_.valor(),
@@ -757,8 +694,7 @@ void TfrlDANFeRLPaisagem::Rodape(ReportBand& footer, double x0) {
     const TNFe& n = fpNFe;
     const double L = fpDANFe.AltLinhaComun;
     const TISSQNtot& iss = n.total.ISSQNtot;
-    const bool issqn = fpDANFe.ExibeDadosISSQN ||
-                       ((iss.vServ + iss.vBC + iss.vISS) > Fixed4(0) && !n.emit.IM.isEmpty());
+    const bool issqn = ExibeISSQN(n, fpDANFe);
     if (issqn) {
         ReportBand& band = child(footer, Px(L + 2));
         band.rename(QStringLiteral("rlbISSQN"));

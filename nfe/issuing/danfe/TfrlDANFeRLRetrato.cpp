@@ -18,18 +18,9 @@ namespace qv::nfe {
 
 namespace {
 
-TqvVersaoDF VersaoDoLayout(const TNFe& nfe) {
-    bool ok = false;
-    return NumberToVersaoDF(ok, nfe.infNFe.GetVersao());
-}
-
 constexpr double W = TfrlDANFeRLRetrato::kLargura;
 constexpr double kTitulo = 12; // band title above a box
 const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignTop;
-
-QString Money(Fixed4 v) {
-    return BrazilianNumberText(v.ToDouble());
-}
 
 bool PaginaUm(const ReportContext& c) {
     return c.pageNumber() == 1;
@@ -42,16 +33,6 @@ QString NumeroNota(const TNFe& nfe) {
 QString SerieNota(const TNFe& nfe) {
     return QStringLiteral("SÉRIE ") +
            QStringLiteral("%1").arg(nfe.ide.serie, 3, 10, QLatin1Char('0'));
-}
-
-QString Endereco(const QString& xLgr, const QString& nro, const QString& xCpl,
-                 const QString& separator) {
-    QString text = xLgr.trimmed();
-    if (nro != QLatin1String("0") && !nro.isEmpty())
-        text += QStringLiteral(", ") + nro;
-    if (!xCpl.trimmed().isEmpty())
-        text += separator + xCpl.trimmed();
-    return text;
 }
 
 // The item columns: dividers and titles.
@@ -87,20 +68,17 @@ void TfrlDANFeRLRetrato::Preparar() {
 
     // The additional data: what fits the box, and the rest continued after
     // the items.
-    QString informacoes = fpDANFe.DadosAdicionaisCompletos(fpNFe);
-    informacoes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (fpDANFe.ExpandirDadosAdicionaisAuto)
-        divisao_ = DanfeDivisao{informacoes, QString(), false};
-    else
-        divisao_ = DividirDadosAdicionais(informacoes, b_.informacoes(), Px(kLarguraInformacoes),
-                                          Px(kAlturaInformacoes));
+    divisao_ = InformacoesDaNota(fpNFe, fpDANFe, b_.informacoes(), Px(kLarguraInformacoes),
+                                 Px(kAlturaInformacoes));
     QuantidadeItens = fpNFe.det.Count();
 
     const bool rodape = fpDANFe.PosCanhoto == TPosRecibo::prRodape;
     ReportBand& cabecalho = pageHeader(0);
     if (!rodape)
         Canhoto(cabecalho, false);
-    Emitente(child(cabecalho, Px(177 + 2)));
+    ReportBand& emitente = child(cabecalho, Px(117 + 2 * fpDANFe.AltLinhaComun + 2));
+    emitente.rename(QStringLiteral("rlbEmitente"));
+    Emitente(emitente);
 
     ReportBand& titulo = title(0);
     Destinatario(titulo);
@@ -156,14 +134,7 @@ void TfrlDANFeRLRetrato::Canhoto(ReportBand& parent, bool rodape) {
                                                                                 : h + 1));
     band.printIf(PaginaUm);
     if (!continuo) {
-        QString texto;
-        if (resumo)
-            texto = !fpDANFe.TextoResumoCanhoto.isEmpty()
-                        ? fpDANFe.TextoResumoCanhoto
-                        : QStringLiteral("EMISSÃO: ") + DateText(fpNFe.ide.dhEmi) +
-                              QStringLiteral("  -  DEST. / REM.: ") + fpNFe.dest.xNome +
-                              QStringLiteral("  -  VALOR TOTAL: R$ ") +
-                              Money(fpNFe.total.ICMSTot.vNF);
+        const QString texto = ResumoCanhoto(fpNFe, fpDANFe);
         if (fpDANFe.PosCanhotoLayout == TPosReciboLayout::prlBarra) {
             const double bh = resumo ? 85 : 65;
             const double linha = resumo ? 15 + 20 : 10 + 10;
@@ -211,7 +182,7 @@ void TfrlDANFeRLRetrato::Canhoto(ReportBand& parent, bool rodape) {
 void TfrlDANFeRLRetrato::Emitente(ReportBand& band) {
     const TNFe& n = fpNFe;
     const bool continuo = fpDANFe.FormularioContinuo;
-    const double L = 30;
+    const double L = fpDANFe.AltLinhaComun;
     const double topo = 117;
     // Emitter block.
     if (!continuo) {
@@ -245,23 +216,7 @@ void TfrlDANFeRLRetrato::Emitente(ReportBand& band) {
                       PxRect(nome.left(), nome.top(), nome.width(), nome.height()))
                 .font(b_.fonte(fpDANFe.Fonte.TamanhoFonteRazaoSocial, true))
                 .align(kCentro);
-            const TenderEmit& e = n.emit.enderEmit;
-            QString texto = e.xLgr.trimmed();
-            if (e.nro != QLatin1String("0"))
-                texto += QStringLiteral(", ") + e.nro;
-            texto += QLatin1Char(' ');
-            if (!e.xCpl.trimmed().isEmpty())
-                texto += e.xCpl.trimmed();
-            texto += QStringLiteral(" - ") + e.xBairro.trimmed() + QStringLiteral(" - CEP:") +
-                     FormatCep(e.CEP) + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") +
-                     e.UF;
-            texto += QStringLiteral("\nTEL: ") + FormatPhone(e.fone);
-            if (!fpDANFe.Fax.isEmpty())
-                texto += QStringLiteral(" - FAX: ") + FormatPhone(fpDANFe.Fax);
-            if (!fpDANFe.Site.isEmpty())
-                texto += QLatin1Char('\n') + fpDANFe.Site;
-            if (!fpDANFe.Email.isEmpty())
-                texto += QLatin1Char('\n') + fpDANFe.Email;
+            const QString texto = EnderecoEmitente(n, fpDANFe, QStringLiteral(" - CEP:"));
             const int tamanho =
                 fpDANFe.Fonte.TamanhoFonteEndereco > 0 ? fpDANFe.Fonte.TamanhoFonteEndereco : 7;
             band.memo([texto](const ReportContext&) { return texto; },
@@ -347,8 +302,9 @@ void TfrlDANFeRLRetrato::Destinatario(ReportBand& parent) {
               Qt::AlignHCenter);
     y += L;
     DanfeBands::linhaDeCaixa(band, y, L, W, {410, 574, 647});
-    b_.celula(band, 0, 410, y, L, QStringLiteral("ENDEREÇO"),
-              Endereco(d.enderDest.xLgr, d.enderDest.nro, d.enderDest.xCpl, QStringLiteral(" ")));
+    b_.celula(
+        band, 0, 410, y, L, QStringLiteral("ENDEREÇO"),
+        EnderecoCurto(d.enderDest.xLgr, d.enderDest.nro, d.enderDest.xCpl, QStringLiteral(" ")));
     b_.celula(band, 410, 574, y, L, QStringLiteral("BAIRRO / DISTRITO"), d.enderDest.xBairro);
     b_.celula(band, 574, 647, y, L, QStringLiteral("CEP"), FormatCep(d.enderDest.CEP),
               Qt::AlignHCenter);
@@ -379,7 +335,7 @@ void TfrlDANFeRLRetrato::Local(ReportBand& parent, const QString& title, const T
     y += L;
     DanfeBands::linhaDeCaixa(band, y, L, W, {480, 647});
     b_.celula(band, 0, 480, y, L, QStringLiteral("ENDEREÇO"),
-              Endereco(local.xLgr, local.nro, local.xCpl, QStringLiteral(" - ")));
+              EnderecoCurto(local.xLgr, local.nro, local.xCpl, QStringLiteral(" - ")));
     b_.celula(band, 480, 647, y, L, QStringLiteral("BAIRRO / DISTRITO"), local.xBairro);
     b_.celula(band, 647, W, y, L, QStringLiteral("CEP"), FormatCep(local.CEP), Qt::AlignHCenter);
     y += L;
@@ -390,30 +346,12 @@ void TfrlDANFeRLRetrato::Local(ReportBand& parent, const QString& title, const T
 }
 
 void TfrlDANFeRLRetrato::Fatura(ReportBand& parent) {
-    if (!fpDANFe.ExibeCampoFatura)
-        return;
     const TFat& fat = fpNFe.cobr.fat;
     const bool v4 = fpNFe.infNFe.GetVersao() >= 4;
     QString pagamento;
-    if (v4) {
-        if (fat.nFat.isEmpty())
-            return;
-        pagamento = QStringLiteral("DADOS DA FATURA");
-    } else {
-        switch (fpNFe.ide.indPag) {
-        case TqvIndPag::ipVista:
-            pagamento = QStringLiteral("PAGAMENTO A VISTA");
-            break;
-        case TqvIndPag::ipPrazo:
-            pagamento = QStringLiteral("PAGAMENTO A PRAZO");
-            break;
-        default:
-            pagamento = QStringLiteral("OUTROS");
-            if (fat.nFat.isEmpty())
-                return;
-            break;
-        }
-    }
+    if (!PagamentoDaFatura(fpNFe, fpDANFe.ExibeCampoFatura, QStringLiteral("DADOS DA FATURA"),
+                           QStringLiteral("PAGAMENTO A VISTA"), pagamento))
+        return;
     const double L = fpDANFe.AltLinhaComun;
     ReportBand& band = child(parent, Px(kTitulo + L + 2));
     b_.texto(band, QStringLiteral("FATURA"), 0, 1, 300, 10, b_.titulo());
@@ -594,17 +532,7 @@ void TfrlDANFeRLRetrato::Transporte(ReportBand& parent) {
         b_.texto(band, captions[c], xs[c] + 3, y + 1, xs[c + 1] - xs[c] - 6, 8, b_.legenda());
     for (int v = 0; v < tr.vol.Count(); ++v) {
         const TVolCollectionItem& vol = tr.vol[v];
-        const QString values[] = {
-            vol.qVol > 0 ? QString::number(vol.qVol) : QString(),
-            vol.esp,
-            vol.marca,
-            vol.nVol,
-            vol.pesoB > Fixed4(0)
-                ? BrazilianNumberText(vol.pesoB.ToDouble(), QStringLiteral(",0.000"))
-                : QString(),
-            vol.pesoL > Fixed4(0)
-                ? BrazilianNumberText(vol.pesoL.ToDouble(), QStringLiteral(",0.000"))
-                : QString()};
+        const QStringList values = ValoresDoVolume(vol);
         const double vy = y + L - 12 + v * campo;
         for (int c = 0; c < 6; ++c)
             b_.texto(band, values[c], xs[c] + 3, vy, xs[c + 1] - xs[c] - 6, campo, b_.valor(),
@@ -799,8 +727,7 @@ void TfrlDANFeRLRetrato::Rodape(ReportBand& footer) {
     const TNFe& n = fpNFe;
     const double L = fpDANFe.AltLinhaComun;
     const TISSQNtot& iss = n.total.ISSQNtot;
-    const bool issqn = fpDANFe.ExibeDadosISSQN ||
-                       ((iss.vServ + iss.vBC + iss.vISS) > Fixed4(0) && !n.emit.IM.isEmpty());
+    const bool issqn = ExibeISSQN(n, fpDANFe);
     if (issqn) {
         ReportBand& band = child(footer, Px(kTitulo + L + 2));
         band.rename(QStringLiteral("rlbISSQN"));

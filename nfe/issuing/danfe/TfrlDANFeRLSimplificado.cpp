@@ -1,6 +1,7 @@
 #include "nfe/issuing/danfe/TfrlDANFeRLSimplificado.h"
 
 #include "nfe/issuing/danfe/DanfeFormats.h"
+#include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/TNFe.h"
@@ -26,10 +27,6 @@ ReportFont Arial(double points, bool bold = false) {
     ReportFont f = ReportFont::arial(points);
     f.bold = bold;
     return f;
-}
-
-QString Money(Fixed4 v) {
-    return BrazilianNumberText(v.ToDouble());
 }
 
 QString Endereco(const QString& xLgr, const QString& nro, const QString& xCpl,
@@ -261,25 +258,9 @@ void TfrlDANFeRLSimplificado::Preparar() {
 
     // Invoice.
     const TFat& fat = n.cobr.fat;
-    bool fatura = fpDANFe.ExibeCampoFatura;
     QString pagamento;
-    if (n.infNFe.GetVersao() >= 4) {
-        pagamento = QStringLiteral("Fatura");
-        fatura = fatura && !fat.nFat.isEmpty();
-    } else {
-        switch (n.ide.indPag) {
-        case TqvIndPag::ipVista:
-            pagamento = QStringLiteral("PAGAMENTO A VISTA");
-            break;
-        case TqvIndPag::ipPrazo:
-            pagamento = QStringLiteral("PAGAMENTO A PRAZO");
-            break;
-        default:
-            pagamento = QStringLiteral("OUTROS");
-            fatura = fatura && !fat.nFat.isEmpty();
-            break;
-        }
-    }
+    const bool fatura = PagamentoDaFatura(n, fpDANFe.ExibeCampoFatura, QStringLiteral("Fatura"),
+                                          QStringLiteral("PAGAMENTO A VISTA"), pagamento);
     if (fatura) {
         ReportBand& band = child(totais, Px(46));
         band.rename(QStringLiteral("rlbFaturaReal"));

@@ -54,6 +54,8 @@ TEST_F(DanfeTexts, DocumentsReferencesAndAdditionalTexts) {
     EXPECT_EQ(printer.TextoDocumento(QStringLiteral("12345678909")),
               QStringLiteral(" CPF: 123.456.789-09"));
     EXPECT_EQ(printer.TextoDocumento(QString()), QString());
+    EXPECT_EQ(printer.TextoDocumento(QStringLiteral("11.222.333/0001-81")),
+              QStringLiteral(" CNPJ: 11.222.333/0001-81"));
 
     printer.ImprimeCodigoEan = true;
     EXPECT_EQ(printer.CodigoDoItem(QStringLiteral("SEM GTIN"), QStringLiteral(" 77 ")),

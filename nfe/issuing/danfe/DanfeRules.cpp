@@ -6,7 +6,10 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TaxSituationCodes.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "platform/report/ReportContext.h"
 #include "platform/report/TextMetrics.h"
+
+#include <memory>
 
 #include <cmath>
 
@@ -98,8 +101,8 @@ bool TotalLiquidoDaImpressao(const TQvNFeDANFeRL& printer) {
     return printer.ImprimeTotalLiquido && !printer.ImprimeDescPorPercentual;
 }
 
-DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index,
-                       bool totalLiquido) {
+DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index, bool totalLiquido,
+                       bool paisagem) {
     DanfeItem t;
     const TDetCollectionItem& det = nfe.det[index];
     const TProd& p = det.prod;
@@ -116,6 +119,10 @@ DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index,
     const QString situacao = nfe.emit.CRT == TqvCrt::crtSimplesNacional ? CsosnToText(icms.CSOSN)
                                                                         : CstIcmsToText(icms.CST);
     t.cst = OrigToText(icms.orig) + situacao;
+    if (paisagem)
+        t.codigo = p.cProd;
+    else if (!det.imposto.ISSQN.cListServ.isEmpty())
+        t.cst.clear();
     t.cfop = p.CFOP;
     const bool comercial =
         printer.ImprimeValor == TImprimirUnidQtdeValor::iuComercial ||
@@ -153,6 +160,21 @@ DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index,
     t.pIcms = money(icms.pICMS);
     t.pIpi = money(det.imposto.IPI.pIPI);
     return t;
+}
+
+DanfeItemDaLinha TextosDaLinha(const TNFe& nfe, const TQvNFeDANFeRL& printer, bool totalLiquido,
+                               bool paisagem) {
+    auto cache = std::make_shared<std::pair<int, DanfeItem>>(-1, DanfeItem{});
+    const TNFe* n = &nfe;
+    const TQvNFeDANFeRL* p = &printer;
+    return [n, p, totalLiquido, paisagem, cache](const ReportContext& c) -> const DanfeItem& {
+        const int i = c.value(QStringLiteral("i")).toInt();
+        if (cache->first != i) {
+            cache->second = TextosDoItem(*n, *p, i, totalLiquido, paisagem);
+            cache->first = i;
+        }
+        return cache->second;
+    };
 }
 
 DanfeDivisao DividirDadosAdicionais(const QString& text, const ReportFont& font, double widthMm,

@@ -6,6 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+
+namespace qv {
+class ReportContext;
+}
+
 namespace qv::nfe {
 
 class TNFe;
@@ -68,8 +74,16 @@ struct DanfeItem {
     QString pIpi;
 };
 // `totalLiquido` is the printer's ImprimeTotalLiquido as this print reads
-// it (off when the discount prints as a percentage).
-DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index, bool totalLiquido);
+// it (off when the discount prints as a percentage). The portrait prints
+// the code of CodigoDoItem and no CST for a service item; the landscape the
+// product code (the GTIN has a column of its own) and every CST.
+DanfeItem TextosDoItem(const TNFe& nfe, const TQvNFeDANFeRL& printer, int index, bool totalLiquido,
+                       bool paisagem = false);
+// The texts of the item row being printed (column "i" of the rows), built
+// once per row.
+using DanfeItemDaLinha = std::function<const DanfeItem&(const ReportContext&)>;
+DanfeItemDaLinha TextosDaLinha(const TNFe& nfe, const TQvNFeDANFeRL& printer, bool totalLiquido,
+                               bool paisagem);
 
 // Whether this print shows the item total net of the discount: a discount
 // printed as a percentage turns it off for the print.

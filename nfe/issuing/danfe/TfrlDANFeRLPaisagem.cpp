@@ -624,16 +624,7 @@ void TfrlDANFeRLPaisagem::Itens(double x0First, double extraLater) {
     const TNFe* nfe = &fpNFe;
     const TQvNFeDANFeRL* printer = &fpDANFe;
     const bool liquido = totalLiquido_;
-    auto cache = std::make_shared<std::pair<int, DanfeItem>>(-1, DanfeItem{});
-    const auto texts = [nfe, printer, liquido, cache](const ReportContext& c) -> const DanfeItem& {
-        const int i = ItemRows::index(c);
-        if (cache->first != i) {
-            cache->second = TextosDoItem(*nfe, *printer, i, liquido);
-            cache->second.codigo = nfe->det[i].prod.cProd;
-            cache->first = i;
-        }
-        return cache->second;
-    };
+    const DanfeItemDaLinha texts = TextosDaLinha(*nfe, *printer, liquido, true);
     const ReportFont f = b_.item();
     const double cw = fpDANFe.LarguraCodProd;
     const auto variant = [&](double x0, double extra, const Pred& pred) {

@@ -635,18 +635,7 @@ void TfrlDANFeRLRetrato::Itens() {
     const TNFe* nfe = &fpNFe;
     const TQvNFeDANFeRL* printer = &fpDANFe;
     const bool liquido = totalLiquido_;
-    // The texts of the row being printed, built once per row.
-    auto cache = std::make_shared<std::pair<int, DanfeItem>>(-1, DanfeItem{});
-    const auto texts = [nfe, printer, liquido, cache](const ReportContext& c) -> const DanfeItem& {
-        const int i = ItemRows::index(c);
-        if (cache->first != i) {
-            cache->second = TextosDoItem(*nfe, *printer, i, liquido);
-            if (!nfe->det[i].imposto.ISSQN.cListServ.isEmpty())
-                cache->second.cst.clear();
-            cache->first = i;
-        }
-        return cache->second;
-    };
+    const DanfeItemDaLinha texts = TextosDaLinha(*nfe, *printer, liquido, false);
     const ReportFont f = b_.item();
     const double cw = fpDANFe.LarguraCodProd;
     if (fpDANFe.AlternaCoresProdutos)

@@ -9,6 +9,8 @@
 #include "platform/locale/NumberFormat.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 
 namespace qv::nfe {
 
@@ -18,6 +20,21 @@ namespace {
 QString HexText(const QString& text, bool lowerCase) {
     const QString hex = QString::fromLatin1(text.toLatin1().toHex());
     return lowerCase ? hex : hex.toUpper();
+}
+
+// The official schemas of the EPEC event, of the recipient's manifestation
+// and of the distribution come in packages of their own, each in its own
+// folder, since they define some basic types differently from the layout's.
+QString SchemaPackage(const QString& fileName) {
+    if (fileName.startsWith(QLatin1String("e110140")) ||
+        fileName.startsWith(QLatin1String("envEPEC")))
+        return QStringLiteral("Evento_EPEC_v1.00");
+    if (fileName.startsWith(QLatin1String("e2102")) ||
+        fileName.startsWith(QLatin1String("envConfRecebto")))
+        return QStringLiteral("Evento_ManifDest_v1.00");
+    if (fileName.startsWith(QLatin1String("distDFeInt")))
+        return QStringLiteral("DistDFe_v1.01");
+    return QString();
 }
 
 QString TwoDecimals(Fixed4 amount) {
@@ -117,17 +134,48 @@ bool TQvNFe::UsesAuthorizationSchema(TqvVersaoDF layout, TqvModeloDF model, int 
 
 QString TQvNFe::SchemaFileForLayout(TLayoutNFe layout, double version) {
     const QString stem = SchemaNameForService(LayoutToServiceName(layout));
-    return stem.isEmpty() ? QString() : FindSchemaFile(stem, version);
+    if (stem.isEmpty())
+        return QString();
+    const double asked = version;
+    const QString found = FindSchemaFile(stem, version);
+    if (!found.isEmpty() || asked <= 0)
+        return found;
+    return PackageSchemaFile(stem + VersionSeparator + VersionToText(asked) +
+                             QStringLiteral(".xsd"));
 }
 
 QString TQvNFe::EventSchemaFile(TSchemaNFe kind, double version) {
     if (version <= 0)
         return QString();
-    QString name = SchemaToEventSchemaName(kind);
+    const QString stem = SchemaToEventSchemaName(kind);
+    const QString suffix = VersionSeparator + VersionToText(version) + QStringLiteral(".xsd");
+    QString name = stem;
     if (kind == TSchemaNFe::schEnvEPEC)
         name += ModelLiteral();
-    return Configuracoes().Arquivos().PathSchemas() + name + VersionSeparator +
-           VersionToText(version) + QStringLiteral(".xsd");
+    const QString inFolder = Configuracoes().Arquivos().PathSchemas() + name + suffix;
+    if (QFile::exists(inFolder))
+        return inFolder;
+    // The official EPEC package names its schema without the model.
+    for (const QString& candidate : {name + suffix, stem + suffix})
+        if (const QString file = PackageSchemaFile(candidate); !file.isEmpty())
+            return file;
+    return inFolder;
+}
+
+// A schema file of a package folder: inside the schema folder, as the
+// program is installed, or beside it, where the packages lie side by side.
+QString TQvNFe::PackageSchemaFile(const QString& fileName) const {
+    const QString package = SchemaPackage(fileName);
+    if (package.isEmpty())
+        return QString();
+    const QDir schemas(Configuracoes().Arquivos().PathSchemas());
+    for (const QString& folder :
+         {schemas.filePath(package), schemas.filePath(QStringLiteral("../") + package)}) {
+        const QString file = QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+        if (QFile::exists(file))
+            return file;
+    }
+    return QString();
 }
 
 QString TQvNFe::ServiceVersionText(TLayoutNFe layout) {

@@ -86,10 +86,12 @@ public:
     static TqvVersaoQrCode EffectiveQrCodeVersion(TqvVersaoQrCode configured, TqvVersaoDF layout);
     // Whether notes validate against the schema of the authorisation service.
     static bool UsesAuthorizationSchema(TqvVersaoDF layout, TqvModeloDF model, int cUF);
-    // Full path of the schema of a service's request; empty when none.
+    // Full path of the schema of a service's request; empty when none. A
+    // schema of the distribution package is found in that package's folder.
     QString SchemaFileForLayout(TLayoutNFe layout, double version);
     // Full path of an event's details schema ("e110111_v1.00.xsd"); empty
-    // when the version is 0.
+    // when the version is 0. The EPEC and manifestation events' schemas are
+    // found in their packages' folders.
     QString EventSchemaFile(TSchemaNFe kind, double version);
     // "4.00": the version the services INI gives for the service.
     QString ServiceVersionText(TLayoutNFe layout);
@@ -107,6 +109,7 @@ public:
 
 private:
     QString TokenOrFallback(const QString& key, const QString& tokenId) const;
+    QString PackageSchemaFile(const QString& fileName) const;
 
     DanfePrinter* danfe_ = nullptr;
     int status_ = stIdle;

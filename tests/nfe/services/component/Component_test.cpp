@@ -234,9 +234,28 @@ TEST_F(Component, SchemaFilesOfServicesAndEvents) {
               folder + QStringLiteral("nfe_v4.00.xsd"));
     EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schcancNFe, 1.0),
               folder + QStringLiteral("e110111_v1.00.xsd"));
-    EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schEnvEPEC, 1.0),
-              folder + QStringLiteral("e110140NFe_v1.00.xsd"));
     EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schEnvCCe, 0), QString());
+    // The EPEC, manifestation and distribution schemas are those of their
+    // packages, which lie beside the layout's here and inside the schema
+    // folder where the program is installed.
+    const QString packages = QDir::cleanPath(folder + QStringLiteral(".."));
+    EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schEnvEPEC, 1.0),
+              packages + QStringLiteral("/Evento_EPEC_v1.00/e110140_v1.00.xsd"));
+    EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schManifDestCiencia, 1.0),
+              packages + QStringLiteral("/Evento_ManifDest_v1.00/e210210_v1.00.xsd"));
+    EXPECT_EQ(component->SchemaFileForLayout(TLayoutNFe::layNFeDistribuicaoDFe, 1.01),
+              packages + QStringLiteral("/DistDFe_v1.01/distDFeInt_v1.01.xsd"));
+    const QString installed = dir.filePath(QStringLiteral("Schemas"));
+    QDir().mkpath(installed + QStringLiteral("/Evento_EPEC_v1.00"));
+    samples::WriteBytes(installed + QStringLiteral("/nfe_v4.00.xsd"), QByteArray());
+    samples::WriteBytes(installed + QStringLiteral("/Evento_EPEC_v1.00/e110140_v1.00.xsd"),
+                        QByteArray());
+    component->Configuracoes().Arquivos().SetPathSchemas(installed);
+    EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schEnvEPEC, 1.0),
+              installed + QStringLiteral("/Evento_EPEC_v1.00/e110140_v1.00.xsd"));
+    // Where no package holds it, the path names the schema folder.
+    EXPECT_EQ(component->EventSchemaFile(TSchemaNFe::schManifDestCiencia, 1.0),
+              installed + QStringLiteral("/e210210_v1.00.xsd"));
 
     struct Case {
         TqvVersaoDF layout;

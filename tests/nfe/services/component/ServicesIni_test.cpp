@@ -193,4 +193,33 @@ TEST_F(ServicesIni, ParamsWinOverTheFileWhichWinsOverTheProgramsOwn) {
     EXPECT_TRUE(own.ReadSection(QStringLiteral("NFCe_SVAN_H")).isEmpty());
     for (const QString& section : own.ReadSections())
         EXPECT_FALSE(own.ValueExists(section, QStringLiteral("WSDL"))) << section.toStdString();
+
+    // The program's own addresses, through the redirections; a state whose
+    // pages it does not carry is refused rather than sent elsewhere.
+    const auto h = TqvTipoAmbiente::taHomologacao;
+    struct Lookup {
+        const char* model;
+        const char* state;
+        const char* service;
+        const char* address;
+    };
+    for (const Lookup& l :
+         {Lookup{"NFe", "RJ", "NfeStatusServico",
+                 "https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/"
+                 "NfeStatusServico4.asmx"},
+          Lookup{"NFe", "MA", "NfeAutorizacao",
+                 "https://hom.sefazvirtual.fazenda.gov.br/NFeAutorizacao4/NFeAutorizacao4.asmx"},
+          Lookup{"NFCe", "SP", "URL-QRCode",
+                 "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                 "ConsultaQRCode.aspx"},
+          Lookup{"NFCe", "BA", "NfeStatusServico",
+                 "https://nfce-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/"
+                 "NfeStatusServico4.asmx"}})
+        EXPECT_EQ(component->LookupServiceUrl(QLatin1String(l.model), QLatin1String(l.state), 4.0,
+                                              QLatin1String(l.service), h),
+                  QLatin1String(l.address))
+            << l.model << ' ' << l.state << ' ' << l.service;
+    EXPECT_THROW(component->LookupServiceUrl(QStringLiteral("NFCe"), QStringLiteral("BA"), 2.0,
+                                             QStringLiteral("URL-QRCode"), h),
+                 EQvDFeException);
 }

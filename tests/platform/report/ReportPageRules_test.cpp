@@ -80,9 +80,11 @@ TEST(ReportPageRules, AFooterOfPageOneKeepsNoRoomOnLaterPages) {
     // The row that moved was composed again for its new page.
     EXPECT_TRUE(two.find(QStringLiteral("R17 p2")));
     // The footer's rule reaches its band's bottom.
-    for (const auto& e : one.entries)
-        if (e.kind == QLatin1String("line"))
+    for (const auto& e : one.entries) {
+        if (e.kind == QLatin1String("line")) {
             EXPECT_NEAR(e.rect.height(), 100, 0.01);
+        }
+    }
 }
 
 TEST(ReportPageRules, ASummaryCanBeKeptOffPageOne) {

@@ -3,6 +3,7 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qv {
@@ -39,17 +40,32 @@ BarcodeSymbol BarcodeSymbol::linear(BarcodeType type, const QString& data) {
     return out;
 }
 
-BarcodeSymbol BarcodeSymbol::qrCode(const QString& data) {
+BarcodeSymbol BarcodeSymbol::qrCode(const QString& data, QrLevel level, int quietZone) {
     BarcodeSymbol out;
     const QByteArray bytes = data.toUtf8();
-    QRcode* code = QRcode_encodeData(static_cast<int>(bytes.size()),
-                                     reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                     QR_ECLEVEL_M);
+    QRecLevel ec = QR_ECLEVEL_M;
+    switch (level) {
+    case QrLevel::L:
+        ec = QR_ECLEVEL_L;
+        break;
+    case QrLevel::M:
+        ec = QR_ECLEVEL_M;
+        break;
+    case QrLevel::Q:
+        ec = QR_ECLEVEL_Q;
+        break;
+    case QrLevel::H:
+        ec = QR_ECLEVEL_H;
+        break;
+    }
+    QRcode* code =
+        QRcode_encodeData(static_cast<int>(bytes.size()),
+                          reinterpret_cast<const unsigned char*>(bytes.constData()), 0, ec);
     if (!code) {
         out.error = QStringLiteral("QR code: dados não codificáveis");
         return out;
     }
-    const int quiet = 4;
+    const int quiet = std::max(0, quietZone);
     const int w = code->width;
     out.size = QSizeF(w + 2 * quiet, w + 2 * quiet);
     for (int y = 0; y < w; ++y) {

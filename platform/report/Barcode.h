@@ -21,9 +21,9 @@ struct BarcodeSymbol {
     // added to an odd count) and EAN-13 (12 digits, or 13 with a valid check
     // digit), through zint.
     static BarcodeSymbol linear(BarcodeType type, const QString& data);
-    // QR code with error correction level M and a four-module quiet zone,
-    // through libqrencode.
-    static BarcodeSymbol qrCode(const QString& data);
+    // QR code, by default with error correction level M and a four-module
+    // quiet zone, through libqrencode.
+    static BarcodeSymbol qrCode(const QString& data, QrLevel level = QrLevel::M, int quietZone = 4);
 };
 
 } // namespace qv

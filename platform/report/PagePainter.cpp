@@ -176,7 +176,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
         switch (e.kind()) {
         case ReportElement::Kind::Text:
         case ReportElement::Kind::Memo: {
-            if (item.text.isEmpty() && !e.framed())
+            if (item.text.isEmpty() && !e.framed() && !e.fillColour().isValid())
                 break;
             // Every change of state costs the PDF output a block of its own,
             // and a listing is thousands of plain texts: the font is set only
@@ -208,6 +208,8 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             const bool saved = clip || e.rotation() != 0;
             if (saved)
                 painter.save();
+            if (e.fillColour().isValid())
+                painter.fillRect(r, e.fillColour());
             if (e.framed()) {
                 painter.setPen(pen);
                 painter.drawRect(r);
@@ -235,11 +237,15 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             break;
         }
         case ReportElement::Kind::Line:
+            if (e.isDashed())
+                pen.setStyle(Qt::DashLine);
             painter.setPen(pen);
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case ReportElement::Kind::Box:
             painter.setPen(pen);
+            if (e.fillColour().isValid())
+                painter.fillRect(r, e.fillColour());
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
             break;
@@ -255,9 +261,10 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
         }
         case ReportElement::Kind::Barcode:
         case ReportElement::Kind::QrCode: {
-            const BarcodeSymbol s = e.kind() == ReportElement::Kind::QrCode
-                                        ? BarcodeSymbol::qrCode(item.text)
-                                        : BarcodeSymbol::linear(e.barcodeType(), item.text);
+            const BarcodeSymbol s =
+                e.kind() == ReportElement::Kind::QrCode
+                    ? BarcodeSymbol::qrCode(item.text, e.qrLevel(), e.qrQuietZone())
+                    : BarcodeSymbol::linear(e.barcodeType(), item.text);
             if (!s.isValid())
                 break;
             double sx = r.width() / s.size.width();

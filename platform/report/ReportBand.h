@@ -76,6 +76,26 @@ public:
         return *this;
     }
 
+    // Starts a new page before the band where `condition` holds (and the
+    // page is not empty).
+    ReportBand& newPageIf(std::function<bool(const ReportContext&)> condition) {
+        newPageIf_ = std::move(condition);
+        return *this;
+    }
+
+    // A band with memo text that does not fit the rest of the page moves
+    // whole to the next one (an item row), unless it is taller than a page.
+    ReportBand& keepTogether(bool on = true) {
+        keep_ = on;
+        return *this;
+    }
+    bool keepsTogether() const { return keep_; }
+    // The band's name in the layout record ("rlbItens").
+    ReportBand& rename(const QString& name) {
+        name_ = name;
+        return *this;
+    }
+
     BandKind kind() const { return kind_; }
     double height() const { return height_; }
     const QString& name() const { return name_; }
@@ -84,6 +104,9 @@ public:
     bool printsFor(const ReportContext& c) const { return !printIf_ || printIf_(c); }
     bool repeats() const { return repeat_; }
     bool startsNewPage() const { return newPage_; }
+    bool startsNewPageFor(const ReportContext& c) const {
+        return newPage_ || (newPageIf_ && newPageIf_(c));
+    }
     // The group key of a group header; the footer of a group header.
     const ValueFn& groupKey() const { return groupKey_; }
     ReportBand* footer() const { return footer_; }
@@ -101,10 +124,12 @@ private:
     std::deque<ReportElement> elements_;
     std::vector<ReportBand*> children_;
     std::function<bool(const ReportContext&)> printIf_;
+    std::function<bool(const ReportContext&)> newPageIf_;
     ValueFn groupKey_;
     ReportBand* footer_ = nullptr;
     bool repeat_ = false;
     bool newPage_ = false;
+    bool keep_ = false;
 };
 
 } // namespace qv

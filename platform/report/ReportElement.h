@@ -3,6 +3,7 @@
 #include "platform/report/ReportContext.h"
 #include "platform/report/ReportFont.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <functional>
@@ -12,6 +13,8 @@ namespace qv {
 class ReportBand;
 
 enum class BarcodeType { Code128, Interleaved2of5, Ean13 };
+// Error correction of a QR code: about 7, 15, 25 and 30 % of it restorable.
+enum class QrLevel { L, M, Q, H };
 
 // One thing printed in a band, placed in millimetres from the band's top
 // left corner. Made by the band's element functions (label, field, sum,
@@ -66,6 +69,35 @@ public:
         lineWidth_ = widthMm;
         return *this;
     }
+    // Background of a box or a text (invalid: none).
+    ReportElement& fill(const QColor& colour) {
+        fill_ = colour;
+        return *this;
+    }
+    // A dashed line (a cutting line).
+    ReportElement& dashed(bool on = true) {
+        dashed_ = on;
+        return *this;
+    }
+    // The element prints only where `condition` holds (a shade on every
+    // other row, a text of the first page).
+    ReportElement& printIf(std::function<bool(const ReportContext&)> condition) {
+        printIf_ = std::move(condition);
+        return *this;
+    }
+    bool printsFor(const ReportContext& c) const { return !printIf_ || printIf_(c); }
+    // The element reaches down to the bottom of its band as printed (a
+    // column rule beside memo text that made the band grow).
+    ReportElement& stretch(bool on = true) {
+        stretch_ = on;
+        return *this;
+    }
+    // Error correction and quiet zone (in modules) of a QR code.
+    ReportElement& qrSymbol(QrLevel level, int quietZone) {
+        qrLevel_ = level;
+        qrQuietZone_ = quietZone;
+        return *this;
+    }
     ReportElement& name(const QString& n) {
         name_ = n;
         return *this;
@@ -88,6 +120,11 @@ public:
     bool framed() const { return framed_; }
     double lineWidthMm() const { return lineWidth_; }
     const QString& elementName() const { return name_; }
+    const QColor& fillColour() const { return fill_; }
+    bool isDashed() const { return dashed_; }
+    bool stretches() const { return stretch_; }
+    QrLevel qrLevel() const { return qrLevel_; }
+    int qrQuietZone() const { return qrQuietZone_; }
     const QString& prefixText() const { return prefix_; }
     Aggregate aggregate() const { return aggregate_; }
     BarcodeType barcodeType() const { return barcode_; }
@@ -121,6 +158,12 @@ private:
     double lineWidth_ = 0.2;
     QString name_;
     QString prefix_;
+    QColor fill_;
+    bool dashed_ = false;
+    bool stretch_ = false;
+    std::function<bool(const ReportContext&)> printIf_;
+    QrLevel qrLevel_ = QrLevel::M;
+    int qrQuietZone_ = 4;
     Aggregate aggregate_ = Aggregate::None;
     BarcodeType barcode_ = BarcodeType::Code128;
     QImage image_;

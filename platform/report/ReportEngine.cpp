@@ -106,8 +106,19 @@ private:
         const PageSetup& p = report_.page();
         if (p.isRoll())
             return std::numeric_limits<double>::max();
-        return p.size().height() - p.pageMargins().bottom() -
-               (pageFooter_ ? pageFooter_->height() : 0);
+        return p.size().height() - p.pageMargins().bottom() - footerHeight_;
+    }
+
+    // The room the page footer and its children take on the page being
+    // laid out: a footer that does not print on a page keeps no room there,
+    // and its memo text makes it as high as it needs.
+    double fixedHeight(const ReportBand& band) {
+        if (!band.printsFor(ctx_))
+            return 0;
+        double h = compose(band).height;
+        for (const ReportBand* child : band.children())
+            h += fixedHeight(*child);
+        return h;
     }
 
     void openPage() {
@@ -120,6 +131,7 @@ private:
         page_.copy = ctx_.copy;
         page_.size = report_.page().size();
         y_ = top_;
+        footerHeight_ = pageFooter_ ? fixedHeight(*pageFooter_) : 0;
         if (ReportBand* b = report_.band(BandKind::PageHeader))
             printFixed(*b);
         if (pageNumber_ == 1)
@@ -141,7 +153,7 @@ private:
         const PageSetup& p = report_.page();
         if (pageFooter_) {
             if (!p.isRoll())
-                y_ = p.size().height() - p.pageMargins().bottom() - pageFooter_->height();
+                y_ = p.size().height() - p.pageMargins().bottom() - footerHeight_;
             printFixed(*pageFooter_);
         }
         if (p.isRoll())
@@ -210,6 +222,8 @@ private:
         Composed c;
         c.height = band.height();
         for (const ReportElement& e : band.elements()) {
+            if (!e.printsFor(ctx_))
+                continue;
             if (e.kind() == ReportElement::Kind::Memo) {
                 const QVariant v = e.value(ctx_);
                 const QStringList lines =
@@ -231,6 +245,9 @@ private:
                 text = e.text(v);
             c.pieces.push_back({&e, e.rect(), text, v});
         }
+        for (Piece& p : c.pieces)
+            if (p.element->stretches() && c.height > p.rect.bottom())
+                p.rect.setBottom(c.height);
         return c;
     }
 
@@ -258,7 +275,7 @@ private:
     void printBand(const ReportBand& band) {
         if (!band.printsFor(ctx_))
             return;
-        if (band.startsNewPage() && y_ > bodyTop_)
+        if (band.startsNewPageFor(ctx_) && y_ > bodyTop_)
             newPage();
         const Composed c = compose(band);
         place(band, c);
@@ -267,25 +284,31 @@ private:
             printBand(*child);
     }
 
-    void place(const ReportBand& band, const Composed& c) {
+    void place(const ReportBand& band, const Composed& composed) {
         const int instance = ++*instance_;
-        if (y_ + c.height <= bottomLimit() + 1e-6) {
-            for (const Piece& p : c.pieces)
+        const Composed* cp = &composed;
+        if (y_ + cp->height <= bottomLimit() + 1e-6) {
+            for (const Piece& p : cp->pieces)
                 put(band, p, y_, instance);
-            y_ += c.height;
+            y_ += cp->height;
             return;
         }
         // A band without memo text moves whole to the next page when it
-        // fits there; memo text is split at the page end.
-        if (!c.hasMemo && y_ > bodyTop_) {
+        // fits there; memo text is split at the page end. What the band
+        // prints may depend on the page: it is composed again there.
+        Composed again;
+        if ((!cp->hasMemo || band.keepsTogether()) && y_ > bodyTop_) {
             newPage();
-            if (y_ + c.height <= bottomLimit() + 1e-6) {
-                for (const Piece& p : c.pieces)
+            again = compose(band);
+            cp = &again;
+            if (y_ + cp->height <= bottomLimit() + 1e-6) {
+                for (const Piece& p : cp->pieces)
                     put(band, p, y_, instance);
-                y_ += c.height;
+                y_ += cp->height;
                 return;
             }
         }
+        const Composed& c = *cp;
         std::vector<const Piece*> left;
         for (const Piece& p : c.pieces)
             left.push_back(&p);
@@ -331,6 +354,7 @@ private:
     const ReportBand* pageFooter_ = nullptr;
     std::vector<Running> running_;
     double top_ = 0;
+    double footerHeight_ = 0;
     double y_ = 0;
     double bodyTop_ = 0;
     int pageNumber_ = 0;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -19,10 +20,47 @@
 namespace qv {
 
 void ReportOutput::toPdf(const ReportDocument& document, const QString& path) {
+    toPdf(document, path, PdfInfo{document.caption()});
+}
+
+namespace {
+
+QString xmlEscaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// The XMP packet of a PDF: the title, the author, the keywords and the
+// creating program, in the Dublin Core, PDF and XMP basic schemas.
+QByteArray xmpPacket(const PdfInfo& info) {
+    QString x = QStringLiteral(
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+        "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n");
+    x += QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt>"
+                        "</dc:title>\n")
+             .arg(xmlEscaped(info.title));
+    if (!info.author.isEmpty())
+        x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+                 .arg(xmlEscaped(info.author));
+    if (!info.keywords.isEmpty())
+        x += QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>\n").arg(xmlEscaped(info.keywords));
+    x += QStringLiteral("<pdf:Producer>Qt</pdf:Producer>\n<xmp:CreatorTool>%1</xmp:CreatorTool>\n")
+             .arg(xmlEscaped(info.creator));
+    x += QStringLiteral("</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>");
+    return x.toUtf8();
+}
+
+} // namespace
+
+void ReportOutput::toPdf(const ReportDocument& document, const QString& path, const PdfInfo& info) {
     QPdfWriter writer(path);
     writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Quorvin"));
-    writer.setTitle(document.caption());
+    writer.setCreator(info.creator);
+    writer.setTitle(info.title);
+    if (!info.keywords.isEmpty() || !info.author.isEmpty())
+        writer.setDocumentXmpMetadata(xmpPacket(info));
     PaintDeviceSink sink(writer);
     ReportEngine::run(document, sink);
     if (!sink.ok())
@@ -106,12 +144,24 @@ public:
         dialog.exec();
     }
 
-    void print(const ReportDocument& document, QWidget*) override {
+    void print(const ReportDocument& document, QWidget* parent,
+               const PrintSettings& settings) override {
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             dialogs::warn(QStringLiteral("Nenhuma impressora instalada."));
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
+        if (!settings.printer.isEmpty() && settings.printer != printer.printerName())
+            printer.setPrinterName(settings.printer);
+        if (settings.oneSided)
+            printer.setDuplex(QPrinter::DuplexNone);
+        if (settings.copies > 0)
+            printer.setCopyCount(settings.copies);
+        if (settings.showDialog) {
+            QPrintDialog dialog(&printer, parent);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
         ReportOutput::print(document, printer);
     }
 };

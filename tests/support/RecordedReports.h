@@ -17,17 +17,20 @@ public:
         bool printed; // straight to the printer, not previewed
         QString caption;
         LayoutRecord layout;
+        PrintSettings settings; // what a print asked of the printer
     };
 
-    void preview(const ReportDocument& document, QWidget*) override { record(document, false); }
-    void print(const ReportDocument& document, QWidget*) override { record(document, true); }
+    void preview(const ReportDocument& document, QWidget*) override { record(document, false, {}); }
+    void print(const ReportDocument& document, QWidget*, const PrintSettings& settings) override {
+        record(document, true, settings);
+    }
 
     const std::vector<Shown>& shown() const { return shown_; }
     const Shown& last() const { return shown_.back(); }
 
 private:
-    void record(const ReportDocument& document, bool printed) {
-        Shown s{printed, document.caption(), {}};
+    void record(const ReportDocument& document, bool printed, const PrintSettings& settings) {
+        Shown s{printed, document.caption(), {}, settings};
         ReportEngine::run(document, s.layout);
         shown_.push_back(std::move(s));
     }

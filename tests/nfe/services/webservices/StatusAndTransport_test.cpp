@@ -7,7 +7,6 @@
 #include "tests/support/nfe/SchemaCheck.h"
 #include "tests/support/nfe/TestPki.h"
 
-
 using namespace qv::nfe;
 using namespace qv::nfe::samples;
 using qv::test::ScriptedAnswer;
@@ -17,9 +16,10 @@ namespace {
 class Status : public AuthorityTest {};
 
 TEST_F(Status, SendsTheEnvelopeAsBuiltAndReadsAPrefixedAnswer) {
-    authority.Answer(QStringLiteral("/status"),
-                     ScriptedAnswer{200, Soap(StatusAnswer(107, QStringLiteral("Serviço em Operação")),
-                                              QStringLiteral("ns2"))});
+    authority.Answer(
+        QStringLiteral("/status"),
+        ScriptedAnswer{200, Soap(StatusAnswer(107, QStringLiteral("Serviço em Operação")),
+                                 QStringLiteral("ns2"))});
     TNFeStatusServico& status = Services().StatusService;
     ASSERT_TRUE(status.Execute());
     EXPECT_EQ(status.cStat, 107);
@@ -40,9 +40,8 @@ TEST_F(Status, SendsTheEnvelopeAsBuiltAndReadsAPrefixedAnswer) {
     EXPECT_EQ(request.Header("SOAPAction"),
               "\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\"");
     EXPECT_EQ(qv::test::SchemaErrors(QStringLiteral("PL_009_V4/consStatServ_v4.00.xsd"),
-                                     WithoutDeclaration(
-                                         TNFeWebService::ExtractElementContent(
-                                             Body(request), {QStringLiteral("nfeDadosMsg")}))),
+                                     WithoutDeclaration(TNFeWebService::ExtractElementContent(
+                                         Body(request), {QStringLiteral("nfeDadosMsg")}))),
               QString());
 
     // A second run reports its status again.
@@ -70,8 +69,8 @@ TEST_F(Status, AnExpiredCertificateStopsTheSendAfterTheTraceIsSaved) {
     Settings().Certificados().SetArquivoPFX(qv::test::TestPki::Get().PfxB);
     const QString message = FailureMessage([&] { Services().StatusService.Execute(); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("WebService Consulta Status serviço:")));
-    EXPECT_TRUE(message.contains(
-        QStringLiteral("Data de Validade do Certificado já expirou: 31/12/2023")))
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("Data de Validade do Certificado já expirou: 31/12/2023")))
         << message.toStdString();
     EXPECT_TRUE(authority.Requests().empty());
     const QStringList traces = QDir(Settings().Arquivos().PathSalvar())
@@ -89,11 +88,15 @@ TEST_F(Status, TransportFailuresAreReportedWithTheServicesText) {
     // Nothing listens on port 1.
     const QString closedUrl = QStringLiteral("https://127.0.0.1:1/status");
     const std::vector<Case> cases = {
-        {"HTTP 500", [&] { authority.Answer(QStringLiteral("/status"), ScriptedAnswer{500, "<x/>"}); }},
+        {"HTTP 500",
+         [&] {
+             authority.Answer(QStringLiteral("/status"), ScriptedAnswer{500, "<x/>"});
+         }},
         {"closed port",
          [&] {
              Settings().WebServices().SetParams(
-                 {QStringLiteral("[NFe_SP_H]"), QStringLiteral("NfeStatusServico_4.00=") + closedUrl});
+                 {QStringLiteral("[NFe_SP_H]"),
+                  QStringLiteral("NfeStatusServico_4.00=") + closedUrl});
          }},
         {"late answer",
          [&] {
@@ -127,8 +130,8 @@ TEST_F(Status, TheCallerMayRetryOrMarkTheFailureHandled) {
     EXPECT_EQ(requests.at(0).Body, requests.at(1).Body);
 
     authority.AnswerOnce(QStringLiteral("/status"), ScriptedAnswer{500, "<x/>"});
-    component->OnTransmitError = [](int, int, const QString&, const QString&, const QString&,
-                                    bool&, bool& handled) { handled = true; };
+    component->OnTransmitError = [](int, int, const QString&, const QString&, const QString&, bool&,
+                                    bool& handled) { handled = true; };
     const QString message = FailureMessage([&] { Services().StatusService.Execute(); });
     EXPECT_TRUE(message.contains(QStringLiteral("Erro ao obter resposta do webservice.")))
         << message.toStdString();
@@ -166,9 +169,9 @@ TEST(AnswerText, EscapedResultsAreUnescapedOnceAndWellFormedOnesKept) {
     EXPECT_EQ(TNFeWebService::DecodeAnswerText(escaped), QStringLiteral("<ret>A &amp; B</ret>"));
     const QString wellFormed = QStringLiteral("<ret>A &amp; B</ret>");
     EXPECT_EQ(TNFeWebService::DecodeAnswerText(wellFormed), wellFormed);
-    EXPECT_EQ(TNFeWebService::ExtractElementContent(QStringLiteral("<a><b/></a>"),
-                                                    {QStringLiteral("b")}),
-              QString());
+    EXPECT_EQ(
+        TNFeWebService::ExtractElementContent(QStringLiteral("<a><b/></a>"), {QStringLiteral("b")}),
+        QString());
 }
 
 } // namespace

@@ -29,15 +29,15 @@ inline QString ServicesIniFor(const qv::test::FakeAuthority& authority) {
         ini += QStringLiteral("[%1_SP_H]\n").arg(QLatin1String(model));
         ini += QStringLiteral("NfeStatusServico_4.00=") + url("/status") + QLatin1Char('\n');
         ini += QStringLiteral("NfeAutorizacao_4.00=") + url("/autorizacao") + QLatin1Char('\n');
-        ini += QStringLiteral("NfeRetAutorizacao_4.00=") + url("/retautorizacao") +
-               QLatin1Char('\n');
+        ini +=
+            QStringLiteral("NfeRetAutorizacao_4.00=") + url("/retautorizacao") + QLatin1Char('\n');
         ini += QStringLiteral("NfeConsultaProtocolo_4.00=") + url("/consulta") + QLatin1Char('\n');
         ini += QStringLiteral("NfeInutilizacao_4.00=") + url("/inutilizacao") + QLatin1Char('\n');
         ini += QStringLiteral("RecepcaoEvento_1.00=") + url("/evento") + QLatin1Char('\n');
         ini += QStringLiteral("[%1_AN_H]\n").arg(QLatin1String(model));
         ini += QStringLiteral("RecepcaoEvento_1.00=") + url("/evento-an") + QLatin1Char('\n');
-        ini += QStringLiteral("NFeDistribuicaoDFe_1.01=") + url("/distribuicao") +
-               QLatin1Char('\n');
+        ini +=
+            QStringLiteral("NFeDistribuicaoDFe_1.01=") + url("/distribuicao") + QLatin1Char('\n');
     }
     ini += QStringLiteral("[NFCe_SP_H]\nURL-QRCode_2.00=https://qr.test/qrcode\n"
                           "URL-ConsultaNFCe=https://qr.test/consulta\n"
@@ -102,8 +102,7 @@ protected:
     std::vector<int> statuses;
 };
 
-inline QString StatusAnswer(int cStat, const QString& xMotivo,
-                            const QString& extra = QString()) {
+inline QString StatusAnswer(int cStat, const QString& xMotivo, const QString& extra = QString()) {
     return QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNs +
            QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>") +
            QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
@@ -113,7 +112,8 @@ inline QString StatusAnswer(int cStat, const QString& xMotivo,
 
 // An authorisation protocol of the key.
 inline QString Protocol(const QString& key, int cStat, const QString& xMotivo,
-                        const QString& digVal, const QString& nProt = QStringLiteral("135240000000001")) {
+                        const QString& digVal,
+                        const QString& nProt = QStringLiteral("135240000000001")) {
     QString text = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
                                   "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
                    key + QStringLiteral("</chNFe><dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>");

@@ -127,11 +127,10 @@ bool TNFeInutilizacao::TratarResposta() {
     Msg = xMotivo;
 
     if (cStat == 102 || cStat == 563) {
-        // The schema names the processed voiding's root procInutNFe.
-        XmlProcInutNFe = kUtf8Declaration + QStringLiteral("<procInutNFe versao=\"") + VersaoDados +
+        XmlProcInutNFe = kUtf8Declaration + QStringLiteral("<ProcInutNFe versao=\"") + VersaoDados +
                          QStringLiteral("\" xmlns=\"") + NFe().DocumentNamespace() +
                          QStringLiteral("\">") + WithoutDeclaration(DadosMsg) +
-                         WithoutDeclaration(AnswerXml) + QStringLiteral("</procInutNFe>");
+                         WithoutDeclaration(AnswerXml) + QStringLiteral("</ProcInutNFe>");
         const QString folder = qv::WithTrailingSlash(NFeSettings.Arquivos().VoidingFolder(
             NFeSettings.Arquivos().SepararPorCNPJ ? CNPJ : QString(), QString()));
         NomeArquivo = folder + FilePrefix() + QStringLiteral("-procInutNFe.xml");

@@ -10,8 +10,9 @@
 namespace qv::nfe {
 
 TQvIntegrador::TQvIntegrador() {
-    comando_.PastaInput = qv::DataFolder() + QStringLiteral("Integrador/Input/");
-    comando_.PastaOutput = qv::DataFolder() + QStringLiteral("Integrador/Output/");
+    const QString data = qv::WithTrailingSlash(qv::DataFolder());
+    comando_.PastaInput = data + QStringLiteral("Integrador/Input/");
+    comando_.PastaOutput = data + QStringLiteral("Integrador/Output/");
     Clear();
 }
 

@@ -9,6 +9,7 @@
 #include "nfe/services/webservices/TWebServices.h"
 #include "platform/locale/Clock.h"
 #include "tests/nfe/services/component/ComponentSamples.h"
+#include "tests/nfe/services/webservices/AuthorityAnswers.h"
 #include "tests/support/nfe/FakeAuthority.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 
 namespace qv::nfe::samples {
 
-inline const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 // The NFC-e of the acceptance example: number 123, January 2024.
 inline const QString kKey = QStringLiteral("35240111222333000181650010000001231123456783");
 
@@ -101,48 +101,6 @@ protected:
     std::unique_ptr<TQvNFe> component;
     std::vector<int> statuses;
 };
-
-inline QString StatusAnswer(int cStat, const QString& xMotivo, const QString& extra = QString()) {
-    return QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNs +
-           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>") +
-           QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
-           QStringLiteral("</xMotivo><cUF>35</cUF><dhRecbto>2026-01-15T10:00:00-03:00</dhRecbto>") +
-           extra + QStringLiteral("</retConsStatServ>");
-}
-
-// An authorisation protocol of the key.
-inline QString Protocol(const QString& key, int cStat, const QString& xMotivo,
-                        const QString& digVal,
-                        const QString& nProt = QStringLiteral("135240000000001")) {
-    QString text = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
-                                  "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
-                   key + QStringLiteral("</chNFe><dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>");
-    if (TQvNFe::IsConfirmedStatus(cStat))
-        text += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt><digVal>") + digVal +
-                QStringLiteral("</digVal>");
-    return text + QStringLiteral("<cStat>") + QString::number(cStat) +
-           QStringLiteral("</cStat><xMotivo>") + xMotivo +
-           QStringLiteral("</xMotivo></infProt></protNFe>");
-}
-
-inline QString ReceiptAnswer(int cStat, const QString& xMotivo,
-                             const QString& protocols = QString()) {
-    return QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"") + kNs +
-           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
-                          "<nRec>351000012345678</nRec><cStat>") +
-           QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
-           QStringLiteral("</xMotivo><cUF>35</cUF>"
-                          "<dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>") +
-           protocols + QStringLiteral("</retConsReciNFe>");
-}
-
-inline QString BatchReceipt() {
-    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
-           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>103"
-                          "</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
-                          "<dhRecbto>2024-01-15T10:00:00-03:00</dhRecbto><infRec>"
-                          "<nRec>351000012345678</nRec><tMed>1</tMed></infRec></retEnviNFe>");
-}
 
 // The NFC-e of the key kKey.
 inline NotaFiscal& AddKeyNFCe(TQvNFe& component) {

@@ -122,12 +122,7 @@ void TNFeConsulta::DefinirDadosMsg() {
 }
 
 void TNFeConsulta::PrepareIntegrator() {
-    TNFeWebService::PrepareIntegrator();
-    if (!HasIntegrator())
-        return;
-    NFe().Integrador()->SetParameter(QStringLiteral("versaoDados"),
-                                     VersaoDFToText(NFeSettings.Geral().VersaoDF));
-    SetIntegratorMethod(QStringLiteral("NfeConsulta2Soap12"));
+    PrepareIntegratorFor(QStringLiteral("NfeConsulta2Soap12"));
 }
 
 bool TNFeConsulta::TratarResposta() {

@@ -68,12 +68,7 @@ QString TNFeConsultaCadastro::UFHeaderText() {
 }
 
 void TNFeConsultaCadastro::PrepareIntegrator() {
-    TNFeWebService::PrepareIntegrator();
-    if (!HasIntegrator())
-        return;
-    NFe().Integrador()->SetParameter(QStringLiteral("versaoDados"),
-                                     VersaoDFToText(NFeSettings.Geral().VersaoDF));
-    SetIntegratorMethod(QStringLiteral("CadConsultaCadastro2Soap12"));
+    PrepareIntegratorFor(QStringLiteral("CadConsultaCadastro2Soap12"));
 }
 
 void TNFeConsultaCadastro::DefinirDadosMsg() {

@@ -95,12 +95,7 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 }
 
 void TNFeInutilizacao::PrepareIntegrator() {
-    TNFeWebService::PrepareIntegrator();
-    if (!HasIntegrator())
-        return;
-    NFe().Integrador()->SetParameter(QStringLiteral("versaoDados"),
-                                     VersaoDFToText(NFeSettings.Geral().VersaoDF));
-    SetIntegratorMethod(QStringLiteral("NfeInutilizacao2Soap12"));
+    PrepareIntegratorFor(QStringLiteral("NfeInutilizacao2Soap12"));
 }
 
 QString TNFeInutilizacao::FilePrefix() {

@@ -9,24 +9,13 @@
 namespace qv::nfe {
 
 TNFeRetRecepcao::TNFeRetRecepcao(TQvNFe& component, TNotasFiscais& notes)
-    : TNFeBatchService(component, notes) {
+    : TNFeReceiptQuery(component, notes) {
     TNFeRetRecepcao::Reset();
 }
 
 void TNFeRetRecepcao::Reset() {
-    TNFeBatchService::Reset();
+    TNFeReceiptQuery::Reset();
     ServiceStatus = stRetRecepcao;
-    Layout = TLayoutNFe::layNfeRetRecepcao;
-    RequestFileTag = QStringLiteral("ped-rec");
-    ResponseFileTag = QStringLiteral("pro-rec");
-    verAplic.clear();
-    xMotivo.clear();
-    versao.clear();
-    xMsg.clear();
-    cStat = 0;
-    cMsg = 0;
-    tpAmb = NFeSettings.WebServices().Ambiente;
-    cUF = NFeSettings.WebServices().UFCodigo();
     // The protocols of the previous answer leave the notes they matched.
     if (ReceiptAnswer) {
         for (int p = 0; p < ReceiptAnswer->ProtDFe.Count(); ++p) {
@@ -48,25 +37,6 @@ void TNFeRetRecepcao::Reset() {
     ReceiptAnswer = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
-void TNFeRetRecepcao::DefinirServicoEAction() {
-    DefineBatchServiceAndAction(
-        QStringLiteral("NfeRetRecepcao2"), QStringLiteral("NfeRetAutorizacao"),
-        QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote"));
-}
-
-void TNFeRetRecepcao::DefinirDadosMsg() {
-    WriteReceiptRequest(ReceiptNumber());
-}
-
-void TNFeRetRecepcao::PrepareIntegrator() {
-    TNFeBatchService::PrepareIntegrator();
-    if (!HasIntegrator())
-        return;
-    NFe().Integrador()->SetParameter(QStringLiteral("versaoDados"),
-                                     VersaoDFToText(NFeSettings.Geral().VersaoDF));
-    SetIntegratorMethod(QStringLiteral("NfeRetAutorizacaoLote12"));
-}
-
 void TNFeRetRecepcao::Finish() {
     // The status stays with the polling loop.
     NFe().SSL().SSLType = SavedSSLType;
@@ -74,23 +44,7 @@ void TNFeRetRecepcao::Finish() {
 }
 
 bool TNFeRetRecepcao::TratarResposta() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("nfeRetAutorizacaoResult"),
-                                                    QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                                                    QStringLiteral("nfeResultMsg"),
-                                                    QStringLiteral("nfeRetRecepcao2Result")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
-    ReceiptAnswer->Leitor.Arquivo = AnswerXml;
-    ReceiptAnswer->ReadXml();
-    versao = ReceiptAnswer->versao;
-    tpAmb = ReceiptAnswer->tpAmb;
-    verAplic = ReceiptAnswer->verAplic;
-    cStat = ReceiptAnswer->cStat;
-    cUF = ReceiptAnswer->cUF;
-    xMotivo = ReceiptAnswer->xMotivo;
-    cMsg = ReceiptAnswer->cMsg;
-    xMsg = ReceiptAnswer->xMsg;
-    Msg = xMotivo;
+    ReadReceiptAnswer();
     return cStat == 105;
 }
 
@@ -104,10 +58,10 @@ bool TNFeRetRecepcao::Execute() {
     const TWebServicesConf& web = NFeSettings.WebServices();
     ServiceWait::Sleep(int(web.AguardarConsultaRet));
     const int interval = int(qMax<quint32>(1000, web.IntervaloTentativas()));
-    bool pending = TNFeBatchService::Execute();
+    bool pending = TNFeReceiptQuery::Execute();
     for (int retries = 0; pending && retries < web.Tentativas(); ++retries) {
         ServiceWait::Sleep(interval);
-        pending = TNFeBatchService::Execute();
+        pending = TNFeReceiptQuery::Execute();
     }
     if (cStat != 104)
         return false;
@@ -163,13 +117,9 @@ bool TNFeRetRecepcao::ApplyProtocols() {
 }
 
 QString TNFeRetRecepcao::ResultText() {
-    return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\n"
-                          "Recibo: %4 \r\nStatus Código: %5 \r\nStatus Descrição: %6 \r\n"
-                          "UF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n")
-        .arg(ReceiptAnswer->versao, TpAmbToText(ReceiptAnswer->tpAmb), ReceiptAnswer->verAplic,
-             ReceiptAnswer->nRec, QString::number(ReceiptAnswer->cStat), ReceiptAnswer->xMotivo,
-             UFCodeToUF(ReceiptAnswer->cUF), QString::number(ReceiptAnswer->cMsg),
-             ReceiptAnswer->xMsg);
+    return TNFeReceiptQuery::ResultText() + QStringLiteral("cMsg: ") +
+           QString::number(ReceiptAnswer->cMsg) + QStringLiteral(" \r\nxMsg: ") +
+           ReceiptAnswer->xMsg + QStringLiteral(" \r\n");
 }
 
 } // namespace qv::nfe

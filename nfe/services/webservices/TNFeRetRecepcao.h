@@ -1,29 +1,18 @@
 #pragma once
 
-#include "nfe/services/messages/TRetConsReciDFe.h"
-#include "nfe/services/webservices/TNFeBatchService.h"
-
-#include <memory>
+#include "nfe/services/webservices/TNFeReceiptQuery.h"
 
 namespace qv::nfe {
 
 // Polls the result of an asynchronous batch by its receipt until the
 // authority has processed it, then puts each note's protocol into the note
 // and saves the authorised notes as processed documents.
-class TNFeRetRecepcao : public TNFeBatchService {
+class TNFeRetRecepcao : public TNFeReceiptQuery {
 public:
     TNFeRetRecepcao(TQvNFe& component, TNotasFiscais& notes);
 
     QString nProt;
     QString chNFe;
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    std::unique_ptr<TRetConsReciDFe> ReceiptAnswer;
 
     QString ReceiptNumber() const { return receiptNumber_.trimmed(); }
     void SetReceiptNumber(const QString& number) { receiptNumber_ = number; }
@@ -35,9 +24,7 @@ public:
     bool Execute() override;
 
 protected:
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    void PrepareIntegrator() override;
+    QString QueriedReceipt() const override { return ReceiptNumber(); }
     bool TratarResposta() override;
     void Finish() override;
     QString ResultText() override;

@@ -64,12 +64,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 }
 
 void TNFeStatusServico::PrepareIntegrator() {
-    TNFeWebService::PrepareIntegrator();
-    if (!HasIntegrator())
-        return;
-    NFe().Integrador()->SetParameter(QStringLiteral("versaoDados"),
-                                     VersaoDFToText(NFeSettings.Geral().VersaoDF));
-    SetIntegratorMethod(QStringLiteral("NfeStatusServico2Soap12"));
+    PrepareIntegratorFor(QStringLiteral("NfeStatusServico2Soap12"));
 }
 
 QString TNFeStatusServico::SvrsHost() {

@@ -107,6 +107,15 @@ void TNFeWebService::SetIntegratorMethod(const QString& method) {
                                                      TqvTipoAmbiente::taHomologacao);
 }
 
+void TNFeWebService::PrepareIntegratorFor(const QString& method) {
+    TNFeWebService::PrepareIntegrator();
+    if (!HasIntegrator())
+        return;
+    nfe_.Integrador()->SetParameter(QStringLiteral("versaoDados"),
+                                    VersaoDFToText(NFeSettings.Geral().VersaoDF));
+    SetIntegratorMethod(method);
+}
+
 void TNFeWebService::Transmit() {
     TQvIntegrador* integrador = nfe_.Integrador();
     if (!integrador || NFeSettings.Geral().ModeloDF() != TqvModeloDF::moNFe) {

@@ -89,6 +89,8 @@ protected:
     void SaveProcessedNote(NotaFiscal& note);
     // "DigestValue do documento <key> não confere."
     [[noreturn]] static void RaiseDigestMismatch(const QString& keyDigits);
+    // The integrator's version parameter (the settings' layout) and method.
+    void PrepareIntegratorFor(const QString& method);
     // The integrator's method, with "H" in homologation.
     void SetIntegratorMethod(const QString& method);
 

@@ -46,9 +46,10 @@ protected:
     }
     void ExpectAcceptedRequests() {
         for (const qv::test::RecordedRequest& request : authority.Requests()) {
-            if (request.Path == "/autorizacao")
+            if (request.Path == "/autorizacao") {
                 EXPECT_TRUE(request.Check.Ok())
                     << request.Check.Problems.join(QLatin1Char('\n')).toStdString();
+            }
         }
     }
     static void ExpectValidProcessedNote(const QString& path) {

@@ -100,8 +100,9 @@ TEST_F(Status, TransportFailuresAreReportedWithTheServicesText) {
          }},
         {"late answer",
          [&] {
+             // The worker's deadline, not curl's idle timer, decides.
+             Settings().WebServices().SetTimeOutPorThread(true);
              Settings().WebServices().SetTimeOut(1000);
-             component->SSL().TimeOut = 1000;
              authority.Answer(QStringLiteral("/status"),
                               ScriptedAnswer{200, Soap(StatusAnswer(107, QStringLiteral("ok"))),
                                              std::chrono::milliseconds(3500)});

@@ -12,9 +12,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 namespace qv::nfe {
 
 class DanfePrinter;
+class TWebServices;
 
 // What the component is doing, as OnStatusChange reports it.
 enum TStatusNFe : int {
@@ -63,6 +66,20 @@ public:
     TCartaCorrecao CartaCorrecao;
     TEventoNFe EventoNFe; // the events SendEvents sends
     TinutNFe InutNFe;
+
+    // The services, one object of each, created on first use.
+    TWebServices& WebServices();
+
+    // Signs and validates every note, sends the batch (and polls its result
+    // when asynchronous) and prints the confirmed notes when asked; at most
+    // 50 notes. True when the exchange succeeded.
+    bool SendBatch(const QString& batchNumber, bool print, bool synchronous, bool compressed);
+    bool SendBatch(int batchNumber, bool print, bool synchronous, bool compressed);
+    // Queries the key, or every loaded note; true unless a failure was
+    // marked handled by the log handler.
+    bool QueryNoteStatus(const QString& accessKey, bool extractEvents);
+    // Completes and sends the events of EventoNFe (1 to 20).
+    bool SendEvents(int batchGroup);
 
     int Status() const { return status_; }
     // Stores the code; OnStatusChange fires only when it differs.
@@ -113,6 +130,9 @@ private:
 
     DanfePrinter* danfe_ = nullptr;
     int status_ = stIdle;
+    // Made by WebServices(); a deleter given there, so that this header
+    // needs no definition of the container.
+    std::unique_ptr<TWebServices, void (*)(TWebServices*)> webServices_{nullptr, nullptr};
 };
 
 } // namespace qv::nfe

@@ -1,0 +1,165 @@
+// Notes sent for authorisation through the component: the NFC-e answered
+// at once, the NF-e batch polled by its receipt; each protocol put into its
+// note, which becomes a processed document that the schema and xmlsec
+// accept; and the refusals the shop meets.
+#include "nfe/services/component/XmlFileText.h"
+#include "tests/nfe/services/webservices/WebServiceSamples.h"
+#include "tests/support/nfe/AuthorityChecks.h"
+#include "tests/support/nfe/SchemaCheck.h"
+#include "tests/support/nfe/TestPki.h"
+
+using namespace qv::nfe;
+using namespace qv::nfe::samples;
+using qv::test::CheckSettings;
+using qv::test::ScriptedAnswer;
+
+namespace {
+
+QString SyncAnswer(const QString& protocol) {
+    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>104"
+                          "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>") +
+           protocol + QStringLiteral("</retEnviNFe>");
+}
+
+class Authorisation : public AuthorityTest {
+protected:
+    CheckSettings Checks() const {
+        CheckSettings checks;
+        checks.TrustedCaPem = qv::test::TestPki::Get().CaPem;
+        checks.CscByToken.insert(1, kCsc);
+        return checks;
+    }
+    // The NFC-e, signed, with the authority answering it at once.
+    NotaFiscal& SyncNfce(const QString& xMotivo, const QString& digest = QString()) {
+        Settings().Geral().SetModeloDF(TqvModeloDF::moNFCe);
+        NotaFiscal& note = AddKeyNFCe(*component);
+        note.Sign();
+        EXPECT_EQ(note.KeyDigits(), kKey);
+        authority.CheckRoute(
+            QStringLiteral("/autorizacao"), Checks(),
+            Answer(SyncAnswer(
+                Protocol(kKey, 100, xMotivo,
+                         digest.isEmpty() ? note.Document.Signature.DigestValue : digest))));
+        return note;
+    }
+    void ExpectAcceptedRequests() {
+        for (const qv::test::RecordedRequest& request : authority.Requests()) {
+            if (request.Path == "/autorizacao") {
+                EXPECT_TRUE(request.Check.Ok())
+                    << request.Check.Problems.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+    }
+    static void ExpectValidProcessedNote(const QString& path) {
+        const QByteArray bytes = ReadBytes(path);
+        ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+        const QString xml = QString::fromUtf8(bytes);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << path.toStdString();
+        EXPECT_EQ(qv::test::SchemaErrors(QStringLiteral("PL_009_V4/procNFe_v4.00.xsd"), xml),
+                  QString());
+        int signatures = 0;
+        EXPECT_EQ(qv::test::AuthorityChecks::VerifySignatures(bytes, qv::test::TestPki::Get().CaPem,
+                                                              &signatures),
+                  QStringList());
+        EXPECT_EQ(signatures, 1);
+    }
+};
+
+TEST_F(Authorisation, ASynchronousNfceBecomesAVerifiedProcessedNote) {
+    NotaFiscal& note = SyncNfce(QStringLiteral("Autorizado o uso da NF-e"));
+    EXPECT_TRUE(component->SendBatch(1, false, true, false));
+    ExpectAcceptedRequests();
+    const auto requests = authority.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.at(0).Check.QrCodes, 1);
+    EXPECT_EQ(note.Document.procNFe.cStat, 100);
+    EXPECT_EQ(Services().BatchService.nProt, QStringLiteral("135240000000001"));
+    ExpectValidProcessedNote(note.FileName());
+    EXPECT_TRUE(note.FileName().endsWith(kKey + QStringLiteral("-nfe.xml")));
+}
+
+// An ampersand the authority escaped in its reason stays escaped in the
+// processed note.
+TEST_F(Authorisation, AnEscapedReasonKeepsTheProcessedNoteWellFormed) {
+    NotaFiscal& note = SyncNfce(QStringLiteral("Autorizado o uso da NF-e &amp; registrado"));
+    EXPECT_TRUE(component->SendBatch(1, false, true, false));
+    ExpectValidProcessedNote(note.FileName());
+    EXPECT_TRUE(note.CurrentXml().contains(QStringLiteral("NF-e &amp; registrado")));
+}
+
+TEST_F(Authorisation, AProtocolOfAnotherDigestIsRefused) {
+    SyncNfce(QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("AAAA"));
+    const QString message = FailureMessage([&] { component->SendBatch(1, false, true, false); });
+    EXPECT_TRUE(message.endsWith(QStringLiteral("DigestValue do documento ") + kKey +
+                                 QStringLiteral(" não confere.")))
+        << message.toStdString();
+}
+
+TEST_F(Authorisation, AnAsynchronousBatchIsPolledUntilProcessed) {
+    NotaFiscal& first = AddNFe(*component);
+    NotaFiscal& second = AddNFe(*component);
+    second.Document.ide.nNF = 4322;
+    component->NotasFiscais.SignAllNotes();
+    authority.CheckRoute(QStringLiteral("/autorizacao"), Checks(), Answer(BatchReceipt()));
+    const QString route = QStringLiteral("/retautorizacao");
+    authority.AnswerOnce(route,
+                         Answer(ReceiptAnswer(105, QStringLiteral("Lote em processamento"))));
+    authority.AnswerOnce(route,
+                         Answer(ReceiptAnswer(105, QStringLiteral("Lote em processamento"))));
+    authority.Answer(
+        route, Answer(ReceiptAnswer(
+                   104, QStringLiteral("Lote processado"),
+                   Protocol(first.KeyDigits(), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                            first.Document.Signature.DigestValue) +
+                       Protocol(second.KeyDigits(), 302, QStringLiteral("Uso Denegado"),
+                                second.Document.Signature.DigestValue,
+                                QStringLiteral("135240000000002")))));
+    statuses.clear();
+
+    EXPECT_TRUE(component->SendBatch(1, false, false, false));
+    ExpectAcceptedRequests();
+    int queries = 0;
+    for (const auto& request : authority.Requests())
+        queries += request.Path == route.toUtf8() ? 1 : 0;
+    EXPECT_EQ(queries, 3);
+    // No wait before the first query, then one second between queries.
+    EXPECT_EQ(clock.Waits, (std::vector<int>{0, 1000, 1000}));
+    EXPECT_EQ(statuses, (std::vector<int>{2, 0, 3, 0}));
+    EXPECT_EQ(Services().ResultService.Msg, QStringLiteral("Autorizado o uso da NF-e"));
+    ExpectValidProcessedNote(first.FileName());
+    ExpectValidProcessedNote(second.FileName());
+    EXPECT_EQ(second.Document.procNFe.cStat, 302);
+}
+
+TEST_F(Authorisation, AnUnconfirmedNoteIsReportedAndKeepsItsSignedText) {
+    NotaFiscal& note = AddNFe(*component);
+    note.Document.ide.nNF = 123;
+    note.Sign();
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.Answer(QStringLiteral("/retautorizacao"),
+                     Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                          Protocol(note.KeyDigits(), 204,
+                                                   QStringLiteral("Rejeição: Duplicidade de NF-e"),
+                                                   QString()))));
+    const QString message = FailureMessage([&] { component->SendBatch(1, false, false, false); });
+    EXPECT_EQ(
+        message,
+        QStringLiteral("Nota(s) não confirmadas:\r\n123->204-Rejeição: Duplicidade de NF-e\r\n"));
+    EXPECT_EQ(note.Document.procNFe.cStat, 204);
+    const QString saved = QString::fromUtf8(ReadBytes(note.FullFileName()));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<Signature")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("nfeProc")));
+}
+
+TEST_F(Authorisation, MoreThanFiftyNotesAreRefusedBeforeAnythingIsSent) {
+    for (int i = 0; i < 51; ++i)
+        AddNFe(*component).Document.ide.nNF = 1000 + i;
+    EXPECT_EQ(FailureMessage([&] { component->SendBatch(1, false, false, false); }),
+              QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. "
+                             "Quantidade atual: 51"));
+    EXPECT_TRUE(authority.Requests().empty());
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+// The answers of the tax authority the web-service tests and benchmarks
+// script: status, batch receipt, receipt result with protocols.
+
+#include "nfe/services/component/TQvNFe.h"
+
+#include <QString>
+
+namespace qv::nfe::samples {
+
+inline const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+inline QString StatusAnswer(int cStat, const QString& xMotivo, const QString& extra = QString()) {
+    return QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>") +
+           QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
+           QStringLiteral("</xMotivo><cUF>35</cUF><dhRecbto>2026-01-15T10:00:00-03:00</dhRecbto>") +
+           extra + QStringLiteral("</retConsStatServ>");
+}
+
+// An authorisation protocol of the key.
+inline QString Protocol(const QString& key, int cStat, const QString& xMotivo,
+                        const QString& digVal,
+                        const QString& nProt = QStringLiteral("135240000000001")) {
+    QString text = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+                                  "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
+                   key + QStringLiteral("</chNFe><dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>");
+    if (TQvNFe::IsConfirmedStatus(cStat))
+        text += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt><digVal>") + digVal +
+                QStringLiteral("</digVal>");
+    return text + QStringLiteral("<cStat>") + QString::number(cStat) +
+           QStringLiteral("</cStat><xMotivo>") + xMotivo +
+           QStringLiteral("</xMotivo></infProt></protNFe>");
+}
+
+inline QString ReceiptAnswer(int cStat, const QString& xMotivo,
+                             const QString& protocols = QString()) {
+    return QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+                          "<nRec>351000012345678</nRec><cStat>") +
+           QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
+           QStringLiteral("</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>") +
+           protocols + QStringLiteral("</retConsReciNFe>");
+}
+
+inline QString BatchReceipt() {
+    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>103"
+                          "</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2024-01-15T10:00:00-03:00</dhRecbto><infRec>"
+                          "<nRec>351000012345678</nRec><tMed>1</tMed></infRec></retEnviNFe>");
+}
+
+} // namespace qv::nfe::samples

@@ -5,7 +5,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -65,6 +65,9 @@ QString PayableSettlement::withDiscount(const QString& paidText, const QString& 
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return settle(in); });
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     if (s.conta.trimmed().isEmpty() || !DateOfText(s.pgto).isValid() ||
@@ -178,6 +181,9 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
 }
 
 PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return cancel(in); });
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     // The reversing ledger row needs its account.

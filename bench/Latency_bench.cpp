@@ -198,10 +198,11 @@ void BM_AddItemByBarcode(benchmark::State& state) {
     int seq = 0;
     for (auto _ : state) {
         measure(state, "adding one item by barcode", [&] {
+            // As the checkout does it: the product, then the item with the
+            // sale's new count and total.
             SaleItems items(module);
             const SaleItems::Product p = items.findProduct(QStringLiteral("7891000000103"));
-            items.IncluirItemVenda(vendaI, ++seq, p.codigo, 1, p.venda);
-            benchmark::DoNotOptimize(items.TotalizarVenda(vendaI));
+            benchmark::DoNotOptimize(items.addItem(vendaI, ++seq, p.codigo, 1, p.venda));
         });
     }
     dm = nullptr;

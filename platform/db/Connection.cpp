@@ -117,8 +117,9 @@ void Connection::applySessionSettings() {
     QSqlQuery q(database());
     // Over-long text is cut to the column width instead of refused, the
     // behaviour the program's writers have always relied on.
-    if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'")) ||
-        !q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci")))
+    // One statement: one round trip.
+    if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION', NAMES utf8mb4 "
+                               "COLLATE utf8mb4_general_ci")))
         throw toError(q.lastError());
 }
 

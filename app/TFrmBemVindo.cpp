@@ -108,7 +108,7 @@ void TFrmBemVindo::edsenhaExit() {
         edusuario->setFocus();
         return;
     }
-    session().setUserName(name);
+    session().logIn(name);
     loggedIn_ = true;
     done(QDialog::Accepted);
 }

@@ -291,7 +291,7 @@ bool TFrmPrincipal::runHandler(const QString& handler) {
 
 void TFrmPrincipal::runEntry(const MenuEntry& entry) {
     dialogs::attempt([&] {
-        switch (AccessGate(*dm).check(entry.gate, session().userName())) {
+        switch (AccessGate(*dm).check(entry.gate, session().accessUser())) {
         case GateOutcome::Allowed:
             break;
         case GateOutcome::Refused:

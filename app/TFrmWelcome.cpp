@@ -63,7 +63,7 @@ void TFrmWelcome::EdSenhaExit() {
     LoginCheck check(*dm);
     if ((!name.isEmpty() || !password.isEmpty()) && check.findUser(name, false)) {
         if (check.passwordMatches(name, password))
-            session().setUserName(name);
+            session().logIn(name);
         else
             dialogs::warn(QStringLiteral("Acesso não permitido"));
     }

@@ -100,7 +100,7 @@ BENCHMARK(BM_RepairF3)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
-    session().setUserName(QStringLiteral("ANA"));
+    session().logIn(QStringLiteral("ANA"));
     session().setTradeName(QStringLiteral("OTICA"));
     database = std::make_unique<test::TestDatabase>();
     benchmark::Initialize(&argc, argv);

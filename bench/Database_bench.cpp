@@ -215,25 +215,39 @@ double millis(const std::function<void()>& f) {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The two loops take turns, so a machine busy with other work weighs on
-// both alike.
+// Pairs of runs of the two loops, each pair in the other order than the one
+// before, so neither always runs first on a warm server nor always meets a
+// machine busy with other work; the ratio is the median of the pairs' own.
+constexpr int kPairs = 50;
+
 void sideBySide(const char* what, const std::function<void()>& dataset,
                 const std::function<void()>& plain) {
-    std::vector<double> d, p;
-    for (int run = 0; run < 7; ++run) {
-        d.push_back(millis(dataset));
-        p.push_back(millis(plain));
+    std::vector<double> d, p, ratios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        double dt = 0, pt = 0;
+        if (pair % 2 == 0) {
+            dt = millis(dataset);
+            pt = millis(plain);
+        } else {
+            pt = millis(plain);
+            dt = millis(dataset);
+        }
+        d.push_back(dt);
+        p.push_back(pt);
+        ratios.push_back(dt / pt);
     }
-    const double dm = median(d), pm = median(p);
-    std::printf("  %-34s dataset %7.1f ms   plain loop %7.1f ms   ratio %.2fx\n", what, dm, pm,
-                dm / pm);
+    std::printf("  %-34s dataset %7.1f ms   plain loop %7.1f ms   median ratio %.2fx\n", what,
+                median(d), median(p), median(ratios));
 }
 
 void report() {
-    std::printf("\nSide by side (median of 7 alternating runs of 1,000 statements):\n");
+    std::printf("\nSide by side (%d pairs of runs of 1,000 statements, the order of each pair "
+                "alternating):\n",
+                kPairs);
     Tdm dm(database->settings());
     dm.ZConnection1.open();
     Query select(dm.ZConnection1);

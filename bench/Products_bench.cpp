@@ -31,7 +31,7 @@ BENCHMARK(BM_BulkNcmOver10000ListedProducts)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    session().setUserName(QStringLiteral("MARIA"));
+    session().logIn(QStringLiteral("MARIA"));
     database = std::make_unique<test::TestDatabase>();
     {
         Connection c;

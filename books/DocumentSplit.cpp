@@ -33,6 +33,10 @@ QString DocumentSplit::nextNumber(const QString& doc) {
     return base + QLatin1Char('/') + QStringLiteral("%1").arg(number + 1, 2, 10, QLatin1Char('0'));
 }
 
+QString DocumentSplit::lockName(const QString& table, const QVariant& party) {
+    return QStringLiteral("qv.split.%1.%2").arg(table, party.toString());
+}
+
 QString DocumentSplit::freeNumber(Connection& connection, const QString& table,
                                   const QString& partyColumn, const QVariant& party,
                                   const QString& doc) {

@@ -21,6 +21,11 @@ public:
     // hold yet (`table` and `partyColumn` are the caller's fixed names, such
     // as "docreceber" and "cliente"). Empty when that number would not fit
     // the column: cutting it would give a number already in use.
+    // Two settlements of one party could read the same free number at
+    // once: each holds the lock of this name (a NamedLock) from before its
+    // transaction begins until it has ended.
+    static QString lockName(const QString& table, const QVariant& party);
+
     static QString freeNumber(Connection& connection, const QString& table,
                               const QString& partyColumn, const QVariant& party,
                               const QString& doc);

@@ -21,8 +21,14 @@ QV_SESSION_SETTER(setVersionText, versionText_)
 QV_SESSION_SETTER(setTradeName, tradeName_)
 #undef QV_SESSION_SETTER
 
+void Session::logIn(const QString& v) {
+    accessUser_ = v;
+    setUserName(v);
+}
+
 void Session::reset() {
     userName_.clear();
+    accessUser_.clear();
     salesperson_.clear();
     stockLocation_ = QStringLiteral("1");
     versionText_.clear();

@@ -5,6 +5,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -22,6 +23,7 @@ const QString PayableSettlement::kMissingFields =
 const QString PayableSettlement::kUnknownAccount = QStringLiteral("Conta não Cadastrada");
 const QString PayableSettlement::kChangedElsewhere =
     QStringLiteral("Título alterado por outro usuário");
+const QString PayableSettlement::kInvalidAmount = QStringLiteral("Valor Inválido!");
 
 namespace {
 
@@ -46,6 +48,8 @@ QString PayableSettlement::message(Outcome outcome) {
         return kUnknownAccount;
     case Outcome::ChangedElsewhere:
         return kChangedElsewhere;
+    case Outcome::InvalidAmount:
+        return kInvalidAmount;
     case Outcome::Done:
         break;
     }
@@ -53,7 +57,8 @@ QString PayableSettlement::message(Outcome outcome) {
 }
 
 bool PayableSettlement::isPartial(const Input& in) {
-    return amountOr0(in.title.valor) > amountOr0(in.settlement.valorpago);
+    const double paid = amountOr0(in.settlement.valorpago);
+    return paid > 0 && amountOr0(in.title.valor) > paid;
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
@@ -65,9 +70,8 @@ QString PayableSettlement::withDiscount(const QString& paidText, const QString& 
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return settle(in); });
+    // Not run again whole here: the split's named lock must come before the
+    // transaction begins, and a retry around it would begin it first.
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     if (s.conta.trimmed().isEmpty() || !DateOfText(s.pgto).isValid() ||
@@ -85,6 +89,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
     const int supplier = wholeOrThrow(in.title.fornecedor);
     const QDate payment = dateOrThrow(s.pgto);
     const double paid = ParseAmountText(s.valorpago);
+    if (paid <= 0) {
+        result.outcome = Outcome::InvalidAmount;
+        return result;
+    }
     const double interest = amountOr0(s.juros);
     const double discount = amountOr0(s.desconto);
     const double valor = amountOr0(in.title.valor);
@@ -98,6 +106,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                     {supplier})
             .toString();
 
+    std::optional<NamedLock> remainderLock;
+    if (in.remainder && valor > paid)
+        remainderLock.emplace(dm_.ZConnection1,
+                              DocumentSplit::lockName(QStringLiteral("docpagar"), supplier));
     TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1

@@ -23,6 +23,7 @@ public:
     static const QString kMissingFields;
     static const QString kUnknownAccount;
     static const QString kChangedElsewhere;
+    static const QString kInvalidAmount;
 
     // The entry panel (for the remainder title) and the settlement panel.
     struct Input {
@@ -38,7 +39,13 @@ public:
         QString motive;
     };
 
-    enum class Outcome { Done, MissingFields, UnknownAccount, ChangedElsewhere };
+    enum class Outcome {
+        Done,
+        MissingFields,
+        UnknownAccount,
+        ChangedElsewhere,
+        InvalidAmount, // an amount paid of zero or less
+    };
     struct Result {
         Outcome outcome = Outcome::Done;
         QString newDoc; // number of the remainder title, when one was made

@@ -283,7 +283,8 @@ void TFrmPagar::authorizeCurrent() {
     if (!list.isActive() || list.isEmpty())
         return;
     PaymentAuthorization auth(*dm);
-    const QString user = session().userName();
+    // Authorising is a right of the user who gave the password, and names them.
+    const QString user = session().accessUser();
     if (!auth.mayAuthorize(user)) {
         dialogs::inform(PaymentAuthorization::kRefused, PaymentAuthorization::kRefusedCaption);
         return;

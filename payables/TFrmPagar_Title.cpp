@@ -129,10 +129,15 @@ void TFrmPagar::buildEntryPage() {
     add(3, 5, QStringLiteral("Pl. Contas"), cbplconta);
     add(4, 0, QStringLiteral("Observação"), Memo1, 5);
     g->addWidget(chvale, 9, 5);
-    QWidget* order[] = {edfornecedor, EdDocumento, cbtipo,      rbsim,       rbnao,     meemissao,
-                        mevencto,     edvalor,     EdLocal,     Edbanco,     edagencia, EdCC,
-                        Edcheque,     EdJurosVlr,  EdJurosPerc, EdMultaPerc, eddesc,    mepgtoate,
-                        cbplconta,    Memo1,       chvale};
+    // The fixed-expense choice is made with the mouse or Alt+S / Alt+N: as
+    // stops of Enter its buttons showed no focus and swallowed what was
+    // typed for the issue date.
+    for (QRadioButton* r : {rbsim, rbnao})
+        r->setFocusPolicy(Qt::ClickFocus);
+    QWidget* order[] = {edfornecedor, EdDocumento, cbtipo,    meemissao, mevencto,  edvalor,
+                        EdLocal,      Edbanco,     edagencia, EdCC,      Edcheque,  EdJurosVlr,
+                        EdJurosPerc,  EdMultaPerc, eddesc,    mepgtoate, cbplconta, Memo1,
+                        chvale,       rbsim,       rbnao};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -22,7 +22,7 @@ QString ReceiptIssue::partyName(bool entrada, const QString& document) {
     Connection& c = dm_.ZConnection1;
     const QVariant right =
         c.scalar(QStringLiteral("SELECT financeiro FROM usuarios WHERE nome = ? LIMIT 1"),
-                 {session().userName()});
+                 {session().accessUser()});
     if (right.toString() == QLatin1String("2"))
         return {};
     const QString table = entrada ? QStringLiteral("clientes") : QStringLiteral("fornecedores");

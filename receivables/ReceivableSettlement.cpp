@@ -6,6 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -91,7 +92,8 @@ std::optional<QString> ReceivableSettlement::accountCode(const QString& descript
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {
-    return ParseAmountText(in.valorpago) < ParseAmountText(in.liquido);
+    const double paid = ParseAmountText(in.valorpago);
+    return paid > 0 && paid < ParseAmountText(in.liquido);
 }
 
 QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
@@ -100,9 +102,8 @@ QString ReceivableSettlement::remainderObs(const QString& doc, const QString& li
 }
 
 ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return settle(in); });
+    // Not run again whole here: the split's named lock must come before the
+    // transaction begins, and a retry around it would begin it first.
     Result result;
     if (in.conta.isEmpty() || in.planoconta.isEmpty() || in.valorpago.isEmpty() ||
         !DateOfText(in.pgto).isValid()) {
@@ -118,6 +119,10 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     const QDate payment = fields::dateOrThrow(in.pgto);
     const int client = fields::wholeOrThrow(in.cliente);
     const double paid = ParseAmountText(in.valorpago);
+    if (paid <= 0) {
+        result.outcome = Outcome::InvalidAmount;
+        return result;
+    }
     const double liquido = ParseAmountText(in.liquido);
     const double fine = fields::amountOr0(in.multa);
     const double discount = fields::amountOr0(in.desconto);
@@ -132,6 +137,10 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     const QString plan = plans.codeOf(in.planoconta);
     const QString interestPlan = plans.codeOf(in.planojuros);
 
+    std::optional<NamedLock> splitLock;
+    if (in.split && paid < liquido)
+        splitLock.emplace(dm_.ZConnection1,
+                          DocumentSplit::lockName(QStringLiteral("docreceber"), client));
     TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1

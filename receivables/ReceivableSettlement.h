@@ -62,6 +62,7 @@ public:
         UnknownAccount,   // the account description names no account
         ChangedElsewhere, // settled or cancelled meanwhile by someone else
         NotAllowed,       // cancelling needs full access to receivables
+        InvalidAmount,    // an amount paid of zero or less
     };
     struct Result {
         Outcome outcome = Outcome::Done;

@@ -123,7 +123,7 @@ void TFrmReceber::btbaixarClick() {
     }
 
     const QString caption = QStringLiteral("Título Já Baixado");
-    if (!settlement.hasFullAccess(session().userName())) {
+    if (!settlement.hasFullAccess(session().accessUser())) {
         dialogs::error(QStringLiteral("Contate o Atenção para cancelar baixa"), caption);
         return;
     }
@@ -144,7 +144,7 @@ void TFrmReceber::btbaixarClick() {
     in.valorpago = edvalorpago->text();
     in.docorigem = eddocorigem->text();
     dialogs::attempt([&] {
-        switch (settlement.cancel(in, session().userName()).outcome) {
+        switch (settlement.cancel(in, session().accessUser()).outcome) {
         case ReceivableSettlement::Outcome::UnknownAccount:
             dialogs::inform(QStringLiteral("Conta não Cadastrada"));
             return;
@@ -207,6 +207,9 @@ void TFrmReceber::btconfirmarClick() {
             case ReceivableSettlement::Outcome::ChangedElsewhere:
                 dialogs::error(QStringLiteral("Título alterado por outro usuário"));
                 break;
+            case ReceivableSettlement::Outcome::InvalidAmount:
+                dialogs::inform(QStringLiteral("Valor Inválido!"));
+                break;
             default:
                 if (!r.newDoc.isEmpty()) {
                     loadTitle(in.cod);
@@ -268,7 +271,7 @@ void TFrmReceber::mepagtoExit() {
         return;
     }
     ReceivableSettlement settlement(*dm);
-    if (!settlement.hasFullAccess(session().userName())) {
+    if (!settlement.hasFullAccess(session().accessUser())) {
         if (mepagto->date() != Clock::today()) {
             dialogs::error(QStringLiteral("Data de Pagamento Inferior a Data Atual!"));
             mepagto->setFocus();

@@ -305,6 +305,7 @@ void TFrmRecibo::edvalorExit() {
 void TFrmRecibo::btgravarClick() {
     if (edvalor->text().isEmpty() || edsacado->text().isEmpty())
         return;
+    bool issued = false;
     dialogs::attempt([&] {
         ReceiptIssue issue(*dm);
         ReceiptIssue::Request r;
@@ -317,6 +318,7 @@ void TFrmRecibo::btgravarClick() {
         r.amount = ParseAmountText(edvalor->text());  // a text without digits stops here
         const QString words = ValorExtenso(r.amount); // so does an amount out of range
         const int number = issue.issue(r);
+        issued = true;
         // The receipt is committed; what follows only prints it.
         const auto c = issue.company();
         const QDate today = Clock::today();
@@ -344,6 +346,13 @@ void TFrmRecibo::btgravarClick() {
         ReceiptReport report(t);
         reports::preview(ReportDocument(report), this);
     });
+    // An issued receipt is booked: the fields clear, so a second "Confirmar"
+    // cannot book its cash again.
+    if (issued) {
+        for (QLineEdit* e : {edsacado, mecpf, eddoc, static_cast<QLineEdit*>(edvalor)})
+            e->clear();
+        Memo1->clear();
+    }
     mecpf->selectAll();
     mecpf->setFocus();
 }

@@ -35,16 +35,36 @@ QString whereClause(const QStringList& where) {
     return QStringLiteral(" where (") + where.join(QStringLiteral(") and (")) + QLatin1Char(')');
 }
 
+// Whether the analytic title names the salesperson: for all types, a
+// salesperson alone, with a city, or with a city and a district, the month
+// left empty; for companies a salesperson alone; for persons never.
+bool namesSalesperson(const ClientListingFilter& f) {
+    if (!f.salesperson)
+        return false;
+    const bool city = !f.city.isEmpty();
+    const bool district = !f.district.isEmpty();
+    switch (f.type) {
+    case ClientListingFilter::PersonType::Geral:
+        return !f.month && (city || !district);
+    case ClientListingFilter::PersonType::Juridica:
+        return !city && !district;
+    case ClientListingFilter::PersonType::Fisica:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList ClientListing::cities() const {
-    return column(dm_, QStringLiteral("SELECT DISTINCT cidade FROM clientes WHERE cidade <> '' "
-                                      "ORDER BY cidade"));
+    // In the order the clients' rows hold them first.
+    return column(dm_, QStringLiteral("SELECT cidade FROM clientes WHERE cidade <> '' "
+                                      "GROUP BY cidade ORDER BY MIN(codigo)"));
 }
 
 QStringList ClientListing::districts() const {
-    return column(dm_, QStringLiteral("SELECT DISTINCT bairro FROM clientes WHERE bairro <> '' "
-                                      "ORDER BY bairro"));
+    return column(dm_, QStringLiteral("SELECT bairro FROM clientes WHERE bairro <> '' "
+                                      "GROUP BY bairro ORDER BY MIN(codigo)"));
 }
 
 QStringList ClientListing::salespeople() const {
@@ -93,7 +113,7 @@ ClientListingQuery ClientListing::analytic(const ClientListingFilter& f) {
         where << QStringLiteral("vendedor = :vendedor");
         q.values << *f.salesperson;
     }
-    q.title = f.salesperson
+    q.title = namesSalesperson(f)
                   ? QStringLiteral("Relatório de Clientes - Vendedor(a): ") + f.salespersonName
                   : QStringLiteral("Relatório de Clientes - Analítico");
     QString order = QStringLiteral(" order by cidade,nome");

@@ -24,8 +24,10 @@ namespace qv {
 QV_REGISTER_WINDOW(TFrmCadClientesCartao);
 
 namespace {
-TEditAlinh* numberEdit(const char* name) {
-    auto* e = new TEditAlinh;
+// Made with the window as parent, in screen order: Enter follows the order in
+// which the controls joined the window.
+TEditAlinh* numberEdit(QWidget* parent, const char* name) {
+    auto* e = new TEditAlinh(parent);
     e->setObjectName(QLatin1String(name));
     e->setAlinhamento(TEditAlinh::taRightJustify);
     return e;
@@ -39,8 +41,8 @@ TFrmCadClientesCartao::TFrmCadClientesCartao(QWidget* parent) : FormBase(parent)
     ednome->setObjectName(QStringLiteral("ednome"));
     ednome->setMaxLength(70);
     ednome->setValidator(new UpperCaseValidator(ednome));
-    edtaxa = numberEdit("edtaxa");
-    eddias = numberEdit("eddias");
+    edtaxa = numberEdit(this, "edtaxa");
+    eddias = numberEdit(this, "eddias");
     btgravar = new QPushButton(QStringLiteral("Confirmar"), this);
     btgravar->setObjectName(QStringLiteral("btgravar"));
     btgravar->setAutoDefault(false);

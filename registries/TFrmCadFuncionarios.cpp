@@ -345,7 +345,7 @@ bool TFrmCadFuncionarios::formKeyPress(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_F2 || key == Qt::Key_F9) && QApplication::focusWidget() == DBGrid1) {
         dialogs::attempt([&] {
-            if (!employees().isManager(session().userName()))
+            if (!employees().isManager(session().accessUser()))
                 return;
             if (!list().isActive() || list().isEmpty())
                 return;

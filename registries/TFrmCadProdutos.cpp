@@ -128,9 +128,12 @@ TFrmCadProdutos::TFrmCadProdutos(QWidget* parent)
         onExit(e, [this, e] { moneyExit(e); });
     onExit(edfornecedor, [this] { edfornecedorExit(); });
     onExit(cbgrupo, [this] { cbgrupoExit(); });
-    // The stock is changed only by stock movements.
-    onEnter(edestoque, [this] { ednome->setFocus(); });
+    // The stock is changed only by stock movements: shown, never entered, so
+    // Enter goes on from the sale value to the NCM. The reference, left of
+    // the name where the typing starts, comes after the NCM.
     edestoque->setReadOnly(true);
+    edestoque->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(edncm, Edreferencia);
 
     dialogs::attempt([&] { FillGroupCombo(); });
 }
@@ -139,7 +142,7 @@ TFrmCadProdutos::~TFrmCadProdutos() {
     // The controls outlive this part of the window: a focus move while they
     // go must not run an exit that reaches the steps, gone before them.
     for (QWidget* w : std::initializer_list<QWidget*>{Edqtd, edundext, cbativo, edcompra, edcusto,
-                                                      edvenda, edfornecedor, cbgrupo, edestoque}) {
+                                                      edvenda, edfornecedor, cbgrupo}) {
         onExit(w, {});
         onEnter(w, {});
     }
@@ -266,7 +269,7 @@ void TFrmCadProdutos::showCurrentRow() {
         return;
     // Only a manager sees the product's values; others get an empty page.
     dialogs::attempt([&] {
-        if (products().managesUsers(session().userName()))
+        if (products().managesUsers(session().accessUser()))
             LoadRecordFields();
         else
             ClearRecordFields();

@@ -112,7 +112,7 @@ void TFrmProdutosCons::DBGrid1KeyEnter() {
 void TFrmProdutosCons::AlteraroEstoque1Click() {
     Query& list = dm->produtos;
     dialogs::attempt([&] {
-        if (!products_->managesUsers(session().userName())) {
+        if (!products_->managesUsers(session().accessUser())) {
             dialogs::inform(QStringLiteral("Contate a Diretoria"));
             return;
         }

@@ -181,6 +181,8 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     onExit(edpesquisa, [this] { edpesquisaExit(); });
+    // Enter after a search goes to the rows it listed, not to "Sair".
+    setTabOrder(edpesquisa, DBGrid1);
     resize(860, 560);
 }
 
@@ -476,13 +478,17 @@ void TFrmRegistryFrame::btexcluirClick() {
             dialogs::warn(settings_.guardMessage);
             return;
         }
-        if (dialogs::message(QStringLiteral("Deseja excluir o registro?"),
-                             QStringLiteral("Quorvin"), DialogIcon::Question,
-                             DialogButtons::YesNoCancel, DialogResult::Yes) != DialogResult::Yes)
-            return;
-        records_->remove(code.toInt(), deletionHistory());
-        ClearRecordFields();
+        DeleteCurrentRecord();
     });
+}
+
+void TFrmRegistryFrame::DeleteCurrentRecord() {
+    if (dialogs::message(QStringLiteral("Deseja excluir o registro?"), QStringLiteral("Quorvin"),
+                         DialogIcon::Question, DialogButtons::YesNoCancel,
+                         DialogResult::Yes) != DialogResult::Yes)
+        return;
+    records_->remove(shownCode().toInt(), deletionHistory());
+    ClearRecordFields();
 }
 
 void TFrmRegistryFrame::btcancelarClick() {

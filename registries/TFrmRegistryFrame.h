@@ -123,6 +123,9 @@ public slots:
     virtual void ClearRecordFields();
     // Copies the list's current row into the record page.
     virtual void LoadRecordFields() = 0;
+    // Asks, then deletes the row shown (with its audit row) and blanks the
+    // page; the delete guard has let it through already.
+    void DeleteCurrentRecord();
 
 protected:
     // Saves the record page; false when the save was refused (the window

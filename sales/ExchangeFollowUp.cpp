@@ -49,7 +49,7 @@ void ExchangeFollowUp::relist(const QString& vendaI) {
 
 bool ExchangeFollowUp::isManager() {
     return CodeSets::isManager(
-        AccessGate(dm_).level(session().userName(), QStringLiteral("usuarios"), true));
+        AccessGate(dm_).level(session().accessUser(), QStringLiteral("usuarios"), true));
 }
 
 void ExchangeFollowUp::requireManager() {

@@ -57,7 +57,8 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
     if (!found)
         return Outcome::NotClosed;
     if (request.access == Access::OperatorRule &&
-        !CodeSets::isManager(AccessGate(dm_).level(user, QStringLiteral("clientes"), true))) {
+        !CodeSets::isManager(
+            AccessGate(dm_).level(request.accessUser, QStringLiteral("clientes"), true))) {
         if (found->data != Clock::today()) {
             dialogs::inform(QStringLiteral("Solicite o Cancelamento ao Gerente"));
             return Outcome::Refused;

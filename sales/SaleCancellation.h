@@ -38,9 +38,10 @@ public:
         QString vendaI;
         Access access = Access::OperatorRule;
         // The logged-in state, the session's when the request is made.
-        QString userName = session().userName();   // the logged-in user
-        QString local = session().stockLocation(); // the stock location
-        QString tradeName = session().tradeName(); // the main window's trade name
+        QString userName = session().userName();     // panel 3: the sale's operator
+        QString accessUser = session().accessUser(); // whose level is checked
+        QString local = session().stockLocation();   // the stock location
+        QString tradeName = session().tradeName();   // the main window's trade name
     };
 
     explicit SaleCancellation(Tdm& dm) : dm_(dm) {}

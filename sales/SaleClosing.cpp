@@ -334,7 +334,10 @@ void Closing::severalKindsTitles() {
             t.valor = i == 1 ? split.first() : split.instalment;
             t.liquido = client.net(t.valor);
             if (!client.own()) {
-                t.vencto = saleDate_.addDays(dias);
+                // Each instalment a further kind's days later, as a
+                // single-kind sale's fall (30, 60, 90).
+                due = due.addDays(dias);
+                t.vencto = due;
             } else {
                 if (i == 1) {
                     due = client.dueDate(due);

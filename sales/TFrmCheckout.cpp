@@ -302,7 +302,7 @@ void TFrmCheckout::pick(const QString& className, const PickTarget& target) {
 
 void TFrmCheckout::Auditoria() {
     if (!CodeSets::isManager(
-            AccessGate(*dm).level(session().userName(), QStringLiteral("parametros"), true))) {
+            AccessGate(*dm).level(session().accessUser(), QStringLiteral("parametros"), true))) {
         dialogs::inform(QStringLiteral("Acesso não Permitido"));
         return;
     }

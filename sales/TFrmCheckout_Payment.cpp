@@ -114,6 +114,12 @@ void TFrmCheckout::buildPaymentPanel() {
     P_formapagto->hide();
 
     onExit(cbformapgto, [this] { cbformapgtoExit(); });
+    // The kind shown is typed over: a shortcut typed after it must not be
+    // appended to it ("AV - DINHEIRO2" would still be cash).
+    onEnter(cbformapgto, [this] {
+        if (QLineEdit* text = cbformapgto->lineEdit())
+            text->selectAll();
+    });
     onExit(edcliente, [this] { edclienteExit(); });
     onExit(edcartao, [this] { edcartaoExit(); });
     onExit(edparcelas, [this] {

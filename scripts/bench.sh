@@ -3,7 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$QV_ROOT/scripts/install-deps.sh"
 bash "$QV_ROOT/scripts/build.sh"
-bash "$QV_ROOT/scripts/db.sh"
+bash "$QV_ROOT/scripts/db.sh" --with-test-user
 for b in "$QV_BUILD"/bench/*_bench; do
   [ -x "$b" ] && "$b"
 done

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts (or reuses) the private MariaDB server under var/, then creates the
-# application database, its user and the test user, and loads data/sql/.
+# application database and its user, and loads data/sql/. With
+# --with-test-user (the test and bench commands) it also creates the test
+# user, with rights on the test databases (names beginning "qvtest_") only.
 # Every step can run again on a set-up that is already there.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -38,12 +40,22 @@ CREATE USER IF NOT EXISTS '$QV_DB_USER'@'127.0.0.1' IDENTIFIED BY '$QV_DB_PASSWO
 CREATE USER IF NOT EXISTS '$QV_DB_USER'@'localhost' IDENTIFIED BY '$QV_DB_PASSWORD';
 GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'127.0.0.1';
 GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'localhost';
-CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'127.0.0.1' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
-CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'localhost' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
-GRANT ALL PRIVILEGES ON *.* TO '$QV_TEST_DB_USER'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON *.* TO '$QV_TEST_DB_USER'@'localhost';
 FLUSH PRIVILEGES;
 SQL
+
+if [ "${1:-}" = "--with-test-user" ]; then
+  # The tests make and drop their own databases "qvtest_…"; PROCESS lets
+  # them read the server's lock list (INNODB_TRX) to synchronise on it.
+  # Rights an earlier set-up gave on every database are taken back.
+  for host in 127.0.0.1 localhost; do
+    "${client[@]}" <<SQL
+CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'$host' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
+REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_TEST_DB_USER'@'$host';
+GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';
+GRANT PROCESS ON *.* TO '$QV_TEST_DB_USER'@'$host';
+SQL
+  done
+fi
 
 for f in schema procedures seed; do
   if [ -f "$QV_ROOT/data/sql/$f.sql" ]; then

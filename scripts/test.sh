@@ -3,7 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$QV_ROOT/scripts/install-deps.sh"
 bash "$QV_ROOT/scripts/build.sh"
-bash "$QV_ROOT/scripts/db.sh"
+bash "$QV_ROOT/scripts/db.sh" --with-test-user
 # The sources keep the project's format: list the files clang-format would change.
 cd "$QV_ROOT"
 unformatted=$(git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run 2>&1 | grep -o '^[^:]*\.\(h\|cpp\):' | sort -u || true)

@@ -210,6 +210,10 @@ void Receiving::writeTitles() {
     for (const OrderReceipt::SplitRow* s : rows)
         debtors.insert(debtorOf(s));
     std::map<int, ClientTerms> terms = ReceivableTitles::clientTerms(c_, debtors);
+    // A title of a party that is not registered would be seen by no one.
+    for (int debtor : debtors)
+        if (!terms.count(debtor))
+            throw AppError(QStringLiteral("Cliente não Localizado"));
 
     std::vector<ReceivableTitle> titles;
     for (const OrderReceipt::SplitRow* s : rows) {

@@ -184,6 +184,10 @@ void TFrmVendaRefaturar::done(int result) {
 }
 
 void TFrmVendaRefaturar::restoreCashier() {
+    // Both names go back: the rights to the user who gave the password
+    // before, panel 3 to the name it showed.
+    if (!cashier_.isEmpty() && session().accessUser() != cashierAccess_)
+        session().logIn(cashierAccess_);
     if (!cashier_.isEmpty() && session().userName() != cashier_)
         session().setUserName(cashier_);
 }
@@ -200,6 +204,7 @@ bool TFrmVendaRefaturar::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmVendaRefaturar::FormShow() {
     cashier_ = session().userName();
+    cashierAccess_ = session().accessUser();
     AtualizarServios1Click();
 }
 
@@ -325,7 +330,7 @@ void TFrmVendaRefaturar::edValDescontoExit() {
     dialogs::attempt([&] {
         check = CashierAmounts::checkDiscount(
             discount, subtotal, CashierAmounts::maxDiscount(*dm),
-            discount > 0.0 && CashierAmounts::fullFinancialAccess(*dm, session().userName()));
+            discount > 0.0 && CashierAmounts::fullFinancialAccess(*dm, session().accessUser()));
     });
     if (!check)
         return;

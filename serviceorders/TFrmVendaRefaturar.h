@@ -88,6 +88,7 @@ private:
     Query movvenda_;
     CashierAmounts amounts_;
     QString cashier_;
+    QString cashierAccess_;
     double openBalance_ = 0.0;
     std::optional<Chosen> chosen_;
     bool shown_ = false;

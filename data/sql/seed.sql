@@ -45,6 +45,13 @@ INSERT IGNORE INTO `formapagto` (`codigo`, `descricao`, `dias`, `comissao`) VALU
 ('OU', 'OUTRO', 0, 0),
 ('DA', 'DÉBITO AUTOMÁTICO', 0, 0);
 
+-- The card operators that the cashier titles its card payments to: 9017
+-- credit, 9018 debit. Fee and days are the shop's to set in the
+-- card-operator window; dias 30 until then.
+INSERT IGNORE INTO `clientes` (`codigo`, `tipo`, `nome`, `perc`, `dias`) VALUES
+(9017, 'C', 'CARTAO DE CREDITO', 0, 30),
+(9018, 'C', 'CARTAO DE DEBITO', 0, 30);
+
 -- First administrator: ADMIN with password ADMIN, every area at level '5'.
 -- senha is the scrambled form of "ADMIN": each byte lowered by 8, 9, 10, 11
 -- and 12 for positions 1 to 5, giving "9;C>B"; written in hex so that no

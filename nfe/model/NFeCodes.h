@@ -11,6 +11,9 @@
 
 namespace qv::nfe {
 
+// The namespace of every NF-e document and message.
+inline const QString kNFeNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
 // Web-service layouts; the code of each is its service name.
 enum class TLayoutNFe : int {
     layNfeRecepcao,

@@ -101,7 +101,7 @@ QString ExtractElementWithNamespace(const QString& xml, const QString& elementNa
 }
 
 bool HasSignature(const QString& xml) {
-    return xml.toLower().contains(QLatin1String("<signature"));
+    return xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
 }
 
 } // namespace qv::nfe

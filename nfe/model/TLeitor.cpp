@@ -87,6 +87,27 @@ double ReadDecimal(const QString& content) {
     return ok ? value : 0.0;
 }
 
+// The first "</name>" of the text (the stem is "</name"), else its first
+// "</name:", in one pass; `full` receives the first "</name>" or -1.
+qsizetype FindClosing(QStringView in, QStringView stem, qsizetype* full = nullptr) {
+    qsizetype prefixed = -1;
+    for (qsizetype at = in.indexOf(stem); at >= 0; at = in.indexOf(stem, at + stem.size())) {
+        const qsizetype after = at + stem.size();
+        if (after >= in.size())
+            break;
+        if (in.at(after) == QLatin1Char('>')) {
+            if (full)
+                *full = at;
+            return at;
+        }
+        if (in.at(after) == QLatin1Char(':') && prefixed < 0)
+            prefixed = at;
+    }
+    if (full)
+        *full = -1;
+    return prefixed;
+}
+
 } // namespace
 
 TLeitor::TLeitor() {
@@ -150,19 +171,14 @@ QString TLeitor::GroupAt(int level, const QString& startTag, const QString& end,
     next = -1;
     const QString text = m_levels[level - 1];
     const QStringView rest = QStringView(text).mid(qMin(from, text.size()));
-    const QString closing = QStringLiteral("</") + end + QLatin1Char('>');
-    const QString closingPrefixed = QStringLiteral("</") + end + QLatin1Char(':');
-    const auto findClosing = [&](QStringView in) {
-        const qsizetype at = in.indexOf(closing);
-        return at >= 0 ? at : in.indexOf(closingPrefixed);
-    };
-    const qsizetype closeAt = findClosing(rest);
+    const QString closingStem = QStringLiteral("</") + end;
+    // The next occurrence is searched past this one's end tag.
+    qsizetype fullClose = -1;
+    const qsizetype closeAt = FindClosing(rest, closingStem, &fullClose);
     if (closeAt < 0)
         return QString();
-    // The next occurrence is searched past this one's end tag.
-    const qsizetype fullClose = rest.indexOf(closing);
     if (fullClose >= 0)
-        next = from + fullClose + closing.size();
+        next = from + fullClose + closingStem.size() + 1;
     // Only up to the closing bracket and one more character is searched
     // for the start tag.
     const QStringView window = rest.left(closeAt + 2 + end.size() + 2);
@@ -176,10 +192,10 @@ QString TLeitor::GroupAt(int level, const QString& startTag, const QString& end,
         return QString();
 
     const QStringView fromStart = rest.mid(startAt);
-    const qsizetype endAt = findClosing(fromStart);
+    const qsizetype endAt = FindClosing(fromStart, closingStem);
     if (endAt < 0)
         return QString();
-    QStringView group = fromStart.left(endAt + closing.size());
+    QStringView group = fromStart.left(endAt + closingStem.size() + 1);
     while (!group.isEmpty() && group.back().isSpace())
         group.chop(1);
     Grupo = group.toString();
@@ -188,14 +204,29 @@ QString TLeitor::GroupAt(int level, const QString& startTag, const QString& end,
 }
 
 QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& stopTag) {
-    const QString name = tag.trimmed().toUpper();
-    const QString open = QLatin1Char('<') + name + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
+    // The tags compare without regard to case: the name is not upper-cased
+    // for the search.
+    const QString name = tag.trimmed();
+    QString open;
+    open.reserve(name.size() + 2);
+    open.append(QLatin1Char('<')).append(name).append(QLatin1Char('>'));
+    QString close;
+    close.reserve(name.size() + 3);
+    close.append(QLatin1String("</")).append(name).append(QLatin1Char('>'));
     // Matchers skip through the group instead of comparing at every
     // position: a document's fields are read from groups of every size.
-    const QStringMatcher closeMatcher(close, Qt::CaseInsensitive);
-    const int p = int(QStringMatcher(open, Qt::CaseInsensitive).indexIn(Grupo));
-    const int closeAt = int(closeMatcher.indexIn(Grupo));
+    // Most fields asked for are absent: the end tag is looked for first,
+    // and without it the content is empty whatever the start tag.
+    const int closeAt = int(QStringMatcher(close, Qt::CaseInsensitive).indexIn(Grupo));
+    int p = -1;
+    if (closeAt >= 0) {
+        // A start tag cannot overlap the end tag: one before it lies
+        // wholly before it.
+        const QStringMatcher openMatcher(open, Qt::CaseInsensitive);
+        p = int(openMatcher.indexIn(QStringView(Grupo).left(closeAt)));
+        if (p < 0)
+            p = int(openMatcher.indexIn(QStringView(Grupo), closeAt));
+    }
     int q;
     if (!stopTag.trimmed().isEmpty()) {
         q = Grupo.indexOf(QLatin1Char('<') + stopTag.trimmed().toUpper() + QLatin1Char('>'), 0,
@@ -222,7 +253,7 @@ QVariant TLeitor::ReadField(TFieldKind kind, const QString& tag, const QString& 
     }
 
     if (kind > fkDateTimeCompact)
-        throw AppError(QStringLiteral("Tag <") + name +
+        throw AppError(QStringLiteral("Tag <") + name.toUpper() +
                        QStringLiteral("> com conteúdo inválido. ") + content);
 
     switch (kind) {

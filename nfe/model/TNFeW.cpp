@@ -12,7 +12,6 @@ namespace qv::nfe {
 
 namespace {
 
-const QString kNFeNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kInvalid = QStringLiteral("Conteúdo inválido");
 const QString kTooMany =
     QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ");

@@ -2,6 +2,7 @@
 
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
+#include "nfe/model/NFeCodes.h"
 #include "nfe/model/TLeitor.h"
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
@@ -12,7 +13,6 @@ namespace qv::nfe {
 
 namespace {
 
-const QString kNFeNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kFileNotFound = QStringLiteral("Arquivo não encontrado");
 const QString kNoValue = QStringLiteral("Nenhum valor informado");
 const QString kInvalid = QStringLiteral("Conteúdo inválido");

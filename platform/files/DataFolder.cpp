@@ -32,4 +32,11 @@ QString DataFilePath(const QString& name) {
     return QDir(folder).filePath(name);
 }
 
+QString WithTrailingSlash(const QString& folder) {
+    const QString trimmed = folder.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('/')))
+        return trimmed;
+    return trimmed + QLatin1Char('/');
+}
+
 } // namespace qv

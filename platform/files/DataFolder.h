@@ -11,5 +11,7 @@ QString DataFolder();
 void SetDataFolder(const QString& folder);
 // `name` inside the data folder, which is created when missing.
 QString DataFilePath(const QString& name);
+// The folder trimmed and ending with "/"; an empty text stays empty.
+QString WithTrailingSlash(const QString& folder);
 
 } // namespace qv

@@ -82,13 +82,20 @@ DialogResult QtDialogService::show(const DialogRequest& request) {
 }
 
 std::optional<QString> QtDialogService::input(const InputRequest& request) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        QApplication::activeWindow(), request.caption, request.prompt,
-        request.password ? QLineEdit::Password : QLineEdit::Normal, request.defaultText, &ok);
-    if (!ok)
+    QInputDialog box(QApplication::activeWindow());
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(request.caption);
+    box.setLabelText(request.prompt);
+    box.setTextEchoMode(request.password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(request.defaultText);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Wide enough for the whole caption ("Digite a Data da Venda"), which the
+    // title bar would otherwise cut.
+    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(request.caption) + 120);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 } // namespace qv

@@ -25,7 +25,7 @@ class CompanyParametersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session().reset();
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         run(QStringLiteral("DELETE FROM rastro"));
         run(QStringLiteral("DELETE FROM contascorrente"));

@@ -112,7 +112,7 @@ TEST_F(LoginTest, EscOrBothFieldsEmptyEndTheProgram) {
 }
 
 TEST_F(LoginTest, UserSwitchChangesTheUserOnlyWithTheRightPassword) {
-    session().setUserName(QStringLiteral("CAIXA"));
+    session().logIn(QStringLiteral("CAIXA"));
     {
         // A name that is not registered: the switch's own caption, focus back.
         TFrmWelcome sw;

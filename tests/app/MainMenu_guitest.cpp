@@ -79,7 +79,7 @@ protected:
         if (!column.isEmpty())
             run(QStringLiteral("UPDATE usuarios SET `%1` = ? WHERE nome = ?").arg(column),
                 {level, name});
-        session().setUserName(name);
+        session().logIn(name);
     }
     void salesperson(const QString& nickname) {
         run(QStringLiteral("INSERT INTO fornecedores (tipo, nome, apelido) VALUES ('F', ?, ?)"),
@@ -157,11 +157,32 @@ TEST_F(MainMenuTest, GatesOfTheEntries) {
 }
 
 TEST_F(MainMenuTest, UnknownUserIsRefusedLikeLevelZero) {
-    session().setUserName(QStringLiteral("NINGUEM"));
+    session().logIn(QStringLiteral("NINGUEM"));
     dialogs.answer(DialogResult::Ok);
     main->runHandler(QStringLiteral("Clientes1Click"));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
     EXPECT_TRUE(FakeWindow::opened.isEmpty());
+}
+
+// The checkout's and the exchange window's salesperson prompts put the
+// nickname into panel 3; the gates still read the user who gave a password.
+TEST_F(MainMenuTest, SalespersonNicknameNeitherGrantsNorLocksRights) {
+    user(QStringLiteral("OPERADOR"), QStringLiteral("contasreceber"), QStringLiteral("0"));
+    session().setUserName(QStringLiteral("ADMIN")); // a salesperson nicknamed ADMIN
+    dialogs.answer(DialogResult::Ok);
+    main->runHandler(QStringLiteral("ContasaReceber1Click"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
+    EXPECT_TRUE(FakeWindow::opened.isEmpty());
+
+    session().logIn(QStringLiteral("ADMIN"));
+    session().setUserName(QStringLiteral("MARIA")); // no user of that name
+    dialogs.clear();
+    main->runHandler(QStringLiteral("ContasaReceber1Click"));
+    main->runHandler(QStringLiteral("Usurios1Click"));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(FakeWindow::opened,
+              (QStringList{QStringLiteral("TFrmReceber"), QStringLiteral("TFrmCadUsuarios")}));
+    EXPECT_EQ(session().userName(), QStringLiteral("MARIA")) << "panel 3 keeps the nickname";
 }
 
 TEST_F(MainMenuTest, FunctionKeysAskForASalesperson) {

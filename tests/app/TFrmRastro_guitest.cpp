@@ -35,7 +35,7 @@ protected:
         ClosedSaleFixture::SetUp();
         Clock::setFixed(QDateTime(today, QTime(14, 7, 9)));
         dm = db.get();
-        session().setUserName(QStringLiteral("GERENTE"));
+        session().logIn(QStringLiteral("GERENTE"));
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (57, 'F', 'MARIA')"));
         // Sale 005-000563 closed without client, 2 × 101 out of stock 10,
         // one card title; and its audit trail of yesterday and today.

@@ -41,7 +41,7 @@ protected:
         run(QStringLiteral("INSERT INTO usuarios (nome, senha, email, senhaUsuario) VALUES "
                            "('MARIA', ?, 'm@x', 'x')"),
             {LoginCheck::scramblePassword(QStringLiteral("CAFE"))});
-        session().setUserName(QStringLiteral("MARIA"));
+        session().logIn(QStringLiteral("MARIA"));
     }
     void TearDown() override { dm = nullptr; }
     QSqlQuery run(const QString& sql, const QVariantList& values = {}) {

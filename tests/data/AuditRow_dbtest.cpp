@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         dm.ZConnection1.run(QStringLiteral("DELETE FROM rastro"));
         session().reset();
-        session().setUserName(QStringLiteral("MARIA"));
+        session().logIn(QStringLiteral("MARIA"));
     }
     void TearDown() override {
         Clock::reset();
@@ -89,7 +89,7 @@ TEST_F(AuditRowTest, BothPathsGiveTheSameRowButForTheTime) {
 }
 
 TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters) {
-    session().setUserName(QStringLiteral("JOSÉ DA SILVA XAVIER NETO"));
+    session().logIn(QStringLiteral("JOSÉ DA SILVA XAVIER NETO"));
     ASSERT_EQ(session().userName().size(), 25);
     AuditRow row;
     row.rotina = AuditRoutine::Checkout;

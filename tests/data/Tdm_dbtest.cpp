@@ -1,6 +1,8 @@
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -80,4 +82,33 @@ TEST_F(TdmTest, SharedDatasetsShowTheirColumnsInTheirOwnFormats) {
                   QString::fromUtf8(shown))
             << column;
     dm.ZConnection1.run(QStringLiteral("DELETE FROM docpagar"));
+}
+
+// A new shop's cashier takes cards at once: its card titles go to these two
+// operators, which the card-operator window lists (tipo 'C').
+TEST_F(TdmTest, TheSeedRegistersTheCashiersCardOperators) {
+    QSqlQuery q = dm.ZConnection1.run(QStringLiteral(
+        "SELECT codigo, tipo, nome, perc, dias FROM clientes WHERE codigo IN (9017, 9018) "
+        "ORDER BY codigo"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("9017|C|CARTAO DE CREDITO|0|30"),
+                                 QStringLiteral("9018|C|CARTAO DE DEBITO|0|30")}));
+}
+
+// The tests' account reaches the databases the tests make and nothing else:
+// neither the shop's database nor a database of another name.
+TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
+    QSqlQuery grants = dm.ZConnection1.run(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()"));
+    while (grants.next()) {
+        const QString grant = grants.value(0).toString();
+        EXPECT_FALSE(grant.contains(QLatin1String("ALL PRIVILEGES ON *.*")) ||
+                     grant.contains(QLatin1String("GRANT OPTION")))
+            << grant.toStdString();
+    }
+    EXPECT_THROW(dm.ZConnection1.run(QStringLiteral("CREATE DATABASE qvother_not_for_tests")),
+                 DatabaseError);
 }

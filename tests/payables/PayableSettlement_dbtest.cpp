@@ -1,7 +1,12 @@
 // Paying payable titles, in full or in part, and cancelling a payment.
+#include "books/DocumentSplit.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PaymentAuthorization.h"
+#include "platform/db/NamedLock.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <optional>
 
 using namespace qv;
 
@@ -76,6 +81,42 @@ TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
               QStringLiteral("B60"));
 }
 
+// "NF77" and "NF77/01" paid in part at once from two terminals: each
+// remainder gets its own number.
+TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
+    const int other = title(20, QStringLiteral("NF77/01"), QDate(2024, 6, 10), 70);
+    std::optional<NamedLock> holder;
+    holder.emplace(db->ZConnection1, DocumentSplit::lockName(QStringLiteral("docpagar"), 20));
+    QString numbers[2];
+    QString errors[2];
+    auto pay = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input(QStringLiteral("40,00"));
+            if (i == 1) {
+                in.cod = other;
+                in.title.doc = QStringLiteral("NF77/01");
+                in.title.valor = QStringLiteral("70,00");
+            }
+            in.remainder = true;
+            numbers[i] = PayableSettlement(own).settle(in).newDoc;
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::NamedLock, pay, [&] {
+        holder.reset();
+    })) << "both payments should wait for the supplier's numbers";
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docpagar WHERE doc IN "
+                                   "('NF77/02', 'NF77/03')")),
+              2);
+}
+
 TEST_F(PayableSettlementTest, InterestRowAndSuffixNumbering) {
     run(QStringLiteral("UPDATE docpagar SET doc = 'NF/7' WHERE cod = ?"), {cod});
     auto in = input(QStringLiteral("55,00"));
@@ -117,10 +158,28 @@ TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
-    // Settled twice from two windows: the second changes nothing.
+    // An amount paid of zero or less is no payment.
+    for (const char* paid : {"-10,00", "0,00"}) {
+        auto negative = input(QString::fromLatin1(paid));
+        negative.remainder = true;
+        EXPECT_FALSE(PayableSettlement::isPartial(negative)) << paid;
+        EXPECT_EQ(s.settle(negative).outcome, PayableSettlement::Outcome::InvalidAmount) << paid;
+    }
+    EXPECT_EQ(PayableSettlement::message(PayableSettlement::Outcome::InvalidAmount),
+              QStringLiteral("Valor Inválido!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    // Settled twice from two windows, the second with other values (the
+    // same ones would change nothing even unguarded): the second is refused.
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
-    EXPECT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome,
+    EXPECT_EQ(s.settle(input(QStringLiteral("90,00"))).outcome,
               PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valorpago FROM docpagar WHERE cod = ?"), {cod}).toDouble(),
+        100.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
 }
 
@@ -148,7 +207,12 @@ TEST_F(PayableSettlementTest, CancellationBooksReversal) {
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("MATERIAL"));
     EXPECT_EQ(ledger().last(),
               QStringLiteral("E|Vlr ref cancel. da baixa FORNEC LTDA|-|100|3|2024-05-15|32101001"));
+    // Cancelled again from another window while the open title carries a
+    // note of its own: refused, and the note stays.
+    run(QStringLiteral("UPDATE docpagar SET obsI = 'RENEGOCIAR' WHERE cod = ?"), {cod});
     EXPECT_EQ(s.cancel(c).outcome, PayableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obsI FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("RENEGOCIAR"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 2);
 }
 

@@ -54,6 +54,15 @@ protected:
     std::unique_ptr<TFrmPagar> w;
 };
 
+// Enter after the document kind goes to a field that shows the focus and
+// takes what is typed: the issue date, not the fixed-expense buttons.
+TEST_F(PayablesWindowTest, EnterAfterTheKindGoesToTheDates) {
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
+    EXPECT_EQ(test::enterPath(w->cbtipo, 3), (QStringList{"meemissao", "mevencto", "edvalor"}));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
 TEST_F(PayablesWindowTest, AuthorizationKeepsTheLoadedTitle) {
     const int a = title(20, QStringLiteral("A"), kToday.addDays(1), 10);
     const int b = title(20, QStringLiteral("B"), kToday.addDays(2), 20);

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(kToday, QTime(9, 30, 0)));
         session().reset();
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         for (const char* t : {"docreceber", "financeiro", "rastro"})
             db->ZConnection1.run(QStringLiteral("DELETE FROM ") + QLatin1String(t));

@@ -1,6 +1,11 @@
 // Settling a title by hand, splitting a partial payment, cancelling.
+#include "books/DocumentSplit.h"
+#include "platform/db/NamedLock.h"
 #include "receivables/ReceivableSettlement.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <optional>
 
 using namespace qv;
 
@@ -78,9 +83,15 @@ TEST_F(ReceivableSettlementTest, InterestCollectedOnItsOwnPlan) {
                   .toString(),
               QStringLiteral("ADMIN|2024-05-20"));
 
-    // Settling it again (another window that loaded it before): nothing more.
+    // Settled again from another window that loaded it before, with other
+    // values (the same ones would change nothing even unguarded): refused.
+    in.valorpago = QStringLiteral("90,00");
+    in.pgto = QStringLiteral("21/05/2024");
     EXPECT_EQ(ReceivableSettlement(*db).settle(in).outcome,
               ReceivableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valorpago FROM docreceber WHERE cod = ?"), {cod}).toDouble(),
+        103.0);
     EXPECT_EQ(credits().size(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
@@ -124,6 +135,47 @@ TEST_F(ReceivableSettlementTest, PartialPaymentSplitsTheRest) {
               QStringList{QStringLiteral("Vlr ref rec por conta JOAO DA SILVA|60|31101001|237")});
 }
 
+// "4521" and "4521/01" settled in part at once, each from its own terminal:
+// both would take "4521/02" unless the second waits for the first's commit.
+TEST_F(ReceivableSettlementTest, TwoPartialSettlementsOfOneFamilyDrawTwoNumbers) {
+    const int other = title(10, QStringLiteral("4521/01"), QStringLiteral("DP"), kToday, 70);
+    std::optional<NamedLock> holder;
+    holder.emplace(db->ZConnection1, DocumentSplit::lockName(QStringLiteral("docreceber"), 10));
+
+    QString numbers[2];
+    QString errors[2];
+    auto settle = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            pinServerDate(own);
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input();
+            if (i == 1) {
+                in.cod = other;
+                in.doc = QStringLiteral("4521/01");
+                in.liquido = QStringLiteral("70,00");
+            }
+            in.valorpago = QStringLiteral("40,00");
+            in.juros.clear();
+            in.split = true;
+            numbers[i] = ReceivableSettlement(own).settle(in).newDoc;
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::NamedLock, settle, [&] {
+        holder.reset();
+    })) << "both settlements should wait for the client's numbers";
+
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docreceber WHERE doc IN "
+                                   "('4521/02', '4521/03')")),
+              2);
+}
+
 TEST_F(ReceivableSettlementTest, AFailedSplitUndoesTheWholeConfirmation) {
     // The new title cannot be inserted: the settlement, its audit row and
     // its credit go with it.
@@ -158,6 +210,16 @@ TEST_F(ReceivableSettlementTest, RefusalsWriteNothing) {
     in = input();
     in.desconto = QStringLiteral("abc");
     EXPECT_ANY_THROW(s.settle(in));
+    // An amount paid of zero or less is no payment, in part or whole.
+    for (const char* paid : {"-10,00", "0,00"}) {
+        in = input();
+        in.valorpago = QString::fromLatin1(paid);
+        in.split = true;
+        EXPECT_FALSE(ReceivableSettlement::isPartial(in)) << paid;
+        EXPECT_EQ(s.settle(in).outcome, ReceivableSettlement::Outcome::InvalidAmount) << paid;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
 }
@@ -215,8 +277,13 @@ TEST_F(ReceivableSettlementTest, Cancellation) {
                                     "'C'"))
                   .toString(),
               QStringLiteral("103|ERRO"));
+    // Cancelled again from another window while the open title carries a
+    // note of its own: refused, and the note stays.
+    run(QStringLiteral("UPDATE docreceber SET obsI = 'RENEGOCIAR' WHERE cod = ?"), {cod});
     EXPECT_EQ(ReceivableSettlement(*db).cancel(c, QStringLiteral("ADMIN")).outcome,
               ReceivableSettlement::Outcome::ChangedElsewhere);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obsI FROM docreceber WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("RENEGOCIAR"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE tipo = 'D'")), 1);
 }
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(kToday, QTime(9, 30, 0)));
         session().reset();
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         previous_ = dm;
         dm = db.get();

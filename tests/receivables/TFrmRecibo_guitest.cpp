@@ -1,10 +1,13 @@
 // Receipts issued through the receipt window on the private server.
+#include "platform/db/TransactionGuard.h"
 #include "platform/ui/TEditAlinh.h"
+#include "receivables/ReceiptIssue.h"
 #include "receivables/TFrmRecibo.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ServerState.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,6 +74,47 @@ TEST_F(ReceiptWindowTest, EntradaNumbersBooksAndPrintsTwoCopies) {
         if (e.element == QLatin1String("qrmemo1"))
             joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + e.text;
     EXPECT_EQ(joined.simplified(), text.simplified());
+
+    // The receipt is booked once: the fields clear and "Confirmar" again
+    // books nothing more.
+    EXPECT_TRUE(w->edvalor->text().isEmpty());
+    EXPECT_TRUE(w->edsacado->text().isEmpty());
+    w->btgravar->click();
+    EXPECT_EQ(receiptNumber(), 42);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(reports.shown().size(), 1u);
+}
+
+// Two terminals issue receipts at once: both wait on the counter's row and
+// each gets its own number.
+TEST_F(ReceiptWindowTest, TwoReceiptsAtOnceGetTwoNumbers) {
+    std::optional<TransactionGuard> holder;
+    holder.emplace(db->ZConnection1);
+    run(QStringLiteral("SELECT recibo FROM parametros FOR UPDATE"));
+    int numbers[2] = {0, 0};
+    QString errors[2];
+    auto issue = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            ReceiptIssue::Request r;
+            r.sacado = QStringLiteral("JOAO DA SILVA");
+            r.memo = QStringLiteral("ACERTO");
+            r.amount = 10.0 + i;
+            numbers[i] = ReceiptIssue(own).issue(r);
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::RowLock, issue, [&] {
+        holder->commit();
+    })) << "both receipts should wait on the counter";
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_EQ(std::min(numbers[0], numbers[1]), 42);
+    EXPECT_EQ(std::max(numbers[0], numbers[1]), 43);
+    EXPECT_EQ(receiptNumber(), 43);
 }
 
 TEST_F(ReceiptWindowTest, AnAmountOutOfRangeUsesNoNumberAndWritesNothing) {

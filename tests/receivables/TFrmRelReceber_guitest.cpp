@@ -1,5 +1,6 @@
 // Bank slips issued through the issue window on the private server, and
 // the printed slip's barcode read back by a scanner program.
+#include "platform/db/TransactionGuard.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
@@ -11,6 +12,7 @@
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ServerState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -108,6 +110,39 @@ TEST_F(SlipWindowTest, IssuesTheSlipAndItsBarcodeReadsBack) {
                {"-r", "200", "-gray", "-png", dir.filePath("slip.pdf"), dir.filePath("page")});
     const QString found = runProgram(QStringLiteral("zbarimg"), {"-q", dir.filePath("page-1.png")});
     EXPECT_TRUE(found.contains(QStringLiteral("I2/5:") + bar)) << found.toStdString();
+}
+
+// Two terminals issue slips of different titles at once: both wait on the
+// account's row, and each title gets its own "Nosso Número".
+TEST_F(SlipWindowTest, TwoIssuesAtOnceNumberTheirSlipsApart) {
+    openTitle(QStringLiteral("A1"));
+    openTitle(QStringLiteral("A2"));
+    std::optional<TransactionGuard> holder;
+    holder.emplace(db->ZConnection1);
+    run(QStringLiteral("SELECT N_Numero FROM contascorrente WHERE conta = '237' FOR UPDATE"));
+    QString errors[2];
+    auto issue = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            pinServerDate(own);
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SlipIssue(own).issue(QStringLiteral("237"),
+                                 {i == 0 ? QStringLiteral("A1") : QStringLiteral("A2"), {}, {}, {}},
+                                 QStringLiteral("09:30:00"));
+        } catch (const std::exception& e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::RowLock, issue, [&] {
+        holder->commit();
+    })) << "both issues should wait on the account's counter";
+    ASSERT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    ASSERT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT N_Numero) FROM docreceber WHERE doc IN "
+                                   "('A1', 'A2')")),
+              2);
+    EXPECT_EQ(nextNumber(), 3.0);
 }
 
 TEST_F(SlipWindowTest, OnlyTheBradescoAccountIssuesSlips) {

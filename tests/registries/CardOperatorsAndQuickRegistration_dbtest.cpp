@@ -7,6 +7,7 @@
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,6 +32,45 @@ public:
 namespace {
 
 using CardOperatorsTest = qv::test::RegistryFixture;
+
+// Typed with the keyboard alone: Enter goes from the card's name to the fee
+// and the days, so "Confirmar" finds all three.
+TEST_F(CardOperatorsTest, EnterGoesThroughNameFeeAndDays) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientesCartao w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.ednome->setFocus();
+    QTest::keyClicks(w.ednome, QStringLiteral("ELO DEBITO"));
+    QTest::keyClick(w.ednome, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.edtaxa);
+    QTest::keyClicks(w.edtaxa, QStringLiteral("2"));
+    QTest::keyClick(w.edtaxa, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.eddias);
+    QTest::keyClicks(w.eddias, QStringLiteral("1"));
+    w.btgravar->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(nome, '/', perc, '/', dias) FROM clientes"))
+                  .toString(),
+              QStringLiteral("ELO DEBITO/2/1"));
+}
+
+// The operator's row and its audit row go together: an audit row the server
+// refuses takes the new operator back with it.
+TEST_F(CardOperatorsTest, ARefusedAuditRowLeavesNoOperator) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientesCartao w;
+    ASSERT_TRUE(qv::test::activate(w));
+    run(QStringLiteral("CREATE TRIGGER rastro_refused BEFORE INSERT ON rastro FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    w.ednome->setText(QStringLiteral("VISA CREDITO"));
+    w.edtaxa->setText(QStringLiteral("3,50"));
+    w.eddias->setText(QStringLiteral("30"));
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->click();
+    run(QStringLiteral("DROP TRIGGER rastro_refused"));
+    EXPECT_EQ(dialogs.texts().size(), 1) << "the server's refusal";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), 0);
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("VISA CREDITO")) << "kept to try again";
+}
 
 TEST_F(CardOperatorsTest, NewOperatorIsAuditedOnlyWhenItPosts) {
     ScriptedDialogs dialogs;

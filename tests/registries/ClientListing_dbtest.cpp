@@ -61,6 +61,8 @@ TEST_F(ClientListingTest, AnalyticListAppliesEveryFilledCondition) {
         {"persons, month", f(T::Fisica, "", "", {}, 3), {"ANA", "DORA"}},
         {"companies, city", f(T::Juridica, "SAO LUIS", "", {}, {}), {"CASA LTDA"}},
         {"district and seller", f(T::Geral, "", "CENTRO", 7, {}), {"ANA", "CASA LTDA", "DORA"}},
+        // Neither condition alone gives this: COHAB is BETO's, seller 7 is not.
+        {"district and another's seller", f(T::Geral, "", "COHAB", 7, {}), {}},
         {"all three, persons", f(T::Fisica, "SAO LUIS", "CENTRO", 7, {}), {"ANA"}},
         {"all and month", f(T::Geral, "SAO LUIS", "CENTRO", 7, 7), {}},
     };
@@ -81,9 +83,40 @@ TEST_F(ClientListingTest, TitleGroupingAndOrder) {
     f.salesperson = 7;
     f.salespersonName = QStringLiteral("JOAO");
     q = ClientListing::analytic(f);
-    EXPECT_EQ(q.title, QStringLiteral("Relatório de Clientes - Vendedor(a): JOAO"));
+    EXPECT_EQ(q.title, QStringLiteral("Relatório de Clientes - Analítico"))
+        << "persons: the salesperson does not name the title";
     EXPECT_EQ(q.groupColumn, QStringLiteral("cidade"));
     EXPECT_EQ(names(q), (QStringList{"DORA", "ANA"}));
+
+    // Which filters put the salesperson into the title.
+    using T = Filter::PersonType;
+    const struct {
+        T type;
+        const char* city;
+        const char* district;
+        std::optional<int> month;
+        bool named;
+    } titles[] = {
+        {T::Geral, "", "", {}, true},
+        {T::Geral, "SAO LUIS", "", {}, true},
+        {T::Geral, "SAO LUIS", "CENTRO", {}, true},
+        {T::Geral, "", "CENTRO", {}, false},
+        {T::Geral, "", "", 3, false},
+        {T::Juridica, "", "", {}, true},
+        {T::Juridica, "SAO LUIS", "", {}, false},
+        {T::Fisica, "", "", {}, false},
+    };
+    for (const auto& t : titles) {
+        Filter g;
+        g.type = t.type;
+        g.city = QString::fromLatin1(t.city);
+        g.district = QString::fromLatin1(t.district);
+        g.month = t.month;
+        g.salesperson = 7;
+        g.salespersonName = QStringLiteral("JOAO");
+        EXPECT_EQ(ClientListing::analytic(g).title.endsWith(QLatin1String("JOAO")), t.named)
+            << int(t.type) << t.city << t.district;
+    }
 }
 
 TEST_F(ClientListingTest, SyntheticAndBirthdayLists) {
@@ -114,7 +147,7 @@ TEST_F(ClientListingTest, MonthIsAWholeNumberFromOneToTwelve) {
 
 TEST_F(ClientListingTest, ChoiceListsAreDistinctAndSalespeopleAreEmployeesWithANickname) {
     ClientListing listing(*db);
-    EXPECT_EQ(listing.cities(), (QStringList{"IMPERATRIZ", "SAO LUIS"}));
+    EXPECT_EQ(listing.cities(), (QStringList{"SAO LUIS", "IMPERATRIZ"})) << "in the order met";
     EXPECT_EQ(listing.districts(), (QStringList{"CENTRO", "COHAB"}));
 
     run(QStringLiteral("INSERT INTO fornecedores (codigo, nome, tipo, funcao, apelido) VALUES "

@@ -128,7 +128,7 @@ TEST_F(EmployeesTest, SearchesGeneralListingAndManagerKeys) {
            QStringLiteral("CAIXA"));
     addRow(QStringLiteral("J"), QStringLiteral("FORNECEDOR"), QString(), QString());
     run(QStringLiteral("UPDATE usuarios SET parametros = '5' WHERE nome = 'ADMIN'"));
-    session().setUserName(QStringLiteral("ADMIN"));
+    session().logIn(QStringLiteral("ADMIN"));
     ScriptedDialogs dialogs;
     TFrmCadFuncionarios w;
     ASSERT_TRUE(qv::test::activate(w));
@@ -154,7 +154,7 @@ TEST_F(EmployeesTest, SearchesGeneralListingAndManagerKeys) {
     EXPECT_EQ(auditRows(),
               QStringList{QStringLiteral("VENDEDOR/A/ANA/%1/CPF: 98765432100").arg(ana)});
 
-    session().setUserName(QStringLiteral("MARIA")); // not a manager: no reaction
+    session().logIn(QStringLiteral("MARIA")); // not a manager: no reaction
     QTest::keyClick(w.DBGrid1, Qt::Key_F9);
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT ativo FROM fornecedores WHERE codigo = ?"), {ana}).toString(),

@@ -99,6 +99,12 @@ TEST_F(GroupsTest, AGroupInUseCannotBeDeleted) {
     EXPECT_TRUE(groups.inUse(QStringLiteral("0101"))) << "a product uses it";
     EXPECT_TRUE(groups.inUse(QStringLiteral("01"))) << "a sub-group uses it";
     EXPECT_FALSE(groups.inUse(QStringLiteral("02")));
+    // A main group whose sub-group has no product is in use all the same.
+    run(QStringLiteral("INSERT INTO grupos (codigo, descricao) VALUES ('03', 'SOLARES'), "
+                       "('0301', 'INFANTIL')"));
+    EXPECT_TRUE(groups.inUse(QStringLiteral("03"))) << "only its sub-group uses it";
+    EXPECT_FALSE(groups.inUse(QStringLiteral("0301")));
+    run(QStringLiteral("DELETE FROM grupos WHERE codigo IN ('03', '0301')"));
 
     TFrmGrupo w;
     ASSERT_TRUE(qv::test::activate(w));

@@ -1,6 +1,7 @@
 // Price labels: the name over two lines, the price in the shop's format and
 // the barcode of the code, twice on each strip.
 #include "platform/db/Query.h"
+#include "platform/report/ReportOutput.h"
 #include "registries/PriceLabelReport.h"
 #include "registries/TFrmEtiquetasImp.h"
 #include "tests/registries/RegistryFixture.h"
@@ -9,7 +10,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace qv;
 
@@ -44,6 +47,20 @@ TEST_F(PriceLabelTest, StripOfTwoLabelsWithNameLinesPriceAndBarcode) {
     EXPECT_EQ(barcodes, 2);
     EXPECT_EQ(PriceLabelReport::nameLines(QStringLiteral("LENTE")),
               (std::pair<QString, QString>{"LENTE", ""}));
+
+    // What is printed reads back as the code, in Code 128, as a scanner at
+    // the counter reads it.
+    QTemporaryDir dir;
+    ReportOutput::toPdf(ReportDocument(report), dir.filePath("label.pdf"));
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"),
+                 {"-r", "600", "-gray", "-png", dir.filePath("label.pdf"), dir.filePath("page")});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    QProcess scan;
+    scan.start(QStringLiteral("zbarimg"), {"-q", dir.filePath("page-1.png")});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    const QString found = QString::fromUtf8(scan.readAllStandardOutput());
+    EXPECT_TRUE(found.contains(QStringLiteral("CODE-128:4321"))) << found.toStdString();
 }
 
 } // namespace

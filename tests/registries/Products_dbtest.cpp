@@ -52,6 +52,15 @@ TEST_F(ProductsTest, BulkNcmTouchesTheListedGoodsWithOneAuditRow) {
                     .isNull());
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral(
                                "PRODUTOS/A/Alterar o NCM do Grupo dos Produtos/0/90015000")});
+
+    // One command: its audit row refused, no product keeps the new NCM.
+    ASSERT_TRUE(products.searchGoods(QStringLiteral("rbnome"), QStringLiteral("LENTE")));
+    run(QStringLiteral("CREATE TRIGGER rastro_refused BEFORE INSERT ON rastro FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    EXPECT_ANY_THROW(products.changeListedNcm(QStringLiteral("90049090")));
+    run(QStringLiteral("DROP TRIGGER rastro_refused"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM produtos WHERE ncm = '90015000'")).toInt(), 2);
 }
 
 // The audit row fails after the stock was set: neither must remain.

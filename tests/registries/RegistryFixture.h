@@ -16,7 +16,7 @@ class RegistryFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         session().reset();
-        session().setUserName(QStringLiteral("MARIA"));
+        session().logIn(QStringLiteral("MARIA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* table : {"clientes", "fornecedores", "rastro", "docreceber", "docpagar"})

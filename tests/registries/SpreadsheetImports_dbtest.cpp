@@ -5,6 +5,7 @@
 #include "registries/SpreadsheetImports.h"
 #include "tests/registries/RegistryFixture.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 
 using namespace qv;
@@ -103,7 +104,18 @@ TEST_F(SpreadsheetImportsTest, ClientImportOverSeveralBatchesStoresEveryRowOnce)
         }
         w.close();
     }
-    EXPECT_EQ(ImportClients(*db, path("clientes.xlsx")), rows);
+    // Another terminal sees the rows 500 at a time: none while the first
+    // block is being stored, the whole first block once the second starts.
+    Connection watcher;
+    watcher.setSettings(test::TestDatabase::shared().settings());
+    QMap<QString, int> seen;
+    const auto progress = [&](const QString& name) {
+        if (name == QLatin1String("CLIENTE 252") || name == QLatin1String("CLIENTE 502"))
+            seen[name] = watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt();
+    };
+    EXPECT_EQ(ImportClients(*db, path("clientes.xlsx"), progress), rows);
+    EXPECT_EQ(seen.value(QStringLiteral("CLIENTE 252")), 0);
+    EXPECT_EQ(seen.value(QStringLiteral("CLIENTE 502")), 500);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), rows);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT nome) FROM clientes")).toInt(), rows);
     EXPECT_FALSE(db->ZConnection1.inTransaction());

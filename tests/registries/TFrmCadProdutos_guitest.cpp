@@ -105,6 +105,28 @@ TEST_F(ProductWindowTest, GravarNamesTheFirstEmptyRequiredFieldAndWritesNothing)
     EXPECT_TRUE(auditRows().isEmpty());
 }
 
+// Enter from the name goes through every field in screen order, the NCM
+// and the reference included; the stock, shown only, is passed over.
+TEST_F(ProductWindowTest, EnterReachesEveryFieldOfTheRecord) {
+    TFrmCadProdutos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    ASSERT_EQ(QApplication::focusWidget(), w.ednome);
+    EXPECT_EQ(qv::test::enterPath(w.ednome, 14),
+              (QStringList{"cbgrupo", "Edqtd", "edundint", "edundext", "edestmin", "edestmax",
+                           "edprazores", "edfornecedor", "cbativo", "edcompra", "edcusto",
+                           "edvenda", "edncm", "Edreferencia"}));
+}
+
+TEST_F(ProductWindowTest, EnterInTheSearchGoesToTheListedRows) {
+    addProduct(QStringLiteral("LENTE CR39"));
+    TFrmCadProdutos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.edpesquisa->setText(QStringLiteral("LENTE"));
+    EXPECT_EQ(qv::test::enterPath(w.edpesquisa, 1), QStringList{"DBGrid1"});
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+}
+
 TEST_F(ProductWindowTest, InsertThenChangeWithTheirAuditRows) {
     run(QStringLiteral("INSERT INTO fornecedores (tipo, nome) VALUES ('J', 'LENTES SA')"));
     const QString supplier = scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();

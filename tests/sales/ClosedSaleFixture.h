@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(today, QTime(10, 15, 30)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         session().setTradeName(QStringLiteral("OTICA CENTRAL"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dropTriggers();

@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
         session().reset();
-        session().setUserName(QStringLiteral("CAIXA"));
+        session().logIn(QStringLiteral("CAIXA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         for (const char* t :
              {"venda", "vendatroc", "rastro", "produtos", "clientes", "fornecedores", "usuarios"})
@@ -116,13 +116,14 @@ TEST_F(ExchangeTest, TheNumberIsDrawnFromAKnownSalespersonOnly) {
     int expected1234 = 999999;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        session().setUserName(QStringLiteral("CAIXA"));
+        session().logIn(QStringLiteral("CAIXA"));
         const auto n = ExchangeAttendance(*db).NewSellerDocumentNumber(QLatin1String(c.typed));
         if (c.number) {
             ASSERT_TRUE(n);
             EXPECT_EQ(n->vendaI, QLatin1String(c.number));
             (n->vendedor == 5 ? expected5 : expected1234) += 1;
             EXPECT_EQ(session().userName(), n->vendedor == 5 ? "ANA" : "BRUNO");
+            EXPECT_EQ(session().accessUser(), QStringLiteral("CAIXA")) << "no rights by nickname";
             EXPECT_EQ(session().salesperson(), QString::number(n->vendedor));
         } else {
             EXPECT_FALSE(n);
@@ -270,7 +271,7 @@ TEST_F(ExchangeTest, ManagersResolveAndGrantCreditsAnyoneDelivers) {
     ExchangeFollowUp f(*db);
     f.search(ExchangeFollowUp::Search::Geral, QString());
 
-    session().setUserName(QStringLiteral("ANA")); // level '5'
+    session().logIn(QStringLiteral("ANA")); // level '5'
     EXPECT_DOUBLE_EQ(f.credit(number, QStringLiteral("25")), 25);
     EXPECT_DOUBLE_EQ(f.credit(number, QStringLiteral("10")), 10);
     EXPECT_EQ(scalar(QStringLiteral("SELECT solucao FROM vendatroc")).toString(),
@@ -296,7 +297,7 @@ TEST_F(ExchangeTest, ManagersResolveAndGrantCreditsAnyoneDelivers) {
     EXPECT_EQ(v.value(0).toDate(), QDate(2025, 3, 7));
     EXPECT_EQ(v.value(1).toString(), QStringLiteral("TROCADA A ARMACAO"));
 
-    session().setUserName(QStringLiteral("BRUNO")); // level '0'
+    session().logIn(QStringLiteral("BRUNO")); // level '0'
     for (const auto& command :
          std::vector<std::function<void()>>{[&] { f.credit(number, QStringLiteral("5")); },
                                             [&] { f.resolve(number, QStringLiteral("OUTRA")); }}) {

@@ -40,7 +40,9 @@ protected:
         SaleCancellation::Request r;
         r.vendaI = kSale;
         r.access = access;
+        // The user who logged in is the one in the status bar here.
         r.userName = user;
+        r.accessUser = user;
         return SaleCancellation(*db).ExcluirVenda(r);
     }
 
@@ -215,6 +217,7 @@ TEST_F(SaleCancellationTest, TwoCancellationsAtOnceCancelOnce) {
         SaleCancellation::Request r;
         r.vendaI = kSale;
         r.userName = QStringLiteral("GERENTE");
+        r.accessUser = QStringLiteral("GERENTE");
         outcomes[i] = SaleCancellation(other).ExcluirVenda(r);
     };
     std::thread first(cancelling, 0);

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 15, 30)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         run(QStringLiteral("DROP TRIGGER IF EXISTS fail_second_product"));
         for (const char* t :
@@ -303,6 +303,40 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
                                   "historico LIKE 'VF%' ORDER BY historico")),
               (QStringList{QStringLiteral("VF - 005-000563 - PAGTO EM AV|9|44.74"),
                            QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
+}
+
+// A salesperson with a four-digit code: the sale's exits, the bonus exit
+// included, carry the whole code.
+TEST_F(SaleClosingTest, BonusExitsCarryAFourDigitSalesperson) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
+                       "(1234, 'F', 'BRUNO LIMA', 'BRUNO', 0)"));
+    const QString vendaI = SaleOpening(*db).IniciarVenda({{1234, QStringLiteral("BRUNO")},
+                                                          QDate(2025, 3, 5),
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("1 - X")});
+    SaleItems(*db).IncluirItemVenda(vendaI, 1, 101, 1, 10);
+    SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 10);
+    r.operador = QStringLiteral("BRUNO");
+    r.vendedor = 1234;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT TipoMov, produto, vendedor FROM movestoque ORDER BY "
+                                  "TipoMov")),
+              (QStringList{QStringLiteral("SB|900|1234"), QStringLiteral("SV|101|1234")}));
+}
+
+// A card kind paid by a client without days of its own: the instalments
+// fall a kind's days apart, not all on one day.
+TEST_F(SaleClosingTest, SeveralKindsInstalmentsOfAClientWithoutDays) {
+    const QString vendaI = sale({{101, 3, 10}, {103, 2, 30}}, QDate(2025, 3, 11));
+    PaymentEntry entry(*db);
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("CC"), 3, 9, 60));
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("AV"), 1, 9, 30));
+    SaleClosing(*db).FinalizarVenda(request(vendaI, QStringLiteral("VF - VARIAS FORMAS"), 90));
+    EXPECT_EQ(rows(QStringLiteral("SELECT cliente, doc, vencto, valor, liquido FROM docreceber "
+                                  "ORDER BY doc")),
+              (QStringList{QStringLiteral("9|005-000563-1|2025-04-10|20|20"),
+                           QStringLiteral("9|005-000563-2|2025-05-10|20|20"),
+                           QStringLiteral("9|005-000563-3|2025-06-09|20|20")}));
 }
 
 TEST_F(SaleClosingTest, FailureLeavesTheSaleOpenAndNothingWritten) {

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         for (const char* t :
              {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro"})

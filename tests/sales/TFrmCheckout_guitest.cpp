@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
         session().reset();
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t : {"venda", "movvenda", "rastro", "fornecedores", "produtos", "clientes",
@@ -139,6 +139,7 @@ TEST_F(CheckoutTest, F8OpensTheSaleOfTheSalesperson) {
     EXPECT_EQ(w->lbvenda->text(), QStringLiteral("005-000563"));
     EXPECT_EQ(w->lbcaixa->text(), QStringLiteral("ANA"));
     EXPECT_EQ(session().userName(), QStringLiteral("ANA")) << "panel 3";
+    EXPECT_EQ(session().accessUser(), QStringLiteral("ADMIN")) << "no rights by nickname";
     EXPECT_EQ(session().salesperson(), QStringLiteral("5")) << "panel 6";
     EXPECT_EQ(scalar(QStringLiteral("SELECT ultvenda FROM fornecedores WHERE codigo = 5")).toInt(),
               563);
@@ -170,7 +171,7 @@ TEST_F(CheckoutTest, SalespersonCodesAndDates) {
     // Codes that name no salesperson, or are no number at all: nothing is
     // written, not even the status bar.
     for (const char* code : {"99", "5 or 1=1", ""}) {
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         dialogs.clear();
         dialogs.answerInput(QLatin1String(code));
         dialogs.answer(DialogResult::Ok);
@@ -342,7 +343,7 @@ TEST_F(CheckoutTest, WindowsNotYetAvailableSaySoAndOthersOpenByName) {
     // The audit browser needs the parameters right '5' of the operator.
     dialogs.clear();
     dialogs.answer(DialogResult::Ok);
-    session().setUserName(QStringLiteral("NINGUEM"));
+    session().logIn(QStringLiteral("NINGUEM"));
     w->PopupMenu1->findChild<QAction*>(QStringLiteral("Auditoria1"))->trigger();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
 }
@@ -434,6 +435,13 @@ TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
     EXPECT_TRUE(w->saleOpen());
     key(w->edcodbarra, Qt::Key_F12);
     EXPECT_TRUE(w->P_formapagto->isVisible());
+
+    // The kind kept from before is selected: a shortcut typed replaces it.
+    ASSERT_EQ(focus(), w->cbformapgto);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("CC - CARTAO CREDITO"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    key(w->cbformapgto, Qt::Key_Return);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
 }
 
 TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {

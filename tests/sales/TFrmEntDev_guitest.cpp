@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();

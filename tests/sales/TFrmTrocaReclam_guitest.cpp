@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
         session().reset();
-        session().setUserName(QStringLiteral("CAIXA"));
+        session().logIn(QStringLiteral("CAIXA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t :
@@ -226,7 +226,7 @@ TEST_F(TrocaReclamTest, F10AndF11OpenTheRegistriesByName) {
 }
 
 TEST_F(TrocaReclamTest, CreditsAndDeliveryFromTheList) {
-    session().setUserName(QStringLiteral("ANA"));
+    session().logIn(QStringLiteral("ANA"));
     storedAttendance();
     EXPECT_EQ(w->medescricao->toPlainText(), QStringLiteral("LENTE RISCADA"));
     for (const char* value : {"25", "10"}) {
@@ -253,7 +253,7 @@ TEST_F(TrocaReclamTest, CreditsAndDeliveryFromTheList) {
 }
 
 TEST_F(TrocaReclamTest, BelowManagersTheResolutionIsOnlyRefused) {
-    session().setUserName(QStringLiteral("BRUNO"));
+    session().logIn(QStringLiteral("BRUNO"));
     storedAttendance();
     ASSERT_EQ(w->meresolucao->toPlainText(), QStringLiteral("EM ANALISE"));
     dialogs.answer(DialogResult::Ok);
@@ -271,7 +271,7 @@ TEST_F(TrocaReclamTest, BelowManagersTheResolutionIsOnlyRefused) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 
     // A manager leaving the memo with a text records it.
-    session().setUserName(QStringLiteral("ANA"));
+    session().logIn(QStringLiteral("ANA"));
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);
     w->meresolucao->setFocus();

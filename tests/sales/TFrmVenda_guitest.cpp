@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 30, 0)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t :
@@ -258,7 +258,7 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Solicite o Cancelamento ao Gerente")});
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3);
 
-    session().setUserName(QStringLiteral("GERENTE"));
+    session().logIn(QStringLiteral("GERENTE"));
     qv::test::clickRow(*w->DBGrid1, 1);
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);

@@ -22,7 +22,7 @@ protected:
         for (const char* t :
              {"movestoque", "docreceber", "historicoclie", "pedidospg", "produtos_composto"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        session().setUserName(QStringLiteral("MARIA"));
+        session().logIn(QStringLiteral("MARIA"));
         run(QStringLiteral("UPDATE parametros SET DescMax = 4, fantasia = 'OTICA QUORVIN'"));
         run(QStringLiteral("INSERT INTO usuarios (codigo, nome, senha, financeiro) VALUES "
                            "(3, 'MARIA', 'X', '1')"));

@@ -29,7 +29,7 @@ public:
     int exec() override {
         captions_ << windowTitle();
         if (!user_.isEmpty())
-            session().setUserName(user_);
+            session().logIn(user_);
         return QDialog::Accepted;
     }
 

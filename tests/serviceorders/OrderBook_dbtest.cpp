@@ -35,7 +35,7 @@ TEST_F(OrderBookTest, CreatesTheOrderWithTheNextNumberSellerAndAuditRow) {
     EXPECT_EQ(a.operador, QStringLiteral("ANA"));
 
     // An operator who is no salesperson: the seller stays null.
-    session().setUserName(QStringLiteral("ADMIN"));
+    session().logIn(QStringLiteral("ADMIN"));
     EXPECT_EQ(book.create(QLatin1Char('O'), QStringLiteral("10:05:00")), 125);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT vendedor FROM pedidos WHERE pedido = 125")).isNull());
     EXPECT_TRUE(audit(QStringLiteral("INICIO O.T. : 000125")).found);

@@ -24,6 +24,13 @@ protected:
         out.sort(); // the kinds of one order come in no set order
         return out.join(QLatin1Char('|'));
     }
+    // What a cancellation changes, to compare before and after a refusal.
+    QString written() {
+        return rows(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM movestoque), (SELECT COUNT(*) FROM historicoclie), "
+            "(SELECT COUNT(*) FROM docreceber), (SELECT COUNT(*) FROM rastro), "
+            "(SELECT estoque FROM produtos WHERE codigo = 301)"));
+    }
     Outcome cancel(int pedido) {
         return OrderCancellation(*db).cancel(pedido, QStringLiteral("11:00:00"));
     }
@@ -130,17 +137,23 @@ TEST_F(OrderCancellationTest, CancellingUndoesTheReceiptAndReceivingAgainStartsA
 
 TEST_F(OrderCancellationTest, ASettledTitleRefusesTheCancellationWritingNothing) {
     run(QStringLiteral("UPDATE docreceber SET pgto = '2025-03-06' WHERE doc = '140'"));
-    const QString before = rows(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM movestoque), (SELECT COUNT(*) FROM historicoclie), "
-        "(SELECT COUNT(*) FROM docreceber), (SELECT COUNT(*) FROM rastro), "
-        "(SELECT estoque FROM produtos WHERE codigo = 301)"));
+    const QString before = written();
     EXPECT_EQ(cancel(140), Outcome::TitlesSettled);
     EXPECT_EQ(state(140), 3);
-    EXPECT_EQ(rows(QStringLiteral(
-                  "SELECT (SELECT COUNT(*) FROM movestoque), (SELECT COUNT(*) FROM historicoclie), "
-                  "(SELECT COUNT(*) FROM docreceber), (SELECT COUNT(*) FROM rastro), "
-                  "(SELECT estoque FROM produtos WHERE codigo = 301)")),
-              before);
+    EXPECT_EQ(written(), before);
+}
+
+// The cancellation is one command: its last row refused by the server, the
+// stock, titles, history and the order's state stay as the receipt left them.
+TEST_F(OrderCancellationTest, AFailureAtTheEndUndoesTheWholeCancellation) {
+    const QString before = written();
+    run(QStringLiteral("CREATE TRIGGER last_audit_refused BEFORE INSERT ON rastro FOR EACH ROW "
+                       "BEGIN IF NEW.operacao = 'C' THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'recusado'; END IF; END"));
+    EXPECT_ANY_THROW(cancel(140));
+    run(QStringLiteral("DROP TRIGGER last_audit_refused"));
+    EXPECT_EQ(state(140), 3);
+    EXPECT_EQ(written(), before);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
         session().reset();
-        session().setUserName(QStringLiteral("ANA"));
+        session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t : {"pedidos", "movpedido", "pedidosot", "rastro", "fornecedores",

@@ -139,6 +139,20 @@ TEST_F(OrderReceiptTest, AFailureAfterTheStockExitsLeavesTheOrderAtTheCashier) {
     EXPECT_EQ(state(124), 2);
 }
 
+TEST_F(OrderReceiptTest, ACardOperatorThatIsNotRegisteredStopsTheReceipt) {
+    addOrder(124, {{201, 50}, {301, 150}});
+    run(QStringLiteral("DELETE FROM clientes WHERE codigo = 9017"));
+    const QString before = written();
+    try {
+        receive(request(124, 200, 100, 100));
+        ADD_FAILURE() << "a title of client 9017 would be orphaned";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cliente não Localizado"));
+    }
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(state(124), 2);
+}
+
 TEST_F(OrderReceiptTest, AReceiptAfterACancellationReplacesThePayments) {
     addOrder(124, {{301, 150}});
     receive(request(124, 150, 50, 100));

@@ -1,6 +1,7 @@
 #include "tests/support/GuiHelpers.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QWidget>
@@ -11,6 +12,19 @@ bool activate(QWidget& w) {
     w.show();
     QApplication::setActiveWindow(&w);
     return QTest::qWaitForWindowActive(&w);
+}
+
+QStringList enterPath(QWidget* start, int times) {
+    start->setFocus();
+    QStringList path;
+    for (int i = 0; i < times; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* f = QApplication::focusWidget();
+        if (f && qobject_cast<QComboBox*>(f->parentWidget()))
+            f = f->parentWidget();
+        path << (f ? f->objectName() : QStringLiteral("(nenhum)"));
+    }
+    return path;
 }
 
 int highlightedRow(const QAbstractItemView& view) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QApplication>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -19,6 +20,11 @@ bool activate(QWidget& w);
 int highlightedRow(const QAbstractItemView& view);
 // Clicks a grid row (its first column) with the mouse.
 void clickRow(QAbstractItemView& view, int row);
+
+// Puts the focus on `start`, presses Enter `times` times as a clerk typing
+// through a window does, and returns the names of the controls the focus
+// went to (a combo box for its text field).
+QStringList enterPath(QWidget* start, int times);
 
 // Runs `act` on the modal window of class T as soon as one is showing. The
 // watch ends when the returned timer goes away (at the end of the test).

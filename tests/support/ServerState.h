@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 
 namespace qv::test {
@@ -15,5 +16,21 @@ namespace qv::test {
 bool waitForLockWaits(Connection& watcher,
                       std::initializer_list<const std::atomic<qlonglong>*> sessions,
                       const std::atomic<bool>* gaveUp = nullptr);
+
+// The same for sessions waiting on a named lock (GET_LOCK), seen in the
+// server's process list.
+bool waitForNamedLockWaits(Connection& watcher,
+                           std::initializer_list<const std::atomic<qlonglong>*> sessions,
+                           const std::atomic<bool>* gaveUp = nullptr);
+
+enum class WaitOn { RowLock, NamedLock };
+
+// Runs `step(0, id)` and `step(1, id)` on two threads (each opens its own
+// session and stores its connection id in `id`); once both wait on the kind
+// of lock given, or one has finished without waiting, calls `release`, then
+// joins them. True when both waited.
+bool runTwoWaiting(Connection& watcher, WaitOn lock,
+                   const std::function<void(int, std::atomic<qlonglong>&)>& step,
+                   const std::function<void()>& release);
 
 } // namespace qv::test

@@ -12,6 +12,9 @@ namespace qv::nfe {
 // (settings files store them as numbers), including those this build can
 // only refuse.
 
+// A preset of the three choices below; libCustom when they match no preset.
+enum TSSLLib : int { libNone, libOpenSSL, libCapicom, libCapicomSoapHttp, libWinCrypt, libCustom };
+
 enum TSSLCryptLib : int { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
 
 enum TSSLHttpLib : int { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };

@@ -3,6 +3,7 @@
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/model/TextRoutines.h"
+#include "nfe/services/security/ScrambledSecret.h"
 #include "nfe/services/security/TDFeHttpOpenSSL.h"
 #include "nfe/services/security/TDFeOpenSSL.h"
 #include "nfe/services/security/TDFeSSLXmlSignLibXml2.h"
@@ -10,28 +11,12 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QTime>
 
 #include <chrono>
 
 namespace qv::nfe {
 
 namespace {
-
-// Character-wise exclusive-or with the key repeated over the text; a
-// character equal to its key character stays as it is, so the result never
-// holds a zero. Applying it twice gives the text back.
-QString CombineWithKey(const QString& text, const QString& key) {
-    if (key.isEmpty())
-        return text;
-    QString result = text;
-    for (int i = 0; i < result.size(); ++i) {
-        const QChar k = key.at(i % key.size());
-        if (result.at(i) != k)
-            result[i] = QChar(char16_t(result.at(i).unicode() ^ k.unicode()));
-    }
-    return result;
-}
 
 [[noreturn]] void RefuseOnThisPlatform(const QString& valueName) {
     throw EQvDFeException(QLatin1Char('"') + valueName +
@@ -180,15 +165,12 @@ void TDFeSSL::SetNumeroSerie(const QString& value) {
 }
 
 QString TDFeSSL::Senha() const {
-    return CombineWithKey(scrambledPassword_, passwordKey_);
+    return password_.Value();
 }
 
 void TDFeSSL::SetSenha(const QString& value) {
-    if (!passwordKey_.isEmpty() && CombineWithKey(value, passwordKey_) == scrambledPassword_)
-        return;
-    passwordKey_ = QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
-    scrambledPassword_ = CombineWithKey(value, passwordKey_);
-    UnloadWhenLoaded();
+    if (password_.Set(value))
+        UnloadWhenLoaded();
 }
 
 TDFeSSLCryptClass& TDFeSSL::EnsureCertificateLoaded() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nfe/model/TSSLDgst.h"
+#include "nfe/services/security/ScrambledSecret.h"
 #include "nfe/services/security/SecurityEnums.h"
 #include "nfe/services/security/TDFeSSLCryptClass.h"
 #include "nfe/services/security/TDFeSSLHttpClass.h"
@@ -138,8 +139,7 @@ private:
     QByteArray dadosPFX_;
     QString urlPFX_;
     QString numeroSerie_;
-    QString scrambledPassword_;
-    QString passwordKey_;
+    ScrambledSecret password_;
 
     std::unique_ptr<TDFeSSLCryptClass> cryptClass_;
     std::unique_ptr<TDFeSSLHttpClass> httpClass_;

@@ -160,6 +160,18 @@ inline void FillNFe(TNFe& n) {
     n.infAdic.infCpl = QStringLiteral("PEDIDO 77");
 }
 
+// The authority's protocol of an authorised note, as a processed note holds it.
+inline void FillProtocol(TNFe& n, const QString& nProt = QStringLiteral("135240000012345")) {
+    TProcNFe& p = n.procNFe;
+    p.tpAmb = TqvTipoAmbiente::taHomologacao;
+    p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    p.dhRecbto = QDateTime(QDate(2024, 7, 1), QTime(14, 31, 0));
+    p.nProt = nProt;
+    p.digVal = QStringLiteral("q1Jd0Vq8ZqxJ2Xp6cQh2yV1m0Ks=");
+    p.cStat = 100;
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+}
+
 // Names of the child elements of the first element named `parent`, in order.
 inline QStringList ChildNames(const QString& xml, const QString& parent) {
     QXmlStreamReader r(xml);

@@ -253,6 +253,27 @@ QStringList CheckQrLocked(const QByteArray& xml, const QMap<int, QString>& cscBy
     return problems;
 }
 
+// Each detEvento against "e" + its event type + "_v" + its version, when
+// the package folder has that schema.
+void CheckEventDetails(xmlNode* message, const QString& folder, CheckResult& result) {
+    ForEachElement(message->children, [&](xmlNode* details) {
+        if (Name(details) != QLatin1String("detEvento"))
+            return;
+        xmlNode* type = FirstElement(details->parent->children, QStringLiteral("tpEvento"));
+        const QString schema = folder + QStringLiteral("/e") + (type ? Text(type) : QString()) +
+                               QStringLiteral("_v") + Attribute(details, "versao") +
+                               QStringLiteral(".xsd");
+        if (!QFileInfo::exists(schema))
+            return;
+        result.DetailSchemas << schema;
+        DocPtr own(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+        xmlNode* copy = xmlDocCopyNode(details, own.get(), 1);
+        xmlDocSetRootElement(own.get(), copy);
+        xmlReconciliateNs(own.get(), copy);
+        result.Problems << ValidateLocked(Serialise(own.get()), schema);
+    });
+}
+
 } // namespace
 
 QString AuthorityChecks::SchemasFolder() {
@@ -275,10 +296,8 @@ QString AuthorityChecks::SchemaFor(const QString& messageName, const QString& ev
     if (messageName == QLatin1String("distDFeInt"))
         return SchemasFolder() + QStringLiteral("/DistDFe_v1.01/distDFeInt_v1.01.xsd");
     if (messageName == QLatin1String("envEvento")) {
-        if (eventType == QLatin1String("110110"))
-            return pl + QStringLiteral("envCCe_v1.00.xsd");
-        if (eventType == QLatin1String("110111"))
-            return pl + QStringLiteral("envEventoCancNFe_v1.00.xsd");
+        // The generic envelope of the package; each event's details are
+        // checked against their own type's schema (DetailSchemas).
         if (eventType == QLatin1String("110140"))
             return SchemasFolder() + QStringLiteral("/Evento_EPEC_v1.00/envEPEC_v1.00.xsd");
         if (eventType.startsWith(QLatin1String("2102")))
@@ -336,6 +355,8 @@ CheckResult AuthorityChecks::CheckMessage(const QByteArray& soapOrDocument,
         result.Problems << QStringLiteral("mensagem desconhecida: ") + result.Message;
     if (!result.Schema.isEmpty())
         result.Problems << ValidateLocked(messageXml, result.Schema);
+    if (result.Message == QLatin1String("envEvento") && !result.Schema.isEmpty())
+        CheckEventDetails(message, QFileInfo(result.Schema).path(), result);
     if (!settings.TrustedCaPem.isEmpty())
         result.Problems << VerifyLocked(messageXml, settings.TrustedCaPem, &result.Signatures);
     result.Problems << CheckQrLocked(messageXml, settings.CscByToken, &result.QrCodes);

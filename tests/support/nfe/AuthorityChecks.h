@@ -17,8 +17,11 @@ struct CheckSettings {
 };
 
 struct CheckResult {
-    QString Message;      // name of the message element checked ("enviNFe", ...)
-    QString Schema;       // schema file used; empty when there is none
+    QString Message; // name of the message element checked ("enviNFe", ...)
+    QString Schema;  // schema file used; empty when there is none
+    // The schemas of each event's details (e110111_v1.00.xsd, ...), found
+    // in the folder of the envelope's package, in document order.
+    QStringList DetailSchemas;
     int Signatures = 0;   // signatures verified
     int QrCodes = 0;      // NFC-e QR codes checked
     QStringList Problems; // empty when everything passed
@@ -48,7 +51,8 @@ QStringList CheckQrCodes(const QByteArray& xml, const QMap<int, QString>& cscByT
                          int* count = nullptr);
 
 // A SOAP envelope (or a bare document): the message in its body is taken
-// out and checked against its schema, its signatures and its QR codes.
+// out and checked against its schema, its signatures and its QR codes. The
+// details of each event are checked against the schema of their type too.
 CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& settings);
 
 } // namespace AuthorityChecks

@@ -4,7 +4,7 @@
 #include "nfe/services/messages/TEventoNFe.h"
 #include "nfe/services/messages/TRetEventoNFe.h"
 #include "tests/nfe/services/messages/MessageSamples.h"
-#include "tests/support/SchemaCheck.h"
+#include "tests/support/nfe/SchemaCheck.h"
 
 #include <QLocale>
 

@@ -9,7 +9,7 @@
 #include "nfe/services/messages/TConsStatServ.h"
 #include "nfe/services/messages/TDistDFeInt.h"
 #include "tests/nfe/services/messages/MessageSamples.h"
-#include "tests/support/SchemaCheck.h"
+#include "tests/support/nfe/SchemaCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "nfe/services/messages/TinutNFe.h"
 #include "tests/nfe/services/messages/MessageSamples.h"
 #include "tests/support/CannedAnswers.h"
-#include "tests/support/SchemaCheck.h"
+#include "tests/support/nfe/SchemaCheck.h"
 
 #include <gtest/gtest.h>
 

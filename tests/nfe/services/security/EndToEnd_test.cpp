@@ -90,7 +90,7 @@ TEST(EndToEnd, SignedDocumentsPassTheCheckingRoute) {
         {ssl->SignXml(samples::kVoidingXml, QStringLiteral("inutNFe"), QStringLiteral("infInut")),
          "inutNFe", "PL_009_V4/inutNFe_v4.00.xsd"},
         {ssl->SignXml(samples::kEventXml, QStringLiteral("evento"), QStringLiteral("infEvento")),
-         "envEvento", "PL_009_V4/envEventoCancNFe_v1.00.xsd"},
+         "envEvento", "PL_009_V4/envEvento_v1.00.xsd"},
         {Batch(ssl->SignXml(NFCeXml(Checks().CscByToken.value(1)), QStringLiteral("NFe"),
                             QStringLiteral("infNFe"))),
          "enviNFe", "PL_009_V4/enviNFe_v4.00.xsd"},
@@ -133,6 +133,11 @@ TEST(EndToEnd, CheckingRouteRefusesWhatIsWrong) {
              "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
              "<tpAmb>2</tpAmb><cUF>35</cUF></consStatServ>"),
          "xServ"},
+        // The generic event envelope takes any details; the cancellation's own schema does not.
+        {ssl->SignXml(
+             QString(samples::kEventXml).remove(QStringLiteral("<nProt>135240000000001</nProt>")),
+             QStringLiteral("evento"), QStringLiteral("infEvento")),
+         "nProt"},
     };
     for (const Case& c : cases) {
         QString soap = Envelope(c.message);
@@ -153,8 +158,9 @@ TEST(EndToEnd, CheckingRouteRefusesWhatIsWrong) {
 TEST(EndToEnd, SchemasOfEveryMessageKind) {
     namespace Checks = qv::test::AuthorityChecks;
     const QString folder = Checks::SchemasFolder();
+    // The generic envelope; the details are checked against their type's schema.
     EXPECT_EQ(Checks::SchemaFor(QStringLiteral("envEvento"), QStringLiteral("110110")),
-              folder + QStringLiteral("/PL_009_V4/envCCe_v1.00.xsd"));
+              folder + QStringLiteral("/PL_009_V4/envEvento_v1.00.xsd"));
     EXPECT_EQ(Checks::SchemaFor(QStringLiteral("envEvento"), QStringLiteral("110140")),
               folder + QStringLiteral("/Evento_EPEC_v1.00/envEPEC_v1.00.xsd"));
     EXPECT_EQ(Checks::SchemaFor(QStringLiteral("envEvento"), QStringLiteral("210200")),

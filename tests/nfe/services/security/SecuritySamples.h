@@ -63,15 +63,9 @@ inline const QString kEventXml =
         "</envEvento>")
         .replace(QStringLiteral("KEY"), kEventKey);
 
-// Runs `xmlsec1 --verify` on the text with the test CA as trusted PEM and
-// the Id attribute of `idElement`; empty when it verified, else its output.
-inline QString XmlSecVerify(const QString& xml, const QString& idElement) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("signed.xml"));
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(xml.toUtf8());
-    out.close();
+// Runs `xmlsec1 --verify` on a file with the test CA as trusted PEM and the
+// Id attribute of `idElement`; empty when it verified, else its output.
+inline QString XmlSecVerifyFile(const QString& file, const QString& idElement) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("xmlsec1"),
@@ -80,6 +74,17 @@ inline QString XmlSecVerify(const QString& xml, const QString& idElement) {
     p.waitForFinished(60000);
     const QString output = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : output;
+}
+
+// The same for a text.
+inline QString XmlSecVerify(const QString& xml, const QString& idElement) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("signed.xml"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(xml.toUtf8());
+    out.close();
+    return XmlSecVerifyFile(file, idElement);
 }
 
 } // namespace qv::nfe::samples

@@ -1,0 +1,92 @@
+#include "nfe/services/config/TCertificadosConf.h"
+
+#include "nfe/services/config/TConfiguracoes.h"
+#include "nfe/services/security/TDFeSSL.h"
+#include "platform/files/IniFile.h"
+
+#include <QRegularExpression>
+
+namespace qv::nfe {
+
+namespace {
+
+const QString kDFe = QStringLiteral("DFe");
+
+} // namespace
+
+void TCertificadosConf::SetURLPFX(const QString& value) {
+    if (value == urlPFX_)
+        return;
+    urlPFX_ = value;
+    if (TDFeSSL* ssl = SSL())
+        ssl->SetURLPFX(value);
+}
+
+void TCertificadosConf::SetArquivoPFX(const QString& value) {
+    if (value == arquivoPFX_)
+        return;
+    arquivoPFX_ = value;
+    if (TDFeSSL* ssl = SSL())
+        ssl->SetArquivoPFX(value);
+}
+
+void TCertificadosConf::SetDadosPFX(const QByteArray& value) {
+    if (value == dadosPFX_)
+        return;
+    dadosPFX_ = value;
+    if (TDFeSSL* ssl = SSL())
+        ssl->SetDadosPFX(value);
+}
+
+void TCertificadosConf::SetNumeroSerie(const QString& value) {
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    const QString serial = QString(value).remove(blanks).toUpper().trimmed();
+    if (serial == numeroSerie_)
+        return;
+    numeroSerie_ = serial;
+    if (TDFeSSL* ssl = SSL())
+        ssl->SetNumeroSerie(serial);
+}
+
+void TCertificadosConf::SetSenha(const QString& value) {
+    if (!senha_.Set(value))
+        return;
+    if (TDFeSSL* ssl = SSL())
+        ssl->SetSenha(value);
+}
+
+void TCertificadosConf::AssignFrom(const TCertificadosConf& other) {
+    SetDadosPFX(other.DadosPFX());
+    SetSenha(other.Senha());
+    SetNumeroSerie(other.NumeroSerie());
+    SetArquivoPFX(other.ArquivoPFX());
+    SetURLPFX(other.URLPFX());
+    VerificarValidade = other.VerificarValidade;
+}
+
+void TCertificadosConf::SaveToIni(qv::IniFile& ini) const {
+    // The password is combined with the settings' key when there is one,
+    // then written in Base64.
+    const QByteArray key = Settings()->IniCryptKey.toUtf8();
+    ini.WriteString(kDFe, QStringLiteral("URLPFX"), urlPFX_);
+    ini.WriteString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_);
+    ini.WriteString(kDFe, QStringLiteral("DadosPFX"), QString::fromLatin1(dadosPFX_.toBase64()));
+    ini.WriteString(kDFe, QStringLiteral("Senha"),
+                    QString::fromLatin1(CombineWithKey(Senha().toUtf8(), key).toBase64()));
+    ini.WriteString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_);
+    ini.WriteBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
+}
+
+void TCertificadosConf::LoadFromIni(const qv::IniFile& ini) {
+    const QByteArray key = Settings()->IniCryptKey.toUtf8();
+    SetURLPFX(ini.ReadString(kDFe, QStringLiteral("URLPFX"), urlPFX_));
+    SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_));
+    SetDadosPFX(
+        QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("DadosPFX")).toLatin1()));
+    SetSenha(QString::fromUtf8(CombineWithKey(
+        QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("Senha")).toLatin1()), key)));
+    SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_));
+    VerificarValidade = ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::nfe {
+
+// Exclusive-or of each character (or byte) with the key character at the
+// same position, the key repeated over the text; a character equal to its
+// key character stays as it is, so the result never holds a zero. Applying
+// it twice with the same key gives the text back. An empty key leaves the
+// text as it is.
+QString CombineWithKey(const QString& text, const QString& key);
+QByteArray CombineWithKey(const QByteArray& bytes, const QByteArray& key);
+
+// A secret (a certificate password) that is never kept in plain text: it is
+// held combined with a key drawn from the time of day when it is set.
+class ScrambledSecret {
+public:
+    QString Value() const { return CombineWithKey(scrambled_, key_); }
+    // Stores the value under a new key; false, and nothing changes, when
+    // the value is the one already held.
+    bool Set(const QString& value);
+    // The stored form, for tests that the value is not kept in plain text.
+    QString Scrambled() const { return scrambled_; }
+
+private:
+    QString key_;
+    QString scrambled_;
+};
+
+} // namespace qv::nfe

@@ -1,4 +1,5 @@
 #include "books/StockUpdate.h"
+#include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
@@ -82,6 +83,8 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
     // Lock first: the movement rows and the new stock belong together.
     std::map<int, double> stock = lockAll(connection, products);
     changes.reserve(movements.size());
+    // Every call of the document in one round trip, in the same order.
+    StatementBatch calls;
     for (StockMovement row : movements) {
         if (row.Tipo.isEmpty())
             row.Tipo = row.TipoMov.left(1);
@@ -89,11 +92,12 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
         change.product = row.produto;
         change.before = stock[row.produto];
         change.after = change.before + signedQuantity(row.TipoMov, row.qtd);
-        Procedures::sp_i_movestoque(connection, row);
-        Procedures::sp_a_produtosest(connection, row.produto, change.after);
+        ProcedureCalls::sp_i_movestoque(calls, row);
+        ProcedureCalls::sp_a_produtosest(calls, row.produto, change.after);
         stock[row.produto] = change.after;
         changes.push_back(change);
     }
+    calls.run(connection);
     guard.commit();
     return changes;
 }
@@ -109,12 +113,14 @@ std::vector<StockChange> StockUpdate::changeStocks(Connection& connection,
     TransactionGuard guard(connection);
     std::map<int, double> stock = lockAll(connection, products);
     changes.reserve(deltas.size());
+    StatementBatch calls;
     for (const StockDelta& d : deltas) {
         StockChange change{d.product, stock[d.product], stock[d.product] + d.delta};
-        Procedures::sp_a_produtosest(connection, d.product, change.after);
+        ProcedureCalls::sp_a_produtosest(calls, d.product, change.after);
         stock[d.product] = change.after;
         changes.push_back(change);
     }
+    calls.run(connection);
     guard.commit();
     return changes;
 }

@@ -1,4 +1,5 @@
 #include "data/Procedures.h"
+#include "data/ProcedureCalls.h"
 #include "platform/db/Query.h"
 
 #include <array>
@@ -48,9 +49,17 @@ QStringList Procedures::parameterNames(const QString& procedure) {
     return {};
 }
 
-void Procedures::call(Connection& connection, const QString& procedure,
-                      const QVariantList& values) {
-    const QStringList parameters = parameterNames(procedure);
+namespace {
+QVariantList movementValues(const StockMovement& m) {
+    return {m.data,       m.TipoMov,  m.Tipo,     m.produto,  m.und,
+            m.qtd,        m.VlrUnit,  m.desconto, m.VlrTotal, m.documento,
+            m.favorecido, m.vendedor, m.local,    m.baseicms, m.vlricms};
+}
+
+// The parameters of a known procedure for `values`; throws on an unknown
+// procedure or a wrong count.
+QStringList checkedParameters(const QString& procedure, const QVariantList& values) {
+    const QStringList parameters = Procedures::parameterNames(procedure);
     if (parameters.isEmpty())
         throw DatabaseError(QStringLiteral("Procedimento desconhecido: %1").arg(procedure));
     if (values.size() != parameters.size())
@@ -58,6 +67,31 @@ void Procedures::call(Connection& connection, const QString& procedure,
                                 .arg(procedure)
                                 .arg(parameters.size())
                                 .arg(values.size()));
+    return parameters;
+}
+} // namespace
+
+void ProcedureCalls::call(StatementBatch& batch, const QString& procedure,
+                          const QVariantList& values) {
+    const QStringList parameters = checkedParameters(procedure, values);
+    QStringList marks;
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        marks << QStringLiteral("?");
+    batch.add(QStringLiteral("CALL %1(%2)").arg(procedure, marks.join(QStringLiteral(", "))),
+              values);
+}
+
+void ProcedureCalls::sp_i_movestoque(StatementBatch& batch, const StockMovement& m) {
+    call(batch, QStringLiteral("sp_i_movestoque"), movementValues(m));
+}
+
+void ProcedureCalls::sp_a_produtosest(StatementBatch& batch, int p_codigo, double p_estoque) {
+    call(batch, QStringLiteral("sp_a_produtosest"), {p_codigo, p_estoque});
+}
+
+void Procedures::call(Connection& connection, const QString& procedure,
+                      const QVariantList& values) {
+    const QStringList parameters = checkedParameters(procedure, values);
     Query q(connection, procedure);
     q.setSql(QStringLiteral("CALL %1(:%2)").arg(procedure, parameters.join(QStringLiteral(", :"))));
     for (int i = 0; i < values.size(); ++i)
@@ -75,9 +109,7 @@ void Procedures::sp_i_rastro(Connection& connection, const QDate& r_data, const 
 }
 
 void Procedures::sp_i_movestoque(Connection& connection, const StockMovement& m) {
-    call(connection, QStringLiteral("sp_i_movestoque"),
-         {m.data, m.TipoMov, m.Tipo, m.produto, m.und, m.qtd, m.VlrUnit, m.desconto, m.VlrTotal,
-          m.documento, m.favorecido, m.vendedor, m.local, m.baseicms, m.vlricms});
+    call(connection, QStringLiteral("sp_i_movestoque"), movementValues(m));
 }
 
 void Procedures::sp_a_produtosest(Connection& connection, int p_codigo, double p_estoque) {

@@ -22,8 +22,10 @@ ReconnectStep::~ReconnectStep() {
 
 bool ReconnectDatabase() {
     try {
-        dm->ZConnection1.close();
-        dm->ZConnection1.open();
+        // A session that still answers is kept, with the statements
+        // prepared on it; a closed or lost one is opened again (a read on a
+        // lost session goes again on a new one).
+        dm->ZConnection1.run(QStringLiteral("SELECT 1"));
         // A step may end its own window's registration; walk a copy.
         const QList<ReconnectStep*> now = steps();
         for (ReconnectStep* s : now)

@@ -3,8 +3,9 @@
 
 namespace qv {
 
-// Closes the data module's connection and opens it again with the build's
-// settings, then runs the steps that open windows added (a window that
+// Makes sure the data module's connection answers: a session that still
+// answers is kept, a closed or lost one is opened again with the build's
+// settings. Then runs the steps that open windows added (a window that
 // shows data read at connection time reads it again). A failure of any of
 // this is shown ("Tente Novamente") and leaves the connection closed.
 // Returns whether it all worked.

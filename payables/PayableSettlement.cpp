@@ -6,7 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/db/NamedLock.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -70,6 +70,8 @@ QString PayableSettlement::withDiscount(const QString& paidText, const QString& 
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
+    // Not run again whole here: the split's named lock must come before the
+    // transaction begins, and a retry around it would begin it first.
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     if (s.conta.trimmed().isEmpty() || !DateOfText(s.pgto).isValid() ||
@@ -191,6 +193,9 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
 }
 
 PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return cancel(in); });
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     // The reversing ledger row needs its account.

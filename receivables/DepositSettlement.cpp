@@ -3,7 +3,7 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -108,7 +108,23 @@ DepositSettlement::Result DepositSettlement::deposit(const QString& kindText, co
 }
 
 std::vector<DepositSettlement::Result> DepositSettlement::BaixarCartoes() {
-    return {BaixarCartaoTipo(codes::PayCreditCard), BaixarCartaoTipo(codes::PayDebitCard)};
+    // Most logins find no card title due: one look without locks spares the
+    // locking settlements and their transactions.
+    Connection& conn = dm_.ZConnection1;
+    if (!conn.run(QStringLiteral("SELECT 1 FROM docreceber WHERE pgto IS NULL AND tipo IN (?, ?) "
+                                 "AND vencto <= ? LIMIT 1"),
+                  {codes::PayCreditCard, codes::PayDebitCard, Clock::today()})
+             .next()) {
+        std::vector<Result> none(2);
+        none[0].kind = codes::PayCreditCard;
+        none[1].kind = codes::PayDebitCard;
+        return none;
+    }
+    // Both kinds in one transaction.
+    return RunTransaction(conn, [&] {
+        return std::vector<Result>{BaixarCartaoTipo(codes::PayCreditCard),
+                                   BaixarCartaoTipo(codes::PayDebitCard)};
+    });
 }
 
 DepositSettlement::Result DepositSettlement::BaixarCartaoTipo(const QString& kind) {

@@ -7,7 +7,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/NamedLock.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -102,6 +102,8 @@ QString ReceivableSettlement::remainderObs(const QString& doc, const QString& li
 }
 
 ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
+    // Not run again whole here: the split's named lock must come before the
+    // transaction begins, and a retry around it would begin it first.
     Result result;
     if (in.conta.isEmpty() || in.planoconta.isEmpty() || in.valorpago.isEmpty() ||
         !DateOfText(in.pgto).isValid()) {
@@ -203,6 +205,9 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
 
 ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
                                                           const QString& userName) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return cancel(in, userName); });
     Result result;
     if (!hasFullAccess(userName)) {
         result.outcome = Outcome::NotAllowed;

@@ -4,7 +4,7 @@
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "routines/AmountText.h"
 
 namespace qv {
@@ -55,6 +55,9 @@ void CashWithdrawal::record(const Request& r) {
 }
 
 void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, double valor) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { write(r, conta, empresa, valor); });
     TransactionGuard tx(dm_.ZConnection1);
     CashBookRow row;
     row.conta = conta;

@@ -7,7 +7,7 @@
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/LikePattern.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/ClosedSale.h"
@@ -84,6 +84,10 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
 
 SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const QString& user,
                                                    const QString& local, const QString& tradeName) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1,
+                              [&] { return cancel(vendaI, user, local, tradeName); });
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);
     // Checked again under the lock: another counter may have cancelled the

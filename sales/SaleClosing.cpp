@@ -8,7 +8,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
@@ -505,7 +505,8 @@ SaleReceipt Closing::run() {
 } // namespace
 
 SaleReceipt SaleClosing::FinalizarVenda(const Request& request) {
-    return Closing(dm_, request).run();
+    // A transaction the server ends is run once more, whole.
+    return RunTransaction(dm_.ZConnection1, [&] { return Closing(dm_, request).run(); });
 }
 
 std::vector<double> SaleClosing::discountShares(const std::vector<double>& amounts, double discount,

@@ -1,4 +1,5 @@
 #include "sales/SaleItems.h"
+#include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
@@ -48,17 +49,33 @@ double SaleItems::unitPrice(const QString& priceText, const QString& discountTex
 
 SaleItems::Item SaleItems::IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd,
                                             double unit) {
+    return addItem(vendaI, seq, produto, qtd, unit).first;
+}
+
+std::pair<SaleItems::Item, SaleItems::Totals>
+SaleItems::addItem(const QString& vendaI, int seq, int produto, double qtd, double unit) {
     Item item;
     item.seq = seq;
     item.produto = produto;
     item.qtd = qtd;
     item.unit = unit;
     item.total = RoundHalfAway(qtd * unit, 2);
-    item.nome = dm_.ZConnection1
-                    .scalar(QStringLiteral("SELECT nome FROM produtos WHERE codigo = ?"), {produto})
-                    .toString();
-    Procedures::sp_i_movvenda(dm_.ZConnection1, seq, vendaI, produto, qtd, unit, item.total);
-    return item;
+    // The item, then the product's name and the sale's count and total as
+    // they stand after it: one round trip.
+    StatementBatch batch;
+    ProcedureCalls::call(batch, QStringLiteral("sp_i_movvenda"),
+                         {seq, vendaI, produto, qtd, unit, item.total});
+    batch.add(QStringLiteral("SELECT (SELECT nome FROM produtos WHERE codigo = ?), COUNT(*), "
+                             "SUM(total) FROM movvenda WHERE vendaI = ?"),
+              {produto, vendaI});
+    QSqlQuery q = batch.run(dm_.ZConnection1);
+    Totals t;
+    if (q.next()) {
+        item.nome = q.value(0).toString();
+        t.itens = q.value(1).toInt();
+        t.total = RoundHalfAway(q.value(2).toDouble(), 2);
+    }
+    return {item, t};
 }
 
 SaleItems::Totals SaleItems::TotalizarVenda(const QString& vendaI) {

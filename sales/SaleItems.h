@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -50,6 +51,10 @@ public:
     // Writes item `seq` of the sale through `sp_i_movvenda`; the total is
     // quantity times unit, in cents. Returns the item as written.
     Item IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd, double unit);
+    // The same, reading back the sale's item count and total with it, in
+    // one round trip.
+    std::pair<Item, Totals> addItem(const QString& vendaI, int seq, int produto, double qtd,
+                                    double unit);
 
     Totals TotalizarVenda(const QString& vendaI);
 

@@ -6,7 +6,7 @@
 #include "data/StockMovement.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
@@ -34,6 +34,9 @@ ClosedSale closedSale(Connection& c, const QString& vendaI, bool lock) {
 } // namespace
 
 bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return GerarMovEstoqueVenda(request); });
     Connection& c = dm_.ZConnection1;
     const QString local = request.local;
     TransactionGuard tx(c);

@@ -3,7 +3,7 @@
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/TypedCode.h"
 
@@ -73,6 +73,9 @@ QString SaleOpening::drawNumber(int codigo) {
 }
 
 QString SaleOpening::IniciarVenda(const Request& request) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return IniciarVenda(request); });
     Connection& c = dm_.ZConnection1;
     const int codigo = request.vendedor.codigo;
     TransactionGuard tx(c);

@@ -6,7 +6,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/DocumentNumbers.h"
@@ -67,6 +67,9 @@ QString SaleReturn::auditNote() const {
 }
 
 void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { returnItem(item, typedQuantity); });
     const double qtd = SaleItems::quantity(typedQuantity);
     if (documento_.isEmpty())
         return;
@@ -115,6 +118,9 @@ void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) 
 }
 
 bool SaleReturn::removeItem(int produto) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return removeItem(produto); });
     if (documento_.isEmpty())
         return false;
     Connection& c = dm_.ZConnection1;
@@ -157,6 +163,9 @@ double SaleReturn::returnTotal() {
 }
 
 ReturnNote SaleReturn::note() {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return note(); });
     ReturnNote n;
     Connection& c = dm_.ZConnection1;
     TransactionGuard tx(c);

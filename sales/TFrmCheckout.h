@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/FormBase.h"
 #include "sales/PaymentEntry.h"
+#include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
 
 #include <QDate>
@@ -115,6 +116,7 @@ public slots:
     void AlterarNumeroUltimaVenda();
     void LimparCaixa();
     void TotalizarVenda();
+    void showTotals(const SaleItems::Totals& totals);
     void IncluirItemVenda();
     void FinalizarVenda();
     void AbortarVenda();

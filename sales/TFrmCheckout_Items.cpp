@@ -165,11 +165,11 @@ void TFrmCheckout::IncluirItemVenda() {
     const double quantity = SaleItems::quantity(edqtd->text());
     const double unit = SaleItems::unitPrice(edunit->text(), edDescP->text());
     ++itemSeq_;
-    const SaleItems::Item item =
-        SaleItems(*dm).IncluirItemVenda(lbvenda->text(), itemSeq_, productCode_, quantity, unit);
+    const auto [item, totals] =
+        SaleItems(*dm).addItem(lbvenda->text(), itemSeq_, productCode_, quantity, unit);
     for (const QString& line : SaleItems::itemLines(item, edqtd->text()))
         memo_itens->appendPlainText(line);
-    TotalizarVenda();
+    showTotals(totals);
     for (QLineEdit* e : {edcodbarra, edqtd, edunit, edDescP})
         e->clear();
     Memo1->clear();
@@ -178,7 +178,10 @@ void TFrmCheckout::IncluirItemVenda() {
 }
 
 void TFrmCheckout::TotalizarVenda() {
-    const SaleItems::Totals t = SaleItems(*dm).TotalizarVenda(lbvenda->text());
+    showTotals(SaleItems(*dm).TotalizarVenda(lbvenda->text()));
+}
+
+void TFrmCheckout::showTotals(const SaleItems::Totals& t) {
     itemCount_ = t.itens;
     saleTotal_ = t.total;
     editens->setText(QString::number(itemCount_));

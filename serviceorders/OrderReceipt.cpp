@@ -7,7 +7,7 @@
 #include "data/Procedures.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
@@ -342,7 +342,8 @@ OrderReceipt::Receipt Receiving::run() {
 } // namespace
 
 OrderReceipt::Receipt OrderReceipt::FecharRecebimento(const Request& request) {
-    return Receiving(dm_, request).run();
+    // A transaction the server ends is run once more, whole.
+    return RunTransaction(dm_.ZConnection1, [&] { return Receiving(dm_, request).run(); });
 }
 
 double OrderReceipt::amount(const QString& text) {

@@ -2,7 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
-#include "platform/db/TransactionGuard.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/TypedCode.h"
 
@@ -85,6 +85,9 @@ QDateTime ServiceOrderEntry::proposedForecast(int pedido, const QDateTime& now) 
 }
 
 ServiceOrderEntry::SaveResult ServiceOrderEntry::save(const SaveRequest& r) {
+    // A transaction the server ends is run once more, whole.
+    if (!dm_.ZConnection1.inTransaction())
+        return RunTransaction(dm_.ZConnection1, [&] { return save(r); });
     SaveResult result;
     const std::optional<int> cliente = book_.registeredClient(r.clientText);
     if (!cliente) {

@@ -39,9 +39,20 @@ StatementFailure failureOf(const QSqlError& e) {
     return {e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), true};
 }
 
-DatabaseError toError(const QSqlError& e) {
-    const StatementFailure f = failureOf(e);
+// A deadlock (1213) or a lock wait that timed out (1205) ends the command:
+// the operator is told to try again, whatever the server's words.
+bool endsTransaction(const QString& code) {
+    return code == QLatin1String("1213") || code == QLatin1String("1205");
+}
+
+DatabaseError errorOf(const StatementFailure& f) {
+    if (endsTransaction(f.code))
+        return DatabaseError(QStringLiteral("Operação não concluída, tente novamente"), f.code);
     return DatabaseError(f.text, f.code);
+}
+
+DatabaseError toError(const QSqlError& e) {
+    return errorOf(failureOf(e));
 }
 } // namespace
 
@@ -106,8 +117,9 @@ void Connection::applySessionSettings() {
     QSqlQuery q(database());
     // Over-long text is cut to the column width instead of refused, the
     // behaviour the program's writers have always relied on.
-    if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'")) ||
-        !q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci")))
+    // One statement: one round trip.
+    if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION', NAMES utf8mb4 "
+                               "COLLATE utf8mb4_general_ci")))
         throw toError(q.lastError());
 }
 
@@ -195,9 +207,13 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
             close();
             continue;
         }
-        if (isConnectionLost(failure.code))
+        // A transaction the server ended goes whole with its session: the
+        // server takes back what is left of it (after a lock wait it keeps
+        // the statements before the one that waited), and the client is
+        // left with no half-read answer on a session used again.
+        if (isConnectionLost(failure.code) || endsTransaction(failure.code))
             close();
-        throw DatabaseError(failure.text, failure.code);
+        throw errorOf(failure);
     }
 }
 

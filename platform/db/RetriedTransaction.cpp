@@ -1,0 +1,23 @@
+#include "platform/db/RetriedTransaction.h"
+
+#include <atomic>
+
+namespace qv {
+namespace {
+std::atomic<long long> retried{0};
+}
+
+bool EndedByServer(const DatabaseError& error) {
+    return error.nativeCode() == QLatin1String("1213") ||
+           error.nativeCode() == QLatin1String("1205");
+}
+
+long long TransactionRetries() {
+    return retried.load();
+}
+
+void NoteTransactionRetry() {
+    retried.fetch_add(1);
+}
+
+} // namespace qv

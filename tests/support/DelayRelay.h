@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qv::test {
+
+// A TCP relay on 127.0.0.1 in front of a server, standing in for a slow
+// link: every chunk of bytes is held a fixed time in each direction before
+// it is passed on, in order, so a request and its answer cost two delays.
+// It counts round trips: a burst of bytes from a client after the server
+// last spoke to it (or the first one) is one. A connection reaches the
+// server through it by taking its port; nothing else changes.
+//
+// Everything stops when the relay goes away: its threads end and its
+// sockets close.
+class DelayRelay {
+public:
+    DelayRelay(const QString& host, int targetPort,
+               std::chrono::microseconds oneWay = std::chrono::milliseconds(10));
+    ~DelayRelay();
+    DelayRelay(const DelayRelay&) = delete;
+    DelayRelay& operator=(const DelayRelay&) = delete;
+
+    int port() const { return port_; }
+    // The same settings, reaching the server through the relay.
+    ConnectionSettings through(ConnectionSettings settings) const;
+
+    // Round trips of every connection so far.
+    long long roundTrips() const { return roundTrips_.load(); }
+    // The hold in each direction, for the chunks that arrive from now on.
+    void setDelay(std::chrono::microseconds oneWay) { delay_.store(oneWay.count()); }
+
+private:
+    struct Link;
+    void acceptLoop();
+    void pump(Link& link, bool fromClient);
+
+    std::string host_;
+    int targetPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<long long> delay_;
+    std::atomic<long long> roundTrips_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::mutex linksMutex_;
+    std::vector<std::unique_ptr<Link>> links_;
+};
+
+} // namespace qv::test

@@ -20,7 +20,9 @@
 namespace qv {
 
 void ReportOutput::toPdf(const ReportDocument& document, const QString& path) {
-    toPdf(document, path, PdfInfo{document.caption()});
+    PdfInfo info;
+    info.title = document.caption();
+    toPdf(document, path, info);
 }
 
 namespace {

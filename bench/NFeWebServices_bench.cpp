@@ -67,7 +67,7 @@ struct Batch {
 
 } // namespace
 
-// Sign, validate, send and apply the protocols of 1 and of 50 notes.
+// Sign, validate, send and apply the protocols of 1 and of 25 notes.
 static void BM_SendBatch(benchmark::State& state) {
     const int notes = int(state.range(0));
     for (auto _ : state) {
@@ -84,7 +84,10 @@ static void BM_SendBatch(benchmark::State& state) {
         double(notes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
         benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_SendBatch)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The authority takes batches of up to 500 KB: 50 signed notes of 20 items
+// come to about 900 KB and are refused before anything is sent, so the
+// largest batch measured is 25 notes.
+BENCHMARK(BM_SendBatch)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One receipt query answered with 50 protocols, applied to signed notes.
 static void BM_ApplyFiftyProtocols(benchmark::State& state) {

@@ -161,6 +161,12 @@ std::vector<MenuEntry> buildEntries() {
          s("TFrmContasCorrentes"), s("Financeiro - Contas Correntes")},
         {fin, s("Plano de Contas"), s("PlanodeContas1Click"), five("planocontas"),
          s("TFrmplanocontas"), s("Financeiro - Plano de Contas")},
+        {fin,
+         s("Processamento Financeiro"),
+         s("ProcessamentoFinanceiro1Click"),
+         {GateKind::FiveSilent, s("contasreceber"), false, false},
+         s("TFrmProcFinanceiro"),
+         {}},
 
         {relCad,
          s("Aniversariantes do Mês"),

@@ -255,7 +255,7 @@ TEST_F(MainMenuTest, MenuToolbarAndEntriesThatDoNothing) {
         if (!a->objectName().isEmpty() &&
             MainMenuTable::find(a->objectName() + QStringLiteral("Click")))
             ++handlers;
-    EXPECT_EQ(handlers, 50);
+    EXPECT_EQ(handlers, 51);
 
     QStringList buttons;
     for (QToolButton* b :

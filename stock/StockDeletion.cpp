@@ -1,12 +1,11 @@
 #include "stock/StockDeletion.h"
 #include "books/StockUpdate.h"
-#include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "stock/StockEntry.h"
 
 #include <QStringList>
 #include <set>
@@ -22,8 +21,7 @@ QString fourDigits(double value) {
 } // namespace
 
 bool StockDeletion::mayDelete() {
-    return CodeSets::isManager(
-        AccessGate(dm_).level(session().userName(), QStringLiteral("parametros"), true));
+    return CodeSets::isManager(StockEntry(dm_).userLevel());
 }
 
 QString StockDeletion::history(const QString& prefix, const QString& documento, int produto,

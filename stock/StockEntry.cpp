@@ -23,10 +23,6 @@ namespace {
 const QLatin1String kLimitedTypes[] = {QLatin1String("SC"), QLatin1String("SB"),
                                        QLatin1String("ED")};
 
-double amountOrZero(const QString& text) {
-    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
-}
-
 std::optional<StockProduct> productOf(QSqlQuery& q) {
     if (!q.next())
         return std::nullopt;
@@ -72,7 +68,7 @@ QString StockEntry::typeRefusal(QChar level) {
 }
 
 QChar StockEntry::userLevel() {
-    return AccessGate(dm_).level(session().userName(), QStringLiteral("parametros"), true);
+    return AccessGate(dm_).level(session().accessUser(), QStringLiteral("parametros"), true);
 }
 
 bool StockEntry::counterpartIsClient(const QString& typeText) {
@@ -134,8 +130,8 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const double qtd = fields::plainNumberOrThrow(t.qtd);
     const double unitario = ParseAmountText(t.unitario);
     const double total = ParseAmountText(t.total);
-    const double baseIcms = amountOrZero(t.baseIcms);
-    const double vlrIcms = amountOrZero(t.vlrIcms);
+    const double baseIcms = fields::amountOr0(t.baseIcms);
+    const double vlrIcms = fields::amountOr0(t.vlrIcms);
     const std::optional<StockProduct> p = product(produto);
     if (!p)
         throw AppError(QStringLiteral("Produto não Localizado"));

@@ -88,6 +88,13 @@ TEST_F(StockDeletionTest, DeletionNeedsTheFullLevelAndReactivationMarksTheListed
     EXPECT_TRUE(deletion.mayDelete());
     setLevel('4');
     EXPECT_FALSE(deletion.mayDelete());
+    // A salesperson's nickname in the status bar grants nothing: the gate
+    // reads the user who logged in with a password.
+    session().logIn(QStringLiteral("SEM ACESSO"));
+    session().setUserName(QStringLiteral("ADMIN"));
+    setLevel('5');
+    EXPECT_FALSE(deletion.mayDelete());
+    session().logIn(QStringLiteral("ADMIN"));
 
     movement(QStringLiteral("V1"), QStringLiteral("SV"), 7, 1, 12);
     EXPECT_TRUE(deletion.productHasDocument(7, QStringLiteral("V1")));

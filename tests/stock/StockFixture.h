@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(kToday, QTime(14, 30, 5)));
         session().reset();
-        session().setUserName(QStringLiteral("ADMIN"));
+        session().logIn(QStringLiteral("ADMIN"));
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         previous_ = dm;

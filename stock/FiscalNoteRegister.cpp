@@ -18,7 +18,6 @@ namespace qv {
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
 const QString kInvalidDate = QStringLiteral("Data Inválida!");
 
 bool isEntry(const QString& letter) {
@@ -35,7 +34,7 @@ void selectHead(Query& q, bool entries) {
     q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
     q.addSql(entries ? QStringLiteral("and (N.tipo = 'E')") : QStringLiteral("and (N.tipo = 'S')"));
     for (const char* column : {"vlrcontabil", "basecalculo"})
-        q.setDisplayFormat(QLatin1String(column), kMoney);
+        q.setDisplayFormat(QLatin1String(column), MoneyPicture());
 }
 
 bool openWith(Query& q, bool entries, const QVariantList& values) {
@@ -62,7 +61,7 @@ QVariant amountOrNull(const QString& text) {
 }
 
 QVariant amountOrZero(const QString& text) {
-    return text.trimmed().isEmpty() ? QVariant(0.0) : QVariant(ParseAmountText(text));
+    return QVariant(fields::amountOr0(text));
 }
 
 // The header's values, an empty amount as `empty`.
@@ -81,14 +80,6 @@ FiscalNote noteOf(const NoteHeaderTexts& t, QVariant (*amount)(const QString&)) 
     n.icmssubst = amount(t.icmssubst);
     n.vlrfrete = amount(t.vlrfrete);
     return n;
-}
-
-double accountingValue(const QString& text) {
-    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
-}
-
-QString money(const QVariant& v) {
-    return v.isNull() ? QString() : FormatFloat(kMoney, v.toDouble());
 }
 
 } // namespace
@@ -151,18 +142,18 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
     h.recepcao = n.recepcao.toString(QStringLiteral("dd/MM/yyyy"));
     h.serie = q.value(2).toString();
     h.cfop = q.value(3).toString();
-    h.vlrcontabil = money(q.value(4));
-    h.basecalculo = money(q.value(5));
+    h.vlrcontabil = fields::moneyOf(q.value(4));
+    h.basecalculo = fields::moneyOf(q.value(5));
     // Freight shows only when there is some.
-    h.vlrfrete = q.value(6).toDouble() > 0 ? money(q.value(6)) : QString();
+    h.vlrfrete = q.value(6).toDouble() > 0 ? fields::moneyOf(q.value(6)) : QString();
     h.icms = q.value(7).isNull() ? QString()
                                  : FormatFloat(QStringLiteral("0.00"), q.value(7).toDouble());
-    h.vlricms = money(q.value(8));
-    h.vlripi = money(q.value(9));
-    h.vlrisentas = money(q.value(10));
-    h.vlroutras = money(q.value(11));
-    h.basesubst = money(q.value(12));
-    h.icmssubst = money(q.value(13));
+    h.vlricms = fields::moneyOf(q.value(8));
+    h.vlripi = fields::moneyOf(q.value(9));
+    h.vlrisentas = fields::moneyOf(q.value(10));
+    h.vlroutras = fields::moneyOf(q.value(11));
+    h.basesubst = fields::moneyOf(q.value(12));
+    h.icmssubst = fields::moneyOf(q.value(13));
     n.cancelled = q.value(14).toString() == QLatin1String("S");
     n.chaveNfe = q.value(15).toString();
     n.partyName = partyName(key.tipo, h.favorecido).value_or(QString());
@@ -170,7 +161,7 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
 }
 
 QString FiscalNoteRegister::icmsAmount(const QString& rateText, const QString& baseText) {
-    const double base = baseText.trimmed().isEmpty() ? 0.0 : ParseAmountText(baseText);
+    const double base = fields::amountOr0(baseText);
     return FormatFloat(QStringLiteral("0.00"), ParseAmountText(rateText) * base / 100.0);
 }
 
@@ -191,7 +182,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     note.documento = t.documento;
     note.emissao = *emissao;
     note.recepcao = *recepcao;
-    const double valor = accountingValue(t.vlrcontabil);
+    const double valor = fields::amountOr0(t.vlrcontabil);
     const QString name = partyName(letter, t.favorecido).value_or(QString());
 
     TransactionGuard guard(dm_.ZConnection1);
@@ -216,7 +207,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     note.emissao = *emissao;
     note.recepcao = *recepcao;
     note.favorecido = favorecido;
-    const double valor = accountingValue(t.vlrcontabil);
+    const double valor = fields::amountOr0(t.vlrcontabil);
 
     TransactionGuard guard(dm_.ZConnection1);
     AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
@@ -243,7 +234,7 @@ QString FiscalNoteRegister::remove(const FiscalNoteKey& key, const QString& part
 
 QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& motivo,
                                    const QString& obs, const QString& vlrcontabil) {
-    const double valor = accountingValue(vlrcontabil);
+    const double valor = fields::amountOr0(vlrcontabil);
     FiscalNoteCascade cascade(dm_);
     TransactionGuard guard(dm_.ZConnection1);
     if (cascade.hasSettledTitles(key))

@@ -21,8 +21,6 @@ namespace qv {
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 QString dateText(const QVariant& v) {
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -50,7 +48,7 @@ void NotePayables::list(Query& q, const FiscalNoteKey& note) {
     q.param(0).setAsInteger(note.favorecido);
     for (int i = 0; i < own.values.size(); ++i)
         q.param(i + 1).setValue(own.values.at(i));
-    q.setDisplayFormat(QStringLiteral("valor"), kMoney);
+    q.setDisplayFormat(QStringLiteral("valor"), MoneyPicture());
     q.open();
 }
 
@@ -127,13 +125,13 @@ std::optional<LoadedNotePayable> NotePayables::load(int cod) {
     p.doc = q.value(2).toString();
     p.emissao = dateText(q.value(3));
     p.vencto = dateText(q.value(4));
-    p.valor = q.value(5).isNull() ? QString() : FormatFloat(kMoney, q.value(5).toDouble());
+    p.valor = fields::moneyOf(q.value(5));
     return p;
 }
 
 void NotePayables::remove(const LoadedNoteRef& note, int cod, const QString& doc,
                           const QString& valor) {
-    const double value = valor.trimmed().isEmpty() ? 0.0 : ParseAmountText(valor);
+    const double value = fields::amountOr0(valor);
     TransactionGuard guard(dm_.ZConnection1);
     AuditRow::of(AuditRoutine::DocPagar, codes::AuditDeletion,
                  doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), value)

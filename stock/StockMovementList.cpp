@@ -4,19 +4,10 @@
 #include "platform/db/LikePattern.h"
 #include "platform/db/Query.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/FieldTexts.h"
 #include "stock/PartyNames.h"
 
 namespace qv {
-
-namespace {
-
-const QString kMoney = QStringLiteral("#,##0.00");
-
-QString money(const QVariant& v) {
-    return v.isNull() ? QString() : FormatFloat(kMoney, v.toDouble());
-}
-
-} // namespace
 
 void StockMovementList::head(const QString& condition, const QString& order) {
     list_.close();
@@ -100,8 +91,8 @@ std::optional<LoadedMovement> StockMovementList::current() {
     m.und = v("und").toString();
     m.quantity = v("qtd").toDouble();
     m.qtd = v("qtd").isNull() ? QString() : FloatToStr(m.quantity);
-    m.unitario = money(v("VlrUnit"));
-    m.total = money(v("VlrTotal"));
+    m.unitario = fields::moneyOf(v("VlrUnit"));
+    m.total = fields::moneyOf(v("VlrTotal"));
     m.local = v("local").toString();
     const QChar direction = CodeSets::movementDirection(m.tipoMov);
     if (direction == QLatin1Char(codes::DirectionOut) ||

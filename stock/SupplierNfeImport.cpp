@@ -12,6 +12,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/FieldTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,10 +143,6 @@ struct Supplier {
     QString fantasia;
 };
 
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 } // namespace
 
 QStringList SupplierNfeImport::ListarArquivos(const QString& folder) {
@@ -191,9 +188,9 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
     if (!supplier) {
         SupplierRow row;
         row.tipo = person ? QStringLiteral("F") : QStringLiteral("J");
-        (person ? row.cpf : row.cnpj) = textOrNull(invoice.document);
-        row.nome = textOrNull(invoice.xNome);
-        row.fantasia = textOrNull(invoice.xFant);
+        (person ? row.cpf : row.cnpj) = fields::textOrNull(invoice.document);
+        row.nome = fields::textOrNull(invoice.xNome);
+        row.fantasia = fields::textOrNull(invoice.xFant);
         supplier = Supplier{SupplierRows::post(dm_, row), invoice.xFant};
     }
     say(QStringLiteral("Importando Emitente: ") + invoice.xNome);
@@ -214,10 +211,10 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             ProductRow row;
             row.servico = QStringLiteral("N");
             row.nome = item.xProd;
-            row.codbarra = textOrNull(item.cEAN);
-            row.ncm = textOrNull(item.NCM);
-            row.undint = textOrNull(item.unit);
-            row.undext = textOrNull(item.unit);
+            row.codbarra = fields::textOrNull(item.cEAN);
+            row.ncm = fields::textOrNull(item.NCM);
+            row.undint = fields::textOrNull(item.unit);
+            row.undext = fields::textOrNull(item.unit);
             row.compra = item.unitCost();
             row.qtdemb = 1.0;
             produto = ProductRows::post(dm_, row);

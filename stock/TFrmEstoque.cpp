@@ -42,8 +42,6 @@ QV_REGISTER_WINDOW(TFrmEstoque);
 
 namespace {
 
-const QString kMoney = QStringLiteral("#,##0.00");
-
 QString formatted(const QString& picture, const QString& text) {
     return FormatFloat(picture, ParseAmountText(text));
 }
@@ -56,8 +54,8 @@ TFrmEstoque::TFrmEstoque(QWidget* parent)
       list_(std::make_unique<StockMovementList>(*dm, *qrMovEstoque_)) {
     setObjectName(QStringLiteral("FrmEstoque"));
     setWindowTitle(QStringLiteral("Movimento de Estoque"));
-    qrMovEstoque_->setDisplayFormat(QStringLiteral("VlrUnit"), kMoney);
-    qrMovEstoque_->setDisplayFormat(QStringLiteral("VlrTotal"), kMoney);
+    qrMovEstoque_->setDisplayFormat(QStringLiteral("VlrUnit"), MoneyPicture());
+    qrMovEstoque_->setDisplayFormat(QStringLiteral("VlrTotal"), MoneyPicture());
 
     auto* top = new QVBoxLayout(this);
     buildToolbar();
@@ -278,8 +276,8 @@ void TFrmEstoque::connectExits() {
                 dialogs::attempt([&] { e->setText(formatted(picture, e->text())); });
         });
     };
-    reformat(edtotal, kMoney);
-    reformat(edvlrICMS, kMoney);
+    reformat(edtotal, MoneyPicture());
+    reformat(edvlrICMS, MoneyPicture());
     reformat(edBaseICMS, QStringLiteral("#,##0.0000"));
 
     // The query box: each field left filled lists its movements.
@@ -496,7 +494,7 @@ void TFrmEstoque::btexcluirItemClick() {
     dialogs::attempt([&] {
         const double qtd =
             edqtd->text().isEmpty() ? 0.0 : fields::plainNumberOrThrow(edqtd->text());
-        const double total = edtotal->text().isEmpty() ? 0.0 : ParseAmountText(edtotal->text());
+        const double total = fields::amountOr0(edtotal->text());
         deletion.deleteItem(document, produto, qtd, total, origin);
     });
     reopenList();
@@ -567,7 +565,7 @@ void TFrmEstoque::edprodutoExit() {
     }
     edproduto->setText(QString::number(p->codigo));
     lbproduto->setText(p->nome);
-    edunitario->setText(FormatFloat(kMoney, p->compra));
+    edunitario->setText(FormatFloat(MoneyPicture(), p->compra));
     cbund->clear();
     cbund->addItems({p->undext, p->undint});
     setCombo(cbund, p->undint);
@@ -579,8 +577,8 @@ void TFrmEstoque::cbundExit() {
     if (!p)
         return;
     const QChar direction = cbtipo->currentText().isEmpty() ? QChar() : cbtipo->currentText()[0];
-    edunitario->setText(
-        FormatFloat(kMoney, StockEntry::proposedPrice(*p, direction, cbund->currentText())));
+    edunitario->setText(FormatFloat(
+        MoneyPicture(), StockEntry::proposedPrice(*p, direction, cbund->currentText())));
 }
 
 void TFrmEstoque::edunitarioExit() {
@@ -591,7 +589,7 @@ void TFrmEstoque::edunitarioExit() {
         edunitario->setText(FormatFloat(QStringLiteral("#,##0.0000"), unit));
         const double qtd =
             edqtd->text().isEmpty() ? 0.0 : fields::plainNumberOrThrow(edqtd->text());
-        edtotal->setText(FormatFloat(kMoney, unit * qtd));
+        edtotal->setText(FormatFloat(MoneyPicture(), unit * qtd));
     });
 }
 

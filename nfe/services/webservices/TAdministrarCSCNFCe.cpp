@@ -38,10 +38,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-    AnswerXml = ExtractElementContent(
-        RawResponse, {QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")});
     CscAnswer->Leitor.Arquivo = AnswerXml;
     CscAnswer->ReadXml();
     Msg = CscAnswer->xMotivo;

@@ -1,4 +1,5 @@
 #include "nfe/services/webservices/TDistribuicaoDFe.h"
+#include "platform/locale/Clock.h"
 
 #include "nfe/model/EventCodes.h"
 #include "nfe/model/TextRoutines.h"
@@ -90,10 +91,7 @@ QString TDistribuicaoDFe::DocumentFileName(const TdocZipCollectionItem& document
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-    AnswerXml = ExtractElementContent(
-        RawResponse, {QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
     DistributionAnswer->Leitor.Arquivo = AnswerXml;
     DistributionAnswer->ReadXml();
 
@@ -115,7 +113,7 @@ bool TDistribuicaoDFe::TratarResposta() {
                 if (!date.isValid() && candidate.isValid())
                     date = candidate;
         } else {
-            date = QDateTime::currentDateTime();
+            date = qv::Clock::now();
         }
         QString folder;
         bool isEvent = false;

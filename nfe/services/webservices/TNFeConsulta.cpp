@@ -126,11 +126,8 @@ void TNFeConsulta::PrepareIntegrator() {
 }
 
 bool TNFeConsulta::TratarResposta() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("NfeConsultaNF2Result"),
-                                                    QStringLiteral("NfeConsultaNFResult"),
-                                                    QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                QStringLiteral("nfeResultMsg")});
     TRetConsSitNFe answer;
     answer.Leitor.Arquivo = AnswerXml;
     answer.ReadXml();

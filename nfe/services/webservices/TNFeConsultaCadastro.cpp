@@ -86,11 +86,8 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("consultaCadastro2Result"),
-                                                    QStringLiteral("nfeResultMsg"),
-                                                    QStringLiteral("consultaCadastro4Result")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("consultaCadastro4Result")});
     TaxpayerAnswer->Leitor.Arquivo = AnswerXml;
     TaxpayerAnswer->ReadXml();
     versao = TaxpayerAnswer->versao;

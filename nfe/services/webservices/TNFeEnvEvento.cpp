@@ -307,11 +307,8 @@ void TNFeEnvEvento::PrepareIntegrator() {
 
 bool TNFeEnvEvento::TratarResposta() {
     EventoNFe.idLote = idLote;
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("nfeRecepcaoEventoResult"),
-                                                    QStringLiteral("nfeRecepcaoEventoNFResult"),
-                                                    QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeRecepcaoEventoResult"),
+                QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
     EventAnswer->Leitor.Arquivo = AnswerXml;
     EventAnswer->ReadXml();
     cStat = EventAnswer->cStat;

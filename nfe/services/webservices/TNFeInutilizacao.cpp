@@ -103,11 +103,8 @@ QString TNFeInutilizacao::FilePrefix() {
 }
 
 bool TNFeInutilizacao::TratarResposta() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("nfeInutilizacaoNF2Result"),
-                                                    QStringLiteral("nfeInutilizacaoNFResult"),
-                                                    QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeInutilizacaoNF2Result"),
+                QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
     TRetInutNFe answer;
     answer.Leitor.Arquivo = AnswerXml;
     answer.ReadXml();

@@ -40,12 +40,9 @@ void TNFeReceiptQuery::DefinirDadosMsg() {
 }
 
 void TNFeReceiptQuery::ReadReceiptAnswer() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("nfeRetAutorizacaoResult"),
-                                                    QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                                                    QStringLiteral("nfeResultMsg"),
-                                                    QStringLiteral("nfeRetRecepcao2Result")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeRetAutorizacaoResult"),
+                QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("nfeRetRecepcao2Result")});
     ReceiptAnswer->Leitor.Arquivo = AnswerXml;
     ReceiptAnswer->ReadXml();
     versao = ReceiptAnswer->versao;

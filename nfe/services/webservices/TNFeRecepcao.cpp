@@ -118,13 +118,9 @@ bool TNFeRecepcao::ReadsAsynchronously() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-    AnswerXml = ExtractElementContent(
-        RawResponse,
-        {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
-         QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
-         QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+                QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
 
     if (ReadsAsynchronously()) {
         BatchAnswer->Leitor.Arquivo = AnswerXml;

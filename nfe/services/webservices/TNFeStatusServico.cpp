@@ -81,11 +81,8 @@ QString TNFeStatusServico::SvrsHost() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-    AnswerXml = ExtractElementContent(RawResponse, {QStringLiteral("nfeStatusServicoNF2Result"),
-                                                    QStringLiteral("NfeStatusServicoNFResult"),
-                                                    QStringLiteral("nfeResultMsg")});
-    RequireAnswer();
-    AnswerXml = DecodeAnswerText(AnswerXml);
+    ReadAnswer({QStringLiteral("nfeStatusServicoNF2Result"),
+                QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
     TRetConsStatServ answer;
     answer.Leitor.Arquivo = AnswerXml;
     answer.ReadXml();

@@ -232,6 +232,12 @@ QString TNFeWebService::ExtractElementContent(const QString& soap, const QString
     return QString();
 }
 
+void TNFeWebService::ReadAnswer(const QStringList& resultNames) {
+    AnswerXml = ExtractElementContent(RawResponse, resultNames);
+    RequireAnswer();
+    AnswerXml = DecodeAnswerText(AnswerXml);
+}
+
 QString TNFeWebService::DecodeAnswerText(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1Char('<')) || !trimmed.contains(QLatin1String("&lt;")))

@@ -51,6 +51,9 @@ protected:
     QString GerarVersaoDadosSoap() override;
     void PrepareIntegrator() override;
     void Transmit() override;
+    // The answer inside the SOAP result element (the first of `resultNames`
+    // that has any), refused when empty, and decoded as its readers take it.
+    void ReadAnswer(const QStringList& resultNames);
     // The writer options from the settings, before a request is written.
     void ApplyWriterOptions(TGeradorOpcoes& options);
     // "dd/MM/yyyy hh:mm:ss"; empty for a null moment when asked.

@@ -10,8 +10,6 @@
 
 namespace qv {
 
-namespace {}
-
 SaleItems::Product SaleItems::findProduct(const QString& typed) {
     bool isNumber = false;
     const int code = typed.trimmed().toInt(&isNumber);

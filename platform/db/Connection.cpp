@@ -39,14 +39,8 @@ StatementFailure failureOf(const QSqlError& e) {
     return {e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText(), true};
 }
 
-// A deadlock (1213) or a lock wait that timed out (1205) ends the command:
-// the operator is told to try again, whatever the server's words.
-bool endsTransaction(const QString& code) {
-    return code == QLatin1String("1213") || code == QLatin1String("1205");
-}
-
 DatabaseError errorOf(const StatementFailure& f) {
-    if (endsTransaction(f.code))
+    if (EndsTransaction(f.code))
         return DatabaseError(QStringLiteral("Operação não concluída, tente novamente"), f.code);
     return DatabaseError(f.text, f.code);
 }
@@ -55,6 +49,12 @@ DatabaseError toError(const QSqlError& e) {
     return errorOf(failureOf(e));
 }
 } // namespace
+
+// A deadlock (1213) or a lock wait that timed out (1205) ends the command:
+// the operator is told to try again, whatever the server's words.
+bool EndsTransaction(const QString& nativeCode) {
+    return nativeCode == QLatin1String("1213") || nativeCode == QLatin1String("1205");
+}
 
 const ColumnInfo* TableInfo::column(const QString& colName) const {
     for (const auto& c : columns)
@@ -211,7 +211,7 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
         // server takes back what is left of it (after a lock wait it keeps
         // the statements before the one that waited), and the client is
         // left with no half-read answer on a session used again.
-        if (isConnectionLost(failure.code) || endsTransaction(failure.code))
+        if (isConnectionLost(failure.code) || EndsTransaction(failure.code))
             close();
         throw errorOf(failure);
     }

@@ -41,6 +41,9 @@ struct TableInfo {
     bool hasPrimaryKey() const;
 };
 
+// The server ended the transaction: a deadlock or a lock wait timed out.
+bool EndsTransaction(const QString& nativeCode);
+
 // The program's one connection to the MySQL server. It opens itself with
 // the stored settings whenever a statement needs it, so windows may close it
 // freely; every session runs with the server's permissive text handling.

@@ -13,6 +13,10 @@ NamedLock::NamedLock(Connection& connection, const QString& name, int timeoutSec
 }
 
 NamedLock::~NamedLock() {
+    // A session the server ended has let go of its locks with it: releasing
+    // there would only open a new session for nothing.
+    if (!conn_.isOpen())
+        return;
     try {
         conn_.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), {name_});
     } catch (...) {

@@ -8,8 +8,7 @@ std::atomic<long long> retried{0};
 }
 
 bool EndedByServer(const DatabaseError& error) {
-    return error.nativeCode() == QLatin1String("1213") ||
-           error.nativeCode() == QLatin1String("1205");
+    return EndsTransaction(error.nativeCode());
 }
 
 long long TransactionRetries() {

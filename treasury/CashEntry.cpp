@@ -114,10 +114,6 @@ LoadedCashEntry CashEntry::load() {
     return loaded;
 }
 
-QString CashEntry::generatedDocument(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("ddMMyy hhmmss"));
-}
-
 CashEntry::Result CashEntry::refusal(const CashEntryTexts& t, bool newEntry) {
     Result r;
     AccountLedger ledger(dm_.ZConnection1);

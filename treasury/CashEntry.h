@@ -81,10 +81,6 @@ public:
     // payables' reversals are "E" rows with a credit).
     LoadedCashEntry load();
 
-    // The document number of a counter-entry typed without one: the day,
-    // month, two-digit year, a blank and the time ("050324 143012").
-    static QString generatedDocument(const QDateTime& moment);
-
     // A new movement, its counter-entry when a counter account is given,
     // and an audit row for each. Throws on a value that is no amount and on
     // database errors; nothing is then written.

@@ -1,17 +1,15 @@
 #include "treasury/ChequeLabels.h"
 #include "routines/AmountText.h"
 #include "routines/NumberWords.h"
+#include "treasury/MonthCalendar.h"
 
 namespace qv {
 
 QString ChequeLabels::monthName(const QString& month) {
-    static const char* const names[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
-                                        "Maio",     "Junho",     "Julho",    "Agosto",
-                                        "Setembro", "Outubro",   "Novembro", "Dezembro"};
     if (month.size() != 2 || !month.at(0).isDigit() || !month.at(1).isDigit())
         return QString();
     const int m = month.toInt();
-    return m >= 1 && m <= 12 ? QString::fromUtf8(names[m - 1]) : QString();
+    return m >= 1 && m <= 12 ? MonthCalendar::names().at(m - 1) : QString();
 }
 
 ChequeLabels ChequeLabels::of(const QString& valorText, const QString& dataText,

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "treasury/CurrentAccounts.h"
+#include "treasury/MonthCalendar.h"
 #include "treasury/RecordBarLayout.h"
 
 #include <QGridLayout>
@@ -147,9 +148,6 @@ void TFrmContasCorrentes::buildRecordPage() {
 }
 
 void TFrmContasCorrentes::buildYearGrid(QGroupBox* box) {
-    static const char* const months[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
-                                         "Maio",     "Junho",     "Julho",    "Agosto",
-                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
     auto* g = new QGridLayout(box);
     g->addWidget(new QLabel(QStringLiteral("Entrada R$")), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Saída R$")), 0, 2);
@@ -172,7 +170,7 @@ void TFrmContasCorrentes::buildYearGrid(QGroupBox* box) {
         edSld[m] = display(QStringLiteral("edSld") + parts[m]);
         // January to June on the left, July to December on the right.
         const int row = 1 + m % 6, col = m < 6 ? 0 : 4;
-        g->addWidget(new QLabel(QString::fromUtf8(months[m])), row, col);
+        g->addWidget(new QLabel(MonthCalendar::names().at(m)), row, col);
         g->addWidget(EdEnt[m], row, col + 1);
         g->addWidget(edSai[m], row, col + 2);
         g->addWidget(edSld[m], row, col + 3);

@@ -14,6 +14,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
+#include "routines/DocumentNumbers.h"
 #include "treasury/ChequeReport.h"
 #include "treasury/RecordBarLayout.h"
 
@@ -528,7 +529,7 @@ void TFrmFinanceiro::edvalorExit() {
 
 void TFrmFinanceiro::proposeDocument() {
     if (eddoc->text().isEmpty())
-        eddoc->setText(CashEntry::generatedDocument(Clock::now()));
+        eddoc->setText(GeneratedDocumentNumber(Clock::now()));
 }
 
 void TFrmFinanceiro::edcontrapartidaExit() {

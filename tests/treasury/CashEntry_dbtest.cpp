@@ -2,6 +2,7 @@
 // server: the transfer with its counter-entry and audit rows, the refusals
 // that write nothing, the direction of a reversal row through a change, and
 // the history filter.
+#include "routines/DocumentNumbers.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CashEntry.h"
 
@@ -235,7 +236,7 @@ TEST_F(CashEntryTest, TheListsOfThePanel) {
     histories.sort();
     EXPECT_EQ(histories, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(entry.sellers(), QStringList{QStringLiteral("JOAO")});
-    EXPECT_EQ(CashEntry::generatedDocument(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 12))),
+    EXPECT_EQ(GeneratedDocumentNumber(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 12))),
               QStringLiteral("050324 143012"));
 }
 

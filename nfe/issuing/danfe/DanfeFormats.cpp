@@ -32,16 +32,8 @@ QString DecimalMask(int decimals) {
     return QStringLiteral(",0.") + QString(decimals, QLatin1Char('0'));
 }
 
-QString DigitsOf(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
 QString FormatCnpjCpf(const QString& number) {
-    const QString digits = DigitsOf(number);
+    const QString digits = OnlyDigits(number);
     if (digits.isEmpty())
         return QString();
     if (digits.size() == 14)
@@ -59,7 +51,7 @@ QString FormatCep(int cep) {
 }
 
 QString FormatPhone(const QString& phone) {
-    const QString d = DigitsOf(phone);
+    const QString d = OnlyDigits(phone);
     switch (d.size()) {
     case 8:
         return d.left(4) + QLatin1Char('-') + d.mid(4);

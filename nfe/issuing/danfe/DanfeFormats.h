@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/model/TextRoutines.h"
 #include <QDateTime>
 #include <QString>
 
@@ -25,7 +26,5 @@ QString FormatPhone(const QString& phone);
 // dd/MM/yyyy and dd/MM/yyyy hh:mm:ss; a null date prints nothing.
 QString DateText(const QDateTime& date);
 QString DateTimeText(const QDateTime& date);
-// The digits of a text.
-QString DigitsOf(const QString& text);
 
 } // namespace qv::nfe

@@ -57,7 +57,7 @@ QString ProtocoloDaNota(const TNFe& nfe) {
 
 DanfeIdentificacao IdentificacaoDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
     DanfeIdentificacao id;
-    id.chave = DigitsOf(nfe.infNFe.Id);
+    id.chave = OnlyDigits(nfe.infNFe.Id);
     id.chaveFormatada = FormatAccessKey(nfe.infNFe.Id);
     const TqvTipoEmissao tpEmis = nfe.ide.tpEmis;
     if (tpEmis != TqvTipoEmissao::teNormal) {

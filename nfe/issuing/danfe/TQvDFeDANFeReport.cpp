@@ -132,7 +132,8 @@ QString TQvDFeDANFeReport::TextoDocumento(const QString& cnpjCpf) const {
     if (cnpjCpf.isEmpty())
         return QString();
     // By its digits: a number stored with its dots and slash is a CNPJ too.
-    return (DigitsOf(cnpjCpf).size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
+    return (OnlyDigits(cnpjCpf).size() == 14 ? QStringLiteral(" CNPJ: ")
+                                             : QStringLiteral(" CPF: ")) +
            FormatCnpjCpf(cnpjCpf);
 }
 

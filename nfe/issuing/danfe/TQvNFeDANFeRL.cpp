@@ -74,7 +74,7 @@ QString TQvNFeDANFeRL::NomePDF(const TNFe& nfe) {
     const QString folder = PathPDF();
     if (!NomeDocumento().isEmpty())
         return folder + NomeDocumento();
-    return folder + DigitsOf(nfe.infNFe.Id) + QStringLiteral("-nfe.pdf");
+    return folder + OnlyDigits(nfe.infNFe.Id) + QStringLiteral("-nfe.pdf");
 }
 
 void TQvNFeDANFeRL::ImprimirDANFEPDF(TNFe* nfe) {

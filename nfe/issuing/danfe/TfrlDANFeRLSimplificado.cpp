@@ -68,7 +68,7 @@ void TfrlDANFeRLSimplificado::Preparar() {
     chave.rename(QStringLiteral("rlb01_Chave"));
     b_.texto(chave, QStringLiteral("DANFE Simplificado da NF-e"), 0, 2, W, 16, Times(13, true),
              kCentro);
-    const QString digits = DigitsOf(n.infNFe.Id);
+    const QString digits = OnlyDigits(n.infNFe.Id);
     chave.barcode(
         BarcodeType::Code128, [digits](const ReportContext&) { return digits; },
         PxRect(2, 20, 260, 34));

@@ -45,12 +45,12 @@ TEST_F(Portrait, AuthorisedNotePrintsNumberSeriesProtocolAndKey) {
     EXPECT_TRUE(texts.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")));
     EXPECT_TRUE(texts.contains(QStringLiteral("135240000012345 01/07/2024 14:31:00")));
     EXPECT_FALSE(texts.contains(QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ")));
-    EXPECT_EQ(shown.last().caption, DigitsOf(nfe.infNFe.Id));
+    EXPECT_EQ(shown.last().caption, OnlyDigits(nfe.infNFe.Id));
 
     const QString pdf = Pdf();
-    EXPECT_EQ(pdf, dir.path() + QStringLiteral("/pdf/") + DigitsOf(nfe.infNFe.Id) +
+    EXPECT_EQ(pdf, dir.path() + QStringLiteral("/pdf/") + OnlyDigits(nfe.infNFe.Id) +
                        QStringLiteral("-nfe.pdf"));
-    EXPECT_TRUE(BarcodesOf(pdf).contains(QStringLiteral("CODE-128:") + DigitsOf(nfe.infNFe.Id)));
+    EXPECT_TRUE(BarcodesOf(pdf).contains(QStringLiteral("CODE-128:") + OnlyDigits(nfe.infNFe.Id)));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("DANFE - Nota fiscal nº 000.000.123")))
         << info.toStdString();
@@ -110,7 +110,7 @@ TEST_F(Portrait, FormContingencyPrintsTheDataCodeAsASecondBarcode) {
     const QStringList codes = BarcodesOf(Pdf());
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + code))
         << codes.join(' ').toStdString();
-    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + DigitsOf(nfe.infNFe.Id)));
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + OnlyDigits(nfe.infNFe.Id)));
 }
 
 TEST_F(Portrait, LongNoteContinuesItemsAndAdditionalData) {
@@ -212,7 +212,7 @@ TEST_F(Landscape, NumberSeriesInstalmentsAndTheStubOfPageOne) {
     EXPECT_GT(layout.pages()[0].size.width(), layout.pages()[0].size.height());
 
     const QString pdf = Pdf(TqvTipoImpressao::tiPaisagem);
-    EXPECT_TRUE(BarcodesOf(pdf).contains(QStringLiteral("CODE-128:") + DigitsOf(nfe.infNFe.Id)));
+    EXPECT_TRUE(BarcodesOf(pdf).contains(QStringLiteral("CODE-128:") + OnlyDigits(nfe.infNFe.Id)));
 }
 
 class Simplified : public DanfeTest {};
@@ -272,7 +272,7 @@ TEST_F(Printer, LoadedNotesPrintAsOneJobAndAsOnePdfEach) {
     ASSERT_EQ(files.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(files[i], dir.path() + QStringLiteral("/saida/") +
-                                DigitsOf(component.NotasFiscais.NoteAt(i).Document.infNFe.Id) +
+                                OnlyDigits(component.NotasFiscais.NoteAt(i).Document.infNFe.Id) +
                                 QStringLiteral("-nfe.pdf"));
         EXPECT_TRUE(QFileInfo::exists(files[i]));
     }

@@ -64,7 +64,7 @@ TEST_F(DanfeTexts, DocumentsReferencesAndAdditionalTexts) {
               QStringLiteral("7891234567895"));
 
     // Two referenced NF-e keys share one label; an NFC-e key has its own.
-    const QString k1 = DigitsOf(nfe.infNFe.Id);
+    const QString k1 = OnlyDigits(nfe.infNFe.Id);
     QString k2 = k1;
     k2[43] = QLatin1Char(k1[43] == QLatin1Char('1') ? '2' : '1');
     nfe.ide.NFref.Add().refNFe = k1;

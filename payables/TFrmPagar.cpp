@@ -104,8 +104,7 @@ void TFrmPagar::pickSupplier() {
         PickTarget::put(consult ? edfornecedorI : edfornecedor, row.text(QStringLiteral("codigo")));
         return true;
     });
-    if (WindowRegistry::openLookup(QStringLiteral("TFrmCadfornecedores"), this, target) < 0)
-        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+    WindowRegistry::pick(QStringLiteral("TFrmCadfornecedores"), this, target);
 }
 
 void TFrmPagar::SetEditMode() {

@@ -109,8 +109,7 @@ void TFrmReceber::openClientPicker() {
     // field (both consult fields while browsing).
     const PickTarget target =
         btnovo->isEnabled() ? PickTarget{edclienteI, edclienteII} : PickTarget{edcliente};
-    if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, target) < 0)
-        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+    WindowRegistry::pick(QStringLiteral("TFrmCadClientes"), this, target);
 }
 
 void TFrmReceber::FormShow() {

@@ -121,8 +121,7 @@ void TFrmReceberImp::showEvent(QShowEvent* event) {
 
 bool TFrmReceberImp::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && edclienteI->hasFocus()) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, {edclienteI}) < 0)
-            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+        WindowRegistry::pick(QStringLiteral("TFrmCadClientes"), this, {edclienteI});
         return true;
     }
     return FormBase::formKeyPress(event);

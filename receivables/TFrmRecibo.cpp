@@ -247,8 +247,7 @@ void TFrmRecibo::pickSupplier() {
 }
 
 void TFrmRecibo::openPicker(const QString& className, const PickTarget& target) {
-    if (WindowRegistry::openLookup(className, this, target) < 0)
-        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+    WindowRegistry::pick(className, this, target);
 }
 
 void TFrmRecibo::FormShow() {

@@ -294,10 +294,7 @@ void TFrmCheckout::openCounterWindow(const QString& className, bool focusCodeFie
 void TFrmCheckout::pick(const QString& className, const PickTarget& target) {
     // The registry writes the picked code into this window's field and
     // closes; the field's own exit handler reads it.
-    dialogs::attempt([&] {
-        if (WindowRegistry::openLookup(className, this, target) < 0)
-            dialogs::inform(kNotAvailable);
-    });
+    dialogs::attempt([&] { WindowRegistry::pick(className, this, target); });
 }
 
 void TFrmCheckout::Auditoria() {

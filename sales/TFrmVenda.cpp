@@ -254,8 +254,7 @@ bool TFrmVenda::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFrmVenda::formKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_F10 && QApplication::focusWidget() == edcliente) {
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadClientes"), this, {edcliente}) < 0)
-            dialogs::inform(kNotAvailable);
+        WindowRegistry::pick(QStringLiteral("TFrmCadClientes"), this, {edcliente});
         return true;
     }
     return FormBase::formKeyPress(event);

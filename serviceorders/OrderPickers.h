@@ -18,10 +18,7 @@ inline void sayNotAvailable() {
 
 // The lookup picking into the caller what `target` says.
 inline void pick(const QString& className, QWidget* caller, const PickTarget& target) {
-    dialogs::attempt([&] {
-        if (WindowRegistry::openLookup(className, caller, target) < 0)
-            sayNotAvailable();
-    });
+    dialogs::attempt([&] { WindowRegistry::pick(className, caller, target); });
 }
 
 // The lookup opened to be consulted: it writes nothing back.

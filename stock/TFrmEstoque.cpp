@@ -599,14 +599,12 @@ bool TFrmEstoque::formKeyPress(QKeyEvent* event) {
         const QString picker = cbtipo->currentText().startsWith(QLatin1Char('S'))
                                    ? QStringLiteral("TFrmCadClientes")
                                    : QStringLiteral("TFrmCadfornecedores");
-        if (WindowRegistry::openLookup(picker, this, {edcliente}) < 0)
-            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+        WindowRegistry::pick(picker, this, {edcliente});
         return true;
     }
     if (event->key() == Qt::Key_F11 && (focus == edproduto || focus == edprodutoI)) {
         QLineEdit* field = focus == edproduto ? edproduto : edprodutoI;
-        if (WindowRegistry::openLookup(QStringLiteral("TFrmCadProdutos"), this, {field}) < 0)
-            dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+        WindowRegistry::pick(QStringLiteral("TFrmCadProdutos"), this, {field});
         return true;
     }
     const bool inGrid = focus && (focus == DBGrid2 || DBGrid2->isAncestorOf(focus));

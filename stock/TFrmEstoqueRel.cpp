@@ -239,8 +239,7 @@ bool TFrmEstoqueRel::formKeyPress(QKeyEvent* event) {
     } else {
         return false;
     }
-    if (WindowRegistry::openLookup(picker, this, {field}) < 0)
-        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
+    WindowRegistry::pick(picker, this, {field});
     return true;
 }
 

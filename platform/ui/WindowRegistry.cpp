@@ -1,4 +1,5 @@
 #include "platform/ui/WindowRegistry.h"
+#include "platform/core/Dialogs.h"
 
 #include <QDialog>
 #include <QHash>
@@ -91,6 +92,11 @@ void WindowRegistry::setPickTarget(QWidget* lookup, PickTarget target) {
 const PickTarget* WindowRegistry::pickTarget(const QWidget* lookup) {
     const auto it = entries().pickTargets.constFind(lookup);
     return it == entries().pickTargets.cend() ? nullptr : &*it;
+}
+
+void WindowRegistry::pick(const QString& className, QWidget* opener, PickTarget target) {
+    if (openLookup(className, opener, std::move(target)) < 0)
+        dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }
 
 int WindowRegistry::openLookup(const QString& className, QWidget* opener, PickTarget target) {

@@ -61,6 +61,9 @@ public:
     // modally and releases it, also when it ends by an error. The window's
     // result; -1 when nothing is registered under the name.
     static int openLookup(const QString& className, QWidget* opener, PickTarget target);
+    // The F10 gesture: the lookup opened as above; while its window is not
+    // part of the program the operator is told so.
+    static void pick(const QString& className, QWidget* opener, PickTarget target);
     // Gives `lookup` its target; it lasts while the lookup window lives.
     static void setPickTarget(QWidget* lookup, PickTarget target);
     // What a pick in `lookup` writes back, or null when it was opened plainly.

@@ -52,7 +52,7 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const CompanyHeading& compan
     b.label(QStringLiteral("IE:") + company.ie, at(299, 44, 190, 18));
     b.label(QStringLiteral("Valor:"), at(539, 85, 50, 18)).bold();
     b.field(QStringLiteral("liquido"), at(592, 83, 96, 18))
-        .mask(DisplayMask::number(QStringLiteral("R$ #,##0.00")))
+        .mask(DisplayMask::number(QStringLiteral("R$ ") + MoneyPicture()))
         .align(Qt::AlignRight | Qt::AlignTop)
         .bold();
     b.label(QStringLiteral("Data de Vencto:"), at(463, 117, 120, 18)).bold();

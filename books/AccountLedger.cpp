@@ -144,6 +144,11 @@ double AccountLedger::openingBalance(const QString& account, const QDate& start)
     return balance;
 }
 
+double AccountLedger::balanceAt(const QString& account, const QDate& day) {
+    const Sums month = sums(account, QDate(day.year(), day.month(), 1), day);
+    return yearRow(account, day.year()).balanceAfter(day.month() - 1) + month.credit - month.debit;
+}
+
 AccountLedger::Walk AccountLedger::runningBalance(const QString& account, const QDate& start,
                                                   const QDate& end, OutsideRows outside) {
     TransactionGuard tx(conn_);

@@ -1,0 +1,82 @@
+#include "treasury/TFrmFinanceiroRel.h"
+#include "data/ShopParameters.h"
+#include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WindowRegistry.h"
+#include "treasury/BillingMap.h"
+#include "treasury/BillingMapReport.h"
+#include "treasury/MonthFieldLayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+using namespace controls;
+
+QV_REGISTER_WINDOW(TFrmFinanceiroRel);
+
+TFrmFinanceiroRel::TFrmFinanceiroRel(QWidget* parent) : FormBase(parent) {
+    setObjectName(QStringLiteral("FrmFinanceiroRel"));
+    setWindowTitle(QStringLiteral("Mapa Faturamento"));
+    edmes = MonthFieldLayout::monthEdit(this, "edmes");
+    edano = MonthFieldLayout::yearEdit(this, "edano");
+    bt1 = named<QPushButton>(this, "bt1");
+    bt1->setText(QStringLiteral("&Ok"));
+    bt2 = named<QPushButton>(this, "bt2");
+    bt2->setText(QStringLiteral("Sai&r"));
+    for (QPushButton* b : {bt1, bt2})
+        b->setAutoDefault(false);
+
+    auto* v = new QVBoxLayout(this);
+    auto* period = new QHBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("Mês"), this));
+    period->addWidget(edmes);
+    period->addWidget(new QLabel(QStringLiteral("Ano"), this));
+    period->addWidget(edano);
+    period->addStretch();
+    v->addLayout(period);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bt1);
+    buttons->addWidget(bt2);
+    v->addLayout(buttons);
+    setTabOrder(edmes, edano);
+    setTabOrder(edano, bt1);
+    setTabOrder(bt1, bt2);
+
+    connect(bt1, &QPushButton::clicked, this, &TFrmFinanceiroRel::bt1Click);
+    connect(bt2, &QPushButton::clicked, this, &TFrmFinanceiroRel::bt2Click);
+    onExit(edmes, [this] { MonthFieldLayout::leaveMonth(edmes); });
+    onEnter(edano, [this] { MonthFieldLayout::enterYear(edano); });
+}
+
+TFrmFinanceiroRel::~TFrmFinanceiroRel() = default;
+
+void TFrmFinanceiroRel::bt1Click() {
+    dialogs::attempt([&] {
+        Connection& conn = dm->ZConnection1;
+        const BillingMap::Result map =
+            BillingMap::CalcularMapaFaturamento(conn, edmes->text(), edano->text());
+        if (map.outcome == BillingMap::Outcome::Incomplete)
+            return;
+        if (map.outcome == BillingMap::Outcome::InvalidMonth) {
+            dialogs::inform(map.message);
+            edmes->setFocus();
+            return;
+        }
+        BillingMapReport report(map, ShopParameters::heading(conn));
+        reports::preview(ReportDocument(report), this);
+    });
+}
+
+void TFrmFinanceiroRel::bt2Click() {
+    reject();
+}
+
+} // namespace qv

@@ -1,6 +1,5 @@
 #include "treasury/AbcCurveReport.h"
-#include "books/ClosingLayout.h"
-#include "books/ShopHeadingLayout.h"
+#include "treasury/ListingHeadingLayout.h"
 
 namespace qv {
 namespace {
@@ -21,16 +20,12 @@ AbcCurveReport::AbcCurveReport(Kind kind, const AbcCurves::Curve& curve, const C
         rows_.append({r.nome, r.und, r.QTD, r.Total, optional(r.PrecoMedio), optional(r.CustoTotal),
                       optional(r.Lucratividade)});
     setRows(&rows_);
-    ClosingLayout::pagePaper(*this, false);
+    auto& head = ListingHeadingLayout::page(*this, shop, curve.title, false);
     const double width = page().contentWidth();
     const bool products = kind == Kind::Products;
     const DisplayMask money = DisplayMask::money();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
 
-    auto& head = pageHeader(34);
-    ShopHeadingLayout::page(head, shop, curve.title, QString(), width);
-    head.line({0, 26}, {width, 26});
-    head.line({0, 33}, {width, 33});
     auto& row = detail(5);
     auto& total = summary(8);
     total.line({0, 0.5}, {width, 0.5});
@@ -56,7 +51,9 @@ AbcCurveReport::AbcCurveReport(Kind kind, const AbcCurves::Curve& curve, const C
     for (const Column& c : columns) {
         const QString field = QString::fromLatin1(c.field);
         const Qt::Alignment a = c.mask ? right : Qt::AlignLeft | Qt::AlignTop;
-        head.label(QString::fromUtf8(c.head), {x, 27.5, c.w, 5}).bold().align(a);
+        head.label(QString::fromUtf8(c.head), {x, ListingHeadingLayout::columnTitlesTop, c.w, 5})
+            .bold()
+            .align(a);
         auto& e = row.field(field, {x, 0, c.w, 5}).align(a).clip();
         if (c.mask)
             e.mask(*c.mask);
@@ -64,7 +61,6 @@ AbcCurveReport::AbcCurveReport(Kind kind, const AbcCurves::Curve& curve, const C
             total.sum(field, {x, 1.5, c.w, 5}).mask(*c.mask).align(a).bold();
         x += c.w + 2;
     }
-    ClosingLayout::footer(*this, width, QStringLiteral("QUORVIN"));
 }
 
 } // namespace qv

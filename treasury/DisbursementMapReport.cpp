@@ -1,6 +1,5 @@
 #include "treasury/DisbursementMapReport.h"
-#include "books/ClosingLayout.h"
-#include "books/ShopHeadingLayout.h"
+#include "treasury/ListingHeadingLayout.h"
 
 namespace qv {
 
@@ -12,17 +11,14 @@ DisbursementMapReport::DisbursementMapReport(const DisbursementMap::Rows& map,
     for (const DisbursementMap::Row& r : map)
         rows_.append({r.TipoI, r.tipo, r.texto, r.VlrReceber, r.VlrPagar});
     setRows(&rows_);
-    ClosingLayout::pagePaper(*this, true);
-    defaultFont() = ReportFont::arial(9);
+    auto& head = ListingHeadingLayout::page(*this, shop, DisbursementMap::title(), true);
     const double width = page().contentWidth();
     const DisplayMask money = DisplayMask::money();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
 
-    auto& head = pageHeader(34);
-    ShopHeadingLayout::page(head, shop, DisbursementMap::title(), QString(), width);
-    head.line({0, 26}, {width, 26});
-    head.line({0, 33}, {width, 33});
-    head.label(QStringLiteral("Período de Vencimento"), {0, 27.5, 60, 5}).bold();
+    head.label(QStringLiteral("Período de Vencimento"),
+               {0, ListingHeadingLayout::columnTitlesTop, 60, 5})
+        .bold();
     auto& group = groupHeader(0, QStringLiteral("TipoI"));
     auto& row = detail(5);
     row.field(QStringLiteral("texto"), {0, 0, 60, 5}).clip();
@@ -51,13 +47,14 @@ DisbursementMapReport::DisbursementMapReport(const DisbursementMap::Rows& map,
     const double w = 38;
     double x = 66;
     for (const Column& c : columns) {
-        head.label(QString::fromUtf8(c.head), {x, 27.5, w, 5}).bold().align(right);
+        head.label(QString::fromUtf8(c.head), {x, ListingHeadingLayout::columnTitlesTop, w, 5})
+            .bold()
+            .align(right);
         row.expression(c.value, {x, 0, w, 5}).mask(money).align(right);
         sub.sum(c.value, {x, 1, w, 5}).mask(money).align(right).bold();
         total.sum(c.value, {x, 1.5, w, 5}).mask(money).align(right).bold();
         x += w + 4;
     }
-    ClosingLayout::footer(*this, width, QStringLiteral("QUORVIN"));
 }
 
 } // namespace qv

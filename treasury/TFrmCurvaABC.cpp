@@ -7,6 +7,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "treasury/AbcCurves.h"
+#include "treasury/OkExitLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -55,12 +56,9 @@ TFrmCurvaABC::TFrmCurvaABC(AbcCurveReport::Kind kind, QWidget* parent)
     auto* optionRow = new QHBoxLayout(option);
     for (QRadioButton* r : {rbqtd, rbvalor, rblucratividade})
         optionRow->addWidget(r);
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    for (QPushButton* b : {bt1, bt2})
-        b->setAutoDefault(false);
+    const OkExitLayout buttons = OkExitLayout::make(this);
+    bt1 = buttons.bt1;
+    bt2 = buttons.bt2;
 
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Período"), this), 0, 0);
@@ -82,9 +80,7 @@ TFrmCurvaABC::TFrmCurvaABC(AbcCurveReport::Kind kind, QWidget* parent)
     v->addLayout(g);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(option);
-    bottom->addStretch();
-    bottom->addWidget(bt1);
-    bottom->addWidget(bt2);
+    buttons.addTo(bottom);
     v->addLayout(bottom);
     QWidget* order[] = {medatainicial, medatafinal,     edfavorecido, cbgrupo, rbqtd,
                         rbvalor,       rblucratividade, bt1,          bt2};

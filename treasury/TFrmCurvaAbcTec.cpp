@@ -7,6 +7,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/AbcCurves.h"
+#include "treasury/OkExitLayout.h"
 #include "treasury/TechnicianCurveReport.h"
 
 #include <QGroupBox>
@@ -39,12 +40,9 @@ TFrmCurvaAbcTec::TFrmCurvaAbcTec(QWidget* parent) : FormBase(parent) {
     auto* optionRow = new QHBoxLayout(option);
     optionRow->addWidget(rbAnalitico);
     optionRow->addWidget(rbSintetico);
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    for (QPushButton* b : {bt1, bt2})
-        b->setAutoDefault(false);
+    const OkExitLayout buttons = OkExitLayout::make(this);
+    bt1 = buttons.bt1;
+    bt2 = buttons.bt2;
 
     auto* v = new QVBoxLayout(this);
     auto* period = new QHBoxLayout;
@@ -56,9 +54,7 @@ TFrmCurvaAbcTec::TFrmCurvaAbcTec(QWidget* parent) : FormBase(parent) {
     v->addLayout(period);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(option);
-    bottom->addStretch();
-    bottom->addWidget(bt1);
-    bottom->addWidget(bt2);
+    buttons.addTo(bottom);
     v->addLayout(bottom);
     QWidget* order[] = {medatainicial, medatafinal, rbAnalitico, rbSintetico, bt1, bt2};
     for (size_t i = 1; i < std::size(order); ++i)

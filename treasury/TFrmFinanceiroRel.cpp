@@ -8,6 +8,7 @@
 #include "treasury/BillingMap.h"
 #include "treasury/BillingMapReport.h"
 #include "treasury/MonthFieldLayout.h"
+#include "treasury/OkExitLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,12 +27,9 @@ TFrmFinanceiroRel::TFrmFinanceiroRel(QWidget* parent) : FormBase(parent) {
     setWindowTitle(QStringLiteral("Mapa Faturamento"));
     edmes = MonthFieldLayout::monthEdit(this, "edmes");
     edano = MonthFieldLayout::yearEdit(this, "edano");
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    for (QPushButton* b : {bt1, bt2})
-        b->setAutoDefault(false);
+    const OkExitLayout buttons = OkExitLayout::make(this);
+    bt1 = buttons.bt1;
+    bt2 = buttons.bt2;
 
     auto* v = new QVBoxLayout(this);
     auto* period = new QHBoxLayout;
@@ -41,11 +39,9 @@ TFrmFinanceiroRel::TFrmFinanceiroRel(QWidget* parent) : FormBase(parent) {
     period->addWidget(edano);
     period->addStretch();
     v->addLayout(period);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
-    v->addLayout(buttons);
+    auto* bottom = new QHBoxLayout;
+    buttons.addTo(bottom);
+    v->addLayout(bottom);
     setTabOrder(edmes, edano);
     setTabOrder(edano, bt1);
     setTabOrder(bt1, bt2);

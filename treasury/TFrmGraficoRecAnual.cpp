@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/MonthFieldLayout.h"
+#include "treasury/OkExitLayout.h"
 #include "treasury/YearSales.h"
 #include "treasury/YearSalesChartReport.h"
 
@@ -24,23 +25,18 @@ TFrmGraficoRecAnual::TFrmGraficoRecAnual(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmGraficoRecAnual"));
     setWindowTitle(QStringLiteral("Gráfico - Vendas por Ano"));
     edano = MonthFieldLayout::yearEdit(this, "edano");
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    for (QPushButton* b : {bt1, bt2})
-        b->setAutoDefault(false);
+    const OkExitLayout buttons = OkExitLayout::make(this);
+    bt1 = buttons.bt1;
+    bt2 = buttons.bt2;
     auto* v = new QVBoxLayout(this);
     auto* year = new QHBoxLayout;
     year->addWidget(new QLabel(QStringLiteral("Ano"), this));
     year->addWidget(edano);
     year->addStretch();
     v->addLayout(year);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
-    v->addLayout(buttons);
+    auto* bottom = new QHBoxLayout;
+    buttons.addTo(bottom);
+    v->addLayout(bottom);
     setTabOrder(edano, bt1);
     setTabOrder(bt1, bt2);
     connect(bt1, &QPushButton::clicked, this, &TFrmGraficoRecAnual::bt1Click);

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/DisbursementMap.h"
 #include "treasury/DisbursementMapReport.h"
+#include "treasury/OkExitLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,21 +23,16 @@ QV_REGISTER_WINDOW(TFrmMapaDesembolsoImp);
 TFrmMapaDesembolsoImp::TFrmMapaDesembolsoImp(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmMapaDesembolsoImp"));
     setWindowTitle(QStringLiteral("Financeiro - Mapa de Desembolso"));
-    bt1 = named<QPushButton>(this, "bt1");
-    bt1->setText(QStringLiteral("&Ok"));
-    bt2 = named<QPushButton>(this, "bt2");
-    bt2->setText(QStringLiteral("Sai&r"));
-    for (QPushButton* b : {bt1, bt2})
-        b->setAutoDefault(false);
+    const OkExitLayout buttons = OkExitLayout::make(this);
+    bt1 = buttons.bt1;
+    bt2 = buttons.bt2;
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("Contas à receber e à pagar em aberto,\n"
                                            "por faixa de vencimento."),
                             this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bt1);
-    buttons->addWidget(bt2);
-    v->addLayout(buttons);
+    auto* bottom = new QHBoxLayout;
+    buttons.addTo(bottom);
+    v->addLayout(bottom);
     connect(bt1, &QPushButton::clicked, this, &TFrmMapaDesembolsoImp::bt1Click);
     connect(bt2, &QPushButton::clicked, this, &TFrmMapaDesembolsoImp::bt2Click);
 }

@@ -176,6 +176,7 @@ TEST_F(ManagementWindowsTest, CurveWindowsClientPickAndChecks) {
     QTest::keyClick(services.edfavorecido, Qt::Key_F10);
     WindowRegistry::unregister(registry);
     EXPECT_TRUE(services.edfavorecido->text().isEmpty());
+    ASSERT_TRUE(test::activate(services));
 
     services.medatainicial->setFocus();
     services.medatainicial->setText(QStringLiteral("10/03/2024"));

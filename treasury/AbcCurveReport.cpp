@@ -50,7 +50,10 @@ AbcCurveReport::AbcCurveReport(Kind kind, const AbcCurves::Curve& curve, const C
     double x = 0;
     for (const Column& c : columns) {
         const QString field = QString::fromLatin1(c.field);
-        const Qt::Alignment a = c.mask ? right : Qt::AlignLeft | Qt::AlignTop;
+        // The unit sits centred between the amounts around it.
+        const Qt::Alignment a = c.mask                          ? right
+                                : field == QLatin1String("und") ? Qt::AlignHCenter | Qt::AlignTop
+                                                                : Qt::AlignLeft | Qt::AlignTop;
         head.label(QString::fromUtf8(c.head), {x, ListingHeadingLayout::columnTitlesTop, c.w, 5})
             .bold()
             .align(a);

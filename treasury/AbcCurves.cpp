@@ -35,26 +35,32 @@ QString orderBy(AbcCurves::Order order) {
 // sub-groups: a chosen group takes every product whose group code begins
 // with the item's code (a main group lists its sub-groups' products).
 // Fills the title's tail; false when the client typed is unknown.
+struct Filters {
+    QString client; // " and (...)" or empty
+    QString group;  //
+};
 bool filters(Connection& conn, const AbcCurves::Request& request, const QString& clientColumn,
-             QString& where, QVariantList& values, QString& title) {
+             Filters& where, QVariantList& values, QString& title) {
     if (!request.favorecido.trimmed().isEmpty()) {
         const auto code = ParseTypedCode(request.favorecido);
         const auto name = AbcCurves::clientName(conn, request.favorecido);
         if (!code || !name)
             return false;
-        where += QStringLiteral(" and (%1 = ?)").arg(clientColumn);
+        where.client = QStringLiteral(" and (%1 = ?)").arg(clientColumn);
         values << *code;
         title += QStringLiteral(" - Cliente: ") + *name;
     }
     const QString item = request.grupo.trimmed();
     if (!item.isEmpty()) {
-        where += QStringLiteral(" and (P.grupo LIKE ? ESCAPE '!')");
+        where.group = QStringLiteral(" and (P.grupo LIKE ? ESCAPE '!')");
         values << LikeEscaped(item.section(QLatin1Char(' '), 0, 0)) + QLatin1Char('%');
         title += QStringLiteral(" - Grupo: ") + item;
     }
     return true;
 }
 
+// `from` holds "%1" where the client's condition goes, the group's follows
+// it.
 AbcCurves::Curve curve(Connection& conn, const AbcCurves::Request& request, const QString& select,
                        const QString& from, const QString& clientColumn, const QString& title,
                        bool withCost) {
@@ -64,15 +70,15 @@ AbcCurves::Curve curve(Connection& conn, const AbcCurves::Request& request, cons
         return c;
     }
     c.title = title + dateText(request.inicial) + QStringLiteral(" à ") + dateText(request.final);
-    QString where;
+    Filters where;
     QVariantList values{request.inicial, request.final};
     if (!filters(conn, request, clientColumn, where, values, c.title)) {
         c.outcome = AbcCurves::Outcome::UnknownClient;
         c.message = AbcCurves::unknownClientMessage();
         return c;
     }
-    QSqlQuery q = conn.run(select + from + where + QStringLiteral(" group by P.nome ") +
-                               orderBy(request.order),
+    QSqlQuery q = conn.run(select + from.arg(where.client) + where.group +
+                               QStringLiteral(" group by P.nome ") + orderBy(request.order),
                            values);
     while (q.next()) {
         AbcCurves::Row r;
@@ -119,7 +125,8 @@ std::optional<QString> AbcCurves::clientName(Connection& conn, const QString& ty
 
 AbcCurves::Curve AbcCurves::products(Connection& conn, const Request& request) {
     // `compra` is the price of a package of `qtdemb` internal units; the
-    // movements count internal units.
+    // movements count internal units. The movements are summed per product
+    // first: a product's cost is its unit cost times its units sold.
     const QString unitCost =
         QStringLiteral("P.compra / (case when P.qtdemb >= 1 then P.qtdemb else 1 end) * M.qtd");
     return curve(conn, request,
@@ -129,9 +136,12 @@ AbcCurves::Curve AbcCurves::products(Connection& conn, const Request& request) {
                                 "SUM(%1) AS CustoTotal, "
                                 "(SUM(M.vlrtotal) / SUM(%1)) * 100 AS Lucratividade")
                      .arg(unitCost),
-                 QStringLiteral(" FROM movestoque M JOIN produtos P ON M.produto = P.codigo"
-                                " WHERE (M.tipomov = 'SV') and (M.data between ? and ?)"),
-                 QStringLiteral("M.favorecido"), QStringLiteral("Curva ABC do Período de  "), true);
+                 QStringLiteral(" FROM (select produto, min(und) as und, sum(qtd) as qtd,"
+                                " sum(vlrtotal) as vlrtotal from movestoque"
+                                " where (tipomov = 'SV') and (data between ? and ?)%1"
+                                " group by produto) M"
+                                " JOIN produtos P ON (M.produto = P.codigo)"),
+                 QStringLiteral("favorecido"), QStringLiteral("Curva ABC do Período de  "), true);
 }
 
 AbcCurves::Curve AbcCurves::services(Connection& conn, const Request& request) {
@@ -139,7 +149,7 @@ AbcCurves::Curve AbcCurves::services(Connection& conn, const Request& request) {
                  QStringLiteral("select P.nome, MIN(M.und) as und, sum(M.qtd) as QTD, "
                                 "sum(M.total) as Total, (sum(M.total) / sum(M.qtd)) as PrecoMedio, "
                                 "(sum(P.custo * M.qtd) / sum(M.total)) * 100 as Lucratividade"),
-                 kOrderItems + kPaidInPeriod, QStringLiteral("S.cliente"),
+                 kOrderItems + kPaidInPeriod + QStringLiteral("%1"), QStringLiteral("S.cliente"),
                  QStringLiteral("Curva ABC por Serviços em "), false);
 }
 

@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 
@@ -88,28 +89,28 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
     const double multa = readRate(typed.multa);
     const double descMax = readRate(typed.descMax);
 
-    TransactionGuard transaction(dm_.ZConnection1);
-    Query update(dm_.ZConnection1);
-    update.addSql(QStringLiteral("update parametros set"));
-    update.addSql(QStringLiteral("juros1 = :P_juros1,"));
-    update.addSql(QStringLiteral("multa1 = :P_multa1,"));
-    update.addSql(QStringLiteral("contacaixa = :P_conta,"));
-    update.addSql(QStringLiteral("contabanco = :P_contabanco,"));
-    update.addSql(QStringLiteral("DescMax = :P_DescMax"));
-    update.param(0).setAsFloat(juros);
-    update.param(1).setAsFloat(multa);
-    update.param(2).setAsString(cash);
-    update.param(3).setAsString(bank);
-    update.param(4).setAsFloat(descMax);
-    update.execSql();
+    RunTransaction(dm_.ZConnection1, [&] {
+        Query update(dm_.ZConnection1);
+        update.addSql(QStringLiteral("update parametros set"));
+        update.addSql(QStringLiteral("juros1 = :P_juros1,"));
+        update.addSql(QStringLiteral("multa1 = :P_multa1,"));
+        update.addSql(QStringLiteral("contacaixa = :P_conta,"));
+        update.addSql(QStringLiteral("contabanco = :P_contabanco,"));
+        update.addSql(QStringLiteral("DescMax = :P_DescMax"));
+        update.param(0).setAsFloat(juros);
+        update.param(1).setAsFloat(multa);
+        update.param(2).setAsString(cash);
+        update.param(3).setAsString(bank);
+        update.param(4).setAsFloat(descMax);
+        update.execSql();
 
-    AuditRow audit;
-    audit.rotina = AuditRoutine::Parametros;
-    audit.operacao = codes::AuditChange;
-    audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") +
-                      typed.juros + QStringLiteral(" - Multa: ") + typed.multa;
-    audit.writeThroughDataset(dm_);
-    transaction.commit();
+        AuditRow audit;
+        audit.rotina = AuditRoutine::Parametros;
+        audit.operacao = codes::AuditChange;
+        audit.historico = QStringLiteral("Desc: ") + typed.descMax + QStringLiteral(" - Juros: ") +
+                          typed.juros + QStringLiteral(" - Multa: ") + typed.multa;
+        audit.writeThroughDataset(dm_);
+    });
 
     // Every window reads the new values from the shared dataset.
     dm_.reopen(dm_.parametros);

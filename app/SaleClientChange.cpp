@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "routines/TypedCode.h"
 
@@ -43,27 +44,27 @@ SaleClientChange::Outcome SaleClientChange::change(const QString& historico,
         return Outcome::ClientNotFound;
 
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    QSqlQuery found =
-        c.run(QStringLiteral("SELECT 1 FROM clientes WHERE codigo = ? LIMIT 1 LOCK IN SHARE MODE"),
-              {*client});
-    if (!found.next())
-        return Outcome::ClientNotFound;
-    c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ?"), {*client, *sale});
-    // Only the sale's own exits: its bonus items stay with their payee.
-    c.run(
-        QStringLiteral("UPDATE movestoque SET favorecido = ? WHERE documento = ? AND TipoMov = ?"),
-        {*client, *sale, QString(codes::MoveSale)});
-    AuditRow audit;
-    audit.rotina = AuditRoutine::Checkout;
-    audit.operacao = codes::AuditChange;
-    audit.historico = QStringLiteral("VENDA: ") + *sale;
-    audit.favorecido = *client;
-    audit.valor = 0;
-    audit.obs = QStringLiteral("Alteração do Favorecido Anterior: 0");
-    audit.writeThroughProcedure(dm_);
-    tx.commit();
-    return Outcome::Changed;
+    return RunTransaction(c, [&]() -> SaleClientChange::Outcome {
+        QSqlQuery found = c.run(
+            QStringLiteral("SELECT 1 FROM clientes WHERE codigo = ? LIMIT 1 LOCK IN SHARE MODE"),
+            {*client});
+        if (!found.next())
+            return Outcome::ClientNotFound;
+        c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ?"), {*client, *sale});
+        // Only the sale's own exits: its bonus items stay with their payee.
+        c.run(QStringLiteral(
+                  "UPDATE movestoque SET favorecido = ? WHERE documento = ? AND TipoMov = ?"),
+              {*client, *sale, QString(codes::MoveSale)});
+        AuditRow audit;
+        audit.rotina = AuditRoutine::Checkout;
+        audit.operacao = codes::AuditChange;
+        audit.historico = QStringLiteral("VENDA: ") + *sale;
+        audit.favorecido = *client;
+        audit.valor = 0;
+        audit.obs = QStringLiteral("Alteração do Favorecido Anterior: 0");
+        audit.writeThroughProcedure(dm_);
+        return Outcome::Changed;
+    });
 }
 
 } // namespace qv

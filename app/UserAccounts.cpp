@@ -1,6 +1,7 @@
 #include "app/UserAccounts.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 
 namespace qv {
@@ -87,14 +88,14 @@ void UserAccounts::save(bool inserting) {
 void UserAccounts::remove(const QString& shownName) {
     // The audit row goes first, as everywhere else; a deletion the server
     // refuses must not leave a row saying the user was deleted.
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow audit;
-    audit.rotina = AuditRoutine::UsuariosDeletion;
-    audit.operacao = codes::AuditDeletion;
-    audit.historico = shownName;
-    audit.writeThroughDataset(dm_);
-    dm_.usuarios.deleteRecord();
-    guard.commit();
+    RunTransaction(dm_.ZConnection1, [&] {
+        AuditRow audit;
+        audit.rotina = AuditRoutine::UsuariosDeletion;
+        audit.operacao = codes::AuditDeletion;
+        audit.historico = shownName;
+        audit.writeThroughDataset(dm_);
+        dm_.usuarios.deleteRecord();
+    });
     open();
 }
 

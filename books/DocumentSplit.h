@@ -22,8 +22,8 @@ public:
     // as "docreceber" and "cliente"). Empty when that number would not fit
     // the column: cutting it would give a number already in use.
     // Two settlements of one party could read the same free number at
-    // once: each holds the lock of this name (a NamedLock) from before its
-    // transaction begins until it has ended.
+    // once: each holds the lock of this name (a NamedLock), taken first in
+    // its transaction, until the transaction has ended.
     static QString lockName(const QString& table, const QVariant& party);
 
     static QString freeNumber(Connection& connection, const QString& table,

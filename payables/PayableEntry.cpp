@@ -4,6 +4,7 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -149,11 +150,11 @@ int PayableEntry::insert(const PayableTexts& t) {
     row.Hora_Operacao = now.time().toString(RegionalSettings::current().longTimeFormat);
     row.vale = t.vale ? QStringLiteral("S") : QStringLiteral("N");
 
-    TransactionGuard transaction(dm_.ZConnection1);
-    const int cod = PayableTitles::post(dm_, row);
-    auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
-    transaction.commit();
-    return cod;
+    return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        const int cod = PayableTitles::post(dm_, row);
+        auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
+        return cod;
+    });
 }
 
 void PayableEntry::update(int cod, const PayableTexts& t) {
@@ -184,24 +185,25 @@ void PayableEntry::update(int cod, const PayableTexts& t) {
                               t.vale ? QStringLiteral("S") : QStringLiteral("N"),
                               cod};
     const AuditRow audit = auditOf(t, codes::AuditChange);
-    TransactionGuard transaction(dm_.ZConnection1);
-    audit.writeThroughDataset(dm_);
-    dm_.ZConnection1.run(
-        QStringLiteral("UPDATE docpagar SET fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "
-                       "emissao = ?, vencto = ?, localcob = ?, obs = ?, pgtoI = ?, valor = ?, "
-                       "vlrjuros = ?, percjuros = ?, multa = ?, descontopgto = ?, plconta = ?, "
-                       "banco = ?, ag = ?, contacorrente = ?, cheque = ?, vale = ? WHERE cod = ?"),
-        values);
-    transaction.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        audit.writeThroughDataset(dm_);
+        dm_.ZConnection1.run(
+            QStringLiteral(
+                "UPDATE docpagar SET fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "
+                "emissao = ?, vencto = ?, localcob = ?, obs = ?, pgtoI = ?, valor = ?, "
+                "vlrjuros = ?, percjuros = ?, multa = ?, descontopgto = ?, plconta = ?, "
+                "banco = ?, ag = ?, contacorrente = ?, cheque = ?, vale = ? WHERE cod = ?"),
+            values);
+    });
 }
 
 void PayableEntry::remove(int cod, const PayableTexts& shown, const QString& motive) {
     AuditRow audit = auditOf(shown, codes::AuditDeletion);
     audit.obs = motive;
-    TransactionGuard transaction(dm_.ZConnection1);
-    audit.writeThroughDataset(dm_);
-    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
-    transaction.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        audit.writeThroughDataset(dm_);
+        dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
+    });
 }
 
 std::optional<LoadedPayable> PayableEntry::load(int cod) {

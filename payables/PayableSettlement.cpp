@@ -106,96 +106,109 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                     {supplier})
             .toString();
 
+    const bool splits = in.remainder && valor > paid;
+    // The lock of the party's numbers is taken first in each run of the
+    // transaction (a session the server ends lets it go) and held until the
+    // transaction has ended.
     std::optional<NamedLock> remainderLock;
-    if (in.remainder && valor > paid)
-        remainderLock.emplace(dm_.ZConnection1,
-                              DocumentSplit::lockName(QStringLiteral("docpagar"), supplier));
-    TransactionGuard transaction(dm_.ZConnection1);
-    const int changed =
-        dm_.ZConnection1
-            .run(QStringLiteral("UPDATE docpagar SET conta = ?, centrocusto = '', planoconta = ?, "
-                                "pgto = ?, juros = ?, planojuros = ?, desconto = ?, "
-                                "valorpago = ?, obs = ?, docorigem = ?, pagtoem = ? "
-                                "WHERE cod = ? AND pgto IS NULL"),
-                 {account, plan, payment, interest, interestPlan, discount, paid, in.title.obs,
-                  s.docorigem, s.pagtoem.left(1), in.cod})
-            .numRowsAffected();
-    if (changed != 1) {
-        result.outcome = Outcome::ChangedElsewhere;
-        return result;
-    }
-    auditOf(codes::AuditSettlement, in.title, paid, QString()).writeThroughDataset(dm_);
-
-    CashBookRow debit;
-    debit.conta = account.toString();
-    debit.data = payment;
-    debit.doc = in.title.doc;
-    debit.docorigem = s.docorigem;
-    debit.historico = QStringLiteral("Vlr ref pagto ") + supplierName;
-    debit.planoconta = plan;
-    debit.tipo = 'D';
-    debit.amount = interestRow ? RoundHalfAway(paid - interest, 2) : paid;
-    debit.stampOperator = true;
-    debit.append(dm_);
-    if (interestRow) {
-        CashBookRow interestDebit = debit;
-        interestDebit.historico = QStringLiteral("Vlr ref pagto juros ") + in.title.fornecedorNome;
-        interestDebit.planoconta = interestPlan;
-        interestDebit.amount = interest;
-        interestDebit.append(dm_);
-    }
-
-    if (in.remainder && valor > paid) {
-        try {
-            const QString number =
-                DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docpagar"),
-                                          QStringLiteral("fornecedor"), supplier, in.title.doc);
-            if (number.isEmpty())
-                throw RemainderError();
-            const PayableTexts& t = in.title;
-            const auto amountOrNull = [](const QString& text) {
-                return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                                : QVariant(ParseAmountText(text));
-            };
-            const auto rateOrNull = [](const QString& text) {
-                return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                                : QVariant(plainNumberOrThrow(text));
-            };
-            const QString plconta = plans.codeOf(t.plconta);
-            PayableTitle rest;
-            rest.fornecedor = supplier;
-            rest.tipo = t.tipo.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                         : QVariant(t.tipo.left(2));
-            rest.fixa = t.fixa ? QStringLiteral("S") : QStringLiteral("N");
-            rest.doc = number;
-            rest.emissao = payment;
-            rest.vencto = dateOrNull(t.vencto);
-            rest.valor = RoundHalfAway(valor - paid, 2);
-            rest.vlrjuros = amountOrNull(t.vlrjuros);
-            rest.percjuros = rateOrNull(t.percjuros);
-            rest.multa = rateOrNull(t.multa);
-            rest.descontopgto = amountOrNull(t.descontopgto);
-            rest.pgtoI = dateOrNull(t.pgtoI);
-            rest.plconta =
-                plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(plconta);
-            rest.localcob = t.localcob;
-            rest.obs = t.obs;
-            PayableTitles::insert(dm_.ZConnection1, {rest});
-            result.newDoc = number;
-        } catch (const RemainderError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw RemainderError();
+    return RunTransaction(dm_.ZConnection1, [&] {
+        Result result;
+        if (splits)
+            remainderLock.emplace(dm_.ZConnection1,
+                                  DocumentSplit::lockName(QStringLiteral("docpagar"), supplier));
+        const int changed =
+            dm_.ZConnection1
+                .run(QStringLiteral(
+                         "UPDATE docpagar SET conta = ?, centrocusto = '', planoconta = ?, "
+                         "pgto = ?, juros = ?, planojuros = ?, desconto = ?, "
+                         "valorpago = ?, obs = ?, docorigem = ?, pagtoem = ? "
+                         "WHERE cod = ? AND pgto IS NULL"),
+                     {account, plan, payment, interest, interestPlan, discount, paid, in.title.obs,
+                      s.docorigem, s.pagtoem.left(1), in.cod})
+                .numRowsAffected();
+        if (changed != 1) {
+            result.outcome = Outcome::ChangedElsewhere;
+            return result;
         }
-    }
-    transaction.commit();
-    return result;
+        auditOf(codes::AuditSettlement, in.title, paid, QString()).writeThroughDataset(dm_);
+
+        CashBookRow debit;
+        debit.conta = account.toString();
+        debit.data = payment;
+        debit.doc = in.title.doc;
+        debit.docorigem = s.docorigem;
+        debit.historico = QStringLiteral("Vlr ref pagto ") + supplierName;
+        debit.planoconta = plan;
+        debit.tipo = 'D';
+        debit.amount = interestRow ? RoundHalfAway(paid - interest, 2) : paid;
+        debit.stampOperator = true;
+        debit.append(dm_);
+        if (interestRow) {
+            CashBookRow interestDebit = debit;
+            interestDebit.historico =
+                QStringLiteral("Vlr ref pagto juros ") + in.title.fornecedorNome;
+            interestDebit.planoconta = interestPlan;
+            interestDebit.amount = interest;
+            interestDebit.append(dm_);
+        }
+
+        if (splits) {
+            try {
+                const QString number =
+                    DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docpagar"),
+                                              QStringLiteral("fornecedor"), supplier, in.title.doc);
+                if (number.isEmpty())
+                    throw RemainderError();
+                const PayableTexts& t = in.title;
+                const auto amountOrNull = [](const QString& text) {
+                    return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                                    : QVariant(ParseAmountText(text));
+                };
+                const auto rateOrNull = [](const QString& text) {
+                    return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                                    : QVariant(plainNumberOrThrow(text));
+                };
+                const QString plconta = plans.codeOf(t.plconta);
+                PayableTitle rest;
+                rest.fornecedor = supplier;
+                rest.tipo = t.tipo.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(t.tipo.left(2));
+                rest.fixa = t.fixa ? QStringLiteral("S") : QStringLiteral("N");
+                rest.doc = number;
+                rest.emissao = payment;
+                rest.vencto = dateOrNull(t.vencto);
+                rest.valor = RoundHalfAway(valor - paid, 2);
+                rest.vlrjuros = amountOrNull(t.vlrjuros);
+                rest.percjuros = rateOrNull(t.percjuros);
+                rest.multa = rateOrNull(t.multa);
+                rest.descontopgto = amountOrNull(t.descontopgto);
+                rest.pgtoI = dateOrNull(t.pgtoI);
+                rest.plconta = plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                 : QVariant(plconta);
+                rest.localcob = t.localcob;
+                rest.obs = t.obs;
+                PayableTitles::insert(dm_.ZConnection1, {rest});
+                result.newDoc = number;
+            } catch (const RemainderError&) {
+                throw;
+            } catch (const DatabaseError& e) {
+                // One the server ended is run again by the transaction.
+                if (EndedByServer(e))
+                    throw;
+                throw RemainderError();
+            } catch (const std::exception&) {
+                throw RemainderError();
+            }
+        }
+        return result;
+    });
 }
 
 PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return cancel(in); });
+    return RunTransaction(dm_.ZConnection1, [&] { return cancelOnce(in); });
+}
+
+PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     // The reversing ledger row needs its account.
@@ -213,7 +226,6 @@ PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
     const QDate payment = dateOrThrow(s.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.title, paid, in.motive);
 
-    TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1
             .run(QStringLiteral("UPDATE docpagar SET conta = NULL, centrocusto = NULL, "
@@ -237,7 +249,6 @@ PayableSettlement::Result PayableSettlement::cancel(const CancelInput& in) {
     reversal.tipo = 'E';
     reversal.amount = paid;
     reversal.append(dm_);
-    transaction.commit();
     return result;
 }
 

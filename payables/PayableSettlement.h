@@ -68,6 +68,7 @@ public:
     Result cancel(const CancelInput& in);
 
 private:
+    Result cancelOnce(const CancelInput& in);
     Tdm& dm_;
 };
 

@@ -1,5 +1,6 @@
 #include "payables/PaymentAuthorization.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 
@@ -16,19 +17,20 @@ bool PaymentAuthorization::mayAuthorize(const QString& userName) {
 }
 
 QString PaymentAuthorization::toggle(int cod, const QString& userName) {
-    TransactionGuard transaction(dm_.ZConnection1);
-    const QVariant flag = dm_.ZConnection1.scalar(
-        QStringLiteral("SELECT IFNULL(Autorizado, '') FROM docpagar WHERE cod = ? FOR UPDATE"),
-        {cod});
-    if (!flag.isValid())
-        return QString();
-    const QString next =
-        flag.toString() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S");
-    dm_.ZConnection1.run(QStringLiteral("UPDATE docpagar SET DataAutorizacao = ?, Autorizado = ?, "
-                                        "AutorizadoPor = ? WHERE cod = ?"),
-                         {Clock::today(), next, userName, cod});
-    transaction.commit();
-    return next;
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        const QVariant flag = dm_.ZConnection1.scalar(
+            QStringLiteral("SELECT IFNULL(Autorizado, '') FROM docpagar WHERE cod = ? FOR UPDATE"),
+            {cod});
+        if (!flag.isValid())
+            return QString();
+        const QString next =
+            flag.toString() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S");
+        dm_.ZConnection1.run(
+            QStringLiteral("UPDATE docpagar SET DataAutorizacao = ?, Autorizado = ?, "
+                           "AutorizadoPor = ? WHERE cod = ?"),
+            {Clock::today(), next, userName, cod});
+        return next;
+    });
 }
 
 } // namespace qv

@@ -34,64 +34,64 @@ DepositSettlement::Result DepositSettlement::settle(const Request& r) {
     result.kind = r.kind;
     Connection& conn = dm_.ZConnection1;
 
-    TransactionGuard transaction(conn);
-    // The rows summed are the rows settled: lock them first, so a second
-    // run waits here and then finds them paid.
-    QString where = QStringLiteral("WHERE pgto IS NULL AND tipo = ? AND vencto <= ?");
-    QVariantList values{r.kind, r.to};
-    if (r.from.isValid()) {
-        where += QStringLiteral(" AND vencto >= ?");
-        values << r.from;
-    }
-    QVariantList codes;
-    double total = 0.0;
-    {
-        QSqlQuery due = conn.run(QStringLiteral("SELECT cod, liquido FROM docreceber ") + where +
-                                     QStringLiteral(" FOR UPDATE"),
-                                 values);
-        while (due.next()) {
-            codes << due.value(0);
-            total += due.value(1).toDouble();
+    return RunTransaction(conn, [&]() -> DepositSettlement::Result {
+        // The rows summed are the rows settled: lock them first, so a second
+        // run waits here and then finds them paid.
+        QString where = QStringLiteral("WHERE pgto IS NULL AND tipo = ? AND vencto <= ?");
+        QVariantList values{r.kind, r.to};
+        if (r.from.isValid()) {
+            where += QStringLiteral(" AND vencto >= ?");
+            values << r.from;
         }
-    }
-    total = RoundHalfAway(total, 2);
-    if (codes.isEmpty() || total <= 0.0) {
-        transaction.commit();
+        QVariantList codes;
+        double total = 0.0;
+        {
+            QSqlQuery due = conn.run(QStringLiteral("SELECT cod, liquido FROM docreceber ") +
+                                         where + QStringLiteral(" FOR UPDATE"),
+                                     values);
+            while (due.next()) {
+                codes << due.value(0);
+                total += due.value(1).toDouble();
+            }
+        }
+        total = RoundHalfAway(total, 2);
+        if (codes.isEmpty() || total <= 0.0) {
+            return result;
+        }
+
+        const QString account = ShopParameters::read(conn).contabanco;
+        QStringList marks;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            marks << QStringLiteral("?");
+        QVariantList update{account, r.plan};
+        update << codes;
+        result.titles =
+            conn.run(QStringLiteral(
+                         "UPDATE docreceber SET conta = ?, planoconta = ?, pgto = vencto, "
+                         "valorpago = liquido WHERE pgto IS NULL AND cod IN (%1)")
+                         .arg(marks.join(QLatin1Char(','))),
+                     update)
+                .numRowsAffected();
+        result.total = total;
+
+        AuditRow audit;
+        audit.rotina = AuditRoutine::DocReceber;
+        audit.operacao = codes::AuditSettlement;
+        audit.historico = r.history;
+        audit.valor = total;
+        audit.obs = r.auditNote;
+        audit.writeThroughDataset(dm_);
+
+        CashBookRow credit;
+        credit.conta = account;
+        credit.data = r.creditDate;
+        credit.doc = r.creditDate.toString(QStringLiteral("yyyyMMdd"));
+        credit.historico = r.history;
+        credit.planoconta = r.plan;
+        credit.amount = total;
+        credit.append(dm_);
         return result;
-    }
-
-    const QString account = ShopParameters::read(conn).contabanco;
-    QStringList marks;
-    for (qsizetype i = 0; i < codes.size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList update{account, r.plan};
-    update << codes;
-    result.titles =
-        conn.run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = vencto, "
-                                "valorpago = liquido WHERE pgto IS NULL AND cod IN (%1)")
-                     .arg(marks.join(QLatin1Char(','))),
-                 update)
-            .numRowsAffected();
-    result.total = total;
-
-    AuditRow audit;
-    audit.rotina = AuditRoutine::DocReceber;
-    audit.operacao = codes::AuditSettlement;
-    audit.historico = r.history;
-    audit.valor = total;
-    audit.obs = r.auditNote;
-    audit.writeThroughDataset(dm_);
-
-    CashBookRow credit;
-    credit.conta = account;
-    credit.data = r.creditDate;
-    credit.doc = r.creditDate.toString(QStringLiteral("yyyyMMdd"));
-    credit.historico = r.history;
-    credit.planoconta = r.plan;
-    credit.amount = total;
-    credit.append(dm_);
-    transaction.commit();
-    return result;
+    });
 }
 
 DepositSettlement::Result DepositSettlement::deposit(const QString& kindText, const QDate& from,

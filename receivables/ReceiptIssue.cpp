@@ -5,6 +5,7 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
@@ -44,49 +45,50 @@ CompanyHeading ReceiptIssue::company() {
 int ReceiptIssue::issue(const Request& r) {
     ValorExtenso(r.amount); // refuses an amount out of range before any write
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    const int number = ShopParameters::draw(c, ShopCounter::Recibo);
+    return RunTransaction(c, [&]() -> int {
+        const int number = ShopParameters::draw(c, ShopCounter::Recibo);
 
-    const QDateTime now = Clock::now();
-    const QString historico =
-        (r.entrada ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref pagto ")) + r.sacado;
-    AuditRow receipt;
-    receipt.rotina = AuditRoutine::Recibo;
-    receipt.operacao = codes::AuditInsertion;
-    receipt.historico = historico;
-    receipt.valor = r.amount;
-    receipt.obs = r.memo;
-    receipt.writeThroughDataset(dm_);
+        const QDateTime now = Clock::now();
+        const QString historico =
+            (r.entrada ? QStringLiteral("Vlr ref rec ") : QStringLiteral("Vlr ref pagto ")) +
+            r.sacado;
+        AuditRow receipt;
+        receipt.rotina = AuditRoutine::Recibo;
+        receipt.operacao = codes::AuditInsertion;
+        receipt.historico = historico;
+        receipt.valor = r.amount;
+        receipt.obs = r.memo;
+        receipt.writeThroughDataset(dm_);
 
-    CashBookRow row;
-    row.conta = QStringLiteral("CX");
-    if (!r.contaDescricao.isEmpty()) {
-        const QVariant conta =
-            c.scalar(QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-                     {r.contaDescricao});
-        if (conta.isValid() && !conta.isNull())
-            row.conta = conta.toString();
-    }
-    if (!r.planoChave.isEmpty())
-        row.planoconta = PlanAccountRule(dm_).codeOf(r.planoChave);
-    row.data = now.date();
-    row.doc = r.doc.isEmpty() ? numberText(number, now.date().year()) : r.doc;
-    row.historico =
-        (r.entrada ? QStringLiteral("Vlr. ref rec ") : QStringLiteral("Vlr. ref pagto ")) + r.memo +
-        QStringLiteral(" - ") + r.sacado;
-    row.tipo = r.entrada ? 'C' : 'D';
-    row.amount = r.amount;
-    row.stampOperator = true;
-    row.append(dm_);
+        CashBookRow row;
+        row.conta = QStringLiteral("CX");
+        if (!r.contaDescricao.isEmpty()) {
+            const QVariant conta = c.scalar(
+                QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
+                {r.contaDescricao});
+            if (conta.isValid() && !conta.isNull())
+                row.conta = conta.toString();
+        }
+        if (!r.planoChave.isEmpty())
+            row.planoconta = PlanAccountRule(dm_).codeOf(r.planoChave);
+        row.data = now.date();
+        row.doc = r.doc.isEmpty() ? numberText(number, now.date().year()) : r.doc;
+        row.historico =
+            (r.entrada ? QStringLiteral("Vlr. ref rec ") : QStringLiteral("Vlr. ref pagto ")) +
+            r.memo + QStringLiteral(" - ") + r.sacado;
+        row.tipo = r.entrada ? 'C' : 'D';
+        row.amount = r.amount;
+        row.stampOperator = true;
+        row.append(dm_);
 
-    AuditRow ledger;
-    ledger.rotina = AuditRoutine::Financeiro;
-    ledger.operacao = codes::AuditInsertion;
-    ledger.historico = historico;
-    ledger.valor = r.amount;
-    ledger.writeThroughDataset(dm_);
-    tx.commit();
-    return number;
+        AuditRow ledger;
+        ledger.rotina = AuditRoutine::Financeiro;
+        ledger.operacao = codes::AuditInsertion;
+        ledger.historico = historico;
+        ledger.valor = r.amount;
+        ledger.writeThroughDataset(dm_);
+        return number;
+    });
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -128,11 +129,11 @@ int ReceivableEntry::insert(const TitleTexts& t) {
     row.nf = textOrNull(t.nf);
     row.obs = textOrNull(t.obs);
 
-    TransactionGuard transaction(dm_.ZConnection1);
-    const int cod = ReceivableTitles::post(dm_, row);
-    auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
-    transaction.commit();
-    return cod;
+    return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        const int cod = ReceivableTitles::post(dm_, row);
+        auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
+        return cod;
+    });
 }
 
 void ReceivableEntry::update(int cod, const TitleTexts& t) {
@@ -161,23 +162,24 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               cod};
     const AuditRow audit = auditOf(t, codes::AuditChange);
 
-    TransactionGuard transaction(dm_.ZConnection1);
-    audit.writeThroughDataset(dm_);
-    dm_.ZConnection1.run(
-        QStringLiteral("UPDATE docreceber SET cliente = ?, banco = ?, cheque = ?, tipo = ?, "
-                       "doc = ?, emissao = ?, vencto = ?, localcob = ?, N_Numero = ?, ag = ?, "
-                       "ContaCorrente = ?, obs = ?, valor = ?, liquido = ?, nf = ? WHERE cod = ?"),
-        values);
-    transaction.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        audit.writeThroughDataset(dm_);
+        dm_.ZConnection1.run(
+            QStringLiteral(
+                "UPDATE docreceber SET cliente = ?, banco = ?, cheque = ?, tipo = ?, "
+                "doc = ?, emissao = ?, vencto = ?, localcob = ?, N_Numero = ?, ag = ?, "
+                "ContaCorrente = ?, obs = ?, valor = ?, liquido = ?, nf = ? WHERE cod = ?"),
+            values);
+    });
 }
 
 void ReceivableEntry::remove(int cod, const TitleTexts& shown, const QString& motive) {
     AuditRow audit = auditOf(shown, codes::AuditDeletion);
     audit.obs = motive;
-    TransactionGuard transaction(dm_.ZConnection1);
-    audit.writeThroughDataset(dm_);
-    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docreceber WHERE cod = ?"), {cod});
-    transaction.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        audit.writeThroughDataset(dm_);
+        dm_.ZConnection1.run(QStringLiteral("DELETE FROM docreceber WHERE cod = ?"), {cod});
+    });
 }
 
 std::optional<LoadedTitle> ReceivableEntry::load(int cod) {

@@ -137,77 +137,90 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     const QString plan = plans.codeOf(in.planoconta);
     const QString interestPlan = plans.codeOf(in.planojuros);
 
+    const bool splits = in.split && paid < liquido;
+    // The lock of the party's numbers is taken first in each run of the
+    // transaction (a session the server ends lets it go) and held until the
+    // transaction has ended.
     std::optional<NamedLock> splitLock;
-    if (in.split && paid < liquido)
-        splitLock.emplace(dm_.ZConnection1,
-                          DocumentSplit::lockName(QStringLiteral("docreceber"), client));
-    TransactionGuard transaction(dm_.ZConnection1);
-    const int changed =
-        dm_.ZConnection1
-            .run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = ?, "
-                                "juros = ?, planojuros = ?, desconto = ?, valorpago = ?, "
-                                "obsI = '', docorigem = ?, multa = ? "
-                                "WHERE cod = ? AND pgto IS NULL"),
-                 {*account, plan, payment, interest, interestPlan, discount, paid, in.docorigem,
-                  fine, in.cod})
-            .numRowsAffected();
-    if (changed != 1) {
-        result.outcome = Outcome::ChangedElsewhere;
-        return result;
-    }
-
-    auditOf(codes::AuditSettlement, in.doc, in.clienteNome, in.nossoNumero, in.cliente, paid,
-            QStringLiteral("BAIXA MANUAL"))
-        .writeThroughDataset(dm_);
-
-    CashBookRow credit;
-    credit.conta = *account;
-    credit.data = payment;
-    credit.doc = in.doc;
-    credit.docorigem = in.docorigem;
-    credit.historico = (paid >= liquido ? QStringLiteral("Vlr ref rec ")
-                                        : QStringLiteral("Vlr ref rec por conta ")) +
-                       in.clienteNome;
-    credit.planoconta = plan;
-    credit.amount = interestRow ? RoundHalfAway(paid - charges, 2) : paid;
-    credit.stampOperator = true;
-    credit.append(dm_);
-    if (interestRow) {
-        CashBookRow interestCredit = credit;
-        interestCredit.historico = QStringLiteral("Vlr ref rec juros ") + in.clienteNome;
-        interestCredit.planoconta = interestPlan;
-        interestCredit.amount = charges;
-        interestCredit.append(dm_);
-    }
-
-    if (in.split && paid < liquido) {
-        try {
-            const QString number =
-                DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docreceber"),
-                                          QStringLiteral("cliente"), client, in.doc);
-            if (number.isEmpty())
-                throw SplitError();
-            const double rest = RoundHalfAway(liquido - paid, 2);
-            ReceivableTitles::insertRemainder(dm_.ZConnection1, in.cod, number,
-                                              remainderObs(in.doc, in.liquido), payment, rest);
-            dm_.ZConnection1.run(QStringLiteral("UPDATE docreceber SET liquido = ? WHERE cod = ?"),
-                                 {paid, in.cod});
-            result.newDoc = number;
-        } catch (const SplitError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw SplitError();
+    return RunTransaction(dm_.ZConnection1, [&] {
+        Result result;
+        if (splits)
+            splitLock.emplace(dm_.ZConnection1,
+                              DocumentSplit::lockName(QStringLiteral("docreceber"), client));
+        const int changed =
+            dm_.ZConnection1
+                .run(QStringLiteral("UPDATE docreceber SET conta = ?, planoconta = ?, pgto = ?, "
+                                    "juros = ?, planojuros = ?, desconto = ?, valorpago = ?, "
+                                    "obsI = '', docorigem = ?, multa = ? "
+                                    "WHERE cod = ? AND pgto IS NULL"),
+                     {*account, plan, payment, interest, interestPlan, discount, paid, in.docorigem,
+                      fine, in.cod})
+                .numRowsAffected();
+        if (changed != 1) {
+            result.outcome = Outcome::ChangedElsewhere;
+            return result;
         }
-    }
-    transaction.commit();
-    return result;
+
+        auditOf(codes::AuditSettlement, in.doc, in.clienteNome, in.nossoNumero, in.cliente, paid,
+                QStringLiteral("BAIXA MANUAL"))
+            .writeThroughDataset(dm_);
+
+        CashBookRow credit;
+        credit.conta = *account;
+        credit.data = payment;
+        credit.doc = in.doc;
+        credit.docorigem = in.docorigem;
+        credit.historico = (paid >= liquido ? QStringLiteral("Vlr ref rec ")
+                                            : QStringLiteral("Vlr ref rec por conta ")) +
+                           in.clienteNome;
+        credit.planoconta = plan;
+        credit.amount = interestRow ? RoundHalfAway(paid - charges, 2) : paid;
+        credit.stampOperator = true;
+        credit.append(dm_);
+        if (interestRow) {
+            CashBookRow interestCredit = credit;
+            interestCredit.historico = QStringLiteral("Vlr ref rec juros ") + in.clienteNome;
+            interestCredit.planoconta = interestPlan;
+            interestCredit.amount = charges;
+            interestCredit.append(dm_);
+        }
+
+        if (splits) {
+            try {
+                const QString number =
+                    DocumentSplit::freeNumber(dm_.ZConnection1, QStringLiteral("docreceber"),
+                                              QStringLiteral("cliente"), client, in.doc);
+                if (number.isEmpty())
+                    throw SplitError();
+                const double rest = RoundHalfAway(liquido - paid, 2);
+                ReceivableTitles::insertRemainder(dm_.ZConnection1, in.cod, number,
+                                                  remainderObs(in.doc, in.liquido), payment, rest);
+                dm_.ZConnection1.run(
+                    QStringLiteral("UPDATE docreceber SET liquido = ? WHERE cod = ?"),
+                    {paid, in.cod});
+                result.newDoc = number;
+            } catch (const SplitError&) {
+                throw;
+            } catch (const DatabaseError& e) {
+                // One the server ended is run again by the transaction.
+                if (EndedByServer(e))
+                    throw;
+                throw SplitError();
+            } catch (const std::exception&) {
+                throw SplitError();
+            }
+        }
+        return result;
+    });
 }
 
 ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
                                                           const QString& userName) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return cancel(in, userName); });
+    return RunTransaction(dm_.ZConnection1, [&] { return cancelOnce(in, userName); });
+}
+
+ReceivableSettlement::Result ReceivableSettlement::cancelOnce(const CancelInput& in,
+                                                              const QString& userName) {
     Result result;
     if (!hasFullAccess(userName)) {
         result.outcome = Outcome::NotAllowed;
@@ -224,7 +237,6 @@ ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
     const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
                                    in.cliente, paid, in.motive);
 
-    TransactionGuard transaction(dm_.ZConnection1);
     const int changed =
         dm_.ZConnection1
             .run(QStringLiteral("UPDATE docreceber SET conta = NULL, planoconta = NULL, "
@@ -248,7 +260,6 @@ ReceivableSettlement::Result ReceivableSettlement::cancel(const CancelInput& in,
     debit.tipo = 'D';
     debit.amount = paid;
     debit.append(dm_);
-    transaction.commit();
     return result;
 }
 

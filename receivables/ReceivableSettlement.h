@@ -97,6 +97,7 @@ public:
     Result cancel(const CancelInput& in, const QString& userName);
 
 private:
+    Result cancelOnce(const CancelInput& in, const QString& userName);
     Tdm& dm_;
 };
 

@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "receivables/BradescoSlip.h"
@@ -44,65 +45,66 @@ SlipIssue::SlipIssue(Tdm& dm) : dm_(dm) {}
 
 int SlipIssue::issue(const QString& conta, const Selection& selection, const QString& batchTime) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    QSqlQuery acc = c.run(QStringLiteral("SELECT descricao, carteira, N_Numero, agencia, agenciad, "
-                                         "contacorrente, contacorrented FROM contascorrente "
-                                         "WHERE conta = ? FOR UPDATE"),
-                          {conta});
-    if (!acc.next() || acc.value(0).toString() != QLatin1String(kBankAccount))
-        throw AppError(QStringLiteral("Boletos somente para a conta BRADESCO"));
-    const BradescoSlip::Account account{acc.value(1).toInt(), acc.value(3).toInt(),
-                                        acc.value(4).toString(), acc.value(5).toLongLong(),
-                                        acc.value(6).toString()};
-    const qint64 first = static_cast<qint64>(std::llround(acc.value(2).toDouble()));
+    return RunTransaction(c, [&]() -> int {
+        QSqlQuery acc =
+            c.run(QStringLiteral("SELECT descricao, carteira, N_Numero, agencia, agenciad, "
+                                 "contacorrente, contacorrented FROM contascorrente "
+                                 "WHERE conta = ? FOR UPDATE"),
+                  {conta});
+        if (!acc.next() || acc.value(0).toString() != QLatin1String(kBankAccount))
+            throw AppError(QStringLiteral("Boletos somente para a conta BRADESCO"));
+        const BradescoSlip::Account account{acc.value(1).toInt(), acc.value(3).toInt(),
+                                            acc.value(4).toString(), acc.value(5).toLongLong(),
+                                            acc.value(6).toString()};
+        const qint64 first = static_cast<qint64>(std::llround(acc.value(2).toDouble()));
 
-    const QDateTime now = Clock::now();
-    QVariantList values{conta};
-    const QString sql = QStringLiteral("SELECT D.cod, D.cliente, D.vencto, D.liquido, D.doc "
-                                       "FROM docreceber D WHERE D.pgto IS NULL AND D.localcob = ? "
-                                       "AND D.Codbarra IS NULL") +
-                        selectionCondition(selection, values) +
-                        QStringLiteral(" ORDER BY D.cod FOR UPDATE");
-    QSqlQuery rows = c.run(sql, values);
-    std::vector<Title> titles;
-    qint64 number = first;
-    while (rows.next()) {
-        const auto built =
-            BradescoSlip::build(account, number, rows.value(2).toDate(), rows.value(3).toDouble());
-        if (!built.slip)
-            throw AppError(built.error + QStringLiteral(" (documento ") + rows.value(4).toString() +
-                           QLatin1Char(')'));
-        titles.push_back({rows.value(0).toInt(), rows.value(1), rows.value(4).toString(),
-                          rows.value(3).toDouble(), *built.slip});
-        ++number;
-    }
-    if (titles.empty())
-        return 0;
+        const QDateTime now = Clock::now();
+        QVariantList values{conta};
+        const QString sql =
+            QStringLiteral("SELECT D.cod, D.cliente, D.vencto, D.liquido, D.doc "
+                           "FROM docreceber D WHERE D.pgto IS NULL AND D.localcob = ? "
+                           "AND D.Codbarra IS NULL") +
+            selectionCondition(selection, values) + QStringLiteral(" ORDER BY D.cod FOR UPDATE");
+        QSqlQuery rows = c.run(sql, values);
+        std::vector<Title> titles;
+        qint64 number = first;
+        while (rows.next()) {
+            const auto built = BradescoSlip::build(account, number, rows.value(2).toDate(),
+                                                   rows.value(3).toDouble());
+            if (!built.slip)
+                throw AppError(built.error + QStringLiteral(" (documento ") +
+                               rows.value(4).toString() + QLatin1Char(')'));
+            titles.push_back({rows.value(0).toInt(), rows.value(1), rows.value(4).toString(),
+                              rows.value(3).toDouble(), *built.slip});
+            ++number;
+        }
+        if (titles.empty())
+            return 0;
 
-    const Rates r = rates();
-    const double multa = r.multa;
-    const double juros = r.juros;
-    for (const Title& t : titles) {
-        c.run(QStringLiteral("UPDATE docreceber SET AgenciaCC = ?, N_Numero = ?, Codbarra = ?, "
-                             "LinhaDigitada = ?, CalMulta = ?, CalJuros = ? WHERE cod = ?"),
-              {t.slip.agenciaCC, t.slip.nossoNumero, t.slip.codbarra, t.slip.linhaDigitada,
-               t.liquido * multa / 100.0, juros * t.liquido / 100.0 / 30.0, t.cod});
-        AuditRow audit;
-        audit.rotina = AuditRoutine::DocReceber;
-        audit.operacao = codes::AuditInsertion;
-        audit.data = now.date();
-        audit.hora = batchTime;
-        audit.historico =
-            QStringLiteral("N:") + t.slip.nossoNumero + QStringLiteral(" - ") + t.slip.codbarra;
-        audit.favorecido = t.cliente;
-        audit.valor = t.liquido;
-        audit.obs = t.slip.linhaDigitada;
-        audit.writeThroughProcedure(dm_);
-    }
-    c.run(QStringLiteral("UPDATE contascorrente SET N_Numero = ? WHERE conta = ?"),
-          {static_cast<double>(number), conta});
-    tx.commit();
-    return static_cast<int>(titles.size());
+        const Rates r = rates();
+        const double multa = r.multa;
+        const double juros = r.juros;
+        for (const Title& t : titles) {
+            c.run(QStringLiteral("UPDATE docreceber SET AgenciaCC = ?, N_Numero = ?, Codbarra = ?, "
+                                 "LinhaDigitada = ?, CalMulta = ?, CalJuros = ? WHERE cod = ?"),
+                  {t.slip.agenciaCC, t.slip.nossoNumero, t.slip.codbarra, t.slip.linhaDigitada,
+                   t.liquido * multa / 100.0, juros * t.liquido / 100.0 / 30.0, t.cod});
+            AuditRow audit;
+            audit.rotina = AuditRoutine::DocReceber;
+            audit.operacao = codes::AuditInsertion;
+            audit.data = now.date();
+            audit.hora = batchTime;
+            audit.historico =
+                QStringLiteral("N:") + t.slip.nossoNumero + QStringLiteral(" - ") + t.slip.codbarra;
+            audit.favorecido = t.cliente;
+            audit.valor = t.liquido;
+            audit.obs = t.slip.linhaDigitada;
+            audit.writeThroughProcedure(dm_);
+        }
+        c.run(QStringLiteral("UPDATE contascorrente SET N_Numero = ? WHERE conta = ?"),
+              {static_cast<double>(number), conta});
+        return static_cast<int>(titles.size());
+    });
 }
 
 void SlipIssue::openPrintRows(Query& q, const QString& conta, const Selection& selection) const {

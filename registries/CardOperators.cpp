@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/FieldTexts.h"
@@ -76,14 +77,12 @@ void CardOperators::update(const char* column, const QVariant& value, const QStr
                            const QString& obs) {
     Query& q = list();
     const int code = q.fieldByName(QStringLiteral("codigo")).asInteger();
-    {
-        TransactionGuard guard(dm_.ZConnection1);
+    RunTransaction(dm_.ZConnection1, [&] {
         dm_.ZConnection1.run(QStringLiteral("update clientes set %1 = ? where codigo = ?")
                                  .arg(QLatin1String(column)),
                              {value, code});
         cardAudit(codes::AuditChange, historico, obs).writeThroughDataset(dm_);
-        guard.commit();
-    }
+    });
     q.close();
     q.open();
     q.locate(QStringLiteral("codigo"), code);

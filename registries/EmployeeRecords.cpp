@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -200,16 +201,16 @@ bool EmployeeRecords::isManager(const QString& userName) const {
 }
 
 void EmployeeRecords::setCpf(int code, const QString& name, const QString& typed) {
-    TransactionGuard guard(dm().ZConnection1);
-    AuditRow audit;
-    audit.rotina = AuditRoutine::Vendedor;
-    audit.operacao = codes::AuditChange;
-    audit.historico = name;
-    audit.favorecido = code;
-    audit.obs = QStringLiteral("CPF: ") + typed;
-    audit.writeThroughDataset(dm());
-    execute(QStringLiteral("update fornecedores set cpf = ? where codigo = ?"), {typed, code});
-    guard.commit();
+    RunTransaction(dm().ZConnection1, [&] {
+        AuditRow audit;
+        audit.rotina = AuditRoutine::Vendedor;
+        audit.operacao = codes::AuditChange;
+        audit.historico = name;
+        audit.favorecido = code;
+        audit.obs = QStringLiteral("CPF: ") + typed;
+        audit.writeThroughDataset(dm());
+        execute(QStringLiteral("update fornecedores set cpf = ? where codigo = ?"), {typed, code});
+    });
     showSaved(code);
 }
 

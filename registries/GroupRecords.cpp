@@ -1,6 +1,7 @@
 #include "registries/GroupRecords.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 
 namespace qv {
@@ -63,22 +64,22 @@ void GroupRecords::audit(char operation, const QString& code, const QString& des
 }
 
 void GroupRecords::insert(const QString& code, const QString& description) {
-    TransactionGuard guard(dm_.ZConnection1);
-    dm_.ZConnection1.run(QStringLiteral("insert into grupos (codigo, descricao) values (?, ?)"),
-                         {code, description});
-    audit(codes::AuditInsertion, code, description);
-    guard.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        dm_.ZConnection1.run(QStringLiteral("insert into grupos (codigo, descricao) values (?, ?)"),
+                             {code, description});
+        audit(codes::AuditInsertion, code, description);
+    });
 }
 
 bool GroupRecords::rename(const QString& code, const QString& description) {
     if (!exists(code))
         return false;
-    TransactionGuard guard(dm_.ZConnection1);
-    dm_.ZConnection1.run(QStringLiteral("update grupos set descricao = ? where codigo = ?"),
-                         {description, code});
-    audit(codes::AuditChange, code, description);
-    guard.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        dm_.ZConnection1.run(QStringLiteral("update grupos set descricao = ? where codigo = ?"),
+                             {description, code});
+        audit(codes::AuditChange, code, description);
+        return true;
+    });
 }
 
 bool GroupRecords::inUse(const QString& code) const {
@@ -99,11 +100,11 @@ bool GroupRecords::inUse(const QString& code) const {
 GroupRecords::RemoveOutcome GroupRecords::remove(const QString& code, const QString& description) {
     if (inUse(code))
         return RemoveOutcome::InUse;
-    TransactionGuard guard(dm_.ZConnection1);
-    audit(codes::AuditDeletion, code, description);
-    dm_.ZConnection1.run(QStringLiteral("delete from grupos where codigo = ?"), {code});
-    guard.commit();
-    return RemoveOutcome::Removed;
+    return RunTransaction(dm_.ZConnection1, [&]() -> GroupRecords::RemoveOutcome {
+        audit(codes::AuditDeletion, code, description);
+        dm_.ZConnection1.run(QStringLiteral("delete from grupos where codigo = ?"), {code});
+        return RemoveOutcome::Removed;
+    });
 }
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 
+#include "platform/db/RetriedTransaction.h"
 #include "routines/AmountText.h"
 #include "routines/TypedCode.h"
 #include <QSqlQuery>
@@ -196,8 +197,7 @@ int ProductRecords::changeListedNcm(const QString& ncm) {
         codes << l.fieldByName(QStringLiteral("codigo")).asInteger();
     if (codes.isEmpty())
         return 0;
-    {
-        TransactionGuard guard(dm().ZConnection1);
+    RunTransaction(dm().ZConnection1, [&] {
         // One bound statement per block of codes, all in one transaction.
         constexpr int kBlock = 5000;
         for (qsizetype at = 0; at < codes.size(); at += kBlock) {
@@ -216,8 +216,7 @@ int ProductRecords::changeListedNcm(const QString& ncm) {
         audit.favorecido = 0;
         audit.obs = ncm;
         audit.writeThroughProcedure(dm());
-        guard.commit();
-    }
+    });
     l.close();
     l.open();
     return static_cast<int>(codes.size());
@@ -233,10 +232,10 @@ double ProductRecords::branchStock(int code) const {
 void ProductRecords::setBranchStock(int code, const QString& typed) {
     const double previous = branchStock(code);
     const double quantity = ParseAmountText(typed);
-    TransactionGuard guard(dm().ZConnection1);
-    Procedures::sp_a_estoquefilial03(dm().ZConnection1, code, quantity);
-    writeBranchAudit(code, previous, typed);
-    guard.commit();
+    return RunTransaction(dm().ZConnection1, [&]() -> void {
+        Procedures::sp_a_estoquefilial03(dm().ZConnection1, code, quantity);
+        writeBranchAudit(code, previous, typed);
+    });
 }
 
 void ProductRecords::writeBranchAudit(int code, double previous, const QString& typed) const {

@@ -1,6 +1,7 @@
 #include "registries/RegistryRecords.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "routines/TypedCode.h"
 
@@ -93,10 +94,10 @@ void RegistryRecords::execute(const QString& sql, const QVariantList& values) co
 }
 
 void RegistryRecords::remove(int code, const QString& historico) {
-    TransactionGuard guard(dm_.ZConnection1);
-    writeAudit(codes::AuditDeletion, historico, code);
-    execute(QStringLiteral("delete from %1 where codigo = ?").arg(table_.table), {code});
-    guard.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        writeAudit(codes::AuditDeletion, historico, code);
+        execute(QStringLiteral("delete from %1 where codigo = ?").arg(table_.table), {code});
+    });
 }
 
 void RegistryRecords::writeAudit(char operation, const QString& historico, int code) const {

@@ -1,5 +1,6 @@
 #include "registries/ServiceRecords.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -83,11 +84,11 @@ ServiceRecords::SaveOutcome ServiceRecords::save(const ServiceData& d, int* save
 
 void ServiceRecords::changeColumn(int code, const QString& column, const QVariant& value,
                                   const QString& historico) {
-    TransactionGuard guard(dm().ZConnection1);
-    execute(QStringLiteral("update produtos set %1 = ? where codigo = ?").arg(column),
-            {value, code});
-    writeAudit(codes::AuditChange, historico, code);
-    guard.commit();
+    RunTransaction(dm().ZConnection1, [&] {
+        execute(QStringLiteral("update produtos set %1 = ? where codigo = ?").arg(column),
+                {value, code});
+        writeAudit(codes::AuditChange, historico, code);
+    });
     showSaved(code);
 }
 

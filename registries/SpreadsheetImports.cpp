@@ -2,6 +2,7 @@
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/XlsxReader.h"
@@ -122,18 +123,19 @@ int ImportServices(Tdm& dm, const XlsxSheet& sheet) {
         const double delivery = priceOf(sheet, row, 7);
         const double oticas = priceOf(sheet, row, 10);
         // A service and its audit row are stored together.
-        TransactionGuard guard(connection);
-        const QSqlQuery q = connection.run(sql, {name, unit, unit, venda, delivery, oticas, name});
-        if (q.numRowsAffected() > 0) {
+        imported += RunTransaction(connection, [&] {
+            const QSqlQuery q =
+                connection.run(sql, {name, unit, unit, venda, delivery, oticas, name});
+            if (q.numRowsAffected() <= 0)
+                return 0;
             AuditRow audit;
             audit.rotina = AuditRoutine::Servicos;
             audit.operacao = codes::AuditInsertion;
             audit.historico = name;
             audit.favorecido = 0;
             audit.writeThroughProcedure(dm);
-            ++imported;
-        }
-        guard.commit();
+            return 1;
+        });
     }
     return imported;
 }

@@ -55,10 +55,10 @@ void CashWithdrawal::record(const Request& r) {
 }
 
 void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, double valor) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { write(r, conta, empresa, valor); });
-    TransactionGuard tx(dm_.ZConnection1);
+    return RunTransaction(dm_.ZConnection1, [&] { return writeOnce(r, conta, empresa, valor); });
+}
+
+void CashWithdrawal::writeOnce(const Request& r, const QString& conta, int empresa, double valor) {
     CashBookRow row;
     row.conta = conta;
     row.data = r.data;
@@ -78,13 +78,11 @@ void CashWithdrawal::write(const Request& r, const QString& conta, int empresa, 
     audit.obs = conta;
     audit.operador = r.operador;
     audit.writeThroughProcedure(dm_);
-    tx.commit();
 }
 
 void CashWithdrawal::remove(const Row& row, const QString& reason, const QDate& day,
                             const QString& local) {
-    {
-        TransactionGuard tx(dm_.ZConnection1);
+    RunTransaction(dm_.ZConnection1, [&] {
         AuditRow audit;
         audit.rotina = AuditRoutine::Financeiro;
         audit.operacao = codes::AuditDeletion;
@@ -94,8 +92,7 @@ void CashWithdrawal::remove(const Row& row, const QString& reason, const QDate& 
         audit.writeThroughProcedure(dm_);
         dm_.ZConnection1.run(QStringLiteral("delete from financeiro where codigo = ?"),
                              {row.codigo});
-        tx.commit();
-    }
+    });
     openDay(day, local);
 }
 

@@ -54,6 +54,7 @@ public:
     void remove(const Row& row, const QString& reason, const QDate& day, const QString& local);
 
 private:
+    void writeOnce(const Request& r, const QString& conta, int empresa, double valor);
     void write(const Request& r, const QString& conta, int empresa, double valor);
     Tdm& dm_;
 };

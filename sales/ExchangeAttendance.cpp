@@ -5,6 +5,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -73,9 +74,8 @@ ExchangeAttendance::NewSellerDocumentNumber(const QString& typedSeller) {
     const std::optional<Salesperson> seller = opening.findSalesperson(typedSeller);
     if (!seller)
         return std::nullopt;
-    TransactionGuard tx(dm_.ZConnection1);
-    const QString vendaI = opening.drawNumber(seller->codigo);
-    tx.commit();
+    const QString vendaI =
+        RunTransaction(dm_.ZConnection1, [&] { return opening.drawNumber(seller->codigo); });
     session().setUserName(seller->apelido);
     session().setSalesperson(QString::number(seller->codigo));
     return Number{seller->codigo, vendaI};
@@ -102,38 +102,40 @@ ExchangeFicha ExchangeAttendance::save(const Request& r) {
 
     ExchangeFicha f;
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    QSqlQuery client =
-        c.run(QStringLiteral("SELECT nome, cpf, fone1 FROM clientes WHERE codigo = ?"),
-              {cliente.value_or(0)});
-    if (!cliente || !client.next())
-        throw AppError(QStringLiteral("Cliente não Localizado"));
-    f.clienteNome = client.value(0).toString();
-    f.clienteCpf = client.value(1).toString();
-    f.clienteFone = client.value(2).toString();
-    const QVariant produtoNome =
-        produto ? c.scalar(QStringLiteral("SELECT nome FROM produtos WHERE codigo = ?"), {*produto})
-                : QVariant();
-    if (!produtoNome.isValid())
-        throw AppError(QStringLiteral("Produto não Localizado"));
-
     const QDate today = Clock::today();
-    c.run(QStringLiteral("INSERT INTO vendatroc (vendaI, cliente, vendedor, data, operador, local, "
-                         "descricao, usouprod, garantia, mauuso, defeito, datacompra, localcompra, "
-                         "produto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {r.number->vendaI, *cliente, r.number->vendedor, today, session().userName(),
-           session().stockLocation(), r.descricao, flag(r.usouprod), flag(r.garantia),
-           flag(r.mauuso), flag(r.defeito), compra.isValid() ? QVariant(compra) : QVariant(),
-           r.localcompra.isEmpty() ? QVariant() : QVariant(r.localcompra.left(1)), *produto});
+    QVariant produtoNome;
+    RunTransaction(c, [&] {
+        QSqlQuery client =
+            c.run(QStringLiteral("SELECT nome, cpf, fone1 FROM clientes WHERE codigo = ?"),
+                  {cliente.value_or(0)});
+        if (!cliente || !client.next())
+            throw AppError(QStringLiteral("Cliente não Localizado"));
+        f.clienteNome = client.value(0).toString();
+        f.clienteCpf = client.value(1).toString();
+        f.clienteFone = client.value(2).toString();
+        produtoNome =
+            produto
+                ? c.scalar(QStringLiteral("SELECT nome FROM produtos WHERE codigo = ?"), {*produto})
+                : QVariant();
+        if (!produtoNome.isValid())
+            throw AppError(QStringLiteral("Produto não Localizado"));
 
-    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditInsertion,
-                 QStringLiteral("DOC: ") + r.number->vendaI, *cliente, r.descricao.left(50))
-        .writeThroughDataset(dm_);
+        c.run(QStringLiteral(
+                  "INSERT INTO vendatroc (vendaI, cliente, vendedor, data, operador, local, "
+                  "descricao, usouprod, garantia, mauuso, defeito, datacompra, localcompra, "
+                  "produto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {r.number->vendaI, *cliente, r.number->vendedor, today, session().userName(),
+               session().stockLocation(), r.descricao, flag(r.usouprod), flag(r.garantia),
+               flag(r.mauuso), flag(r.defeito), compra.isValid() ? QVariant(compra) : QVariant(),
+               r.localcompra.isEmpty() ? QVariant() : QVariant(r.localcompra.left(1)), *produto});
 
-    const CompanyHeading shop = ShopParameters::heading(dm_.ZConnection1);
-    tx.commit();
+        AuditRow::of(AuditRoutine::TrocaRec, codes::AuditInsertion,
+                     QStringLiteral("DOC: ") + r.number->vendaI, *cliente, r.descricao.left(50))
+            .writeThroughDataset(dm_);
 
-    f.shop = shop;
+        f.shop = ShopParameters::heading(dm_.ZConnection1);
+    });
+
     f.vendaI = r.number->vendaI;
     f.data = today;
     f.compra = r.datacompra;

@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -71,28 +72,28 @@ int ExchangeFollowUp::lockedClient(const QString& vendaI, QString* solucao) {
 void ExchangeFollowUp::resolve(const QString& vendaI, const QString& solucao) {
     requireManager();
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    const int cliente = lockedClient(vendaI);
-    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
-                 QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"), cliente,
-                 solucao.left(50))
-        .writeThroughDataset(dm_);
-    c.run(QStringLiteral("UPDATE vendatroc SET datares = ?, solucao = ? WHERE vendaI = ?"),
-          {Clock::today(), solucao, vendaI});
-    tx.commit();
+    RunTransaction(c, [&] {
+        const int cliente = lockedClient(vendaI);
+        AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
+                     QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Resolução"), cliente,
+                     solucao.left(50))
+            .writeThroughDataset(dm_);
+        c.run(QStringLiteral("UPDATE vendatroc SET datares = ?, solucao = ? WHERE vendaI = ?"),
+              {Clock::today(), solucao, vendaI});
+    });
     relist(vendaI);
 }
 
 void ExchangeFollowUp::deliver(const QString& vendaI) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    const int cliente = lockedClient(vendaI);
-    AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
-                 QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"), cliente)
-        .writeThroughDataset(dm_);
-    c.run(QStringLiteral("UPDATE vendatroc SET dataent = ? WHERE vendaI = ?"),
-          {Clock::today(), vendaI});
-    tx.commit();
+    RunTransaction(c, [&] {
+        const int cliente = lockedClient(vendaI);
+        AuditRow::of(AuditRoutine::TrocaRec, codes::AuditChange,
+                     QStringLiteral("DOC: ") + vendaI + QStringLiteral(" - Ent. Produto"), cliente)
+            .writeThroughDataset(dm_);
+        c.run(QStringLiteral("UPDATE vendatroc SET dataent = ? WHERE vendaI = ?"),
+              {Clock::today(), vendaI});
+    });
     relist(vendaI);
 }
 
@@ -100,17 +101,18 @@ double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue
     requireManager();
     const double valor = RoundHalfAway(ParseAmountText(typedValue), 2);
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    QString solucao;
-    const int cliente = lockedClient(vendaI, &solucao);
-    AuditRow::of(AuditRoutine::CredDeb, codes::AuditInsertion,
-                 QStringLiteral("Crédito Inserido pelo Gerente"), cliente,
-                 QStringLiteral("TROCA/REC - DOC: ") + vendaI, valor)
-        .writeThroughDataset(dm_);
-    const QString granted = QStringLiteral("Crédito concedido de R$ ") + FormatMoney(valor);
-    solucao = solucao.isEmpty() ? granted : solucao + QStringLiteral(" - ") + granted;
-    c.run(QStringLiteral("UPDATE vendatroc SET solucao = ? WHERE vendaI = ?"), {solucao, vendaI});
-    tx.commit();
+    RunTransaction(c, [&] {
+        QString solucao;
+        const int cliente = lockedClient(vendaI, &solucao);
+        AuditRow::of(AuditRoutine::CredDeb, codes::AuditInsertion,
+                     QStringLiteral("Crédito Inserido pelo Gerente"), cliente,
+                     QStringLiteral("TROCA/REC - DOC: ") + vendaI, valor)
+            .writeThroughDataset(dm_);
+        const QString granted = QStringLiteral("Crédito concedido de R$ ") + FormatMoney(valor);
+        solucao = solucao.isEmpty() ? granted : solucao + QStringLiteral(" - ") + granted;
+        c.run(QStringLiteral("UPDATE vendatroc SET solucao = ? WHERE vendaI = ?"),
+              {solucao, vendaI});
+    });
     relist(vendaI);
     return valor;
 }

@@ -4,6 +4,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -65,52 +66,52 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
     const QDateTime now = Clock::now();
     result.groupNumber = groupNumberOf(now);
 
-    TransactionGuard guard(c);
-    {
-        QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") + openTitles +
-                                  QStringLiteral(" FOR UPDATE"),
-                              titleValues);
-        sum.next();
-        result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
-    }
-    c.run(QStringLiteral("DELETE") + openTitles, titleValues);
-    ReceivableTitle title;
-    title.cliente = *cliente;
-    title.tipo = QStringLiteral("BB");
-    title.doc = result.groupNumber;
-    title.emissao = now.date();
-    title.vencto = request.vencto;
-    title.valor = result.amount;
-    title.liquido = result.amount;
-    title.localcob = ShopParameters::read(c).contabanco;
-    title.obs = QStringLiteral("Vendas: ") + listText;
-    ReceivableTitles::insert(c, {title});
-    QVariantList updateValues{result.groupNumber};
-    updateValues << saleNumbers;
-    c.run(
-        QStringLiteral("UPDATE venda SET venda_agrupada = ? WHERE fechada = 'S' AND vendaI IN (") +
-            saleMarks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-        updateValues);
+    return RunTransaction(c, [&]() -> GroupedBankSlip::Result {
+        {
+            QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") + openTitles +
+                                      QStringLiteral(" FOR UPDATE"),
+                                  titleValues);
+            sum.next();
+            result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
+        }
+        c.run(QStringLiteral("DELETE") + openTitles, titleValues);
+        ReceivableTitle title;
+        title.cliente = *cliente;
+        title.tipo = QStringLiteral("BB");
+        title.doc = result.groupNumber;
+        title.emissao = now.date();
+        title.vencto = request.vencto;
+        title.valor = result.amount;
+        title.liquido = result.amount;
+        title.localcob = ShopParameters::read(c).contabanco;
+        title.obs = QStringLiteral("Vendas: ") + listText;
+        ReceivableTitles::insert(c, {title});
+        QVariantList updateValues{result.groupNumber};
+        updateValues << saleNumbers;
+        c.run(QStringLiteral(
+                  "UPDATE venda SET venda_agrupada = ? WHERE fechada = 'S' AND vendaI IN (") +
+                  saleMarks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+              updateValues);
 
-    std::vector<AuditRow> audit;
-    AuditRow head;
-    head.rotina = AuditRoutine::DocReceber;
-    head.operacao = codes::AuditInsertion;
-    head.historico = QStringLiteral("VENDAS AGRUPADAS: ") + listText;
-    head.favorecido = *cliente;
-    head.valor = result.amount;
-    head.data = now.date();
-    audit.push_back(head);
-    for (const ListedSale& s : sales) {
-        AuditRow row = head;
-        row.operacao = codes::AuditDeletion;
-        row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
-        row.valor = s.total;
-        audit.push_back(row);
-    }
-    AuditRow::writeAll(dm_, audit);
-    guard.commit();
-    return result;
+        std::vector<AuditRow> audit;
+        AuditRow head;
+        head.rotina = AuditRoutine::DocReceber;
+        head.operacao = codes::AuditInsertion;
+        head.historico = QStringLiteral("VENDAS AGRUPADAS: ") + listText;
+        head.favorecido = *cliente;
+        head.valor = result.amount;
+        head.data = now.date();
+        audit.push_back(head);
+        for (const ListedSale& s : sales) {
+            AuditRow row = head;
+            row.operacao = codes::AuditDeletion;
+            row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
+            row.valor = s.total;
+            audit.push_back(row);
+        }
+        AuditRow::writeAll(dm_, audit);
+        return result;
+    });
 }
 
 } // namespace qv

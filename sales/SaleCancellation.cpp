@@ -84,12 +84,14 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
 
 SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const QString& user,
                                                    const QString& local, const QString& tradeName) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1,
-                              [&] { return cancel(vendaI, user, local, tradeName); });
+    return RunTransaction(dm_.ZConnection1,
+                          [&] { return cancelOnce(vendaI, user, local, tradeName); });
+}
+
+SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, const QString& user,
+                                                       const QString& local,
+                                                       const QString& tradeName) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
     // Checked again under the lock: another counter may have cancelled the
     // sale or settled a title while the question was open.
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
@@ -137,7 +139,6 @@ SaleCancellation::Outcome SaleCancellation::cancel(const QString& vendaI, const 
     audits.push_back(audit(AuditRoutine::Venda, codes::AuditCancellation, historico, sale->cliente,
                            sale->total, obs));
     AuditRow::writeAll(dm_, audits);
-    tx.commit();
     return Outcome::Cancelled;
 }
 

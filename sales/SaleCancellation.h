@@ -57,6 +57,8 @@ private:
     // meanwhile.
     Outcome cancel(const QString& vendaI, const QString& user, const QString& local,
                    const QString& tradeName);
+    Outcome cancelOnce(const QString& vendaI, const QString& user, const QString& local,
+                       const QString& tradeName);
 
     Tdm& dm_;
 };

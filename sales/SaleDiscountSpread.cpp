@@ -1,6 +1,7 @@
 #include "sales/SaleDiscountSpread.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/SaleClosing.h"
@@ -54,62 +55,65 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
     if (vendas.isEmpty())
         return;
     Connection& c = dm_.ZConnection1;
-    QHash<QString, SaleSums> sales;
-    TransactionGuard tx(c);
-    for (qsizetype from = 0; from < vendas.size(); from += kChunk) {
-        const QStringList part = vendas.mid(from, kChunk);
-        QVariantList values;
-        for (const QString& v : part)
-            values << v;
-        // Closed rows only: a sale paid in several kinds has one per kind.
-        QSqlQuery s = c.run(QStringLiteral("SELECT vendaI, SUM(desconto), SUM(subtotal) FROM venda "
-                                           "WHERE vendaI IN (%1) AND fechada = ? GROUP BY vendaI")
-                                .arg(marks(part.size())),
-                            values + QVariantList{QString(QLatin1Char(codes::SaleClosed))});
-        while (s.next()) {
-            SaleSums& sums = sales[s.value(0).toString()];
-            sums.desconto = s.value(1).toDouble();
-            sums.subtotal = s.value(2).toDouble();
+    return RunTransaction(c, [&]() -> void {
+        QHash<QString, SaleSums> sales;
+        for (qsizetype from = 0; from < vendas.size(); from += kChunk) {
+            const QStringList part = vendas.mid(from, kChunk);
+            QVariantList values;
+            for (const QString& v : part)
+                values << v;
+            // Closed rows only: a sale paid in several kinds has one per kind.
+            QSqlQuery s =
+                c.run(QStringLiteral("SELECT vendaI, SUM(desconto), SUM(subtotal) FROM venda "
+                                     "WHERE vendaI IN (%1) AND fechada = ? GROUP BY vendaI")
+                          .arg(marks(part.size())),
+                      values + QVariantList{QString(QLatin1Char(codes::SaleClosed))});
+            while (s.next()) {
+                SaleSums& sums = sales[s.value(0).toString()];
+                sums.desconto = s.value(1).toDouble();
+                sums.subtotal = s.value(2).toDouble();
+            }
+            QSqlQuery m =
+                c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit FROM movestoque "
+                                     "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
+                                     "documento, produto")
+                          .arg(marks(part.size())),
+                      values + QVariantList{QString(codes::MoveSale)});
+            while (m.next()) {
+                const auto sale = sales.find(m.value(0).toString());
+                if (sale == sales.end())
+                    continue; // not a closed sale
+                sale->exits.push_back(
+                    SaleExit{m.value(1).toInt(),
+                             RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2)});
+            }
         }
-        QSqlQuery m =
-            c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit FROM movestoque "
-                                 "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
-                                 "documento, produto")
-                      .arg(marks(part.size())),
-                  values + QVariantList{QString(codes::MoveSale)});
-        while (m.next()) {
-            const auto sale = sales.find(m.value(0).toString());
-            if (sale == sales.end())
-                continue; // not a closed sale
-            sale->exits.push_back(
-                SaleExit{m.value(1).toInt(),
-                         RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2)});
-        }
-    }
 
-    // documento, produto, value: one row each, written in chunks.
-    QVariantList rows;
-    for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
-        std::vector<double> gross;
-        for (const SaleExit& e : it->exits)
-            gross.push_back(e.gross);
-        const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
-        for (size_t i = 0; i < net.size(); ++i)
-            rows << it.key() << it->exits[i].produto << net[i];
-    }
-    const qsizetype perRow = 3;
-    for (qsizetype from = 0; from < rows.size(); from += kChunk * perRow) {
-        const QVariantList part = rows.mid(from, kChunk * perRow);
-        QStringList selects;
-        for (qsizetype i = 0; i < part.size(); i += perRow)
-            selects << (i == 0 ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
-                               : QStringLiteral("SELECT ?, ?, ?"));
-        c.run(QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
-                             "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
-                  .arg(selects.join(QStringLiteral(" UNION ALL "))),
-              part + QVariantList{QString(codes::MoveSale)});
-    }
-    tx.commit();
+        // documento, produto, value: one row each, written in chunks.
+        QVariantList rows;
+        for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
+            std::vector<double> gross;
+            for (const SaleExit& e : it->exits)
+                gross.push_back(e.gross);
+            const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
+            for (size_t i = 0; i < net.size(); ++i)
+                rows << it.key() << it->exits[i].produto << net[i];
+        }
+        const qsizetype perRow = 3;
+        for (qsizetype from = 0; from < rows.size(); from += kChunk * perRow) {
+            const QVariantList part = rows.mid(from, kChunk * perRow);
+            QStringList selects;
+            for (qsizetype i = 0; i < part.size(); i += perRow)
+                selects << (i == 0
+                                ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
+                                : QStringLiteral("SELECT ?, ?, ?"));
+            c.run(
+                QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
+                               "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
+                    .arg(selects.join(QStringLiteral(" UNION ALL "))),
+                part + QVariantList{QString(codes::MoveSale)});
+        }
+    });
 }
 
 } // namespace qv

@@ -34,12 +34,12 @@ ClosedSale closedSale(Connection& c, const QString& vendaI, bool lock) {
 } // namespace
 
 bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return GerarMovEstoqueVenda(request); });
+    return RunTransaction(dm_.ZConnection1, [&] { return GerarMovEstoqueVendaOnce(request); });
+}
+
+bool SaleNoteReprint::GerarMovEstoqueVendaOnce(const Request& request) {
     Connection& c = dm_.ZConnection1;
     const QString local = request.local;
-    TransactionGuard tx(c);
     // The closed rows stay locked: a second reprint at the same time waits
     // and then finds the exits written.
     const ClosedSale sale = closedSale(c, request.vendaI, true);
@@ -82,7 +82,6 @@ bool SaleNoteReprint::GerarMovEstoqueVenda(const Request& request) {
         audits.push_back(a);
     }
     AuditRow::writeAll(dm_, audits);
-    tx.commit();
     return !products.empty();
 }
 

@@ -36,6 +36,7 @@ public:
     bool GerarMovEstoqueVenda(const Request& request);
 
 private:
+    bool GerarMovEstoqueVendaOnce(const Request& request);
     Tdm& dm_;
 };
 

@@ -54,31 +54,31 @@ int SaleOpening::firstFreeNumber(int codigo, int from) {
 
 QString SaleOpening::drawNumber(int codigo) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    // The row stays locked until the commit: a second counter drawing for
-    // the same salesperson waits here and gets the next number.
-    QSqlQuery drawn = c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = "
-                                           "LAST_INSERT_ID(COALESCE(ultvenda, 0) + 1) "
-                                           "WHERE codigo = ?"),
-                            {codigo});
-    if (drawn.numRowsAffected() < 1)
-        throw AppError(QStringLiteral("Vendedor não Cadastrado"));
-    const int drawnNumber = c.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
-    const int number = firstFreeNumber(codigo, drawnNumber);
-    if (number != drawnNumber)
-        c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = ? WHERE codigo = ?"),
-              {number, codigo});
-    tx.commit();
-    return saleNumber(codigo, number);
+    return RunTransaction(c, [&]() -> QString {
+        // The row stays locked until the commit: a second counter drawing for
+        // the same salesperson waits here and gets the next number.
+        QSqlQuery drawn = c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = "
+                                               "LAST_INSERT_ID(COALESCE(ultvenda, 0) + 1) "
+                                               "WHERE codigo = ?"),
+                                {codigo});
+        if (drawn.numRowsAffected() < 1)
+            throw AppError(QStringLiteral("Vendedor não Cadastrado"));
+        const int drawnNumber = c.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+        const int number = firstFreeNumber(codigo, drawnNumber);
+        if (number != drawnNumber)
+            c.run(QStringLiteral("UPDATE fornecedores SET ultvenda = ? WHERE codigo = ?"),
+                  {number, codigo});
+        return saleNumber(codigo, number);
+    });
 }
 
 QString SaleOpening::IniciarVenda(const Request& request) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return IniciarVenda(request); });
+    return RunTransaction(dm_.ZConnection1, [&] { return IniciarVendaOnce(request); });
+}
+
+QString SaleOpening::IniciarVendaOnce(const Request& request) {
     Connection& c = dm_.ZConnection1;
     const int codigo = request.vendedor.codigo;
-    TransactionGuard tx(c);
     const QString vendaI = drawNumber(codigo);
 
     // What an abandoned open sale under this number left behind.
@@ -99,7 +99,6 @@ QString SaleOpening::IniciarVenda(const Request& request) {
     audit.valor = 0;
     audit.obs = request.auditObs;
     audit.writeThroughProcedure(dm_);
-    tx.commit();
     return vendaI;
 }
 

@@ -56,6 +56,7 @@ public:
     static QString saleNumber(int codigo, int number);
 
 private:
+    QString IniciarVendaOnce(const Request& request);
     int firstFreeNumber(int codigo, int from);
     Tdm& dm_;
 };

@@ -67,14 +67,14 @@ QString SaleReturn::auditNote() const {
 }
 
 void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { returnItem(item, typedQuantity); });
+    return RunTransaction(dm_.ZConnection1, [&] { return returnItemOnce(item, typedQuantity); });
+}
+
+void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuantity) {
     const double qtd = SaleItems::quantity(typedQuantity);
     if (documento_.isEmpty())
         return;
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
     // The product stays locked while its limit is read, so two counters
     // returning the same item cannot both pass it.
     StockUpdate::lockedStock(c, item.produto);
@@ -113,18 +113,17 @@ void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) 
                              AuditRow::of(AuditRoutine::Estoque, codes::AuditChange,
                                           change.history(QStringLiteral("Devolveu"), qtd),
                                           item.produto, auditNote())});
-    tx.commit();
     listReturned();
 }
 
 bool SaleReturn::removeItem(int produto) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return removeItem(produto); });
+    return RunTransaction(dm_.ZConnection1, [&] { return removeItemOnce(produto); });
+}
+
+bool SaleReturn::removeItemOnce(int produto) {
     if (documento_.isEmpty())
         return false;
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
     StockUpdate::lockedStock(c, produto);
     const QVariantList key = {documento_, produto, kReturnPayee, QString(codes::MoveSaleReturn)};
     QSqlQuery held = c.run(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(qtd), 0) FROM movestoque "
@@ -145,7 +144,6 @@ bool SaleReturn::removeItem(int produto) {
                            auditNote() + QStringLiteral(" - ") + documento_),
               AuditRow::of(AuditRoutine::Estoque, codes::AuditChange,
                            change.history(QStringLiteral("Cancel"), qtd), produto, auditNote())});
-    tx.commit();
     listReturned();
     return true;
 }
@@ -163,12 +161,12 @@ double SaleReturn::returnTotal() {
 }
 
 ReturnNote SaleReturn::note() {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return note(); });
+    return RunTransaction(dm_.ZConnection1, [&] { return noteOnce(); });
+}
+
+ReturnNote SaleReturn::noteOnce() {
     ReturnNote n;
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
     n.shop = ShopParameters::heading(dm_.ZConnection1);
     n.vendaI = vendaI_;
     n.devolucao = documento_;
@@ -204,7 +202,6 @@ ReturnNote SaleReturn::note() {
                  QStringLiteral("DOC: ") + documento_, cliente,
                  QStringLiteral("Nº VENDA: ") + vendaI_, n.total)
         .writeThroughDataset(dm_);
-    tx.commit();
     listReturned();
     return n;
 }

@@ -60,6 +60,9 @@ public:
     ReturnNote note();
 
 private:
+    ReturnNote noteOnce();
+    bool removeItemOnce(int produto);
+    void returnItemOnce(const SoldItem& item, const QString& typedQuantity);
     QString auditNote() const;
     void listReturned();
     Tdm& dm_;

@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "routines/AmountText.h"
 
@@ -120,37 +121,38 @@ SalesClosing::Prepared SalesClosing::prepare(const Input& in) {
 
 void SalesClosing::post(const Prepared& p) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    if (p.inicio == p.fim) {
-        const double total =
-            c.scalar(QStringLiteral("select sum(total) as total from venda where (fechada= 'S') "
+    return RunTransaction(c, [&]() -> void {
+        if (p.inicio == p.fim) {
+            const double total =
+                c.scalar(
+                     QStringLiteral("select sum(total) as total from venda where (fechada= 'S') "
                                     "and (formapagto= 'AV') and (data between ? and ?)"),
                      {p.inicio, p.fim})
-                .toDouble();
-        c.run(QStringLiteral("delete from financeiro where (conta = ?) and (historico = ?) and "
-                             "(data between ? and ?)"),
-              {CashBalance::account(), kCashSales, p.inicio, p.fim});
-        if (total > 0) {
-            CashBookRow sales;
-            sales.conta = CashBalance::account();
-            sales.data = p.inicio;
-            sales.doc = p.inicioText;
-            sales.historico = kCashSales;
-            sales.planoconta = kCashSalesPlan;
-            sales.amount = total;
-            sales.empresa = 1;
-            sales.append(dm_);
+                    .toDouble();
+            c.run(QStringLiteral("delete from financeiro where (conta = ?) and (historico = ?) and "
+                                 "(data between ? and ?)"),
+                  {CashBalance::account(), kCashSales, p.inicio, p.fim});
+            if (total > 0) {
+                CashBookRow sales;
+                sales.conta = CashBalance::account();
+                sales.data = p.inicio;
+                sales.doc = p.inicioText;
+                sales.historico = kCashSales;
+                sales.planoconta = kCashSalesPlan;
+                sales.amount = total;
+                sales.empresa = 1;
+                sales.append(dm_);
+            }
         }
-    }
-    QString sql = QStringLiteral("update venda set descp = (desconto/subtotal)*100 where "
-                                 "(desconto>0) and (fechada= 'S') and (data between ? and ?)");
-    QVariantList values{p.inicio, p.fim};
-    if (p.vendedor) {
-        sql += QStringLiteral(" and (vendedor = ?)");
-        values << *p.vendedor;
-    }
-    c.run(sql, values);
-    tx.commit();
+        QString sql = QStringLiteral("update venda set descp = (desconto/subtotal)*100 where "
+                                     "(desconto>0) and (fechada= 'S') and (data between ? and ?)");
+        QVariantList values{p.inicio, p.fim};
+        if (p.vendedor) {
+            sql += QStringLiteral(" and (vendedor = ?)");
+            values << *p.vendedor;
+        }
+        c.run(sql, values);
+    });
 }
 
 } // namespace qv

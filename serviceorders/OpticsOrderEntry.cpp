@@ -1,6 +1,7 @@
 #include "serviceorders/OpticsOrderEntry.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "routines/TypedCode.h"
 
@@ -82,49 +83,49 @@ OpticsOrderEntry::SaveResult OpticsOrderEntry::save(const SaveRequest& r) {
         return result;
     }
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    const std::optional<OrderState> order = book_.lock(r.pedido);
-    if (!order || order->tipo != QLatin1Char(codes::OrderOptics) ||
-        (order->os_i != codes::OrderEditing && order->os_i != codes::OrderAtCashier)) {
-        result.outcome = SaveOutcome::NotListed;
-        return result;
-    }
-    // A save replaces what an earlier save of the order wrote.
-    c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {r.pedido});
-    c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {r.pedido});
-    if (r.frame != 0)
-        writeItem(r.pedido, r.frame, *cliente, r.hora);
-    if (r.lens != 0)
-        writeItem(r.pedido, r.lens, *cliente, r.hora);
-    result.total = book_.itemsTotal(r.pedido);
+    return RunTransaction(c, [&]() -> OpticsOrderEntry::SaveResult {
+        const std::optional<OrderState> order = book_.lock(r.pedido);
+        if (!order || order->tipo != QLatin1Char(codes::OrderOptics) ||
+            (order->os_i != codes::OrderEditing && order->os_i != codes::OrderAtCashier)) {
+            result.outcome = SaveOutcome::NotListed;
+            return result;
+        }
+        // A save replaces what an earlier save of the order wrote.
+        c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {r.pedido});
+        c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {r.pedido});
+        if (r.frame != 0)
+            writeItem(r.pedido, r.frame, *cliente, r.hora);
+        if (r.lens != 0)
+            writeItem(r.pedido, r.lens, *cliente, r.hora);
+        result.total = book_.itemsTotal(r.pedido);
 
-    QStringList columns{QStringLiteral("pedido"), QStringLiteral("armacaoO")};
-    QVariantList values{r.pedido, r.rx.armacaoO ? QVariant(QString(*r.rx.armacaoO))
-                                                : QVariant(QMetaType(QMetaType::QString))};
-    for (const QString& col : Prescription::valueColumns()) {
-        columns << col;
-        const std::optional<double> v = r.rx.values.value(col);
-        values << (v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double)));
-    }
-    for (const QString& col : Prescription::lensColumns()) {
-        columns << col;
-        values << (r.rx.lensOptions.contains(col) ? QVariant(QStringLiteral("S"))
-                                                  : QVariant(QMetaType(QMetaType::QString)));
-    }
-    c.run(QStringLiteral("INSERT INTO pedidosot (%1) VALUES (%2)")
-              .arg(columns.join(QLatin1Char(',')),
-                   QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-          values);
-    const QString number = OrderBook::numberText(r.pedido);
-    book_.audit(AuditRoutine::OT, codes::AuditInsertion,
-                QStringLiteral("LENTES DA O.T. : ") + number, *cliente, result.total, QString(),
-                r.hora);
-    book_.save(r.pedido, {*cliente, result.total, r.datap, r.horap, r.obs});
-    book_.audit(AuditRoutine::OT, codes::AuditInsertion,
-                QStringLiteral("FINAL DA O.T. : ") + number, *cliente, result.total,
-                OrderBook::forecastNote(r.datap, r.horap), r.hora);
-    tx.commit();
-    return result;
+        QStringList columns{QStringLiteral("pedido"), QStringLiteral("armacaoO")};
+        QVariantList values{r.pedido, r.rx.armacaoO ? QVariant(QString(*r.rx.armacaoO))
+                                                    : QVariant(QMetaType(QMetaType::QString))};
+        for (const QString& col : Prescription::valueColumns()) {
+            columns << col;
+            const std::optional<double> v = r.rx.values.value(col);
+            values << (v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double)));
+        }
+        for (const QString& col : Prescription::lensColumns()) {
+            columns << col;
+            values << (r.rx.lensOptions.contains(col) ? QVariant(QStringLiteral("S"))
+                                                      : QVariant(QMetaType(QMetaType::QString)));
+        }
+        c.run(QStringLiteral("INSERT INTO pedidosot (%1) VALUES (%2)")
+                  .arg(columns.join(QLatin1Char(',')),
+                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+              values);
+        const QString number = OrderBook::numberText(r.pedido);
+        book_.audit(AuditRoutine::OT, codes::AuditInsertion,
+                    QStringLiteral("LENTES DA O.T. : ") + number, *cliente, result.total, QString(),
+                    r.hora);
+        book_.save(r.pedido, {*cliente, result.total, r.datap, r.horap, r.obs});
+        book_.audit(AuditRoutine::OT, codes::AuditInsertion,
+                    QStringLiteral("FINAL DA O.T. : ") + number, *cliente, result.total,
+                    OrderBook::forecastNote(r.datap, r.horap), r.hora);
+        return result;
+    });
 }
 
 } // namespace qv

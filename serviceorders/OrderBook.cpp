@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -27,17 +28,17 @@ std::optional<int> OrderBook::sellerOf(const QString& operatorName) {
 }
 
 int OrderBook::create(QChar tipo, const QString& hora) {
-    TransactionGuard tx(dm_.ZConnection1);
-    const int number = drawNumber();
-    const bool service = tipo == QLatin1Char(codes::OrderService);
-    audit(routineOf(tipo), codes::AuditInsertion,
-          (service ? QStringLiteral("INICIO DA O.S. : ") : QStringLiteral("INICIO O.T. : ")) +
-              numberText(number),
-          0, 0, QString(), hora);
-    Procedures::sp_i_pedido(dm_.ZConnection1, number, Clock::today(), hora, QString(tipo),
-                            sellerOf(session().userName()));
-    tx.commit();
-    return number;
+    return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        const int number = drawNumber();
+        const bool service = tipo == QLatin1Char(codes::OrderService);
+        audit(routineOf(tipo), codes::AuditInsertion,
+              (service ? QStringLiteral("INICIO DA O.S. : ") : QStringLiteral("INICIO O.T. : ")) +
+                  numberText(number),
+              0, 0, QString(), hora);
+        Procedures::sp_i_pedido(dm_.ZConnection1, number, Clock::today(), hora, QString(tipo),
+                                sellerOf(session().userName()));
+        return number;
+    });
 }
 
 QStringList OrderBook::listSql() {
@@ -175,13 +176,13 @@ int OrderBook::insertDeposit(int cliente, double deposit) {
 }
 
 template <class Change> bool OrderBook::transition(int pedido, int from, Change change) {
-    TransactionGuard tx(dm_.ZConnection1);
-    const std::optional<OrderState> order = lock(pedido);
-    if (!order || order->os_i != from)
-        return false;
-    change(*order);
-    tx.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        const std::optional<OrderState> order = lock(pedido);
+        if (!order || order->os_i != from)
+            return false;
+        change(*order);
+        return true;
+    });
 }
 
 bool OrderBook::start(int pedido, const QString& hora) {
@@ -199,42 +200,43 @@ bool OrderBook::start(int pedido, const QString& hora) {
 
 bool OrderBook::finish(int pedido, int technician, const QString& technicianName,
                        const QString& hora) {
-    TransactionGuard tx(dm_.ZConnection1);
-    const std::optional<OrderState> o = lock(pedido);
-    // Listed as started: state 1 and not yet released.
-    if (!o || o->os_i != codes::OrderOpen || o->liberacao.isValid())
-        return false;
-    const bool service = o->tipo == QLatin1Char(codes::OrderService);
-    audit(routineOf(o->tipo), codes::AuditChange,
-          (service ? QStringLiteral("FNAL DA O.S. : ") : QStringLiteral("FNAL DA O.T. : ")) +
-              QString::number(pedido),
-          o->cliente, 0, QStringLiteral("Técnico: ") + technicianName, hora);
-    // The laboratory sends an order that was paid beforehand straight to
-    // paid; orders in service always wait at the cashier.
-    const int state = !service && o->datapg.isValid() ? codes::OrderPaid : codes::OrderAtCashier;
-    Procedures::sp_a_pedido(dm_.ZConnection1, pedido, Clock::today(), technician, hora.left(5),
-                            state);
-    tx.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        const std::optional<OrderState> o = lock(pedido);
+        // Listed as started: state 1 and not yet released.
+        if (!o || o->os_i != codes::OrderOpen || o->liberacao.isValid())
+            return false;
+        const bool service = o->tipo == QLatin1Char(codes::OrderService);
+        audit(routineOf(o->tipo), codes::AuditChange,
+              (service ? QStringLiteral("FNAL DA O.S. : ") : QStringLiteral("FNAL DA O.T. : ")) +
+                  QString::number(pedido),
+              o->cliente, 0, QStringLiteral("Técnico: ") + technicianName, hora);
+        // The laboratory sends an order that was paid beforehand straight to
+        // paid; orders in service always wait at the cashier.
+        const int state =
+            !service && o->datapg.isValid() ? codes::OrderPaid : codes::OrderAtCashier;
+        Procedures::sp_a_pedido(dm_.ZConnection1, pedido, Clock::today(), technician, hora.left(5),
+                                state);
+        return true;
+    });
 }
 
 bool OrderBook::remove(int pedido, const QString& hora) {
-    TransactionGuard tx(dm_.ZConnection1);
-    const std::optional<OrderState> o = lock(pedido);
-    if (!o || (o->os_i != codes::OrderEditing && o->os_i != codes::OrderAtCashier))
-        return false;
-    const bool service = o->tipo == QLatin1Char(codes::OrderService);
-    audit(
-        routineOf(o->tipo), codes::AuditDeletion,
-        (service ? QStringLiteral("Exclusão DA O.S. : ") : QStringLiteral("Exclusão DA O.T. : ")) +
-            QString::number(pedido),
-        o->cliente, 0, QString(), hora);
-    Connection& c = dm_.ZConnection1;
-    c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {pedido});
-    c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {pedido});
-    c.run(QStringLiteral("DELETE FROM pedidos WHERE pedido = ?"), {pedido});
-    tx.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        const std::optional<OrderState> o = lock(pedido);
+        if (!o || (o->os_i != codes::OrderEditing && o->os_i != codes::OrderAtCashier))
+            return false;
+        const bool service = o->tipo == QLatin1Char(codes::OrderService);
+        audit(routineOf(o->tipo), codes::AuditDeletion,
+              (service ? QStringLiteral("Exclusão DA O.S. : ")
+                       : QStringLiteral("Exclusão DA O.T. : ")) +
+                  QString::number(pedido),
+              o->cliente, 0, QString(), hora);
+        Connection& c = dm_.ZConnection1;
+        c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {pedido});
+        c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {pedido});
+        c.run(QStringLiteral("DELETE FROM pedidos WHERE pedido = ?"), {pedido});
+        return true;
+    });
 }
 
 bool OrderBook::receive(int pedido, double desconto, const QDate& datapg, int opcaixa) {

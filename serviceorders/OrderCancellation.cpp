@@ -3,6 +3,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "serviceorders/OrderBook.h"
@@ -36,35 +37,35 @@ QVariantList receiptMovementValues(const QString& documento) {
 OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& hora) {
     Connection& c = dm_.ZConnection1;
     OrderBook book(dm_);
-    TransactionGuard tx(c);
-    const std::optional<OrderState> order = book.lock(pedido);
-    if (!order)
-        return Outcome::NotFound;
-    if (order->os_i != codes::OrderPaid)
-        return Outcome::WrongState;
-    const QVariantList titles = receiptTitleValues(pedido, order->datapg);
-    if (c.scalar(QStringLiteral("SELECT 1 ") + kReceiptTitles +
-                     QStringLiteral(" AND pgto IS NOT NULL LIMIT 1"),
-                 titles)
-            .isValid())
-        return Outcome::TitlesSettled;
+    return RunTransaction(c, [&]() -> OrderCancellation::Outcome {
+        const std::optional<OrderState> order = book.lock(pedido);
+        if (!order)
+            return Outcome::NotFound;
+        if (order->os_i != codes::OrderPaid)
+            return Outcome::WrongState;
+        const QVariantList titles = receiptTitleValues(pedido, order->datapg);
+        if (c.scalar(QStringLiteral("SELECT 1 ") + kReceiptTitles +
+                         QStringLiteral(" AND pgto IS NOT NULL LIMIT 1"),
+                     titles)
+                .isValid())
+            return Outcome::TitlesSettled;
 
-    const QString documento = QString::number(pedido);
-    returnStock(documento, hora);
-    c.run(QStringLiteral("DELETE ") + kReceiptTitles, titles);
-    c.run(QStringLiteral("DELETE FROM historicoclie WHERE pedido = ?"), {pedido});
+        const QString documento = QString::number(pedido);
+        returnStock(documento, hora);
+        c.run(QStringLiteral("DELETE ") + kReceiptTitles, titles);
+        c.run(QStringLiteral("DELETE FROM historicoclie WHERE pedido = ?"), {pedido});
 
-    const bool service = order->tipo == QLatin1Char(codes::OrderService);
-    const QString text = (service ? QStringLiteral("CANCELAMENTO DA O.S. - ")
-                                  : QStringLiteral("CANCELAMENTO DA O.T. - ")) +
-                         documento;
-    book.audit(AuditRoutine::DocReceber, codes::AuditDeletion, text, order->cliente, 0, QString(),
-               hora);
-    book.cancel(pedido);
-    book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation, text, order->cliente, 0,
-               QString(), hora);
-    tx.commit();
-    return Outcome::Done;
+        const bool service = order->tipo == QLatin1Char(codes::OrderService);
+        const QString text = (service ? QStringLiteral("CANCELAMENTO DA O.S. - ")
+                                      : QStringLiteral("CANCELAMENTO DA O.T. - ")) +
+                             documento;
+        book.audit(AuditRoutine::DocReceber, codes::AuditDeletion, text, order->cliente, 0,
+                   QString(), hora);
+        book.cancel(pedido);
+        book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation, text,
+                   order->cliente, 0, QString(), hora);
+        return Outcome::Done;
+    });
 }
 
 void OrderCancellation::returnStock(const QString& documento, const QString& hora) {
@@ -94,21 +95,21 @@ void OrderCancellation::returnStock(const QString& documento, const QString& hor
 
 OrderCancellation::Outcome OrderCancellation::returnToCashier(int pedido, const QString& hora) {
     OrderBook book(dm_);
-    TransactionGuard tx(dm_.ZConnection1);
-    const std::optional<OrderState> order = book.lock(pedido);
-    if (!order)
-        return Outcome::NotFound;
-    if (order->os_i != codes::OrderCancelled)
-        return Outcome::WrongState;
-    book.returnToCashier(pedido);
-    const bool service = order->tipo == QLatin1Char(codes::OrderService);
-    book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation,
-               (service ? QStringLiteral("Retornar ao Caixa O.S. - ")
-                        : QStringLiteral("Retornar ao Caixa O.T. - ")) +
-                   QString::number(pedido),
-               order->cliente, 0, QString(), hora);
-    tx.commit();
-    return Outcome::Done;
+    return RunTransaction(dm_.ZConnection1, [&]() -> OrderCancellation::Outcome {
+        const std::optional<OrderState> order = book.lock(pedido);
+        if (!order)
+            return Outcome::NotFound;
+        if (order->os_i != codes::OrderCancelled)
+            return Outcome::WrongState;
+        book.returnToCashier(pedido);
+        const bool service = order->tipo == QLatin1Char(codes::OrderService);
+        book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation,
+                   (service ? QStringLiteral("Retornar ao Caixa O.S. - ")
+                            : QStringLiteral("Retornar ao Caixa O.T. - ")) +
+                       QString::number(pedido),
+                   order->cliente, 0, QString(), hora);
+        return Outcome::Done;
+    });
 }
 
 } // namespace qv

@@ -36,37 +36,37 @@ bool ServiceOrderEntry::hasItem(int pedido, int produto) {
 void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
                                 const QVariant& cliente, const QString& place,
                                 const QString& hora) {
-    TransactionGuard tx(dm_.ZConnection1);
-    Procedures::sp_i_movpedido(dm_.ZConnection1, pedido, service.codigo, qtd, unit,
-                               RoundHalfAway(unit * qtd, 2), service.undint);
-    book_.audit(AuditRoutine::ItemOS, codes::AuditInsertion, service.nome, cliente, 0,
-                QStringLiteral("O.S. : ") + OrderBook::numberText(pedido) + QStringLiteral(" - ") +
-                    place,
-                hora);
-    tx.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        Procedures::sp_i_movpedido(dm_.ZConnection1, pedido, service.codigo, qtd, unit,
+                                   RoundHalfAway(unit * qtd, 2), service.undint);
+        book_.audit(AuditRoutine::ItemOS, codes::AuditInsertion, service.nome, cliente, 0,
+                    QStringLiteral("O.S. : ") + OrderBook::numberText(pedido) +
+                        QStringLiteral(" - ") + place,
+                    hora);
+    });
 }
 
 bool ServiceOrderEntry::deleteItem(int pedido, const OrderItem& item, const QVariant& cliente,
                                    const QString& hora) {
-    TransactionGuard tx(dm_.ZConnection1);
-    QSqlQuery gone = dm_.ZConnection1.run(
-        QStringLiteral("DELETE FROM movpedido WHERE venda = ? AND produto = ? AND qtd = ? "
-                       "AND unit = ? AND total = ? LIMIT 1"),
-        {pedido, item.produto, item.qtd, item.unit, item.total});
-    if (gone.numRowsAffected() < 1)
-        return false;
-    AuditRow row;
-    row.rotina = AuditRoutine::PreVenda;
-    row.operacao = codes::AuditDeletion;
-    row.historico = QStringLiteral("PRÉ-VENDA: ") + OrderBook::numberText(pedido) +
-                    QStringLiteral(" - ") + item.nome + QStringLiteral(" - QTD: ") +
-                    FloatToStr(item.qtd);
-    row.favorecido = cliente;
-    row.valor = item.total;
-    row.hora = hora;
-    row.writeThroughDataset(dm_);
-    tx.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        QSqlQuery gone = dm_.ZConnection1.run(
+            QStringLiteral("DELETE FROM movpedido WHERE venda = ? AND produto = ? AND qtd = ? "
+                           "AND unit = ? AND total = ? LIMIT 1"),
+            {pedido, item.produto, item.qtd, item.unit, item.total});
+        if (gone.numRowsAffected() < 1)
+            return false;
+        AuditRow row;
+        row.rotina = AuditRoutine::PreVenda;
+        row.operacao = codes::AuditDeletion;
+        row.historico = QStringLiteral("PRÉ-VENDA: ") + OrderBook::numberText(pedido) +
+                        QStringLiteral(" - ") + item.nome + QStringLiteral(" - QTD: ") +
+                        FloatToStr(item.qtd);
+        row.favorecido = cliente;
+        row.valor = item.total;
+        row.hora = hora;
+        row.writeThroughDataset(dm_);
+        return true;
+    });
 }
 
 int ServiceOrderEntry::durationMinutes(const QString& tempo) {
@@ -85,16 +85,16 @@ QDateTime ServiceOrderEntry::proposedForecast(int pedido, const QDateTime& now) 
 }
 
 ServiceOrderEntry::SaveResult ServiceOrderEntry::save(const SaveRequest& r) {
-    // A transaction the server ends is run once more, whole.
-    if (!dm_.ZConnection1.inTransaction())
-        return RunTransaction(dm_.ZConnection1, [&] { return save(r); });
+    return RunTransaction(dm_.ZConnection1, [&] { return saveOnce(r); });
+}
+
+ServiceOrderEntry::SaveResult ServiceOrderEntry::saveOnce(const SaveRequest& r) {
     SaveResult result;
     const std::optional<int> cliente = book_.registeredClient(r.clientText);
     if (!cliente) {
         result.outcome = SaveOutcome::NoClient;
         return result;
     }
-    TransactionGuard tx(dm_.ZConnection1);
     const std::optional<OrderState> order = book_.lock(r.pedido);
     if (!order || order->os_i != codes::OrderEditing ||
         order->tipo != QLatin1Char(codes::OrderService)) {
@@ -115,7 +115,6 @@ ServiceOrderEntry::SaveResult ServiceOrderEntry::save(const SaveRequest& r) {
     book_.save(r.pedido, {*cliente, result.amount, r.datap, r.horap, r.obs});
     book_.audit(AuditRoutine::OS, codes::AuditInsertion,
                 QStringLiteral("FINAL DA O.S. : ") + number, *cliente, result.amount, note, r.hora);
-    tx.commit();
     return result;
 }
 

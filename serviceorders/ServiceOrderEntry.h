@@ -66,6 +66,7 @@ public:
     SaveResult save(const SaveRequest& request);
 
 private:
+    SaveResult saveOnce(const SaveRequest& request);
     Tdm& dm_;
     OrderBook book_;
 };

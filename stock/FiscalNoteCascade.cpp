@@ -2,6 +2,7 @@
 #include "books/StockUpdate.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -50,14 +51,14 @@ bool FiscalNoteCascade::hasSettledTitles(const FiscalNoteKey& note) {
 
 void FiscalNoteCascade::run(const FiscalNoteKey& note) {
     Connection& c = dm_.ZConnection1;
-    TransactionGuard guard(c);
-    StockUpdate::deleteMovements(c, QStringLiteral("documento = ? AND favorecido = ?"),
-                                 {note.documento, note.favorecido});
-    const TitleTable t = titleTable(note);
-    const BoundCondition own = titlesOf(t.number, note.documento);
-    c.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3").arg(t.table, t.party, own.sql),
-          QVariantList{note.favorecido} + own.values);
-    guard.commit();
+    return RunTransaction(c, [&]() -> void {
+        StockUpdate::deleteMovements(c, QStringLiteral("documento = ? AND favorecido = ?"),
+                                     {note.documento, note.favorecido});
+        const TitleTable t = titleTable(note);
+        const BoundCondition own = titlesOf(t.number, note.documento);
+        c.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3").arg(t.table, t.party, own.sql),
+              QVariantList{note.favorecido} + own.values);
+    });
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -185,13 +186,13 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     const double valor = fields::amountOr0(t.vlrcontabil);
     const QString name = partyName(letter, t.favorecido).value_or(QString());
 
-    TransactionGuard guard(dm_.ZConnection1);
-    FiscalNotes::insert(dm_.ZConnection1, note);
-    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
-                 t.documento + QStringLiteral(" - ") + name, favorecido, QString(), valor)
-        .writeThroughDataset(dm_);
-    guard.commit();
-    return {QString(), {t.documento, letter, favorecido}};
+    return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
+        FiscalNotes::insert(dm_.ZConnection1, note);
+        AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
+                     t.documento + QStringLiteral(" - ") + name, favorecido, QString(), valor)
+            .writeThroughDataset(dm_);
+        return {QString(), {t.documento, letter, favorecido}};
+    });
 }
 
 FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded,
@@ -209,53 +210,55 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     note.favorecido = favorecido;
     const double valor = fields::amountOr0(t.vlrcontabil);
 
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
-                 t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
-        .writeThroughDataset(dm_);
-    FiscalNotes::change(dm_.ZConnection1, loaded, note);
-    guard.commit();
-    return {QString(), {loaded.documento, loaded.tipo, favorecido}};
+    return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
+        AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
+                     t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
+            .writeThroughDataset(dm_);
+        FiscalNotes::change(dm_.ZConnection1, loaded, note);
+        return {QString(), {loaded.documento, loaded.tipo, favorecido}};
+    });
 }
 
 QString FiscalNoteRegister::remove(const FiscalNoteKey& key, const QString& partyName) {
     FiscalNoteCascade cascade(dm_);
-    TransactionGuard guard(dm_.ZConnection1);
-    if (cascade.hasSettledTitles(key))
-        return QStringLiteral("Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
-    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditDeletion,
-                 key.documento + QStringLiteral(" - FAVORECIDO: ") + partyName, key.favorecido)
-        .writeThroughDataset(dm_);
-    cascade.run(key);
-    FiscalNotes::remove(dm_.ZConnection1, key);
-    guard.commit();
-    return QString();
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        if (cascade.hasSettledTitles(key))
+            return QStringLiteral(
+                "Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
+        AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditDeletion,
+                     key.documento + QStringLiteral(" - FAVORECIDO: ") + partyName, key.favorecido)
+            .writeThroughDataset(dm_);
+        cascade.run(key);
+        FiscalNotes::remove(dm_.ZConnection1, key);
+        return QString();
+    });
 }
 
 QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& motivo,
                                    const QString& obs, const QString& vlrcontabil) {
     const double valor = fields::amountOr0(vlrcontabil);
     FiscalNoteCascade cascade(dm_);
-    TransactionGuard guard(dm_.ZConnection1);
-    if (cascade.hasSettledTitles(key))
-        return QStringLiteral("Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
-    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditCancellation,
-                 QStringLiteral("Nº: ") + key.documento, key.favorecido, QString(), valor)
-        .writeThroughDataset(dm_);
-    cascade.run(key);
-    FiscalNotes::cancel(dm_.ZConnection1, key, motivo, obs);
-    guard.commit();
-    return QString();
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        if (cascade.hasSettledTitles(key))
+            return QStringLiteral(
+                "Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
+        AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditCancellation,
+                     QStringLiteral("Nº: ") + key.documento, key.favorecido, QString(), valor)
+            .writeThroughDataset(dm_);
+        cascade.run(key);
+        FiscalNotes::cancel(dm_.ZConnection1, key, motivo, obs);
+        return QString();
+    });
 }
 
 void FiscalNoteRegister::reactivate(const FiscalNoteKey& key) {
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
-                 QStringLiteral("Nº: ") + key.documento + QStringLiteral(" - REATIVADA"),
-                 key.favorecido)
-        .writeThroughDataset(dm_);
-    FiscalNotes::reactivate(dm_.ZConnection1, key);
-    guard.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
+                     QStringLiteral("Nº: ") + key.documento + QStringLiteral(" - REATIVADA"),
+                     key.favorecido)
+            .writeThroughDataset(dm_);
+        FiscalNotes::reactivate(dm_.ZConnection1, key);
+    });
 }
 
 } // namespace qv

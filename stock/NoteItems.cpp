@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -76,14 +77,14 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     m.favorecido = note.key.favorecido;
     m.local = QStringLiteral("1");
 
-    TransactionGuard guard(dm_.ZConnection1);
-    StockUpdate::moveStock(dm_.ZConnection1, m);
-    AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
-                 QStringLiteral("EC ") + p->nome + QStringLiteral(" - ") + t.qtd, produto,
-                 session().tradeName() + QStringLiteral(" - ") + note.key.documento)
-        .writeThroughDataset(dm_);
-    guard.commit();
-    return true;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        StockUpdate::moveStock(dm_.ZConnection1, m);
+        AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
+                     QStringLiteral("EC ") + p->nome + QStringLiteral(" - ") + t.qtd, produto,
+                     session().tradeName() + QStringLiteral(" - ") + note.key.documento)
+            .writeThroughDataset(dm_);
+        return true;
+    });
 }
 
 void NoteItems::remove(const FiscalNoteKey& note, int produto) {

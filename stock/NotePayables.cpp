@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
@@ -102,13 +103,14 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     title.Data_Operacao = now.date();
     title.Hora_Operacao = now.time().toString(RegionalSettings::current().longTimeFormat);
 
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
-                 t.doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), valor)
-        .writeThroughDataset(dm_);
-    PayableTitles::insert(dm_.ZConnection1, {title});
-    guard.commit();
-    return QString();
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
+                     t.doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(),
+                     valor)
+            .writeThroughDataset(dm_);
+        PayableTitles::insert(dm_.ZConnection1, {title});
+        return QString();
+    });
 }
 
 std::optional<LoadedNotePayable> NotePayables::load(int cod) {
@@ -132,12 +134,12 @@ std::optional<LoadedNotePayable> NotePayables::load(int cod) {
 void NotePayables::remove(const LoadedNoteRef& note, int cod, const QString& doc,
                           const QString& valor) {
     const double value = fields::amountOr0(valor);
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::DocPagar, codes::AuditDeletion,
-                 doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), value)
-        .writeThroughDataset(dm_);
-    dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
-    guard.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        AuditRow::of(AuditRoutine::DocPagar, codes::AuditDeletion,
+                     doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), value)
+            .writeThroughDataset(dm_);
+        dm_.ZConnection1.run(QStringLiteral("DELETE FROM docpagar WHERE cod = ?"), {cod});
+    });
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "stock/StockEntry.h"
@@ -32,20 +33,20 @@ QString StockDeletion::history(const QString& prefix, const QString& documento, 
 }
 
 int StockDeletion::deleteDocument(const StockDocument& d, const QString& motive) {
-    TransactionGuard guard(dm_.ZConnection1);
-    const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
-        dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov = ? AND favorecido = ?"),
-        {d.documento, d.tipoMov, d.favorecido});
-    std::vector<AuditRow> audits;
-    audits.reserve(rows.size());
-    for (const DeletedMovement& row : rows)
-        audits.push_back(AuditRow::of(
-            AuditRoutine::MovEstoque, codes::AuditDeletion,
-            history(QStringLiteral("DOC"), d.documento, row.produto, row.qtd, d.favorecido),
-            d.favorecido, motive));
-    AuditRow::writeAll(dm_, audits);
-    guard.commit();
-    return static_cast<int>(rows.size());
+    return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
+            dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov = ? AND favorecido = ?"),
+            {d.documento, d.tipoMov, d.favorecido});
+        std::vector<AuditRow> audits;
+        audits.reserve(rows.size());
+        for (const DeletedMovement& row : rows)
+            audits.push_back(AuditRow::of(
+                AuditRoutine::MovEstoque, codes::AuditDeletion,
+                history(QStringLiteral("DOC"), d.documento, row.produto, row.qtd, d.favorecido),
+                d.favorecido, motive));
+        AuditRow::writeAll(dm_, audits);
+        return static_cast<int>(rows.size());
+    });
 }
 
 bool StockDeletion::productHasDocument(int produto, const QString& documento) {
@@ -58,17 +59,17 @@ bool StockDeletion::productHasDocument(int produto, const QString& documento) {
 
 void StockDeletion::deleteItem(const StockDocument& d, int produto, double shownQuantity,
                                double shownTotal, const QString& obs) {
-    TransactionGuard guard(dm_.ZConnection1);
-    AuditRow::of(
-        AuditRoutine::MovEstoque, codes::AuditDeletion,
-        history(QStringLiteral("ITEM DOC"), d.documento, produto, shownQuantity, d.favorecido),
-        d.favorecido, obs, shownTotal)
-        .writeThroughDataset(dm_);
-    StockUpdate::deleteMovements(
-        dm_.ZConnection1,
-        QStringLiteral("documento = ? AND produto = ? AND favorecido = ? AND TipoMov = ?"),
-        {d.documento, produto, d.favorecido, d.tipoMov});
-    guard.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        AuditRow::of(
+            AuditRoutine::MovEstoque, codes::AuditDeletion,
+            history(QStringLiteral("ITEM DOC"), d.documento, produto, shownQuantity, d.favorecido),
+            d.favorecido, obs, shownTotal)
+            .writeThroughDataset(dm_);
+        StockUpdate::deleteMovements(
+            dm_.ZConnection1,
+            QStringLiteral("documento = ? AND produto = ? AND favorecido = ? AND TipoMov = ?"),
+            {d.documento, produto, d.favorecido, d.tipoMov});
+    });
 }
 
 void StockDeletion::reactivate(const std::vector<int>& products) {

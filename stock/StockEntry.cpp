@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "routines/AmountText.h"
@@ -154,17 +155,18 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     m.vlricms = vlrIcms;
 
     Connection& c = dm_.ZConnection1;
-    TransactionGuard guard(c);
-    const StockChange moved = StockUpdate::moveStock(c, m);
-    if (tipoMov == codes::MovePurchase)
-        c.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo = ?"), {produto});
-    // The audit browser rebuilds a lost movement from this history: the type,
-    // a blank, the product's name, " - " and the quantity typed.
-    AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
-                 tipoMov + QLatin1Char(' ') + p->nome + QStringLiteral(" - ") + t.qtd, produto,
-                 session().tradeName() + QStringLiteral(" - ") + m.documento)
-        .writeThroughProcedure(dm_);
-    guard.commit();
+    const StockChange moved = RunTransaction(c, [&] {
+        const StockChange done = StockUpdate::moveStock(c, m);
+        if (tipoMov == codes::MovePurchase)
+            c.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo = ?"), {produto});
+        // The audit browser rebuilds a lost movement from this history: the type,
+        // a blank, the product's name, " - " and the quantity typed.
+        AuditRow::of(AuditRoutine::MovEstoque, codes::AuditInsertion,
+                     tipoMov + QLatin1Char(' ') + p->nome + QStringLiteral(" - ") + t.qtd, produto,
+                     session().tradeName() + QStringLiteral(" - ") + m.documento)
+            .writeThroughProcedure(dm_);
+        return done;
+    });
     if (change)
         *change = moved;
     return QString();

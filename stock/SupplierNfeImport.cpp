@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "nfe/model/TNFeR.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
@@ -183,111 +184,113 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
         return QStringLiteral("Nota Fiscal já Cadastrada");
 
     const QDateTime now = Clock::now();
-    std::vector<AuditRow> audits;
-    TransactionGuard guard(c);
-    if (!supplier) {
-        SupplierRow row;
-        row.tipo = person ? QStringLiteral("F") : QStringLiteral("J");
-        (person ? row.cpf : row.cnpj) = fields::textOrNull(invoice.document);
-        row.nome = fields::textOrNull(invoice.xNome);
-        row.fantasia = fields::textOrNull(invoice.xFant);
-        supplier = Supplier{SupplierRows::post(dm_, row), invoice.xFant};
-    }
-    say(QStringLiteral("Importando Emitente: ") + invoice.xNome);
-
-    std::vector<StockMovement> movements;
-    movements.reserve(invoice.items.size());
-    for (const FileItem& item : invoice.items) {
-        QSqlQuery found = c.run(
-            QStringLiteral("SELECT codigo, undint FROM produtos WHERE nome = ? ORDER BY codigo "
-                           "LIMIT 1"),
-            {item.xProd});
-        int produto = 0;
-        QString undint;
-        if (found.next()) {
-            produto = found.value(0).toInt();
-            undint = found.value(1).toString();
-        } else {
-            ProductRow row;
-            row.servico = QStringLiteral("N");
-            row.nome = item.xProd;
-            row.codbarra = fields::textOrNull(item.cEAN);
-            row.ncm = fields::textOrNull(item.NCM);
-            row.undint = fields::textOrNull(item.unit);
-            row.undext = fields::textOrNull(item.unit);
-            row.compra = item.unitCost();
-            row.qtdemb = 1.0;
-            produto = ProductRows::post(dm_, row);
-            undint = item.unit;
-            audits.push_back(AuditRow::of(AuditRoutine::Produtos, codes::AuditInsertion, item.xProd,
-                                          produto, QString(), item.unitCost()));
+    RunTransaction(c, [&] {
+        std::vector<AuditRow> audits;
+        // A run again registers the emitter again: the first one's row went back.
+        auto emitter = supplier;
+        if (!emitter) {
+            SupplierRow row;
+            row.tipo = person ? QStringLiteral("F") : QStringLiteral("J");
+            (person ? row.cpf : row.cnpj) = fields::textOrNull(invoice.document);
+            row.nome = fields::textOrNull(invoice.xNome);
+            row.fantasia = fields::textOrNull(invoice.xFant);
+            emitter = Supplier{SupplierRows::post(dm_, row), invoice.xFant};
         }
-        StockMovement m;
-        m.data = now.date();
-        m.TipoMov = codes::MovePurchase;
-        m.Tipo = QString(QLatin1Char(codes::DirectionIn));
-        m.produto = produto;
-        m.und = undint;
-        m.qtd = item.quantity;
-        m.VlrUnit = item.unitCost();
-        m.VlrTotal = item.total;
-        m.documento = invoice.nNF;
-        m.favorecido = supplier->codigo;
-        m.local = QStringLiteral("1");
-        movements.push_back(m);
-        say(QStringLiteral("Importando Produto: ") + item.xProd);
-    }
-    const std::vector<StockChange> changes = StockUpdate::moveStocks(c, movements);
-    for (std::size_t i = 0; i < changes.size(); ++i)
-        audits.push_back(AuditRow::of(
-            AuditRoutine::Estoque, codes::AuditChange,
-            changes[i].history(QStringLiteral("Entrada"), invoice.items[i].quantityText),
-            changes[i].product, invoice.nNF));
+        say(QStringLiteral("Importando Emitente: ") + invoice.xNome);
 
-    if (invoice.hasTotal) {
-        FiscalNote note;
-        note.tipo = QStringLiteral("E");
-        note.favorecido = supplier->codigo;
-        note.documento = invoice.nNF;
-        note.emissao = invoice.emissao;
-        note.recepcao = now.date();
-        note.serie = QStringLiteral("1");
-        note.vlrcontabil = invoice.vNF;
-        note.basecalculo = invoice.vNF;
-        FiscalNotes::insert(c, note);
-        audits.push_back(AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
-                                      invoice.nNF + QStringLiteral(" - ") + supplier->fantasia,
-                                      supplier->codigo, kImported, invoice.vNF));
-        say(QStringLiteral("Importando N.F: ") + invoice.nNF + QStringLiteral(" - ") +
-            supplier->fantasia);
-    }
+        std::vector<StockMovement> movements;
+        movements.reserve(invoice.items.size());
+        for (const FileItem& item : invoice.items) {
+            QSqlQuery found = c.run(
+                QStringLiteral("SELECT codigo, undint FROM produtos WHERE nome = ? ORDER BY codigo "
+                               "LIMIT 1"),
+                {item.xProd});
+            int produto = 0;
+            QString undint;
+            if (found.next()) {
+                produto = found.value(0).toInt();
+                undint = found.value(1).toString();
+            } else {
+                ProductRow row;
+                row.servico = QStringLiteral("N");
+                row.nome = item.xProd;
+                row.codbarra = fields::textOrNull(item.cEAN);
+                row.ncm = fields::textOrNull(item.NCM);
+                row.undint = fields::textOrNull(item.unit);
+                row.undext = fields::textOrNull(item.unit);
+                row.compra = item.unitCost();
+                row.qtdemb = 1.0;
+                produto = ProductRows::post(dm_, row);
+                undint = item.unit;
+                audits.push_back(AuditRow::of(AuditRoutine::Produtos, codes::AuditInsertion,
+                                              item.xProd, produto, QString(), item.unitCost()));
+            }
+            StockMovement m;
+            m.data = now.date();
+            m.TipoMov = codes::MovePurchase;
+            m.Tipo = QString(QLatin1Char(codes::DirectionIn));
+            m.produto = produto;
+            m.und = undint;
+            m.qtd = item.quantity;
+            m.VlrUnit = item.unitCost();
+            m.VlrTotal = item.total;
+            m.documento = invoice.nNF;
+            m.favorecido = emitter->codigo;
+            m.local = QStringLiteral("1");
+            movements.push_back(m);
+            say(QStringLiteral("Importando Produto: ") + item.xProd);
+        }
+        const std::vector<StockChange> changes = StockUpdate::moveStocks(c, movements);
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            audits.push_back(AuditRow::of(
+                AuditRoutine::Estoque, codes::AuditChange,
+                changes[i].history(QStringLiteral("Entrada"), invoice.items[i].quantityText),
+                changes[i].product, invoice.nNF));
 
-    std::vector<PayableTitle> payables;
-    const QString hora = now.time().toString(RegionalSettings::current().longTimeFormat);
-    for (const FileDuplicate& dup : invoice.duplicates) {
-        PayableTitle t;
-        t.fornecedor = supplier->codigo;
-        t.fixa = QStringLiteral("N");
-        t.tipo = QString(codes::PayBankSlip);
-        t.doc = invoice.nNF + QLatin1Char('-') + dup.nDup;
-        t.emissao = invoice.emissao;
-        t.vencto = dup.dVenc.isValid() ? QVariant(dup.dVenc) : QVariant();
-        t.valor = dup.vDup;
-        t.Operador = session().userName();
-        t.Data_Operacao = now.date();
-        t.Hora_Operacao = hora;
-        t.vale = QStringLiteral("N");
-        payables.push_back(t);
-        audits.push_back(AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
-                                      invoice.nNF + QLatin1Char(' ') + supplier->fantasia,
-                                      supplier->codigo, kImported, dup.vDup));
-    }
-    PayableTitles::insert(c, payables);
-    if (!payables.empty())
-        say(QStringLiteral("Importando Faturas: ") + invoice.nNF + QStringLiteral(" - ") +
-            supplier->fantasia);
-    AuditRow::writeAll(dm_, audits);
-    guard.commit();
+        if (invoice.hasTotal) {
+            FiscalNote note;
+            note.tipo = QStringLiteral("E");
+            note.favorecido = emitter->codigo;
+            note.documento = invoice.nNF;
+            note.emissao = invoice.emissao;
+            note.recepcao = now.date();
+            note.serie = QStringLiteral("1");
+            note.vlrcontabil = invoice.vNF;
+            note.basecalculo = invoice.vNF;
+            FiscalNotes::insert(c, note);
+            audits.push_back(AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
+                                          invoice.nNF + QStringLiteral(" - ") + emitter->fantasia,
+                                          emitter->codigo, kImported, invoice.vNF));
+            say(QStringLiteral("Importando N.F: ") + invoice.nNF + QStringLiteral(" - ") +
+                emitter->fantasia);
+        }
+
+        std::vector<PayableTitle> payables;
+        const QString hora = now.time().toString(RegionalSettings::current().longTimeFormat);
+        for (const FileDuplicate& dup : invoice.duplicates) {
+            PayableTitle t;
+            t.fornecedor = emitter->codigo;
+            t.fixa = QStringLiteral("N");
+            t.tipo = QString(codes::PayBankSlip);
+            t.doc = invoice.nNF + QLatin1Char('-') + dup.nDup;
+            t.emissao = invoice.emissao;
+            t.vencto = dup.dVenc.isValid() ? QVariant(dup.dVenc) : QVariant();
+            t.valor = dup.vDup;
+            t.Operador = session().userName();
+            t.Data_Operacao = now.date();
+            t.Hora_Operacao = hora;
+            t.vale = QStringLiteral("N");
+            payables.push_back(t);
+            audits.push_back(AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
+                                          invoice.nNF + QLatin1Char(' ') + emitter->fantasia,
+                                          emitter->codigo, kImported, dup.vDup));
+        }
+        PayableTitles::insert(c, payables);
+        if (!payables.empty())
+            say(QStringLiteral("Importando Faturas: ") + invoice.nNF + QStringLiteral(" - ") +
+                emitter->fantasia);
+        AuditRow::writeAll(dm_, audits);
+    });
     say(QStringLiteral("Importação Finalizada"));
     return QString();
 }

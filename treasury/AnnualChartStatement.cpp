@@ -1,6 +1,7 @@
 #include "treasury/AnnualChartStatement.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "treasury/ChartMonthRollUp.h"
 #include "treasury/MonthCalendar.h"
@@ -18,15 +19,15 @@ AnnualChartStatement::prepare(const QString& ano, Query& rows,
         return p;
     }
     p.year = *year;
-    {
-        TransactionGuard tx(dm_.ZConnection1);
+    p.statements += RunTransaction(dm_.ZConnection1, [&] {
+        int statements = 0;
         for (int m = 1; m <= 12; ++m) {
-            p.statements += ChartMonthRollUp::run(dm_.ZConnection1, p.year, m).statements;
+            statements += ChartMonthRollUp::run(dm_.ZConnection1, p.year, m).statements;
             if (progress)
                 progress(m);
         }
-        tx.commit();
-    }
+        return statements;
+    });
     p.title = QStringLiteral("Demonstrativo Plano de Contas - Ano: ") + ano.trimmed();
     p.shop = ShopParameters::heading(dm_.ZConnection1, session().tradeName());
     Tdm::reopenOn(rows,

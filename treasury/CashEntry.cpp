@@ -6,6 +6,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -149,41 +150,41 @@ CashEntry::Result CashEntry::insert(const CashEntryTexts& t) {
     const double amount = ParseAmountText(t.valor);
     const bool transfer = !t.contrapartida.isEmpty();
     Connection& conn = dm_.ZConnection1;
-    TransactionGuard tx(conn);
-    const AuditRow audit = AuditRow::of(AuditRoutine::Financeiro, codes::AuditInsertion,
-                                        auditHistory(t), {}, {}, amount);
-    audit.writeThroughDataset(dm_);
-
-    CashBookRow row;
-    row.conta = t.conta;
-    row.data = DateOfText(t.data);
-    row.doc = t.doc;
-    row.docorigem = t.docorigem;
-    row.historico = t.historico;
-    if (!transfer)
-        row.planoconta = PlanAccountRule(dm_).codeOf(t.planoconta);
-    row.tipo = t.entrada ? 'C' : 'D';
-    row.amount = amount;
-    row.stampOperator = true;
-    if (!t.vendedor.isEmpty())
-        if (const auto seller = sellerOf(conn, t.vendedor)) {
-            row.vendedor = seller->codigo;
-            row.comissao = seller->comissao;
-        }
-    r.codigo = row.append(dm_);
-
-    if (transfer) {
-        CashBookRow counter = row;
-        counter.conta = t.contrapartida;
-        counter.planoconta.clear();
-        counter.tipo = t.entrada ? 'D' : 'C';
-        counter.vendedor.reset();
-        counter.comissao.reset();
-        counter.append(dm_);
+    return RunTransaction(conn, [&]() -> CashEntry::Result {
+        const AuditRow audit = AuditRow::of(AuditRoutine::Financeiro, codes::AuditInsertion,
+                                            auditHistory(t), {}, {}, amount);
         audit.writeThroughDataset(dm_);
-    }
-    tx.commit();
-    return r;
+
+        CashBookRow row;
+        row.conta = t.conta;
+        row.data = DateOfText(t.data);
+        row.doc = t.doc;
+        row.docorigem = t.docorigem;
+        row.historico = t.historico;
+        if (!transfer)
+            row.planoconta = PlanAccountRule(dm_).codeOf(t.planoconta);
+        row.tipo = t.entrada ? 'C' : 'D';
+        row.amount = amount;
+        row.stampOperator = true;
+        if (!t.vendedor.isEmpty())
+            if (const auto seller = sellerOf(conn, t.vendedor)) {
+                row.vendedor = seller->codigo;
+                row.comissao = seller->comissao;
+            }
+        r.codigo = row.append(dm_);
+
+        if (transfer) {
+            CashBookRow counter = row;
+            counter.conta = t.contrapartida;
+            counter.planoconta.clear();
+            counter.tipo = t.entrada ? 'D' : 'C';
+            counter.vendedor.reset();
+            counter.comissao.reset();
+            counter.append(dm_);
+            audit.writeThroughDataset(dm_);
+        }
+        return r;
+    });
 }
 
 CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
@@ -192,50 +193,51 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
         return r;
     const double amount = ParseAmountText(t.valor);
     Connection& conn = dm_.ZConnection1;
-    TransactionGuard tx(conn);
-    QSqlQuery current = conn.run(
-        QStringLiteral("SELECT tipo FROM financeiro WHERE codigo = ? FOR UPDATE"), {codigo});
-    if (!current.next()) {
-        r.outcome = Outcome::NotFound;
-        r.message = QStringLiteral("Selecione um Registro");
-        return r;
-    }
-    // A reversal of a payment ("E") stays one, and keeps its place among
-    // the day's rows, while it stays money in.
-    const QString was = current.value(0).toString();
-    QString tipo = t.entrada ? QStringLiteral("C") : QStringLiteral("D");
-    if (t.entrada && was == QLatin1String("E"))
-        tipo = was;
-    QVariant vendedor = 0, comissao = 0.0;
-    if (!t.vendedor.isEmpty())
-        if (const auto seller = sellerOf(conn, t.vendedor)) {
-            vendedor = seller->codigo;
-            comissao = seller->comissao;
+    return RunTransaction(conn, [&]() -> CashEntry::Result {
+        QSqlQuery current = conn.run(
+            QStringLiteral("SELECT tipo FROM financeiro WHERE codigo = ? FOR UPDATE"), {codigo});
+        if (!current.next()) {
+            r.outcome = Outcome::NotFound;
+            r.message = QStringLiteral("Selecione um Registro");
+            return r;
         }
-    AuditRow::of(AuditRoutine::Financeiro, codes::AuditChange, auditHistory(t), {}, {}, amount)
-        .writeThroughDataset(dm_);
-    conn.run(QStringLiteral("update financeiro set conta = ?, data = ?, doc = ?, docorigem = ?, "
-                            "historico = ?, planoconta = ?, centrocusto = ?, tipo = ?, "
-                            "credito = ?, debito = ?, vendedor = ?, comissao = ? "
-                            "where codigo = ?"),
-             {t.conta, DateOfText(t.data), t.doc, t.docorigem, t.historico,
-              PlanAccountRule(dm_).codeOf(t.planoconta), QString(), tipo, t.entrada ? amount : 0.0,
-              t.entrada ? 0.0 : amount, vendedor, comissao, codigo});
-    tx.commit();
-    r.codigo = codigo;
-    return r;
+        // A reversal of a payment ("E") stays one, and keeps its place among
+        // the day's rows, while it stays money in.
+        const QString was = current.value(0).toString();
+        QString tipo = t.entrada ? QStringLiteral("C") : QStringLiteral("D");
+        if (t.entrada && was == QLatin1String("E"))
+            tipo = was;
+        QVariant vendedor = 0, comissao = 0.0;
+        if (!t.vendedor.isEmpty())
+            if (const auto seller = sellerOf(conn, t.vendedor)) {
+                vendedor = seller->codigo;
+                comissao = seller->comissao;
+            }
+        AuditRow::of(AuditRoutine::Financeiro, codes::AuditChange, auditHistory(t), {}, {}, amount)
+            .writeThroughDataset(dm_);
+        conn.run(
+            QStringLiteral("update financeiro set conta = ?, data = ?, doc = ?, docorigem = ?, "
+                           "historico = ?, planoconta = ?, centrocusto = ?, tipo = ?, "
+                           "credito = ?, debito = ?, vendedor = ?, comissao = ? "
+                           "where codigo = ?"),
+            {t.conta, DateOfText(t.data), t.doc, t.docorigem, t.historico,
+             PlanAccountRule(dm_).codeOf(t.planoconta), QString(), tipo, t.entrada ? amount : 0.0,
+             t.entrada ? 0.0 : amount, vendedor, comissao, codigo});
+        r.codigo = codigo;
+        return r;
+    });
 }
 
 void CashEntry::remove(int codigo, const CashEntryTexts& shown, const QString& motive) {
     double amount = 0.0;
     if (!shown.valor.trimmed().isEmpty())
         amount = ParseAmountText(shown.valor);
-    TransactionGuard tx(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::Financeiro, codes::AuditDeletion, auditHistory(shown), {}, motive,
-                 amount)
-        .writeThroughDataset(dm_);
-    dm_.ZConnection1.run(QStringLiteral("delete from financeiro where codigo = ?"), {codigo});
-    tx.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        AuditRow::of(AuditRoutine::Financeiro, codes::AuditDeletion, auditHistory(shown), {},
+                     motive, amount)
+            .writeThroughDataset(dm_);
+        dm_.ZConnection1.run(QStringLiteral("delete from financeiro where codigo = ?"), {codigo});
+    });
 }
 
 ChequeLabels CashEntry::cheque(const CashEntryTexts& shown, bool nominal) {

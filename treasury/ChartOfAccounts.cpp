@@ -1,6 +1,7 @@
 #include "treasury/ChartOfAccounts.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -131,51 +132,52 @@ ChartOfAccounts::CodeCheck ChartOfAccounts::checkCode(const QString& code) {
 
 void ChartOfAccounts::insert(const QString& code, const QString& descricao) {
     const QString description = descricao.trimmed().left(DescriptionWidth);
-    TransactionGuard tx(dm_.ZConnection1);
-    const CodeCheck check = checkCode(code);
-    if (check != CodeCheck::Accepted)
-        throw AppError(message(check));
-    if (exists(code))
-        throw AppError(message(CodeCheck::Duplicate));
-    if (description.isEmpty())
-        throw AppError(QStringLiteral("Descrição Deve Ser Preenchida"));
-    dm_.ZConnection1.run(
-        QStringLiteral("insert into planocontas (codigo, descricao, chave) values (?, ?, ?)"),
-        {code, description, chave(code, description)});
-    tx.commit();
+    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        const CodeCheck check = checkCode(code);
+        if (check != CodeCheck::Accepted)
+            throw AppError(message(check));
+        if (exists(code))
+            throw AppError(message(CodeCheck::Duplicate));
+        if (description.isEmpty())
+            throw AppError(QStringLiteral("Descrição Deve Ser Preenchida"));
+        dm_.ZConnection1.run(
+            QStringLiteral("insert into planocontas (codigo, descricao, chave) values (?, ?, ?)"),
+            {code, description, chave(code, description)});
+    });
 }
 
 bool ChartOfAccounts::change(const QString& code, const QString& descricao) {
     const QString description = descricao.trimmed().left(DescriptionWidth);
     if (description.isEmpty())
         throw AppError(QStringLiteral("Descrição Deve Ser Preenchida"));
-    TransactionGuard tx(dm_.ZConnection1);
-    const bool found = exists(code);
-    if (found)
-        dm_.ZConnection1.run(QStringLiteral("update planocontas set descricao = ?, chave = ? "
-                                            "where codigo = ?"),
-                             {description, chave(code, description), code});
-    tx.commit();
-    return found;
+    return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        const bool found = exists(code);
+        if (found)
+            dm_.ZConnection1.run(QStringLiteral("update planocontas set descricao = ?, chave = ? "
+                                                "where codigo = ?"),
+                                 {description, chave(code, description), code});
+        return found;
+    });
 }
 
 ChartOfAccounts::RemoveOutcome ChartOfAccounts::remove(const QString& code) {
-    TransactionGuard tx(dm_.ZConnection1);
-    Connection& c = dm_.ZConnection1;
-    const bool below =
-        c.scalar(QStringLiteral("select 1 from planocontas where codigo like ? and codigo <> ? "
-                                "limit 1"),
-                 {code + QLatin1Char('%'), code})
-            .isValid();
-    const bool moved =
-        below ||
-        c.scalar(QStringLiteral("select 1 from financeiro where planoconta = ? limit 1"), {code})
-            .isValid();
-    if (below || moved)
-        return RemoveOutcome::InUse;
-    c.run(QStringLiteral("delete from planocontas where codigo = ?"), {code});
-    tx.commit();
-    return RemoveOutcome::Removed;
+    return RunTransaction(dm_.ZConnection1, [&]() -> ChartOfAccounts::RemoveOutcome {
+        Connection& c = dm_.ZConnection1;
+        const bool below =
+            c.scalar(QStringLiteral("select 1 from planocontas where codigo like ? and codigo <> ? "
+                                    "limit 1"),
+                     {code + QLatin1Char('%'), code})
+                .isValid();
+        const bool moved =
+            below ||
+            c.scalar(QStringLiteral("select 1 from financeiro where planoconta = ? limit 1"),
+                     {code})
+                .isValid();
+        if (below || moved)
+            return RemoveOutcome::InUse;
+        c.run(QStringLiteral("delete from planocontas where codigo = ?"), {code});
+        return RemoveOutcome::Removed;
+    });
 }
 
 } // namespace qv

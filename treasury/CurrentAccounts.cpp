@@ -2,6 +2,7 @@
 #include "books/AccountLedger.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
@@ -106,44 +107,44 @@ CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QS
     const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
-    TransactionGuard tx(dm_.ZConnection1);
-    Query& q = dm_.ContasCorrente;
-    dm_.startInsert(q);
-    try {
-        const auto set = [&q](const char* name, const QVariant& v) {
-            if (!v.isNull())
-                q.fieldByName(QLatin1String(name)).setValue(v);
-        };
-        const auto text = [&q](const char* name, const QString& v) {
-            q.fieldByName(QLatin1String(name)).setAsString(v);
-        };
-        text("conta", t.conta);
-        text("descricao", t.descricao);
-        text("agenciad", t.agenciad);
-        text("contacorrented", t.contacorrented);
-        text("AgenciaCC", t.AgenciaCC);
-        text("agenciaccd", t.agenciaccd);
-        text("pathretorno", t.pathretorno);
-        set("carteira", carteira);
-        set("convenio", convenio);
-        set("banco", banco);
-        set("agencia", agencia);
-        set("contacorrente", contacorrente);
-        set("contacontabil", contacontabil);
-        set("N_Numero", nossoNumero);
-        q.post();
-    } catch (...) {
-        q.cancel();
-        q.close();
-        throw;
-    }
-    if (opening)
-        // A year row the code already had (a deleted account's) takes the
-        // balance typed.
-        AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, true);
-    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion, accountHistory(t))
-        .writeThroughDataset(dm_);
-    tx.commit();
+    RunTransaction(dm_.ZConnection1, [&] {
+        Query& q = dm_.ContasCorrente;
+        dm_.startInsert(q);
+        try {
+            const auto set = [&q](const char* name, const QVariant& v) {
+                if (!v.isNull())
+                    q.fieldByName(QLatin1String(name)).setValue(v);
+            };
+            const auto text = [&q](const char* name, const QString& v) {
+                q.fieldByName(QLatin1String(name)).setAsString(v);
+            };
+            text("conta", t.conta);
+            text("descricao", t.descricao);
+            text("agenciad", t.agenciad);
+            text("contacorrented", t.contacorrented);
+            text("AgenciaCC", t.AgenciaCC);
+            text("agenciaccd", t.agenciaccd);
+            text("pathretorno", t.pathretorno);
+            set("carteira", carteira);
+            set("convenio", convenio);
+            set("banco", banco);
+            set("agencia", agencia);
+            set("contacorrente", contacorrente);
+            set("contacontabil", contacontabil);
+            set("N_Numero", nossoNumero);
+            q.post();
+        } catch (...) {
+            q.cancel();
+            q.close();
+            throw;
+        }
+        if (opening)
+            // A year row the code already had (a deleted account's) takes the
+            // balance typed.
+            AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, true);
+        AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion, accountHistory(t))
+            .writeThroughDataset(dm_);
+    });
     open(t.conta);
     return Outcome::Saved;
 }
@@ -168,28 +169,28 @@ void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
     const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
-    TransactionGuard tx(dm_.ZConnection1);
-    dm_.ZConnection1.run(
-        QStringLiteral("update contascorrente set descricao = ?, carteira = ?, N_Numero = ?, "
-                       "convenio = ?, banco = ?, agencia = ?, agenciad = ?, contacorrente = ?, "
-                       "contacorrented = ?, AgenciaCC = ?, pathretorno = ?, contacontabil = ?, "
-                       "AgenciaCCD = ? where conta = ?"),
-        values);
-    if (opening)
-        AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, false);
-    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditChange, accountHistory(t))
-        .writeThroughDataset(dm_);
-    tx.commit();
+    RunTransaction(dm_.ZConnection1, [&] {
+        dm_.ZConnection1.run(
+            QStringLiteral("update contascorrente set descricao = ?, carteira = ?, N_Numero = ?, "
+                           "convenio = ?, banco = ?, agencia = ?, agenciad = ?, contacorrente = ?, "
+                           "contacorrented = ?, AgenciaCC = ?, pathretorno = ?, contacontabil = ?, "
+                           "AgenciaCCD = ? where conta = ?"),
+            values);
+        if (opening)
+            AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, false);
+        AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditChange, accountHistory(t))
+            .writeThroughDataset(dm_);
+    });
     open(t.conta);
 }
 
 void CurrentAccounts::remove(const AccountTexts& shown) {
-    TransactionGuard tx(dm_.ZConnection1);
-    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditDeletion, accountHistory(shown))
-        .writeThroughDataset(dm_);
-    dm_.ZConnection1.run(QStringLiteral("delete from ContasCorrente where conta = ?"),
-                         {shown.conta});
-    tx.commit();
+    RunTransaction(dm_.ZConnection1, [&] {
+        AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditDeletion, accountHistory(shown))
+            .writeThroughDataset(dm_);
+        dm_.ZConnection1.run(QStringLiteral("delete from ContasCorrente where conta = ?"),
+                             {shown.conta});
+    });
     open();
 }
 
@@ -199,13 +200,13 @@ bool CurrentAccounts::openYear(const QString& conta, const QString& ano) {
 
 double CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
     const int year = fields::wholeOrThrow(ano);
-    TransactionGuard tx(dm_.ZConnection1);
-    const double december = AccountLedger(dm_.ZConnection1).startNextYear(conta, year);
-    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion,
-                 conta + QStringLiteral(" - Inicio do Novo Ano Contábil"))
-        .writeThroughDataset(dm_);
-    tx.commit();
-    return december;
+    return RunTransaction(dm_.ZConnection1, [&]() -> double {
+        const double december = AccountLedger(dm_.ZConnection1).startNextYear(conta, year);
+        AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion,
+                     conta + QStringLiteral(" - Inicio do Novo Ano Contábil"))
+            .writeThroughDataset(dm_);
+        return december;
+    });
 }
 
 } // namespace qv

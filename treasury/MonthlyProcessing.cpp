@@ -1,6 +1,7 @@
 #include "treasury/MonthlyProcessing.h"
 #include "books/AccountLedger.h"
 #include "data/Tdm.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "treasury/ChartMonthRollUp.h"
 #include "treasury/MonthCalendar.h"
@@ -31,31 +32,33 @@ MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest&
     const QDate last = MonthCalendar::lastDay(r.year, r.month);
 
     Connection& conn = dm_.ZConnection1;
-    TransactionGuard tx(conn);
-    // Every current account, with or without movements in the month.
-    QSqlQuery sums = conn.run(QStringLiteral("select c.conta, sum(f.credito), sum(f.debito) "
-                                             "from contascorrente c left join financeiro f "
-                                             "on f.conta = c.conta and f.data between ? and ? "
-                                             "group by c.conta"),
-                              {first, last});
-    ++r.statements;
-    std::vector<std::pair<QString, AccountLedger::Sums>> accounts;
-    while (sums.next())
-        accounts.push_back(
-            {sums.value(0).toString(), {sums.value(1).toDouble(), sums.value(2).toDouble()}});
-    AccountLedger ledger(conn);
-    for (const auto& [conta, s] : accounts) {
-        ledger.storeMonth(conta, r.year, r.month, s);
-        ++r.accounts;
+    return RunTransaction(conn, [&]() -> MonthlyProcessing::Result {
+        // A run again counts from the start.
+        r.accounts = r.groups = r.statements = 0;
+        // Every current account, with or without movements in the month.
+        QSqlQuery sums = conn.run(QStringLiteral("select c.conta, sum(f.credito), sum(f.debito) "
+                                                 "from contascorrente c left join financeiro f "
+                                                 "on f.conta = c.conta and f.data between ? and ? "
+                                                 "group by c.conta"),
+                                  {first, last});
         ++r.statements;
-    }
-    if (request.atualizarPlano) {
-        const ChartMonthRollUp::Result chart = ChartMonthRollUp::run(conn, r.year, r.month);
-        r.groups = chart.groups;
-        r.statements += chart.statements;
-    }
-    tx.commit();
-    return r;
+        std::vector<std::pair<QString, AccountLedger::Sums>> accounts;
+        while (sums.next())
+            accounts.push_back(
+                {sums.value(0).toString(), {sums.value(1).toDouble(), sums.value(2).toDouble()}});
+        AccountLedger ledger(conn);
+        for (const auto& [conta, s] : accounts) {
+            ledger.storeMonth(conta, r.year, r.month, s);
+            ++r.accounts;
+            ++r.statements;
+        }
+        if (request.atualizarPlano) {
+            const ChartMonthRollUp::Result chart = ChartMonthRollUp::run(conn, r.year, r.month);
+            r.groups = chart.groups;
+            r.statements += chart.statements;
+        }
+        return r;
+    });
 }
 
 } // namespace qv

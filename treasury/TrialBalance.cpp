@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/files/XlsxWriter.h"
 #include "treasury/ChartOfAccounts.h"
@@ -78,24 +79,25 @@ TrialBalance::Prepared TrialBalance::prepare(const TrialBalanceRequest& request,
 int TrialBalance::UpdatePlanRunningBalance(const Prepared& p) {
     QVariantList values;
     const QString where = selection(p, QStringLiteral("x"), values, false);
-    TransactionGuard tx(dm_.ZConnection1);
-    // Each plan code starts from its own account's opening balance of the
-    // month and runs in the order the listing prints.
-    const int n =
-        dm_.ZConnection1
-            .run(QStringLiteral("update financeiro f join ("
-                                " select x.codigo, %1 + sum(coalesce(x.credito, 0) -"
-                                " coalesce(x.debito, 0)) over (partition by x.planoconta"
-                                " order by x.data, x.tipo, x.doc, x.codigo rows unbounded"
-                                " preceding) as saldo"
-                                " from financeiro x join planocontas p on (x.planoconta ="
-                                " p.codigo) where %2) r on r.codigo = f.codigo"
-                                " set f.saldoplanoconta = r.saldo")
-                     .arg(ChartOfAccounts::openingExpression(p.month, QStringLiteral("p")), where),
-                 values)
-            .numRowsAffected();
-    tx.commit();
-    return n;
+    return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        // Each plan code starts from its own account's opening balance of the
+        // month and runs in the order the listing prints.
+        const int n =
+            dm_.ZConnection1
+                .run(QStringLiteral("update financeiro f join ("
+                                    " select x.codigo, %1 + sum(coalesce(x.credito, 0) -"
+                                    " coalesce(x.debito, 0)) over (partition by x.planoconta"
+                                    " order by x.data, x.tipo, x.doc, x.codigo rows unbounded"
+                                    " preceding) as saldo"
+                                    " from financeiro x join planocontas p on (x.planoconta ="
+                                    " p.codigo) where %2) r on r.codigo = f.codigo"
+                                    " set f.saldoplanoconta = r.saldo")
+                         .arg(ChartOfAccounts::openingExpression(p.month, QStringLiteral("p")),
+                              where),
+                     values)
+                .numRowsAffected();
+        return n;
+    });
 }
 
 double TrialBalance::openingOf(const Query& rows, int month) {

@@ -6,10 +6,12 @@ namespace qv {
 class Connection;
 
 // A server-wide lock by name (GET_LOCK) held by the session until the guard
-// goes. Take it before the transaction it protects begins: the transaction's
-// reads then see whatever the previous holder committed, and the lock is
-// let go only after this transaction has ended. Throws DatabaseError when
-// the lock cannot be had within the time-out.
+// goes. Take it before the transaction it protects reads anything (as its
+// first statement, or before it begins): its reads then see whatever the
+// previous holder committed. Keep the guard until the transaction has ended.
+// A session the server ends lets go of its locks, so a transaction run again
+// takes its lock again. Throws DatabaseError when the lock cannot be had
+// within the time-out.
 class NamedLock {
 public:
     NamedLock(Connection& connection, const QString& name, int timeoutSeconds = 50);

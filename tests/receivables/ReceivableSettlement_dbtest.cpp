@@ -1,11 +1,14 @@
 // Settling a title by hand, splitting a partial payment, cancelling.
 #include "books/DocumentSplit.h"
 #include "platform/db/NamedLock.h"
+#include "platform/db/RetriedTransaction.h"
 #include "receivables/ReceivableSettlement.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/ServerState.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace qv;
 
@@ -174,6 +177,57 @@ TEST_F(ReceivableSettlementTest, TwoPartialSettlementsOfOneFamilyDrawTwoNumbers)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docreceber WHERE doc IN "
                                    "('4521/02', '4521/03')")),
               2);
+}
+
+// The settlement takes its title, then waits to add the remainder behind a
+// raw session's lock on the end of the titles; the raw session then asks for
+// the title. The server ends the settlement, the lighter of the two, and it
+// runs again once the raw session has committed: the client's lock taken
+// again, the title settled once, one remainder number drawn.
+TEST_F(ReceivableSettlementTest, ADeadlockedSplitRunsAgainAndDrawsOneNumber) {
+    Connection raw;
+    raw.setSettings(test::TestDatabase::shared().settings());
+    TransactionGuard rawTx(raw);
+    raw.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) SELECT 100 + seq, 'F', "
+                           "CONCAT('CLIENTE ', seq) FROM seq_1_to_50"));
+    raw.run(QStringLiteral("SELECT cod FROM docreceber WHERE cod > ? FOR UPDATE"), {cod});
+
+    const long long retriesBefore = TransactionRetries();
+    std::atomic<qlonglong> session{0};
+    ReceivableSettlement::Result result;
+    QString error;
+    std::thread settling([&] {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input();
+            in.valorpago = QStringLiteral("60,00");
+            in.juros.clear();
+            in.split = true;
+            result = ReceivableSettlement(own).settle(in);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    ASSERT_TRUE(test::waitForLockWaits(db->ZConnection1, {&session}))
+        << "the settlement should wait to add the remainder";
+    raw.run(QStringLiteral("SELECT pgto FROM docreceber WHERE cod = ? FOR UPDATE"), {cod});
+    rawTx.commit();
+    settling.join();
+
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(TransactionRetries() - retriesBefore, 1);
+    EXPECT_EQ(result.newDoc, QStringLiteral("4521/01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc LIKE '4521/%'")), 1);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT liquido FROM docreceber WHERE doc = '4521/01'")).toDouble(),
+        40.0);
+    EXPECT_EQ(credits(),
+              QStringList{QStringLiteral("Vlr ref rec por conta JOAO DA SILVA|60|31101001|237")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE codigo > 100")), 50)
+        << "the raw session's own work committed";
 }
 
 TEST_F(ReceivableSettlementTest, AFailedSplitUndoesTheWholeConfirmation) {

@@ -5,13 +5,17 @@
 #include "data/Tdm.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
+#include "sales/CashWithdrawal.h"
 #include "sales/SaleClosing.h"
 #include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
+#include "serviceorders/OrderBook.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -149,6 +153,71 @@ TEST_F(ServerEndedTest, ASecondEndIsReportedAndLeavesNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE codigo = 77")), 0);
     EXPECT_EQ(stock(101), 10);
     EXPECT_FALSE(c.inTransaction());
+}
+
+// Commands of the counter and the books whose first run outwaits a lock:
+// each runs again once, waits for the holder and is written once, its audit
+// row included (the withdrawal's deletion writes its audit row before it
+// waits).
+TEST_F(ServerEndedTest, CommandsThatOutwaitALockRunAgainOnce) {
+    run(QStringLiteral("DELETE FROM pedidos"));
+    run(QStringLiteral("DELETE FROM financeiro"));
+    run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, os_i, cliente, `data`) VALUES (900, "
+                       "'S', 0, 9, '2025-03-05')"));
+    run(QStringLiteral("INSERT INTO financeiro (conta, `data`, historico, tipo, debito) VALUES "
+                       "('CX01', '2025-03-05', 'SANGRIA', 'D', 20)"));
+    const int withdrawal = count(QStringLiteral("SELECT MAX(codigo) FROM financeiro"));
+    struct Case {
+        const char* name;
+        QString held;
+        std::function<void(Tdm&)> command;
+        QString written; // 1 when written once
+    };
+    const Case cases[] = {
+        {"an order's start",
+         QStringLiteral("SELECT os_i FROM pedidos WHERE pedido = 900 FOR UPDATE"),
+         [](Tdm& d) { OrderBook(d).start(900, QStringLiteral("10:00:00")); },
+         QStringLiteral("SELECT (SELECT COUNT(*) FROM rastro WHERE historico = 'ATENDIMENTO DA "
+                        "O.S. : 900') * (SELECT os_i FROM pedidos WHERE pedido = 900)")},
+        {"a withdrawal's deletion",
+         QStringLiteral("SELECT debito FROM financeiro WHERE codigo = %1 FOR UPDATE")
+             .arg(withdrawal),
+         [&](Tdm& d) {
+             CashWithdrawal(d).remove({withdrawal, QStringLiteral("SANGRIA"), 20},
+                                      QStringLiteral("ENGANO"), QDate(2025, 3, 5),
+                                      QStringLiteral("1"));
+         },
+         QStringLiteral("SELECT (SELECT COUNT(*) FROM rastro WHERE obs = 'ENGANO') + (SELECT "
+                        "COUNT(*) FROM financeiro)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connection holder;
+        holder.setSettings(TestDatabase::shared().settings());
+        TransactionGuard held(holder);
+        holder.run(c.held);
+        const long long retriesBefore = TransactionRetries();
+        QString error;
+        std::thread command([&] {
+            try {
+                Tdm own(TestDatabase::shared().settings());
+                // The first run gives up after a second; the next one, on a
+                // new session, waits as long as the server's default.
+                own.ZConnection1.run(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+                c.command(own);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (TransactionRetries() == retriesBefore && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(TransactionRetries() - retriesBefore, 1) << "the first run should give up";
+        held.commit();
+        command.join();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(count(c.written), 1);
+    }
 }
 
 } // namespace

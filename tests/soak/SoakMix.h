@@ -9,6 +9,7 @@
 #include "payables/PayableSettlement.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/RetriedTransaction.h"
+#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableSettlement.h"
 #include "sales/CashWithdrawal.h"
@@ -19,6 +20,9 @@
 #include "sales/SaleNoteReprint.h"
 #include "sales/SaleOpening.h"
 #include "sales/SaleReturn.h"
+#include "serviceorders/OpticsOrderEntry.h"
+#include "serviceorders/OrderBook.h"
+#include "serviceorders/OrderFinishing.h"
 #include "serviceorders/OrderReceipt.h"
 
 #include <QSqlQuery>
@@ -39,7 +43,6 @@ constexpr int kBonusProduct = 900; // one leaves stock with each sale of "0101"
 constexpr double kInitialStock = 100000;
 constexpr int kTitlesPerTerminal = 40;
 constexpr int kPayablesPerTerminal = 40;
-constexpr int kOrdersPerTerminal = 40;
 const QDate kSaleDate{2025, 3, 5};
 
 // Every box a command would open is answered Yes: the terminals are sure.
@@ -96,15 +99,6 @@ inline void seedShop(Connection& c, int terminals) {
                          "SELECT 20, 'DP', CONCAT('P', seq), '2025-01-02', '2025-03-10', 100 "
                          "FROM seq_1_to_%1")
               .arg(kPayablesPerTerminal * terminals));
-    // Orders waiting at the cashier: one frame each.
-    c.run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) SELECT "
-                         "seq, 101 + seq % ?, 'UN', 1, 50, 50 FROM seq_1_to_%1")
-              .arg(kOrdersPerTerminal * terminals),
-          {kProducts});
-    c.run(QStringLiteral("INSERT INTO pedidos (pedido, tipo, cliente, vendedor, subtotal, total, "
-                         "os_i, `data`, hora) SELECT seq, 'S', 10, 5, 50, 50, 2, '2025-03-05', "
-                         "'09:00:00' FROM seq_1_to_%1")
-              .arg(kOrdersPerTerminal * terminals));
     tx.commit();
 }
 
@@ -115,6 +109,7 @@ enum class Command {
     SaleCheques,
     CancelSale,
     ReturnItem,
+    OpenOrder,
     ReceiveOrder,
     SettleReceivable,
     CancelReceivable,
@@ -122,14 +117,22 @@ enum class Command {
     WithdrawCash,
     RebuildMovements,
 };
-constexpr int kCommands = 12;
+constexpr int kCommands = 13;
 
 inline const char* nameOf(Command c) {
-    static const char* names[kCommands] = {
-        "sale, cash",       "sale, card in 3",     "sale, several kinds",
-        "sale, cheques",    "cancel a sale",       "return an item",
-        "receive an order", "settle a receivable", "cancel a receivable settlement",
-        "settle a payable", "withdraw cash",       "rebuild a sale's movements"};
+    static const char* names[kCommands] = {"sale, cash",
+                                           "sale, card in 3",
+                                           "sale, several kinds",
+                                           "sale, cheques",
+                                           "cancel a sale",
+                                           "return an item",
+                                           "open an order",
+                                           "receive an order",
+                                           "settle a receivable",
+                                           "cancel a receivable settlement",
+                                           "settle a payable",
+                                           "withdraw cash",
+                                           "rebuild a sale's movements"};
     return names[static_cast<int>(c)];
 }
 
@@ -137,6 +140,7 @@ inline const char* nameOf(Command c) {
 struct Tally {
     std::map<int, std::vector<double>> millis; // per command kind
     std::vector<QString> saleNumbers;
+    std::vector<int> orderNumbers;
     std::vector<QString> remainderNumbers;
     double withdrawn = 0;
     int done = 0;
@@ -187,6 +191,8 @@ private:
             return cancelSale();
         case Command::ReturnItem:
             return returnItem();
+        case Command::OpenOrder:
+            return openOrder();
         case Command::ReceiveOrder:
             return receiveOrder();
         case Command::SettleReceivable:
@@ -295,24 +301,52 @@ private:
         return true;
     }
 
+    // An optics work order with one frame, from the order entry through the
+    // laboratory to the cashier, each step as its window runs it.
+    bool openOrder() {
+        const QString hora = Clock::now().time().toString(QStringLiteral("hh:mm:ss"));
+        OpticsOrderEntry entry(dm_);
+        const int pedido = entry.newOrder(hora);
+        tally.orderNumbers.push_back(pedido);
+        OpticsOrderEntry::SaveRequest save;
+        save.pedido = pedido;
+        save.clientText = QStringLiteral("10");
+        save.frame = 100 + pick(1, kProducts);
+        save.datap = kSaleDate;
+        save.horap = QStringLiteral("1800");
+        save.hora = hora;
+        if (entry.save(save).outcome != OpticsOrderEntry::SaveOutcome::Saved)
+            return false;
+        return OrderBook(dm_).start(pedido, hora) &&
+               OrderFinishing(dm_).finish(pedido, QStringLiteral("ADMIN"), hora) ==
+                   OrderFinishing::Outcome::Finished;
+    }
+
+    // An order waiting at the cashier, of this terminal or another.
     bool receiveOrder() {
-        // The terminal's own orders first, then any other one still waiting.
-        const int pedido = number_ * kOrdersPerTerminal + (++orders_ - 1) % kOrdersPerTerminal + 1;
+        QSqlQuery q = dm_.ZConnection1.run(
+            QStringLiteral("SELECT pedido, total FROM pedidos WHERE os_i = 2 ORDER BY "
+                           "(pedido % 5), pedido LIMIT 1 OFFSET ?"),
+            {pick(0, 3)});
+        if (!q.next())
+            return false;
+        const double total = q.value(1).toDouble();
         OrderReceipt::Request r;
-        r.pedido = pedido;
+        r.pedido = q.value(0).toInt();
         r.nome = QStringLiteral("JOAO DA SILVA");
-        r.total = 50;
-        r.subtotalText = r.totalText = r.creditoText = r.pagoText = QStringLiteral("50,00");
+        r.total = total;
+        r.subtotalText = r.totalText = r.creditoText = r.pagoText = FormatMoney(total);
         r.descontoText = r.dinheiroText = r.depositoText = r.debitoText = r.chequeText =
             r.faturadoText = r.trocoText = QStringLiteral("0,00");
-        r.split.push_back({QStringLiteral("CC"), 50, 9001, 1});
+        r.split.push_back({QStringLiteral("CC"), total, 9001, 1});
         r.operador = QStringLiteral("ADMIN");
         try {
             OrderReceipt(dm_).FecharRecebimento(r);
         } catch (const AppError& e) {
-            if (const auto* d = dynamic_cast<const DatabaseError*>(&e); d && EndedByServer(*d))
-                throw;
-            return false; // already received
+            // Another cashier received it meanwhile.
+            if (e.message().startsWith(QStringLiteral("O.S. não está Aguardando Pagamento")))
+                return false;
+            throw;
         }
         return true;
     }
@@ -428,7 +462,6 @@ private:
     std::vector<QString> closed_;
     std::vector<int> settled_;
     int serial_ = 0;
-    int orders_ = 0;
 };
 
 // Runs `terminals` threads of `commands` commands each, started together.
@@ -524,6 +557,8 @@ inline QStringList reconcile(Connection& c, const std::vector<Tally>& tallies) {
             ++numbers[QStringLiteral("sale ") + n];
         for (const QString& n : t.remainderNumbers)
             ++numbers[QStringLiteral("remainder ") + n];
+        for (int n : t.orderNumbers)
+            ++numbers[QStringLiteral("order %1").arg(n)];
     }
     for (const auto& [n, count] : numbers)
         if (count > 1)

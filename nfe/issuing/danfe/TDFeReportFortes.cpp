@@ -73,7 +73,8 @@ double TDFeReportFortes::AjustarFonteMemo(const ReportFont& font, const QString&
     while (f.pointSize > floor) {
         if (TextMetrics::widthMm(f, text) <= widthMm)
             break;
-        f.pointSize -= 1;
+        // One point at a time, but never below the smallest size.
+        f.pointSize = std::max(floor, f.pointSize - 1);
     }
     return f.pointSize;
 }

@@ -355,8 +355,10 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
     rlVenda.setRows(itens_.get());
     linhas_.clear();
     linhasTotal_.clear();
+    cabe_.clear();
     for (int i = 0; i < itens; ++i) {
         linhas_.push_back(LinhaItem(i, Px(W)));
+        cabe_.push_back(TextMetrics::widthMm(p.FonteLinhaItem, linhas_.back()) <= Px(W));
         if (!p.ImprimeEmUmaLinha())
             linhasTotal_.push_back(LinhaTotalItem(i, Px(W)));
     }
@@ -368,19 +370,28 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
     };
     ReportBand& det = rlVenda.detail(0);
     det.rename(QStringLiteral("rlbDetItem"));
-    if (p.ImprimeEmUmaLinha()) {
-        det.expression([this](const ReportContext& c) { return linhas_[ItemRows::index(c)]; },
-                       QRectF(0, 0, Px(W), hItem))
+    const auto linha = [this](const ReportContext& c) { return linhas_[ItemRows::index(c)]; };
+    if (p.ImprimeEmUmaLinha() || p.ImprimeEmDuasLinhas()) {
+        // Padded to the width: one line whose blanks are kept, unless even
+        // its shortest form is wider than the roll; then it wraps.
+        const auto cabe = [this](const ReportContext& c) {
+            return cabe_[size_t(ItemRows::index(c))];
+        };
+        det.expression(linha, QRectF(0, 0, Px(W), hItem))
             .font(fItem)
-            .align(kCentro)
-            .name(QStringLiteral("mLinhaItem"));
+            .align(p.ImprimeEmUmaLinha() ? kCentro : kEsquerda)
+            .name(QStringLiteral("mLinhaItem"))
+            .printIf(cabe);
+        det.memo(linha, QRectF(0, 0, Px(W), hItem))
+            .font(fItem)
+            .name(QStringLiteral("mLinhaItem"))
+            .printIf([cabe](const ReportContext& c) { return !cabe(c); });
     } else {
-        // The description line wraps (the item's additional text may be
-        // long); the quantities line follows in a band of its own.
-        det.memo([this](const ReportContext& c) { return linhas_[ItemRows::index(c)]; },
-                 QRectF(0, 0, Px(W), hItem))
-            .font(fItem)
-            .name(QStringLiteral("mLinhaItem"));
+        // The description with the item's additional text wraps.
+        det.memo(linha, QRectF(0, 0, Px(W), hItem)).font(fItem).name(QStringLiteral("mLinhaItem"));
+    }
+    if (!p.ImprimeEmUmaLinha()) {
+        // The quantities line follows in a band of its own.
         ReportBand& total = rlVenda.child(det, hItem);
         total.rename(QStringLiteral("rlbDetItem"));
         total
@@ -504,7 +515,7 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
 
     // Consumer, protocol and the QR code, below or beside each other.
     const QString consumidor = TextoConsumidor(n.dest);
-    const bool identificado = consumidor != QLatin1String("CONSUMIDOR NÃO IDENTIFICADO");
+    const bool identificado = consumidor != QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
     const QString nome = identificado ? n.dest.xNome.trimmed() : QString();
     const QString endereco = EnderecoConsumidor(n.dest);
     const QString copia =

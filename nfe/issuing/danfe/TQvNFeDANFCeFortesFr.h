@@ -62,6 +62,7 @@ private:
     QImage logo_;
     std::vector<QString> linhas_;
     std::vector<QString> linhasTotal_;
+    std::vector<bool> cabe_; // the item's line fits the roll's width
 };
 
 } // namespace qv::nfe

@@ -260,30 +260,37 @@ void TfrlDANFeEventoRLRetrato::RLEventoBeforePrint() {
     if (condUso) {
         QString cabecalho = QStringLiteral("CONDIÇÕES DE USO");
         QString texto;
+        QStringList epec;
         if (correcao) {
             texto = det.xCondUso();
             texto.replace(QLatin1Char(';'), QLatin1Char('\n'));
             texto.replace(QStringLiteral(": I"), QStringLiteral(":\nI"));
         } else {
-            // The EPEC's summary of the note, in columns of a fixed font.
+            // The EPEC's summary of the note, its captions padded to one
+            // width.
             cabecalho = QStringLiteral("DESCRIÇÃO");
             const QString mask = QStringLiteral("#,###,###,###,##0.00");
-            texto = QStringLiteral("Destinatário    : ") + det.dest.CNPJCPF +
-                    QStringLiteral("\nValor da Nota   : ") +
-                    BrazilianNumberText(det.vNF.ToDouble(), mask) +
-                    QStringLiteral("\nValor do ICMS   : ") +
-                    BrazilianNumberText(det.vICMS.ToDouble(), mask) +
-                    QStringLiteral("\nValor do ICMS ST: ") +
-                    BrazilianNumberText(det.vST.ToDouble(), mask);
+            epec << QStringLiteral("Destinatário    : ") + det.dest.CNPJCPF
+                 << QStringLiteral("Valor da Nota   : ") +
+                        BrazilianNumberText(det.vNF.ToDouble(), mask)
+                 << QStringLiteral("Valor do ICMS   : ") +
+                        BrazilianNumberText(det.vICMS.ToDouble(), mask)
+                 << QStringLiteral("Valor do ICMS ST: ") +
+                        BrazilianNumberText(det.vST.ToDouble(), mask);
         }
         ReportBand& uso = child(nfe, Px(kCondUso));
         uso.rename(QStringLiteral("rlbCondUso"));
         Texto(uso, cabecalho, 0, 4, W, 16, f.secao(), Qt::AlignLeft | Qt::AlignTop,
               QStringLiteral("rllTituloCondUso"));
         uso.box(PxRect(0, 22, W, kCondUso - 24), Px(1)).stretch();
-        uso.memo([texto](const ReportContext&) { return texto; }, PxRect(10, 26, 721, 30))
-            .font(f.valor())
-            .name(QStringLiteral("rlmCondUso"));
+        if (correcao)
+            uso.memo([texto](const ReportContext&) { return texto; }, PxRect(10, 26, 721, 30))
+                .font(f.valor())
+                .name(QStringLiteral("rlmCondUso"));
+        // Lines of their own keep the blanks that line the values up.
+        for (int i = 0; i < epec.size(); ++i)
+            Texto(uso, epec[i], 10, 26 + 16 * i, 721, 16, f.valor(), Qt::AlignLeft | Qt::AlignTop,
+                  QStringLiteral("rlmCondUso"));
         if (correcao) {
             ReportBand& titulo2 = child(nfe, Px(kTituloCorrecao));
             titulo2.rename(QStringLiteral("rlbCondUso"));

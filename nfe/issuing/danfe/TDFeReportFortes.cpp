@@ -31,6 +31,14 @@ PrintSettings TDFeReportFortes::AjustarImpressora(const TQvDFeReport& printer) {
     return s;
 }
 
+void TDFeReportFortes::MostrarOuImprimir(const ReportDocument& document,
+                                         const TQvDFeReport& printer) {
+    if (printer.MostraPreview)
+        reports::preview(document);
+    else
+        reports::print(document, nullptr, AjustarImpressora(printer));
+}
+
 void TDFeReportFortes::AjustarMargens(Report& report, const TQvDFeReport& printer) {
     report.page().margins(printer.MargemSuperior, printer.MargemEsquerda, printer.MargemInferior,
                           printer.MargemDireita);

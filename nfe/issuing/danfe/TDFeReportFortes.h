@@ -44,6 +44,8 @@ public:
     // The printer, copies (above zero), one-sided printing, dialog (only
     // without preview) and progress of the printer's settings.
     static PrintSettings AjustarImpressora(const TQvDFeReport& printer);
+    // The preview with MostraPreview, else the printer with the settings.
+    static void MostrarOuImprimir(const ReportDocument& document, const TQvDFeReport& printer);
     static void AjustarMargens(Report& report, const TQvDFeReport& printer);
     // The full name of a PDF file: the program's folder before a bare name,
     // the folder created when missing. Raises "Erro ao gerar PDF. Arquivo

@@ -27,11 +27,7 @@ TfrlDANFeEventoRL::Criar(TQvNFeDANFeRL& printer, TInfEventoCollectionItem& event
 void TfrlDANFeEventoRL::ImprimirEventoRL(TQvNFeDANFeRL& printer, TInfEventoCollectionItem& evento,
                                          TNFe* nfe) {
     const std::unique_ptr<TfrlDANFeEventoRL> form = Criar(printer, evento, nfe);
-    ReportDocument document(*form);
-    if (printer.MostraPreview)
-        reports::preview(document);
-    else
-        reports::print(document, nullptr, TDFeReportFortes::AjustarImpressora(printer));
+    TDFeReportFortes::MostrarOuImprimir(ReportDocument(*form), printer);
 }
 
 QString TfrlDANFeEventoRL::TituloPDF(const TNFe& nfe) {

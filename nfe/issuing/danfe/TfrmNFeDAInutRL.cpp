@@ -1,8 +1,8 @@
 #include "nfe/issuing/danfe/TfrmNFeDAInutRL.h"
 
-#include "nfe/issuing/danfe/DanfeFormats.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "nfe/issuing/danfe/TfrlDANFeRL.h"
 #include "nfe/issuing/danfe/TfrmNFeDAInutRLRetrato.h"
 #include "nfe/model/TNFe.h"
 #include "platform/locale/NumberFormat.h"
@@ -26,23 +26,12 @@ std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRL::Criar(TQvNFeDANFeRL& printer,
 
 void TfrmNFeDAInutRL::ImprimirInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe) {
     const std::unique_ptr<TfrmNFeDAInutRL> form = Criar(printer, inutilizacao, nfe);
-    ReportDocument document(*form);
-    if (printer.MostraPreview)
-        reports::preview(document);
-    else
-        reports::print(document, nullptr, TDFeReportFortes::AjustarImpressora(printer));
+    TDFeReportFortes::MostrarOuImprimir(ReportDocument(*form), printer);
 }
 
 QString TfrmNFeDAInutRL::TituloPDF(const TNFe& nfe) {
     return QStringLiteral("Inutilização - Nota fiscal nº ") +
            FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF);
-}
-
-QString TfrmNFeDAInutRL::PalavrasChavePDF(const TNFe& nfe) {
-    return QStringLiteral("Número:") + FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF) +
-           QStringLiteral("; Data de emissão: ") + DateText(nfe.ide.dhEmi) +
-           QStringLiteral("; Destinatário: ") + nfe.dest.xNome + QStringLiteral("; CNPJ: ") +
-           nfe.dest.CNPJ_CPF;
 }
 
 void TfrmNFeDAInutRL::GerarPDFInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe,
@@ -52,7 +41,7 @@ void TfrmNFeDAInutRL::GerarPDFInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutiliza
     PdfInfo info;
     if (nfe) {
         info.title = TituloPDF(*nfe);
-        info.keywords = PalavrasChavePDF(*nfe);
+        info.keywords = TfrlDANFeRL::PalavrasChaveNota(*nfe);
     }
     info.creator = QStringLiteral("Quorvin (Componente NF-e)");
     ReportOutput::toPdf(ReportDocument(*form), path, info);

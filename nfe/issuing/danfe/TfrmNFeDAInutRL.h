@@ -25,9 +25,9 @@ public:
     static void GerarPDFInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe,
                                const QString& fileName);
 
-    // "Inutilização - Nota fiscal nº 000.001.234" and the PDF's keywords.
+    // "Inutilização - Nota fiscal nº 000.001.234"; the keywords are the
+    // DANFE's without the total.
     static QString TituloPDF(const TNFe& nfe);
-    static QString PalavrasChavePDF(const TNFe& nfe);
 
 protected:
     // Set-up and filling of the bands, once, before the report runs.

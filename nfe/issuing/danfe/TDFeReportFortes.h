@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <functional>
 
 namespace qv {
 class Report;
@@ -43,6 +44,8 @@ public:
     // The printer, copies (above zero), one-sided printing, dialog (only
     // without preview) and progress of the printer's settings.
     static PrintSettings AjustarImpressora(const TQvDFeReport& printer);
+    // The preview with MostraPreview, else the printer with the settings.
+    static void MostrarOuImprimir(const ReportDocument& document, const TQvDFeReport& printer);
     static void AjustarMargens(Report& report, const TQvDFeReport& printer);
     // The full name of a PDF file: the program's folder before a bare name,
     // the folder created when missing. Raises "Erro ao gerar PDF. Arquivo
@@ -59,6 +62,11 @@ public:
     // The text widened with blanks (spread over its "|" marks, else on the
     // right) to the last length that is still narrower than `widthMm`.
     static QString AjustarTextoLargura(const QString& text, double widthMm, const ReportFont& font);
+    // The smallest length from `from` up at which `reaches` holds, for a
+    // test that stays true once it holds (a text widened with blanks
+    // reaching a width): found by doubling and halving, so a text is
+    // measured a few times rather than once per character.
+    static int MenorComprimento(int from, const std::function<bool(int)>& reaches);
     static void AjustarLogoExpandido(LogoBox& logo, const TExpandeLogoMarcaConfig& config);
 };
 

@@ -35,10 +35,7 @@ void TfrlDANFeRL::ImprimirNotas(const TfrlDANFeRLClass& layout, TQvNFeDANFeRL& p
         forms.back()->Prepare(0);
         document.add(*forms.back());
     }
-    if (printer.MostraPreview)
-        reports::preview(document);
-    else
-        reports::print(document, nullptr, TDFeReportFortes::AjustarImpressora(printer));
+    TDFeReportFortes::MostrarOuImprimir(document, printer);
 }
 
 QString TfrlDANFeRL::TituloPDF(const TNFe& nfe) {
@@ -46,11 +43,15 @@ QString TfrlDANFeRL::TituloPDF(const TNFe& nfe) {
            FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF);
 }
 
-QString TfrlDANFeRL::PalavrasChavePDF(const TNFe& nfe) {
+QString TfrlDANFeRL::PalavrasChaveNota(const TNFe& nfe) {
     return QStringLiteral("Número:") + FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF) +
            QStringLiteral("; Data de emissão: ") + DateText(nfe.ide.dhEmi) +
            QStringLiteral("; Destinatário: ") + nfe.dest.xNome + QStringLiteral("; CNPJ: ") +
-           nfe.dest.CNPJ_CPF + QStringLiteral("; Valor total: ") +
+           nfe.dest.CNPJ_CPF;
+}
+
+QString TfrlDANFeRL::PalavrasChavePDF(const TNFe& nfe) {
+    return PalavrasChaveNota(nfe) + QStringLiteral("; Valor total: ") +
            BrazilianNumberText(nfe.total.ICMSTot.vNF.ToDouble());
 }
 

@@ -39,6 +39,8 @@ public:
     // "DANFE - Nota fiscal nº 000.000.123" and the keywords of the PDF.
     static QString TituloPDF(const TNFe& nfe);
     static QString PalavrasChavePDF(const TNFe& nfe);
+    // The keywords without the total: number, date and recipient.
+    static QString PalavrasChaveNota(const TNFe& nfe);
 
     int FolgaLarguraPDF = 0;
     int QuantidadeItens = 0;

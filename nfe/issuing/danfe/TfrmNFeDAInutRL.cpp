@@ -1,0 +1,50 @@
+#include "nfe/issuing/danfe/TfrmNFeDAInutRL.h"
+
+#include "nfe/issuing/danfe/TDFeReportFortes.h"
+#include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "nfe/issuing/danfe/TfrlDANFeRL.h"
+#include "nfe/issuing/danfe/TfrmNFeDAInutRLRetrato.h"
+#include "nfe/model/TNFe.h"
+#include "platform/locale/NumberFormat.h"
+#include "platform/report/ReportOutput.h"
+
+namespace qv::nfe {
+
+TfrmNFeDAInutRL::TfrmNFeDAInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe)
+    : Report(QStringLiteral("Inutilização")), fpDANFe(printer), fpInutilizacao(inutilizacao),
+      fpNFe(nfe) {}
+
+TfrmNFeDAInutRL::~TfrmNFeDAInutRL() = default;
+
+std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRL::Criar(TQvNFeDANFeRL& printer,
+                                                        TinutNFe& inutilizacao, TNFe* nfe) {
+    std::unique_ptr<TfrmNFeDAInutRL> form =
+        std::make_unique<TfrmNFeDAInutRLRetrato>(printer, inutilizacao, nfe);
+    form->RLInutBeforePrint();
+    return form;
+}
+
+void TfrmNFeDAInutRL::ImprimirInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe) {
+    const std::unique_ptr<TfrmNFeDAInutRL> form = Criar(printer, inutilizacao, nfe);
+    TDFeReportFortes::MostrarOuImprimir(ReportDocument(*form), printer);
+}
+
+QString TfrmNFeDAInutRL::TituloPDF(const TNFe& nfe) {
+    return QStringLiteral("Inutilização - Nota fiscal nº ") +
+           FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF);
+}
+
+void TfrmNFeDAInutRL::GerarPDFInutRL(TQvNFeDANFeRL& printer, TinutNFe& inutilizacao, TNFe* nfe,
+                                     const QString& fileName) {
+    const QString path = TDFeReportFortes::AjustarFiltroPDF(printer, fileName);
+    const std::unique_ptr<TfrmNFeDAInutRL> form = Criar(printer, inutilizacao, nfe);
+    PdfInfo info;
+    if (nfe) {
+        info.title = TituloPDF(*nfe);
+        info.keywords = TfrlDANFeRL::PalavrasChaveNota(*nfe);
+    }
+    info.creator = QStringLiteral("Quorvin (Componente NF-e)");
+    ReportOutput::toPdf(ReportDocument(*form), path, info);
+}
+
+} // namespace qv::nfe

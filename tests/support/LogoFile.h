@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/report/LayoutRecord.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace qv::test {
+
+// A shop's logo picture in a folder of its own, twice as wide as high.
+class LogoFile {
+public:
+    LogoFile() {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        image.save(path());
+    }
+    QString path() const { return dir_.filePath(QStringLiteral("logo.png")); }
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Where the layout printed the shop's logo.
+inline std::vector<QRectF> logosOf(const LayoutRecord::Page& page) {
+    std::vector<QRectF> out;
+    for (const LayoutRecord::Entry& e : page.entries)
+        if (e.element == QLatin1String("logo") && e.kind == QLatin1String("image"))
+            out.push_back(e.rect);
+    return out;
+}
+
+} // namespace qv::test

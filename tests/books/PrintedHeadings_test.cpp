@@ -9,7 +9,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/TextMetrics.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,13 +20,6 @@ using namespace qv;
 namespace {
 
 using Entry = LayoutRecord::Entry;
-
-LayoutRecord::Page layOut(Report& report) {
-    LayoutRecord record;
-    ReportEngine::run(report, record);
-    EXPECT_GE(record.pageCount(), 1);
-    return record.pages().at(0);
-}
 
 std::vector<Entry> named(const LayoutRecord::Page& page, const QString& name) {
     std::vector<Entry> out;
@@ -76,7 +69,7 @@ TEST(ShopHeadingLayout, LogoFitsItsPlaceWithoutDistortionOrLeavesItBlank) {
         auto& band = report.title(30);
         EXPECT_EQ(ShopHeadingLayout::logo(band, shop, {10, 0, 60, 10}), c.printed) << c.name;
         band.label(QStringLiteral("texto"), {0, 20, 20, 5});
-        const auto page = layOut(report);
+        const auto page = test::firstPage(report);
         const auto logos = test::logosOf(page);
         ASSERT_EQ(logos.size(), c.printed ? 1u : 0u) << c.name;
         if (!c.printed)
@@ -101,7 +94,7 @@ TEST(ShopHeadingLayout, RollHeadingPutsTheLogoAboveTheAddress) {
     ShopHeadingLayout::roll(report.pageHeader(ShopHeadingLayout::rollHeight), shop,
                             QStringLiteral("Resumo"), QStringLiteral("OPERADOR(A) - GERAL"),
                             RollLayout::width());
-    const auto page = layOut(report);
+    const auto page = test::firstPage(report);
     const auto logos = test::logosOf(page);
     ASSERT_EQ(logos.size(), 1u);
     EXPECT_LE(logos[0].bottom(), entry(page, "RUA DAS FLORES, 10").rect.top());
@@ -124,7 +117,7 @@ TEST(ClosingLayout, RollListHeadsStandApartAndWhole) {
             report, CompanyHeading{}, report.caption(), QStringLiteral("OPERADOR(A) - GERAL"),
             {QStringLiteral("numero"), DisplayMask::number(QStringLiteral("0000")),
              withKind ? QStringLiteral("tipo") : QString(), QStringLiteral("operador")});
-        const auto page = layOut(report);
+        const auto page = test::firstPage(report);
         QStringList captions{"Atendimento", "Nome do Cliente", "Operador(a)", "Vlr. Liquído"};
         if (withKind)
             captions.insert(2, QStringLiteral("Tipo"));
@@ -158,7 +151,7 @@ TEST(RollLayout, PaymentLinesAndClientDocumentPrintWhole) {
                             QStringLiteral("1133334444"));
     RollLayout::paymentSummary(report, payments,
                                {{QStringLiteral("Total R$"), QStringLiteral("1.320,00")}}, 10);
-    const auto page = layOut(report);
+    const auto page = test::firstPage(report);
     const auto lines = named(page, QStringLiteral("pagamento"));
     ASSERT_GE(lines.size(), 3u) << "the card payment takes two lines";
     QStringList printed;

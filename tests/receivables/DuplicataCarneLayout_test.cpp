@@ -6,20 +6,13 @@
 #include "platform/report/ReportEngine.h"
 #include "receivables/CarneReport.h"
 #include "receivables/DuplicataReport.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
-
-LayoutRecord::Page layOut(Report& report) {
-    LayoutRecord layout;
-    ReportEngine::run(report, layout);
-    EXPECT_GE(layout.pageCount(), 1);
-    return layout.pages().at(0);
-}
 
 const LayoutRecord::Entry* named(const LayoutRecord::Page& page, const char* name) {
     for (const auto& e : page.entries)
@@ -45,7 +38,7 @@ TEST(DuplicataCarneLayout, DuplicataLogoBesideTheShopsBlock) {
         d.title.doc = QStringLiteral("V100");
         d.title.liquido = 150;
         DuplicataReport report(d);
-        const auto page = layOut(report);
+        const auto page = test::firstPage(report);
         const auto logos = test::logosOf(page);
         ASSERT_EQ(logos.size(), withLogo ? 1u : 0u);
         const auto* name = named(page, "qrrazao");
@@ -68,7 +61,7 @@ TEST(DuplicataCarneLayout, EachCouponHalfCarriesTheLogoOrTheShopsName) {
             {QStringLiteral("MARIA"), 7, QStringLiteral("V100/01"), QDate(2025, 4, 5), 50},
             {QStringLiteral("MARIA"), 7, QStringLiteral("V100/02"), QDate(2025, 5, 5), 50}};
         CarneReport report(b);
-        const auto page = layOut(report);
+        const auto page = test::firstPage(report);
         EXPECT_EQ(test::logosOf(page).size(), withLogo ? 4u : 0u) << "two halves of two coupons";
         EXPECT_EQ(page.texts().count(QStringLiteral("OTICA CENTRAL LTDA")), withLogo ? 0 : 4);
     }

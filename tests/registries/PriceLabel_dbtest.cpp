@@ -5,7 +5,7 @@
 #include "registries/PriceLabelReport.h"
 #include "registries/TFrmEtiquetasImp.h"
 #include "tests/registries/RegistryFixture.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/RecordedReports.h"
 
 #include "tests/registries/RegistryFixture.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>

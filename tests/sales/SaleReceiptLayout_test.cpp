@@ -3,7 +3,7 @@
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
 #include "sales/SaleReceiptReport.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 
 #include <gtest/gtest.h>
 

@@ -5,23 +5,12 @@
 #include "platform/report/ReportEngine.h"
 #include "serviceorders/OrderReceiptReport.h"
 #include "serviceorders/ServiceOrderReport.h"
-#include "tests/support/LogoFile.h"
+#include "tests/support/PrintedLayouts.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace qv;
-
-namespace {
-
-LayoutRecord::Page layOut(Report& report) {
-    LayoutRecord layout;
-    ReportEngine::run(report, layout);
-    EXPECT_GE(layout.pageCount(), 1);
-    return layout.pages().at(0);
-}
-
-} // namespace
 
 TEST(OrderPrintoutLayouts, LogoAboveTheFirstLineOrNothing) {
     const test::LogoFile logo;
@@ -57,7 +46,7 @@ TEST(OrderPrintoutLayouts, LogoAboveTheFirstLineOrNothing) {
             cases.push_back({"order", std::make_unique<ServiceOrderReport>(print), "Cliente"});
         }
         for (Case& c : cases) {
-            const auto page = layOut(*c.report);
+            const auto page = test::firstPage(*c.report);
             const auto logos = test::logosOf(page);
             ASSERT_EQ(logos.size(), withLogo ? 1u : 0u) << c.name;
             const auto* first = page.find(QString::fromUtf8(c.firstLine));

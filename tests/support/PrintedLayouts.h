@@ -1,5 +1,8 @@
 #pragma once
 #include "platform/report/LayoutRecord.h"
+#include "platform/report/ReportEngine.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -29,6 +32,14 @@ inline std::vector<QRectF> logosOf(const LayoutRecord::Page& page) {
         if (e.element == QLatin1String("logo") && e.kind == QLatin1String("image"))
             out.push_back(e.rect);
     return out;
+}
+
+// The first page of a report as the engine lays it out.
+inline LayoutRecord::Page firstPage(Report& report) {
+    LayoutRecord layout;
+    ReportEngine::run(report, layout);
+    EXPECT_GE(layout.pageCount(), 1);
+    return layout.pageCount() ? layout.pages().front() : LayoutRecord::Page{};
 }
 
 } // namespace qv::test

@@ -1,4 +1,6 @@
 #include "books/ClosingLayout.h"
+#include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/report/Report.h"
 
 namespace qv {
@@ -48,6 +50,72 @@ void ClosingLayout::cashCountForm(ReportBand& band, double top) {
     boxRow(QStringLiteral("TOTAL DESPESAS"), true);
     y += 2;
     boxRow(QStringLiteral("TOTAL GERAL"), true);
+}
+
+void ClosingLayout::rollList(Report& r, const CompanyHeading& shop, const QString& title,
+                             const QString& op, const RollListColumns& c) {
+    RollLayout::paper(r);
+    const double w = r.page().contentWidth();
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+    const double top = ShopHeadingLayout::rollHeight;
+    auto& head = r.pageHeader(top + 5.5);
+    ShopHeadingLayout::roll(head, shop, title, op, w);
+    auto& group = r.groupHeader(5, QStringLiteral("descricao"));
+    group
+        .expression(
+            [](const ReportContext& ctx) {
+                return QVariant(QStringLiteral("Forma de Pagamento: ") +
+                                ctx.value(QStringLiteral("descricao")).toString());
+            },
+            {0, 0.5, w, 4})
+        .bold();
+    auto& row = r.detail(4);
+    auto& sub = r.groupFooter(group, 5);
+    auto& total = r.summary(6);
+
+    // The heads are a point smaller than the rows so that the five of
+    // them stand apart across the 73 mm of the roll.
+    struct Column {
+        const char* head;
+        QString field;
+        double x, width;
+    };
+    const bool kind = !c.kind.isEmpty();
+    const Column columns[] = {{"Atendimento", c.number, 0, 15},
+                              {"Nome do Cliente", QStringLiteral("nome"), 16, kind ? 24.0 : 31.0},
+                              {"Tipo", c.kind, 41, 6},
+                              {"Operador(a)", c.operatorName, 47, 13},
+                              {"Vlr. Liquído", QStringLiteral("total"), w - 13, 13}};
+    for (const Column& col : columns) {
+        if (col.field.isEmpty())
+            continue;
+        const bool amount = col.field == QLatin1String("total");
+        const Qt::Alignment a = amount ? right : left;
+        head.label(QString::fromUtf8(col.head), {col.x, top, col.width, 4})
+            .fontSize(6)
+            .bold()
+            .align(a);
+        auto& e = row.field(col.field, {col.x, 0, col.width, 4}).align(a).clip();
+        if (amount) {
+            e.mask(DisplayMask::money());
+            sub.sum(col.field, {col.x, 0.5, col.width, 4})
+                .mask(DisplayMask::money())
+                .align(a)
+                .bold();
+            total.sum(col.field, {col.x, 1, col.width, 4})
+                .mask(DisplayMask::money())
+                .align(a)
+                .bold();
+        } else if (col.field == c.number) {
+            e.mask(c.numberMask);
+        }
+    }
+    head.line({0, top + 4.5}, {w, top + 4.5});
+    sub.label(QStringLiteral("Sub-Total"), {16, 0.5, 25, 4}).bold();
+    total.line({0, 0.5}, {w, 0.5});
+    total.label(QStringLiteral("Total Geral"), {16, 1, 25, 4}).bold();
+    footer(r, w, QStringLiteral("Quorvin"));
 }
 
 } // namespace qv

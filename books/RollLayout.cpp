@@ -28,8 +28,10 @@ void RollLayout::clientLines(ReportBand& band, double y, const QString& nome,
     band.label(nome, {14, y, w - 14, 3.5}).clip();
     band.label(QStringLiteral("CNPJ/CPF"), {0, y + 4, 12, 3.5});
     band.label(QStringLiteral(":"), {12, y + 4, 2, 3.5});
+    // The client has one of the two: they print one over the other, in
+    // the roll's type as the lines around them.
     for (const QString& document : documents)
-        band.label(document, {14, y + 3.5, 40, 4}).fontSize(9);
+        band.label(document, {14, y + 4, w - 14, 3.5}).clip();
     band.label(QStringLiteral("Fone:"), {0, y + 8.5, 12, 3.5});
     band.label(fone, {14, y + 8.5, 40, 3.5});
 }
@@ -47,12 +49,14 @@ void RollLayout::paymentSummary(Report& report, const QStringList& payments,
     const double lines = static_cast<double>(payments.size());
     auto& sum = report.summary(std::max(minHeight, 1.0 + 4.0 * lines + 1.0));
     sum.line({0, 0.3}, {width(), 0.3});
+    // A payment line longer than its column ("CARTÃO DE CRÉDITO - 300,00")
+    // goes on to the next line rather than being cut.
+    if (!payments.isEmpty())
+        sum.memo([text = payments.join(QLatin1Char('\n'))](
+                     const ReportContext&) { return QVariant(text); },
+                 {0, 1, 34, 3.5})
+            .name(QStringLiteral("pagamento"));
     double y = 1;
-    for (const QString& line : payments) {
-        sum.label(line, {0, y, 34, 3.5}).name(QStringLiteral("pagamento")).clip();
-        y += 4;
-    }
-    y = 1;
     for (const auto& [label, value] : totals) {
         totalLine(sum, y, label, value);
         y += 4;

@@ -2,6 +2,8 @@
 #include "books/RollLayout.h"
 #include "platform/report/Report.h"
 
+#include <QImage>
+
 namespace qv {
 
 ReportElement& ShopHeadingLayout::page(ReportBand& band, const CompanyHeading& shop,
@@ -33,9 +35,11 @@ void ShopHeadingLayout::dateTimePage(ReportBand& band, double x, double y) {
 void ShopHeadingLayout::roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
                              const QString& op, double width) {
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    band.label(shop.endereco, {0, 0, width, 4}).align(centre).clip();
-    band.label(title, {0, 5, width, 5}).bold().align(centre).name(QStringLiteral("title"));
-    band.label(op, {0, 10, width, 5}).align(centre).name(QStringLiteral("operator"));
+    logo(band, shop, {0, 0, width, rollLogoHeight - 0.5});
+    const double y = rollLogoHeight;
+    band.label(shop.endereco, {0, y, width, 4}).align(centre).clip();
+    band.label(title, {0, y + 5, width, 5}).bold().align(centre).name(QStringLiteral("title"));
+    band.label(op, {0, y + 10, width, 5}).align(centre).name(QStringLiteral("operator"));
 }
 
 void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyHeading& shop) {
@@ -43,6 +47,20 @@ void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyH
     band.label(shop.endereco, {0, y, w, 3.5}).align(Qt::AlignHCenter | Qt::AlignTop);
     band.label(QStringLiteral("CNPJ:"), {0, y + 4, 10, 3.5});
     band.label(shop.cnpj, {10, y + 4, w - 10, 3.5});
+}
+
+bool ShopHeadingLayout::logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box) {
+    if (shop.logo.isEmpty())
+        return false;
+    const QImage picture(shop.logo);
+    if (picture.isNull() || box.isEmpty())
+        return false;
+    const QSizeF fitted = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF at(box.x() + (box.width() - fitted.width()) / 2,
+                    box.y() + (box.height() - fitted.height()) / 2, fitted.width(),
+                    fitted.height());
+    band.image(picture, at).name(QStringLiteral("logo"));
+    return true;
 }
 
 } // namespace qv

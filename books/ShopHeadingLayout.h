@@ -1,6 +1,8 @@
 #pragma once
 #include "data/ShopParameters.h"
 
+#include <QRectF>
+
 namespace qv {
 
 class ReportBand;
@@ -20,12 +22,21 @@ public:
     // "Data", "Hora" and "Página" with their values, one under the other
     // from `y`, 45 mm wide from `x`: the right of a page heading.
     static void dateTimePage(ReportBand& band, double x, double y);
-    // 80 mm roll: address, title and operator line centred: 16 mm.
+    // 80 mm roll: the logo, then address, title and operator line centred;
+    // `rollHeight` mm.
     static void roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
                      const QString& operatorLine, double width);
     // 80 mm roll notes: the shop's address centred at `y`, "CNPJ:" and its
     // CNPJ on the line below.
     static void rollShopLines(ReportBand& band, double y, const CompanyHeading& shop);
+    // The shop's logo picture, as large as fits `box` without distortion
+    // and centred in it; nothing (the place stays blank) when the shop has
+    // no logo file or the file is no picture. Returns whether it printed.
+    static bool logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box);
+    // Height of the logo's place at the top of an 80 mm roll heading.
+    static constexpr double rollLogoHeight = 10;
+    // Height of the whole roll heading: the column heads go under it.
+    static constexpr double rollHeight = rollLogoHeight + 16;
 };
 
 } // namespace qv

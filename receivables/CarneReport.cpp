@@ -1,4 +1,5 @@
 #include "receivables/CarneReport.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableEntry.h"
@@ -60,21 +61,23 @@ CarneReport::CarneReport(const ReceivablesPrintouts::Booklet& d)
     head.line({0, 71}, {190, 71}, 0.4);
 
     auto& c = detail(52);
-    coupon(c, 0, d.company.razaosocial);
-    coupon(c, 96, d.company.razaosocial);
+    coupon(c, 0, d.company);
+    coupon(c, 96, d.company);
     // The rule the coupons are cut along.
     c.line({0, 50}, {190, 50});
 }
 
-void CarneReport::coupon(ReportBand& b, double x, const QString& company) {
+void CarneReport::coupon(ReportBand& b, double x, const CompanyHeading& company) {
     const double w = 94;
     b.box({x, 1, w, 46});
-    // In place of a picture, the shop's name heads the coupon.
+    // The shop's logo heads the coupon; without one, the shop's name does.
     b.box({x + 1, 2, 30, 11});
-    b.memo([company](const ReportContext&) { return QVariant(company); }, {x + 2, 3, 28, 9})
-        .fontSize(6)
-        .bold()
-        .align(kCentre);
+    if (!ShopHeadingLayout::logo(b, company, {x + 1.5, 2.5, 29, 10}))
+        b.memo([name = company.razaosocial](const ReportContext&) { return QVariant(name); },
+               {x + 2, 3, 28, 9})
+            .fontSize(6)
+            .bold()
+            .align(kCentre);
     b.label(QStringLiteral("NOME"), {x + 33, 2, 20, 4}).fontSize(6);
     b.field(QStringLiteral("nome"), {x + 33, 6, w - 48, 5}).bold().clip();
     b.field(QStringLiteral("cliente"), {x + w - 15, 6, 14, 5})

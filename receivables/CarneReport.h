@@ -13,7 +13,7 @@ public:
     explicit CarneReport(const ReceivablesPrintouts::Booklet& data);
 
 private:
-    void coupon(ReportBand& band, double x, const QString& company);
+    void coupon(ReportBand& band, double x, const CompanyHeading& company);
 
     TableRows coupons_;
 };

@@ -1,4 +1,5 @@
 #include "receivables/DuplicataReport.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableEntry.h"
@@ -27,13 +28,17 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     const ReceivablesPrintouts::TitleSheet& t = d.title;
 
     auto& head = title(38);
-    head.box({0, 0, 70, 30});
-    head.label(QStringLiteral("DUPLICATA"), {0, 8, 70, 10}).fontSize(18).bold().align(kCentre);
-    head.label(QStringLiteral("Venda Mercantil e/ou Prestação de Serviços"), {0, 19, 70, 5})
+    head.box({0, 0, 60, 30});
+    head.label(QStringLiteral("DUPLICATA"), {0, 8, 60, 10}).fontSize(18).bold().align(kCentre);
+    head.label(QStringLiteral("Venda Mercantil e/ou Prestação de Serviços"), {0, 19, 60, 5})
         .fontSize(7)
         .align(kCentre);
-    head.label(c.razaosocial, {75, 0, 115, 6}).fontSize(11).bold().name(QStringLiteral("qrrazao"));
-    head.label(c.endereco, {75, 6, 115, 4.5});
+    // The shop's logo between the title box and the shop's block, which
+    // takes its place when there is none.
+    const double bx = ShopHeadingLayout::logo(head, c, {62, 0, 24, 30}) ? 88 : 65;
+    const double bw = 190 - bx;
+    head.label(c.razaosocial, {bx, 0, bw, 6}).fontSize(11).bold().name(QStringLiteral("qrrazao"));
+    head.label(c.endereco, {bx, 6, bw, 4.5});
     QStringList place;
     for (const QString& part : {c.bairro, c.cidade, c.uf})
         if (!part.isEmpty())
@@ -41,13 +46,15 @@ DuplicataReport::DuplicataReport(const ReceivablesPrintouts::Duplicata& d)
     QString placeLine = place.join(QStringLiteral(" - "));
     if (!c.cep.isEmpty())
         placeLine += QStringLiteral("  CEP: ") + DisplayMask::cep().apply(c.cep);
-    head.label(placeLine, {75, 10.5, 115, 4.5});
-    head.label(QStringLiteral("Fone: ") + c.fone1, {75, 15, 115, 4.5});
+    head.label(placeLine, {bx, 10.5, bw, 4.5});
+    head.label(QStringLiteral("Fone: ") + c.fone1, {bx, 15, bw, 4.5});
     head.label(QStringLiteral("CNPJ: ") + DisplayMask::cnpj().apply(c.cnpj) +
                    QStringLiteral("   Insc. Est.: ") + c.ie,
-               {75, 19.5, 115, 4.5});
-    head.label(QStringLiteral("Data da Emissão :"), {75, 25.5, 30, 5}).bold();
-    head.label(TextOfDate(t.emissao), {105, 25.5, 30, 5}).bold().name(QStringLiteral("qremissao"));
+               {bx, 19.5, bw, 4.5});
+    head.label(QStringLiteral("Data da Emissão :"), {bx, 25.5, 30, 5}).bold();
+    head.label(TextOfDate(t.emissao), {bx + 30, 25.5, 30, 5})
+        .bold()
+        .name(QStringLiteral("qremissao"));
     head.line({0, 34}, {190, 34}, 0.4);
 
     auto& b = detail(158);

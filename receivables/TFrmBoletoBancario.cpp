@@ -1,4 +1,5 @@
 #include "receivables/TFrmBoletoBancario.h"
+#include "books/ShopHeadingLayout.h"
 
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -45,6 +46,7 @@ TFrmBoletoBancario::TFrmBoletoBancario(Query& rows, const CompanyHeading& compan
 
     // Top box with the company and the amount due.
     b.box(at(0, 0, 694, 149));
+    ShopHeadingLayout::logo(b, company, at(8, 2, 92, 65));
     b.label(company.razaosocial, at(107, 4, 420, 18)).bold().fontSize(11);
     b.label(company.endereco, at(107, 24, 420, 18));
     b.label(QStringLiteral("CNPJ:") + DisplayMask::cnpj().apply(company.cnpj),

@@ -131,6 +131,13 @@ QString ClientRecords::cityOfIbge(const QString& code) const {
         .toString();
 }
 
+void ClientRecords::openCard(Query& rows, int client) {
+    rows.close();
+    rows.setSql(QStringLiteral("select * from clientes where codigo = :codigo"));
+    rows.param(0).setAsInteger(client);
+    rows.open();
+}
+
 void ClientRecords::openHistory(Query& history, int client) {
     history.close();
     history.clearSql();

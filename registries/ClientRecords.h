@@ -41,6 +41,8 @@ public:
     bool cityExists(const QString& name) const;
     QString cityOfIbge(const QString& code) const;
 
+    // The one client of the registry's printout.
+    static void openCard(Query& rows, int client);
     // The client's services received at the cashier, newest first.
     static void openHistory(Query& history, int client);
 

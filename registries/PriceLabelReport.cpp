@@ -1,4 +1,5 @@
 #include "registries/PriceLabelReport.h"
+#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
@@ -6,7 +7,8 @@ std::pair<QString, QString> PriceLabelReport::nameLines(const QString& nome) {
     return {nome.left(18), nome.mid(18, 18)};
 }
 
-PriceLabelReport::PriceLabelReport(Query& rows) : Report(QStringLiteral("Etiquetas Zebra")) {
+PriceLabelReport::PriceLabelReport(Query& rows, const CompanyHeading& shop)
+    : Report(QStringLiteral("Etiquetas Zebra")) {
     setRows(rows);
     page() = PageSetup::custom(200, 23).margins(2, 2, 2, 0);
     defaultFont() = ReportFont::arial(8);
@@ -31,6 +33,8 @@ PriceLabelReport::PriceLabelReport(Query& rows) : Report(QStringLiteral("Etiquet
                      },
                      {x, 12, 60, 7});
         band.label(QStringLiteral("QUORVIN"), {x + 62, 0, 30, 4}).bold();
+        // A picture of 48 pixels a side on the label printer's 96 dpi.
+        ShopHeadingLayout::logo(band, shop, {x + 62, 5, 12.7, 12.7});
     }
 }
 

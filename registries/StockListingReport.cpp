@@ -1,4 +1,5 @@
 #include "registries/StockListingReport.h"
+#include "books/ShopHeadingLayout.h"
 #include "registries/ListingPageReport.h"
 
 namespace qv {
@@ -75,11 +76,13 @@ void StockListingReport::thermal(const QString& title, const CompanyHeading& com
     page() = PageSetup::custom(80, 297).margins(5, 2, 5, 5);
     const double width = page().contentWidth();
     const auto centre = Qt::AlignHCenter | Qt::AlignTop;
-    auto& head = pageHeader(24);
-    head.label(company.fantasia, {0, 0, width, 5}).bold().align(centre);
-    head.label(company.endereco, {0, 5, width, 5}).align(centre);
-    head.label(title, {0, 10, width, 5}).bold().align(centre);
-    head.label(company.cnpj, {0, 15, width, 5}).align(centre);
+    const double y = ShopHeadingLayout::rollLogoHeight;
+    auto& head = pageHeader(y + 24);
+    ShopHeadingLayout::logo(head, company, {0, 0, width, y - 0.5});
+    head.label(company.fantasia, {0, y, width, 5}).bold().align(centre);
+    head.label(company.endereco, {0, y + 5, width, 5}).align(centre);
+    head.label(title, {0, y + 10, width, 5}).bold().align(centre);
+    head.label(company.cnpj, {0, y + 15, width, 5}).align(centre);
     auto& heads = columnHeader(6);
     heads.label(QStringLiteral("Código"), {0, 0, 12, 5}).bold();
     heads.label(QStringLiteral("Produto"), {13, 0, 45, 5}).bold();

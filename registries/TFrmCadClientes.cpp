@@ -3,8 +3,10 @@
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/WindowRegistry.h"
+#include "registries/ClientCardReport.h"
 #include "registries/ClientRecords.h"
 #include "registries/PostalCodeLookup.h"
 #include "registries/SpreadsheetImports.h"
@@ -324,7 +326,12 @@ void TFrmCadClientes::btrelatorioClick() {
         dialogs::error(QStringLiteral("Escolha um Cliente"));
         return;
     }
-    TFrmRegistryFrame::btrelatorioClick();
+    dialogs::attempt([&] {
+        Query rows(dm->ZConnection1, QStringLiteral("Query1"));
+        ClientRecords::openCard(rows, shownCode().toInt());
+        ClientCardReport report(ShopParameters::heading(dm->ZConnection1), rows);
+        reports::preview(ReportDocument(report), this);
+    });
 }
 
 void TFrmCadClientes::ImportarClientes1Click() {

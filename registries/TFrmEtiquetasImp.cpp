@@ -85,7 +85,7 @@ void TFrmEtiquetasImp::btrelatorioClick() {
         return;
     dialogs::attempt([&] {
         openProduct(Query1, edproduto->text());
-        PriceLabelReport report(Query1);
+        PriceLabelReport report(Query1, ShopParameters::heading(dm->ZConnection1));
         reports::print(ReportDocument(report), this);
     });
 }

@@ -54,8 +54,8 @@ SaleReceiptReport::SaleReceiptReport(const SaleReceipt& r)
     const double width = page().contentWidth();
     setRows(&items_);
 
-    // The top of the header is left for the shop's printed logo.
     auto& head = pageHeader(37.6);
+    ShopHeadingLayout::logo(head, r.shop, {0, 0, width, ShopHeadingLayout::rollLogoHeight - 0.5});
     ShopHeadingLayout::rollShopLines(head, 10, r.shop);
     head.label(QStringLiteral("VENDA Nº :"), {0, 18, 15, 3.5});
     head.label(r.vendaI, {15, 18, 30, 3.5}).name(QStringLiteral("vendaI"));

@@ -1,6 +1,5 @@
 #include "sales/SalesListReport.h"
 #include "books/ClosingLayout.h"
-#include "books/RollLayout.h"
 #include "books/ShopHeadingLayout.h"
 
 namespace qv {
@@ -17,30 +16,9 @@ SalesListReport::SalesListReport(bool receipt, const CompanyHeading& shop, const
                         c.value(QStringLiteral("descricao")).toString());
     };
     if (receipt) {
-        RollLayout::paper(*this);
-        const double w = page().contentWidth();
-        auto& head = pageHeader(22);
-        ShopHeadingLayout::roll(head, shop, title, op, w);
-        head.label(QStringLiteral("Atendimento"), {0, 16, 18, 5}).bold();
-        head.label(QStringLiteral("Nome do Cliente"), {18, 16, 25, 5}).bold();
-        head.label(QStringLiteral("Operador(a)"), {46, 16, 14, 5}).bold();
-        head.label(QStringLiteral("Vlr. Liquído"), {58, 16, 15, 5}).bold().align(num);
-        auto& group = groupHeader(5, kind);
-        group.expression(kindCaption, {0, 0.5, w, 4}).bold();
-        auto& row = detail(4);
-        row.field(QStringLiteral("vendaI"), {0, 0, 18, 4}).clip();
-        row.field(QStringLiteral("nome"), {18, 0, 25, 4}).clip();
-        row.field(QStringLiteral("tipo"), {43, 0, 3, 4});
-        row.field(QStringLiteral("apelido"), {46, 0, 12, 4}).clip();
-        row.field(QStringLiteral("total"), {58, 0, 15, 4}).mask(money).align(num);
-        auto& sub = groupFooter(group, 5);
-        sub.label(QStringLiteral("Sub-Total"), {18, 0.5, 25, 4}).bold();
-        sub.sum(QStringLiteral("total"), {58, 0.5, 15, 4}).mask(money).align(num).bold();
-        auto& total = summary(6);
-        total.line({0, 0.5}, {w, 0.5});
-        total.label(QStringLiteral("Total Geral"), {18, 1, 25, 4}).bold();
-        total.sum(QStringLiteral("total"), {58, 1, 15, 4}).mask(money).align(num).bold();
-        ClosingLayout::footer(*this, w, QStringLiteral("Quorvin"));
+        ClosingLayout::rollList(
+            *this, shop, title, op,
+            {QStringLiteral("vendaI"), {}, QStringLiteral("tipo"), QStringLiteral("apelido")});
         return;
     }
     ClosingLayout::pagePaper(*this, true);

@@ -13,9 +13,9 @@ OrderReceiptReport::OrderReceiptReport(const OrderReceipt::Receipt& r)
         items_.append({item.nome, item.total});
     setRows(&items_);
 
-    // The top of the header is left for the shop's printed logo.
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
     auto& head = pageHeader(41.6);
+    ShopHeadingLayout::logo(head, r.shop, {0, 0, width, ShopHeadingLayout::rollLogoHeight - 0.5});
     head.label(r.shop.fantasia, {0, 10, width, 3.5}).align(centre).bold();
     ShopHeadingLayout::rollShopLines(head, 14, r.shop);
     head.label(QStringLiteral("VENDA Nº :"), {0, 22, 15, 3.5});

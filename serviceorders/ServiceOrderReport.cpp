@@ -1,4 +1,5 @@
 #include "serviceorders/ServiceOrderReport.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/locale/NumberFormat.h"
 
 namespace qv {
@@ -50,7 +51,10 @@ ServiceOrderReport::ServiceOrderReport(const ServiceOrderPrint& print)
 }
 
 void ServiceOrderReport::header(double& y, bool withPhone, bool withNote) {
-    auto& head = pageHeader(withNote ? 62 : 50);
+    auto& head = pageHeader((withNote ? 62 : 50) + ShopHeadingLayout::rollLogoHeight);
+    ShopHeadingLayout::logo(head, print_.shop,
+                            {0, 0, kWidth, ShopHeadingLayout::rollLogoHeight - 0.5});
+    y += ShopHeadingLayout::rollLogoHeight;
     const auto pair = [&](const QString& caption, const QString& value, double x, double w) {
         head.label(caption, {x, y, 16, 4.5}).bold();
         head.label(value, {x + 16, y, w - 16, 4.5});

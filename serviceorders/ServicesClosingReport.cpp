@@ -49,10 +49,13 @@ void ServicesClosingReport::summaryLayout(bool receipt, const CompanyHeading& sh
     if (receipt) {
         RollLayout::paper(*this);
         const double w = page().contentWidth();
-        auto& head = pageHeader(22);
+        auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
         ShopHeadingLayout::roll(head, shop, caption(), op, w);
-        head.label(QStringLiteral("Forma de Pagamento"), {0, 16, 45, 5}).bold();
-        head.label(QStringLiteral("Total"), {w - 25, 16, 25, 5}).bold().align(kRight);
+        head.label(QStringLiteral("Forma de Pagamento"), {0, ShopHeadingLayout::rollHeight, 45, 5})
+            .bold();
+        head.label(QStringLiteral("Total"), {w - 25, ShopHeadingLayout::rollHeight, 25, 5})
+            .bold()
+            .align(kRight);
         auto& row = detail(4);
         row.field(QStringLiteral("descricao"), {0, 0, 45, 4}).clip();
         row.field(QStringLiteral("Total"), {w - 25, 0, 25, 4}).mask(money).align(kRight).bold();
@@ -95,32 +98,21 @@ void ServicesClosingReport::ordersLayout(bool receipt, const CompanyHeading& sho
         const char* field;
         double x, width;
     };
-    double top = 0, line = 0, w = 0;
-    std::vector<Column> columns;
     if (receipt) {
-        RollLayout::paper(*this);
-        w = page().contentWidth();
-        top = 16;
-        line = 4;
-        columns = {{"Atendimento", "pedido", 0, 16},
-                   {"Nome do Cliente", "nome", 17, 25},
-                   {"Operador(a)", "operador", 43, 15},
-                   {"Vlr. Liquído", "total", w - 15, 15}};
-    } else {
-        ClosingLayout::pagePaper(*this, true);
-        w = page().contentWidth();
-        top = 26;
-        line = 5;
-        columns = {{"Atendimento", "pedido", 0, 24},
-                   {"Nome do Cliente", "nome", 25, 80},
-                   {"Operador(a)", "operador", 106, 40},
-                   {"Vlr. Liquído", "total", w - 30, 30}};
+        ClosingLayout::rollList(
+            *this, shop, caption(), op,
+            {QStringLiteral("pedido"), number, QString(), QStringLiteral("operador")});
+        return;
     }
+    ClosingLayout::pagePaper(*this, true);
+    const double w = page().contentWidth();
+    const double top = 26, line = 5;
+    const Column columns[] = {{"Atendimento", "pedido", 0, 24},
+                              {"Nome do Cliente", "nome", 25, 80},
+                              {"Operador(a)", "operador", 106, 40},
+                              {"Vlr. Liquído", "total", w - 30, 30}};
     auto& head = pageHeader(top + line + 1.5);
-    if (receipt)
-        ShopHeadingLayout::roll(head, shop, caption(), op, w);
-    else
-        ShopHeadingLayout::page(head, shop, caption(), op, w);
+    ShopHeadingLayout::page(head, shop, caption(), op, w);
     auto& group = groupHeader(line + 1, QStringLiteral("descricao"));
     group.expression(kindCaption, {0, 0.5, w, line}).bold();
     auto& row = detail(line);
@@ -152,11 +144,15 @@ void ServicesClosingReport::itemsLayout(const CompanyHeading& shop, const QStrin
     const DisplayMask money = DisplayMask::money();
     RollLayout::paper(*this);
     const double w = page().contentWidth();
-    auto& head = pageHeader(22);
+    auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
     ShopHeadingLayout::roll(head, shop, caption(), op, w);
-    head.label(QStringLiteral("Serviço"), {0, 16, 40, 5}).bold();
-    head.label(QStringLiteral("QTD"), {40, 16, 10, 5}).bold().align(kRight);
-    head.label(QStringLiteral("Total"), {w - 20, 16, 20, 5}).bold().align(kRight);
+    head.label(QStringLiteral("Serviço"), {0, ShopHeadingLayout::rollHeight, 40, 5}).bold();
+    head.label(QStringLiteral("QTD"), {40, ShopHeadingLayout::rollHeight, 10, 5})
+        .bold()
+        .align(kRight);
+    head.label(QStringLiteral("Total"), {w - 20, ShopHeadingLayout::rollHeight, 20, 5})
+        .bold()
+        .align(kRight);
     auto& row = detail(4);
     row.field(QStringLiteral("nome"), {0, 0, 40, 4}).clip();
     row.field(QStringLiteral("qtd"), {40, 0, 10, 4}).align(kRight);

@@ -21,6 +21,9 @@ struct PlacedItem {
     QRectF rect;
     QString text;
     QVariant value;
+    // A line of justified memo text that is stretched to the element's
+    // width (every line of a paragraph but its last).
+    bool justified = false;
 };
 
 // A finished page, handed to the outputs one at a time.

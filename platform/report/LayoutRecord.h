@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/LaidOutPage.h"
+#include "platform/report/ReportFont.h"
 
 #include <QStringList>
 
@@ -17,6 +18,7 @@ public:
         QString text;     // as printed (one line of a memo)
         QRectF rect;      // millimetres from the paper's top left corner
         double rotation;  // degrees counter-clockwise
+        ReportFont font;  // what a text prints in
     };
     struct Page {
         int number;

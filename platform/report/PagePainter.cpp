@@ -194,8 +194,9 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             // Underlines are drawn by QPainter's own layout, as are texts of
             // more than one line.
             const QFont& font = texts.font();
-            TextCache::Text* laid = TextCache::plainLine(item.text) && !font.underline() &&
-                                            !font.strikeOut() && !font.overline() &&
+            TextCache::Text* laid = !item.justified && TextCache::plainLine(item.text) &&
+                                            !font.underline() && !font.strikeOut() &&
+                                            !font.overline() &&
                                             painter.layoutDirection() != Qt::RightToLeft
                                         ? &texts.text(item.text)
                                         : nullptr;
@@ -226,12 +227,20 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             if (clip)
                 painter.setClipRect(box);
             Qt::Alignment a = e.alignment();
-            if (a & Qt::AlignJustify)
+            int flags = 0;
+            if (a & Qt::AlignJustify) {
+                // Qt stretches the spaces of a line to the box; the last
+                // line of a paragraph keeps to the left.
                 a = (a & ~Qt::AlignJustify) | Qt::AlignLeft;
+                if (item.justified) {
+                    a = (a & ~Qt::AlignHorizontal_Mask) | Qt::AlignJustify;
+                    flags = Qt::TextJustificationForced;
+                }
+            }
             if (laid)
                 drawLine(painter, box, static_cast<int>(a), *laid);
             else
-                painter.drawText(box, static_cast<int>(a), item.text);
+                painter.drawText(box, static_cast<int>(a) | flags, item.text);
             if (saved)
                 painter.restore(); // the font too: unchanged by the save
             break;

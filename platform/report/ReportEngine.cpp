@@ -30,6 +30,7 @@ struct Piece {
     QRectF rect;
     QString text;
     QVariant value;
+    bool justified = false;
 };
 
 struct Composed {
@@ -226,13 +227,15 @@ private:
                 continue;
             if (e.kind() == ReportElement::Kind::Memo) {
                 const QVariant v = e.value(ctx_);
+                std::vector<bool> ends;
                 const QStringList lines =
-                    TextMetrics::wrap(e.reportFont(), e.text(v), e.rect().width());
+                    TextMetrics::wrap(e.reportFont(), e.text(v), e.rect().width(), &ends);
                 const double lh = TextMetrics::lineHeightMm(e.reportFont());
+                const bool justify = e.alignment() & Qt::AlignJustify;
                 for (int i = 0; i < lines.size(); ++i)
                     c.pieces.push_back(
                         {&e, QRectF(e.rect().left(), e.rect().top() + i * lh, e.rect().width(), lh),
-                         lines[i], v});
+                         lines[i], v, justify && !ends[static_cast<size_t>(i)]});
                 c.height = std::max(c.height, e.rect().top() + lines.size() * lh);
                 c.hasMemo = true;
                 continue;
@@ -243,7 +246,7 @@ private:
             if (e.isText() || e.kind() == ReportElement::Kind::Barcode ||
                 e.kind() == ReportElement::Kind::QrCode)
                 text = e.text(v);
-            c.pieces.push_back({&e, e.rect(), text, v});
+            c.pieces.push_back({&e, e.rect(), text, v, false});
         }
         for (Piece& p : c.pieces)
             if (p.element->stretches() && c.height > p.rect.bottom())
@@ -253,7 +256,7 @@ private:
 
     void put(const ReportBand& band, const Piece& p, double bandTop, int instance) {
         page_.items.push_back({p.element, &band, instance, p.rect.translated(leftMargin(), bandTop),
-                               p.text, p.value});
+                               p.text, p.value, p.justified});
     }
 
     double leftMargin() const { return report_.page().pageMargins().left(); }

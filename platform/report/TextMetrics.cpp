@@ -47,7 +47,8 @@ double TextMetrics::widthMm(const ReportFont& font, const QString& text) {
     return metrics(font).horizontalAdvance(text) * kMmPerPixel;
 }
 
-QStringList TextMetrics::wrap(const ReportFont& font, const QString& text, double widthMm) {
+QStringList TextMetrics::wrap(const ReportFont& font, const QString& text, double widthMm,
+                              std::vector<bool>* paragraphEnds) {
     const QFontMetricsF& fm = metrics(font);
     const double limit = widthMm / kMmPerPixel;
     QStringList lines;
@@ -75,6 +76,10 @@ QStringList TextMetrics::wrap(const ReportFont& font, const QString& text, doubl
             }
         }
         lines << line;
+        if (paragraphEnds) {
+            paragraphEnds->resize(static_cast<size_t>(lines.size()), false);
+            paragraphEnds->back() = true;
+        }
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 #include "platform/report/ReportFont.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace qv {
 
@@ -13,7 +14,10 @@ public:
     static double widthMm(const ReportFont& font, const QString& text);
     // Word wrap into lines no wider than `widthMm`; line breaks in the text
     // are kept, a word longer than a line is broken where it must be.
-    static QStringList wrap(const ReportFont& font, const QString& text, double widthMm);
+    // `paragraphEnds`, when given, receives for each line whether it ends
+    // its paragraph (a justified text leaves those lines as they are).
+    static QStringList wrap(const ReportFont& font, const QString& text, double widthMm,
+                            std::vector<bool>* paragraphEnds = nullptr);
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "tests/registries/HttpStub.h"
 #include "tests/registries/RegistryFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -185,6 +186,40 @@ TEST_F(ClientsTest, DeletionIsGuardedByReceivables) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), 0);
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("CLIENTE/E/12345678909 MARIA/%1").arg(code)});
     EXPECT_EQ(listedNames(w), QStringList{QStringLiteral("MARIA")}) << "the list is not read again";
+}
+
+TEST_F(ClientsTest, PrintoutOfTheShownClient) {
+    const int code = addClient(QStringLiteral("MARIA"), QStringLiteral("12345678909"));
+    run(QStringLiteral("UPDATE clientes SET cep = '01310100', fone2 = '11987654321', obs = "
+                       "'PREFERE LENTES ANTIRREFLEXO' WHERE codigo = ?"),
+        {code});
+    run(QStringLiteral("UPDATE parametros SET razaosocial = 'OTICA CENTRAL LTDA'"));
+    ScriptedDialogs dialogs;
+    qv::test::RecordedReports reports;
+    TFrmCadClientes w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Ok);
+    w.btrelatorio->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Escolha um Cliente")});
+    EXPECT_TRUE(reports.shown().empty());
+
+    search(w, "rbnome", QStringLiteral("MARIA"));
+    w.DBGrid1DblClick();
+    w.btrelatorio->click();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& shown = reports.last();
+    EXPECT_FALSE(shown.printed) << "previewed";
+    EXPECT_EQ(shown.caption, QStringLiteral("Relatório de Clientes - Pessoa Física"));
+    ASSERT_EQ(shown.layout.pageCount(), 1);
+    const QStringList texts = shown.layout.texts();
+    for (const QString& t :
+         {QStringLiteral("OTICA CENTRAL LTDA"), QStringLiteral("Código:"),
+          QStringLiteral("%1").arg(code, 5, 10, QLatin1Char('0')), QStringLiteral("MARIA"),
+          QStringLiteral("01.310-100"), QStringLiteral("11987654321"),
+          QStringLiteral("12345678909"), QStringLiteral("17/05/1980"),
+          QStringLiteral("PREFERE LENTES ANTIRREFLEXO")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 TEST_F(ClientsTest, PostalCodeFillsTheAddressFromTheService) {

@@ -5,6 +5,7 @@
 #include "registries/PriceLabelReport.h"
 #include "registries/TFrmEtiquetasImp.h"
 #include "tests/registries/RegistryFixture.h"
+#include "tests/support/PrintedLayouts.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -28,7 +29,10 @@ TEST_F(PriceLabelTest, StripOfTwoLabelsWithNameLinesPriceAndBarcode) {
     rows.setSql(QStringLiteral("select * from produtos where (codigo = :codigo)"));
     rows.param(0).setAsInteger(4321);
     rows.open();
-    PriceLabelReport report(rows);
+    const test::LogoFile logo;
+    CompanyHeading shop;
+    shop.logo = logo.path();
+    PriceLabelReport report(rows, shop);
     LayoutRecord layout;
     ReportEngine::run(ReportDocument(report), layout);
     ASSERT_EQ(layout.pageCount(), 1);
@@ -45,6 +49,11 @@ TEST_F(PriceLabelTest, StripOfTwoLabelsWithNameLinesPriceAndBarcode) {
             EXPECT_EQ(e.text, QStringLiteral("4321"));
         }
     EXPECT_EQ(barcodes, 2);
+    // The shop's logo beside the brand word of each label.
+    const auto logos = test::logosOf(page);
+    ASSERT_EQ(logos.size(), 2u);
+    for (const QRectF& r : logos)
+        EXPECT_LE(r.bottom(), 23 - 2 + 1e-6);
     EXPECT_EQ(PriceLabelReport::nameLines(QStringLiteral("LENTE")),
               (std::pair<QString, QString>{"LENTE", ""}));
 

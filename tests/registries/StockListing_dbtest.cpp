@@ -8,6 +8,7 @@
 #include "tests/support/RecordedReports.h"
 
 #include "tests/registries/RegistryFixture.h"
+#include "tests/support/PrintedLayouts.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +83,9 @@ TEST_F(StockListingTest, TotalsOfTheLaserAndThermalLayouts) {
     EXPECT_EQ(summary, (QStringList{"Total Geral", "290,00", "757,50"}));
     EXPECT_TRUE(l.texts().contains(QStringLiteral("OTICA MODELO")));
 
+    // The thermal listing heads with the shop's logo.
+    const test::LogoFile logo;
+    company.logo = logo.path();
     StockListing::open(rows, all);
     StockListingReport thermal(StockListingReport::Layout::Thermal, StockListing::title(all),
                                company, rows);
@@ -89,6 +93,9 @@ TEST_F(StockListingTest, TotalsOfTheLaserAndThermalLayouts) {
     ReportEngine::run(ReportDocument(thermal), t);
     EXPECT_NEAR(t.pages()[0].size.width(), 80, 1e-9);
     EXPECT_EQ(t.texts(QStringLiteral("Summary")), (QStringList{"Total R$", ":", "2,00"}));
+    const auto logos = test::logosOf(t.pages()[0]);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_LE(logos[0].bottom(), t.pages()[0].find(QStringLiteral("OTICA MODELO"))->rect.top());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/report/PagePainter.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportElement.h"
+#include "platform/report/ReportEngine.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -128,4 +130,68 @@ TEST(PagePainter, RepeatedTextsFollowTheirFont) {
         }
     }
     EXPECT_EQ(painted, expected);
+}
+
+namespace {
+
+// Paints the first page the engine lays out.
+class PaintedPage : public PageSink {
+public:
+    QImage image = blankPage();
+    LaidOutPage page;
+    void addPage(const LaidOutPage& p) override {
+        if (!page.items.empty())
+            return;
+        page = p;
+        QPainter painter(&image);
+        PagePainter::paint(painter, page, kDotsPerMm);
+    }
+    // Left and right ends of the ink between two heights (millimetres);
+    // -1 when there is none.
+    std::pair<double, double> inkAcross(double top, double bottom) const {
+        int left = image.width(), right = -1;
+        for (int y = static_cast<int>(top * kDotsPerMm); y < bottom * kDotsPerMm; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right < 0 ? std::pair{-1.0, -1.0}
+                         : std::pair{left / kDotsPerMm, (right + 1) / kDotsPerMm};
+    }
+};
+
+} // namespace
+
+// Justified memo text: every line of a paragraph but its last reaches both
+// edges of the box; a paragraph's last line, and text aligned to the left,
+// keep their natural width.
+TEST(PagePainter, JustifiedMemoLinesReachBothEdges) {
+    const QString text = QStringLiteral(
+        "Os produtos constantes neste documento estarão disponíveis para retirada no prazo de "
+        "até cento e vinte dias da sua data de emissão.\nÚltima linha curta.");
+    for (const bool justified : {true, false}) {
+        Report report(QStringLiteral("memo"));
+        report.page() = PageSetup::custom(120, 40).margins(0);
+        report.title(30)
+            .memo([text](const ReportContext&) { return QVariant(text); }, {10, 2, 80, 5})
+            .align(justified ? Qt::AlignJustify | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+        PaintedPage painted;
+        ReportEngine::run(report, painted);
+        std::vector<const PlacedItem*> lines;
+        for (const PlacedItem& item : painted.page.items)
+            lines.push_back(&item);
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QRectF& r = lines[i]->rect;
+            const auto [left, right] = painted.inkAcross(r.top(), r.bottom());
+            ASSERT_GE(right, 0) << i;
+            EXPECT_NEAR(left, 10, 0.5) << i;
+            const bool lastOfParagraph = i + 2 == lines.size() || i + 1 == lines.size();
+            if (justified && !lastOfParagraph)
+                EXPECT_NEAR(right, 90, 0.5) << "line " << i << " stretched to the box";
+            else
+                EXPECT_LT(right, 89) << "line " << i << " keeps its width";
+        }
+    }
 }

@@ -102,6 +102,7 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
     // the price keep the room of their values.
     lbservico->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lbservico->setMinimumWidth(fontMetrics().horizontalAdvance(widest::name) / 2);
+    fitToText(edservico, widest::code);
     fitToText(edqtd, QStringLiteral("9.999"));
     fitToText(edunit, widest::money);
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <algorithm>
@@ -64,6 +65,17 @@ void fitToText(QLineEdit* edit, const QString& sample) {
     const QSize size = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
                                                        QSize(width, fm.height()), edit);
     edit->setMinimumWidth(size.width());
+}
+
+void fitToText(QComboBox* combo, const QString& sample) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QFontMetrics fm(combo->font());
+    const QSize size = combo->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(fm.horizontalAdvance(sample) + 2 * 2 + 1, fm.height()),
+        combo);
+    combo->setMinimumWidth(size.width());
 }
 
 void fitPopup(QComboBox* combo) {

@@ -44,6 +44,7 @@ void fitColumns(QTableView* view, const QList<ColumnFit>& columns);
 // An edit never narrower than what it takes to show `sample` whole, however
 // its neighbours grow.
 void fitToText(QLineEdit* edit, const QString& sample);
+void fitToText(QComboBox* combo, const QString& sample);
 
 // A combo's drop-down list as wide as its widest entry (the field itself
 // keeps its width); call it after the entries are filled in.

@@ -76,6 +76,8 @@ TEST_F(PayablesWindowTest, ThePlanListsShowTheirKeysWhole) {
         EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0))
             << c->objectName().toStdString();
         c->hidePopup();
+        c->setEditText(QStringLiteral("3.2.1.01.001 FORNECEDORES"));
+        EXPECT_TRUE(test::showsWhole(*c->lineEdit())) << c->objectName().toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 
@@ -70,6 +71,7 @@ void TFrmPagar::FormShow() {
         c->clear();
         c->addItems(plans);
         setCombo(c, QString());
+        fitPopup(c);
     }
     cbconta->clear();
     cbconta->addItems(entry.accountDescriptions());

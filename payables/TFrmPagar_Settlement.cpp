@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,6 +66,11 @@ QWidget* TFrmPagar::buildSettlementPanel(QWidget* page) {
         if (i > 0)
             setTabOrder(settlement[i - 1].second, settlement[i].second);
     }
+    // The strip's columns share its width; an account key reads whole.
+    for (int c = 0; c < 5; ++c)
+        s->setColumnStretch(c, 1);
+    for (QComboBox* c : {cbplanoconta, cbplanojuros})
+        fitToText(c, QStringLiteral("3.2.1.01.001 FORNECEDORES"));
 
     onExit(mepagto, [this] { dateExit(mepagto); });
     onExit(edvalorpago, [this] { amountExit(edvalorpago, MoneyPicture()); });

@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceivableEntry.h"
 
@@ -122,6 +123,8 @@ void TFrmReceber::FormShow() {
         cbplanoconta->addItems(plans);
         cbplanojuros->clear();
         cbplanojuros->addItems(plans);
+        fitPopup(cbplanoconta);
+        fitPopup(cbplanojuros);
         cbconta->clear();
         cbconta->addItems(entry.accountDescriptions());
         const QStringList kinds = entry.kindTexts();

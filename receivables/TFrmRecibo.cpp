@@ -9,6 +9,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceiptIssue.h"
@@ -258,6 +259,7 @@ void TFrmRecibo::FormShow() {
         cbplanoconta->clear();
         cbplanoconta->addItems(PlanAccountRule(*dm).keys());
         cbplanoconta->setEditText(QString());
+        fitPopup(cbplanoconta);
     });
     mecpf->setFocus();
 }

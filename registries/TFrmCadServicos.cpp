@@ -4,6 +4,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "registries/ServiceRecords.h"
@@ -68,6 +69,11 @@ TFrmCadServicos::TFrmCadServicos(QWidget* parent)
          QStringLiteral("na Loja"), QStringLiteral("Oticas"), QStringLiteral("Horas")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The hours are kept as "0130" and read "01:30".
+    dm->produtos.setEditMask(QStringLiteral("tempo"), QStringLiteral("99:99"));
+    fitColumns(DBGrid1, {fixedColumn(widest::code), stretchColumn(widest::name),
+                         fixedColumn(QStringLiteral("UND")), fixedColumn(widest::money),
+                         fixedColumn(widest::money), fixedColumn(widest::hourMinute)});
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<const char*, void (TFrmCadServicos::*)()> entries[] = {
         {"Alterar Valor na Loja", &TFrmCadServicos::AlterarValorLoja},
@@ -145,6 +151,14 @@ void TFrmCadServicos::priceExit(QLineEdit* e) {
     if (e->text().isEmpty())
         return;
     dialogs::attempt([&] { e->setText(FormatMoney(ParseAmountText(e->text()))); });
+}
+
+void TFrmCadServicos::showEvent(QShowEvent* event) {
+    FormBase::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        dialogs::attempt([&] { services_->listServices(); });
+    }
 }
 
 int TFrmCadServicos::currentCode() const {

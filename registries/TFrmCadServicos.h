@@ -48,6 +48,9 @@ public slots:
 
 protected:
     bool formKeyPress(QKeyEvent* event) override;
+    // The grid opens on the services, whatever another window left in the
+    // shared product list.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void priceExit(QLineEdit* edit);
@@ -56,6 +59,7 @@ private:
     void askPrice(const QString& caption, int price);
 
     std::unique_ptr<ServiceRecords> services_;
+    bool shown_ = false;
 };
 
 } // namespace qv

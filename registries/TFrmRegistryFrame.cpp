@@ -21,9 +21,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -47,6 +51,33 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption,
     b->setToolTip(hint);
     return b;
 }
+
+// What a window manager's title bar and frame take of the screen's height.
+constexpr int kTitleBarRoom = 40;
+
+// The record page's fields scroll up and down when a registry holds more
+// of them than the screen is tall; sideways they keep the room they ask.
+class RecordScroll : public QScrollArea {
+public:
+    explicit RecordScroll(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize minimumSizeHint() const override {
+        return {contentWidth(widget() ? widget()->minimumSizeHint().width() : 0),
+                QScrollArea::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override {
+        const QSize fields = widget() ? widget()->sizeHint() : QSize();
+        return {contentWidth(fields.width()), fields.height() + 2 * frameWidth()};
+    }
+
+private:
+    int contentWidth(int fields) const {
+        return fields + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    }
+};
 
 } // namespace
 
@@ -137,9 +168,16 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     page0->addWidget(DBGrid1, 1);
 
     // Page 1: record controls and the button bar.
-    P_dados = new QWidget(t2);
+    auto* recordScroll = new RecordScroll(t2);
+    P_dados = new QWidget;
     P_dados->setObjectName(QStringLiteral("P_dados"));
     recordLayout_ = new QGridLayout(P_dados);
+    recordScroll->setWidget(P_dados);
+    // The field Enter or Tab goes to is scrolled into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this, recordScroll](QWidget*, QWidget* now) {
+        if (now && P_dados->isAncestorOf(now))
+            recordScroll->ensureWidgetVisible(now);
+    });
     Panel3 = new QWidget(t2);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     btprimeiro =
@@ -175,7 +213,7 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
                            btexcluir, btrelatorio, btcancelar})
         bar->addWidget(b);
     auto* page1 = new QVBoxLayout(t2);
-    page1->addWidget(P_dados, 1);
+    page1->addWidget(recordScroll, 1);
     page1->addWidget(Panel3);
 
     auto* layout = new QVBoxLayout(this);
@@ -304,6 +342,14 @@ void TFrmRegistryFrame::showEvent(QShowEvent* event) {
     FormBase::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // As big as the record asks, within the screen and its title bar: a
+        // record taller than that scrolls.
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            const QSize wanted = sizeHint().expandedTo(size());
+            resize(std::min(wanted.width(), room.width()),
+                   std::min(wanted.height(), room.height() - kTitleBarRoom));
+        }
         FormShow();
     }
 }

@@ -39,17 +39,21 @@ void TFrmCheckout::buildItemEntry() {
     edcodbarra->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(edcodbarra);
 
-    auto* header = caption(QStringLiteral("Qtd               Unitário R$           Desc R$"), this,
-                           QStringLiteral("white"));
-    header->setFont(pixelFont(18, true));
-    left->addWidget(header);
-    auto* row = new QHBoxLayout;
+    // Each head of the header panel stands over its own edit.
+    auto* row = new QGridLayout;
     edqtd = moneyEdit(this, "edqtd");
     edunit = moneyEdit(this, "edunit");
     edDescP = moneyEdit(this, "edDescP");
-    for (QLineEdit* e : {edqtd, edunit, edDescP}) {
-        e->setFont(pixelFont(28, true));
-        row->addWidget(e);
+    const std::pair<const char*, QLineEdit*> heads[] = {
+        {"Qtd", edqtd}, {"Unitário R$", edunit}, {"Desc R$", edDescP}};
+    for (int c = 0; c < 3; ++c) {
+        auto* head = caption(QString::fromUtf8(heads[c].first), this, QStringLiteral("white"));
+        head->setFont(pixelFont(18, true));
+        head->setBuddy(heads[c].second);
+        heads[c].second->setFont(pixelFont(28, true));
+        row->addWidget(head, 0, c);
+        row->addWidget(heads[c].second, 1, c);
+        row->setColumnStretch(c, 1);
     }
     left->addLayout(row);
 

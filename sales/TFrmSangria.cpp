@@ -7,6 +7,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sales/CashWithdrawal.h"
@@ -49,13 +50,16 @@ TFrmSangria::TFrmSangria(QWidget* parent) : FormBase(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     if (dm) {
         auto* binder = new GridBinder(DBGrid1, &dm->financeiro);
         binder->model()->setColumns(
             {QStringLiteral("data"), QStringLiteral("historico"), QStringLiteral("debito")},
             {QStringLiteral("Data"), QStringLiteral("Histórico"), QStringLiteral("Saída")});
         dm->financeiro.setDisplayFormat(QStringLiteral("debito"), MoneyPicture());
+        // The history takes what the date and the amount leave.
+        fitColumns(DBGrid1, {fixedColumn(widest::date),
+                             stretchColumn(QStringLiteral("SANGRIA PARA PAGAMENTO DE FORNECEDOR")),
+                             fixedColumn(widest::money)});
     }
 
     auto* fields = new QFormLayout;

@@ -13,6 +13,7 @@
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/TypedCode.h"
 #include "sales/GroupedBankSlip.h"
@@ -197,15 +198,20 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
         connect(qrconsulta_.get(), &Query::currentChanged, this, &TFrmVenda::DataSource1DataChange);
         connect(qrconsulta_.get(), &Query::closed, this, &TFrmVenda::DataSource1DataChange);
     }
-    for (QTableView* g : {DBGrid1, DBGrid2})
-        g->horizontalHeader()->setStretchLastSection(true);
     if (dm) {
-        const int listWidths[] = {85, 130, 55, 210, 80, 70, 80, 80, 50};
-        for (int i = 0; i < 9; ++i)
-            DBGrid1->horizontalHeader()->resizeSection(i, listWidths[i]);
-        const int movementWidths[] = {85, 60, 260, 80, 45, 60, 80, 70};
-        for (int i = 0; i < 8; ++i)
-            DBGrid2->horizontalHeader()->resizeSection(i, movementWidths[i]);
+        // The names take what the codes, amounts and dates leave.
+        fitColumns(DBGrid1,
+                   {fixedColumn(QStringLiteral("000-000000")),
+                    fixedColumn(QStringLiteral("CC - CARTAO CREDITO")), fixedColumn(widest::code),
+                    stretchColumn(widest::name), fixedColumn(widest::money),
+                    fixedColumn(widest::money), fixedColumn(widest::money),
+                    fixedColumn(widest::date), fixedColumn(widest::code),
+                    fixedColumn(QStringLiteral("000000000000000"))});
+        fitColumns(DBGrid2, {fixedColumn(QStringLiteral("000-000000")), fixedColumn(widest::code),
+                             stretchColumn(widest::name), fixedColumn(QStringLiteral("00000000")),
+                             fixedColumn(QStringLiteral("UND")),
+                             fixedColumn(QStringLiteral("9.999,99")), fixedColumn(widest::money),
+                             fixedColumn(widest::money), fixedColumn(widest::money)});
     }
 
     onExit(medatainicial, [this] { medatainicialExit(); });

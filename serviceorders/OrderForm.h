@@ -40,6 +40,9 @@ public:
     static QDate forecastDate(const QString& maskedText);
     // The forecast time field as stored: without the colon.
     static QString forecastTime(const QString& maskedText);
+    // The mask the forecast time is typed in and shown through ("1700" shows
+    // as "17:00").
+    static QString timeMask() { return QStringLiteral("99:99"); }
     // A stored date as the windows show it: blank when null or 30/12/1899.
     static QString shownDate(const QDate& date);
     // The shop, the order, its client and items of a printout.

@@ -7,6 +7,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderBook.h"
@@ -46,6 +47,10 @@ TFrmCotacao::TFrmCotacao(QWidget* parent)
         {QStringLiteral("O.S."), QStringLiteral("Nome"), QStringLiteral("Data"),
          QStringLiteral("Hora"), QStringLiteral("Previsão"), QStringLiteral("Hora")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_.setEditMask(QStringLiteral("horap"), OrderForm::timeMask());
+    fitColumns(DBGrid1, {fixedColumn(widest::code), stretchColumn(widest::name),
+                         fixedColumn(widest::date), fixedColumn(widest::time),
+                         fixedColumn(widest::date), fixedColumn(widest::hourMinute)});
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     DBGrid2 = new QTableView(this);
@@ -58,6 +63,8 @@ TFrmCotacao::TFrmCotacao(QWidget* parent)
     for (const char* c : {"qtd", "unit", "total"})
         items_.setDisplayFormat(QLatin1String(c), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitColumns(DBGrid2, {stretchColumn(widest::name), fixedColumn(QStringLiteral("9.999,99")),
+                         fixedColumn(widest::money), fixedColumn(widest::money)});
 
     gbtotal = new QGroupBox(this);
     gbtotal->setObjectName(QStringLiteral("gbtotal"));

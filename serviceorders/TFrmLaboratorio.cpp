@@ -5,6 +5,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "serviceorders/OrderBook.h"
@@ -68,6 +69,10 @@ TFrmLaboratorio::TFrmLaboratorio(QWidget* parent)
         {QStringLiteral("Nº"), QStringLiteral("Nome"), QStringLiteral("Data"),
          QStringLiteral("Hora"), QStringLiteral("Previsão"), QStringLiteral("Hora")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_.setEditMask(QStringLiteral("horap"), OrderForm::timeMask());
+    fitColumns(DBGrid1, {fixedColumn(widest::code), stretchColumn(widest::name),
+                         fixedColumn(widest::date), fixedColumn(widest::time),
+                         fixedColumn(widest::date), fixedColumn(widest::hourMinute)});
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -6,6 +6,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
@@ -156,7 +157,7 @@ TFrmOtica::TFrmOtica(QWidget* parent)
     medatap = named(new QLineEdit(gbitens), QStringLiteral("medatap"));
     medatap->setInputMask(QStringLiteral("99/99/9999"));
     mehorap = named(new QLineEdit(gbitens), QStringLiteral("mehorap"));
-    mehorap->setInputMask(QStringLiteral("99:99"));
+    mehorap->setInputMask(OrderForm::timeMask());
     edobs = named(new QLineEdit(gbitens), QStringLiteral("edobs"));
     edobs->setMaxLength(200);
     tail->addRow(QStringLiteral("Previsão"), medatap);
@@ -174,7 +175,11 @@ TFrmOtica::TFrmOtica(QWidget* parent)
          QStringLiteral("liberacao"), QStringLiteral("horaL")},
         {QStringLiteral("Nome do Cliente"), QStringLiteral("Previsão"), QStringLiteral("Hora"),
          QStringLiteral("Liberado"), QStringLiteral("Hora")});
+    list_.setEditMask(QStringLiteral("horap"), OrderForm::timeMask());
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitColumns(DBGrid1, {stretchColumn(widest::name), fixedColumn(widest::date),
+                         fixedColumn(widest::hourMinute), fixedColumn(widest::date),
+                         fixedColumn(widest::hourMinute)});
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* listBox = named(new QGroupBox(QStringLiteral("Clientes  em  Atendimento"), this),
                           QStringLiteral("gblista"));

@@ -9,6 +9,7 @@
 #include "platform/ui/GridBinder.h"
 #include "platform/ui/RowTextColour.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
@@ -97,6 +98,13 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
     itemRow->addWidget(edqtd);
     itemRow->addWidget(new QLabel(QStringLiteral("Valor Unitário"), gbitens));
     itemRow->addWidget(edunit);
+    // A long service name takes what is left of the row; the quantity and
+    // the price keep the room of their values.
+    lbservico->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbservico->setMinimumWidth(fontMetrics().horizontalAdvance(widest::name) / 2);
+    fitToText(edservico, widest::code);
+    fitToText(edqtd, QStringLiteral("9.999"));
+    fitToText(edunit, widest::money);
 
     DBGrid2 = named(new QTableView(this), "DBGrid2");
     auto* itemGrid = new GridBinder(DBGrid2, &items_);
@@ -107,7 +115,8 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
     for (const char* c : {"qtd", "unit", "total"})
         items_.setDisplayFormat(QLatin1String(c), MoneyPicture());
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(DBGrid2, {stretchColumn(widest::name), fixedColumn(QStringLiteral("9.999,99")),
+                         fixedColumn(widest::money), fixedColumn(widest::money)});
 
     gbobs = named(new QGroupBox(this), "gbobs");
     auto* notes = new QFormLayout(gbobs);
@@ -126,7 +135,7 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
     medatap = named(new QLineEdit(gbobs), "medatap");
     medatap->setInputMask(QStringLiteral("99/99/9999"));
     mehorap = named(new QLineEdit(gbobs), "mehorap");
-    mehorap->setInputMask(QStringLiteral("99:99"));
+    mehorap->setInputMask(OrderForm::timeMask());
     notes->addRow(QStringLiteral("Previsão"), medatap);
     notes->addRow(QStringLiteral("Hora"), mehorap);
     btgravar = named(new QPushButton(QStringLiteral("Gravar O.S."), gbobs), "btgravar");
@@ -140,7 +149,11 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
          QStringLiteral("liberacao"), QStringLiteral("horaL")},
         {QStringLiteral("Nome do Cliente"), QStringLiteral("Previsão"), QStringLiteral("Hora"),
          QStringLiteral("Liberado"), QStringLiteral("Hora")});
+    list_.setEditMask(QStringLiteral("horap"), OrderForm::timeMask());
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fitColumns(DBGrid1, {stretchColumn(widest::name), fixedColumn(widest::date),
+                         fixedColumn(widest::hourMinute), fixedColumn(widest::date),
+                         fixedColumn(widest::hourMinute)});
     // The list's rows in the colour of their state: black while new, red in
     // service, blue at the cashier.
     DBGrid1->setItemDelegate(new RowTextColour(

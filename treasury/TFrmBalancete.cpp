@@ -4,6 +4,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/MonthFieldLayout.h"
 #include "treasury/ReportChoiceLayout.h"
@@ -97,6 +98,7 @@ void TFrmBalancete::FormShow() {
         cbplanoconta->clear();
         cbplanoconta->addItems(keys);
         setCombo(cbplanoconta, QString());
+        fitPopup(cbplanoconta);
     });
 }
 

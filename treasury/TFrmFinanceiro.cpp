@@ -12,6 +12,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/TEditAlinh.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/AmountText.h"
 #include "routines/DocumentNumbers.h"
@@ -241,6 +242,7 @@ void TFrmFinanceiro::FormShow() {
         btfiltrarClick();
         cbplanoconta->clear();
         cbplanoconta->addItems(PlanAccountRule(*dm).keys());
+        fitPopup(cbplanoconta);
         cbvendedor->clear();
         cbvendedor->addItems(entry.sellers());
         const QStringList accounts = sorted(AccountLedger(dm->ZConnection1).names());

@@ -2,6 +2,7 @@
 #include "platform/core/ConversionError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/locale/MaskText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 
@@ -130,6 +131,10 @@ QString Field::formatForDisplay(const QVariant& v) const {
             return FormatFloat(displayFormat_, v.toDouble());
         if (id == QMetaType::QDate)
             return v.toDate().toString(displayFormat_);
+    }
+    if (!v.isNull() && v.isValid() && !editMask_.isEmpty() && !isNumeric() && !isDate()) {
+        const QString text = PlainText(v).trimmed();
+        return text.isEmpty() ? text : FormatMaskText(editMask_, text);
     }
     return PlainText(v);
 }

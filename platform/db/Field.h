@@ -36,7 +36,8 @@ public:
     QDate asDate() const;
     QDateTime asDateTime() const;
     // The text a grid shows: the display format for numbers, the short date
-    // for dates, the plain text otherwise.
+    // for dates, the edit mask's picture of a text (a time stored as "1700"
+    // shows as "17:00"), the plain text otherwise.
     QString displayText() const;
 
     void setValue(const QVariant& v);
@@ -50,6 +51,8 @@ public:
 
     const QString& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& fmt) { displayFormat_ = fmt; }
+    const QString& editMask() const { return editMask_; }
+    void setEditMask(const QString& mask) { editMask_ = mask; }
 
     // Formats a value of this field's type as displayText does.
     QString formatForDisplay(const QVariant& v) const;
@@ -60,6 +63,7 @@ private:
     QString name_;
     QMetaType type_;
     QString displayFormat_;
+    QString editMask_;
 };
 
 } // namespace qv

@@ -147,6 +147,9 @@ void Query::open() {
         const auto fmt = displayFormats_.constFind(rec.fieldName(i).toLower());
         if (fmt != displayFormats_.constEnd())
             f->setDisplayFormat(*fmt);
+        const auto mask = editMasks_.constFind(rec.fieldName(i).toLower());
+        if (mask != editMasks_.constEnd())
+            f->setEditMask(*mask);
         fields_.push_back(std::move(f));
     }
     rows_.clear();
@@ -337,6 +340,12 @@ void Query::setDisplayFormat(const QString& column, const QString& format) {
     displayFormats_.insert(column.toLower(), format);
     if (Field* f = findField(column))
         f->setDisplayFormat(format);
+}
+
+void Query::setEditMask(const QString& column, const QString& mask) {
+    editMasks_.insert(column.toLower(), mask);
+    if (Field* f = findField(column))
+        f->setEditMask(mask);
 }
 
 QVariant Query::valueAt(int row, int column) const {

@@ -96,6 +96,9 @@ public:
     Field& fieldByName(const QString& name);
     // Display format kept for the column across reopenings ("#,##0.00").
     void setDisplayFormat(const QString& column, const QString& format);
+    // The edit mask a text column shows its values through, kept across
+    // reopenings as the display formats are.
+    void setEditMask(const QString& column, const QString& mask);
 
     void insert();
     void append() { insert(); }
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<QSqlQuery> cursor_;
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, QString> displayFormats_;
+    QHash<QString, QString> editMasks_;
     std::vector<Row> rows_;
     Row editBuffer_;
     Row editOriginal_;

@@ -10,6 +10,7 @@
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,6 +62,23 @@ TEST_F(PayablesWindowTest, EnterAfterTheKindGoesToTheDates) {
     w->cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
     EXPECT_EQ(test::enterPath(w->cbtipo, 3), (QStringList{"meemissao", "mevencto", "edvalor"}));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// The settlement's account lists open wide enough to read their longest key.
+TEST_F(PayablesWindowTest, ThePlanListsShowTheirKeysWhole) {
+    run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES ('11101001', "
+                       "'RECEITAS', '1.1.1.01.001 RECEITAS DE VENDAS DE MERCADORIAS E SERVICOS')"));
+    w->FormShow();
+    for (QComboBox* c : {w->cbplanoconta, w->cbplanojuros}) {
+        c->showPopup();
+        QAbstractItemView* list = c->view();
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0))
+            << c->objectName().toStdString();
+        c->hidePopup();
+        c->setEditText(QStringLiteral("3.2.1.01.001 FORNECEDORES"));
+        EXPECT_TRUE(test::showsWhole(*c->lineEdit())) << c->objectName().toStdString();
+    }
 }
 
 TEST_F(PayablesWindowTest, AuthorizationKeepsTheLoadedTitle) {

@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -84,6 +86,24 @@ TEST_F(EmployeesTest, NewEmployeeWithSalaryAndNoFunction) {
     EXPECT_TRUE(w.edsalario->text().isEmpty());
     EXPECT_EQ(w.cbbanco->currentIndex(), -1);
     EXPECT_TRUE(DocumentDigits(w.medtadmissao->text()).isEmpty());
+}
+
+// The record holds more fields than a small screen is tall: the window fits
+// the screen and the record scrolls to the field being typed.
+TEST_F(EmployeesTest, TheWindowFitsTheScreenAndShowsTheFieldBeingTyped) {
+    ScriptedDialogs dialogs;
+    TFrmCadFuncionarios w;
+    ASSERT_TRUE(qv::test::activate(w));
+    EXPECT_LE(w.minimumSizeHint().height(), 768 - 40);
+    EXPECT_LE(w.frameGeometry().height(), w.screen()->availableGeometry().height());
+    w.btnovo->click();
+    for (QWidget* field : std::initializer_list<QWidget*>{w.ednome, w.edinss, w.Memo1, w.ednome}) {
+        field->setFocus();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QWidget* viewport = w.P_dados->parentWidget();
+        const QRect shown(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << field->objectName().toStdString();
+    }
 }
 
 TEST_F(EmployeesTest, ChangeKeepsTypeUnlistedBankAndSupplierColumns) {

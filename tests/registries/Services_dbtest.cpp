@@ -1,5 +1,6 @@
 // The services registry: the insert with its audit row, the duplicate
 // name, the price and name changes and the delete guard.
+#include "data/Tdm.h"
 #include "registries/ServiceRecords.h"
 #include "registries/TFrmCadServicos.h"
 #include "tests/registries/RegistryFixture.h"
@@ -8,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -59,6 +61,26 @@ TEST_F(ServicesTest, GravarInsertsWithAuditAndRefusesATakenName) {
     EXPECT_EQ(dialogs.texts(), QStringList{ServiceRecords::NameExistsMessage});
     EXPECT_TRUE(w.btgravar->isEnabled()) << "the panel stays open for a correction";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produtos")).toInt(), 2);
+}
+
+// Another window left the shared product list on a product: the services
+// window still opens on the services.
+TEST_F(ServicesTest, TheWindowOpensOnTheServices) {
+    run(QStringLiteral("INSERT INTO produtos (nome, servico, venda, vlroticas, undint, tempo) "
+                       "VALUES ('SOLDA DE ARMACAO COM REFORCO', 'S', 1250, 30, 'UN', "
+                       "'0130')"));
+    Tdm::reopenOn(dm->produtos, {QStringLiteral("select * from produtos order by servico")});
+    ASSERT_EQ(dm->produtos.fieldByName(QStringLiteral("nome")).asString(),
+              QStringLiteral("ARMACAO ACETATO"));
+    ScriptedDialogs dialogs;
+    TFrmCadServicos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    ASSERT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 1).data().toString(),
+              QStringLiteral("SOLDA DE ARMACAO COM REFORCO"));
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 5).data().toString(), QStringLiteral("01:30"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(qv::test::cutTexts(*w.DBGrid1), QStringList());
 }
 
 TEST_F(ServicesTest, PriceAndNameChangesAreAudited) {

@@ -293,6 +293,20 @@ TEST_F(CheckoutTest, ItemsAreListedTotalledAndCancelled) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 3);
 }
 
+TEST_F(CheckoutTest, EachItemHeadStandsOverItsEdit) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLineEdit* edit : {w->edqtd, w->edunit, w->edDescP}) {
+        const QLabel* head = nullptr;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == edit)
+                head = l;
+        ASSERT_TRUE(head) << edit->objectName().toStdString();
+        const int left = edit->mapTo(w.get(), QPoint(0, 0)).x();
+        EXPECT_EQ(head->mapTo(w.get(), QPoint(0, 0)).x(), left) << head->text().toStdString();
+        EXPECT_LE(head->sizeHint().width(), edit->width()) << head->text().toStdString();
+    }
+}
+
 TEST_F(CheckoutTest, EscClearsTheScreenOrClosesTheWindow) {
     openSale();
     addItem(QStringLiteral("101"));

@@ -120,6 +120,13 @@ TEST_F(SangriaTest, RecordsADebitOfTheLocationTillAndItsAuditRow) {
     EXPECT_EQ(QApplication::focusWidget(), w->medata);
 }
 
+TEST_F(SangriaTest, TheGridShowsTheDateHistoryAndAmountWhole) {
+    withdraw(QStringLiteral("PAGAMENTO DO FRETE DA ENCOMENDA"), QStringLiteral("12.345,67"));
+    ASSERT_EQ(gridRows(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(qv::test::cutTexts(*w->DBGrid1), QStringList());
+}
+
 TEST_F(SangriaTest, RefusedInputWritesNothing) {
     struct Case {
         const char* location;

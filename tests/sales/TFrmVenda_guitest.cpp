@@ -132,6 +132,22 @@ TEST_F(VendaTest, OpensOnTodaysClosedSalesWithTheMovementsOfTheFirst) {
     EXPECT_TRUE(w->grab().save(QStringLiteral("/tmp/venda.png")));
 }
 
+TEST_F(VendaTest, TheGridsShowNamesAmountsAndProtocolWhole) {
+    run(QStringLiteral("UPDATE clientes SET nome = 'MARIA APARECIDA DOS SANTOS SILVA' "
+                       "WHERE codigo = 10"));
+    run(QStringLiteral("UPDATE produtos SET nome = 'ARMACAO ACETATO PRETO FOSCO 52' "
+                       "WHERE codigo = 101"));
+    run(QStringLiteral("UPDATE venda SET subtotal = 12345.67, total = 12345.67 "
+                       "WHERE vendaI = '005-000563'"));
+    click(w->bt1);
+    w->resize(1366, w->height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    ASSERT_EQ(w->DBGrid2->model()->rowCount(), 2);
+    EXPECT_EQ(qv::test::cutTexts(*w->DBGrid1), QStringList());
+    EXPECT_EQ(qv::test::cutTexts(*w->DBGrid2), QStringList());
+}
+
 TEST_F(VendaTest, FiltersAndTheirRefusals) {
     // A client code that is no number is refused before any query.
     w->edcliente->setText(QStringLiteral("1O"));

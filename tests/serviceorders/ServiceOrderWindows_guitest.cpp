@@ -134,6 +134,63 @@ TEST_F(OrderWindowsTest, ServiceOrderFromNewOrderToSaveAndPrintout) {
     EXPECT_DOUBLE_EQ(page.size.width(), 80);
 }
 
+TEST_F(OrderWindowsTest, TheItemFieldsKeepTheirRoomBesideALongServiceName) {
+    run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, servico, venda, undint) VALUES "
+                       "(205, 'LIMPEZA, AJUSTE E TROCA COMPLETA DE PLAQUETAS E PARAFUSOS', 'S', "
+                       "'S', 35, 'UN')"));
+    TFrmPreVenda w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovaOS1->trigger();
+    enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
+    enter(w.edservico, QStringLiteral("205"), w.edqtd);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(w.edunit->text(), QStringLiteral("35,00"));
+    EXPECT_TRUE(qv::test::showsWhole(*w.edunit));
+    w.edqtd->setText(QStringLiteral("1.000"));
+    EXPECT_TRUE(qv::test::showsWhole(*w.edqtd));
+}
+
+// Every order list shows its names, dates and hours whole, the forecast hour
+// as the clerk typed it ("17:00", stored "1700").
+TEST_F(OrderWindowsTest, TheOrderListsShowEveryColumnWholeAndTheHourWithItsColon) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES "
+                       "(12, 'F', 'MARIA APARECIDA DOS SANTOS SILVA')"));
+    run(QStringLiteral(
+        "INSERT INTO pedidos (pedido, tipo, os_i, cliente, data, hora, datap, horap, liberacao, "
+        "horaL) VALUES "
+        "(150, 'S', 2, 12, '2025-03-04', '09:15:00', '2025-03-06', '1700', '2025-03-05', "
+        "'16:45'), "
+        "(151, 'O', 2, 12, '2025-03-04', '09:15:00', '2025-03-06', '1700', '2025-03-05', "
+        "'16:45'), "
+        "(152, 'S', 1, 12, '2025-03-04', '09:15:00', '2025-03-06', '1700', NULL, NULL), "
+        "(153, 'O', 1, 12, '2025-03-04', '09:15:00', '2025-03-06', '1700', NULL, NULL)"));
+    const auto check = [](QWidget& w, QTableView* grid, int hourColumn) {
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        ASSERT_TRUE(qv::test::activate(w));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(grid->model()->index(0, hourColumn).data().toString(), QStringLiteral("17:00"));
+        EXPECT_EQ(qv::test::cutTexts(*grid), QStringList());
+    };
+    {
+        TFrmPreVenda w;
+        check(w, w.DBGrid1, 2);
+    }
+    {
+        TFrmOtica w;
+        check(w, w.DBGrid1, 2);
+    }
+    {
+        TFrmCotacao w;
+        check(w, w.DBGrid1, 5);
+    }
+    {
+        TFrmLaboratorio w;
+        check(w, w.DBGrid1, 5);
+    }
+}
+
 TEST_F(OrderWindowsTest, ServiceOrderRefusesBadCodesAndASaveWithoutClient) {
     TFrmPreVenda w;
     ASSERT_TRUE(qv::test::activate(w));

@@ -2,7 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -25,6 +30,37 @@ QStringList enterPath(QWidget* start, int times) {
         path << (f ? f->objectName() : QStringLiteral("(nenhum)"));
     }
     return path;
+}
+
+QStringList cutTexts(const QTableView& view) {
+    QStringList cut;
+    const QHeaderView* header = view.horizontalHeader();
+    const QAbstractItemView& base = view; // the hint over the shown rows
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString title = view.model()->headerData(c, Qt::Horizontal).toString();
+        const int width = header->sectionSize(c);
+        if (header->sectionSizeHint(c) > width)
+            cut << QStringLiteral("título ") + title;
+        if (base.sizeHintForColumn(c) > width)
+            cut << QStringLiteral("coluna ") + title;
+        if (header->sectionViewportPosition(c) + width > view.viewport()->width())
+            cut << QStringLiteral("fora da grade ") + title;
+    }
+    return cut;
+}
+
+bool showsWhole(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QRect contents = edit.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                               .marginsRemoved(edit.textMargins());
+    // QLineEdit keeps two pixels on each side of its text.
+    return edit.fontMetrics().horizontalAdvance(edit.displayText()) <= contents.width() - 4;
 }
 
 int highlightedRow(const QAbstractItemView& view) {

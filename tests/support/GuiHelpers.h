@@ -7,6 +7,8 @@
 #include <memory>
 
 class QAbstractItemView;
+class QLineEdit;
+class QTableView;
 class QWidget;
 
 namespace qv::test {
@@ -20,6 +22,13 @@ bool activate(QWidget& w);
 int highlightedRow(const QAbstractItemView& view);
 // Clicks a grid row (its first column) with the mouse.
 void clickRow(QAbstractItemView& view, int row);
+
+// The texts a clerk cannot read whole in a shown grid: a title or a shown
+// cell wider than its column, or a column that lies (partly) past the
+// grid's right edge. Empty when every column shows whole.
+QStringList cutTexts(const QTableView& view);
+// Whether an edit shows its whole text.
+bool showsWhole(const QLineEdit& edit);
 
 // Puts the focus on `start`, presses Enter `times` times as a clerk typing
 // through a window does, and returns the names of the controls the focus

@@ -1,9 +1,9 @@
 // The sales browser as the operator drives it: the opening list, the
 // filters and their refusals, the grouped bank-slip title handed to the
 // bank-slip window, the NFC-e list and the invoice buttons.
-#include "data/HandOffArguments.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "nfe/issuing/InvoiceHandOff.h"
 #include "platform/db/Query.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
@@ -347,8 +347,8 @@ TEST_F(VendaTest, InvoiceButtonsRunTheirCommandsWithTheBrowserAsParent) {
                                     [&](QWidget*, const QVariantMap& a) { arguments = a; });
     click(w->btnf);
     WindowRegistry::unregister(QStringLiteral("TFrmVenda.btnfClick"));
-    EXPECT_EQ(arguments, (QVariantMap{{handoff::kVendaI, QStringLiteral("005-000564")},
-                                      {handoff::kCliente, QStringLiteral("10")}}));
+    EXPECT_EQ(arguments, (QVariantMap{{nfe::InvoiceHandOff::kVendaI, QStringLiteral("005-000564")},
+                                      {nfe::InvoiceHandOff::kCliente, QStringLiteral("10")}}));
 }
 
 TEST_F(VendaTest, RegisteredUnderItsClassNameAndClosesTheConnection) {

@@ -24,4 +24,7 @@ inline constexpr QLatin1StringView kTipo{"tipo"};
 // The client or supplier code of both hand-offs above.
 inline constexpr QLatin1StringView kCliente{"cliente"};
 
+// The fiscal-note register (TFrmNotasFiscais) opened on its exit notes: true.
+inline constexpr QLatin1StringView kNotasFiscaisSaidas{"saidas"};
+
 } // namespace qv::handoff

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/HandOffArguments.h"
 #include "platform/ui/FormBase.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NotePayables.h"
@@ -30,7 +31,7 @@ class TFrmNotasFiscais : public FormBase {
     Q_OBJECT
 public:
     // true: the window opens on the exit notes.
-    static constexpr QLatin1StringView kSaidas{"saidas"};
+    static constexpr QLatin1StringView kSaidas = handoff::kNotasFiscaisSaidas;
 
     explicit TFrmNotasFiscais(QWidget* parent = nullptr);
     TFrmNotasFiscais(const QVariantMap& arguments, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "nfe/issuing/IssuingSettingsTabs.h"
 
 #include "nfe/services/component/TQvNFe.h"
+#include "nfe/services/config/TConfiguracoesNFe.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
 
@@ -298,6 +299,17 @@ IssuingSettingsTabs::IssuingSettingsTabs(QTabWidget* pages, bool nfeWindow)
     fillBox(cbVersaoDF, kVersaoDF);
     cbUF->addItems(kStates);
     cbUF->setCurrentText(QStringLiteral("SP"));
+    // A preset chosen shows its three libraries at once, so that saving
+    // keeps them.
+    connect(cbSSLLib, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index <= libNone || index >= libCustom)
+            return;
+        TConfiguracoesNFe preset;
+        preset.Geral().SetSSLLib(TSSLLib(index));
+        cbCryptLib->setCurrentIndex(preset.Geral().SSLCryptLib());
+        cbHttpLib->setCurrentIndex(preset.Geral().SSLHttpLib());
+        cbXmlSignLib->setCurrentIndex(preset.Geral().SSLXmlSignLib());
+    });
 }
 
 IssuingSettingsTabs::~IssuingSettingsTabs() = default;

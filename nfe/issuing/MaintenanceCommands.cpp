@@ -343,6 +343,7 @@ void MaintenanceCommands::sbtnNumSerieClick() {
     // There is no certificate store here: the list holds the certificate of
     // the configured PKCS#12 file.
     TDFeSSL& ssl = nfe_.SSL();
+    ssl.CertificateCnpj(); // loads the certificate's data when needed
     const TDadosCertificado& data = ssl.CertificateData();
     TfrmSelecionarCertificado choice(window_);
     choice.lblOrigem->setText(

@@ -14,6 +14,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/TFrmRelReceber.h"
 #include "routines/TypedCode.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
@@ -438,13 +439,12 @@ void TFrmVenda::mevenctoExit() {
 }
 
 bool TFrmVenda::openBankSlips(const QString& doc) {
-    QDialog* slips = WindowRegistry::create(QStringLiteral("TFrmRelReceber"), this);
+    QDialog* slips = WindowRegistry::create(QStringLiteral("TFrmRelReceber"), this,
+                                            {{QString(TFrmRelReceber::kDoc), doc}});
     if (!slips) {
         dialogs::inform(kNotAvailable);
         return false;
     }
-    if (auto* eddoc = slips->findChild<QLineEdit*>(QStringLiteral("eddoc")))
-        eddoc->setText(doc);
     slips->exec();
     delete slips;
     return true;

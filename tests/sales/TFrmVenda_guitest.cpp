@@ -9,6 +9,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/TFrmRelReceber.h"
 #include "sales/TFrmVenda.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
@@ -178,18 +179,18 @@ TEST_F(VendaTest, FiltersAndTheirRefusals) {
 TEST_F(VendaTest, GroupedSlipIsCommittedBeforeTheBankSlipWindowOpens) {
     QString eddoc;
     int committedTitles = -1;
-    WindowRegistry::registerWindow(QStringLiteral("TFrmRelReceber"), [&](QWidget* parent) {
+    WindowRegistry::registerWindow(QStringLiteral("TFrmRelReceber"), [&](QWidget* parent,
+                                                                         const QVariantMap& a) {
         auto* d = new QDialog(parent);
-        auto* e = new QLineEdit(d);
-        e->setObjectName(QStringLiteral("eddoc"));
-        QTimer::singleShot(0, d, [&, d, e] {
-            eddoc = e->text();
+        const QString doc = a.value(QString(TFrmRelReceber::kDoc)).toString();
+        QTimer::singleShot(0, d, [&, d, doc] {
+            eddoc = doc;
             // Another session sees the title only once it is committed.
             Tdm other(TestDatabase::shared().settings());
             committedTitles = other.ZConnection1
                                   .scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE "
                                                          "tipo = 'BB' AND doc = ?"),
-                                          {e->text()})
+                                          {doc})
                                   .toInt();
             d->accept();
         });

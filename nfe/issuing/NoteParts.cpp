@@ -12,6 +12,28 @@
 #include "platform/locale/NumberFormat.h"
 
 namespace qv::nfe {
+namespace {
+
+// The texts of one party's address edits.
+struct AddressTexts {
+    const QString &fone, &cep, &lgr, &nro, &cpl, &bairro, &codCidade, &cidade, &uf;
+};
+
+void fillAddress(TEndereco& a, const AddressTexts& t) {
+    a.fone = t.fone;
+    a.CEP = NoteParts::integerOrZero(t.cep);
+    a.xLgr = t.lgr;
+    a.nro = t.nro;
+    a.xCpl = t.cpl;
+    a.xBairro = t.bairro;
+    a.cMun = NoteParts::integerOrZero(t.codCidade);
+    a.xMun = t.cidade;
+    a.UF = t.uf;
+    a.cPais = 1058;
+    a.xPais = QStringLiteral("BRASIL");
+}
+
+} // namespace
 
 int NoteParts::integerOf(const QString& text) {
     bool ok = false;
@@ -72,32 +94,15 @@ void NoteParts::fillIssuer(TNFe& n, const IssuingFields& f) {
     e.CRT = f.rbCRT == 0   ? TqvCrt::crtRegimeNormal
             : f.rbCRT == 2 ? TqvCrt::crtSimplesExcessoReceita
                            : TqvCrt::crtSimplesNacional;
-    TenderEmit& a = e.enderEmit;
-    a.fone = f.edtEmitFone;
-    a.CEP = integerOrZero(f.edtEmitCEP);
-    a.xLgr = f.edtEmitLogradouro;
-    a.nro = f.edtEmitNumero;
-    a.xCpl = f.edtEmitComp;
-    a.xBairro = f.edtEmitBairro;
-    a.cMun = integerOrZero(f.edtEmitCodCidade);
-    a.xMun = f.edtEmitCidade;
-    a.UF = f.edtEmitUF;
-    a.cPais = 1058;
-    a.xPais = QStringLiteral("BRASIL");
+    fillAddress(e.enderEmit,
+                {f.edtEmitFone, f.edtEmitCEP, f.edtEmitLogradouro, f.edtEmitNumero, f.edtEmitComp,
+                 f.edtEmitBairro, f.edtEmitCodCidade, f.edtEmitCidade, f.edtEmitUF});
 }
 
 void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
-    a.fone = f.edtDestFone;
-    a.CEP = integerOrZero(f.edtDestCEP);
-    a.xLgr = f.edtDestLogradouro;
-    a.nro = f.edtDestNumero;
-    a.xCpl = f.edtDestComp;
-    a.xBairro = f.edtDestBairro;
-    a.cMun = integerOrZero(f.edtDestCodCidade);
-    a.xMun = f.edtDestCidade;
-    a.UF = f.edtDestUF;
-    a.cPais = 1058;
-    a.xPais = QStringLiteral("BRASIL");
+    fillAddress(a,
+                {f.edtDestFone, f.edtDestCEP, f.edtDestLogradouro, f.edtDestNumero, f.edtDestComp,
+                 f.edtDestBairro, f.edtDestCodCidade, f.edtDestCidade, f.edtDestUF});
 }
 
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,

@@ -36,20 +36,10 @@ protected:
     void SetUp() override {
         SetDataFolder(dir.path());
         IssuingWindow::componentPreparation() = [this](TQvNFe& c) {
+            ConfigureComponent(c, TqvModeloDF::moNFCe);
             TConfiguracoesNFe& s = c.Configuracoes();
-            s.Geral().SetSSLLib(libOpenSSL);
             s.Geral().VersaoDF = TqvVersaoDF::ve400;
-            s.Geral().SetIdCSC(QStringLiteral("000001"));
-            s.Geral().SetCSC(kCsc);
-            s.WebServices().SetUF(QStringLiteral("SP"));
-            s.WebServices().Ambiente = TqvTipoAmbiente::taHomologacao;
-            s.WebServices().TimeZoneConf.SetModoDeteccao(tzManual);
-            s.WebServices().TimeZoneConf.SetTimeZoneStr(QStringLiteral("-03:00"));
-            s.WebServices().SetArquivoCA(qv::test::TestPki::Get().CaPem);
             s.WebServices().SetParams(ServicesIniFor(authority).split(QLatin1Char('\n')));
-            s.Certificados().SetArquivoPFX(qv::test::TestPki::Get().PfxA);
-            s.Certificados().SetSenha(QString::fromLatin1(qv::test::TestPki::Password));
-            s.Arquivos().SetPathSchemas(SchemasFolder());
             s.Arquivos().SetPathSalvar(dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
             c.SetDANFE(&printer);
         };

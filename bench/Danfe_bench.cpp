@@ -2,8 +2,11 @@
 // time per run and the process's peak memory after 330 and 990 items, to
 // show the memory stays flat while the pages grow. And the split of a
 // 5,000-character complementary text between the box and its continuation.
+// And the NFC-e receipt of 50 and 500 items to PDF, with one-line and with
+// two-line items, to show its time grows in step with the items.
 #include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
+#include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/issuing/danfe/TfrlDANFeRLRetrato.h"
 #include "nfe/model/AccessKey.h"
@@ -74,6 +77,39 @@ static void BM_SplitAdditionalData(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplitAdditionalData)->Unit(benchmark::kMillisecond);
+
+static void BM_ReceiptPdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    SetDataFolder(dir.path());
+    TNFe nfe;
+    samples::FillNFCe(nfe);
+    nfe.det.Clear();
+    for (int i = 1; i <= int(state.range(0)); ++i)
+        samples::AddItem(nfe, i, 10 + i % 90).prod.xProd =
+            i % 3 ? QStringLiteral("ARMACAO ACETATO %1").arg(i)
+                  : QStringLiteral("LENTE MULTIFOCAL ANTIRREFLEXO FILTRO AZUL %1").arg(i);
+    nfe.infNFe.Id = QStringLiteral("NFe") +
+                    BuildAccessKey(35, nfe.emit.CNPJ_CPF, 1, 65, nfe.ide.cNF, 1, 1, nfe.ide.dhEmi);
+    nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/"
+                                           "qrcode?p=%1|2|2|1|0123456789ABCDEF")
+                                .arg(OnlyDigits(nfe.infNFe.Id));
+    nfe.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/");
+    TQvNFeDANFCeFortes printer;
+    printer.SetImprimeEmUmaLinha(state.range(1) == 1);
+    printer.SetImprimeEmDuasLinhas(state.range(1) == 2);
+    printer.SetPathPDF(dir.path() + QStringLiteral("/pdf/"));
+    for (auto _ : state)
+        printer.ImprimirDANFEPDF(&nfe);
+    SetDataFolder(QString());
+}
+BENCHMARK(BM_ReceiptPdf)
+    ->ArgNames({"items", "lines"})
+    ->Args({50, 1})
+    ->Args({500, 1})
+    ->Args({50, 2})
+    ->Args({500, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

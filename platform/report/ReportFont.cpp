@@ -10,7 +10,7 @@ QString ReportFont::printedFamily(const QString& family) {
         return QStringLiteral("Liberation Sans");
     if (f.startsWith(QLatin1String("times")))
         return QStringLiteral("Liberation Serif");
-    if (f.startsWith(QLatin1String("courier")))
+    if (f.startsWith(QLatin1String("courier")) || f == QLatin1String("lucida console"))
         return QStringLiteral("Liberation Mono");
     return family;
 }

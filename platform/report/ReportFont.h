@@ -6,7 +6,8 @@ namespace qv {
 
 // A font as report layouts name it. Arial, Times New Roman and Courier New
 // print with their metric twins Liberation Sans, Serif and Mono, so that a
-// text takes the same room as the layout was drawn for.
+// text takes the same room as the layout was drawn for; Lucida Console, a
+// fixed-pitch font too, prints as Liberation Mono.
 struct ReportFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 9;

@@ -73,7 +73,8 @@ double TDFeReportFortes::AjustarFonteMemo(const ReportFont& font, const QString&
     while (f.pointSize > floor) {
         if (TextMetrics::widthMm(f, text) <= widthMm)
             break;
-        f.pointSize -= 1;
+        // One point at a time, but never below the smallest size.
+        f.pointSize = std::max(floor, f.pointSize - 1);
     }
     return f.pointSize;
 }
@@ -99,15 +100,42 @@ QString WidenText(const QString& text, int length) {
     return out;
 }
 
+int TDFeReportFortes::MenorComprimento(int from, const std::function<bool(int)>& reaches) {
+    if (reaches(from))
+        return from;
+    // Past a length that stays short, double the step until one reaches;
+    // blanks always add width, so one does (the cap only guards a text
+    // measured as nothing).
+    int below = from;
+    int step = 1;
+    int above = from + step;
+    constexpr int kCap = 1 << 20;
+    while (!reaches(above)) {
+        below = above;
+        if (above >= kCap)
+            return above;
+        step *= 2;
+        above = std::min(kCap, from + step);
+    }
+    while (above - below > 1) {
+        const int middle = below + (above - below) / 2;
+        if (reaches(middle))
+            above = middle;
+        else
+            below = middle;
+    }
+    return above;
+}
+
 QString TDFeReportFortes::AjustarTextoLargura(const QString& text, double widthMm,
                                               const ReportFont& font) {
-    int n = int(text.size());
-    if (widthMm > 0) {
-        do {
-            ++n;
-        } while (TextMetrics::widthMm(font, WidenText(text, n)) < widthMm);
-    }
-    return WidenText(text, n - 1);
+    const int length = int(text.size());
+    if (widthMm <= 0)
+        return WidenText(text, length);
+    const int reached = MenorComprimento(length + 1, [&](int n) {
+        return TextMetrics::widthMm(font, WidenText(text, n)) >= widthMm;
+    });
+    return WidenText(text, reached - 1);
 }
 
 void TDFeReportFortes::AjustarLogoExpandido(LogoBox& logo, const TExpandeLogoMarcaConfig& config) {

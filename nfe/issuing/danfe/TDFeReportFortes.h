@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <functional>
 
 namespace qv {
 class Report;
@@ -59,6 +60,11 @@ public:
     // The text widened with blanks (spread over its "|" marks, else on the
     // right) to the last length that is still narrower than `widthMm`.
     static QString AjustarTextoLargura(const QString& text, double widthMm, const ReportFont& font);
+    // The smallest length from `from` up at which `reaches` holds, for a
+    // test that stays true once it holds (a text widened with blanks
+    // reaching a width): found by doubling and halving, so a text is
+    // measured a few times rather than once per character.
+    static int MenorComprimento(int from, const std::function<bool(int)>& reaches);
     static void AjustarLogoExpandido(LogoBox& logo, const TExpandeLogoMarcaConfig& config);
 };
 

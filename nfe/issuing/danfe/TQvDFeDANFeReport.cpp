@@ -218,4 +218,8 @@ void PintarQRCode(const QString& text, QImage& picture, QrLevel level) {
     picture = image;
 }
 
+ReportElement& PintarQRCode(ReportBand& band, const QString& text, const QRectF& rect) {
+    return band.qrCode([text](const ReportContext&) { return text; }, rect).qrSymbol(QrLevel::L, 1);
+}
+
 } // namespace qv::nfe

@@ -5,6 +5,7 @@
 #include "nfe/model/TaxSituationCodes.h"
 #include "nfe/services/component/DanfePrinter.h"
 #include "platform/report/Barcode.h"
+#include "platform/report/ReportBand.h"
 
 #include <QImage>
 #include <QString>
@@ -93,5 +94,11 @@ private:
 // white, with a quiet zone of one module; the control that shows it scales
 // it. The text is encoded as UTF-8.
 void PintarQRCode(const QString& text, QImage& picture, QrLevel level = QrLevel::M);
+// The QR code of `text` drawn by the report engine in `rect` of the band:
+// byte mode in UTF-8, error correction level L and a quiet zone of one
+// module, its modules scaled as vectors into the largest square that fits,
+// so that it reads at any resolution. The text goes as it is, without a
+// byte-order mark in front: a phone opens it as an address.
+ReportElement& PintarQRCode(ReportBand& band, const QString& text, const QRectF& rect);
 
 } // namespace qv::nfe

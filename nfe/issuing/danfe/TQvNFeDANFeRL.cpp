@@ -1,9 +1,11 @@
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 
 #include "nfe/issuing/danfe/DanfeFormats.h"
+#include "nfe/issuing/danfe/TfrlDANFeEventoRL.h"
 #include "nfe/issuing/danfe/TfrlDANFeRLPaisagem.h"
 #include "nfe/issuing/danfe/TfrlDANFeRLRetrato.h"
 #include "nfe/issuing/danfe/TfrlDANFeRLSimplificado.h"
+#include "nfe/issuing/danfe/TfrmNFeDAInutRL.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/services/component/TQvNFe.h"
 
@@ -97,6 +99,69 @@ void TQvNFeDANFeRL::ImprimirDANFEPDF(TNFe* nfe) {
             arquivoPDF_ += QStringLiteral("\r\n");
         arquivoPDF_ += name;
     }
+}
+
+TNFe* TQvNFeDANFeRL::NotaDoEvento(TNFe* nfe, const QString& chNFe) const {
+    if (nfe)
+        return nfe;
+    TQvNFe* component = QvNFe();
+    if (!component)
+        return nullptr;
+    const QString key = OnlyDigits(chNFe);
+    for (int i = 0; i < component->NotasFiscais.Count(); ++i) {
+        TNFe& note = component->NotasFiscais.NoteAt(i).Document;
+        if (OnlyDigits(note.infNFe.Id) == key)
+            return &note;
+    }
+    return nullptr;
+}
+
+void TQvNFeDANFeRL::ImprimirEVENTO(TNFe* nfe) {
+    TQvNFe* component = QvNFe();
+    if (!component)
+        return;
+    TInfEventoCollection& events = component->EventoNFe.Evento;
+    for (int i = 0; i < events.Count(); ++i)
+        TfrlDANFeEventoRL::ImprimirEventoRL(*this, events[i],
+                                            NotaDoEvento(nfe, events[i].InfEvento.chNFe));
+}
+
+void TQvNFeDANFeRL::ImprimirEVENTOPDF(TNFe* nfe) {
+    arquivoPDF_.clear();
+    TQvNFe* component = QvNFe();
+    if (!component)
+        return;
+    TInfEventoCollection& events = component->EventoNFe.Evento;
+    for (int i = 0; i < events.Count(); ++i) {
+        const QString name =
+            PathPDF() + (NomeDocumento().isEmpty() ? OnlyDigits(events[i].InfEvento.Id) +
+                                                         QStringLiteral("-procEventoNFe.pdf")
+                                                   : NomeDocumento());
+        TfrlDANFeEventoRL::GerarPDFEventoRL(*this, events[i],
+                                            NotaDoEvento(nfe, events[i].InfEvento.chNFe), name);
+        if (!arquivoPDF_.isEmpty())
+            arquivoPDF_ += QStringLiteral("\r\n");
+        arquivoPDF_ += name;
+    }
+}
+
+void TQvNFeDANFeRL::ImprimirINUTILIZACAO(TNFe* nfe) {
+    if (TQvNFe* component = QvNFe())
+        TfrmNFeDAInutRL::ImprimirInutRL(*this, component->InutNFe, nfe);
+}
+
+void TQvNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe* nfe) {
+    arquivoPDF_.clear();
+    TQvNFe* component = QvNFe();
+    if (!component)
+        return;
+    TinutNFe& inut = component->InutNFe;
+    const QString id = !inut.Id.isEmpty() ? inut.Id : inut.RetInutNFe.Id;
+    const QString name =
+        PathPDF() + (NomeDocumento().isEmpty() ? OnlyDigits(id) + QStringLiteral("-procInutNFe.pdf")
+                                               : NomeDocumento());
+    TfrmNFeDAInutRL::GerarPDFInutRL(*this, inut, nfe, name);
+    arquivoPDF_ = name;
 }
 
 } // namespace qv::nfe

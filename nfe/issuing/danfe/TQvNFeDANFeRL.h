@@ -53,6 +53,13 @@ public:
 
     void ImprimirDANFE(TNFe* nfe = nullptr) override;
     void ImprimirDANFEPDF(TNFe* nfe = nullptr) override;
+    // Each event of the component's event request, a printout or a PDF of
+    // its own, with the given note or the loaded note of its key.
+    void ImprimirEVENTO(TNFe* nfe = nullptr) override;
+    void ImprimirEVENTOPDF(TNFe* nfe = nullptr) override;
+    // The component's number-range voiding.
+    void ImprimirINUTILIZACAO(TNFe* nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(TNFe* nfe = nullptr) override;
 
     // The layout of TipoDANFE.
     TfrlDANFeRLClass Layout() const;
@@ -62,6 +69,9 @@ public:
 
 private:
     std::vector<TNFe*> Notas(TNFe* nfe) const;
+    // The note printed with an event: the given one, else the loaded note
+    // of the event's key (or none).
+    TNFe* NotaDoEvento(TNFe* nfe, const QString& chNFe) const;
     bool exibeEAN_ = false;
 };
 

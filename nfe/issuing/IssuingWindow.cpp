@@ -5,7 +5,7 @@
 #include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/MaintenanceCommands.h"
-#include "nfe/issuing/danfe/TQvNFeDANFEClass.h"
+#include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/Controls.h"
@@ -103,7 +103,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     if (nfeWindow)
         printer_ = std::make_unique<TQvNFeDANFeRL>();
     else
-        printer_ = std::make_unique<TQvNFeDANFCEClass>();
+        printer_ = std::make_unique<TQvNFeDANFCeFortes>();
     commands_ = std::make_unique<MaintenanceCommands>(QvNFe1, *pgRespostas, this,
                                                       dm ? &dm->ZConnection1 : nullptr, nfeWindow);
     commands_->RebuildNote = [this] { rebuildNote(); };

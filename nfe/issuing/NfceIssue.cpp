@@ -1,6 +1,7 @@
 #include "nfe/issuing/NfceIssue.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/NfceBuild.h"
+#include "nfe/model/EQvDFeException.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/webservices/TWebServices.h"
@@ -21,6 +22,32 @@ QString NfceIssue::printNotes(TQvNFe& component) {
     return QString();
 }
 
+IssueResult NfceIssue::send(TQvNFe& component, bool synchronous) {
+    const NotaFiscal& note = component.NotasFiscais.NoteAt(0);
+    const TNFeRecepcao& batch = component.WebServices().BatchService;
+    try {
+        component.SendBatch(1, false, synchronous, false);
+    } catch (const EQvDFeException&) {
+        // A refusal the authority answered is told as its status below;
+        // anything else stops the command as it is.
+        if (note.Document.procNFe.cStat == 0 && batch.cStat == 0)
+            throw;
+    }
+    IssueResult result;
+    const TProcNFe& proc = note.Document.procNFe;
+    result.key = note.KeyDigits();
+    result.protocol = proc.nProt;
+    result.receipt = batch.ReceiptNumber();
+    if (proc.nProt.isEmpty()) {
+        const int cStat = proc.cStat != 0 ? proc.cStat : batch.cStat;
+        const QString xMotivo = proc.cStat != 0 ? proc.xMotivo : batch.xMotivo;
+        result.message = QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+        return result;
+    }
+    result.authorised = true;
+    return result;
+}
+
 IssueResult NfceIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options) {
     const int number = NoteParts::integerOf(fields.edNota);
@@ -30,21 +57,10 @@ IssueResult NfceIssue::btMontarClick(Connection& connection, TQvNFe& component,
     settings.Geral().FormaEmissao = TqvTipoEmissao::teNormal;
     NfceBuild::BuildNfce(connection, component, fields, options);
 
-    component.SendBatch(1, false, true, false);
-
-    IssueResult result;
-    const NotaFiscal& note = component.NotasFiscais.NoteAt(0);
-    const TProcNFe& proc = note.Document.procNFe;
-    result.key = note.KeyDigits();
-    result.protocol = proc.nProt;
-    if (proc.nProt.isEmpty()) {
-        const TNFeRecepcao& batch = component.WebServices().BatchService;
-        const int cStat = proc.cStat != 0 ? proc.cStat : batch.cStat;
-        const QString xMotivo = proc.cStat != 0 ? proc.xMotivo : batch.xMotivo;
-        result.message = QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+    IssueResult result = send(component, true);
+    if (!result.authorised)
         return result;
-    }
-    result.authorised = true;
+    const TProcNFe& proc = component.NotasFiscais.NoteAt(0).Document.procNFe;
     result.dados = {QString(),
                     QStringLiteral("Envio NFe"),
                     QStringLiteral("verAplic: ") + proc.verAplic,

@@ -19,6 +19,12 @@ public:
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});
 
+    // Sends the component's one note (batch 1, printing off) and reads its
+    // answer: the key, the protocol and the receipt, or, when the note came
+    // back without a protocol, "cStat - xMotivo" as the message. Failures
+    // with no answer of the authority (signing, schema, transport) raise.
+    static IssueResult send(TQvNFe& component, bool synchronous);
+
     // Prints every authorised note of the component on its printer and
     // saves their PDFs; the text of a failure, empty when none.
     static QString printNotes(TQvNFe& component);

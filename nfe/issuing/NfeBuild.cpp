@@ -41,12 +41,12 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
 }
 
 void fillPayment(TNFe& n, const IssuingFields& f) {
-    if (f.cbPagamento == QLatin1String("0 - À vista")) {
+    if (f.cbPagamento == QStringLiteral("0 - À vista")) {
         // Paid in cash: the whole note.
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
-    } else if (f.cbPagamento == QLatin1String("1 - À prazo")) {
+    } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
         const Fixed4 liquid(NoteParts::decimalOf(f.edvlrliqfatura));
         n.cobr.fat.nFat = f.edNota;
         n.cobr.fat.vOrig = Fixed4(NoteParts::decimalOf(f.edvlrfatura));

@@ -13,10 +13,10 @@ namespace qv::nfe {
 
 IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                     const IssuingFields& fields, const BuildOptions& options) {
-    IssueResult result;
     if (fields.isReturn() && !CheckAccessKey(fields.edchaveNE)) {
-        result.message = keyRequired();
-        return result;
+        IssueResult refused;
+        refused.message = keyRequired();
+        return refused;
     }
     const int number = NoteParts::integerOf(fields.edNota);
     const QDate emission = NoteParts::dateOf(fields.edEmissao);
@@ -26,21 +26,10 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     component.Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
     NfeBuild::BuildNfe(connection, component, fields, options);
 
-    component.SendBatch(1, false, false, false);
-
-    const NotaFiscal& note = component.NotasFiscais.NoteAt(0);
-    const TProcNFe& proc = note.Document.procNFe;
-    TWebServices& services = component.WebServices();
-    result.key = note.KeyDigits();
-    result.protocol = proc.nProt;
-    result.receipt = services.BatchService.ReceiptNumber();
-    if (proc.nProt.isEmpty()) {
-        const int cStat = proc.cStat != 0 ? proc.cStat : services.BatchService.cStat;
-        const QString xMotivo = proc.cStat != 0 ? proc.xMotivo : services.BatchService.xMotivo;
-        result.message = QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+    IssueResult result = NfceIssue::send(component, false);
+    if (!result.authorised)
         return result;
-    }
-    result.authorised = true;
+    const TProcNFe& proc = component.NotasFiscais.NoteAt(0).Document.procNFe;
     result.dados = {QString(),
                     QStringLiteral("Envio NFe"),
                     QStringLiteral("tpAmb: ") + TpAmbToText(proc.tpAmb),

@@ -24,7 +24,4 @@ inline constexpr QLatin1StringView kTipo{"tipo"};
 // The client or supplier code of both hand-offs above.
 inline constexpr QLatin1StringView kCliente{"cliente"};
 
-// The fiscal-note register (TFrmNotasFiscais) opened on its exit notes: true.
-inline constexpr QLatin1StringView kNotasFiscaisSaidas{"saidas"};
-
 } // namespace qv::handoff

@@ -1,5 +1,4 @@
 #pragma once
-#include "data/HandOffArguments.h"
 #include "platform/ui/FormBase.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NotePayables.h"
@@ -31,7 +30,7 @@ class TFrmNotasFiscais : public FormBase {
     Q_OBJECT
 public:
     // true: the window opens on the exit notes.
-    static constexpr QLatin1StringView kSaidas = handoff::kNotasFiscaisSaidas;
+    static constexpr QLatin1StringView kSaidas{"saidas"};
 
     explicit TFrmNotasFiscais(QWidget* parent = nullptr);
     TFrmNotasFiscais(const QVariantMap& arguments, QWidget* parent = nullptr);

@@ -1,7 +1,6 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 
 #include "books/FiscalNotes.h"
-#include "data/HandOffArguments.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/IssuingConstants.h"
 #include "nfe/issuing/TfrmSelecionarCertificado.h"
@@ -16,6 +15,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/FieldTexts.h"
+#include "stock/TFrmNotasFiscais.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -429,7 +429,7 @@ CarrierFields MaintenanceCommands::cbfretecontaExit(const QString& freightChoice
 
 void MaintenanceCommands::Button2Click() {
     if (WindowRegistry::open(QStringLiteral("TFrmNotasFiscais"), window_,
-                             {{QString(handoff::kNotasFiscaisSaidas), true}}) ==
+                             {{QString(TFrmNotasFiscais::kSaidas), true}}) ==
         WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }

@@ -349,7 +349,7 @@ void MaintenanceCommands::sbtnNumSerieClick() {
     choice.lblOrigem->setText(
         QStringLiteral("Este sistema não tem repositório de certificados: a lista mostra o "
                        "certificado do arquivo ") +
-        ssl.ArquivoPFX() + QStringLiteral("."));
+        nfe_.Configuracoes().Certificados().ArquivoPFX() + QStringLiteral("."));
     QTableWidget* grid = choice.StringGrid1;
     grid->setHorizontalHeaderLabels({QStringLiteral("Num.Série"), QStringLiteral("Razão Social"),
                                      QStringLiteral("CNPJ"), QStringLiteral("Validade"),

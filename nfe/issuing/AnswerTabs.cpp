@@ -73,8 +73,17 @@ void AnswerTabs::ShowResponseXml(const QString& text, const TQvNFe* nfe) {
 }
 
 void AnswerTabs::addDados(const QStringList& lines) {
-    for (const QString& line : lines)
-        MemoDados->appendPlainText(line);
+    // Line by line as a memo adds them: an empty first line is a line too.
+    QString text = MemoDados->toPlainText();
+    for (const QString& line : lines) {
+        if (dadosLines_ == 0 && text.isEmpty())
+            text = line;
+        else
+            text += QLatin1Char('\n') + line;
+        ++dadosLines_;
+    }
+    MemoDados->setPlainText(text);
+    MemoDados->moveCursor(QTextCursor::End);
 }
 
 } // namespace qv::nfe

@@ -41,6 +41,9 @@ public:
     // Lines of MemoDados: each label is followed by its value.
     void addDados(const QStringList& lines);
     void showXmlTab() { setCurrentWidget(tsXmlResposta); }
+
+private:
+    int dadosLines_ = 0;
 };
 
 } // namespace qv::nfe

@@ -185,8 +185,10 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* prin
     c.Geral().VersaoQRCode = TqvVersaoQrCode::veqr000;
 
     // The certificate: the file the component's own keys name, the serial.
-    c.Certificados().SetArquivoPFX(arquivoPFX);
-    c.Certificados().SetSenha(senhaPFX);
+    if (!arquivoPFX.isEmpty()) {
+        c.Certificados().SetArquivoPFX(arquivoPFX);
+        c.Certificados().SetSenha(senhaPFX);
+    }
     c.Certificados().SetNumeroSerie(numSerie);
     if (nfeWindow)
         nfe.SSL().SetNumeroSerie(c.Certificados().NumeroSerie());
@@ -235,9 +237,13 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* prin
     files.PathNFe = pathNFe;
     files.PathInu = pathInu;
     files.PathEvento = pathEvento;
-    if (nfeWindow)
+    if (nfeWindow) {
+        // Derived from PathNFe, or from the default folder: never from the
+        // folder an earlier apply derived, which would nest a new level at
+        // every save.
+        files.SetPathSalvar(QString());
         files.SetPathSalvar(files.DocumentFolder(QString(), QString(), QDateTime(), 0));
-    else
+    } else
         files.SetPathSalvar(pathNFe);
 
     if (printer) {

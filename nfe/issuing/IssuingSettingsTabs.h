@@ -100,7 +100,7 @@ public:
     QToolButton* sbPathCCe = nullptr;
     QToolButton* sbPathInu = nullptr;
     QToolButton* sbPathEvento = nullptr;
-    QCheckBox* cbxSalvarArqs = nullptr; // the seven check boxes: NF-e window only
+    QCheckBox* cbxSalvarArqs = nullptr; // the seven check boxes: shown in the NF-e window only
     QCheckBox* cbxPastaMensal = nullptr;
     QCheckBox* cbxAdicionaLiteral = nullptr;
     QCheckBox* cbxEmissaoPathNFe = nullptr;
@@ -132,7 +132,7 @@ public:
     QToolButton* spPathSchemas = nullptr;
     QLineEdit* edtIdToken = nullptr;
     QLineEdit* edtToken = nullptr;
-    QCheckBox* ckSalvar = nullptr; // NF-e window only
+    QCheckBox* ckSalvar = nullptr; // shown in the NF-e window only
 
 private:
     bool nfeWindow_;

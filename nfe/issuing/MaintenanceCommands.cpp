@@ -12,6 +12,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
 #include "platform/files/DataFolder.h"
+#include "platform/files/IniFile.h"
 #include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 #include "routines/FieldTexts.h"
@@ -131,8 +132,10 @@ QString MaintenanceCommands::savedNoteFile(const QString& key, const QString& ke
     if (!files.PathNFe.isEmpty())
         roots << files.PathNFe;
     roots << WithTrailingSlash(DataFolder()) + QStringLiteral("Docs");
+    // A file with the authority's protocol first, then the newest.
     QString found;
     QDateTime newest;
+    bool foundAuthorised = false;
     for (const QString& root : roots) {
         QDirIterator it(root, {QStringLiteral("*-nfe.xml")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -144,9 +147,13 @@ QString MaintenanceCommands::savedNoteFile(const QString& key, const QString& ke
             if (!matches)
                 continue;
             const QDateTime modified = QFileInfo(path).lastModified();
-            if (found.isEmpty() || modified > newest) {
+            const bool authorised =
+                IniFile::ReadTextFile(path).contains(QStringLiteral("<protNFe"));
+            if (found.isEmpty() || authorised > foundAuthorised ||
+                (authorised == foundAuthorised && modified > newest)) {
                 found = path;
                 newest = modified;
+                foundAuthorised = authorised;
             }
         }
         if (!found.isEmpty())
@@ -159,19 +166,19 @@ void MaintenanceCommands::btatualizarnfeClick() {
     if (RebuildNote)
         RebuildNote();
     nfe_.NotasFiscais.GenerateAllXml();
-    nfe_.NotasFiscais.SignAllNotes();
     // The authority knows the note by the key it was sent with: the rebuilt
-    // note draws a new numeric code, so its key is not that one.
+    // note draws a new numeric code, so its key is not that one. The key
+    // sent is the register's (NF-e window), else the note saved when it was
+    // sent, found by issuer, model, series and number.
     QString sentKey;
-    QString keyPart; // CNPJ, model, series and number of the rebuilt key
+    QString keyPart;
     if (nfe_.NotasFiscais.Count() > 0) {
-        const TNFe& note = nfe_.NotasFiscais.NoteAt(0).Document;
         keyPart = nfe_.NotasFiscais.NoteAt(0).KeyDigits().mid(6, 28);
         if (nfeWindow_ && connection_)
             sentKey = connection_
                           ->scalar(QStringLiteral("select chaveNfe from nf where documento = ? "
                                                   "and tipo = 'S' and chaveNfe <> '' limit 1"),
-                                   {number(note.ide.nNF)})
+                                   {number(nfe_.NotasFiscais.NoteAt(0).Document.ide.nNF)})
                           .toString();
     }
     const QString file = savedNoteFile(sentKey, keyPart);
@@ -182,6 +189,7 @@ void MaintenanceCommands::btatualizarnfeClick() {
     } else if (!sentKey.isEmpty()) {
         nfe_.QueryNoteStatus(sentKey, false);
     } else {
+        nfe_.NotasFiscais.SignAllNotes();
         nfe_.QueryNoteStatus(QString(), false);
     }
     if (nfe_.WebServices().QueryService.cStat != 100)
@@ -349,7 +357,7 @@ void MaintenanceCommands::sbtnNumSerieClick() {
     choice.lblOrigem->setText(
         QStringLiteral("Este sistema não tem repositório de certificados: a lista mostra o "
                        "certificado do arquivo ") +
-        ssl.ArquivoPFX() + QStringLiteral("."));
+        nfe_.Configuracoes().Certificados().ArquivoPFX() + QStringLiteral("."));
     QTableWidget* grid = choice.StringGrid1;
     grid->setHorizontalHeaderLabels({QStringLiteral("Num.Série"), QStringLiteral("Razão Social"),
                                      QStringLiteral("CNPJ"), QStringLiteral("Validade"),

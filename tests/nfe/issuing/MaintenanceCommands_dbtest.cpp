@@ -227,6 +227,33 @@ TEST_F(Maintenance_, TheRefreshQueriesTheKeyTheNoteWasSentWith) {
     EXPECT_TRUE(answers->MemoDados->toPlainText().isEmpty());
 }
 
+TEST_F(Maintenance_, WithoutARegisteredNoteTheRefreshTakesTheSavedNotesKey) {
+    // The NFC-e window keeps no register row: the note saved when it was
+    // sent gives the key.
+    Settings().Arquivos().PathNFe = dir.filePath(QStringLiteral("XML"));
+    NotaFiscal& sent = AddKeyNFCe(*component);
+    sent.GenerateXml();
+    const QString sentKey = sent.KeyDigits();
+    ASSERT_TRUE(sent.SaveXml(dir.filePath(QStringLiteral("XML/202401/NFCe/")) + sentKey +
+                             QStringLiteral("-nfe.xml")));
+    component->NotasFiscais.Clear();
+    MaintenanceCommands nfce(*component, *answers, nullptr, nullptr, false);
+    nfce.RebuildNote = [this] {
+        component->NotasFiscais.Clear();
+        AddKeyNFCe(*component).Document.ide.cNF = 87654321;
+    };
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNs +
+                            QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>217"
+                                           "</cStat><xMotivo>Rejeicao: NF-e nao consta na base"
+                                           "</xMotivo><cUF>35</cUF><chNFe>") +
+                            sentKey + QStringLiteral("</chNFe></retConsSitNFe>")));
+    nfce.btatualizarnfeClick();
+    ASSERT_EQ(authority.Requests().size(), 1u);
+    EXPECT_TRUE(Body(authority.Requests().front())
+                    .contains(QStringLiteral("<chNFe>") + sentKey + QStringLiteral("</chNFe>")));
+}
+
 TEST_F(Maintenance_, TheStatusWindowFollowsTheComponent) {
     commands->QvNFe1StatusChange(stRecepcao);
     ASSERT_NE(TfrmStatus::instance(), nullptr);

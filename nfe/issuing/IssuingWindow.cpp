@@ -83,7 +83,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     memoObs->setMaximumHeight(60);
     left->addWidget(memoObs);
     buildButtons(gbConfig);
-    layout->addWidget(gbConfig, 1);
+    layout->addWidget(gbConfig, 3);
 
     auto* right = new QVBoxLayout;
     pgRespostas = new AnswerTabs(this);
@@ -97,7 +97,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
         right->addWidget(lbchaveNE);
         right->addWidget(edchaveNE);
     }
-    layout->addLayout(right, 1);
+    layout->addLayout(right, 2);
     resize(1180, 640);
 
     if (nfeWindow)

@@ -10,6 +10,7 @@
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/issuing/danfe/TfrlDANFeRLRetrato.h"
 #include "nfe/model/AccessKey.h"
+#include "nfe/model/TextRoutines.h"
 #include "platform/files/DataFolder.h"
 #include "tests/nfe/model/NFeSamples.h"
 

@@ -67,6 +67,7 @@ ShopSettings ShopParameters::read(Connection& connection, const QString& tradeNa
     s.CRT = text("CRT");
     s.codigo_municipio = text("codigo_municipio");
     s.aliicms = number("aliicms");
+    s.ultnfce = q.value(QStringLiteral("ultnfce")).toInt();
     return s;
 }
 
@@ -90,6 +91,15 @@ int ShopParameters::draw(Connection& connection, ShopCounter counter) {
         rows > 0 ? connection.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt() : 1;
     transaction.commit();
     return number;
+}
+
+void ShopParameters::raiseTo(Connection& connection, ShopCounter counter, int used) {
+    const QString column = counterColumn(counter);
+    TransactionGuard transaction(connection);
+    connection.run(
+        QStringLiteral("UPDATE parametros SET %1 = GREATEST(COALESCE(%1, 0), ?)").arg(column),
+        {used});
+    transaction.commit();
 }
 
 } // namespace qv

@@ -39,6 +39,7 @@ struct ShopSettings {
     QString CRT;              // tax regime code
     QString codigo_municipio; // IBGE code of the shop's municipality
     double aliicms = 0.0;     // ICMS rate in percent
+    int ultnfce = 0;          // the last NFC-e number issued
 };
 
 // The counters kept in the shop's row.
@@ -68,6 +69,10 @@ public:
     // none), so two workstations never draw the same number. A counter
     // holding nothing starts at 1; without a row every draw gives 1.
     static int draw(Connection& connection, ShopCounter counter);
+    // Brings the counter up to a number used outside the draw (an NFC-e
+    // number the operator confirmed), under the same row lock; a counter
+    // already past it stays where it is.
+    static void raiseTo(Connection& connection, ShopCounter counter, int used);
 };
 
 } // namespace qv

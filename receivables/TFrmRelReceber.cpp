@@ -276,4 +276,9 @@ void TFrmRelReceber::bt1Click() {
     });
 }
 
+TFrmRelReceber::TFrmRelReceber(const QVariantMap& arguments, QWidget* parent)
+    : TFrmRelReceber(parent) {
+    eddoc->setText(arguments.value(QString(kDoc)).toString());
+}
+
 } // namespace qv

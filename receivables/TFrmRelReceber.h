@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ui/FormBase.h"
 
+#include <QVariantMap>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +20,12 @@ class MaskedDateEdit;
 class TFrmRelReceber : public FormBase {
     Q_OBJECT
 public:
+    // The document number the window opens with (the sales browser's
+    // grouped title).
+    static constexpr QLatin1StringView kDoc{"doc"};
+
     explicit TFrmRelReceber(QWidget* parent = nullptr);
+    TFrmRelReceber(const QVariantMap& arguments, QWidget* parent = nullptr);
 
     MaskedDateEdit* medatainicial = nullptr;
     MaskedDateEdit* medatafinal = nullptr;

@@ -6,8 +6,9 @@ class QPushButton;
 
 namespace qv {
 
-// Quick registration of a person by CPF and short name. The caller reads
-// `mecpf` and the current row of `dm.clientes` after the window closes.
+// Quick registration of a person by CPF and short name. It closes accepted
+// when a client was saved or found, and leaves that client the current row
+// of `dm.clientes`.
 class TFrmCadClientesRes : public FormBase {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLatin1StringView>
 #include <QStringList>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
         double gross = 0.0;
         double net = 0.0;
     };
+
+    // The spread of one sale run by name (the invoice issuing spreads the
+    // sale it issues), with the sale's number under kVendaI.
+    static constexpr QLatin1StringView kCommand{"AtualizarDescontoItens"};
+    static constexpr QLatin1StringView kVendaI{"vendaI"};
 
     explicit SaleDiscountSpread(Tdm& dm) : dm_(dm) {}
 

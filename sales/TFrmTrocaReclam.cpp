@@ -264,9 +264,9 @@ void TFrmTrocaReclam::pickClient() {
         dialogs::inform(kNotAvailable);
         return;
     }
-    registration->exec();
-    const auto* cpf = registration->findChild<QLineEdit*>(QStringLiteral("mecpf"));
-    if (!cpf || DocumentDigits(cpf->text()).isEmpty())
+    // The registration closes accepted only with a client saved or found,
+    // which it leaves current in the data module.
+    if (registration->exec() != QDialog::Accepted)
         return;
     dialogs::attempt([&] {
         if (const auto client = ExchangeAttendance(*dm).currentClient()) {

@@ -1,8 +1,8 @@
 #include "sales/TFrmVenda.h"
-#include "data/HandOffArguments.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "nfe/issuing/InvoiceHandOff.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/locale/Clock.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/TFrmRelReceber.h"
 #include "routines/TypedCode.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
@@ -41,6 +42,15 @@
 namespace qv {
 
 QV_REGISTER_WINDOW(TFrmVenda);
+
+// The spread of one sale's discount, by name: the invoice issuing runs it for
+// the sale it issues.
+[[maybe_unused]] const bool spreadRegistered = WindowRegistry::registerCommand(
+    QString(SaleDiscountSpread::kCommand), [](QWidget*, const QVariantMap& arguments) {
+        const QString vendaI = arguments.value(QString(SaleDiscountSpread::kVendaI)).toString();
+        if (dm && !vendaI.isEmpty())
+            dialogs::attempt([&] { SaleDiscountSpread(*dm).AtualizarDescontoItens(vendaI); });
+    });
 
 namespace {
 
@@ -435,13 +445,12 @@ void TFrmVenda::mevenctoExit() {
 }
 
 bool TFrmVenda::openBankSlips(const QString& doc) {
-    QDialog* slips = WindowRegistry::create(QStringLiteral("TFrmRelReceber"), this);
+    QDialog* slips = WindowRegistry::create(QStringLiteral("TFrmRelReceber"), this,
+                                            {{QString(TFrmRelReceber::kDoc), doc}});
     if (!slips) {
         dialogs::inform(kNotAvailable);
         return false;
     }
-    if (auto* eddoc = slips->findChild<QLineEdit*>(QStringLiteral("eddoc")))
-        eddoc->setText(doc);
     slips->exec();
     delete slips;
     return true;
@@ -464,22 +473,25 @@ void TFrmVenda::btgravarClick() {
 }
 
 void TFrmVenda::runInvoiceCommand(const QString& name) {
-    const QVariantMap arguments{{handoff::kVendaI, chosenSale()},
-                                {handoff::kCliente, edcliente->text()}};
+    const QVariantMap arguments{{nfe::InvoiceHandOff::kVendaI, chosenSale()},
+                                {nfe::InvoiceHandOff::kCliente, edcliente->text()}};
     if (WindowRegistry::open(name, this, arguments) == WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(kNotAvailable);
 }
 
 void TFrmVenda::btnfClick() {
-    runInvoiceCommand(handoff::kSaleNFeCommand);
+    runInvoiceCommand(nfe::InvoiceHandOff::kSaleNFeCommand);
 }
 
 void TFrmVenda::BitBtn4Click() {
-    runInvoiceCommand(handoff::kSaleNfcePrintCommand);
+    runInvoiceCommand(nfe::InvoiceHandOff::kSaleNfcePrintCommand);
 }
 
 void TFrmVenda::BitBtn5Click() {
-    runInvoiceCommand(handoff::kSaleNfceSendCommand);
+    runInvoiceCommand(nfe::InvoiceHandOff::kSaleNfceSendCommand);
+    // The sale may now carry its protocol: the list is read again.
+    if (qrconsulta_ && qrconsulta_->isActive())
+        bt1Click();
 }
 
 void TFrmVenda::BitBtn6Click() {

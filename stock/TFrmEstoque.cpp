@@ -1,8 +1,8 @@
 #include "stock/TFrmEstoque.h"
 #include "data/CodeSets.h"
-#include "data/HandOffArguments.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
+#include "nfe/issuing/InvoiceHandOff.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/locale/Clock.h"
@@ -509,10 +509,10 @@ void TFrmEstoque::btnfClick() {
     // The invoice totals the document's movements of the listed row's type.
     const std::optional<LoadedMovement> row =
         qrMovEstoque_->isActive() ? list_->current() : std::nullopt;
-    const QVariantMap arguments{{handoff::kDocumento, eddocumento->text()},
-                                {handoff::kTipo, row ? row->tipoMov : typeCode()},
-                                {handoff::kCliente, edcliente->text()}};
-    if (WindowRegistry::open(handoff::kStockNFeCommand, this, arguments) ==
+    const QVariantMap arguments{{nfe::InvoiceHandOff::kDocumento, eddocumento->text()},
+                                {nfe::InvoiceHandOff::kTipo, row ? row->tipoMov : typeCode()},
+                                {nfe::InvoiceHandOff::kCliente, edcliente->text()}};
+    if (WindowRegistry::open(nfe::InvoiceHandOff::kStockNFeCommand, this, arguments) ==
         WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
 }

@@ -198,12 +198,10 @@ TEST_F(TrocaReclamTest, F10AndF11OpenTheRegistriesByName) {
     int products = 0;
     WindowRegistry::registerCommand(QStringLiteral("TFrmCadProdutos"),
                                     [&](QWidget*) { ++products; });
-    // The quick registration leaves the client it found current and its CPF
-    // in its field.
+    // The quick registration leaves the client it found current and closes
+    // accepted.
     WindowRegistry::registerWindow(QStringLiteral("TFrmCadClientesRes"), [&](QWidget* parent) {
         auto* d = new QDialog(parent);
-        auto* cpf = new QLineEdit(QStringLiteral("123.456.789-09"), d);
-        cpf->setObjectName(QStringLiteral("mecpf"));
         QTimer::singleShot(0, d, [this, d] {
             Tdm::reopenOn(db->clientes,
                           {QStringLiteral("select * from clientes where codigo = 10")});

@@ -1,14 +1,15 @@
 // The sales browser as the operator drives it: the opening list, the
 // filters and their refusals, the grouped bank-slip title handed to the
 // bank-slip window, the NFC-e list and the invoice buttons.
-#include "data/HandOffArguments.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "nfe/issuing/InvoiceHandOff.h"
 #include "platform/db/Query.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/TFrmRelReceber.h"
 #include "sales/TFrmVenda.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
@@ -194,18 +195,18 @@ TEST_F(VendaTest, FiltersAndTheirRefusals) {
 TEST_F(VendaTest, GroupedSlipIsCommittedBeforeTheBankSlipWindowOpens) {
     QString eddoc;
     int committedTitles = -1;
-    WindowRegistry::registerWindow(QStringLiteral("TFrmRelReceber"), [&](QWidget* parent) {
+    WindowRegistry::registerWindow(QStringLiteral("TFrmRelReceber"), [&](QWidget* parent,
+                                                                         const QVariantMap& a) {
         auto* d = new QDialog(parent);
-        auto* e = new QLineEdit(d);
-        e->setObjectName(QStringLiteral("eddoc"));
-        QTimer::singleShot(0, d, [&, d, e] {
-            eddoc = e->text();
+        const QString doc = a.value(QString(TFrmRelReceber::kDoc)).toString();
+        QTimer::singleShot(0, d, [&, d, doc] {
+            eddoc = doc;
             // Another session sees the title only once it is committed.
             Tdm other(TestDatabase::shared().settings());
             committedTitles = other.ZConnection1
                                   .scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE "
                                                          "tipo = 'BB' AND doc = ?"),
-                                          {e->text()})
+                                          {doc})
                                   .toInt();
             d->accept();
         });
@@ -363,8 +364,8 @@ TEST_F(VendaTest, InvoiceButtonsRunTheirCommandsWithTheBrowserAsParent) {
                                     [&](QWidget*, const QVariantMap& a) { arguments = a; });
     click(w->btnf);
     WindowRegistry::unregister(QStringLiteral("TFrmVenda.btnfClick"));
-    EXPECT_EQ(arguments, (QVariantMap{{handoff::kVendaI, QStringLiteral("005-000564")},
-                                      {handoff::kCliente, QStringLiteral("10")}}));
+    EXPECT_EQ(arguments, (QVariantMap{{nfe::InvoiceHandOff::kVendaI, QStringLiteral("005-000564")},
+                                      {nfe::InvoiceHandOff::kCliente, QStringLiteral("10")}}));
 }
 
 TEST_F(VendaTest, RegisteredUnderItsClassNameAndClosesTheConnection) {

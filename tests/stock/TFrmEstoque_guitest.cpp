@@ -1,6 +1,6 @@
 // The stock movement window and its report, driven through their
 // component names.
-#include "data/HandOffArguments.h"
+#include "nfe/issuing/InvoiceHandOff.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
@@ -158,7 +158,7 @@ TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
 
     QVariantMap received;
     int runs = 0;
-    const QString command(handoff::kStockNFeCommand);
+    const QString command(nfe::InvoiceHandOff::kStockNFeCommand);
     WindowRegistry::registerCommand(command, [&](QWidget*, const QVariantMap& arguments) {
         received = arguments;
         ++runs;
@@ -166,9 +166,9 @@ TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
     w->btnf->click();
     WindowRegistry::unregister(command);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(received, (QVariantMap{{handoff::kDocumento, QStringLiteral("D1")},
-                                     {handoff::kTipo, QStringLiteral("SC")},
-                                     {handoff::kCliente, QStringLiteral("12")}}));
+    EXPECT_EQ(received, (QVariantMap{{nfe::InvoiceHandOff::kDocumento, QStringLiteral("D1")},
+                                     {nfe::InvoiceHandOff::kTipo, QStringLiteral("SC")},
+                                     {nfe::InvoiceHandOff::kCliente, QStringLiteral("12")}}));
 }
 
 // F10 and F11 pickers write back into the field that asked.

@@ -48,13 +48,10 @@ inline QString SchemasFolder() {
     return QStringLiteral(QV_SCHEMAS_DIR "/PL_009_V4");
 }
 
-// A component in a data folder of its own (the folder must outlive it).
-inline std::unique_ptr<TQvNFe> MakeComponent(const QString& dataFolder,
-                                             TqvModeloDF model = TqvModeloDF::moNFe,
-                                             const QString& pfx = qv::test::TestPki::Get().PfxA) {
-    qv::SetDataFolder(dataFolder);
-    auto component = std::make_unique<TQvNFe>();
-    TConfiguracoesNFe& s = component->Configuracoes();
+// Sets a component up as the shop's.
+inline void ConfigureComponent(TQvNFe& component, TqvModeloDF model = TqvModeloDF::moNFe,
+                               const QString& pfx = qv::test::TestPki::Get().PfxA) {
+    TConfiguracoesNFe& s = component.Configuracoes();
     s.Geral().SetSSLLib(libOpenSSL);
     s.Geral().SetModeloDF(model);
     s.Geral().SetIdCSC(QStringLiteral("000001"));
@@ -68,6 +65,15 @@ inline std::unique_ptr<TQvNFe> MakeComponent(const QString& dataFolder,
     s.Certificados().SetArquivoPFX(pfx);
     s.Certificados().SetSenha(QString::fromLatin1(qv::test::TestPki::Password));
     s.Arquivos().SetPathSchemas(SchemasFolder());
+}
+
+// A component in a data folder of its own (the folder must outlive it).
+inline std::unique_ptr<TQvNFe> MakeComponent(const QString& dataFolder,
+                                             TqvModeloDF model = TqvModeloDF::moNFe,
+                                             const QString& pfx = qv::test::TestPki::Get().PfxA) {
+    qv::SetDataFolder(dataFolder);
+    auto component = std::make_unique<TQvNFe>();
+    ConfigureComponent(*component, model, pfx);
     return component;
 }
 

@@ -1,0 +1,97 @@
+// The invoice commands of the sales browser and the stock window, registered
+// by name: each fills an issuing window from the sale or the stock document
+// and runs it.
+#include "data/Session.h"
+#include "data/Tdm.h"
+#include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/IssuingConstants.h"
+#include "nfe/issuing/MaintenanceCommands.h"
+#include "nfe/issuing/TfEnvioNfce.h"
+#include "nfe/issuing/TfEnvioNfe.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/SaleDiscountSpread.h"
+
+#include <memory>
+
+namespace qv::nfe {
+namespace {
+
+constexpr int kModelNFe = 0;
+constexpr int kModelNFCe = 1;
+
+QString argument(const QVariantMap& arguments, QLatin1StringView key) {
+    return arguments.value(QString(key)).toString();
+}
+
+// Shows the filled NF-e window to the operator and releases it.
+void showNfe(QWidget* parent, const IssuingFields& fields) {
+    auto window = std::make_unique<TfEnvioNfe>(parent);
+    window->setFields(fields);
+    window->selectModel(kModelNFe);
+    window->btnSalvarConfigClick();
+    window->exec();
+}
+
+void saleNfe(QWidget* parent, const QVariantMap& arguments) {
+    const QString vendaI = argument(arguments, InvoiceHandOff::kVendaI);
+    if (vendaI.isEmpty() || !dm)
+        return;
+    dialogs::attempt([&] {
+        showNfe(parent, InvoiceHandOff::saleNfe(dm->ZConnection1, vendaI, session().tradeName()));
+    });
+}
+
+void stockNfe(QWidget* parent, const QVariantMap& arguments) {
+    if (!dm)
+        return;
+    dialogs::attempt([&] {
+        showNfe(parent, InvoiceHandOff::stockNfe(dm->ZConnection1,
+                                                 argument(arguments, InvoiceHandOff::kDocumento),
+                                                 argument(arguments, InvoiceHandOff::kTipo),
+                                                 argument(arguments, InvoiceHandOff::kCliente)));
+    });
+}
+
+void sendNfce(QWidget* parent, const QVariantMap& arguments) {
+    const QString vendaI = argument(arguments, InvoiceHandOff::kVendaI);
+    if (vendaI.isEmpty() || !dm)
+        return;
+    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Enviar NFC-e")))
+        return;
+    // Only the sale being issued has its discount spread over its items.
+    WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
+                         {{QString(SaleDiscountSpread::kVendaI), vendaI}});
+    dialogs::attempt([&] {
+        const std::optional<IssuingFields> fields = InvoiceHandOff::saleNfce(
+            *dm, vendaI, argument(arguments, InvoiceHandOff::kCliente), session().tradeName());
+        if (!fields)
+            return;
+        auto window = std::make_unique<TfEnvioNfce>(parent);
+        window->setFields(*fields);
+        window->selectModel(kModelNFCe);
+        window->btnSalvarConfigClick();
+        if (session().userName() == kMaintenanceUser)
+            window->exec();
+        else
+            window->btMontarClick();
+    });
+}
+
+void printNfce(QWidget* parent, const QVariantMap&) {
+    dialogs::attempt([&] {
+        auto window = std::make_unique<TfEnvioNfce>(parent);
+        window->commands().btnImprimirClick();
+    });
+}
+
+[[maybe_unused]] const bool registered = [] {
+    WindowRegistry::registerCommand(QString(InvoiceHandOff::kSaleNFeCommand), saleNfe);
+    WindowRegistry::registerCommand(QString(InvoiceHandOff::kStockNFeCommand), stockNfe);
+    WindowRegistry::registerCommand(QString(InvoiceHandOff::kSaleNfceSendCommand), sendNfce);
+    WindowRegistry::registerCommand(QString(InvoiceHandOff::kSaleNfcePrintCommand), printNfce);
+    return true;
+}();
+
+} // namespace
+} // namespace qv::nfe

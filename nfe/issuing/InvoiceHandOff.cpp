@@ -1,0 +1,281 @@
+#include "nfe/issuing/InvoiceHandOff.h"
+#include "data/AuditRow.h"
+#include "data/CodeSets.h"
+#include "data/ShopParameters.h"
+#include "data/Tdm.h"
+#include "nfe/issuing/NoteNumbers.h"
+#include "nfe/issuing/NoteParts.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Dialogs.h"
+#include "platform/db/Connection.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/TextRoutines.h"
+
+#include <QSqlQuery>
+
+namespace qv::nfe {
+namespace {
+
+const QString kZero = QStringLiteral("0,00");
+
+QString money(double value) {
+    return FormatFloat(QStringLiteral("0.00"), value);
+}
+
+QString closed() {
+    return QString(QLatin1Char(codes::SaleClosed));
+}
+
+// The recipient's address is the shop's (an NFC-e consumer).
+void shopAddressAsRecipient(IssuingFields& f, const ShopSettings& shop) {
+    const CompanyHeading& h = shop.heading;
+    f.edtDestFone = h.fone1;
+    f.edtDestCEP = h.cep;
+    f.edtDestLogradouro = RemoveAccents(h.endereco);
+    f.edtDestNumero = QStringLiteral("0");
+    f.edtDestComp.clear();
+    f.edtDestBairro = RemoveAccents(h.bairro);
+    f.edtDestCidade = RemoveAccents(h.cidade);
+    f.edtDestUF = h.uf;
+}
+
+// The client's registration as the NF-e recipient.
+void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& client) {
+    const auto text = [&client](const char* column) {
+        return client.value(QLatin1String(column)).toString();
+    };
+    f.edtDestCNPJ = text("cpf");
+    f.edtDestRazao = RemoveAccents(text("nome"));
+    f.edtDestFone = text("fone1");
+    f.edtDestCEP = text("cep");
+    f.edtDestLogradouro = RemoveAccents(text("endereco"));
+    f.edtDestNumero = QStringLiteral("0");
+    f.edtDestComp.clear();
+    f.edtDestBairro = RemoveAccents(text("bairro"));
+    f.edtDestCidade = RemoveAccents(text("cidade"));
+    f.edtDestUF = text("estado");
+    f.edtDestCodCidade = InvoiceHandOff::municipalityCode(connection, f.edtDestCidade, f.edtDestUF);
+}
+
+// Nature and code of the operation: inside the state or to another one.
+void fillOperation(Connection& connection, IssuingFields& f) {
+    const QString code =
+        f.edtEmitUF == f.edtDestUF ? QStringLiteral("5102") : QStringLiteral("6102");
+    f.edCfop = code;
+    const QVariant nature = connection.scalar(
+        QStringLiteral("SELECT descricao FROM cfop WHERE codigo = ? LIMIT 1"), {code});
+    if (nature.isValid())
+        f.edNatureza = nature.toString();
+    f.cbtipo = 1;
+}
+
+// The header ICMS the window shows until it recomputes it from the items.
+void fillIcms(IssuingFields& f, const ShopSettings& shop, double total) {
+    if (shop.CRT == QLatin1String("3")) {
+        f.edBaseIcms = money(total);
+        f.edValorIcms = money(RoundHalfAway(shop.aliicms * total / 100.0, 2));
+        f.edAliquota = money(shop.aliicms);
+    } else {
+        f.edBaseIcms = kZero;
+        f.edValorIcms = kZero;
+        f.edAliquota = QStringLiteral("0");
+    }
+}
+
+double saleTotal(Connection& connection, const QString& vendaI) {
+    return connection
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(total), 0) FROM venda WHERE vendaI = ? AND "
+                               "fechada = ?"),
+                {vendaI, closed()})
+        .toDouble();
+}
+
+struct SaleRow {
+    int cliente = 0;
+    QDate data;
+    bool faturado = false;
+};
+
+std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT V.cliente, V.data, MAX(P.descricao = 'FATURADO') FROM venda V "
+                       "LEFT JOIN formapagto P ON P.codigo = V.formapagto "
+                       "WHERE V.vendaI = ? AND V.fechada = ? GROUP BY V.cliente, V.data "
+                       "LIMIT 1"),
+        {vendaI, closed()});
+    if (!q.next())
+        return std::nullopt;
+    return SaleRow{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt() == 1};
+}
+
+QString payment(bool faturado) {
+    return faturado ? QStringLiteral("1 - À prazo") : QStringLiteral("0 - À vista");
+}
+
+} // namespace
+
+void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
+    const CompanyHeading& h = shop.heading;
+    f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
+    f.edtEmitCNPJ = h.cnpj;
+    f.edtEmitIE = h.ie;
+    f.edtEmitRazao = RemoveAccents(h.razaosocial);
+    f.edtEmitFantasia = RemoveAccents(h.fantasia);
+    f.edtEmitFone = h.ddd + h.fone1;
+    f.edtEmitCEP = h.cep;
+    f.edtEmitLogradouro = RemoveAccents(h.endereco);
+    f.edtEmitNumero = QString::number(shop.numero);
+    f.edtEmitComp.clear();
+    f.edtEmitBairro = RemoveAccents(h.bairro);
+    f.edtEmitCodCidade = shop.codigo_municipio;
+    f.edtEmitCidade = RemoveAccents(h.cidade);
+    f.edtEmitUF = h.uf;
+}
+
+QString InvoiceHandOff::municipalityCode(Connection& connection, const QString& cidade,
+                                         const QString& uf) {
+    return connection
+        .scalar(QStringLiteral("SELECT Codigo FROM municipios WHERE Municipio = ? AND UF = ? "
+                               "LIMIT 1"),
+                {cidade, uf})
+        .toString();
+}
+
+IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& vendaI,
+                                      const QString& tradeName) {
+    IssuingFields f = IssuingFields::nfe();
+    const ShopSettings shop = ShopParameters::read(connection, tradeName);
+    fillIssuer(f, shop);
+    const std::optional<SaleRow> sale = readSale(connection, vendaI);
+    if (!sale)
+        throw AppError(QStringLiteral("Venda não localizada"));
+    f.cliente = sale->cliente;
+    QSqlQuery client = connection.run(
+        QStringLiteral("SELECT * FROM clientes WHERE codigo = ? LIMIT 1"), {sale->cliente});
+    if (client.next()) {
+        clientAsRecipient(connection, f, client);
+        f.edtDestFantasia = RemoveAccents(client.value(QStringLiteral("fantasia")).toString());
+    }
+    f.edtDestIE.clear();
+    f.lbtipo = QString(codes::MoveSale);
+    f.cbPagamento = payment(sale->faturado);
+    f.edModelo = QStringLiteral("55");
+    f.edSerie = QStringLiteral("1");
+    fillOperation(connection, f);
+    f.edNota = QString::number(NoteNumbers::saleNfe(connection, vendaI));
+    f.edEmissao = TextOfDate(Clock::today());
+    f.cbImpressao = QStringLiteral("1 - Retrato");
+    const double total = saleTotal(connection, vendaI);
+    f.edValorProdutos = f.edValorNota = money(total);
+    fillIcms(f, shop, total);
+    f.lbvenda = vendaI;
+    QSqlQuery title = connection.run(
+        QStringLiteral("SELECT liquido, vencto FROM docreceber WHERE emissao = ? AND cliente = ? "
+                       "AND doc = ? ORDER BY cod LIMIT 1"),
+        {sale->data, sale->cliente, vendaI});
+    if (title.next()) {
+        f.ednrfatura = f.edNota;
+        f.edvlrfatura = f.edvlrliqfatura = money(title.value(0).toDouble());
+        f.edvenctofatura = TextOfDate(title.value(1).toDate());
+    }
+    return f;
+}
+
+IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& documento,
+                                       const QString& tipo, const QString& cliente) {
+    bool numeric = false;
+    const int code = cliente.trimmed().toInt(&numeric);
+    QSqlQuery client;
+    if (numeric)
+        client = connection.run(QStringLiteral("SELECT * FROM clientes WHERE codigo = ? LIMIT 1"),
+                                {code});
+    if (!numeric || !client.next())
+        throw AppError(QStringLiteral("Cliente não Localizado"));
+    IssuingFields f = IssuingFields::nfe();
+    const ShopSettings shop = ShopParameters::read(connection);
+    fillIssuer(f, shop);
+    f.cliente = code;
+    clientAsRecipient(connection, f, client);
+    const QString rg = client.value(QStringLiteral("rg")).toString();
+    // A company's registration holds its state registration in the rg column.
+    f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
+    f.edtDestFantasia = f.edtDestRazao;
+    f.lbtipo = tipo.left(2);
+    f.cbPagamento = QStringLiteral("2 - Outros");
+    f.edModelo = QStringLiteral("55");
+    f.edSerie = QStringLiteral("1");
+    fillOperation(connection, f);
+    f.edNota = QString::number(NoteNumbers::nextNfe(connection));
+    f.edEmissao = TextOfDate(Clock::today());
+    f.cbImpressao = QStringLiteral("1 - Retrato");
+    const double total =
+        connection
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(vlrtotal), 0) FROM movestoque WHERE "
+                                   "documento = ? AND tipomov = ?"),
+                    {documento, f.lbtipo})
+            .toDouble();
+    f.edValorProdutos = f.edValorNota = money(total);
+    fillIcms(f, shop, total);
+    f.lbvenda = documento;
+    return f;
+}
+
+std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& vendaI,
+                                                      const QString& clientFilter,
+                                                      const QString& tradeName) {
+    Connection& connection = dm.ZConnection1;
+    const std::optional<SaleRow> sale = readSale(connection, vendaI);
+    if (!sale)
+        return std::nullopt;
+    IssuingFields f = IssuingFields::nfce();
+    const ShopSettings shop = ShopParameters::read(connection, tradeName);
+    fillIssuer(f, shop);
+    if (!clientFilter.trimmed().isEmpty()) {
+        const std::optional<QString> cpf =
+            dialogs::inputBox(QStringLiteral("Digite o CPF do Consumidor (Somente números)"),
+                              QStringLiteral("Identificar Consumidor"));
+        if (cpf) {
+            const QVariant nome = connection.scalar(
+                QStringLiteral("SELECT nome FROM clientes WHERE cpf = ? LIMIT 1"), {*cpf});
+            if (nome.isValid()) {
+                f.edtDestCNPJ = *cpf;
+                f.edtDestRazao = RemoveAccents(nome.toString());
+                shopAddressAsRecipient(f, shop);
+            }
+        }
+    } else {
+        f.edtDestCNPJ.clear();
+        f.edtDestRazao = RemoveAccents(shop.heading.razaosocial);
+        shopAddressAsRecipient(f, shop);
+    }
+    f.edtDestCodCidade = shop.codigo_municipio;
+    f.cliente = sale->cliente;
+    f.lbtipo = QString(codes::MoveSale);
+    f.cbPagamento = payment(sale->faturado);
+    f.edModelo = QStringLiteral("65");
+    f.edSerie = QStringLiteral("1");
+    f.edNatureza = QStringLiteral("VENDA DENTRO DO ESTADO");
+    f.edCfop = QStringLiteral("5102");
+    f.edEmissao = TextOfDate(Clock::today());
+    f.cbImpressao = QStringLiteral("1 - Retrato");
+    const double total = saleTotal(connection, vendaI);
+    f.edValorProdutos = f.edValorNota = money(total);
+    f.edBaseIcms = kZero;
+    f.edValorIcms = kZero;
+    f.edAliquota = QStringLiteral("0");
+    f.lbvenda = vendaI;
+    const QString proposed = QString::number(shop.ultnfce + 1);
+    const std::optional<QString> typed = dialogs::inputBox(QStringLiteral("Digite a última NFCe"),
+                                                           QStringLiteral("QTD NFCe"), proposed);
+    f.edNota = typed.value_or(proposed).trimmed();
+    // A number that is no number stops here, before the audit row.
+    const int number = NoteParts::integerOf(f.edNota);
+    AuditRow::of(AuditRoutine::NFCe, codes::AuditInsertion, QStringLiteral("VENDA - ") + vendaI,
+                 sale->cliente, FormatFloat(QStringLiteral("000000000"), number), total)
+        .writeThroughDataset(dm);
+    return f;
+}
+
+} // namespace qv::nfe

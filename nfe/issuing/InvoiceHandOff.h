@@ -1,0 +1,58 @@
+#pragma once
+#include "nfe/issuing/IssuingFields.h"
+
+#include <QLatin1StringView>
+#include <optional>
+
+namespace qv {
+class Connection;
+class Tdm;
+struct ShopSettings;
+} // namespace qv
+
+namespace qv::nfe {
+
+// What the sales browser and the stock window hand to the issuing windows:
+// the fields filled from the sale or the stock document, the shop's row and
+// the client. The commands registered under the names below create the
+// windows with these fields and run them.
+class InvoiceHandOff {
+public:
+    // The sales browser's "N.F.E.", "Imprimir NFC-e" and "Enviar NFC-e", run
+    // with the highlighted sale (kVendaI) and the code in the browser's
+    // client filter (kCliente, empty when none).
+    static constexpr QLatin1StringView kSaleNFeCommand{"TFrmVenda.btnfClick"};
+    static constexpr QLatin1StringView kSaleNfcePrintCommand{"TFrmVenda.BitBtn4Click"};
+    static constexpr QLatin1StringView kSaleNfceSendCommand{"TFrmVenda.BitBtn5Click"};
+    static constexpr QLatin1StringView kVendaI{"vendaI"};
+    // The stock window's "N.F.E.", run with the loaded movement document
+    // (kDocumento), the movement type of the listed row (kTipo, two letters)
+    // and the client code (kCliente).
+    static constexpr QLatin1StringView kStockNFeCommand{"TFrmEstoque.btnfClick"};
+    static constexpr QLatin1StringView kDocumento{"documento"};
+    static constexpr QLatin1StringView kTipo{"tipo"};
+    static constexpr QLatin1StringView kCliente{"cliente"};
+
+    // The issuer's fields and the regime from the shop's row.
+    static void fillIssuer(IssuingFields& fields, const ShopSettings& shop);
+    // The IBGE code of a municipality by its name and state; empty when none
+    // matches.
+    static QString municipalityCode(Connection& connection, const QString& cidade,
+                                    const QString& uf);
+
+    // "N.F.E." of a closed sale: the NF-e window's fields.
+    static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
+                                 const QString& tradeName = QString());
+    // "N.F.E." of a stock document. A client code that is not a number or
+    // names no client is refused with "Cliente não Localizado".
+    static IssuingFields stockNfe(Connection& connection, const QString& documento,
+                                  const QString& tipo, const QString& cliente);
+    // "Enviar NFC-e" after the operator confirmed: asks the consumer's CPF
+    // (when the browser was filtered by client) and the NFC-e number, and
+    // writes the "NFCe" audit row before anything is sent. Nothing when the
+    // sale is not closed.
+    static std::optional<IssuingFields>
+    saleNfce(Tdm& dm, const QString& vendaI, const QString& clientFilter, const QString& tradeName);
+};
+
+} // namespace qv::nfe

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace qv {
+class Connection;
+}
+
+namespace qv::nfe {
+
+// One item of an issued note: the movements of a product at one unit
+// price, summed, with the product's registration.
+struct IssuedItem {
+    int produto = 0;
+    double qtd = 0.0;
+    double vlrUnit = 0.0;
+    double vlrTotal = 0.0;
+    double baseicms = 0.0;
+    double vlricms = 0.0;
+    QString nome;
+    QString ncm;
+    QString undint;
+    double redicms = 0.0;
+};
+
+// The items of the document's movements of one type with a value, read
+// with their products in one statement.
+std::vector<IssuedItem> ReadIssuedItems(Connection& connection, const QString& documento,
+                                        const QString& tipoMov);
+
+} // namespace qv::nfe

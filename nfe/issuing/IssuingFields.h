@@ -1,0 +1,85 @@
+#pragma once
+#include <QString>
+
+namespace qv::nfe {
+
+// The texts of the issuing windows' fields that the note builds read, one
+// member per field under the field's own name. The windows copy their edits
+// to and from it; the hand-offs fill it; the builds read only it, so they
+// run without a window. Numbers are texts with the shop's decimal comma.
+struct IssuingFields {
+    // "Emitente": the shop.
+    QString edtEmitCNPJ, edtEmitIE, edtEmitRazao, edtEmitFantasia, edtEmitFone, edtEmitCEP,
+        edtEmitLogradouro, edtEmitNumero, edtEmitComp, edtEmitBairro, edtEmitCodCidade,
+        edtEmitCidade, edtEmitUF;
+    // "Regime": 0 "Normal" (CRT 3), 1 "Simples" (CRT 1), 2 "Simples - excesso
+    // de receita bruta" (CRT 2).
+    int rbCRT = 1;
+
+    // "Destinatário".
+    QString edtDestCNPJ, edtDestIE, edtDestRazao, edtDestFantasia, edtDestFone, edtDestCEP,
+        edtDestLogradouro, edtDestNumero, edtDestComp, edtDestBairro, edtDestCodCidade,
+        edtDestCidade, edtDestUF;
+    // 0 "1-Possui IE", 1 "2-ISENTO", 2 "9-Não possui IE".
+    int cbIndIEDest = 0;
+
+    // "NFe".
+    QString edNatureza = QStringLiteral("VENDA DENTRO DO ESTADO");
+    QString edModelo = QStringLiteral("65");
+    QString edSerie = QStringLiteral("99");
+    QString edNota;
+    QString edEmissao;
+    QString cbPagamento = QStringLiteral("0 - À vista");
+    QString edCfop = QStringLiteral("5102");
+    QString edBaseIcms = QStringLiteral("200");
+    QString edValorIcms = QStringLiteral("24");
+    QString edValorProdutos = QStringLiteral("200");
+    QString edValorNota = QStringLiteral("200");
+    // 0 "0 - Entrada", 1 "1 - Saída".
+    int cbtipo = 1;
+    QString cbfinalidade = QStringLiteral("1-SAÍDA");
+    QString cbImpressao;
+
+    // "Produtos": the movement type of the items and the ICMS rate.
+    QString lbtipo = QStringLiteral("lbtipo");
+    QString edAliquota = QStringLiteral("12");
+
+    // "Transportadora": 0 "0 - Emitente", 1 "1 - Destinatário",
+    // 2 "2 - Terceiros", 3 "9 - Sem frete".
+    int cbfreteconta = 0;
+    QString edrazaotransp, edcnpjcpftransp, edietransp, edendtransp, edcidadetransp, eduftransp;
+    QString edplaca, edufplaca, edcodantt;
+    QString edqtdtransp, edespecietransp, edmarcatransp, ednrtransp;
+    QString edpesoBtransp = QStringLiteral("0");
+    QString edpesoLtransp = QStringLiteral("0");
+
+    // "Fatura".
+    QString ednrfatura = QStringLiteral("1");
+    QString edvlrfatura = QStringLiteral("200");
+    QString edvlrdescfatura = QStringLiteral("0");
+    QString edvlrliqfatura = QStringLiteral("200");
+    QString edvenctofatura = QStringLiteral("22/07/2021");
+
+    QString memoObs;
+    QString edchaveNE; // key of the entry note a return refers to
+    QString lbvenda;   // the sale number or the stock document number
+
+    // Not a field: the client of the sale or of the stock document, whom the
+    // register's exit note names.
+    int cliente = 0;
+
+    // The designed texts of each window.
+    static IssuingFields nfce() { return {}; }
+    static IssuingFields nfe() {
+        IssuingFields f;
+        f.edModelo = QStringLiteral("55");
+        return f;
+    }
+
+    // A return ("SD" exit or "ED" entry by return) refers to an entry note.
+    bool isReturn() const { return lbtipo == QLatin1String("SD") || lbtipo == QLatin1String("ED"); }
+    // The items are a sale's exits.
+    bool isSale() const { return lbtipo == QLatin1String("SV"); }
+};
+
+} // namespace qv::nfe

@@ -1,0 +1,545 @@
+#include "nfe/issuing/IssuingWindow.h"
+#include "data/Tdm.h"
+#include "nfe/issuing/AnswerTabs.h"
+#include "nfe/issuing/IssuingConstants.h"
+#include "nfe/issuing/IssuingSettings.h"
+#include "nfe/issuing/IssuingSettingsTabs.h"
+#include "nfe/issuing/MaintenanceCommands.h"
+#include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
+#include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/Controls.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv::nfe {
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* e = controls::named<QLineEdit>(parent, name);
+    e->setText(text);
+    return e;
+}
+
+QComboBox* list(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* c = controls::named<QComboBox>(parent, name);
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+// A combo that takes a text outside its list ("1-SAÍDA" shown as typed).
+QComboBox* editableList(QWidget* parent, const char* name, const QStringList& items,
+                        const QString& text) {
+    auto* c = list(parent, name, items, -1);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setEditText(text);
+    return c;
+}
+
+QString textOf(const QLineEdit* e, const QString& otherwise) {
+    return e ? e->text() : otherwise;
+}
+
+void setText(QLineEdit* e, const QString& text) {
+    if (e)
+        e->setText(text);
+}
+
+} // namespace
+
+std::function<void(TQvNFe&)>& IssuingWindow::componentPreparation() {
+    static std::function<void(TQvNFe&)> preparation;
+    return preparation;
+}
+
+IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
+    : FormBase(parent), nfeWindow_(nfeWindow) {
+    extra_ = nfeWindow ? IssuingFields::nfe() : IssuingFields::nfce();
+    auto* layout = new QHBoxLayout(this);
+    gbConfig = new QGroupBox(QStringLiteral("Configurações"), this);
+    auto* left = new QVBoxLayout(gbConfig);
+    pgConfig = controls::named<QTabWidget>(gbConfig, "pgConfig");
+    left->addWidget(pgConfig, 1);
+    buildDocumentTabs();
+    settings = new IssuingSettingsTabs(pgConfig, nfeWindow);
+    lbvenda = controls::named<QLabel>(gbConfig, "lbvenda");
+    lbvenda->setText(QStringLiteral("lbvenda"));
+    left->addWidget(lbvenda);
+    left->addWidget(new QLabel(QStringLiteral("Observação"), gbConfig));
+    memoObs = controls::named<QPlainTextEdit>(gbConfig, "memoObs");
+    memoObs->setMaximumHeight(60);
+    left->addWidget(memoObs);
+    buildButtons(gbConfig);
+    layout->addWidget(gbConfig, 3);
+
+    auto* right = new QVBoxLayout;
+    pgRespostas = new AnswerTabs(this);
+    pgRespostas->setObjectName(QStringLiteral("pgRespostas"));
+    right->addWidget(pgRespostas, 1);
+    if (nfeWindow) {
+        lbchaveNE = new QLabel(QStringLiteral("Chave Nota de Entrada"), this);
+        lbchaveNE->setObjectName(QStringLiteral("lbchaveNE"));
+        edchaveNE = edit(this, "edchaveNE");
+        edchaveNE->setMaxLength(54);
+        right->addWidget(lbchaveNE);
+        right->addWidget(edchaveNE);
+    }
+    layout->addLayout(right, 2);
+    resize(1180, 640);
+
+    if (nfeWindow)
+        printer_ = std::make_unique<TQvNFeDANFeRL>();
+    else
+        printer_ = std::make_unique<TQvNFeDANFCeFortes>();
+    commands_ = std::make_unique<MaintenanceCommands>(QvNFe1, *pgRespostas, this,
+                                                      dm ? &dm->ZConnection1 : nullptr, nfeWindow);
+    commands_->RebuildNote = [this] { rebuildNote(); };
+    commands_->EmitterCnpj = [this] { return settings->edtEmitCNPJ->text(); };
+    commands_->NumSerie = settings->edtNumSerie;
+    QvNFe1.OnStatusChange = [this](TQvDFe& component) {
+        commands_->QvNFe1StatusChange(static_cast<TQvNFe&>(component).Status());
+    };
+    QvNFe1.OnGerarLog = [this](const QString& line, bool&) { commands_->QvNFe1GerarLog(line); };
+
+    MaintenanceCommands& c = *commands_;
+    connect(btnStatusServ, &QPushButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btnStatusServClick(); }); });
+    connect(btatualizarnfe, &QPushButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btatualizarnfeClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btnImprimirClick(); }); });
+    connect(btnCancelarChave, &QPushButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btnCancelarChaveClick(); }); });
+    connect(btnInutilizar, &QPushButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btnInutilizarClick(); }); });
+    connect(settings->sbtnNumSerie, &QAbstractButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.sbtnNumSerieClick(); }); });
+    connect(settings->btnDataValidade, &QAbstractButton::clicked, this,
+            [&c] { dialogs::attempt([&c] { c.btnDataValidadeClick(); }); });
+    connect(btMontar, &QPushButton::clicked, this,
+            [this] { dialogs::attempt([this] { btMontarClick(); }); });
+    connect(btnSalvarConfig, &QPushButton::clicked, this,
+            [this] { dialogs::attempt([this] { btnSalvarConfigClick(); }); });
+    if (nfeWindow) {
+        connect(Button1, &QPushButton::clicked, this,
+                [&c] { dialogs::attempt([&c] { c.Button1Click(); }); });
+        connect(Button2, &QPushButton::clicked, this,
+                [&c] { dialogs::attempt([&c] { c.Button2Click(); }); });
+        onExit(cbfreteconta, [this] {
+            const CarrierFields carrier =
+                MaintenanceCommands::cbfretecontaExit(cbfreteconta->currentText());
+            edrazaotransp->setText(carrier.razao);
+            edendtransp->setText(carrier.endereco);
+            edcidadetransp->setText(carrier.cidade);
+            eduftransp->setText(carrier.uf);
+            edcnpjcpftransp->setText(carrier.cnpjCpf);
+            edietransp->setText(carrier.ie);
+            edqtdtransp->setText(carrier.quantidade);
+        });
+    }
+
+    // Creation: the settings file into the tabs and the component.
+    settings->fill(IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow));
+    applySettings();
+    pgRespostas->setCurrentIndex(0);
+    pgConfig->setCurrentIndex(0);
+}
+
+IssuingWindow::~IssuingWindow() {
+    QvNFe1.OnStatusChange = nullptr;
+    QvNFe1.OnGerarLog = nullptr;
+}
+
+void IssuingWindow::buildDocumentTabs() {
+    const bool nfe = nfeWindow_;
+    // "Destinatário"
+    auto* dest = new QWidget(pgConfig);
+    auto* df = new QFormLayout(dest);
+    edtDestCNPJ = edit(dest, "edtDestCNPJ");
+    df->addRow(nfe ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), edtDestCNPJ);
+    if (nfe) {
+        edtDestIE = edit(dest, "edtDestIE");
+        df->addRow(QStringLiteral("Insc.Est."), edtDestIE);
+    }
+    edtDestRazao = edit(dest, "edtDestRazao");
+    df->addRow(nfe ? QStringLiteral("Razão Social") : QStringLiteral("Nome"), edtDestRazao);
+    if (nfe) {
+        edtDestFantasia = edit(dest, "edtDestFantasia");
+        df->addRow(QStringLiteral("Fantasia"), edtDestFantasia);
+    }
+    edtDestFone = edit(dest, "edtDestFone");
+    df->addRow(QStringLiteral("Fone"), edtDestFone);
+    edtDestCEP = edit(dest, "edtDestCEP");
+    df->addRow(QStringLiteral("CEP"), edtDestCEP);
+    edtDestLogradouro = edit(dest, "edtDestLogradouro");
+    df->addRow(QStringLiteral("Logradouro"), edtDestLogradouro);
+    edtDestNumero = edit(dest, "edtDestNumero");
+    df->addRow(QStringLiteral("Número"), edtDestNumero);
+    edtDestComp = edit(dest, "edtDestComp");
+    df->addRow(QStringLiteral("Complemento"), edtDestComp);
+    edtDestBairro = edit(dest, "edtDestBairro");
+    df->addRow(QStringLiteral("Bairro"), edtDestBairro);
+    edtDestCodCidade = edit(dest, "edtDestCodCidade");
+    df->addRow(QStringLiteral("Cód. Cidade"), edtDestCodCidade);
+    edtDestCidade = edit(dest, "edtDestCidade");
+    df->addRow(QStringLiteral("Cidade"), edtDestCidade);
+    edtDestUF = edit(dest, "edtDestUF");
+    df->addRow(QStringLiteral("UF"), edtDestUF);
+    cbIndIEDest = list(dest, "cbIndIEDest",
+                       {QStringLiteral("1-Possui IE"), QStringLiteral("2-ISENTO"),
+                        QStringLiteral("9-Não possui IE")},
+                       0);
+    df->addRow(QStringLiteral("Indicador IE"), cbIndIEDest);
+    pgConfig->addTab(dest, QStringLiteral("Destinatário"));
+
+    // "NFe"
+    const IssuingFields& d = extra_;
+    auto* doc = new QWidget(pgConfig);
+    auto* nf = new QFormLayout(doc);
+    edNatureza = edit(doc, "edNatureza", d.edNatureza);
+    nf->addRow(QStringLiteral("Natureza da Operação"), edNatureza);
+    edModelo = edit(doc, "edModelo", d.edModelo);
+    nf->addRow(QStringLiteral("Modelo"), edModelo);
+    edSerie = edit(doc, "edSerie", d.edSerie);
+    nf->addRow(QStringLiteral("Série"), edSerie);
+    edNota = edit(doc, "edNota");
+    nf->addRow(QStringLiteral("Número"), edNota);
+    edEmissao = edit(doc, "edEmissao");
+    nf->addRow(QStringLiteral("Emissão"), edEmissao);
+    cbPagamento = list(doc, "cbPagamento",
+                       {QStringLiteral("0 - À vista"), QStringLiteral("1 - À prazo"),
+                        QStringLiteral("2 - Outros")},
+                       0);
+    nf->addRow(QStringLiteral("Pagamento"), cbPagamento);
+    cbImpressao = list(doc, "cbImpressao",
+                       {QStringLiteral("0 - Sem Geração"), QStringLiteral("1 - Retrato"),
+                        QStringLiteral("2 - Paisagem")},
+                       1);
+    nf->addRow(QStringLiteral("Impressão"), cbImpressao);
+    if (nfe) {
+        cbtipo =
+            list(doc, "cbtipo", {QStringLiteral("0 - Entrada"), QStringLiteral("1 - Saída")}, 1);
+        nf->addRow(QStringLiteral("Tipo"), cbtipo);
+        cbfinalidade = editableList(doc, "cbfinalidade",
+                                    {QStringLiteral("1-SAÍDA"), QStringLiteral("4-DEVOLUÇÃO")},
+                                    QStringLiteral("1-SAÍDA"));
+        nf->addRow(QStringLiteral("Finalidade"), cbfinalidade);
+    }
+    edCfop = edit(doc, "edCfop", d.edCfop);
+    nf->addRow(QStringLiteral("CFOP"), edCfop);
+    edBaseIcms = edit(doc, "edBaseIcms", d.edBaseIcms);
+    nf->addRow(QStringLiteral("Base ICMS"), edBaseIcms);
+    edValorIcms = edit(doc, "edValorIcms", d.edValorIcms);
+    nf->addRow(QStringLiteral("Valor ICMS"), edValorIcms);
+    edValorProdutos = edit(doc, "edValorProdutos", d.edValorProdutos);
+    nf->addRow(QStringLiteral("Valor Produtos"), edValorProdutos);
+    edValorNota = edit(doc, "edValorNota", d.edValorNota);
+    nf->addRow(QStringLiteral("Valor Nota"), edValorNota);
+    pgConfig->addTab(doc, QStringLiteral("NFe"));
+
+    // "Produtos"
+    auto* items = new QWidget(pgConfig);
+    auto* pf = new QFormLayout(items);
+    lbtipo = controls::named<QLabel>(items, "lbtipo");
+    lbtipo->setText(d.lbtipo);
+    pf->addRow(QStringLiteral("Tipo de movimento"), lbtipo);
+    auto* normal = new QGroupBox(QStringLiteral("Regime Normal"), items);
+    auto* nform = new QFormLayout(normal);
+    edCst = edit(normal, "edCst", QStringLiteral("00"));
+    nform->addRow(QStringLiteral("CST"), edCst);
+    edBaseProduto = edit(normal, "edBaseProduto", QStringLiteral("200"));
+    nform->addRow(QStringLiteral("Base"), edBaseProduto);
+    edAliquota = edit(normal, "edAliquota", d.edAliquota);
+    nform->addRow(QStringLiteral("Alíquota"), edAliquota);
+    edIcmsProduto = edit(normal, "edIcmsProduto", QStringLiteral("24,00"));
+    nform->addRow(QStringLiteral("ICMS"), edIcmsProduto);
+    pf->addRow(normal);
+    auto* simples = new QGroupBox(QStringLiteral("Simples"), items);
+    auto* sform = new QFormLayout(simples);
+    edCSOSN = edit(simples, "edCSOSN", nfe ? QStringLiteral("101") : QStringLiteral("102"));
+    sform->addRow(QStringLiteral("CSOSN"), edCSOSN);
+    pf->addRow(simples);
+    pgConfig->addTab(items, QStringLiteral("Produtos"));
+
+    if (nfe) {
+        auto* carrier = new QWidget(pgConfig);
+        auto* tf = new QFormLayout(carrier);
+        cbfreteconta =
+            editableList(carrier, "cbfreteconta",
+                         {QStringLiteral("0 - Emitente"), QStringLiteral("1 - Destinatário"),
+                          QStringLiteral("2 - Terceiros"), QStringLiteral("9 - Sem frete")},
+                         QStringLiteral("0 - Emitente"));
+        cbfreteconta->setCurrentIndex(0);
+        tf->addRow(QStringLiteral("Frete por Conta"), cbfreteconta);
+        const auto add = [&](QLineEdit*& e, const char* name, const QString& label,
+                             const QString& text = QString()) {
+            e = edit(carrier, name, text);
+            tf->addRow(label, e);
+        };
+        add(edrazaotransp, "edrazaotransp", QStringLiteral("Razão Social"));
+        add(edcnpjcpftransp, "edcnpjcpftransp", QStringLiteral("CNPJ / CPF"));
+        add(edietransp, "edietransp", QStringLiteral("Insc.Est."));
+        add(edendtransp, "edendtransp", QStringLiteral("Endereço"));
+        add(edcidadetransp, "edcidadetransp", QStringLiteral("Cidade"));
+        add(eduftransp, "eduftransp", QStringLiteral("UF"));
+        add(edplaca, "edplaca", QStringLiteral("Placa"));
+        add(edufplaca, "edufplaca", QStringLiteral("UF"));
+        add(edcodantt, "edcodantt", QStringLiteral("Cód. ANTT"));
+        add(edqtdtransp, "edqtdtransp", QStringLiteral("Quantidade"));
+        add(edespecietransp, "edespecietransp", QStringLiteral("Espécie"));
+        add(edmarcatransp, "edmarcatransp", QStringLiteral("Marca"));
+        add(ednrtransp, "ednrtransp", QStringLiteral("Numeração"));
+        add(edpesoBtransp, "edpesoBtransp", QStringLiteral("Peso Bruto"), d.edpesoBtransp);
+        add(edpesoLtransp, "edpesoLtransp", QStringLiteral("Peso Líquido"), d.edpesoLtransp);
+        pgConfig->addTab(carrier, QStringLiteral("Transportadora"));
+    }
+
+    auto* invoice = new QWidget(pgConfig);
+    auto* ff = new QFormLayout(invoice);
+    ednrfatura = edit(invoice, "ednrfatura", d.ednrfatura);
+    ff->addRow(QStringLiteral("Número"), ednrfatura);
+    edvlrfatura = edit(invoice, "edvlrfatura", d.edvlrfatura);
+    ff->addRow(QStringLiteral("Valor Original"), edvlrfatura);
+    edvlrdescfatura = edit(invoice, "edvlrdescfatura", d.edvlrdescfatura);
+    ff->addRow(QStringLiteral("Valor Desconto"), edvlrdescfatura);
+    edvlrliqfatura = edit(invoice, "edvlrliqfatura", d.edvlrliqfatura);
+    ff->addRow(QStringLiteral("Valor Liquido"), edvlrliqfatura);
+    edvenctofatura = edit(invoice, "edvenctofatura", d.edvenctofatura);
+    ff->addRow(QStringLiteral("Vencimento"), edvenctofatura);
+    pgConfig->addTab(invoice, QStringLiteral("Fatura"));
+}
+
+void IssuingWindow::buildButtons(QWidget* box) {
+    auto* grid = new QGridLayout;
+    const auto button = [&](const char* name, const QString& caption, int row, int column) {
+        auto* b = controls::named<QPushButton>(box, name);
+        b->setText(caption);
+        grid->addWidget(b, row, column);
+        return b;
+    };
+    btnStatusServ = button("btnStatusServ", QStringLiteral(" Status de Serviço"), 0, 0);
+    btatualizarnfe = button("btatualizarnfe", QStringLiteral("Atualizar NFE"), 0, 1);
+    btnConsultarChave = button("btnConsultarChave", QStringLiteral("Download XML"), 0, 2);
+    btnImprimir = button("btnImprimir", QStringLiteral("Imprimir NF-e"), 1, 0);
+    btnCancelarChave = button("btnCancelarChave", QStringLiteral("Cancelar NFe"), 1, 1);
+    btnInutilizar = button("btnInutilizar", QStringLiteral("Inutilizar Numeração"), 1, 2);
+    btMontar = button("btMontar", QStringLiteral("Montar/Enviar NFe"), 2, 0);
+    btnSalvarConfig = button("btnSalvarConfig", QStringLiteral("Salvar Configurações"), 2, 1);
+    if (nfeWindow_) {
+        Button1 = button("Button1", QStringLiteral("Carta de Correção"), 3, 0);
+        Button2 = button("Button2", QStringLiteral("Notas Fiscais"), 3, 1);
+    }
+    static_cast<QVBoxLayout*>(box->layout())->addLayout(grid);
+}
+
+Connection& IssuingWindow::connection() {
+    return dm->ZConnection1;
+}
+
+BuildOptions IssuingWindow::buildOptions() const {
+    BuildOptions o;
+    o.autXmlCnpj = kAutXmlCnpj;
+    o.respTecCnpj = kRespTec.cnpj;
+    o.respTecContato = kRespTec.contato;
+    o.respTecEmail = kRespTec.email;
+    o.respTecFone = kRespTec.fone;
+    return o;
+}
+
+void IssuingWindow::applySettings() {
+    settings->read().apply(QvNFe1, nfeWindow_, printer_.get());
+    settings->RefreshSslCombos(QvNFe1);
+    if (componentPreparation())
+        componentPreparation()(QvNFe1);
+}
+
+void IssuingWindow::btnSalvarConfigClick() {
+    const IssuingSettings s = settings->read();
+    s.save(IssuingSettings::iniPath(), nfeWindow_);
+    applySettings();
+}
+
+void IssuingWindow::selectModel(int index) {
+    settings->cbModeloDF->setCurrentIndex(index);
+}
+
+IssuingFields IssuingWindow::fields() const {
+    IssuingFields f = extra_;
+    const IssuingSettingsTabs& s = *settings;
+    f.edtEmitCNPJ = s.edtEmitCNPJ->text();
+    f.edtEmitIE = s.edtEmitIE->text();
+    f.edtEmitRazao = s.edtEmitRazao->text();
+    f.edtEmitFantasia = s.edtEmitFantasia->text();
+    f.edtEmitFone = s.edtEmitFone->text();
+    f.edtEmitCEP = s.edtEmitCEP->text();
+    f.edtEmitLogradouro = s.edtEmitLogradouro->text();
+    f.edtEmitNumero = s.edtEmitNumero->text();
+    f.edtEmitComp = s.edtEmitComp->text();
+    f.edtEmitBairro = s.edtEmitBairro->text();
+    f.edtEmitCodCidade = s.edtEmitCodCidade->text();
+    f.edtEmitCidade = s.edtEmitCidade->text();
+    f.edtEmitUF = s.edtEmitUF->text();
+    f.rbCRT = s.rbCRT->itemIndex();
+    f.edtDestCNPJ = edtDestCNPJ->text();
+    f.edtDestIE = textOf(edtDestIE, f.edtDestIE);
+    f.edtDestRazao = edtDestRazao->text();
+    f.edtDestFantasia = textOf(edtDestFantasia, f.edtDestFantasia);
+    f.edtDestFone = edtDestFone->text();
+    f.edtDestCEP = edtDestCEP->text();
+    f.edtDestLogradouro = edtDestLogradouro->text();
+    f.edtDestNumero = edtDestNumero->text();
+    f.edtDestComp = edtDestComp->text();
+    f.edtDestBairro = edtDestBairro->text();
+    f.edtDestCodCidade = edtDestCodCidade->text();
+    f.edtDestCidade = edtDestCidade->text();
+    f.edtDestUF = edtDestUF->text();
+    f.cbIndIEDest = cbIndIEDest->currentIndex();
+    f.edNatureza = edNatureza->text();
+    f.edModelo = edModelo->text();
+    f.edSerie = edSerie->text();
+    f.edNota = edNota->text();
+    f.edEmissao = edEmissao->text();
+    f.cbPagamento = cbPagamento->currentText();
+    f.cbImpressao = cbImpressao->currentText();
+    f.edCfop = edCfop->text();
+    f.edBaseIcms = edBaseIcms->text();
+    f.edValorIcms = edValorIcms->text();
+    f.edValorProdutos = edValorProdutos->text();
+    f.edValorNota = edValorNota->text();
+    if (cbtipo)
+        f.cbtipo = cbtipo->currentIndex();
+    if (cbfinalidade)
+        f.cbfinalidade = cbfinalidade->currentText();
+    f.lbtipo = lbtipo->text();
+    f.edAliquota = edAliquota->text();
+    if (cbfreteconta) {
+        f.cbfreteconta = cbfreteconta->currentIndex();
+        f.edrazaotransp = edrazaotransp->text();
+        f.edcnpjcpftransp = edcnpjcpftransp->text();
+        f.edietransp = edietransp->text();
+        f.edendtransp = edendtransp->text();
+        f.edcidadetransp = edcidadetransp->text();
+        f.eduftransp = eduftransp->text();
+        f.edplaca = edplaca->text();
+        f.edufplaca = edufplaca->text();
+        f.edcodantt = edcodantt->text();
+        f.edqtdtransp = edqtdtransp->text();
+        f.edespecietransp = edespecietransp->text();
+        f.edmarcatransp = edmarcatransp->text();
+        f.ednrtransp = ednrtransp->text();
+        f.edpesoBtransp = edpesoBtransp->text();
+        f.edpesoLtransp = edpesoLtransp->text();
+    }
+    f.ednrfatura = ednrfatura->text();
+    f.edvlrfatura = edvlrfatura->text();
+    f.edvlrdescfatura = edvlrdescfatura->text();
+    f.edvlrliqfatura = edvlrliqfatura->text();
+    f.edvenctofatura = edvenctofatura->text();
+    f.memoObs = memoObs->toPlainText();
+    f.edchaveNE = textOf(edchaveNE, f.edchaveNE);
+    f.lbvenda = lbvenda->text();
+    return f;
+}
+
+void IssuingWindow::setFields(const IssuingFields& f) {
+    extra_ = f;
+    IssuingSettingsTabs& s = *settings;
+    s.edtEmitCNPJ->setText(f.edtEmitCNPJ);
+    s.edtEmitIE->setText(f.edtEmitIE);
+    s.edtEmitRazao->setText(f.edtEmitRazao);
+    s.edtEmitFantasia->setText(f.edtEmitFantasia);
+    s.edtEmitFone->setText(f.edtEmitFone);
+    s.edtEmitCEP->setText(f.edtEmitCEP);
+    s.edtEmitLogradouro->setText(f.edtEmitLogradouro);
+    s.edtEmitNumero->setText(f.edtEmitNumero);
+    s.edtEmitComp->setText(f.edtEmitComp);
+    s.edtEmitBairro->setText(f.edtEmitBairro);
+    s.edtEmitCodCidade->setText(f.edtEmitCodCidade);
+    s.edtEmitCidade->setText(f.edtEmitCidade);
+    s.edtEmitUF->setText(f.edtEmitUF);
+    s.rbCRT->setItemIndex(f.rbCRT);
+    edtDestCNPJ->setText(f.edtDestCNPJ);
+    setText(edtDestIE, f.edtDestIE);
+    edtDestRazao->setText(f.edtDestRazao);
+    setText(edtDestFantasia, f.edtDestFantasia);
+    edtDestFone->setText(f.edtDestFone);
+    edtDestCEP->setText(f.edtDestCEP);
+    edtDestLogradouro->setText(f.edtDestLogradouro);
+    edtDestNumero->setText(f.edtDestNumero);
+    edtDestComp->setText(f.edtDestComp);
+    edtDestBairro->setText(f.edtDestBairro);
+    edtDestCodCidade->setText(f.edtDestCodCidade);
+    edtDestCidade->setText(f.edtDestCidade);
+    edtDestUF->setText(f.edtDestUF);
+    cbIndIEDest->setCurrentIndex(f.cbIndIEDest);
+    edNatureza->setText(f.edNatureza);
+    edModelo->setText(f.edModelo);
+    edSerie->setText(f.edSerie);
+    edNota->setText(f.edNota);
+    edEmissao->setText(f.edEmissao);
+    cbPagamento->setCurrentIndex(cbPagamento->findText(f.cbPagamento));
+    cbImpressao->setCurrentIndex(cbImpressao->findText(f.cbImpressao));
+    edCfop->setText(f.edCfop);
+    edBaseIcms->setText(f.edBaseIcms);
+    edValorIcms->setText(f.edValorIcms);
+    edValorProdutos->setText(f.edValorProdutos);
+    edValorNota->setText(f.edValorNota);
+    if (cbtipo)
+        cbtipo->setCurrentIndex(f.cbtipo);
+    if (cbfinalidade)
+        cbfinalidade->setEditText(f.cbfinalidade);
+    lbtipo->setText(f.lbtipo);
+    edAliquota->setText(f.edAliquota);
+    if (cbfreteconta) {
+        cbfreteconta->setCurrentIndex(f.cbfreteconta);
+        edrazaotransp->setText(f.edrazaotransp);
+        edcnpjcpftransp->setText(f.edcnpjcpftransp);
+        edietransp->setText(f.edietransp);
+        edendtransp->setText(f.edendtransp);
+        edcidadetransp->setText(f.edcidadetransp);
+        eduftransp->setText(f.eduftransp);
+        edplaca->setText(f.edplaca);
+        edufplaca->setText(f.edufplaca);
+        edcodantt->setText(f.edcodantt);
+        edqtdtransp->setText(f.edqtdtransp);
+        edespecietransp->setText(f.edespecietransp);
+        edmarcatransp->setText(f.edmarcatransp);
+        ednrtransp->setText(f.ednrtransp);
+        edpesoBtransp->setText(f.edpesoBtransp);
+        edpesoLtransp->setText(f.edpesoLtransp);
+    }
+    ednrfatura->setText(f.ednrfatura);
+    edvlrfatura->setText(f.edvlrfatura);
+    edvlrdescfatura->setText(f.edvlrdescfatura);
+    edvlrliqfatura->setText(f.edvlrliqfatura);
+    edvenctofatura->setText(f.edvenctofatura);
+    memoObs->setPlainText(f.memoObs);
+    setText(edchaveNE, f.edchaveNE);
+    lbvenda->setText(f.lbvenda);
+}
+
+void IssuingWindow::showResult(const IssueResult& result) {
+    if (!result.dados.isEmpty())
+        pgRespostas->addDados(result.dados);
+    if (!result.message.isEmpty())
+        dialogs::inform(result.message);
+    if (!result.printFailure.isEmpty())
+        dialogs::error(
+            QStringLiteral("A nota foi autorizada e registrada, mas não foi impressa: ") +
+            result.printFailure);
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,122 @@
+#pragma once
+#include "nfe/issuing/IssueResult.h"
+#include "nfe/issuing/IssuingFields.h"
+#include "nfe/issuing/NoteParts.h"
+#include "nfe/services/component/TQvNFe.h"
+#include "platform/ui/FormBase.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace qv {
+class Connection;
+}
+
+namespace qv::nfe {
+
+class AnswerTabs;
+class IssuingSettingsTabs;
+class MaintenanceCommands;
+class TQvDFeDANFeReport;
+
+// The body the NFC-e and NF-e issuing windows share: on the left the group
+// "Configurações" with the document's tabs and the settings tabs, the sale
+// label, the observation and the buttons; on the right the answer tabs.
+// The window owns its invoice component and printer; its fields copy to and
+// from IssuingFields, which the issue steps read.
+class IssuingWindow : public FormBase {
+    Q_OBJECT
+public:
+    ~IssuingWindow() override;
+
+    TQvNFe QvNFe1;
+
+    IssuingFields fields() const;
+    void setFields(const IssuingFields& fields);
+
+    // Writes the settings to the shared INI file and applies them again.
+    void btnSalvarConfigClick();
+    // Builds, sends, records and prints.
+    virtual void btMontarClick() = 0;
+    // Chooses the document model in the settings ("moNFe" 0, "moNFCe" 1).
+    void selectModel(int index);
+
+    MaintenanceCommands& commands() { return *commands_; }
+    AnswerTabs* pgRespostas = nullptr;
+    IssuingSettingsTabs* settings = nullptr;
+
+    // Run after the settings are applied to the component (tests point it
+    // at their own authority and printer).
+    static std::function<void(TQvNFe&)>& componentPreparation();
+
+    QGroupBox* gbConfig = nullptr;
+    QTabWidget* pgConfig = nullptr;
+    // "Destinatário"
+    QLineEdit *edtDestCNPJ = nullptr, *edtDestIE = nullptr, *edtDestRazao = nullptr,
+              *edtDestFantasia = nullptr, *edtDestFone = nullptr, *edtDestCEP = nullptr,
+              *edtDestLogradouro = nullptr, *edtDestNumero = nullptr, *edtDestComp = nullptr,
+              *edtDestBairro = nullptr, *edtDestCodCidade = nullptr, *edtDestCidade = nullptr,
+              *edtDestUF = nullptr;
+    QComboBox* cbIndIEDest = nullptr;
+    // "NFe"
+    QLineEdit *edNatureza = nullptr, *edModelo = nullptr, *edSerie = nullptr, *edNota = nullptr,
+              *edEmissao = nullptr, *edCfop = nullptr, *edBaseIcms = nullptr,
+              *edValorIcms = nullptr, *edValorProdutos = nullptr, *edValorNota = nullptr;
+    QComboBox *cbPagamento = nullptr, *cbImpressao = nullptr, *cbtipo = nullptr,
+              *cbfinalidade = nullptr;
+    // "Produtos"
+    QLabel* lbtipo = nullptr;
+    QLineEdit *edCst = nullptr, *edBaseProduto = nullptr, *edAliquota = nullptr,
+              *edIcmsProduto = nullptr, *edCSOSN = nullptr;
+    // "Transportadora" (NF-e)
+    QComboBox* cbfreteconta = nullptr;
+    QLineEdit *edrazaotransp = nullptr, *edcnpjcpftransp = nullptr, *edietransp = nullptr,
+              *edendtransp = nullptr, *edcidadetransp = nullptr, *eduftransp = nullptr,
+              *edplaca = nullptr, *edufplaca = nullptr, *edcodantt = nullptr,
+              *edqtdtransp = nullptr, *edespecietransp = nullptr, *edmarcatransp = nullptr,
+              *ednrtransp = nullptr, *edpesoBtransp = nullptr, *edpesoLtransp = nullptr;
+    // "Fatura"
+    QLineEdit *ednrfatura = nullptr, *edvlrfatura = nullptr, *edvlrdescfatura = nullptr,
+              *edvlrliqfatura = nullptr, *edvenctofatura = nullptr;
+    QLabel* lbvenda = nullptr;
+    QPlainTextEdit* memoObs = nullptr;
+    QLabel* lbchaveNE = nullptr;
+    QLineEdit* edchaveNE = nullptr;
+    QPushButton *btnStatusServ = nullptr, *btatualizarnfe = nullptr, *btnConsultarChave = nullptr,
+                *btnImprimir = nullptr, *btnCancelarChave = nullptr, *btnInutilizar = nullptr,
+                *btMontar = nullptr, *btnSalvarConfig = nullptr, *Button1 = nullptr,
+                *Button2 = nullptr;
+
+protected:
+    IssuingWindow(bool nfeWindow, QWidget* parent);
+
+    bool nfeWindow() const { return nfeWindow_; }
+    Connection& connection();
+    BuildOptions buildOptions() const;
+    // Puts the settings of the window into the component and its printer.
+    void applySettings();
+    // Shows what an issue left: its data lines, its refusal or the failure
+    // of its print.
+    void showResult(const IssueResult& result);
+    // Builds the window's note again from its fields (the refresh).
+    virtual void rebuildNote() = 0;
+
+private:
+    void buildDocumentTabs();
+    void buildButtons(QWidget* box);
+
+    bool nfeWindow_;
+    IssuingFields extra_; // what no control of this window shows
+    std::unique_ptr<TQvDFeDANFeReport> printer_;
+    std::unique_ptr<MaintenanceCommands> commands_;
+};
+
+} // namespace qv::nfe

@@ -1,0 +1,79 @@
+#include "nfe/issuing/NfceBuild.h"
+#include "data/CodeSets.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/services/component/NotaFiscal.h"
+#include "nfe/services/component/TQvNFe.h"
+#include "platform/db/Connection.h"
+#include "platform/locale/Clock.h"
+
+#include <QSqlQuery>
+
+namespace qv::nfe {
+namespace {
+
+TqvTPag paymentOf(const QString& formapagto) {
+    if (formapagto == QLatin1String("CP"))
+        return TqvTPag::fpCheque;
+    if (formapagto == QLatin1String("CC"))
+        return TqvTPag::fpCartaoCredito;
+    if (formapagto == QLatin1String("CD"))
+        return TqvTPag::fpCartaoDebito;
+    return TqvTPag::fpDinheiro;
+}
+
+// One payment per kind the sale was closed with, so that the payments add
+// up to the note's total; a sale without closed rows pays the total in cash.
+void fillPayments(Connection& connection, TNFe& n, const QString& vendaI) {
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT formapagto, SUM(total) FROM venda WHERE vendaI = ? AND fechada = ? "
+                       "GROUP BY formapagto ORDER BY formapagto DESC"),
+        {vendaI, QString(QLatin1Char(codes::SaleClosed))});
+    while (q.next()) {
+        TpagCollectionItem& pay = n.pag.Add();
+        pay.tPag = paymentOf(q.value(0).toString());
+        pay.vPag = Fixed4(q.value(1).toDouble());
+    }
+    if (n.pag.Count() == 0) {
+        TpagCollectionItem& pay = n.pag.Add();
+        pay.tPag = TqvTPag::fpDinheiro;
+        pay.vPag = n.total.ICMSTot.vNF;
+    }
+}
+
+} // namespace
+
+NotaFiscal& NfceBuild::BuildNfce(Connection& connection, TQvNFe& component, const IssuingFields& f,
+                                 const BuildOptions& options) {
+    NotaFiscal& note = NoteParts::appendNote(component, f, options);
+    TNFe& n = note.Document;
+    TIde& ide = n.ide;
+    const QDateTime now = Clock::now();
+    ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
+    ide.tpNF = TqvTpNF::tnSaida;
+    ide.tpEmis = component.Configuracoes().Geral().FormaEmissao;
+    ide.tpImp = TqvTipoImpressao::tiNFCe;
+    ide.indFinal = TqvIndFinal::cfConsumidorFinal;
+    ide.indPres = TqvIndPres::pcPresencial;
+    NoteParts::fillIssuer(n, f);
+    n.emit.IEST.clear();
+
+    if (!f.edtDestRazao.isEmpty()) {
+        n.dest.CNPJ_CPF = f.edtDestCNPJ;
+        n.dest.xNome = f.edtDestRazao;
+        NoteParts::fillRecipientAddress(n.dest.enderDest, f);
+        n.dest.indIEDest = TqvIndIEDest::inNaoContribuinte;
+    }
+    if (!options.autXmlCnpj.isEmpty())
+        n.autXML.Add().CNPJ_CPF = options.autXmlCnpj;
+    NoteParts::clearPlaces(n);
+    NoteParts::fillItems(connection, n, f, true, false);
+    NoteParts::fillTotals(n, f);
+    n.transp.modFrete = TqvModFrete::mfSemFrete;
+    fillPayments(connection, n, f.lbvenda);
+    n.infAdic.infAdFisco.clear();
+    n.infAdic.infCpl.clear();
+    component.NotasFiscais.GenerateAllXml();
+    return note;
+}
+
+} // namespace qv::nfe

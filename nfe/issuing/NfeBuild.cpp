@@ -1,0 +1,138 @@
+#include "nfe/issuing/NfeBuild.h"
+#include "data/ShopParameters.h"
+#include "nfe/issuing/IssuedItems.h"
+#include "nfe/issuing/ItemIcms.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/model/TextRoutines.h"
+#include "nfe/services/component/NotaFiscal.h"
+#include "nfe/services/component/TQvNFe.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
+
+namespace qv::nfe {
+namespace {
+
+const QString kSaida = QStringLiteral("1-SAÍDA");
+const QString kDevolucao = QStringLiteral("4-DEVOLUÇÃO");
+
+void fillTransport(TNFe& n, const IssuingFields& f) {
+    static const TqvModFrete kModes[] = {TqvModFrete::mfRemetente, TqvModFrete::mfDestinatario,
+                                         TqvModFrete::mfTerceiros, TqvModFrete::mfSemFrete};
+    if (f.cbfreteconta >= 0 && f.cbfreteconta < 4)
+        n.transp.modFrete = kModes[f.cbfreteconta];
+    TTransporta& t = n.transp.transporta;
+    t.CNPJ_CPF = f.edcnpjcpftransp;
+    t.xNome = f.edrazaotransp;
+    t.IE = f.edietransp;
+    t.xEnder = f.edendtransp;
+    t.xMun = f.edcidadetransp;
+    t.UF = f.eduftransp;
+    n.transp.veicTransp.placa = f.edplaca;
+    n.transp.veicTransp.UF = f.edufplaca;
+    n.transp.veicTransp.RNTC = f.edcodantt;
+    TVolCollectionItem& vol = n.transp.vol.Add();
+    if (!f.edqtdtransp.trimmed().isEmpty())
+        vol.qVol = NoteParts::integerOf(f.edqtdtransp);
+    vol.esp = f.edespecietransp;
+    vol.marca = f.edmarcatransp;
+    vol.nVol = f.ednrtransp;
+    vol.pesoL = Fixed4(NoteParts::decimalOrZero(f.edpesoLtransp));
+    vol.pesoB = Fixed4(NoteParts::decimalOrZero(f.edpesoBtransp));
+}
+
+void fillPayment(TNFe& n, const IssuingFields& f) {
+    if (f.cbPagamento == QStringLiteral("0 - À vista")) {
+        // Paid in cash: the whole note.
+        TpagCollectionItem& pay = n.pag.Add();
+        pay.tPag = TqvTPag::fpDinheiro;
+        pay.vPag = n.total.ICMSTot.vNF;
+    } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
+        const Fixed4 liquid(NoteParts::decimalOf(f.edvlrliqfatura));
+        n.cobr.fat.nFat = f.edNota;
+        n.cobr.fat.vOrig = Fixed4(NoteParts::decimalOf(f.edvlrfatura));
+        n.cobr.fat.vDesc = Fixed4(NoteParts::decimalOf(f.edvlrdescfatura));
+        n.cobr.fat.vLiq = liquid;
+        TDupCollectionItem& dup = n.cobr.dup.Add();
+        dup.nDup = QStringLiteral("001");
+        dup.vDup = liquid;
+        dup.dVenc = QDateTime(NoteParts::dateOf(f.edvenctofatura), QTime(0, 0));
+        TpagCollectionItem& pay = n.pag.Add();
+        pay.tPag = TqvTPag::fpBoletoBancario;
+        pay.vPag = liquid;
+    } else if (f.cbPagamento == QLatin1String("2 - Outros")) {
+        // Nothing is paid for this note (a return, a transfer): no amount.
+        TpagCollectionItem& pay = n.pag.Add();
+        pay.tPag = TqvTPag::fpSemPagamento;
+        pay.vPag = Fixed4();
+    }
+}
+
+} // namespace
+
+void NfeBuild::FormShow(Connection& connection, IssuingFields& f) {
+    const ShopSettings shop = ShopParameters::read(connection);
+    f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
+    const double rate = NoteParts::decimalOrZero(f.edAliquota);
+    const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
+    Fixed4 base, icms;
+    for (const IssuedItem& item : ReadIssuedItems(connection, f.lbvenda, f.lbtipo)) {
+        const ItemIcms i =
+            ItemIcms::of({crt, rate, item.redicms, item.vlrTotal, item.baseicms, item.vlricms});
+        base += i.vBC;
+        icms += i.vICMS;
+    }
+    f.edBaseIcms = FormatFloat(QStringLiteral("0.00"), base.ToDouble());
+    f.edValorIcms = FormatFloat(QStringLiteral("0.00"), icms.ToDouble());
+    if (f.isReturn()) {
+        f.cbfinalidade = kDevolucao;
+    } else {
+        f.cbfinalidade = kSaida;
+        f.edchaveNE.clear();
+    }
+}
+
+NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const IssuingFields& f,
+                               const BuildOptions& options) {
+    NotaFiscal& note = NoteParts::appendNote(component, f, options);
+    TNFe& n = note.Document;
+    n.infRespTec.CNPJ = options.respTecCnpj;
+    n.infRespTec.xContato = options.respTecContato;
+    n.infRespTec.email = options.respTecEmail;
+    n.infRespTec.fone = options.respTecFone;
+    TIde& ide = n.ide;
+    const QDateTime now = Clock::now();
+    ide.dhEmi = ide.dhSaiEnt = QDateTime(now.date(), QTime(0, 0));
+    ide.hSaiEnt = now;
+    ide.tpNF = f.cbtipo == 0 ? TqvTpNF::tnEntrada : TqvTpNF::tnSaida;
+    ide.tpEmis = TqvTipoEmissao::teNormal;
+    ide.verProc = QStringLiteral("1.0.0.0");
+    ide.finNFe = f.cbfinalidade == kDevolucao ? TqvFinNFe::finDevolucao : TqvFinNFe::finNormal;
+    ide.tpImp = TqvTipoImpressao::tiRetrato;
+    ide.indFinal = f.cbIndIEDest == 2 ? TqvIndFinal::cfConsumidorFinal : TqvIndFinal::cfNao;
+    ide.indPres = TqvIndPres::pcNao;
+    if (f.isReturn())
+        ide.NFref.Add().refNFe = OnlyDigits(f.edchaveNE);
+    NoteParts::fillIssuer(n, f);
+
+    n.dest.CNPJ_CPF = f.edtDestCNPJ;
+    n.dest.IE = f.edtDestIE;
+    n.dest.xNome = f.edtDestRazao;
+    NoteParts::fillRecipientAddress(n.dest.enderDest, f);
+    static const TqvIndIEDest kIndicators[] = {TqvIndIEDest::inContribuinte, TqvIndIEDest::inIsento,
+                                               TqvIndIEDest::inNaoContribuinte};
+    n.dest.indIEDest = kIndicators[qBound(0, f.cbIndIEDest, 2)];
+    ide.idDest = f.edtDestUF == QLatin1String("EX") ? TqvIdDest::doExterior
+                 : f.edtDestUF == f.edtEmitUF       ? TqvIdDest::doInterna
+                                                    : TqvIdDest::doInterestadual;
+    NoteParts::clearPlaces(n);
+    NoteParts::fillItems(connection, n, f, false, true);
+    NoteParts::fillTotals(n, f);
+    fillTransport(n, f);
+    fillPayment(n, f);
+    n.infAdic.infCpl = f.memoObs;
+    n.infAdic.infAdFisco.clear();
+    component.NotasFiscais.GenerateAllXml();
+    return note;
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,28 @@
+#pragma once
+#include "nfe/issuing/NoteParts.h"
+
+namespace qv {
+class Connection;
+}
+
+namespace qv::nfe {
+
+class NotaFiscal;
+class TQvNFe;
+
+// The NF-e of a closed sale or of a stock document.
+class NfeBuild {
+public:
+    // What the window shows on opening: the regime of the shop's row, the
+    // ICMS totals as the sums of the items' ICMS (the rule the build uses),
+    // and the purpose by the movement type ("4-DEVOLUÇÃO" for a return,
+    // else "1-SAÍDA" with no referenced key).
+    static void FormShow(Connection& connection, IssuingFields& fields);
+
+    // Appends one note to the component's collection and fills it; its XML
+    // is generated. The environment is the component's setting.
+    static NotaFiscal& BuildNfe(Connection& connection, TQvNFe& component,
+                                const IssuingFields& fields, const BuildOptions& options = {});
+};
+
+} // namespace qv::nfe

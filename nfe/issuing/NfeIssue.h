@@ -1,0 +1,27 @@
+#pragma once
+#include "nfe/issuing/IssueResult.h"
+#include "nfe/issuing/NoteParts.h"
+
+namespace qv {
+class Connection;
+}
+
+namespace qv::nfe {
+
+class TQvNFe;
+
+// "Montar/Enviar NFe" of the NF-e window: builds the note, sends it and
+// polls its result, records it (the register's exit note, and the number on
+// the sale for a sale's note) in one transaction, then prints the DANFE and
+// saves its PDF.
+class NfeIssue {
+public:
+    static QString keyRequired() {
+        return QStringLiteral("Digite a Chave da Nota de Entrada com 44 Digitos");
+    }
+
+    static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
+                                     const IssuingFields& fields, const BuildOptions& options = {});
+};
+
+} // namespace qv::nfe

@@ -1,0 +1,66 @@
+#include "nfe/issuing/TfEnvioNfe.h"
+#include "nfe/issuing/IssuingSettingsTabs.h"
+#include "nfe/issuing/NfeBuild.h"
+#include "nfe/issuing/NfeIssue.h"
+#include "platform/core/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace qv::nfe {
+
+QV_REGISTER_WINDOW(TfEnvioNfe);
+
+TfEnvioNfe::TfEnvioNfe(QWidget* parent) : IssuingWindow(true, parent) {
+    setObjectName(QStringLiteral("fEnvioNfe"));
+    setWindowTitle(QStringLiteral("fEnvioNfe"));
+    edtDestCodCidade->setToolTip(QStringLiteral("Pressione F10 para consultar"));
+    onExit(cbfinalidade, [this] { cbfinalidadeExit(); });
+}
+
+void TfEnvioNfe::showEvent(QShowEvent* event) {
+    IssuingWindow::showEvent(event);
+    dialogs::attempt([this] { FormShow(); });
+}
+
+void TfEnvioNfe::FormShow() {
+    IssuingFields f = fields();
+    NfeBuild::FormShow(connection(), f);
+    settings->rbCRT->setItemIndex(f.rbCRT);
+    edBaseIcms->setText(f.edBaseIcms);
+    edValorIcms->setText(f.edValorIcms);
+    cbfinalidade->setEditText(f.cbfinalidade);
+    edchaveNE->setText(f.edchaveNE);
+    showReturnKey(f.isReturn());
+}
+
+void TfEnvioNfe::cbfinalidadeExit() {
+    const bool ret = cbfinalidade->currentText() == QStringLiteral("4-DEVOLUÇÃO");
+    if (!ret) {
+        cbfinalidade->setEditText(QStringLiteral("1-SAÍDA"));
+        edchaveNE->clear();
+    }
+    showReturnKey(ret);
+}
+
+void TfEnvioNfe::showReturnKey(bool shown) {
+    lbchaveNE->setVisible(shown);
+    edchaveNE->setVisible(shown);
+}
+
+void TfEnvioNfe::btMontarClick() {
+    const IssueResult result =
+        NfeIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions());
+    if (result.message == NfeIssue::keyRequired())
+        edchaveNE->setFocus();
+    showResult(result);
+}
+
+void TfEnvioNfe::rebuildNote() {
+    QvNFe1.NotasFiscais.Clear();
+    NfeBuild::BuildNfe(connection(), QvNFe1, fields(), buildOptions());
+}
+
+} // namespace qv::nfe

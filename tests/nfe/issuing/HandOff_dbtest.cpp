@@ -1,0 +1,238 @@
+// What the sales browser and the stock window hand to the issuing windows,
+// the numbers they propose, and the notes the builds make of a sale.
+#include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/NfceBuild.h"
+#include "nfe/issuing/NfeBuild.h"
+#include "nfe/issuing/NoteNumbers.h"
+#include "nfe/services/component/NotaFiscal.h"
+#include "platform/core/AppError.h"
+#include "platform/core/ConversionError.h"
+#include "platform/locale/Clock.h"
+#include "tests/nfe/issuing/IssuingFixture.h"
+#include "tests/nfe/services/component/ComponentSamples.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+
+using namespace qv;
+using namespace qv::nfe;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class HandOff : public ::testing::Test, public samples::ShopDatabase {
+protected:
+    void SetUp() override { Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0))); }
+    void TearDown() override { Clock::reset(); }
+    int nextNfe() { return NoteNumbers::nextNfe(connection()); }
+};
+
+TEST_F(HandOff, TheSalesNfeOfAClientInAnotherState) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V1', 'FD', 20, 100, 'S', '2026-01-15', NULL), "
+                       "('V0', 'AV', 21, 10, 'S', '2026-01-10', 57)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES (20, 'FD', 'V1', '2026-01-15', '2026-02-14', 100, 100)"));
+    const IssuingFields f = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V1"));
+    EXPECT_EQ(f.rbCRT, 0);
+    EXPECT_EQ(f.edtEmitRazao, QStringLiteral("OTICA QUORVIN LTDA"));
+    EXPECT_EQ(f.edtEmitCidade, QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(f.edtEmitFone, QStringLiteral("1133334444"));
+    EXPECT_EQ(f.edtDestRazao, QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(f.edtDestUF, QStringLiteral("RJ"));
+    EXPECT_EQ(f.edCfop, QStringLiteral("6102"));
+    EXPECT_EQ(f.edNatureza, QStringLiteral("VENDA DE MERCADORIA FORA DO ESTADO"));
+    EXPECT_EQ(f.cbPagamento, QStringLiteral("1 - À prazo"));
+    EXPECT_EQ(f.edNota, QStringLiteral("58"));
+    EXPECT_EQ(f.edValorNota, QStringLiteral("100,00"));
+    EXPECT_EQ(f.edBaseIcms, QStringLiteral("100,00"));
+    EXPECT_EQ(f.edValorIcms, QStringLiteral("18,00"));
+    EXPECT_EQ(f.edAliquota, QStringLiteral("18,00"));
+    EXPECT_EQ(f.edvlrliqfatura, QStringLiteral("100,00"));
+    EXPECT_EQ(f.edvenctofatura, QStringLiteral("14/02/2026"));
+    EXPECT_EQ(f.ednrfatura, QStringLiteral("58"));
+    EXPECT_EQ(f.cliente, 20);
+    // A sale that has its number keeps it.
+    EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V0")).edNota,
+              QStringLiteral("57"));
+}
+
+TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {
+    run(QStringLiteral("UPDATE parametros SET CRT = '1'"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40), "
+                       "('D1', 21, 102, '2026-01-15', 'SD', 1, 2.5, 2.5)"));
+    const IssuingFields f =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                 QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"), QStringLiteral("21"));
+    EXPECT_EQ(f.edCfop, QStringLiteral("5102"));
+    EXPECT_EQ(f.lbtipo, QStringLiteral("SD"));
+    EXPECT_EQ(f.edtDestIE, QStringLiteral("110042490114"));
+    EXPECT_EQ(f.edtDestCodCidade, QStringLiteral("3545803"));
+    EXPECT_EQ(f.cbPagamento, QStringLiteral("2 - Outros"));
+    EXPECT_EQ(f.edValorNota, QStringLiteral("42,50"));
+    EXPECT_EQ(f.edBaseIcms, QStringLiteral("0,00"));
+    EXPECT_EQ(f.edValorIcms, QStringLiteral("0,00"));
+    EXPECT_EQ(f.edAliquota, QStringLiteral("0"));
+    EXPECT_EQ(f.edNota, QStringLiteral("1"));
+    EXPECT_EQ(f.cliente, 21);
+    for (const char* code : {"", "2x", "99"})
+        EXPECT_THROW(InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                              QStringLiteral("SD"), QLatin1String(code)),
+                     AppError)
+            << code;
+}
+
+TEST_F(HandOff, OneNextNumberForSalesAndStockComparedAsNumbers) {
+    EXPECT_EQ(nextNfe(), 1);
+    run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie) VALUES "
+                       "('9', 1, 'S', '1'), ('10', 1, 'S', '1'), ('950', 2, 'E', '1'), "
+                       "('A77', 1, 'S', '1'), ('500', 1, 'S', '2')"));
+    // Text order would take "9" and propose 10 again.
+    EXPECT_EQ(nextNfe(), 11);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, nf) "
+                       "VALUES ('V9', 'AV', 20, 1, 'S', 57)"));
+    EXPECT_EQ(nextNfe(), 58);
+}
+
+TEST_F(HandOff, AMunicipalityIsFoundByItsNameAsItIs) {
+    EXPECT_EQ(InvoiceHandOff::municipalityCode(
+                  connection(), QStringLiteral("SANTA BARBARA D'OESTE"), QStringLiteral("SP")),
+              QStringLiteral("3545803"));
+    EXPECT_EQ(InvoiceHandOff::municipalityCode(
+                  connection(), QStringLiteral("SANTA BARBARA D'OESTE"), QStringLiteral("RJ")),
+              QString());
+}
+
+TEST_F(HandOff, TheNfceAsksTheConsumerAndTheNumberAndAuditsBeforeSending) {
+    SaleV000123();
+    ScriptedDialogs dialogs;
+    // Filtered by client: the CPF is asked; then the number (cancelled).
+    dialogs.answerInput(QStringLiteral("12345678909"));
+    dialogs.answerInput(std::nullopt);
+    std::optional<IssuingFields> f = InvoiceHandOff::saleNfce(
+        *db, QStringLiteral("V000123"), QStringLiteral("20"), QStringLiteral("QUORVIN"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->edtDestCNPJ, QStringLiteral("12345678909"));
+    EXPECT_EQ(f->edtDestRazao, QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(f->edtDestCidade, QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(f->edtDestCodCidade, QStringLiteral("3550308"));
+    EXPECT_EQ(f->edNota, QStringLiteral("42"));
+    EXPECT_EQ(f->edValorNota, QStringLiteral("80,00"));
+    EXPECT_EQ(f->cbPagamento, QStringLiteral("0 - À vista"));
+    EXPECT_EQ(dialogs.asked().at(1).defaultText, QStringLiteral("42"));
+    QSqlQuery audit = run(
+        QStringLiteral("SELECT rotina, operacao, historico, favorecido, valor, obs FROM rastro"));
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(2).toString(), QStringLiteral("VENDA - V000123"));
+    EXPECT_EQ(audit.value(3).toInt(), 20);
+    EXPECT_EQ(audit.value(4).toDouble(), 80.0);
+    EXPECT_EQ(audit.value(5).toString(), QStringLiteral("000000042"));
+
+    // A number that is no number stops before the audit row.
+    dialogs.answerInput(QStringLiteral("4x"));
+    EXPECT_THROW(InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QString(),
+                                          QStringLiteral("QUORVIN")),
+                 ConversionError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 1);
+}
+
+class Build : public HandOff {
+protected:
+    void SetUp() override {
+        HandOff::SetUp();
+        component = samples::MakeComponent(dir.path(), TqvModeloDF::moNFCe);
+    }
+    void TearDown() override {
+        component.reset();
+        qv::SetDataFolder(QString());
+        HandOff::TearDown();
+    }
+    IssuingFields nfceFields() {
+        SaleV000123();
+        ScriptedDialogs dialogs;
+        dialogs.answerInput(QStringLiteral("42"));
+        return *InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QString(),
+                                         QStringLiteral("QUORVIN"));
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TQvNFe> component;
+};
+
+TEST_F(Build, TheNfcePaysWhatTheSaleWasClosedWithAndCarriesTheItemsIcms) {
+    IssuingFields f = nfceFields();
+    f.edAliquota = QStringLiteral("10");
+    const TNFe& n =
+        NfceBuild::BuildNfce(connection(), *component, f, samples::PinnedOptions()).Document;
+    ASSERT_EQ(n.pag.Count(), 2);
+    EXPECT_EQ(n.pag[0].tPag, TqvTPag::fpCartaoCredito);
+    EXPECT_EQ(n.pag[0].vPag, Fixed4(50));
+    EXPECT_EQ(n.pag[1].tPag, TqvTPag::fpDinheiro);
+    EXPECT_EQ(n.pag[1].vPag, Fixed4(30));
+    EXPECT_EQ(n.total.ICMSTot.vNF, Fixed4(80));
+    // Unidentified consumer: no CPF, so the writer leaves dest out.
+    EXPECT_TRUE(n.dest.CNPJ_CPF.isEmpty());
+    ASSERT_EQ(n.det.Count(), 2);
+    EXPECT_EQ(n.det[1].prod.vUnCom, 15.0);
+    EXPECT_EQ(n.det[0].imposto.ICMS.vICMS, Fixed4(5));
+    EXPECT_EQ(n.det[1].imposto.ICMS.vICMS, Fixed4(3));
+    EXPECT_EQ(n.total.ICMSTot.vBC, Fixed4(80));
+    EXPECT_EQ(n.total.ICMSTot.vICMS, Fixed4(8));
+    EXPECT_EQ(n.autXML[0].CNPJ_CPF, samples::kOutsideCnpj);
+    EXPECT_EQ(n.ide.cNF, 24681357);
+    // The window's typed item fields do not count: at 0 % there is no ICMS.
+    component->NotasFiscais.Clear();
+    f.edAliquota = QStringLiteral("0");
+    const TNFe& zero = NfceBuild::BuildNfce(connection(), *component, f).Document;
+    EXPECT_TRUE(zero.total.ICMSTot.vICMS.IsZero());
+    EXPECT_TRUE(zero.det[0].imposto.ICMS.vICMS.IsZero());
+}
+
+TEST_F(Build, ASaleWithoutClosedRowsPaysTheTotalInCash) {
+    IssuingFields f = nfceFields();
+    run(QStringLiteral("UPDATE venda SET fechada = 'N'"));
+    const TNFe& n = NfceBuild::BuildNfce(connection(), *component, f).Document;
+    ASSERT_EQ(n.pag.Count(), 1);
+    EXPECT_EQ(n.pag[0].tPag, TqvTPag::fpDinheiro);
+    EXPECT_EQ(n.pag[0].vPag, Fixed4(80));
+}
+
+TEST_F(Build, AZeroQuantityStopsWithAMessage) {
+    IssuingFields f = nfceFields();
+    run(QStringLiteral("UPDATE movestoque SET qtd = 0 WHERE produto = 102"));
+    try {
+        NfceBuild::BuildNfce(connection(), *component, f);
+        FAIL() << "built";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Quantidade zero"))) << e.what();
+    }
+}
+
+TEST_F(Build, TheNfeHeaderIcmsIsTheSumOfItsItems) {
+    run(QStringLiteral("UPDATE produtos SET redicms = 61.11 WHERE codigo = 101"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('D2', 21, 101, '2026-01-15', 'SV', 1, 100, 100), "
+                       "('D2', 21, 102, '2026-01-15', 'SV', 1, 12.35, 12.35)"));
+    IssuingFields f = InvoiceHandOff::stockNfe(connection(), QStringLiteral("D2"),
+                                               QStringLiteral("SV"), QStringLiteral("21"));
+    NfeBuild::FormShow(connection(), f);
+    EXPECT_EQ(f.edBaseIcms, QStringLiteral("73,46"));
+    EXPECT_EQ(f.edValorIcms, QStringLiteral("13,22"));
+    EXPECT_EQ(f.cbfinalidade, QStringLiteral("1-SAÍDA"));
+    const TNFe& n = NfeBuild::BuildNfe(connection(), *component, f).Document;
+    EXPECT_EQ(n.det[0].imposto.ICMS.CST, TqvCstIcms::cst20);
+    EXPECT_EQ(n.det[0].imposto.ICMS.vICMS, Fixed4(11));
+    EXPECT_EQ(n.det[1].imposto.ICMS.vICMS, Fixed4(2.22));
+    EXPECT_EQ(n.total.ICMSTot.vBC, Fixed4(73.46));
+    EXPECT_EQ(n.total.ICMSTot.vICMS, Fixed4(13.22));
+    EXPECT_EQ(n.det[0].prod.vUnCom, 100.0);
+    EXPECT_EQ(n.ide.idDest, TqvIdDest::doInterna);
+    // "2 - Outros" pays nothing.
+    ASSERT_EQ(n.pag.Count(), 1);
+    EXPECT_EQ(n.pag[0].tPag, TqvTPag::fpSemPagamento);
+    EXPECT_TRUE(n.pag[0].vPag.IsZero());
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The invoice commands of the sales browser and the stock window, run by
+// name through the window registry as those windows run them: the NFC-e
+// sent without a window for the highlighted sale only, and the NF-e window
+// shown filled from the sale.
+#include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/IssuingWindow.h"
+#include "nfe/issuing/TfEnvioNfe.h"
+#include "nfe/model/AccessKey.h"
+#include "nfe/services/component/DanfePrinter.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/SaleDiscountSpread.h"
+#include "tests/nfe/issuing/IssuingFixture.h"
+#include "tests/nfe/services/webservices/WebServiceSamples.h"
+#include "tests/support/GuiHelpers.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+
+using namespace qv;
+using namespace qv::nfe;
+using namespace qv::nfe::samples;
+using qv::test::ScriptedDialogs;
+
+namespace {
+
+class NoPrinter : public DanfePrinter {
+public:
+    TqvTipoImpressao TipoDANFE() const override { return TqvTipoImpressao::tiNFCe; }
+    void ImprimirDANFE(TNFe*) override { ++prints; }
+    void ImprimirDANFEPDF(TNFe*) override {}
+    int prints = 0;
+};
+
+class Commands : public ::testing::Test, public ShopDatabase {
+protected:
+    void SetUp() override {
+        SetDataFolder(dir.path());
+        IssuingWindow::componentPreparation() = [this](TQvNFe& c) {
+            ConfigureComponent(c, TqvModeloDF::moNFCe);
+            TConfiguracoesNFe& s = c.Configuracoes();
+            s.Geral().VersaoDF = TqvVersaoDF::ve400;
+            s.WebServices().SetParams(ServicesIniFor(authority).split(QLatin1Char('\n')));
+            s.Arquivos().SetPathSalvar(dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+            c.SetDANFE(&printer);
+        };
+        WindowRegistry::registerCommand(
+            QString(SaleDiscountSpread::kCommand), [this](QWidget*, const QVariantMap& a) {
+                spread << a.value(QString(SaleDiscountSpread::kVendaI)).toString();
+            });
+    }
+    void TearDown() override {
+        IssuingWindow::componentPreparation() = nullptr;
+        WindowRegistry::unregister(QString(SaleDiscountSpread::kCommand));
+        SetDataFolder(QString());
+    }
+
+    QTemporaryDir dir;
+    PinnedClock clock;
+    qv::test::FakeAuthority authority;
+    NoPrinter printer;
+    QStringList spread;
+};
+
+TEST_F(Commands, EnviarNfceIssuesTheHighlightedSaleWithoutAWindow) {
+    SaleV000123();
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V000124', 'AV', 20, 5, 'S', '2026-01-15')"));
+    // The key's numeric code is drawn at random: the authority answers any
+    // key of number 42 with the protocol, so the key is read from the wire.
+    qv::test::CheckSettings checks;
+    checks.TrustedCaPem = qv::test::TestPki::Get().CaPem;
+    checks.CscByToken.insert(1, kCsc);
+    authority.CheckRoute(QStringLiteral("/autorizacao"), checks,
+                         qv::test::ScriptedAnswer{500, QByteArray()});
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(std::nullopt);
+    dialogs.answer(DialogResult::Ok); // the authority's refusal is shown
+    EXPECT_EQ(WindowRegistry::open(QString(InvoiceHandOff::kSaleNfceSendCommand), nullptr,
+                                   {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                                    {QString(InvoiceHandOff::kCliente), QString()}}),
+              WindowRegistry::OpenResult::Opened);
+    EXPECT_EQ(spread, QStringList{QStringLiteral("V000123")});
+    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("Enviar NFC-e"));
+    EXPECT_EQ(dialogs.asked().at(0).caption, QStringLiteral("Digite a última NFCe"));
+    // The note went out, checked by the authority, for the sale asked.
+    const auto requests = authority.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(requests[0].Body).contains(QStringLiteral("<vNF>80.00</vNF>")));
+    // Written before the send, whatever its outcome; nothing else is.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
+              QStringLiteral("VENDA - V000123"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 41);
+}
+
+TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V1', 'FD', 20, 100, 'S', '2026-01-15', NULL), "
+                       "('V0', 'AV', 21, 10, 'S', '2026-01-10', 57)"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 20, 101, '2026-01-15', 'SV', 1, 100, 100)"));
+    IssuingFields seen;
+    bool keyShown = true;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        seen = w->fields();
+        keyShown = w->edchaveNE->isVisible();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_EQ(seen.edCfop, QStringLiteral("6102"));
+    EXPECT_EQ(seen.cbPagamento, QStringLiteral("1 - À prazo"));
+    EXPECT_EQ(seen.edNota, QStringLiteral("58"));
+    EXPECT_EQ(seen.edValorNota, QStringLiteral("100,00"));
+    EXPECT_EQ(seen.edBaseIcms, QStringLiteral("100,00"));
+    EXPECT_EQ(seen.edValorIcms, QStringLiteral("18,00"));
+    EXPECT_EQ(seen.edAliquota, QStringLiteral("18,00"));
+    EXPECT_EQ(seen.rbCRT, 0);
+    EXPECT_EQ(seen.edtEmitCNPJ, QStringLiteral("11222333000181"));
+    EXPECT_FALSE(keyShown);
+}
+
+TEST_F(Commands, NfeOfAStockDocumentWithoutAClientSaysSo) {
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
+                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SD")},
+                          {QString(InvoiceHandOff::kCliente), QStringLiteral("abc")}});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente não Localizado")});
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The issuing windows' settings: the INI file both windows share, the tabs
+// that show it, and what applying it does to the invoice component.
+#include "nfe/issuing/IssuingSettings.h"
+#include "nfe/issuing/IssuingSettingsTabs.h"
+#include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "nfe/services/component/TQvNFe.h"
+#include "platform/files/DataFolder.h"
+#include "platform/files/IniFile.h"
+#include "platform/locale/Clock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qv::nfe;
+
+namespace {
+
+class Settings_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qv::SetDataFolder(dir.path());
+        qv::Clock::setFixed(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
+    }
+    void TearDown() override {
+        qv::Clock::reset();
+        qv::SetDataFolder(QString());
+    }
+    QString ini() const { return dir.filePath(QStringLiteral("quorvin.ini")); }
+    QString fileText() const {
+        QFile f(ini());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Settings_, AFreshInstallationShowsTheFirstVersionAndNormalEmission) {
+    QTabWidget pages;
+    IssuingSettingsTabs tabs(&pages, true);
+    tabs.fill(IssuingSettings::load(ini(), true));
+    EXPECT_EQ(tabs.cbVersaoDF->currentText(), QStringLiteral("ve200"));
+    EXPECT_EQ(tabs.cbFormaEmissao->currentText(), QStringLiteral("teNormal"));
+    EXPECT_TRUE(tabs.edtPathSchemas->text().endsWith(QStringLiteral("/Schemas/ve200")))
+        << tabs.edtPathSchemas->text().toStdString();
+    EXPECT_EQ(tabs.cbUF->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(tabs.seTimeOut->value(), 5000);
+    EXPECT_EQ(tabs.rbCRT->itemIndex(), 2);
+    EXPECT_EQ(pages.tabText(0), QStringLiteral("Emitente"));
+    EXPECT_EQ(pages.tabText(pages.count() - 1), QStringLiteral("Geral"));
+}
+
+TEST_F(Settings_, ASaveWritesTheWindowsKeysAndKeepsTheComponentsOwn) {
+    {
+        qv::IniFile existing(ini());
+        existing.WriteString(QStringLiteral("DFe"), QStringLiteral("ArquivoPFX"),
+                             QStringLiteral("/certs/loja.pfx"));
+        existing.UpdateFile();
+    }
+    QTabWidget pages;
+    IssuingSettingsTabs tabs(&pages, true);
+    tabs.fill(IssuingSettings::load(ini(), true));
+    tabs.cbModeloDF->setCurrentText(QStringLiteral("moNFCe"));
+    tabs.edtEmitCNPJ->setText(QStringLiteral("11222333000181"));
+    tabs.cbxPastaMensal->setChecked(true);
+    tabs.edtArquivoCA->setText(QStringLiteral("/etc/icp-brasil.pem"));
+    tabs.read().save(ini(), true);
+
+    const QString text = fileText();
+    for (const char* line : {"ModeloDF=1", "CNPJ=11222333000181", "PastaMensal=1", "AddLiteral=0",
+                             "ArquivoCA=/etc/icp-brasil.pem", "ArquivoPFX=/certs/loja.pfx"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line;
+
+    const IssuingSettings back = IssuingSettings::load(ini(), true);
+    EXPECT_EQ(back.modeloDF, 1);
+    EXPECT_EQ(back.emitente.cnpj, QStringLiteral("11222333000181"));
+    EXPECT_TRUE(back.pastaMensal);
+    EXPECT_EQ(back.arquivoCA, QStringLiteral("/etc/icp-brasil.pem"));
+    EXPECT_EQ(back.arquivoPFX, QStringLiteral("/certs/loja.pfx"));
+}
+
+TEST_F(Settings_, TheNfceWindowLeavesTheNfeOnlyKeysAlone) {
+    IssuingSettings nfe;
+    nfe.salvar = false;
+    nfe.pastaMensal = true;
+    nfe.save(ini(), true);
+    IssuingSettings nfce = IssuingSettings::load(ini(), false);
+    nfce.pastaMensal = false; // not the NFC-e window's to write
+    nfce.save(ini(), false);
+    const IssuingSettings back = IssuingSettings::load(ini(), true);
+    EXPECT_TRUE(back.pastaMensal);
+    EXPECT_FALSE(back.salvar);
+}
+
+TEST_F(Settings_, AnIndexOutOfItsListLeavesTheBoxWithoutSelection) {
+    qv::IniFile file(ini());
+    file.WriteInteger(QStringLiteral("Geral"), QStringLiteral("FormaEmissao"), 42);
+    file.UpdateFile();
+    QTabWidget pages;
+    IssuingSettingsTabs tabs(&pages, false);
+    const IssuingSettings loaded = IssuingSettings::load(ini(), false);
+    tabs.fill(loaded);
+    EXPECT_EQ(tabs.cbFormaEmissao->currentIndex(), -1);
+    // Applying it gives the first emission type, never an invalid one.
+    TQvNFe nfe;
+    loaded.apply(nfe, false, nullptr);
+    EXPECT_EQ(nfe.Configuracoes().Geral().FormaEmissao, TqvTipoEmissao::teNormal);
+}
+
+TEST_F(Settings_, ApplyingForcesWhatTheWindowsNeverTakeFromTheFile) {
+    IssuingSettings s;
+    s.sslLib = libOpenSSL;
+    s.cryptLib = cryOpenSSL;
+    s.httpLib = httpOpenSSL;
+    s.xmlSignLib = xsLibXml2;
+    s.timeOut = 5000;
+    s.visualizar = true;
+    s.salvarSoap = true;
+    s.salvar = true;
+    s.exibirErroSchema = false;
+    s.ambiente = 1;
+    s.uf = QStringLiteral("RS");
+    s.formaEmissao = 5;
+    s.versaoDF = 3;
+    s.idToken = QStringLiteral("2");
+    s.token = QStringLiteral("SEGREDO");
+    s.arquivoCA = QStringLiteral("/etc/icp-brasil.pem");
+    s.pathNFe = dir.filePath(QStringLiteral("XML"));
+    s.pathCan = QStringLiteral("/nunca");
+    s.separarPorCNPJ = true;
+
+    TQvNFe nfe;
+    TQvNFeDANFeRL printer;
+    s.apply(nfe, true, &printer);
+    const TConfiguracoesNFe& c = nfe.Configuracoes();
+    EXPECT_EQ(c.WebServices().TimeOut(), 20000);
+    EXPECT_FALSE(c.WebServices().Visualizar);
+    EXPECT_FALSE(c.WebServices().Salvar);
+    EXPECT_FALSE(c.Geral().Salvar);
+    EXPECT_FALSE(c.Geral().ExibirErroSchema);
+    EXPECT_EQ(c.Geral().CSC(), QString()); // the NF-e window has no token
+    EXPECT_EQ(c.WebServices().Ambiente, TqvTipoAmbiente::taHomologacao);
+    EXPECT_EQ(c.WebServices().UF(), QStringLiteral("RS"));
+    EXPECT_EQ(c.WebServices().ArquivoCA(), QStringLiteral("/etc/icp-brasil.pem"));
+    EXPECT_EQ(c.WebServices().AguardarConsultaRet, 15000u);
+    EXPECT_EQ(c.Geral().FormaEmissao, TqvTipoEmissao::teSVCAN);
+    EXPECT_EQ(c.Geral().VersaoDF, TqvVersaoDF::ve400);
+    EXPECT_TRUE(c.Arquivos().Salvar);
+    EXPECT_TRUE(c.Arquivos().SepararPorMes());
+    EXPECT_TRUE(c.Arquivos().AdicionarLiteral);
+    EXPECT_TRUE(c.Arquivos().EmissaoPathNFe);
+    EXPECT_FALSE(c.Arquivos().SepararPorCNPJ);
+    EXPECT_EQ(c.Arquivos().PathNFe, s.pathNFe);
+    EXPECT_EQ(nfe.DANFE(), &printer);
+    EXPECT_EQ(printer.TipoDANFE(), TqvTipoImpressao::tiRetrato);
+    EXPECT_EQ(printer.MargemEsquerda, 7);
+    EXPECT_EQ(printer.MargemSuperior, 5);
+
+    // The NFC-e window: its token, the schema errors always detailed, and
+    // the month's PDF folder inside the documents' folder.
+    TQvNFe nfce;
+    TQvNFeDANFeRL receipt;
+    s.apply(nfce, false, &receipt);
+    EXPECT_EQ(nfce.Configuracoes().Geral().CSC(), QStringLiteral("SEGREDO"));
+    EXPECT_EQ(nfce.Configuracoes().Geral().IdCSC(), QStringLiteral("000002"));
+    EXPECT_EQ(nfce.Configuracoes().Geral().VersaoQRCode, TqvVersaoQrCode::veqr200);
+    EXPECT_TRUE(nfce.Configuracoes().Geral().ExibirErroSchema);
+    EXPECT_EQ(receipt.PathPDF(), s.pathNFe + QStringLiteral("/202401/NFCe/"));
+}
+
+TEST_F(Settings_, ALibraryPresetShowsItsThreeLibraries) {
+    QTabWidget pages;
+    IssuingSettingsTabs tabs(&pages, true);
+    tabs.fill(IssuingSettings::load(ini(), true));
+    tabs.cbSSLLib->setCurrentText(QStringLiteral("libOpenSSL"));
+    TQvNFe nfe;
+    tabs.read().apply(nfe, true, nullptr);
+    tabs.RefreshSslCombos(nfe);
+    EXPECT_EQ(tabs.cbCryptLib->currentText(), QStringLiteral("cryOpenSSL"));
+    EXPECT_EQ(tabs.cbHttpLib->currentText(), QStringLiteral("httpOpenSSL"));
+    EXPECT_EQ(tabs.cbXmlSignLib->currentText(), QStringLiteral("xsLibXml2"));
+    EXPECT_TRUE(tabs.cbSSLType->isEnabled());
+
+    tabs.cbSSLLib->setCurrentText(QStringLiteral("libNone"));
+    tabs.cbCryptLib->setCurrentText(QStringLiteral("cryNone"));
+    tabs.cbHttpLib->setCurrentText(QStringLiteral("httpNone"));
+    tabs.cbXmlSignLib->setCurrentText(QStringLiteral("xsNone"));
+    tabs.read().apply(nfe, true, nullptr);
+    tabs.RefreshSslCombos(nfe);
+    EXPECT_FALSE(tabs.cbSSLType->isEnabled());
+}
+
+} // namespace

@@ -1,16 +1,20 @@
 #include "app/AuditMovementRepair.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/Procedures.h"
+#include "data/ProcedureCalls.h"
 #include "data/Session.h"
 #include "data/StockMovement.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementBatch.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
 
+#include <QMultiHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <optional>
 
 namespace qv {
 
@@ -58,7 +62,33 @@ QString documentOfNote(const QString& obs) {
     return at < 0 ? QString() : obs.mid(at + Separator.size()).trimmed();
 }
 
+// Texts as the server compares them here: letter case does not count.
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+// A movement record whose quantity and product read well.
+struct AuditMovementRepair::Candidate {
+    QDate data;
+    QString historico;
+    Recorded recorded;
+    double qtd = 0.0;
+    int code = 0;
+    QString noted; // the document the note names
+};
+
+// What the repair of one row writes.
+struct AuditMovementRepair::Repair {
+    StockMovement movement;
+    AuditRow audit;
+
+    void addTo(StatementBatch& batch) const {
+        ProcedureCalls::sp_i_movestoque(batch, movement);
+        audit.addTo(batch);
+    }
+};
 
 std::vector<AuditMovementRepair::Entry> AuditMovementRepair::entriesOf(Query& rastro) {
     std::vector<Entry> rows;
@@ -81,91 +111,195 @@ std::vector<AuditMovementRepair::Entry> AuditMovementRepair::entriesOf(Query& ra
 
 AuditMovementRepair::Outcome AuditMovementRepair::run(const std::vector<Entry>& rows) {
     Outcome outcome;
-    for (const Entry& row : rows) {
-        RowResult result = RowResult::Failed;
-        try {
-            result = repair(row);
-        } catch (const std::exception&) {
-            // The row's transaction is rolled back; the walk goes on.
-        }
-        switch (result) {
-        case RowResult::Repaired:
-            ++outcome.repaired;
-            break;
-        case RowResult::Skipped:
-            ++outcome.skipped;
-            break;
-        case RowResult::Failed:
-            ++outcome.failed;
-            break;
-        }
-    }
+    const std::span<const Entry> all(rows);
+    for (std::size_t from = 0; from < all.size(); from += BlockRows)
+        runBlock(all.subspan(from, std::min(BlockRows, all.size() - from)), outcome);
     return outcome;
 }
 
-AuditMovementRepair::RowResult AuditMovementRepair::repair(const Entry& row) {
-    const std::optional<Recorded> recorded = recordedMovement(row);
-    if (!recorded)
-        return RowResult::Skipped;
-    const std::optional<double> qtd = ParseDecimalComma(recorded->quantityText);
-    bool isCode = false;
-    const int code = row.favorecido.toInt(&isCode);
-    if (!qtd || *qtd <= 0 || row.favorecido.isNull() || !isCode || !row.data.isValid())
-        return RowResult::Failed;
+void AuditMovementRepair::runBlock(std::span<const Entry> rows, Outcome& outcome) {
+    std::vector<Candidate> candidates;
+    for (const Entry& row : rows) {
+        const std::optional<Recorded> recorded = recordedMovement(row);
+        if (!recorded) {
+            ++outcome.skipped;
+            continue;
+        }
+        const std::optional<double> qtd = ParseDecimalComma(recorded->quantityText);
+        bool isCode = false;
+        const int code = row.favorecido.toInt(&isCode);
+        if (!qtd || *qtd <= 0 || row.favorecido.isNull() || !isCode || !row.data.isValid()) {
+            ++outcome.failed;
+            continue;
+        }
+        candidates.push_back(
+            {row.data, row.historico, *recorded, *qtd, code, documentOfNote(row.obs)});
+    }
+    if (candidates.empty())
+        return;
+
+    std::vector<bool> exist;
+    try {
+        exist = recordedMovementsExist(candidates);
+        readProducts(candidates, exist);
+    } catch (const std::exception&) {
+        outcome.failed += static_cast<int>(candidates.size());
+        return;
+    }
 
     Connection& c = dm_.ZConnection1;
-    TransactionGuard tx(c);
-    // A movement of the product that day, or the very document the note
-    // names (the audit row of an earlier repair, dated the day it ran).
-    const QString noted = documentOfNote(row.obs);
-    QSqlQuery found =
-        c.run(QStringLiteral("SELECT 1 FROM movestoque WHERE produto = ? AND (`data` = ? OR "
-                             "(documento = ? AND TipoMov = ?)) LIMIT 1"),
-              {code, row.data, noted.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : noted,
-               recorded->tipoMov});
-    if (found.next())
-        return RowResult::Skipped;
-    const std::optional<Product> p = product(code);
-    if (!p)
-        return RowResult::Failed;
-
-    const QString documento = row.data.toString(QStringLiteral("ddMMyy"));
-    StockMovement m;
-    m.data = row.data;
-    m.TipoMov = recorded->tipoMov;
-    m.Tipo = row.historico.left(1);
-    m.produto = code;
-    m.und = p->und;
-    m.qtd = *qtd;
-    m.VlrUnit = p->compra;
-    m.VlrTotal = RoundHalfAway(p->compra * *qtd, 2);
-    m.documento = documento;
-    m.favorecido = m.Tipo == QLatin1String("E") ? 1 : 2;
-    m.local = session().stockLocation();
-    Procedures::sp_i_movestoque(c, m);
-
-    AuditRow audit;
-    audit.rotina = AuditRoutine::MovEstoque;
-    audit.operacao = codes::AuditInsertion;
-    audit.historico = recorded->tipoMov + QStringLiteral(" - QTD: ") + recorded->quantityText;
-    audit.favorecido = code;
-    audit.obs =
-        session().stockLocation() + Separator + session().tradeName() + Separator + documento;
-    audit.writeThroughProcedure(dm_);
-    tx.commit();
-    return RowResult::Repaired;
+    StatementBatch batch;
+    Outcome walked = walk(candidates, exist, [&batch](const Repair& r) {
+        r.addTo(batch);
+        return true;
+    });
+    if (!batch.isEmpty()) {
+        try {
+            TransactionGuard tx(c);
+            batch.run(c);
+            tx.commit();
+        } catch (const std::exception&) {
+            // A row was refused and the block's writes went back with the
+            // transaction: the block again, one row at a time.
+            walked = walk(candidates, exist, [this](const Repair& r) { return writeAlone(r); });
+        }
+    }
+    outcome.repaired += walked.repaired;
+    outcome.skipped += walked.skipped;
+    outcome.failed += walked.failed;
 }
 
-std::optional<AuditMovementRepair::Product> AuditMovementRepair::product(int code) {
-    if (const auto it = products_.constFind(code); it != products_.constEnd())
-        return *it;
+// Whether each candidate's movement is there already: a movement of the
+// product that day, or the very document the note names (the audit row of an
+// earlier repair, dated the day it ran). The server compares, in one read.
+std::vector<bool>
+AuditMovementRepair::recordedMovementsExist(const std::vector<Candidate>& candidates) {
+    QStringList keys;
+    QVariantList values;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& k = candidates[i];
+        keys << (i == 0 ? QStringLiteral("SELECT ? AS n, ? AS produto, ? AS dia, ? AS documento, "
+                                         "? AS tipo")
+                        : QStringLiteral("SELECT ?, ?, ?, ?, ?"));
+        values << static_cast<int>(i) << k.code << k.data
+               << (k.noted.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : k.noted)
+               << k.recorded.tipoMov;
+    }
     QSqlQuery q = dm_.ZConnection1.run(
-        QStringLiteral("SELECT undint, compra FROM produtos WHERE codigo = ?"), {code});
-    std::optional<Product> p;
-    if (q.next())
-        p = Product{q.value(0).toString(), q.value(1).toDouble()};
-    products_.insert(code, p);
-    return p;
+        QStringLiteral("SELECT k.n FROM (") + keys.join(QStringLiteral(" UNION ALL ")) +
+            QStringLiteral(") k WHERE EXISTS (SELECT 1 FROM movestoque m WHERE m.produto = "
+                           "k.produto AND m.`data` = k.dia) OR EXISTS (SELECT 1 FROM movestoque "
+                           "m WHERE m.documento = k.documento AND m.produto = k.produto AND "
+                           "m.TipoMov = k.tipo)"),
+        values);
+    std::vector<bool> exist(candidates.size(), false);
+    while (q.next())
+        exist[q.value(0).toInt()] = true;
+    return exist;
+}
+
+// The unit and cost of every product a candidate still needs, in one read.
+void AuditMovementRepair::readProducts(const std::vector<Candidate>& candidates,
+                                       const std::vector<bool>& exist) {
+    QSet<int> wanted;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!exist[i] && !products_.contains(candidates[i].code))
+            wanted.insert(candidates[i].code);
+    if (wanted.isEmpty())
+        return;
+    QStringList marks;
+    QVariantList codes;
+    for (const int code : wanted) {
+        marks << QStringLiteral("?");
+        codes << code;
+    }
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, undint, compra FROM "
+                                                      "produtos WHERE codigo IN (") +
+                                           marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                       codes);
+    for (const int code : wanted)
+        products_.insert(code, Product{});
+    while (q.next())
+        products_.insert(q.value(0).toInt(),
+                         Product{true, q.value(1).toString(), q.value(2).toDouble()});
+}
+
+// The candidates in their order: each one's movement is written unless it
+// exists already, on the server or among those the walk wrote before it.
+AuditMovementRepair::Outcome AuditMovementRepair::walk(const std::vector<Candidate>& candidates,
+                                                       const std::vector<bool>& exist,
+                                                       const Write& write) {
+    struct Written {
+        QDate data;
+        QString documento;
+        QString tipoMov;
+    };
+    QMultiHash<int, Written> written; // by product
+    const auto writtenBefore = [&written](const Candidate& k) {
+        for (auto it = written.constFind(k.code); it != written.constEnd() && it.key() == k.code;
+             ++it)
+            if (it->data == k.data || (!k.noted.isEmpty() && sameText(it->documento, k.noted) &&
+                                       sameText(it->tipoMov, k.recorded.tipoMov)))
+                return true;
+        return false;
+    };
+
+    Outcome o;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& k = candidates[i];
+        if (exist[i] || writtenBefore(k)) {
+            ++o.skipped;
+            continue;
+        }
+        const Product p = products_.value(k.code);
+        if (!p.found) {
+            ++o.failed;
+            continue;
+        }
+        const QString documento = k.data.toString(QStringLiteral("ddMMyy"));
+        Repair r;
+        StockMovement& m = r.movement;
+        m.data = k.data;
+        m.TipoMov = k.recorded.tipoMov;
+        m.Tipo = k.historico.left(1);
+        m.produto = k.code;
+        m.und = p.und;
+        m.qtd = k.qtd;
+        m.VlrUnit = p.compra;
+        m.VlrTotal = RoundHalfAway(p.compra * k.qtd, 2);
+        m.documento = documento;
+        m.favorecido = m.Tipo == QLatin1String("E") ? 1 : 2;
+        m.local = session().stockLocation();
+
+        AuditRow& audit = r.audit;
+        audit.rotina = AuditRoutine::MovEstoque;
+        audit.operacao = codes::AuditInsertion;
+        audit.historico = k.recorded.tipoMov + QStringLiteral(" - QTD: ") + k.recorded.quantityText;
+        audit.favorecido = k.code;
+        audit.obs =
+            session().stockLocation() + Separator + session().tradeName() + Separator + documento;
+        if (!write(r)) {
+            ++o.failed;
+            continue;
+        }
+        ++o.repaired;
+        written.insert(k.code, {k.data, documento, k.recorded.tipoMov});
+    }
+    return o;
+}
+
+bool AuditMovementRepair::writeAlone(const Repair& repair) {
+    Connection& c = dm_.ZConnection1;
+    try {
+        TransactionGuard tx(c);
+        StatementBatch batch;
+        repair.addTo(batch);
+        batch.run(c);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QString AuditMovementRepair::message(const Outcome& o) {

@@ -1,9 +1,11 @@
 // The audit browser over 1,000,000 audit rows spread over three years: a
 // month's search opened and read to its last row (with and without an
 // operator), and F3 over a result of 10,000 stock-movement rows whose
-// movements are all missing (each one repaired in its own transaction).
+// movements are all missing; the figures of 5 runs (min/median/max) in real
+// time, as the operator waits for them.
 #include "app/AuditFilter.h"
 #include "app/AuditMovementRepair.h"
+#include "bench/FiveRuns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -95,7 +97,7 @@ BENCHMARK(BM_MonthFilter)
     ->Args({1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(BM_RepairF3)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RepairF3)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

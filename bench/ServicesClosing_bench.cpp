@@ -1,6 +1,8 @@
 // The closing report of services received for a month of 20,000 orders
 // (30,000 payment rows, 40,000 items), its four listings rendered to PDF as
-// the window prints them on a page printer and on the roll.
+// the window prints them on a page printer and on the roll; 5 runs each
+// (min/median/max).
+#include "bench/FiveRuns.h"
 #include "data/Tdm.h"
 #include "platform/report/ReportOutput.h"
 #include "serviceorders/ServicesClosing.h"
@@ -74,7 +76,7 @@ BENCHMARK(BM_MonthToPdf)
     ->Arg(1)
     ->ArgName("roll")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Apply(bench::fiveRuns);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

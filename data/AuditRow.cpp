@@ -1,4 +1,5 @@
 #include "data/AuditRow.h"
+#include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -71,11 +72,8 @@ void AuditRow::writeAll(Tdm& dm, const std::vector<AuditRow>& rows) {
     QStringList marks;
     QVariantList values;
     for (const AuditRow& row : rows) {
-        const AuditRow r = row.completed();
         marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        values << r.data << text(r.hora) << text(r.operador) << CodeSets::routineWord(r.rotina)
-               << QString(QLatin1Char(r.operacao)) << text(r.historico) << payee(r.favorecido)
-               << r.valor << text(r.obs);
+        values << row.procedureValues();
     }
     dm.ZConnection1.run(QStringLiteral("INSERT INTO rastro (`data`, hora, operador, rotina, "
                                        "operacao, historico, favorecido, valor, obs) VALUES ") +
@@ -83,12 +81,25 @@ void AuditRow::writeAll(Tdm& dm, const std::vector<AuditRow>& rows) {
                         values);
 }
 
-void AuditRow::writeThroughProcedure(Tdm& dm) const {
+QVariantList AuditRow::procedureValues() const {
     const AuditRow r = completed();
-    const QVariant favorecido = payee(r.favorecido);
-    Procedures::sp_i_rastro(dm.ZConnection1, r.data, text(r.hora), text(r.operador),
-                            CodeSets::routineWord(r.rotina), QString(QLatin1Char(r.operacao)),
-                            text(r.historico), favorecido, r.valor, text(r.obs));
+    return {r.data,
+            text(r.hora),
+            text(r.operador),
+            CodeSets::routineWord(r.rotina),
+            QString(QLatin1Char(r.operacao)),
+            text(r.historico),
+            payee(r.favorecido),
+            r.valor,
+            text(r.obs)};
+}
+
+void AuditRow::writeThroughProcedure(Tdm& dm) const {
+    Procedures::call(dm.ZConnection1, QStringLiteral("sp_i_rastro"), procedureValues());
+}
+
+void AuditRow::addTo(StatementBatch& batch) const {
+    ProcedureCalls::call(batch, QStringLiteral("sp_i_rastro"), procedureValues());
 }
 
 } // namespace qv

@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class StatementBatch;
 class Tdm;
 
 // One row of the audit trail `rastro`, the only record of what users did.
@@ -30,6 +31,9 @@ struct AuditRow {
     void writeThroughDataset(Tdm& dm) const;
     // Through the stored procedure `sp_i_rastro`, every parameter set.
     void writeThroughProcedure(Tdm& dm) const;
+    // The same call, added to a batch that reaches the server with other
+    // statements in one round trip.
+    void addTo(StatementBatch& batch) const;
     // Several rows in one statement, in their order, stored as the
     // procedure stores them (a command that writes many rows at once).
     static void writeAll(Tdm& dm, const std::vector<AuditRow>& rows);
@@ -42,6 +46,8 @@ struct AuditRow {
 
 private:
     AuditRow completed() const;
+    // The parameters of `sp_i_rastro` in its order, which is the columns'.
+    QVariantList procedureValues() const;
 };
 
 } // namespace qv

@@ -368,4 +368,117 @@ TEST_F(AuditBrowserTest, RepairReadsOnlyMovementRecords) {
     EXPECT_DOUBLE_EQ(m.value(2).toDouble(), 2.5);
 }
 
+// (The tables have no key: a scan reads their rows in the order written.)
+//
+// Rows in their order: a row finds the movement an earlier row of the walk
+// wrote (same product and day, or the document its note names) as it finds
+// one already on the server, where letter case in the document does not
+// count.
+TEST_F(AuditBrowserTest, RepairSeesTheMovementsWrittenEarlierInTheWalk) {
+    run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, undint, compra) VALUES "
+                       "(102, 'LENTE', 'S', 'PC', 10), (103, 'ESTOJO', 'S', 'UN', 2)"));
+    run(QStringLiteral("INSERT INTO movestoque (`data`, TipoMov, tipo, produto, qtd, documento) "
+                       "VALUES ('2025-03-03', 'EC', 'E', 102, 1, 'X1'), "
+                       "('2025-02-20', 'SV', 'S', 103, 1, 'AB12')"));
+    const auto entry = [](const QDate& d, const char* rotina, const char* historico,
+                          const QVariant& produto, const char* obs = "") {
+        return AuditMovementRepair::Entry{d, QString::fromLatin1(rotina),
+                                          QString::fromLatin1(historico), produto,
+                                          QString::fromLatin1(obs)};
+    };
+    const std::vector<AuditMovementRepair::Entry> rows = {
+        entry(d3, "MOV. ESTOQUE", "SV - QTD: 2", 101, "1 - OTICA - 005-000563"), // written
+        entry(d3, "MOV. ESTOQUE", "SV - QTD: 5", 101),                       // same product and day
+        entry(d3, "MOV. ESTOQUE", "EC - NF 9 - QTD: 1,5", 102),              // one on the server
+        entry(d4, "MOV. ESTOQUE", "EA - QTD: 3", 101, "1 - OTICA - 030325"), // another type
+        entry(d4, "MOV. ESTOQUE", "SV - QTD: 1", 102, "1 - OTICA - 030325"), // written
+        entry(d5, "MOV. ESTOQUE", "EA - QTD: 4", 101, "1 - OTICA - 040325"), // the 4th's document
+        entry(d5, "MOV. ESTOQUE", "SV - QTD: 1", 999),                       // no such product
+        entry(d5, "MOV. ESTOQUE", "EC LENTE - 2", 102),                      // written
+        entry(d4, "MOV. ESTOQUE", "SV - QTD: 1", 103, "1 - OTICA - ab12"),   // on the server
+        entry(d4, "ESTOQUE", "SV - QTD: 1", 103),                            // no movement record
+        entry(d4, "MOV. ESTOQUE", "SV - QTD: 6", 103),                       // written
+    };
+    const AuditMovementRepair::Outcome o = AuditMovementRepair(*db).run(rows);
+    EXPECT_EQ(AuditMovementRepair::message(o),
+              QStringLiteral("Movimentos recriados: 5 - Ignorados: 5 - Com erro: 1"));
+    QStringList written;
+    QSqlQuery m = run(QStringLiteral("SELECT produto, `data`, TipoMov, tipo, qtd, documento, "
+                                     "favorecido FROM movestoque WHERE und IS NOT NULL"));
+    while (m.next())
+        written << QStringLiteral("%1 %2 %3%4 %5 %6 %7")
+                       .arg(m.value(0).toInt())
+                       .arg(m.value(1).toDate().toString(Qt::ISODate), m.value(2).toString(),
+                            m.value(3).toString())
+                       .arg(m.value(4).toDouble())
+                       .arg(m.value(5).toString())
+                       .arg(m.value(6).toInt());
+    EXPECT_EQ(written,
+              (QStringList{"101 2025-03-03 SVS 2 030325 2", "101 2025-03-04 EAE 3 040325 1",
+                           "102 2025-03-04 SVS 1 040325 2", "102 2025-03-05 ECE 2 050325 1",
+                           "103 2025-03-04 SVS 6 040325 2"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(historico SEPARATOR '|') "
+                                    "FROM rastro"))
+                  .toString(),
+              QStringLiteral("SV - QTD: 2|EA - QTD: 3|SV - QTD: 1|EC - QTD: 2|SV - QTD: 6"));
+}
+
+// A walk over more rows than the repair sends together, with rows of one
+// product and day on both sides of each boundary: the movements and audit
+// rows, compared through a digest of every column in the order written, are
+// those the repair wrote when it went one row at a time, a transaction each.
+TEST_F(AuditBrowserTest, RepairOfManyRowsWritesWhatTheRowByRowWalkWrote) {
+    run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, undint, compra) VALUES "
+                       "(102, 'LENTE', 'S', 'PC', 10), (103, 'ESTOJO', 'S', 'UN', 2.25)"));
+    std::vector<AuditMovementRepair::Entry> rows;
+    for (int i = 0; i < 1234; ++i) {
+        const QString type = i % 5 == 0 ? QStringLiteral("EC") : QStringLiteral("SV");
+        const QString qtd = i % 50 == 7 ? QStringLiteral("0") : QString::number(1 + i % 4);
+        const QDate day = QDate(2024, 1, 1).addDays(i / 7);
+        // Some notes name the document of the day before.
+        const QString note =
+            i % 11 == 0 ? day.addDays(-1).toString(QStringLiteral("ddMMyy")) : QString::number(i);
+        rows.push_back({day, QStringLiteral("MOV. ESTOQUE"),
+                        type + QStringLiteral(" - QTD: ") + qtd, 101 + i % 3,
+                        QStringLiteral("1 - OTICA - ") + note});
+    }
+    const AuditMovementRepair::Outcome o = AuditMovementRepair(*db).run(rows);
+    EXPECT_EQ(o.repaired, 529);
+    EXPECT_EQ(o.skipped, 680);
+    EXPECT_EQ(o.failed, 25);
+    const auto digest = [this](const char* columns, const char* table) {
+        return scalar(QStringLiteral("SELECT MD5(GROUP_CONCAT(CONCAT_WS('/', %1) SEPARATOR "
+                                     "';')) FROM %2")
+                          .arg(QLatin1String(columns), QLatin1String(table)))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(digest("produto, `data`, TipoMov, tipo, und, qtd, VlrUnit, VlrTotal, documento, "
+                     "favorecido, `local`",
+                     "movestoque"),
+              "40220ee41de04450486ea6c0ccd531dc");
+    EXPECT_EQ(digest("`data`, hora, operador, rotina, operacao, historico, favorecido, valor, obs",
+                     "rastro"),
+              "69cf39629a4cc673196f33e867a7a54f");
+}
+
+// A row the server refuses fails alone: the other rows sent with it are
+// written all the same, and the refused one leaves no audit row.
+TEST_F(AuditBrowserTest, ARefusedRowFailsAloneAndTheOthersAreWritten) {
+    run(QStringLiteral("CREATE TRIGGER refuse_movement_d4 BEFORE INSERT ON movestoque FOR EACH "
+                       "ROW BEGIN IF NEW.`data` = '2025-03-04' THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'recusado'; END IF; END"));
+    std::vector<AuditMovementRepair::Entry> rows;
+    for (const QDate& d : {d3, d4, d4, d5})
+        rows.push_back({d, QStringLiteral("MOV. ESTOQUE"), QStringLiteral("SV - QTD: 1"), 101, {}});
+    const AuditMovementRepair::Outcome o = AuditMovementRepair(*db).run(rows);
+    run(QStringLiteral("DROP TRIGGER refuse_movement_d4"));
+    EXPECT_EQ(AuditMovementRepair::message(o),
+              QStringLiteral("Movimentos recriados: 2 - Ignorados: 0 - Com erro: 2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(`data`) FROM movestoque")).toString(),
+              QStringLiteral("2025-03-03,2025-03-05"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(obs) FROM rastro")).toString(),
+              QStringLiteral("1 - OTICA TESTE - 030325,1 - OTICA TESTE - 050325"));
+}
+
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace qv::bench {
+
+// One run a repetition, five repetitions in real time (what the operator
+// waits for, the server's share too), reported as their mean, median, min
+// and max.
+inline void fiveRuns(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime()
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) {
+            return *std::max_element(v.begin(), v.end());
+        });
+}
+
+} // namespace qv::bench

@@ -35,7 +35,7 @@ protected:
     // Every file under the test's folder whose name contains the text.
     QStringList FilesNamed(const QString& text) const {
         QStringList found;
-        QDirIterator it(QFileInfo(dir.path()).path(), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (QFileInfo(path).fileName().contains(text))

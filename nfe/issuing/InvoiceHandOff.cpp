@@ -3,6 +3,7 @@
 #include "data/CodeSets.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "nfe/issuing/MunicipalitySearch.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteParts.h"
 #include "platform/core/AppError.h"
@@ -56,7 +57,7 @@ void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery
     f.edtDestBairro = RemoveAccents(text("bairro"));
     f.edtDestCidade = RemoveAccents(text("cidade"));
     f.edtDestUF = text("estado");
-    f.edtDestCodCidade = InvoiceHandOff::municipalityCode(connection, f.edtDestCidade, f.edtDestUF);
+    f.edtDestCodCidade = MunicipalitySearch::codeOf(connection, f.edtDestCidade, f.edtDestUF);
 }
 
 // Nature and code of the operation: inside the state or to another one.
@@ -132,15 +133,6 @@ void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
     f.edtEmitCodCidade = shop.codigo_municipio;
     f.edtEmitCidade = RemoveAccents(h.cidade);
     f.edtEmitUF = h.uf;
-}
-
-QString InvoiceHandOff::municipalityCode(Connection& connection, const QString& cidade,
-                                         const QString& uf) {
-    return connection
-        .scalar(QStringLiteral("SELECT Codigo FROM municipios WHERE Municipio = ? AND UF = ? "
-                               "LIMIT 1"),
-                {cidade, uf})
-        .toString();
 }
 
 IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& vendaI,

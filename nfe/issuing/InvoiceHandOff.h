@@ -35,10 +35,6 @@ public:
 
     // The issuer's fields and the regime from the shop's row.
     static void fillIssuer(IssuingFields& fields, const ShopSettings& shop);
-    // The IBGE code of a municipality by its name and state; empty when none
-    // matches.
-    static QString municipalityCode(Connection& connection, const QString& cidade,
-                                    const QString& uf);
 
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,

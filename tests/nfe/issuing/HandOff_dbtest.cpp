@@ -1,6 +1,7 @@
 // What the sales browser and the stock window hand to the issuing windows,
 // the numbers they propose, and the notes the builds make of a sale.
 #include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/MunicipalitySearch.h"
 #include "nfe/issuing/NfceBuild.h"
 #include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NoteNumbers.h"
@@ -97,11 +98,11 @@ TEST_F(HandOff, OneNextNumberForSalesAndStockComparedAsNumbers) {
 }
 
 TEST_F(HandOff, AMunicipalityIsFoundByItsNameAsItIs) {
-    EXPECT_EQ(InvoiceHandOff::municipalityCode(
-                  connection(), QStringLiteral("SANTA BARBARA D'OESTE"), QStringLiteral("SP")),
+    EXPECT_EQ(MunicipalitySearch::codeOf(connection(), QStringLiteral("SANTA BARBARA D'OESTE"),
+                                         QStringLiteral("SP")),
               QStringLiteral("3545803"));
-    EXPECT_EQ(InvoiceHandOff::municipalityCode(
-                  connection(), QStringLiteral("SANTA BARBARA D'OESTE"), QStringLiteral("RJ")),
+    EXPECT_EQ(MunicipalitySearch::codeOf(connection(), QStringLiteral("SANTA BARBARA D'OESTE"),
+                                         QStringLiteral("RJ")),
               QString());
 }
 

@@ -224,7 +224,12 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     resize(860, 560);
 }
 
-TFrmRegistryFrame::~TFrmRegistryFrame() = default;
+TFrmRegistryFrame::~TFrmRegistryFrame() {
+    // The grid goes first, while the list and the buttons its binder asks
+    // about still exist: Qt would otherwise destroy it with the other
+    // children, after them, and its last events would reach freed state.
+    delete DBGrid1;
+}
 
 bool TFrmRegistryFrame::editing() const {
     return btgravar && btgravar->isEnabled();

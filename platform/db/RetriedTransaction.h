@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/TransactionGuard.h"
 
+#include <chrono>
 #include <type_traits>
 
 namespace qv {
@@ -11,6 +12,10 @@ bool EndedByServer(const DatabaseError& error);
 // Transactions run again after the server ended them, in this process.
 long long TransactionRetries();
 void NoteTransactionRetry();
+// Blocks until more than `count` transactions have been run again, or the
+// timeout passes; true when they have. Lets another thread act at the moment
+// a retry begins instead of guessing at it.
+bool WaitForTransactionRetries(long long count, std::chrono::milliseconds timeout);
 
 // Runs `work` as one transaction and commits it. When the server ends the
 // transaction, all of it is rolled back and `work` runs once more from the

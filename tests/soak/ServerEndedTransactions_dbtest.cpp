@@ -209,9 +209,8 @@ TEST_F(ServerEndedTest, CommandsThatOutwaitALockRunAgainOnce) {
                 error = QString::fromUtf8(e.what());
             }
         });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (TransactionRetries() == retriesBefore && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The lock is let go only once the first run has given up.
+        EXPECT_TRUE(WaitForTransactionRetries(retriesBefore, std::chrono::minutes(1)));
         EXPECT_EQ(TransactionRetries() - retriesBefore, 1) << "the first run should give up";
         held.commit();
         command.join();

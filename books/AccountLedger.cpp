@@ -75,13 +75,11 @@ double AccountLedger::YearRow::balanceAfter(int month) const {
     return balance;
 }
 
-AccountLedger::YearRow AccountLedger::yearRow(const QString& account, int year) {
-    YearRow row;
-    QSqlQuery q = conn_.run(
-        QStringLiteral("select * from contascorrente_saldo where (conta = ?) and (ano = ?)"),
-        {account, yearText(year)});
-    if (!q.next())
-        return row;
+namespace {
+// The year row's columns as the statement read them (a left join gives
+// nulls, which read as 0).
+AccountLedger::YearRow yearRowOf(const QSqlQuery& q) {
+    AccountLedger::YearRow row;
     row.found = true;
     row.SaldoAnt = amount(q.value(QStringLiteral("SaldoAnt")));
     for (int m = 1; m <= 12; ++m) {
@@ -89,6 +87,14 @@ AccountLedger::YearRow AccountLedger::yearRow(const QString& account, int year) 
         row.deb[m - 1] = amount(q.value(QStringLiteral("deb%1").arg(m)));
     }
     return row;
+}
+} // namespace
+
+AccountLedger::YearRow AccountLedger::yearRow(const QString& account, int year) {
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select * from contascorrente_saldo where (conta = ?) and (ano = ?)"),
+        {account, yearText(year)});
+    return q.next() ? yearRowOf(q) : YearRow{};
 }
 
 bool AccountLedger::ensureYearRow(const QString& account, int year, double openingBalance) {
@@ -144,9 +150,20 @@ double AccountLedger::openingBalance(const QString& account, const QDate& start)
     return balance;
 }
 
-double AccountLedger::balanceAt(const QString& account, const QDate& day) {
-    const Sums month = sums(account, QDate(day.year(), day.month(), 1), day);
-    return yearRow(account, day.year()).balanceAfter(day.month() - 1) + month.credit - month.debit;
+QMap<QString, double> AccountLedger::balancesAt(const QDate& day) {
+    QMap<QString, double> balances;
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select c.conta as Conta, s.*, m.Credito, m.Debito from contascorrente c "
+                       "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
+                       "left join (select conta, sum(credito) as Credito, sum(debito) as Debito "
+                       "from financeiro where data between ? and ? group by conta) m "
+                       "on m.conta = c.conta"),
+        {yearText(day.year()), QDate(day.year(), day.month(), 1), day});
+    while (q.next())
+        balances[q.value(QStringLiteral("Conta")).toString()] +=
+            yearRowOf(q).balanceAfter(day.month() - 1) +
+            amount(q.value(QStringLiteral("Credito"))) - amount(q.value(QStringLiteral("Debito")));
+    return balances;
 }
 
 AccountLedger::Walk AccountLedger::runningBalance(const QString& account, const QDate& start,

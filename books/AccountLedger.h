@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -70,10 +71,11 @@ public:
     // The balance of the account at the start of `start`; a sum of the part
     // of the month that is not above 0 counts as 0.
     double openingBalance(const QString& account, const QDate& start);
-    // The balance of the account at the end of `day`, that day's movements
-    // included: the year row up to the month before, then every movement of
-    // the month to the day as it stands (no year row: from 0).
-    double balanceAt(const QString& account, const QDate& day);
+    // The balance of every registered account at the end of `day`, that
+    // day's movements included: the year row up to the month before, then
+    // every movement of the month to the day as it stands (no year row: from
+    // 0). One statement for all accounts.
+    QMap<QString, double> balancesAt(const QDate& day);
 
     // Which of the account's rows outside the period lose their stored
     // running balance (`saldoconta` set to 0).

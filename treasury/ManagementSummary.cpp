@@ -52,17 +52,12 @@ ManagementSummary::Result ManagementSummary::run(Connection& conn) {
     fill(conn, OpenTitleBands::Book::Receivable, r.receber, r.faixasReceber);
     fill(conn, OpenTitleBands::Book::Payable, r.pagar, r.faixasPagar);
 
-    QStringList accounts;
-    QSqlQuery q = conn.run(QStringLiteral("select conta from contascorrente"));
-    while (q.next())
-        accounts << q.value(0).toString();
-    AccountLedger ledger(conn);
-    for (const QString& conta : accounts) {
-        const double balance = ledger.balanceAt(conta, r.today);
-        if (conta == CashBalance::account())
-            r.caixa += balance;
+    const QMap<QString, double> balances = AccountLedger(conn).balancesAt(r.today);
+    for (auto it = balances.cbegin(); it != balances.cend(); ++it) {
+        if (it.key() == CashBalance::account())
+            r.caixa += it.value();
         else
-            r.bancos += balance;
+            r.bancos += it.value();
     }
     return r;
 }

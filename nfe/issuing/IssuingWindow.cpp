@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,7 +84,14 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     memoObs->setMaximumHeight(60);
     left->addWidget(memoObs);
     buildButtons(gbConfig);
-    layout->addWidget(gbConfig, 3);
+    // The settings column is taller than a 1366x768 screen: it scrolls
+    // rather than pushing its last buttons below the screen's edge.
+    auto* leftScroll = new QScrollArea(this);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidget(gbConfig);
+    layout->addWidget(leftScroll, 3);
 
     auto* right = new QVBoxLayout;
     pgRespostas = new AnswerTabs(this);
@@ -98,7 +106,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
         right->addWidget(edchaveNE);
     }
     layout->addLayout(right, 2);
-    resize(1180, 640);
+    resize(1180, 720);
 
     if (nfeWindow)
         printer_ = std::make_unique<TQvNFeDANFeRL>();

@@ -2,14 +2,22 @@
 
 #include "nfe/issuing/danfe/TQvDFeDANFeReport.h"
 #include "nfe/issuing/danfe/TQvDFeReport.h"
+#include "nfe/model/EQvDFeException.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/config/TConfiguracoesNFe.h"
+#include "nfe/services/security/ScrambledSecret.h"
+#include "nfe/services/security/TDFeSSL.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
+#include "platform/files/WholeFile.h"
 #include "platform/locale/Clock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <utility>
 
 namespace qv::nfe {
 
@@ -46,7 +54,98 @@ template <class Emitente, class F> void forEachIssuerKey(Emitente& e, F f) {
     f("UF", e.uf);
 }
 
+// The key of the file's secrets; with `create`, a new random one is made
+// when there is none.
+QString SecretsKey(const QString& iniPath, bool create) {
+    const QString path = IssuingSettings::keyPath(iniPath);
+    const QString key = IniFile::ReadTextFile(path).trimmed();
+    if (!key.isEmpty() || !create)
+        return key;
+    QByteArray made(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(made.data()), made.size() / 4);
+    WriteWholeFile(path, made.toHex() + '\n', true);
+    return QString::fromLatin1(made.toHex());
+}
+
+// The NFC-e CSC as the file keeps it: scrambled, or plain as older files
+// hold it.
+QString TokenOf(const QString& stored, const QString& key) {
+    return IsScrambledForIni(stored) ? UnscrambleFromIni(stored, key) : stored;
+}
+
 } // namespace
+
+bool IssuingSettings::presetLibraries(int sslLib, int& cryptLib, int& httpLib, int& xmlSignLib) {
+    if (sslLib <= libNone || sslLib >= libCustom)
+        return false;
+    TConfiguracoesNFe preset;
+    preset.Geral().SetSSLLib(TSSLLib(sslLib));
+    cryptLib = preset.Geral().SSLCryptLib();
+    httpLib = preset.Geral().SSLHttpLib();
+    xmlSignLib = preset.Geral().SSLXmlSignLib();
+    return true;
+}
+
+QString IssuingSettings::libraryRefusal(LibraryBox box, int index) {
+    try {
+        switch (box) {
+        case LibraryBox::SSLLib: {
+            int crypt = 0, http = 0, sign = 0;
+            if (presetLibraries(index, crypt, http, sign)) {
+                TDFeSSL::CheckAvailable(TSSLCryptLib(crypt));
+                TDFeSSL::CheckAvailable(TSSLHttpLib(http));
+                TDFeSSL::CheckAvailable(TSSLXmlSignLib(sign));
+            }
+            break;
+        }
+        case LibraryBox::CryptLib:
+            if (index >= 0 && index <= cryWinCrypt)
+                TDFeSSL::CheckAvailable(TSSLCryptLib(index));
+            break;
+        case LibraryBox::HttpLib:
+            if (index >= 0 && index <= httpIndy)
+                TDFeSSL::CheckAvailable(TSSLHttpLib(index));
+            break;
+        case LibraryBox::XmlSignLib:
+            if (index >= 0 && index <= xsLibXml2)
+                TDFeSSL::CheckAvailable(TSSLXmlSignLib(index));
+            break;
+        }
+    } catch (const EQvDFeException& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+void IssuingSettings::useWorkingLibraries() {
+    if (sslLib == libNone && cryptLib == cryNone && httpLib == httpNone && xmlSignLib == xsNone) {
+        // What older builds wrote for a fresh file: nothing would sign.
+        const IssuingSettings fresh;
+        sslLib = fresh.sslLib;
+        cryptLib = fresh.cryptLib;
+        httpLib = fresh.httpLib;
+        xmlSignLib = fresh.xmlSignLib;
+        return;
+    }
+    if (!libraryRefusal(LibraryBox::CryptLib, cryptLib).isEmpty())
+        cryptLib = cryOpenSSL;
+    if (!libraryRefusal(LibraryBox::HttpLib, httpLib).isEmpty())
+        httpLib = httpOpenSSL;
+    if (!libraryRefusal(LibraryBox::XmlSignLib, xmlSignLib).isEmpty())
+        xmlSignLib = xsLibXml2;
+    if (!libraryRefusal(LibraryBox::SSLLib, sslLib).isEmpty()) {
+        TConfiguracoesNFe derived;
+        derived.Geral().SetSSLCryptLib(TSSLCryptLib(cryptLib));
+        derived.Geral().SetSSLHttpLib(TSSLHttpLib(httpLib));
+        derived.Geral().SetSSLXmlSignLib(TSSLXmlSignLib(xmlSignLib));
+        sslLib = derived.Geral().SSLLib();
+    }
+}
+
+QString IssuingSettings::keyPath(const QString& iniPath) {
+    const QFileInfo ini(iniPath);
+    return QDir(ini.path()).filePath(ini.completeBaseName() + QStringLiteral(".key"));
+}
 
 QString IssuingSettings::iniPath() {
     QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -59,11 +158,13 @@ QString IssuingSettings::iniPath() {
 
 IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     const IniFile ini(path);
+    const QString key = SecretsKey(path, false);
     IssuingSettings s;
-    s.sslLib = ini.ReadInteger(kCertificado, QStringLiteral("SSLLib"), 0);
-    s.cryptLib = ini.ReadInteger(kCertificado, QStringLiteral("CryptLib"), 0);
-    s.httpLib = ini.ReadInteger(kCertificado, QStringLiteral("HttpLib"), 0);
-    s.xmlSignLib = ini.ReadInteger(kCertificado, QStringLiteral("XmlSignLib"), 0);
+    s.sslLib = ini.ReadInteger(kCertificado, QStringLiteral("SSLLib"), s.sslLib);
+    s.cryptLib = ini.ReadInteger(kCertificado, QStringLiteral("CryptLib"), s.cryptLib);
+    s.httpLib = ini.ReadInteger(kCertificado, QStringLiteral("HttpLib"), s.httpLib);
+    s.xmlSignLib = ini.ReadInteger(kCertificado, QStringLiteral("XmlSignLib"), s.xmlSignLib);
+    s.useWorkingLibraries();
     s.numSerie = ini.ReadString(kCertificado, QStringLiteral("NumSerie"));
 
     s.atualizarXml = ini.ReadBool(kGeral, QStringLiteral("AtualizarXML"), true);
@@ -74,7 +175,7 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     s.modeloDF = ini.ReadInteger(kGeral, QStringLiteral("ModeloDF"), 0);
     s.versaoDF = ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), 0);
     s.idToken = ini.ReadString(kGeral, QStringLiteral("IdToken"));
-    s.token = ini.ReadString(kGeral, QStringLiteral("Token"));
+    s.token = TokenOf(ini.ReadString(kGeral, QStringLiteral("Token")), key);
     if (nfeWindow)
         s.salvar = ini.ReadBool(kGeral, QStringLiteral("Salvar"), true);
     s.retirarAcentos = ini.ReadBool(kGeral, QStringLiteral("RetirarAcentos"), true);
@@ -116,6 +217,7 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
 
     // The certificate source, in the component's own keys.
     TConfiguracoesNFe component;
+    component.IniCryptKey = key;
     component.Certificados().LoadFromIni(ini);
     s.arquivoPFX = component.Certificados().ArquivoPFX();
     s.senhaPFX = component.Certificados().Senha();
@@ -123,7 +225,16 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
 }
 
 void IssuingSettings::save(const QString& path, bool nfeWindow) const {
+    const std::pair<LibraryBox, int> libraries[] = {{LibraryBox::SSLLib, sslLib},
+                                                    {LibraryBox::CryptLib, cryptLib},
+                                                    {LibraryBox::HttpLib, httpLib},
+                                                    {LibraryBox::XmlSignLib, xmlSignLib}};
+    for (const auto& [box, index] : libraries)
+        if (const QString refusal = libraryRefusal(box, index); !refusal.isEmpty())
+            throw EQvDFeException(refusal);
+    const QString key = SecretsKey(path, true);
     IniFile ini(path);
+    ini.SetOwnerOnly(true);
     ini.WriteInteger(kCertificado, QStringLiteral("SSLLib"), sslLib);
     ini.WriteInteger(kCertificado, QStringLiteral("CryptLib"), cryptLib);
     ini.WriteInteger(kCertificado, QStringLiteral("HttpLib"), httpLib);
@@ -137,7 +248,7 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     ini.WriteInteger(kGeral, QStringLiteral("ModeloDF"), modeloDF);
     ini.WriteInteger(kGeral, QStringLiteral("VersaoDF"), versaoDF);
     ini.WriteString(kGeral, QStringLiteral("IdToken"), idToken);
-    ini.WriteString(kGeral, QStringLiteral("Token"), token);
+    ini.WriteString(kGeral, QStringLiteral("Token"), ScrambleForIni(token, key));
     if (nfeWindow)
         ini.WriteBool(kGeral, QStringLiteral("Salvar"), salvar);
     ini.WriteBool(kGeral, QStringLiteral("RetirarAcentos"), retirarAcentos);
@@ -171,6 +282,15 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
         ini.WriteString(kEmitente, QLatin1String(key), value);
     });
     ini.WriteInteger(kEmitente, QStringLiteral("CRT"), crt);
+
+    // The certificate in the component's own keys, which the file keeps
+    // beside these.
+    TConfiguracoesNFe component;
+    component.IniCryptKey = key;
+    component.Certificados().LoadFromIni(ini);
+    component.Certificados().SetArquivoPFX(arquivoPFX);
+    component.Certificados().SetSenha(senhaPFX);
+    component.Certificados().SaveToIni(ini);
     ini.UpdateFile();
 }
 
@@ -184,14 +304,22 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* prin
     c.WebServices().QuebradeLinha = QStringLiteral("|");
     c.Geral().VersaoQRCode = TqvVersaoQrCode::veqr000;
 
-    // The certificate: the file the component's own keys name, the serial.
+    // The certificate: the PKCS#12 file with its password. A serial number
+    // names a certificate of a store, which this build does not have; it
+    // is applied only without a file, so that the one chosen in the list
+    // never takes the file's place.
     if (!arquivoPFX.isEmpty()) {
+        c.Certificados().SetNumeroSerie(QString());
         c.Certificados().SetArquivoPFX(arquivoPFX);
         c.Certificados().SetSenha(senhaPFX);
+        // Named to the façade again: once it has read a file it keeps the
+        // data only, and a file renewed in place is read anew.
+        nfe.SSL().SetArquivoPFX(arquivoPFX);
+    } else {
+        c.Certificados().SetNumeroSerie(numSerie);
+        if (nfeWindow)
+            nfe.SSL().SetNumeroSerie(c.Certificados().NumeroSerie());
     }
-    c.Certificados().SetNumeroSerie(numSerie);
-    if (nfeWindow)
-        nfe.SSL().SetNumeroSerie(c.Certificados().NumeroSerie());
 
     if (printer)
         nfe.SetDANFE(printer);

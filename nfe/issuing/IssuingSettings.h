@@ -2,6 +2,8 @@
 // The settings the two invoice issuing windows share in one INI file: the
 // component's libraries, general options, web service, folders, and the
 // issuer the callers copy from the company parameters.
+#include "nfe/services/security/SecurityEnums.h"
+
 #include <QString>
 
 namespace qv::nfe {
@@ -10,11 +12,11 @@ class TQvNFe;
 class TQvDFeDANFeReport;
 
 struct IssuingSettings {
-    // [Certificado]
-    int sslLib = 0;
-    int cryptLib = 0;
-    int httpLib = 0;
-    int xmlSignLib = 0;
+    // [Certificado]; a fresh file starts on the route this build has
+    int sslLib = libOpenSSL;
+    int cryptLib = cryOpenSSL;
+    int httpLib = httpOpenSSL;
+    int xmlSignLib = xsLibXml2;
     QString numSerie;
     // [Geral]
     bool atualizarXml = true;
@@ -24,7 +26,7 @@ struct IssuingSettings {
     int modeloDF = 0;
     int versaoDF = 0;
     QString idToken;
-    QString token;
+    QString token;      // the NFC-e CSC: kept scrambled in the file
     bool salvar = true; // NF-e window only
     bool retirarAcentos = true;
     QString pathSalvar;  // the log folder
@@ -56,24 +58,48 @@ struct IssuingSettings {
             codCidade, cidade, uf;
     } emitente;
     int crt = 2; // index of "Normal", "Simples", "Simples - excesso de receita bruta"
-    // The certificate file and its password, as the invoice component keeps
-    // them in its own section [DFe] of the same file (ArquivoPFX, Senha);
-    // read only: the windows have no field for them.
+    // The taxpayer's PKCS#12 file and its password, as the invoice component
+    // keeps them in its own section [DFe] of the same file (ArquivoPFX,
+    // Senha, the password scrambled).
     QString arquivoPFX;
     QString senhaPFX;
+
+    // The library boxes of the "Certificado" tab.
+    enum class LibraryBox { SSLLib, CryptLib, HttpLib, XmlSignLib };
+    // The component's refusal of a choice of a library box that this build
+    // does not have (a preset: of one of its three libraries); empty when it
+    // has it.
+    static QString libraryRefusal(LibraryBox box, int index);
+    // The three libraries of a preset of "SSLLib"; false for libNone,
+    // libCustom and indexes out of the list, which set none.
+    static bool presetLibraries(int sslLib, int& cryptLib, int& httpLib, int& xmlSignLib);
 
     // The file both windows share: the program's name with ".ini", in the
     // program's data folder.
     static QString iniPath();
+    // The key the secrets of a settings file are scrambled with, kept apart
+    // from it: the file of the same name with ".key" beside it, readable by
+    // its owner alone. Made on the first save; empty while there is none.
+    static QString keyPath(const QString& iniPath);
     // The file's keys of that window; a missing file or key gives the
-    // defaults.
+    // defaults. The libraries always come out usable: a fresh file, or the
+    // libNone choice older builds wrote for one, gives the OpenSSL route,
+    // and a library this build does not have gives the working one of its
+    // kind. A password or CSC scrambled with a key that is not there reads
+    // empty; the plain forms of older files are read as they are.
     static IssuingSettings load(const QString& path, bool nfeWindow);
-    // Writes the window's keys, leaving the file's other keys as they are.
+    // Writes the window's keys, leaving the file's other keys as they are;
+    // the password and the CSC scrambled, the file readable by its owner
+    // alone. A library this build does not have is refused with the
+    // component's message before anything is written.
     void save(const QString& path, bool nfeWindow) const;
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
     // settings are forced (time-out, saving, folder rules).
     void apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* printer) const;
+
+private:
+    void useWorkingLibraries();
 };
 
 } // namespace qv::nfe

@@ -16,10 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qv::nfe {
 
@@ -150,6 +153,14 @@ IssuingSettingsTabs::IssuingSettingsTabs(QTabWidget* pages, bool nfeWindow)
         form->addRow(QStringLiteral("CryptLib"), cbCryptLib);
         form->addRow(QStringLiteral("HttpLib"), cbHttpLib);
         form->addRow(QStringLiteral("XMLSignLib"), cbXmlSignLib);
+        edtArquivoPFX = named(new QLineEdit, "edtArquivoPFX");
+        sbtnArquivoPFX = named(new QToolButton, "sbtnArquivoPFX");
+        form->addRow(QStringLiteral("Arquivo PFX"),
+                     withButton(tsCertificado, edtArquivoPFX, sbtnArquivoPFX));
+        connect(sbtnArquivoPFX, &QToolButton::clicked, this, [this] { ArquivoPFXClick(); });
+        edtSenha = named(new QLineEdit(tsCertificado), "edtSenha");
+        edtSenha->setEchoMode(QLineEdit::Password);
+        form->addRow(QStringLiteral("Senha"), edtSenha);
         edtNumSerie = named(new QLineEdit, "edtNumSerie");
         sbtnNumSerie = named(new QToolButton, "sbtnNumSerie");
         form->addRow(QStringLiteral("Número de Série"),
@@ -284,6 +295,7 @@ IssuingSettingsTabs::IssuingSettingsTabs(QTabWidget* pages, bool nfeWindow)
         connect(spPathSchemas, &QToolButton::clicked, this, [this] { PathClick(edtPathSchemas); });
         edtIdToken = named(new QLineEdit(group), "edtIdToken");
         edtToken = named(new QLineEdit(group), "edtToken");
+        edtToken->setEchoMode(QLineEdit::Password);
         form->addRow(QStringLiteral("IdToken/IdCSC (Somente para NFC-e)"), edtIdToken);
         form->addRow(QStringLiteral("Token/CSC (Somente para NFC-e)"), edtToken);
     }
@@ -299,27 +311,55 @@ IssuingSettingsTabs::IssuingSettingsTabs(QTabWidget* pages, bool nfeWindow)
     fillBox(cbVersaoDF, kVersaoDF);
     cbUF->addItems(kStates);
     cbUF->setCurrentText(QStringLiteral("SP"));
-    // A preset chosen shows its three libraries at once, so that saving
-    // keeps them.
-    connect(cbSSLLib, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index <= libNone || index >= libCustom)
-            return;
-        TConfiguracoesNFe preset;
-        preset.Geral().SetSSLLib(TSSLLib(index));
-        cbCryptLib->setCurrentIndex(preset.Geral().SSLCryptLib());
-        cbHttpLib->setCurrentIndex(preset.Geral().SSLHttpLib());
-        cbXmlSignLib->setCurrentIndex(preset.Geral().SSLXmlSignLib());
-    });
+    using Box = IssuingSettings::LibraryBox;
+    for (const auto& [box, kind] :
+         {std::pair{cbSSLLib, Box::SSLLib}, std::pair{cbCryptLib, Box::CryptLib},
+          std::pair{cbHttpLib, Box::HttpLib}, std::pair{cbXmlSignLib, Box::XmlSignLib}}) {
+        accepted_.insert(box, box->currentIndex());
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, box, kind](int index) { libraryChosen(box, kind, index); });
+    }
+}
+
+void IssuingSettingsTabs::libraryChosen(QComboBox* box, IssuingSettings::LibraryBox kind,
+                                        int index) {
+    if (filling_) {
+        accepted_.insert(box, index);
+        return;
+    }
+    if (const QString refusal = IssuingSettings::libraryRefusal(kind, index); !refusal.isEmpty()) {
+        {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(accepted_.value(box));
+        }
+        dialogs::error(refusal);
+        return;
+    }
+    accepted_.insert(box, index);
+    // A preset shows its three libraries at once, so that saving keeps them.
+    int crypt = 0, http = 0, sign = 0;
+    if (kind == IssuingSettings::LibraryBox::SSLLib &&
+        IssuingSettings::presetLibraries(index, crypt, http, sign)) {
+        cbCryptLib->setCurrentIndex(crypt);
+        cbHttpLib->setCurrentIndex(http);
+        cbXmlSignLib->setCurrentIndex(sign);
+    }
 }
 
 IssuingSettingsTabs::~IssuingSettingsTabs() = default;
 
 void IssuingSettingsTabs::fill(const IssuingSettings& s) {
     loaded_ = s;
+    // What the file holds is shown as it is (its libraries were made usable
+    // when it was read).
+    filling_ = true;
     setIndex(cbSSLLib, s.sslLib);
     setIndex(cbCryptLib, s.cryptLib);
     setIndex(cbHttpLib, s.httpLib);
     setIndex(cbXmlSignLib, s.xmlSignLib);
+    filling_ = false;
+    edtArquivoPFX->setText(s.arquivoPFX);
+    edtSenha->setText(s.senhaPFX);
     edtNumSerie->setText(s.numSerie);
     cbxAtualizarXML->setChecked(s.atualizarXml);
     cbxExibirErroSchema->setChecked(s.exibirErroSchema);
@@ -375,6 +415,8 @@ IssuingSettings IssuingSettingsTabs::read() const {
     s.cryptLib = cbCryptLib->currentIndex();
     s.httpLib = cbHttpLib->currentIndex();
     s.xmlSignLib = cbXmlSignLib->currentIndex();
+    s.arquivoPFX = edtArquivoPFX->text().trimmed();
+    s.senhaPFX = edtSenha->text();
     s.numSerie = edtNumSerie->text();
     s.atualizarXml = cbxAtualizarXML->isChecked();
     s.exibirErroSchema = cbxExibirErroSchema->isChecked();
@@ -440,6 +482,16 @@ void IssuingSettingsTabs::PathClick(QLineEdit* edit) {
         edit->window(), QStringLiteral("Selecione a pasta"), start);
     if (!chosen.isEmpty())
         edit->setText(chosen);
+}
+
+void IssuingSettingsTabs::ArquivoPFXClick() {
+    const QString start =
+        edtArquivoPFX->text().isEmpty() ? WithTrailingSlash(DataFolder()) : edtArquivoPFX->text();
+    const QString chosen = QFileDialog::getOpenFileName(
+        edtArquivoPFX->window(), QStringLiteral("Selecione o certificado A1"), start,
+        QStringLiteral("Certificados PKCS#12 (*.pfx *.p12);;Todos os Arquivos (*)"));
+    if (!chosen.isEmpty())
+        edtArquivoPFX->setText(chosen);
 }
 
 void IssuingSettingsTabs::ArquivoCAClick() {

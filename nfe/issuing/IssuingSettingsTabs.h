@@ -4,6 +4,7 @@
 // copied to and from IssuingSettings.
 #include "nfe/issuing/IssuingSettings.h"
 
+#include <QHash>
 #include <QObject>
 
 class QCheckBox;
@@ -57,6 +58,8 @@ public:
     void PathClick(QLineEdit* edit);
     // The file choice of the CA certificates.
     void ArquivoCAClick();
+    // The file choice of the taxpayer's PKCS#12 certificate.
+    void ArquivoPFXClick();
 
     QWidget* tsEmitente = nullptr;
     QWidget* tsCertificado = nullptr;
@@ -85,6 +88,9 @@ public:
     QComboBox* cbCryptLib = nullptr;
     QComboBox* cbHttpLib = nullptr;
     QComboBox* cbXmlSignLib = nullptr;
+    QLineEdit* edtArquivoPFX = nullptr;
+    QToolButton* sbtnArquivoPFX = nullptr;
+    QLineEdit* edtSenha = nullptr; // echoes as a password
     QLineEdit* edtNumSerie = nullptr;
     QToolButton* sbtnNumSerie = nullptr;
     QPushButton* btnDataValidade = nullptr;
@@ -131,11 +137,18 @@ public:
     QLineEdit* edtPathSchemas = nullptr;
     QToolButton* spPathSchemas = nullptr;
     QLineEdit* edtIdToken = nullptr;
-    QLineEdit* edtToken = nullptr;
+    QLineEdit* edtToken = nullptr; // echoes as a password
     QCheckBox* ckSalvar = nullptr; // shown in the NF-e window only
 
 private:
+    // A library box chosen: a library this build does not have is refused
+    // with the component's message and the box goes back to what it held;
+    // a preset of "SSLLib" shows its three libraries.
+    void libraryChosen(QComboBox* box, IssuingSettings::LibraryBox kind, int index);
+
     bool nfeWindow_;
+    bool filling_ = false;
+    QHash<QComboBox*, int> accepted_; // each library box's last accepted index
     // What the file held for the keys this window has no control for, kept
     // so that a save writes them back unchanged.
     IssuingSettings loaded_;

@@ -117,6 +117,8 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     commands_->RebuildNote = [this] { rebuildNote(); };
     commands_->EmitterCnpj = [this] { return settings->edtEmitCNPJ->text(); };
     commands_->NumSerie = settings->edtNumSerie;
+    commands_->ArquivoPFX = settings->edtArquivoPFX;
+    commands_->SenhaPFX = settings->edtSenha;
     QvNFe1.OnStatusChange = [this](TQvDFe& component) {
         commands_->QvNFe1StatusChange(static_cast<TQvNFe&>(component).Status());
     };

@@ -347,17 +347,32 @@ void MaintenanceCommands::btnImprimirClick() {
     nfe_.NotasFiscais.PrintAllNotes();
 }
 
+TDFeSSL& MaintenanceCommands::shownCertificate(std::unique_ptr<TDFeSSL>& own) const {
+    const QString file = ArquivoPFX ? ArquivoPFX->text().trimmed() : QString();
+    if (file.isEmpty())
+        return nfe_.SSL();
+    own = std::make_unique<TDFeSSL>();
+    own->SetSSLCryptLib(cryOpenSSL);
+    own->SetArquivoPFX(file);
+    own->SetSenha(SenhaPFX ? SenhaPFX->text() : QString());
+    return *own;
+}
+
 void MaintenanceCommands::sbtnNumSerieClick() {
     // There is no certificate store here: the list holds the certificate of
-    // the configured PKCS#12 file.
-    TDFeSSL& ssl = nfe_.SSL();
+    // the PKCS#12 file, and choosing it changes nothing of where the
+    // certificate comes from.
+    std::unique_ptr<TDFeSSL> own;
+    TDFeSSL& ssl = shownCertificate(own);
     ssl.CertificateCnpj(); // loads the certificate's data when needed
     const TDadosCertificado& data = ssl.CertificateData();
+    const QString file =
+        own ? ArquivoPFX->text().trimmed() : nfe_.Configuracoes().Certificados().ArquivoPFX();
     TfrmSelecionarCertificado choice(window_);
     choice.lblOrigem->setText(
         QStringLiteral("Este sistema não tem repositório de certificados: a lista mostra o "
                        "certificado do arquivo ") +
-        nfe_.Configuracoes().Certificados().ArquivoPFX() + QStringLiteral("."));
+        file + QStringLiteral("."));
     QTableWidget* grid = choice.StringGrid1;
     grid->setHorizontalHeaderLabels({QStringLiteral("Num.Série"), QStringLiteral("Razão Social"),
                                      QStringLiteral("CNPJ"), QStringLiteral("Validade"),
@@ -382,8 +397,10 @@ void MaintenanceCommands::sbtnNumSerieClick() {
 }
 
 void MaintenanceCommands::btnDataValidadeClick() {
-    dialogs::message(nfe_.SSL().CertificateExpiry().toString(QStringLiteral("dd/MM/yyyy")),
-                     QCoreApplication::applicationName());
+    std::unique_ptr<TDFeSSL> own;
+    dialogs::message(
+        shownCertificate(own).CertificateExpiry().toString(QStringLiteral("dd/MM/yyyy")),
+        QCoreApplication::applicationName());
 }
 
 QString MaintenanceCommands::statusText(int status) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QLineEdit;
@@ -20,6 +21,7 @@ class Connection;
 namespace qv::nfe {
 
 class AnswerTabs;
+class TDFeSSL;
 class TQvNFe;
 
 // The carrier and volume fields that the freight choice fills.
@@ -53,6 +55,10 @@ public:
     std::function<QString()> EmitterCnpj;
     // Takes the serial number the certificate choice gives.
     QLineEdit* NumSerie = nullptr;
+    // The certificate file and its password as the "Certificado" tab shows
+    // them: the list and the expiry read that file.
+    QLineEdit* ArquivoPFX = nullptr;
+    QLineEdit* SenhaPFX = nullptr;
     // The reprint's file choice: the file, or empty when cancelled. A
     // file dialog by default.
     std::function<QString(const FileRequest&)> ChooseFile;
@@ -86,6 +92,10 @@ private:
     // The newest saved note file of the key, or, without a key, of the
     // issuer, model, series and number given as characters 7 to 34 of a key.
     QString savedNoteFile(const QString& key, const QString& keyPart) const;
+    // The façade that reads the certificate the tab names: one of its own
+    // (kept in `own`) for the tab's file, so that the component's source
+    // stays as it is; the component's when the tab names no file.
+    TDFeSSL& shownCertificate(std::unique_ptr<TDFeSSL>& own) const;
 
     TQvNFe& nfe_;
     AnswerTabs& answers_;

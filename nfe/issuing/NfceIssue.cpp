@@ -50,6 +50,8 @@ IssueResult NfceIssue::send(TQvNFe& component, bool synchronous) {
 
 IssueResult NfceIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options) {
+    // Without the shop's CSC the note's QR code could never be verified.
+    component.CheckNfceToken();
     const int number = NoteParts::integerOf(fields.edNota);
     component.NotasFiscais.Clear();
     TConfiguracoesNFe& settings = component.Configuracoes();

@@ -1,11 +1,10 @@
 #include "platform/files/IniFile.h"
 
 #include "platform/core/AppError.h"
+#include "platform/files/WholeFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace qv {
@@ -205,18 +204,10 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
 void IniFile::UpdateFile() const {
     if (fileName_.isEmpty())
         throw AppError(QStringLiteral("Arquivo INI sem nome"));
-    const QString folder = QFileInfo(fileName_).absolutePath();
-    QDir().mkpath(folder);
-    QSaveFile file(fileName_);
     QByteArray bytes;
     for (const QString& line : GetStrings())
         bytes += line.toUtf8() + '\n';
-    // The flush is checked before the rename: a write cut short (a full
-    // disk) is reported there, and commit alone would not see it.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        throw AppError(QStringLiteral("Erro ao gravar o arquivo ") + fileName_ +
-                       QStringLiteral(": ") + file.errorString());
+    WriteWholeFile(fileName_, bytes, ownerOnly_);
 }
 
 } // namespace qv

@@ -58,6 +58,9 @@ public:
     // Writes the file through a temporary file renamed into place, so a
     // failure leaves the old file whole. Throws qv::AppError on failure.
     void UpdateFile() const;
+    // The file is written readable and writable by its owner alone (it
+    // keeps secrets).
+    void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
 
     // The text of a file read as this class reads its files: UTF-8, or
     // Latin-1 when the bytes are not valid UTF-8. Empty when unreadable.
@@ -79,6 +82,7 @@ private:
     void Load();
 
     QString fileName_;
+    bool ownerOnly_ = false;
     std::vector<Section> sections_;
     QHash<QString, int> index_; // lower-cased section -> position in sections_
 };

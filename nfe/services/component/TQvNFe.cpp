@@ -6,6 +6,7 @@
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
 #include "nfe/services/component/DanfePrinter.h"
+#include "nfe/services/component/EQvNFeException.h"
 #include "platform/locale/NumberFormat.h"
 
 #include <QCryptographicHash>
@@ -210,19 +211,19 @@ QString TQvNFe::NfceConsultUrl(int cUF, TqvTipoAmbiente environment, double layo
                             QStringLiteral("URL-ConsultaNFCe"), environment);
 }
 
-QString TQvNFe::TokenOrFallback(const QString& key, const QString& tokenId) const {
-    const QString token = Configuracoes().Geral().CSC();
-    if (!token.isEmpty())
-        return token;
-    // Without a token of the shop's, one of a fixed makeup stands in.
-    return key.mid(6, 8) + QStringLiteral("QV") +
-           tokenId.rightJustified(6, QLatin1Char('0')).right(6);
+void TQvNFe::CheckNfceToken() const {
+    // The consumer's check of the QR code needs the shop's own CSC and its
+    // id: a code made with anything else can never be verified.
+    const TGeralConfNFe& general = Configuracoes().Geral();
+    if (general.CSC().isEmpty() || general.IdCSC().toInt() <= 0)
+        throw EQvNFeException(kNfceTokenMissing);
 }
 
 QString TQvNFe::BuildNfceQrCode(int cUF, TqvTipoAmbiente environment, const QString& accessKey,
                                 const QString& recipient, const QDateTime& emission, Fixed4 total,
                                 Fixed4 icmsTotal, const QString& digestValue,
                                 double layoutVersion) {
+    CheckNfceToken();
     const TConfiguracoesNFe& settings = Configuracoes();
     bool ok = false;
     const TqvVersaoQrCode qrVersion =
@@ -250,7 +251,7 @@ QString TQvNFe::BuildNfceQrCode(int cUF, TqvTipoAmbiente environment, const QStr
     const QString tokenId = version2
                                 ? QString::number(idNumber)
                                 : QString::number(idNumber).rightJustified(6, QLatin1Char('0'));
-    const QString token = TokenOrFallback(key, tokenId);
+    const QString token = settings.Geral().CSC();
     const QString environmentCode = TpAmbToText(environment);
 
     QString parameters;

@@ -85,7 +85,13 @@ public:
     // Stores the code; OnStatusChange fires only when it differs.
     void SetStatus(int code);
 
+    // Raises kNfceTokenMissing unless the shop's CSC and its id are set.
+    void CheckNfceToken() const;
+    static inline const QString kNfceTokenMissing =
+        QStringLiteral("CSC da NFC-e não informado: preencha \"IdToken/IdCSC\" e \"Token/CSC\" na "
+                       "aba \"Geral\" das configurações e salve");
     // The NFC-e QR-code text: the state's address with its query and hash.
+    // Refused without the shop's CSC.
     QString BuildNfceQrCode(int cUF, TqvTipoAmbiente environment, const QString& accessKey,
                             const QString& recipient, const QDateTime& emission, Fixed4 total,
                             Fixed4 icmsTotal, const QString& digestValue, double layoutVersion);
@@ -125,7 +131,6 @@ public:
                   const QString& streamName, const QStringList& replyTo) override;
 
 private:
-    QString TokenOrFallback(const QString& key, const QString& tokenId) const;
     QString PackageSchemaFile(const QString& fileName) const;
 
     DanfePrinter* danfe_ = nullptr;

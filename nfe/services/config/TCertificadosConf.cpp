@@ -12,6 +12,21 @@ namespace {
 
 const QString kDFe = QStringLiteral("DFe");
 
+// The password in the INI: scrambled with the settings' key when there is
+// one, else plain Base64 (the form a file without a key holds, and older
+// files hold).
+QString StoredSenha(const QString& senha, const QString& key) {
+    if (!key.isEmpty())
+        return ScrambleForIni(senha, key);
+    return QString::fromLatin1(senha.toUtf8().toBase64());
+}
+
+QString SenhaOf(const QString& stored, const QString& key) {
+    if (IsScrambledForIni(stored))
+        return UnscrambleFromIni(stored, key);
+    return QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()));
+}
+
 } // namespace
 
 void TCertificadosConf::SetURLPFX(const QString& value) {
@@ -65,26 +80,20 @@ void TCertificadosConf::AssignFrom(const TCertificadosConf& other) {
 }
 
 void TCertificadosConf::SaveToIni(qv::IniFile& ini) const {
-    // The password is combined with the settings' key when there is one,
-    // then written in Base64.
-    const QByteArray key = Settings()->IniCryptKey.toUtf8();
     ini.WriteString(kDFe, QStringLiteral("URLPFX"), urlPFX_);
     ini.WriteString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_);
     ini.WriteString(kDFe, QStringLiteral("DadosPFX"), QString::fromLatin1(dadosPFX_.toBase64()));
-    ini.WriteString(kDFe, QStringLiteral("Senha"),
-                    QString::fromLatin1(CombineWithKey(Senha().toUtf8(), key).toBase64()));
+    ini.WriteString(kDFe, QStringLiteral("Senha"), StoredSenha(Senha(), Settings()->IniCryptKey));
     ini.WriteString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_);
     ini.WriteBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }
 
 void TCertificadosConf::LoadFromIni(const qv::IniFile& ini) {
-    const QByteArray key = Settings()->IniCryptKey.toUtf8();
     SetURLPFX(ini.ReadString(kDFe, QStringLiteral("URLPFX"), urlPFX_));
     SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_));
     SetDadosPFX(
         QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("DadosPFX")).toLatin1()));
-    SetSenha(QString::fromUtf8(CombineWithKey(
-        QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("Senha")).toLatin1()), key)));
+    SetSenha(SenhaOf(ini.ReadString(kDFe, QStringLiteral("Senha")), Settings()->IniCryptKey));
     SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_));
     VerificarValidade = ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }

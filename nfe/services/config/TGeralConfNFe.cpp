@@ -2,6 +2,7 @@
 
 #include "nfe/services/config/IniEnum.h"
 #include "nfe/services/config/TConfiguracoes.h"
+#include "nfe/services/security/ScrambledSecret.h"
 
 namespace qv::nfe {
 
@@ -41,7 +42,10 @@ void TGeralConfNFe::SaveToIni(qv::IniFile& ini) const {
     if (section.isEmpty())
         return;
     ini.WriteString(section, QStringLiteral("IdCSC"), idCSC_);
-    ini.WriteString(section, QStringLiteral("CSC"), csc_);
+    // The token is a secret: scrambled when the settings have a key.
+    const QString key = Settings()->IniCryptKey;
+    ini.WriteString(section, QStringLiteral("CSC"),
+                    key.isEmpty() ? csc_ : ScrambleForIni(csc_, key));
     WriteIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_);
     WriteIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF);
     ini.WriteBool(section, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
@@ -56,7 +60,8 @@ void TGeralConfNFe::LoadFromIni(const qv::IniFile& ini) {
     if (section.isEmpty())
         return;
     SetIdCSC(ini.ReadString(section, QStringLiteral("IdCSC"), idCSC_));
-    SetCSC(ini.ReadString(section, QStringLiteral("CSC"), csc_));
+    const QString csc = ini.ReadString(section, QStringLiteral("CSC"), csc_);
+    SetCSC(IsScrambledForIni(csc) ? UnscrambleFromIni(csc, Settings()->IniCryptKey) : csc);
     SetModeloDF(ReadIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_, 2));
     VersaoDF = ReadIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF, 4);
     AtualizarXMLCancelado =

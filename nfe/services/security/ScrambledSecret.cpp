@@ -1,5 +1,6 @@
 #include "nfe/services/security/ScrambledSecret.h"
 
+#include <QCryptographicHash>
 #include <QTime>
 
 namespace qv::nfe {
@@ -26,6 +27,33 @@ QByteArray CombineWithKey(const QByteArray& bytes, const QByteArray& key) {
             result[i] = char(result.at(i) ^ k);
     }
     return result;
+}
+
+namespace {
+
+const QLatin1Char kIniMark('$');
+
+QString KeyTag(const QString& key) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+}
+
+} // namespace
+
+QString ScrambleForIni(const QString& secret, const QString& key) {
+    return kIniMark + KeyTag(key) + kIniMark +
+           QString::fromLatin1(CombineWithKey(secret.toUtf8(), key.toUtf8()).toBase64());
+}
+
+bool IsScrambledForIni(const QString& stored) {
+    return stored.size() >= 10 && stored.at(0) == kIniMark && stored.at(9) == kIniMark;
+}
+
+QString UnscrambleFromIni(const QString& stored, const QString& key) {
+    if (!IsScrambledForIni(stored) || key.isEmpty() || stored.mid(1, 8) != KeyTag(key))
+        return QString();
+    return QString::fromUtf8(
+        CombineWithKey(QByteArray::fromBase64(stored.mid(10).toLatin1()), key.toUtf8()));
 }
 
 bool ScrambledSecret::Set(const QString& value) {

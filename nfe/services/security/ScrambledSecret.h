@@ -13,6 +13,16 @@ namespace qv::nfe {
 QString CombineWithKey(const QString& text, const QString& key);
 QByteArray CombineWithKey(const QByteArray& bytes, const QByteArray& key);
 
+// A secret as a settings INI file keeps it under a key held apart from the
+// file: "$", eight hexadecimal digits that tell the key, "$", then the secret
+// combined with the key in Base64. The mark lets a reader tell this form from
+// the plain forms older files hold.
+QString ScrambleForIni(const QString& secret, const QString& key);
+bool IsScrambledForIni(const QString& stored);
+// The secret of a text of that form; empty when it was scrambled with
+// another key (a key lost or replaced), so that nothing wrong is used.
+QString UnscrambleFromIni(const QString& stored, const QString& key);
+
 // A secret (a certificate password) that is never kept in plain text: it is
 // held combined with a key drawn from the time of day when it is set.
 class ScrambledSecret {

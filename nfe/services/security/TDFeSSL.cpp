@@ -57,20 +57,34 @@ TDFeSSL::~TDFeSSL() {
         cryptClass_->UnloadCertificate();
 }
 
+void TDFeSSL::CheckAvailable(TSSLCryptLib value) {
+    if (value != cryOpenSSL && value != cryNone)
+        RefuseOnThisPlatform(EnumName(value));
+}
+
+void TDFeSSL::CheckAvailable(TSSLHttpLib value) {
+    if (value != httpOpenSSL && value != httpNone)
+        RefuseOnThisPlatform(EnumName(value));
+}
+
+void TDFeSSL::CheckAvailable(TSSLXmlSignLib value) {
+    if (value == xsXmlSec)
+        throw EQvDFeException(
+            QStringLiteral("Suporte a \"xsXmlSec\" foi desativado por compilação com as diretivas "
+                           "DFE_SEM_OPENSSL e DFE_SEM_XMLSEC; use \"xsLibXml2\""));
+    if (value != xsLibXml2 && value != xsNone)
+        RefuseOnThisPlatform(EnumName(value));
+}
+
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib value) {
     if (value == cryptLib_)
         return;
+    CheckAvailable(value);
     std::unique_ptr<TDFeSSLCryptClass> created;
-    switch (value) {
-    case cryOpenSSL:
+    if (value == cryOpenSSL)
         created = std::make_unique<TDFeOpenSSL>(*this);
-        break;
-    case cryNone:
+    else
         created = std::make_unique<TDFeSSLCryptClass>(*this);
-        break;
-    default:
-        RefuseOnThisPlatform(EnumName(value));
-    }
     if (cryptClass_->CertificateLoaded())
         cryptClass_->UnloadCertificate();
     cryptClass_ = std::move(created);
@@ -80,17 +94,12 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib value) {
 void TDFeSSL::SetSSLHttpLib(TSSLHttpLib value) {
     if (value == httpLib_)
         return;
+    CheckAvailable(value);
     std::unique_ptr<TDFeSSLHttpClass> created;
-    switch (value) {
-    case httpOpenSSL:
+    if (value == httpOpenSSL)
         created = std::make_unique<TDFeHttpOpenSSL>(this);
-        break;
-    case httpNone:
+    else
         created = std::make_unique<TDFeSSLHttpClass>(this);
-        break;
-    default:
-        RefuseOnThisPlatform(EnumName(value));
-    }
     // The lock is free while no send of this façade runs: the transport is
     // never replaced under a running request.
     std::lock_guard<std::mutex> sending(*sendLock_);
@@ -101,21 +110,12 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib value) {
 void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib value) {
     if (value == xmlSignLib_)
         return;
+    CheckAvailable(value);
     std::unique_ptr<TDFeSSLXmlSignClass> created;
-    switch (value) {
-    case xsLibXml2:
+    if (value == xsLibXml2)
         created = std::make_unique<TDFeSSLXmlSignLibXml2>(*this);
-        break;
-    case xsNone:
+    else
         created = std::make_unique<TDFeSSLXmlSignClass>(*this);
-        break;
-    case xsXmlSec:
-        throw EQvDFeException(
-            QStringLiteral("Suporte a \"xsXmlSec\" foi desativado por compilação (DFE_SEM_OPENSSL, "
-                           "DFE_SEM_XMLSEC)"));
-    default:
-        RefuseOnThisPlatform(EnumName(value));
-    }
     xmlSignClass_ = std::move(created);
     xmlSignLib_ = value;
 }

@@ -41,6 +41,11 @@ public:
     void SetSSLHttpLib(TSSLHttpLib value);
     TSSLXmlSignLib SSLXmlSignLib() const { return xmlSignLib_; }
     void SetSSLXmlSignLib(TSSLXmlSignLib value);
+    // Raise the refusal the setters give for a library this build does not
+    // have; nothing for the others.
+    static void CheckAvailable(TSSLCryptLib value);
+    static void CheckAvailable(TSSLHttpLib value);
+    static void CheckAvailable(TSSLXmlSignLib value);
 
     TSSLType SSLType = LT_all;
     TSSLDgst SSLDgst = dgstSHA1;

@@ -239,6 +239,13 @@ QString WithoutDeclaration(const QString& xml) {
     return result;
 }
 
+// A line break in a canonical text: literal in text, a character reference
+// in attributes (and for a carriage return anywhere).
+bool HasLineBreak(const QByteArray& canonical) {
+    return canonical.contains('\n') || canonical.contains('\r') || canonical.contains("&#xA;") ||
+           canonical.contains("&#xD;");
+}
+
 QByteArray Hash(TDFeSSL& ssl, const QByteArray& data, TSSLDgst digest, bool sign) {
     QByteArray copy = data;
     QBuffer buffer(&copy);
@@ -301,6 +308,15 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& xml, const QString& docEle
     // digest.
     const QByteArray digestInput = id.isEmpty() ? CanonicalizeElementByName(doc.get(), QString())
                                                 : CanonicalizeElementByName(doc.get(), infElement);
+    // The signed text goes out without line breaks; one inside the signed
+    // part would leave a digest that no verifier can match.
+    if (HasLineBreak(digestInput))
+        throw EQvDFeException(
+            QStringLiteral("Erro: o conteúdo de \"%1\" tem quebra de linha, que a assinatura não "
+                           "admite; retire-a do documento antes de assinar")
+                .arg(id.isEmpty() ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                        xmlDocGetRootElement(doc.get())->name))
+                                  : StripPrefix(infElement)));
     const TSSLDgst digest = owner_.SSLDgst;
     xmlNode* signature = InsertSignatureNode(
         doc.get(), SignatureTemplate(id, true, idSignature, digest), docElement);

@@ -138,6 +138,19 @@ TEST_F(Issue, ARejectedNfceRecordsNothing) {
     EXPECT_EQ(printer.prints, 0);
 }
 
+TEST_F(Issue, AnNfceWithoutTheShopsCscIsRefusedBeforeAnythingIsSent) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    Settings().Geral().SetCSC(QString());
+    EXPECT_EQ(FailureMessage<EQvNFeException>([&] {
+                  NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+              }),
+              TQvNFe::kNfceTokenMissing);
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
+    EXPECT_EQ(printer.prints, 0);
+}
+
 TEST_F(Issue, AnAuthorisedNfeNumbersTheSaleAndRegistersItsNoteOnce) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "

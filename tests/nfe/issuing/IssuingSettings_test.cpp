@@ -3,10 +3,12 @@
 #include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "nfe/model/EQvDFeException.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
 #include "platform/locale/Clock.h"
+#include "tests/support/nfe/TestPki.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace qv::nfe;
+using qv::test::TestPki;
 
 namespace {
 
@@ -194,6 +200,129 @@ TEST_F(Settings_, ALibraryPresetShowsItsThreeLibraries) {
     tabs.read().apply(nfe, true, nullptr);
     tabs.RefreshSslCombos(nfe);
     EXPECT_FALSE(tabs.cbSSLType->isEnabled());
+}
+
+TEST_F(Settings_, ThePasswordAndTheCscAreKeptScrambledInAFileOfTheOwnersAlone) {
+    const QString password = QStringLiteral("senha-da-loja");
+    const QString csc = QStringLiteral("ABCDEF0123456789");
+    {
+        // The plain forms an older build wrote, in a file everyone reads.
+        qv::IniFile older(ini());
+        older.WriteString(QStringLiteral("DFe"), QStringLiteral("Senha"),
+                          QString::fromLatin1(password.toUtf8().toBase64()));
+        older.WriteString(QStringLiteral("Geral"), QStringLiteral("Token"), csc);
+        older.UpdateFile();
+        QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+    }
+    IssuingSettings loaded = IssuingSettings::load(ini(), false);
+    EXPECT_EQ(loaded.senhaPFX, password);
+    EXPECT_EQ(loaded.token, csc);
+    loaded.save(ini(), false);
+
+    const QString key = IssuingSettings::keyPath(ini());
+    const QString text = fileText();
+    for (const QString& plain : {password, QString::fromLatin1(password.toUtf8().toBase64()), csc,
+                                 qv::IniFile::ReadTextFile(key).trimmed()})
+        EXPECT_FALSE(text.contains(plain)) << plain.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Senha=$")));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& file : {ini(), key}) {
+        EXPECT_TRUE(QFile::permissions(file).testFlag(QFile::ReadOwner)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
+    }
+
+    const IssuingSettings back = IssuingSettings::load(ini(), true);
+    EXPECT_EQ(back.senhaPFX, password);
+    EXPECT_EQ(back.token, csc);
+    // Without its key nothing wrong is read: the clerk types them again.
+    QFile::remove(key);
+    const IssuingSettings keyLost = IssuingSettings::load(ini(), false);
+    EXPECT_TRUE(keyLost.senhaPFX.isEmpty());
+    EXPECT_TRUE(keyLost.token.isEmpty());
+}
+
+TEST_F(Settings_, TheLibrariesReadAreAlwaysOnesThisBuildHas) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored[4]; // SSLLib, CryptLib, HttpLib, XmlSignLib
+        int read[4];
+    };
+    const Case cases[] = {
+        {"fresh file", {}, {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2}},
+        {"none, as older builds wrote",
+         {0, 0, 0, 0},
+         {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2}},
+        {"Windows preset",
+         {libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
+         {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2}},
+        {"CAPICOM preset",
+         {libCapicom, cryCapicom, httpWinINet, xsMsXmlCapicom},
+         {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2}},
+        {"xmlsec",
+         {libCustom, cryOpenSSL, httpOpenSSL, xsXmlSec},
+         {libCustom, cryOpenSSL, httpOpenSSL, xsLibXml2}},
+        {"a choice of its own",
+         {libCustom, cryOpenSSL, httpOpenSSL, xsNone},
+         {libCustom, cryOpenSSL, httpOpenSSL, xsNone}},
+    };
+    const char* const keys[] = {"SSLLib", "CryptLib", "HttpLib", "XmlSignLib"};
+    for (const Case& c : cases) {
+        QFile::remove(ini());
+        qv::IniFile file(ini());
+        file.WriteString(QStringLiteral("Geral"), QStringLiteral("IdToken"), QStringLiteral("1"));
+        for (int i = 0; i < 4; ++i)
+            if (c.stored[i])
+                file.WriteInteger(QStringLiteral("Certificado"), QLatin1String(keys[i]),
+                                  *c.stored[i]);
+        file.UpdateFile();
+        const IssuingSettings s = IssuingSettings::load(ini(), true);
+        EXPECT_EQ((std::vector<int>{s.sslLib, s.cryptLib, s.httpLib, s.xmlSignLib}),
+                  std::vector<int>(std::begin(c.read), std::end(c.read)))
+            << c.name;
+        TQvNFe nfe;
+        EXPECT_NO_THROW(s.apply(nfe, true, nullptr)) << c.name;
+    }
+
+    // Never saved: the component's refusal, and the file stays as it was.
+    QFile::remove(ini());
+    using Box = IssuingSettings::LibraryBox;
+    EXPECT_EQ(IssuingSettings::libraryRefusal(Box::SSLLib, libCapicom),
+              QStringLiteral("\"cryCapicom\" não disponível nesta plataforma"));
+    EXPECT_TRUE(
+        IssuingSettings::libraryRefusal(Box::XmlSignLib, xsXmlSec)
+            .startsWith(QStringLiteral("Suporte a \"xsXmlSec\" foi desativado por compilação")));
+    EXPECT_TRUE(IssuingSettings::libraryRefusal(Box::SSLLib, libCustom).isEmpty());
+    IssuingSettings windows;
+    windows.httpLib = httpWinINet;
+    try {
+        windows.save(ini(), true);
+        ADD_FAILURE() << "a Windows library was saved";
+    } catch (const EQvDFeException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"httpWinINet\" não disponível nesta plataforma"));
+    }
+    EXPECT_FALSE(QFile::exists(ini()));
+}
+
+TEST_F(Settings_, ASerialChosenInTheListNeverTakesTheFilesPlace) {
+    IssuingSettings s;
+    s.arquivoPFX = TestPki::Get().PfxA;
+    s.senhaPFX = QString::fromLatin1(TestPki::Password);
+    for (const bool nfeWindow : {false, true}) {
+        TQvNFe nfe;
+        s.apply(nfe, nfeWindow, nullptr);
+        // What the list's OK writes into "Número de Série".
+        nfe.SSL().CertificateCnpj();
+        s.numSerie = nfe.SSL().CertificateData().SerialNumber;
+        ASSERT_FALSE(s.numSerie.isEmpty());
+        // Every apply after that, with the certificate loaded and not.
+        for (int apply = 0; apply < 2; ++apply) {
+            s.apply(nfe, nfeWindow, nullptr);
+            EXPECT_EQ(nfe.SSL().CertificateCnpj(), QLatin1String(TestPki::CnpjA))
+                << nfeWindow << apply;
+        }
+    }
 }
 
 } // namespace

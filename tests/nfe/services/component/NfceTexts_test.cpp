@@ -72,6 +72,21 @@ TEST_F(NfceTexts, QrCodeVersion1) {
     EXPECT_EQ(sp.right(40), sp.right(40).toUpper());
 }
 
+TEST_F(NfceTexts, WithoutTheShopsCscNoQrCodeIsMade) {
+    // A code hashed with anything but the shop's own CSC never verifies.
+    struct Case {
+        const char* id;
+        const char* csc;
+    };
+    for (const Case& c : {Case{"1", ""}, Case{"0", "ABCDEF0123456789"}, Case{"", ""}}) {
+        component->Configuracoes().Geral().SetIdCSC(QLatin1String(c.id));
+        component->Configuracoes().Geral().SetCSC(QLatin1String(c.csc));
+        EXPECT_EQ(samples::FailureMessage<EQvNFeException>([&] { QrCode(kKey, 35); }),
+                  TQvNFe::kNfceTokenMissing)
+            << c.id << "/" << c.csc;
+    }
+}
+
 TEST_F(NfceTexts, ConsultAddressFollowsTheQrCodeVersion) {
     EXPECT_EQ(component->NfceConsultUrl(35, TqvTipoAmbiente::taHomologacao, 4.0),
               QStringLiteral("https://qr.test/consulta"));

@@ -140,6 +140,38 @@ TEST(XmlSigner, SignatureCheckFindsAlteredContent) {
     EXPECT_EQ(ssl->CertificateCnpj(), QLatin1String(TestPki::CnpjA));
 }
 
+TEST(XmlSigner, ALineBreakInsideTheSignedElementIsRefused) {
+    auto ssl = samples::MakeSsl();
+    const QString nfe = samples::NFeXml();
+    const auto sign = [&](const QString& xml) {
+        try {
+            return ssl->SignXml(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        } catch (const EQvDFeException& e) {
+            return e.Message();
+        }
+    };
+    // The breaks go out of the signed text: had the digest been taken with
+    // them, no verifier could match it.
+    const QString item = QStringLiteral("<xProd>ARMACAO 1</xProd>");
+    for (const QString& inside :
+         {QString(nfe).replace(QStringLiteral("<natOp>"), QStringLiteral("\n  <natOp>")),
+          QString(nfe).replace(item, QStringLiteral("<xProd>ARMACAO\r\n1</xProd>")),
+          QString(nfe).replace(item, QStringLiteral("<xProd>ARMACAO&#13;1</xProd>"))}) {
+        ASSERT_NE(inside, nfe);
+        EXPECT_EQ(sign(inside),
+                  QStringLiteral("Erro: o conteúdo de \"infNFe\" tem quebra de linha, que a "
+                                 "assinatura não admite; retire-a do documento antes de assinar"));
+    }
+    // Outside the signed element they change nothing that is signed.
+    QString outside = nfe;
+    outside.replace(QStringLiteral("?>"), QStringLiteral("?>\r\n"))
+        .replace(QStringLiteral("</infNFe>"), QStringLiteral("</infNFe>\n"));
+    const QString signedXml = sign(outside);
+    EXPECT_TRUE(samples::XmlSecVerify(signedXml, QStringLiteral("infNFe")).isEmpty())
+        << signedXml.left(300).toStdString();
+    EXPECT_FALSE(signedXml.contains(QLatin1Char('\n')));
+}
+
 TEST(XmlSigner, DocumentWithoutIdIsSignedWhole) {
     auto ssl = samples::MakeSsl();
     const QString signedXml =

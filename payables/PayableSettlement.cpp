@@ -70,8 +70,6 @@ QString PayableSettlement::withDiscount(const QString& paidText, const QString& 
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
-    // Not run again whole here: the split's named lock must come before the
-    // transaction begins, and a retry around it would begin it first.
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     if (s.conta.trimmed().isEmpty() || !DateOfText(s.pgto).isValid() ||

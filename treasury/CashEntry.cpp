@@ -10,6 +10,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
 
 #include <QSqlQuery>
@@ -24,6 +25,19 @@ bool nonZero(const QVariant& v) {
 QString auditHistory(const CashEntryTexts& t) {
     return t.doc + QLatin1Char(' ') + t.historico;
 }
+
+// The widths of the typed texts' columns. A longer text is refused with the
+// field's name rather than cut: the clerk would look for what was typed.
+constexpr int kDocumentWidth = 15;
+constexpr int kHistoryWidth = 80;
+
+QString tooLong(const QString& field, const QString& text, int width) {
+    if (text.size() <= width)
+        return QString();
+    return QStringLiteral("O campo %1 aceita no máximo %2 caracteres").arg(field).arg(width);
+}
+
+const QString kAmountField = QStringLiteral("Valor R$");
 
 struct Seller {
     int codigo = 0;
@@ -127,6 +141,15 @@ CashEntry::Result CashEntry::refusal(const CashEntryTexts& t, bool newEntry) {
         return refuse(Outcome::UnknownAccount, AccountLedger::notRegistered());
     if (!DateOfText(t.data).isValid())
         return refuse(Outcome::InvalidDate, QStringLiteral("Data Inválida!"));
+    if (QString m = tooLong(QStringLiteral("Documento"), t.doc, kDocumentWidth); !m.isEmpty())
+        return refuse(Outcome::DocumentTooLong, m);
+    if (QString m = tooLong(QStringLiteral("Doc. Origem"), t.docorigem, kDocumentWidth);
+        !m.isEmpty())
+        return refuse(Outcome::OriginDocumentTooLong, m);
+    if (QString m = tooLong(QStringLiteral("Histórico"), t.historico, kHistoryWidth); !m.isEmpty())
+        return refuse(Outcome::HistoryTooLong, m);
+    if (const TypedAmount amount = PositiveAmount(kAmountField, t.valor); !amount.accepted())
+        return refuse(Outcome::InvalidAmount, amount.refusal);
     const bool transfer = newEntry && !t.contrapartida.isEmpty();
     if (transfer && t.doc.isEmpty())
         return refuse(Outcome::DocumentRequired,
@@ -147,7 +170,7 @@ CashEntry::Result CashEntry::insert(const CashEntryTexts& t) {
     Result r = refusal(t, true);
     if (r.outcome != Outcome::Saved)
         return r;
-    const double amount = ParseAmountText(t.valor);
+    const double amount = PositiveAmount(kAmountField, t.valor).value;
     const bool transfer = !t.contrapartida.isEmpty();
     Connection& conn = dm_.ZConnection1;
     return RunTransaction(conn, [&]() -> CashEntry::Result {
@@ -191,7 +214,7 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
     Result r = refusal(t, false);
     if (r.outcome != Outcome::Saved)
         return r;
-    const double amount = ParseAmountText(t.valor);
+    const double amount = PositiveAmount(kAmountField, t.valor).value;
     Connection& conn = dm_.ZConnection1;
     return RunTransaction(conn, [&]() -> CashEntry::Result {
         QSqlQuery current = conn.run(

@@ -57,6 +57,10 @@ public:
         DocumentRequired,      // a counter-entry without a document
         UnknownCounterAccount, // "Conta não Cadastrada"
         NotFound,              // the movement is gone: "Selecione um Registro"
+        InvalidAmount,         // empty, no number, not above zero or too large
+        DocumentTooLong,       // wider than its column: refused, never cut
+        OriginDocumentTooLong,
+        HistoryTooLong,
     };
     struct Result {
         Outcome outcome = Outcome::Saved;
@@ -82,8 +86,8 @@ public:
     LoadedCashEntry load();
 
     // A new movement, its counter-entry when a counter account is given,
-    // and an audit row for each. Throws on a value that is no amount and on
-    // database errors; nothing is then written.
+    // and an audit row for each. Throws on database errors; nothing is then
+    // written.
     Result insert(const CashEntryTexts& typed);
     // Changes every typed column of the movement (its counter-entry, if
     // any, stays), with the audit row first. A money-in movement that is

@@ -26,17 +26,22 @@ void ChartEntryChecks::clearPanel() {
 
 ChartEntryChecks::Outcome ChartEntryChecks::leaveCode(const QString& code,
                                                       const Exists& exists) const {
-    // The code is typed for a new account only; a change keeps it.
-    if (!codeCheck_ || !inserting_)
+    // The code is typed for a new account only; a change keeps it. An empty
+    // field lets the clerk go elsewhere (to cancel, say): the save refuses it.
+    if (!codeCheck_ || !inserting_ || code.isEmpty())
         return {};
     using C = ChartOfAccounts;
-    if (C::level(code) == 0)
-        return {Step::Stay, C::message(C::CodeCheck::WrongLength)};
-    if (code.size() == 1)
-        return exists(code) ? Outcome{Step::CancelInsert, C::message(C::CodeCheck::Duplicate)}
-                            : Outcome{Step::ToDescription, {}};
-    return exists(C::parentOf(code)) ? Outcome{Step::ToDescription, {}}
-                                     : Outcome{Step::Stay, C::message(C::CodeCheck::NoParent)};
+    const C::CodeVerdict v = C::checkCode(code, exists);
+    switch (v.check) {
+    case C::CodeCheck::Accepted:
+        return {Step::ToDescription, {}};
+    case C::CodeCheck::Duplicate:
+        return {Step::CancelInsert, v.message};
+    case C::CodeCheck::WrongLength:
+    case C::CodeCheck::NoParent:
+        break;
+    }
+    return {Step::Stay, v.message};
 }
 
 ChartEntryChecks::Outcome ChartEntryChecks::enterDescription(const QString& code,

@@ -5,6 +5,7 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace qv {
 
@@ -67,6 +68,14 @@ QString ChartOfAccounts::chave(const QString& codigo, const QString& descricao) 
     return (pattern + QStringLiteral("   ") + descricao).left(KeyWidth);
 }
 
+QString ChartOfAccounts::formattedCode(const QString& code) {
+    QString shown = chave(code, QString()).left(12);
+    while (!shown.isEmpty() &&
+           (shown.back() == QLatin1Char(' ') || shown.back() == QLatin1Char('.')))
+        shown.chop(1);
+    return shown;
+}
+
 QString ChartOfAccounts::openingExpression(int month, const QString& alias) {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QString e = QStringLiteral("coalesce(%1saldoant,0)").arg(a);
@@ -122,20 +131,38 @@ std::optional<PlanAccount> ChartOfAccounts::account(const QString& code) {
     return a;
 }
 
-ChartOfAccounts::CodeCheck ChartOfAccounts::checkCode(const QString& code) {
+ChartOfAccounts::CodeVerdict ChartOfAccounts::checkCode(const QString& code, const Exists& exists) {
+    const auto verdict = [](CodeCheck check) { return CodeVerdict{check, message(check)}; };
     if (level(code) == 0 || digitsOf(code) != code)
-        return CodeCheck::WrongLength;
+        return verdict(CodeCheck::WrongLength);
     if (code.size() == 1)
-        return exists(code) ? CodeCheck::Duplicate : CodeCheck::Accepted;
-    return exists(parentOf(code)) ? CodeCheck::Accepted : CodeCheck::NoParent;
+        return verdict(exists(code) ? CodeCheck::Duplicate : CodeCheck::Accepted);
+    if (exists(parentOf(code)))
+        return verdict(CodeCheck::Accepted);
+    // The ancestors from the top down: the first one missing comes first.
+    QStringList above = ancestorsOf(code);
+    std::reverse(above.begin(), above.end());
+    QString missing = parentOf(code);
+    for (const QString& a : above)
+        if (!exists(a)) {
+            missing = a;
+            break;
+        }
+    CodeVerdict v = verdict(CodeCheck::NoParent);
+    v.message += QStringLiteral(". Cadastre primeiro a conta ") + formattedCode(missing);
+    return v;
+}
+
+ChartOfAccounts::CodeCheck ChartOfAccounts::checkCode(const QString& code) {
+    return checkCode(code, [this](const QString& c) { return exists(c); }).check;
 }
 
 void ChartOfAccounts::insert(const QString& code, const QString& descricao) {
     const QString description = descricao.trimmed().left(DescriptionWidth);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
-        const CodeCheck check = checkCode(code);
-        if (check != CodeCheck::Accepted)
-            throw AppError(message(check));
+        const CodeVerdict verdict = checkCode(code, [this](const QString& c) { return exists(c); });
+        if (verdict.check != CodeCheck::Accepted)
+            throw AppError(verdict.message);
         if (exists(code))
             throw AppError(message(CodeCheck::Duplicate));
         if (description.isEmpty())

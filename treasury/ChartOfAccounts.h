@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -46,6 +47,9 @@ public:
     static QString digitsOf(const QString& maskText);
     // "1.1.1.01.001" + three blanks + description, cut to 60 characters.
     static QString chave(const QString& codigo, const QString& descricao);
+    // The code as the mask shows it, without its empty groups: 11101 gives
+    // "1.1.1.01".
+    static QString formattedCode(const QString& code);
     // The SQL expression of the opening balance of `month` over the
     // columns of a `planocontas` row, with `alias.` before each column
     // (empty alias: none); empty columns count 0.
@@ -53,6 +57,17 @@ public:
 
     enum class CodeCheck { Accepted, WrongLength, Duplicate, NoParent };
     static QString message(CodeCheck check);
+    // Whether a code is in the chart.
+    using Exists = std::function<bool(const QString& code)>;
+    struct CodeVerdict {
+        CodeCheck check = CodeCheck::Accepted;
+        QString message; // empty when accepted
+    };
+    // What leaving the code field of a new account finds: a wrong length, a
+    // 1-digit code already there, or a missing parent, whose message names
+    // the highest account missing above the code, the one to create first
+    // ("Conta Superior não Localizada. Cadastre primeiro a conta 1.1.1").
+    static CodeVerdict checkCode(const QString& code, const Exists& exists);
     static QString removalRefused() { return QStringLiteral("Conta com Movimentação"); }
 
     explicit ChartOfAccounts(Tdm& dm) : dm_(dm) {}
@@ -62,8 +77,7 @@ public:
     bool exists(const QString& code);
     std::optional<PlanAccount> account(const QString& code);
 
-    // What leaving the code field of a new account finds: a wrong length, a
-    // 1-digit code already there, or a missing parent.
+    // The same against the chart in the database.
     CodeCheck checkCode(const QString& code);
 
     // A new account with its display key; throws (nothing written) when

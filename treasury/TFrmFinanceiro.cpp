@@ -374,6 +374,18 @@ void TFrmFinanceiro::focusRefused(CashEntry::Outcome outcome) {
     case CashEntry::Outcome::UnknownCounterAccount:
         edcontrapartida->setFocus();
         break;
+    case CashEntry::Outcome::InvalidAmount:
+        edvalor->setFocus();
+        break;
+    case CashEntry::Outcome::DocumentTooLong:
+        eddoc->setFocus();
+        break;
+    case CashEntry::Outcome::OriginDocumentTooLong:
+        eddocorigem->setFocus();
+        break;
+    case CashEntry::Outcome::HistoryTooLong:
+        edhistorico->setFocus();
+        break;
     case CashEntry::Outcome::NotFound:
     case CashEntry::Outcome::Saved:
         break;
@@ -391,7 +403,7 @@ void TFrmFinanceiro::btgravarClick() {
         try {
             r = entry.insert(typed);
         } catch (const std::exception&) {
-            // Nothing of the entry was kept.
+            // A database failure: nothing of the entry was kept.
             dialogs::error(QStringLiteral("Erro ao Inserir Registro!"));
             ClearCashEntryFields();
             failed = true;

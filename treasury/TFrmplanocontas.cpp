@@ -12,6 +12,7 @@
 #include "treasury/CurrentAccounts.h"
 #include "treasury/MonthCalendar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,7 +43,9 @@ void plain(const QString& text) {
 TFrmplanocontas::TFrmplanocontas(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("Frmplanocontas"));
     setWindowTitle(QStringLiteral("Plano de Contas"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The window manager's Close stays: the clerk can always leave.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     DBGrid1 = named<QTableView>(this, "DBGrid1");
     auto* binder = new GridBinder(DBGrid1, &dm->PlanoContas);
@@ -153,6 +156,8 @@ void TFrmplanocontas::showEvent(QShowEvent* event) {
 }
 
 void TFrmplanocontas::closeEvent(QCloseEvent* event) {
+    // Whatever was being typed is dropped, as "Cancelar" drops it.
+    closing_ = true;
     dm->PlanoContas.close();
     FormBase::closeEvent(event);
 }
@@ -239,8 +244,13 @@ void TFrmplanocontas::cancelInsert(const QString& message) {
     btcancelarClick();
 }
 
+bool TFrmplanocontas::leaving() const {
+    return closing_ || QApplication::focusWidget() == btcancelar;
+}
+
 void TFrmplanocontas::btcancelarClick() {
     if (!editing_) {
+        closing_ = true;
         reject();
         return;
     }
@@ -249,7 +259,7 @@ void TFrmplanocontas::btcancelarClick() {
 }
 
 void TFrmplanocontas::dbclassificacaoExit() {
-    if (!editing_)
+    if (!editing_ || leaving())
         return;
     ChartOfAccounts chart(*dm);
     ChartEntryChecks::Outcome out;
@@ -273,7 +283,7 @@ void TFrmplanocontas::dbclassificacaoExit() {
 }
 
 void TFrmplanocontas::eddescricaoEnter() {
-    if (!editing_)
+    if (!editing_ || leaving())
         return;
     ChartOfAccounts chart(*dm);
     ChartEntryChecks::Outcome out;
@@ -285,7 +295,7 @@ void TFrmplanocontas::eddescricaoEnter() {
 }
 
 void TFrmplanocontas::eddescricaoExit() {
-    if (!editing_)
+    if (!editing_ || leaving())
         return;
     switch (checks_.leaveDescription(eddescricao->text()).step) {
     case ChartEntryChecks::Step::Save:
@@ -306,6 +316,26 @@ void TFrmplanocontas::btgravarClick() {
     const QString description = eddescricao->text();
     ChartOfAccounts chart(*dm);
     if (checks_.inserting()) {
+        // A code or a description that cannot be saved sends the clerk back
+        // to the field, with what was typed.
+        ChartOfAccounts::CodeVerdict verdict;
+        const auto exists = [&chart](const QString& c) { return chart.exists(c); };
+        if (!dialogs::attempt([&] { verdict = ChartOfAccounts::checkCode(typed, exists); }))
+            return;
+        if (verdict.check == ChartOfAccounts::CodeCheck::Duplicate) {
+            cancelInsert(verdict.message);
+            return;
+        }
+        if (verdict.check != ChartOfAccounts::CodeCheck::Accepted) {
+            plain(verdict.message);
+            dbclassificacao->setFocus();
+            return;
+        }
+        if (description.trimmed().isEmpty()) {
+            plain(QStringLiteral("Descrição Deve Ser Preenchida"));
+            eddescricao->setFocus();
+            return;
+        }
         try {
             chart.insert(typed, description);
         } catch (const std::exception&) {

@@ -72,11 +72,15 @@ private:
     void browse();
     void edit();
     void cancelInsert(const QString& message);
+    // Whether the clerk is leaving the panel: the focus went to "Cancelar"
+    // or the window is closing. No field check stands in the way then.
+    bool leaving() const;
 
     RecordBarLayout bar_;
     ChartEntryChecks checks_;
     bool editing_ = false;
     bool shown_ = false;
+    bool closing_ = false;
 };
 
 } // namespace qv

@@ -52,6 +52,16 @@ INSERT IGNORE INTO `clientes` (`codigo`, `tipo`, `nome`, `perc`, `dias`) VALUES
 (9017, 'C', 'CARTAO DE CREDITO', 0, 30),
 (9018, 'C', 'CARTAO DE DEBITO', 0, 30);
 
+-- The till of shop location 1, which the withdrawals ("Sangria") debit: "CX"
+-- and the location in two digits. Registered so that the account windows
+-- list it and its statement and balances can be had. Accounts are found by
+-- their names too, so a name the shop already uses is left alone.
+INSERT INTO `contascorrente` (`conta`, `descricao`)
+SELECT 'CX01', 'CAIXA 01'
+FROM DUAL
+WHERE NOT EXISTS (SELECT 1 FROM `contascorrente`
+                  WHERE `conta` = 'CX01' OR `descricao` = 'CAIXA 01');
+
 -- First administrator: ADMIN with password ADMIN, every area at level '5'.
 -- senha is the scrambled form of "ADMIN": each byte lowered by 8, 9, 10, 11
 -- and 12 for positions 1 to 5, giving "9;C>B"; written in hex so that no

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 
@@ -97,6 +98,26 @@ TEST_F(TdmTest, TheSeedRegistersTheCashiersCardOperators) {
                          q.value(3).toString(), q.value(4).toString());
     EXPECT_EQ(rows, (QStringList{QStringLiteral("9017|C|CARTAO DE CREDITO|0|30"),
                                  QStringLiteral("9018|C|CARTAO DE DEBITO|0|30")}));
+}
+
+// A new shop's withdrawals ("Sangria", location 1) debit the till CX01, which
+// the account windows list: it is registered with the first data, and
+// loading the first data again keeps the name the shop gave it.
+TEST_F(TdmTest, TheSeedRegistersTheLocationTill) {
+    const auto tills = [&] {
+        QSqlQuery q = dm.ZConnection1.run(QStringLiteral(
+            "SELECT conta, descricao FROM contascorrente WHERE conta LIKE 'CX%' ORDER BY conta"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        return rows;
+    };
+    EXPECT_EQ(tills(), QStringList{QStringLiteral("CX01|CAIXA 01")});
+    dm.ZConnection1.run(QStringLiteral(
+        "UPDATE contascorrente SET descricao = 'CAIXA DA LOJA' WHERE conta = 'CX01'"));
+    TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
+                                QStringLiteral("/data/sql/seed.sql"));
+    EXPECT_EQ(tills(), QStringList{QStringLiteral("CX01|CAIXA DA LOJA")});
 }
 
 // The tests' account reaches the databases the tests make and nothing else:

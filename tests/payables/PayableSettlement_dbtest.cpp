@@ -3,10 +3,13 @@
 #include "payables/PayableSettlement.h"
 #include "payables/PaymentAuthorization.h"
 #include "platform/db/NamedLock.h"
+#include "platform/db/RetriedTransaction.h"
 #include "tests/payables/PayablesFixture.h"
 #include "tests/support/ServerState.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace qv;
 
@@ -115,6 +118,55 @@ TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT doc) FROM docpagar WHERE doc IN "
                                    "('NF77/02', 'NF77/03')")),
               2);
+}
+
+// A raw session holds the gap where the remainder title goes and then asks
+// for the title the payment has updated: the server ends the payment as the
+// lighter side of the deadlock. The payment runs again once the raw session
+// has committed: the title paid once, one remainder, one debit, one audit row.
+TEST_F(PayableSettlementTest, ADeadlockedPaymentRunsAgainWhole) {
+    Connection raw;
+    raw.setSettings(test::TestDatabase::shared().settings());
+    TransactionGuard rawTx(raw);
+    raw.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) SELECT 100 + seq, 'F', "
+                           "CONCAT('FORNECEDOR ', seq) FROM seq_1_to_50"));
+    raw.run(QStringLiteral("SELECT cod FROM docpagar WHERE cod > ? FOR UPDATE"), {cod});
+
+    const long long retriesBefore = TransactionRetries();
+    std::atomic<qlonglong> session{0};
+    PayableSettlement::Result result;
+    QString error;
+    std::thread paying([&] {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            auto in = input(QStringLiteral("60,00"));
+            in.remainder = true;
+            result = PayableSettlement(own).settle(in);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    ASSERT_TRUE(test::waitForLockWaits(db->ZConnection1, {&session}))
+        << "the payment should wait to add the remainder";
+    raw.run(QStringLiteral("SELECT pgto FROM docpagar WHERE cod = ? FOR UPDATE"), {cod});
+    rawTx.commit();
+    paying.join();
+
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(TransactionRetries() - retriesBefore, 1);
+    EXPECT_EQ(result.outcome, PayableSettlement::Outcome::Done);
+    EXPECT_EQ(result.newDoc, QStringLiteral("NF77/01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc LIKE 'NF77/%'")), 1);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valorpago FROM docpagar WHERE cod = ?"), {cod}).toDouble(),
+        60.0);
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral(
+                            "D|Vlr ref pagto FORNEC LTDA|60|-|3|2024-05-15|32101001")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fornecedores WHERE codigo > 100")), 50)
+        << "the raw session's own work committed";
 }
 
 TEST_F(PayableSettlementTest, InterestRowAndSuffixNumbering) {

@@ -85,6 +85,30 @@ TEST_F(AccountStatementTest, OneAccountItsBalancesAndTitle) {
     EXPECT_EQ(p.rowsZeroed, 1);
 }
 
+// The part of the month before the start day counts its credits and its
+// debits only when their sums are above 0, as the month columns do.
+TEST_F(AccountStatementTest, APartMonthSumBelowZeroCountsAsNothing) {
+    movement("BB1", QDate(2024, 2, 3), "C", -5, {}, QStringLiteral("ESTORNO"));
+    const auto p = prepare("05/02/2024", "29/02/2024", QStringLiteral("BANCO DO BRASIL"));
+    ASSERT_EQ(p.outcome, AccountStatement::Outcome::Ready);
+    EXPECT_DOUBLE_EQ(p.opening, 1300.0) << "SaldoAnt 1.000 + January 500 - 200";
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT saldoconta FROM financeiro WHERE codigo = ?"), {feb5})
+            .toDouble(),
+        1350.0);
+}
+
+// The balances are written as one command: when the walk fails, the rows
+// outside the period keep the balances they had.
+TEST_F(AccountStatementTest, AWalkThatFailsLeavesTheBalancesAsTheyWere) {
+    run(QStringLiteral("CREATE TRIGGER refuse_balance BEFORE UPDATE ON financeiro FOR EACH ROW "
+                       "BEGIN IF NEW.saldoconta <> 0 THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'recusado'; END IF; END"));
+    EXPECT_ANY_THROW(prepare("10/02/2024", "29/02/2024", QStringLiteral("BANCO DO BRASIL")));
+    run(QStringLiteral("DROP TRIGGER refuse_balance"));
+    EXPECT_EQ(balances(), QStringList(3, QStringLiteral("99")));
+}
+
 TEST_F(AccountStatementTest, EveryAccountWithoutBalances) {
     const auto p = prepare("01/02/2024", "29/02/2024", QString());
     ASSERT_EQ(p.outcome, AccountStatement::Outcome::Ready);

@@ -127,11 +127,88 @@ TEST_F(CashEntryTest, RefusalsWriteNothing) {
         EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
         EXPECT_EQ(count(QStringLiteral("rastro")), 0);
     }
-    CashEntryTexts t = transfer();
-    t.valor = QStringLiteral("abc");
-    EXPECT_ANY_THROW(CashEntry(*db).insert(t)) << "no amount";
-    EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
+}
+
+// An amount is above zero (the direction tells a credit from a debit) and
+// fits the money picture; a text that would not fit its column is refused,
+// not cut. The limits themselves pass whole.
+TEST_F(CashEntryTest, AmountsAndTextsOutOfBoundsAreRefused) {
+    struct Case {
+        std::function<void(CashEntryTexts&)> change;
+        CashEntry::Outcome outcome;
+        const char* message;
+    };
+    const auto valor = [](const char* v) {
+        return [v](CashEntryTexts& t) { t.valor = QString::fromUtf8(v); };
+    };
+    using O = CashEntry::Outcome;
+    const Case cases[] = {
+        {valor(""), O::InvalidAmount, "Preencha o campo Valor R$"},
+        {valor("abc"), O::InvalidAmount, "Valor R$ inválido: 'abc'"},
+        {valor("0"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},
+        {valor("0,004"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},
+        {valor("-50,00"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},
+        {valor("1.000.000.000,00"), O::InvalidAmount, "Valor R$ não pode passar de 999.999.999,99"},
+        {valor("999999999999999999999"), O::InvalidAmount,
+         "Valor R$ não pode passar de 999.999.999,99"},
+        {[](CashEntryTexts& t) { t.doc = QString(16, QLatin1Char('D')); }, O::DocumentTooLong,
+         "O campo Documento aceita no máximo 15 caracteres"},
+        {[](CashEntryTexts& t) { t.docorigem = QString(16, QLatin1Char('O')); },
+         O::OriginDocumentTooLong, "O campo Doc. Origem aceita no máximo 15 caracteres"},
+        {[](CashEntryTexts& t) { t.historico = QString(81, QLatin1Char('H')); }, O::HistoryTooLong,
+         "O campo Histórico aceita no máximo 80 caracteres"},
+    };
+    const int kept = movement("BB1", QDate(2024, 3, 1), "C", 10, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CashEntryTexts t = transfer();
+        c.change(t);
+        for (const auto& r : {CashEntry(*db).insert(t), CashEntry(*db).change(kept, t)}) {
+            EXPECT_EQ(r.outcome, c.outcome);
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT credito, debito, doc FROM financeiro")),
+              QStringList{QStringLiteral("10||D1")});
     EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+
+    CashEntryTexts widest = transfer();
+    widest.contrapartida.clear();
+    widest.doc = QString(15, QLatin1Char('D'));
+    widest.docorigem = QString(15, QLatin1Char('O'));
+    widest.historico = QString(80, QLatin1Char('H'));
+    widest.valor = QStringLiteral("999.999.999,99");
+    ASSERT_EQ(CashEntry(*db).insert(widest).outcome, O::Saved);
+    EXPECT_EQ(rows(QStringLiteral("SELECT debito, CHAR_LENGTH(doc), CHAR_LENGTH(docorigem), "
+                                  "CHAR_LENGTH(historico) FROM financeiro WHERE codigo <> ?"),
+                   {kept}),
+              QStringList{QStringLiteral("999999999.99|15|15|80")});
+}
+
+// A change and a deletion write their audit row first: a failure of the
+// movement's own write takes the audit row back with it.
+TEST_F(CashEntryTest, AChangeOrADeletionThatFailsLeavesNothing) {
+    const int kept = movement("BB1", QDate(2024, 3, 1), "C", 10, {}, QStringLiteral("ORIGINAL"));
+    CashEntryTexts t = transfer();
+    t.contrapartida.clear();
+    struct Case {
+        const char* trigger;
+        std::function<void()> command;
+    } cases[] = {
+        {"BEFORE UPDATE", [&] { CashEntry(*db).change(kept, t); }},
+        {"BEFORE DELETE", [&] { CashEntry(*db).remove(kept, t, QStringLiteral("ERRO")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        run(QStringLiteral("CREATE TRIGGER refuse_movement %1 ON financeiro FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'")
+                .arg(QLatin1String(c.trigger)));
+        EXPECT_ANY_THROW(c.command());
+        run(QStringLiteral("DROP TRIGGER refuse_movement"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT codigo, historico, credito FROM financeiro")),
+                  QStringList{QStringLiteral("%1|ORIGINAL|10").arg(kept)});
+        EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+    }
 }
 
 TEST_F(CashEntryTest, AReversalRowKeepsItsKindWhileItStaysMoneyIn) {

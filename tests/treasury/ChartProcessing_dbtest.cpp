@@ -93,6 +93,18 @@ TEST_F(ChartProcessingTest, NegativeSumsAreClampedForTheCodeAndItsAncestors) {
     EXPECT_EQ(month("11101", 3), QStringLiteral("50|0")) << "the parent is its children's sum";
 }
 
+TEST_F(ChartProcessingTest, AnAccountsMonthSumsBelowZeroAreStoredAsZero) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, cred3, deb3) "
+                       "VALUES ('CX', '2024', 99, 99)"));
+    movement("CX", QDate(2024, 3, 2), "C", -30, {});
+    movement("CX", QDate(2024, 3, 3), "C", 10, {});
+    movement("CX", QDate(2024, 3, 4), "D", {}, -5);
+    ASSERT_EQ(process("3", "2024", false).outcome, MonthlyProcessing::Outcome::Done);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cred3, deb3 FROM contascorrente_saldo "
+                                  "WHERE conta = 'CX' AND ano = '2024'")),
+              QStringList{QStringLiteral("0|0")});
+}
+
 TEST_F(ChartProcessingTest, RefusalsAndFailuresChangeNothing) {
     posting("11101003", QDate(2024, 3, 1), "C", 100, {});
     process("3", "2024");

@@ -78,11 +78,14 @@ TEST(ChartEntryChecks, ExitChecksFollowTheWindowStates) {
         const char* code;
         S step;
         const char* message;
-    } cases[] = {{"1110", S::Stay, "Preenchimento Incorreto..."},
-                 {"11101", S::ToDescription, ""},
-                 {"11201", S::Stay, "Conta Superior não Localizada"},
-                 {"1", S::CancelInsert, "Conta já Cadastrada"},
-                 {"2", S::ToDescription, ""}};
+    } cases[] = {
+        {"1110", S::Stay, "Preenchimento Incorreto..."},
+        {"11101", S::ToDescription, ""},
+        {"11201", S::Stay, "Conta Superior não Localizada. Cadastre primeiro a conta 1.1.2"},
+        {"21101001", S::Stay, "Conta Superior não Localizada. Cadastre primeiro a conta 2"},
+        {"", S::None, ""},
+        {"1", S::CancelInsert, "Conta já Cadastrada"},
+        {"2", S::ToDescription, ""}};
     for (const Case& c : cases) {
         const auto out = checks.leaveCode(QString::fromLatin1(c.code), exists);
         EXPECT_EQ(out.step, c.step) << c.code;

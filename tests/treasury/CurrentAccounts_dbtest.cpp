@@ -91,6 +91,18 @@ TEST_F(CurrentAccountsTest, ANewAccountWithItsOpeningBalance) {
     EXPECT_EQ(count(QStringLiteral("rastro")), 2);
 }
 
+// The account, its year row and its audit row are one command: a year row
+// the server refuses takes the account back.
+TEST_F(CurrentAccountsTest, ANewAccountWhoseYearRowFailsLeavesNothing) {
+    run(QStringLiteral("CREATE TRIGGER refuse_year BEFORE INSERT ON contascorrente_saldo "
+                       "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
+    EXPECT_ANY_THROW(CurrentAccounts(*db).insert(bank(), QStringLiteral("2024")));
+    run(QStringLiteral("DROP TRIGGER refuse_year"));
+    EXPECT_TRUE(account("BB2").isEmpty());
+    EXPECT_TRUE(years("BB2").isEmpty());
+    EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+}
+
 TEST_F(CurrentAccountsTest, AFieldThatIsNoNumberWritesNothing) {
     for (const auto& change : std::vector<std::function<void(AccountTexts&)>>{
              [](AccountTexts& t) { t.banco = QStringLiteral("23A"); },

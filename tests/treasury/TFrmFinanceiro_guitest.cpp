@@ -150,16 +150,32 @@ TEST_F(CashBookWindowTest, RefusedFieldsAndARefusedSave) {
     EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
     EXPECT_EQ(count(QStringLiteral("rastro")), 0);
 
-    // An amount that is no amount: the insertion fails whole.
-    dialogs.clear();
-    dialogs.answer(DialogResult::Ok);
+    // An amount that is none, no number or not above zero: refused by its
+    // field, and everything typed stays for the clerk to mend.
     w->edconta->setText(QStringLiteral("CX"));
     w->medata->setDate(QDate(2024, 3, 5));
-    w->edvalor->setText(QStringLiteral("x"));
-    w->btgravar->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Erro ao Inserir Registro!")});
-    EXPECT_EQ(dialogs.shown().back().icon, DialogIcon::Error);
-    EXPECT_TRUE(w->edvalor->text().isEmpty());
+    w->eddoc->setText(QStringLiteral("D9"));
+    w->edhistorico->setEditText(QStringLiteral("TROCO"));
+    w->medata->setFocus();
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"", "Preencha o campo Valor R$"},
+                 {"x", "Valor R$ inválido: 'x'"},
+                 {"-50,00", "Valor R$ deve ser maior que zero"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->edvalor->setText(QString::fromLatin1(c.typed));
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+        EXPECT_TRUE(w->P_Dados->isEnabled()) << "still typing";
+        EXPECT_EQ(w->edvalor->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->eddoc->text(), QStringLiteral("D9"));
+        EXPECT_EQ(w->edhistorico->currentText(), QStringLiteral("TROCO"));
+    }
     EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
     EXPECT_EQ(count(QStringLiteral("rastro")), 0);
 }

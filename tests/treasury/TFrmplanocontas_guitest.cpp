@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -56,7 +57,7 @@ TEST_F(ChartRegistryTest, CodeExitRefusesWhatBreaksTheTree) {
         const char* typed;
         const char* message;
     } stays[] = {{"1110", "Preenchimento Incorreto..."},
-                 {"11101", "Conta Superior não Localizada"}};
+                 {"11101", "Conta Superior não Localizada. Cadastre primeiro a conta 1.1.1"}};
     for (const Case& c : stays) {
         dialogs.answer(DialogResult::Ok);
         type(w->dbclassificacao, QString::fromLatin1(c.typed), w->eddescricao);
@@ -89,7 +90,7 @@ TEST_F(ChartRegistryTest, NewAccountSavedOnLeavingTheDescription) {
     // Right after a save a change saves only through "Gravar".
     w->btalterar->click();
     EXPECT_EQ(QApplication::focusWidget(), w->eddescricao);
-    type(w->eddescricao, QStringLiteral("CAIXA E BANCOS"), w->btcancelar);
+    type(w->eddescricao, QStringLiteral("CAIXA E BANCOS"), w->dbclassificacao);
     EXPECT_TRUE(editing());
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT descricao FROM planocontas WHERE codigo = '111'")).toString(),
@@ -106,11 +107,53 @@ TEST_F(ChartRegistryTest, NewAccountSavedOnLeavingTheDescription) {
     dm->PlanoContas.locate(QStringLiteral("codigo"), QStringLiteral("111"));
     w->LoadPlanAccount();
     w->btalterar->click();
-    type(w->eddescricao, QStringLiteral("DISPONIVEIS"), w->btcancelar);
+    type(w->eddescricao, QStringLiteral("DISPONIVEIS"), w->dbclassificacao);
     EXPECT_FALSE(editing());
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT descricao FROM planocontas WHERE codigo = '111'")).toString(),
         QStringLiteral("DISPONIVEIS"));
+}
+
+// A child typed before its parents: the message names the account to
+// create first, and neither the code check nor the save stands in the way
+// of "Cancelar" or of the window manager's Close.
+TEST_F(ChartRegistryTest, AMissingParentNeverTrapsTheClerk) {
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    w->btnovo->click();
+    dialogs.answer(DialogResult::Ok);
+    type(w->dbclassificacao, QStringLiteral("11101001"), w->eddescricao);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Conta Superior não Localizada. Cadastre primeiro a conta 1.1.1")});
+    EXPECT_EQ(QApplication::focusWidget(), w->dbclassificacao);
+
+    // "Cancelar" clicked as a clerk clicks it: the press takes the focus.
+    dialogs.clear();
+    QTest::mouseClick(w->btcancelar, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(editing());
+    EXPECT_TRUE(w->isVisible());
+
+    // An emptied code lets the clerk leave the field; the save that follows
+    // refuses it and keeps the description typed.
+    w->btnovo->click();
+    type(w->dbclassificacao, QString(), w->eddescricao);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->eddescricao);
+    dialogs.answer(DialogResult::Ok);
+    type(w->eddescricao, QStringLiteral("CAIXA GERAL"), w->btgravar);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preenchimento Incorreto...")});
+    EXPECT_EQ(QApplication::focusWidget(), w->dbclassificacao);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(w->eddescricao->text(), QStringLiteral("CAIXA GERAL"));
+
+    // Closed while still typing a code that breaks the tree.
+    dialogs.clear();
+    w->dbclassificacao->setText(QStringLiteral("11101001"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(codes(), (QStringList{"1", "11"}));
 }
 
 TEST_F(ChartRegistryTest, AccountShowsItsYearAndDeletionRefusesWhatIsInUse) {

@@ -78,6 +78,35 @@ TEST_F(TrialBalanceTest, RunningBalanceStartsAtEachAccountsOwnOpening) {
     EXPECT_EQ(all.recordCount(), 3);
 }
 
+// The opening of month M takes the months before M and none after: with
+// every month of the account filled, each month's one movement runs on from
+// saldoant plus (credits - debits) of months 1 .. M-1.
+TEST_F(TrialBalanceTest, TheOpeningCountsTheMonthsBeforeTheMonth) {
+    QStringList sets;
+    for (int m = 1; m <= 12; ++m)
+        sets << QStringLiteral("cred%1 = %2, deb%1 = %3").arg(m).arg(10 * m).arg(m);
+    run(QStringLiteral("UPDATE planocontas SET ") + sets.join(QStringLiteral(", ")) +
+        QStringLiteral(" WHERE codigo = '11101001'"));
+    struct Case {
+        int month;
+        double opening; // 500 + 9 x (1 + .. + M-1)
+    } cases[] = {{1, 500}, {2, 509}, {7, 689}, {12, 1094}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        const int moved = posting("11101001", QDate(2024, c.month, 10), "C", 100, {});
+        Query q(db->ZConnection1);
+        const QByteArray mes = QByteArray::number(c.month);
+        ASSERT_EQ(prepare(mes.constData(), key("11101001"), "", q).outcome,
+                  TrialBalance::Outcome::Ready);
+        EXPECT_DOUBLE_EQ(TrialBalance::openingOf(q, c.month), c.opening);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT saldoplanoconta FROM financeiro "
+                                               "WHERE codigo = ?"),
+                                {moved})
+                             .toDouble(),
+                         c.opening + 100);
+    }
+}
+
 TEST_F(TrialBalanceTest, RefusalsWriteNothing) {
     posting("11101001", QDate(2024, 3, 8), "C", 100, {}, "C");
     run(QStringLiteral("UPDATE financeiro SET saldoplanoconta = 99"));

@@ -1,0 +1,27 @@
+#include "routines/AmountBounds.h"
+#include "platform/core/ConversionError.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountText.h"
+
+namespace qv {
+
+TypedAmount PositiveAmount(const QString& field, const QString& text) {
+    TypedAmount a;
+    if (text.trimmed().isEmpty()) {
+        a.refusal = QStringLiteral("Preencha o campo %1").arg(field);
+        return a;
+    }
+    try {
+        a.value = RoundHalfAway(ParseAmountText(text), 2);
+    } catch (const ConversionError&) {
+        a.refusal = QStringLiteral("%1 inválido: '%2'").arg(field, text.trimmed());
+        return a;
+    }
+    if (!(a.value > 0))
+        a.refusal = QStringLiteral("%1 deve ser maior que zero").arg(field);
+    else if (a.value > kMaxAmount)
+        a.refusal = QStringLiteral("%1 não pode passar de %2").arg(field, FormatMoney(kMaxAmount));
+    return a;
+}
+
+} // namespace qv

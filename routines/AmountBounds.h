@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+namespace qv {
+
+// The largest amount a money field takes: 999.999.999,99. The money columns
+// would hold more, but the screens, the printouts and the amount in words
+// are laid out for it, and a figure past it is a slip of the keyboard.
+inline constexpr double kMaxAmount = 999999999.99;
+
+// An amount typed into a money field, read as ParseAmountText reads it and
+// rounded to centavos, with the refusal that names the field when it is not
+// an amount above zero and at most kMaxAmount:
+//   "Preencha o campo Valor R$"                    nothing typed
+//   "Valor R$ inválido: 'abc'"                     no number
+//   "Valor R$ deve ser maior que zero"             zero or less
+//   "Valor R$ não pode passar de 999.999.999,99"   too large
+// A credit or a debit is told by its kind, never by the sign of its amount.
+struct TypedAmount {
+    double value = 0.0;
+    QString refusal; // empty when the amount is accepted
+
+    bool accepted() const { return refusal.isEmpty(); }
+};
+TypedAmount PositiveAmount(const QString& field, const QString& text);
+
+} // namespace qv

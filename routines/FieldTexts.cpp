@@ -74,7 +74,7 @@ QString moneyOf(const QVariant& value) {
 QString amountRefusal(const QString& field, double value) {
     if (value >= 0.0 && value <= MaxAmount)
         return QString();
-    return field + QStringLiteral(" inválido: informe um valor de 0,00 até ") +
+    return field + QStringLiteral(": valor inválido, informe de 0,00 até ") +
            FormatMoney(MaxAmount);
 }
 

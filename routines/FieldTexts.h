@@ -31,7 +31,7 @@ QString moneyOf(const QVariant& value);
 // the keyboard, not a shop's value.
 inline constexpr double MaxAmount = 99999999.99;
 // The refusal of an amount below zero or above the largest, naming its
-// field ("Vlr. Total inválido: informe um valor de 0,00 até
+// field first ("Vlr. Total: valor inválido, informe de 0,00 até
 // 99.999.999,99"); empty when it passes.
 QString amountRefusal(const QString& field, double value);
 

@@ -148,11 +148,11 @@ TEST_F(FiscalNoteRegisterTest, WrongHeadersAreRefusedAndWriteNothing) {
          [](NoteHeaderTexts& t) { t.documento = QStringLiteral("12345678901234567890"); },
          "Número da Nota Fiscal com mais de 10 caracteres"},
         {"negative", [](NoteHeaderTexts& t) { t.vlripi = QStringLiteral("-5,00"); },
-         "Vlr. IPI inválido"},
+         "Vlr. IPI: valor inválido"},
         {"negative total", [](NoteHeaderTexts& t) { t.vlrcontabil = QStringLiteral("-1.000,00"); },
-         "Vlr. Contábil inválido"},
+         "Vlr. Contábil: valor inválido"},
         {"huge", [](NoteHeaderTexts& t) { t.vlrfrete = QStringLiteral("999.999.999.999,00"); },
-         "Frete inválido"},
+         "Frete: valor inválido"},
     };
     run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (77, 'F', 'CLIENTE')"));
     note(QStringLiteral("12"), QStringLiteral("E"), 12);

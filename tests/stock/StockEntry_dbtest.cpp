@@ -111,9 +111,9 @@ TEST_F(StockEntryTest, QuantitiesAndAmountsOutsideTheirRangeAreRefused) {
         {"-5", "5,00", "25,00", "Quantidade inválida"},
         {"1e9", "5,00", "5,00", "Quantidade inválida"},
         {"99999999999999999999", "5,00", "5,00", "Quantidade inválida"},
-        {"2", "-5,00", "10,00", "Vlr. Unitário inválido"},
-        {"2", "5,00", "-10,00", "Vlr. Total inválido"},
-        {"2", "5,00", "999999999999,00", "Vlr. Total inválido"},
+        {"2", "-5,00", "10,00", "Vlr. Unitário: valor inválido"},
+        {"2", "5,00", "-10,00", "Vlr. Total: valor inválido"},
+        {"2", "5,00", "999999999999,00", "Vlr. Total: valor inválido"},
         {"999999", "0,00", "0,00", ""}, // the largest quantity, at no cost
     };
     for (const Case& c : cases) {

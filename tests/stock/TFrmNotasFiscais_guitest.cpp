@@ -173,7 +173,7 @@ TEST_F(NotesWindowTest, ARefusedNoteKeepsWhatWasTyped) {
     w->btgravarClick();
     ASSERT_EQ(dialogs.texts().size(), 2);
     EXPECT_EQ(dialogs.texts().at(0), QStringLiteral("Número da Nota Fiscal não preenchido"));
-    EXPECT_TRUE(dialogs.texts().at(1).startsWith(QStringLiteral("Vlr. IPI inválido")))
+    EXPECT_TRUE(dialogs.texts().at(1).startsWith(QStringLiteral("Vlr. IPI: valor inválido")))
         << dialogs.texts().at(1).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0);
     EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";

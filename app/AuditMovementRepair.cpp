@@ -1,7 +1,7 @@
 #include "app/AuditMovementRepair.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/ProcedureCalls.h"
 #include "data/Session.h"
 #include "data/StockMovement.h"
 #include "data/Tdm.h"
@@ -85,7 +85,8 @@ struct AuditMovementRepair::Repair {
     AuditRow audit;
 
     void addTo(StatementBatch& batch) const {
-        ProcedureCalls::sp_i_movestoque(batch, movement);
+        // The movement only: the stock moved when it first happened.
+        StockUpdate::recordMovement(batch, movement);
         audit.addTo(batch);
     }
 };

@@ -46,6 +46,14 @@ QString StockChange::history(const QString& what, const QString& quantityText) c
 
 namespace {
 
+// The movement as `sp_i_movestoque` takes it: the direction is the type's
+// first letter unless the caller named one.
+StockMovement withDirection(StockMovement row) {
+    if (row.Tipo.isEmpty())
+        row.Tipo = row.TipoMov.left(1);
+    return row;
+}
+
 // The stock of every product listed, their rows locked in one statement in
 // code order (two documents sharing products then never wait for each
 // other crosswise). Throws when a product does not exist.
@@ -85,9 +93,8 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
     changes.reserve(movements.size());
     // Every call of the document in one round trip, in the same order.
     StatementBatch calls;
-    for (StockMovement row : movements) {
-        if (row.Tipo.isEmpty())
-            row.Tipo = row.TipoMov.left(1);
+    for (const StockMovement& m : movements) {
+        const StockMovement row = withDirection(m);
         StockChange change;
         change.product = row.produto;
         change.before = stock[row.produto];
@@ -100,6 +107,22 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
     calls.run(connection);
     guard.commit();
     return changes;
+}
+
+void StockUpdate::recordMovement(StatementBatch& batch, const StockMovement& movement) {
+    ProcedureCalls::sp_i_movestoque(batch, withDirection(movement));
+}
+
+void StockUpdate::recordMovements(Connection& connection,
+                                  const std::vector<StockMovement>& movements) {
+    if (movements.empty())
+        return;
+    TransactionGuard guard(connection);
+    StatementBatch calls;
+    for (const StockMovement& m : movements)
+        recordMovement(calls, m);
+    calls.run(connection);
+    guard.commit();
 }
 
 std::vector<StockChange> StockUpdate::changeStocks(Connection& connection,

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/StockMovement.h"
 #include "platform/db/Connection.h"
+#include "platform/db/StatementBatch.h"
 
 #include <vector>
 
@@ -60,6 +61,14 @@ public:
     // One change per movement, in the same order.
     static std::vector<StockChange> moveStocks(Connection& connection,
                                                const std::vector<StockMovement>& movements);
+
+    // Writes movements without moving any stock: a movement put back where
+    // the stock already moved when it first happened (a sale's exits
+    // written again, a movement the audit trail recorded). Into the
+    // caller's batch, which it runs inside its transaction; or at once.
+    static void recordMovement(StatementBatch& batch, const StockMovement& movement);
+    static void recordMovements(Connection& connection,
+                                const std::vector<StockMovement>& movements);
 
     // Moves products' stock by the given amounts without writing movements
     // (a cancellation giving back what its movements took), locked the same

@@ -1,7 +1,7 @@
 #include "sales/SaleNoteReprint.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/Procedures.h"
 #include "data/Session.h"
 #include "data/StockMovement.h"
 #include "data/Tdm.h"
@@ -62,6 +62,7 @@ bool SaleNoteReprint::GerarMovEstoqueVendaOnce(const Request& request) {
     // One time for the whole rebuild, taken before the first row.
     const QString hora = Clock::now().time().toString(RegionalSettings::current().longTimeFormat);
     std::vector<AuditRow> audits;
+    std::vector<StockMovement> movements;
     for (size_t i = 0; i < products.size(); ++i) {
         StockMovement m = products[i].saleExit(shares[i]);
         m.data = sale.data;
@@ -69,8 +70,7 @@ bool SaleNoteReprint::GerarMovEstoqueVendaOnce(const Request& request) {
         m.favorecido = sale.cliente;
         m.vendedor = sale.vendedor;
         m.local = local;
-        // The movement only: the stock left when the sale was closed.
-        Procedures::sp_i_movestoque(c, m);
+        movements.push_back(m);
         AuditRow a;
         a.rotina = AuditRoutine::MovEstoque;
         a.operacao = codes::AuditInsertion;
@@ -81,6 +81,8 @@ bool SaleNoteReprint::GerarMovEstoqueVendaOnce(const Request& request) {
         a.operador = request.userName;
         audits.push_back(a);
     }
+    // The movements only: the stock left when the sale was closed.
+    StockUpdate::recordMovements(c, movements);
     AuditRow::writeAll(dm_, audits);
     return !products.empty();
 }

@@ -2,7 +2,6 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
-#include "platform/core/AppError.h"
 #include "platform/db/Query.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
@@ -20,6 +19,7 @@ namespace qv {
 namespace {
 
 const QString kInvalidDate = QStringLiteral("Data Inválida!");
+const QString kNoParty = QStringLiteral("Favorecido não Cadastrado");
 
 bool isEntry(const QString& letter) {
     return letter == QLatin1String("E");
@@ -63,6 +63,31 @@ QVariant amountOrNull(const QString& text) {
 
 QVariant amountOrZero(const QString& text) {
     return QVariant(fields::amountOr0(text));
+}
+
+// The amounts of the header with the captions of their fields.
+std::vector<std::pair<const QString*, const char*>> amountsOf(const NoteHeaderTexts& t) {
+    return {{&t.vlrcontabil, "Vlr. Contábil"},
+            {&t.basecalculo, "Base Cálculo"},
+            {&t.vlrfrete, "Frete"},
+            {&t.icms, "ICMS %"},
+            {&t.vlricms, "Vlr. ICMS"},
+            {&t.vlripi, "Vlr. IPI"},
+            {&t.vlrisentas, "Isentas"},
+            {&t.vlroutras, "Outras"},
+            {&t.basesubst, "Base Subst."},
+            {&t.icmssubst, "ICMS Subst."}};
+}
+
+// The refusal of the first amount below zero or above the largest, naming
+// its field; a text that is no amount throws its conversion error.
+QString amountsRefusal(const NoteHeaderTexts& t) {
+    for (const auto& [text, field] : amountsOf(t))
+        if (QString refusal =
+                fields::amountRefusal(QString::fromUtf8(field), fields::amountOr0(*text));
+            !refusal.isEmpty())
+            return refusal;
+    return QString();
 }
 
 // The header's values, an empty amount as `empty`.
@@ -167,15 +192,26 @@ QString FiscalNoteRegister::icmsAmount(const QString& rateText, const QString& b
 }
 
 FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
+    const QString letter = typeLetter(t.tipo);
+    if (letter != QLatin1String("E") && letter != QLatin1String("S"))
+        return {QStringLiteral("Tipo de Nota Fiscal Inválido"), {}};
+    const std::optional<QString> name = partyName(letter, t.favorecido);
+    if (!name)
+        return {kNoParty, {}};
+    if (t.documento.trimmed().isEmpty())
+        return {QStringLiteral("Número da Nota Fiscal não preenchido"), {}};
+    // The register takes the numbers its field takes; a longer one would be
+    // cut by the table and clash with the next note of the same beginning.
+    if (t.documento.size() > DocumentWidth)
+        return {
+            QStringLiteral("Número da Nota Fiscal com mais de %1 caracteres").arg(DocumentWidth),
+            {}};
     const std::optional<QDate> emissao = dateOf(t.emissao);
     const std::optional<QDate> recepcao = dateOf(t.recepcao);
     if (!emissao || !recepcao)
         return {kInvalidDate, {}};
-    const QString letter = typeLetter(t.tipo);
-    if (letter != QLatin1String("E") && letter != QLatin1String("S"))
-        throw AppError(QStringLiteral("Tipo de Nota Fiscal Inválido"));
-    if (t.documento.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Número da Nota Fiscal não preenchido"));
+    if (QString refusal = amountsRefusal(t); !refusal.isEmpty())
+        return {refusal, {}};
     const int favorecido = fields::wholeOrThrow(t.favorecido);
     FiscalNote note = noteOf(t, amountOrNull);
     note.tipo = letter;
@@ -184,12 +220,11 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     note.emissao = *emissao;
     note.recepcao = *recepcao;
     const double valor = fields::amountOr0(t.vlrcontabil);
-    const QString name = partyName(letter, t.favorecido).value_or(QString());
 
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
         FiscalNotes::insert(dm_.ZConnection1, note);
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
-                     t.documento + QStringLiteral(" - ") + name, favorecido, QString(), valor)
+                     t.documento + QStringLiteral(" - ") + *name, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
         return {QString(), {t.documento, letter, favorecido}};
     });
@@ -198,19 +233,27 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
 FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded,
                                                      const NoteHeaderTexts& t,
                                                      const QString& partyName) {
+    // The party may change, to one that exists; the note keeps its type.
+    if (!this->partyName(loaded.tipo, t.favorecido))
+        return {kNoParty, {}};
     const std::optional<QDate> emissao = dateOf(t.emissao);
     const std::optional<QDate> recepcao = dateOf(t.recepcao);
     if (!emissao || !recepcao)
         return {kInvalidDate, {}};
-    const int favorecido =
-        t.favorecido.trimmed().isEmpty() ? 0 : fields::wholeOrThrow(t.favorecido);
+    if (QString refusal = amountsRefusal(t); !refusal.isEmpty())
+        return {refusal, {}};
+    const int favorecido = fields::wholeOrThrow(t.favorecido);
     FiscalNote note = noteOf(t, amountOrZero);
     note.emissao = *emissao;
     note.recepcao = *recepcao;
     note.favorecido = favorecido;
     const double valor = fields::amountOr0(t.vlrcontabil);
 
+    const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido};
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
+        // Another note of the new party under the same number stays as it is.
+        if (favorecido != loaded.favorecido && FiscalNotes::exists(dm_.ZConnection1, moved))
+            return {QStringLiteral("Nota Fiscal já Cadastrada"), {}};
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
                      t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
             .writeThroughDataset(dm_);

@@ -72,17 +72,24 @@ public:
     // The ICMS amount of a rate on a base, "0.00" (no thousands separator).
     static QString icmsAmount(const QString& rateText, const QString& baseText);
 
+    // The longest note number the register takes.
+    static constexpr int DocumentWidth = 10;
+
     // Inserts the note with its audit row and returns its key, or gives
-    // the refusal (a blank or wrong date: "Data Inválida!"; nothing is
-    // written then). A text that is no value, or a key already registered,
-    // throws.
+    // the refusal, which names the field, and writes nothing: a type other
+    // than entry or exit, a party that is not registered for it, an empty
+    // or too long number, a blank or wrong date ("Data Inválida!"), an
+    // amount below zero or above the largest. A text that is no value, or a
+    // key already registered, throws.
     struct Saved {
         QString refusal;
         FiscalNoteKey key;
     };
     Saved insert(const NoteHeaderTexts& typed);
     // Writes the header over the note loaded as `loaded` (its party may
-    // change), its audit row first.
+    // change), its audit row first; refused as the insertion is, and when
+    // the new party has a note of the same number and type
+    // ("Nota Fiscal já Cadastrada").
     Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
                  const QString& partyName);
 

@@ -8,6 +8,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "routines/AmountText.h"
 #include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
@@ -121,6 +122,24 @@ StoredQuantity StockEntry::stored(const StockProduct& p, const QString& unit, do
     return {unit, quantity, unitPrice};
 }
 
+QString StockEntry::valueRefusal(double qtd, double unitario, double total, double baseIcms,
+                                 double vlrIcms) {
+    // The type alone tells the direction: a quantity below zero would turn
+    // an exit into an entry, and none moves nothing.
+    if (!(qtd > 0.0 && qtd <= MaxQuantity))
+        return QStringLiteral("Quantidade inválida: informe um número maior que zero e até %1")
+            .arg(FormatFloat(QStringLiteral("#,##0"), MaxQuantity));
+    const std::pair<double, const char*> amounts[] = {{unitario, "Vlr. Unitário"},
+                                                      {total, "Vlr. Total"},
+                                                      {baseIcms, "Base ICMS"},
+                                                      {vlrIcms, "Vlr. ICMS"}};
+    for (const auto& [value, field] : amounts)
+        if (QString refusal = fields::amountRefusal(QString::fromUtf8(field), value);
+            !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
 QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const QChar level = userLevel();
     if (!mayEnter(level, t.tipo))
@@ -133,6 +152,9 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const double total = ParseAmountText(t.total);
     const double baseIcms = fields::amountOr0(t.baseIcms);
     const double vlrIcms = fields::amountOr0(t.vlrIcms);
+    if (const QString refusal = valueRefusal(qtd, unitario, total, baseIcms, vlrIcms);
+        !refusal.isEmpty())
+        return refusal;
     const std::optional<StockProduct> p = product(produto);
     if (!p)
         throw AppError(QStringLiteral("Produto não Localizado"));

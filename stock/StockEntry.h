@@ -85,10 +85,20 @@ public:
     static StoredQuantity stored(const StockProduct& product, const QString& unit, double quantity,
                                  double unitPrice);
 
+    // The largest quantity an item takes: anything above is a slip of the
+    // keyboard, not a shop's movement.
+    static constexpr double MaxQuantity = 999999.0;
+    // The refusal of an item's values, naming the field: a quantity of
+    // none, below none or above the largest; an amount that
+    // `fields::amountRefusal` refuses. Empty when they pass.
+    static QString valueRefusal(double qtd, double unitario, double total, double baseIcms,
+                                double vlrIcms);
+
     // Records the item: the movement, the product's stock (and, for a
     // purchase, its reactivation) and the audit row, all or nothing. A type
-    // the user may not record is refused with its message (returned, nothing
-    // written); a text that is no value throws its conversion error.
+    // the user may not record, or a value `valueRefusal` refuses, is refused
+    // with its message (returned, nothing written); a text that is no value
+    // throws its conversion error.
     QString record(const StockEntryTexts& typed, StockChange* change = nullptr);
 
 private:

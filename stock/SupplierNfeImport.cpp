@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "nfe/model/TNFeR.h"
+#include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -126,14 +127,22 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
         item.quantityText =
             quantities.size() == nfe.det.Count() ? quantities.at(i) : prod.qCom.ToDecimalText();
         item.total = prod.vProd.ToDouble();
-        if (item.quantity == 0.0)
+        // A purchase only brings goods in: a quantity of none or below none,
+        // or an item worth less than nothing, would take stock or money out.
+        if (item.quantity <= 0.0)
             return QStringLiteral("Quantidade inválida no produto: ") + item.xProd;
+        if (item.total < 0.0)
+            return QStringLiteral("Valor inválido no produto: ") + item.xProd;
         invoice.items.push_back(item);
     }
     invoice.hasTotal = plain.contains(QLatin1String("<ICMSTot"));
     invoice.vNF = nfe.total.ICMSTot.vNF.ToDouble();
+    if (invoice.vNF < 0.0)
+        return QStringLiteral("Valor total da nota inválido");
     for (int i = 0; i < nfe.cobr.dup.Count(); ++i) {
         const nfe::TDupCollectionItem& dup = nfe.cobr.dup[i];
+        if (dup.vDup.ToDouble() < 0.0)
+            return QStringLiteral("Valor inválido na duplicata: ") + dup.nDup;
         invoice.duplicates.push_back({dup.nDup, dup.dVenc.date(), dup.vDup.ToDouble()});
     }
     return QString();
@@ -143,6 +152,24 @@ struct Supplier {
     int codigo = 0;
     QString fantasia;
 };
+
+const QString kAlreadyRegistered = QStringLiteral("Nota Fiscal já Cadastrada");
+
+// A product's barcode as the file gives it: a product without one is
+// written "SEM GTIN", which is no barcode.
+QVariant barcodeOf(const QString& cEAN) {
+    const QString code = cEAN.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(code).hasMatch() ? QVariant(code) : QVariant();
+}
+
+// A name as `produtos` keeps it: a longer one is stored cut to the width of
+// its column, and is found again by what was stored.
+QString storedProductName(Connection& c, const QString& name) {
+    const ColumnInfo* column =
+        c.tableInfo(QStringLiteral("produtos")).column(QStringLiteral("nome"));
+    return column && column->maxChars > 0 ? name.left(column->maxChars) : name;
+}
 
 } // namespace
 
@@ -156,6 +183,10 @@ QStringList SupplierNfeImport::ListarArquivos(const QString& folder) {
     return names;
 }
 
+QString SupplierNfeImport::lockName() {
+    return QStringLiteral("qv.nfe.import");
+}
+
 QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& progress) {
     const auto say = [&](const QString& text) {
         if (progress)
@@ -167,10 +198,16 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
     say(QStringLiteral("Importando Número da NF: ") + invoice.nNF);
 
     Connection& c = dm_.ZConnection1;
+    // One import at a time across the terminals: whether the supplier, its
+    // note and the products are registered is read under the lock, after
+    // whatever the import before it committed.
+    const NamedLock importing(c, lockName());
     // An issuer of 11 digits is a person, registered by CPF.
     const bool person = invoice.document.size() == 11;
     const QString documentColumn = person ? QStringLiteral("cpf") : QStringLiteral("cnpj");
     const auto findSupplier = [&]() -> std::optional<Supplier> {
+        if (invoice.document.isEmpty())
+            return std::nullopt;
         QSqlQuery q = c.run(QStringLiteral("SELECT codigo, fantasia FROM fornecedores WHERE %1 = ? "
                                            "ORDER BY codigo LIMIT 1")
                                 .arg(documentColumn),
@@ -179,15 +216,13 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             return std::nullopt;
         return Supplier{q.value(0).toInt(), q.value(1).toString()};
     };
-    std::optional<Supplier> supplier = invoice.document.isEmpty() ? std::nullopt : findSupplier();
-    if (supplier && FiscalNotes::exists(c, {invoice.nNF, QStringLiteral("E"), supplier->codigo}))
-        return QStringLiteral("Nota Fiscal já Cadastrada");
-
     const QDateTime now = Clock::now();
-    RunTransaction(c, [&] {
+
+    const auto importOnce = [&]() -> QString {
+        std::optional<Supplier> emitter = findSupplier();
+        if (emitter && FiscalNotes::exists(c, {invoice.nNF, QStringLiteral("E"), emitter->codigo}))
+            return kAlreadyRegistered;
         std::vector<AuditRow> audits;
-        // A run again registers the emitter again: the first one's row went back.
-        auto emitter = supplier;
         if (!emitter) {
             SupplierRow row;
             row.tipo = person ? QStringLiteral("F") : QStringLiteral("J");
@@ -204,7 +239,7 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             QSqlQuery found = c.run(
                 QStringLiteral("SELECT codigo, undint FROM produtos WHERE nome = ? ORDER BY codigo "
                                "LIMIT 1"),
-                {item.xProd});
+                {storedProductName(c, item.xProd)});
             int produto = 0;
             QString undint;
             if (found.next()) {
@@ -214,7 +249,7 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
                 ProductRow row;
                 row.servico = QStringLiteral("N");
                 row.nome = item.xProd;
-                row.codbarra = fields::textOrNull(item.cEAN);
+                row.codbarra = barcodeOf(item.cEAN);
                 row.ncm = fields::textOrNull(item.NCM);
                 row.undint = fields::textOrNull(item.unit);
                 row.undext = fields::textOrNull(item.unit);
@@ -290,7 +325,21 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             say(QStringLiteral("Importando Faturas: ") + invoice.nNF + QStringLiteral(" - ") +
                 emitter->fantasia);
         AuditRow::writeAll(dm_, audits);
-    });
+        return QString();
+    };
+
+    QString refusal;
+    try {
+        refusal = RunTransaction(c, importOnce);
+    } catch (const DatabaseError& e) {
+        // The same note registered meanwhile by a window that does not
+        // import: the table's key refuses it, and nothing of the file stays.
+        if (e.nativeCode() != QLatin1String("1062"))
+            throw;
+        refusal = kAlreadyRegistered;
+    }
+    if (!refusal.isEmpty())
+        return refusal;
     say(QStringLiteral("Importação Finalizada"));
     return QString();
 }

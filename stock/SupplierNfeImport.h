@@ -10,10 +10,10 @@ class Tdm;
 // The import of a supplier's NF-e file into the shop's books: the supplier
 // and the products (registered when new), one purchase entry per item with
 // the product's stock, the entry note and one payable per duplicate of its
-// billing, each with its audit rows, in one transaction per file. A note
-// already registered for the number and supplier is refused before
-// anything is written, so a file imported twice writes nothing the second
-// time.
+// billing, each with its audit rows, in one transaction per file. Imports
+// on several terminals take their turn; a note already registered for the
+// number and supplier is refused and nothing is written, so a file imported
+// twice, or on two terminals at once, is imported once.
 class SupplierNfeImport {
 public:
     explicit SupplierNfeImport(Tdm& dm) : dm_(dm) {}
@@ -28,8 +28,12 @@ public:
     // Imports the file. Empty when imported; otherwise the message that
     // says why nothing was written ("Erro ao carregar XML: " and the reason
     // for a file that does not read, "Nota Fiscal já Cadastrada", an item of
-    // no quantity). A refused statement throws, and nothing is written.
+    // no quantity or a value below zero). A refused statement throws, and
+    // nothing is written.
     QString ImportarXMLNFe(const QString& path, const Progress& progress = {});
+
+    // The server-wide lock an import holds from its first read to its end.
+    static QString lockName();
 
 private:
     Tdm& dm_;

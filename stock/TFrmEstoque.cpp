@@ -383,7 +383,17 @@ void TFrmEstoque::btgravarClick() {
         return;
     if (!refusal.isEmpty()) {
         dialogs::inform(refusal);
-        cbtipo->setFocus();
+        // Back to the field the refusal names; what was typed stays.
+        const std::pair<const char*, QWidget*> fieldsNamed[] = {{"Quantidade", edqtd},
+                                                                {"Vlr. Unitário", edunitario},
+                                                                {"Vlr. Total", edtotal},
+                                                                {"Base ICMS", edBaseICMS},
+                                                                {"Vlr. ICMS", edvlrICMS}};
+        QWidget* focus = cbtipo;
+        for (const auto& [field, widget] : fieldsNamed)
+            if (refusal.startsWith(QString::fromUtf8(field)))
+                focus = widget;
+        focus->setFocus();
         return;
     }
     list_->ofDocument(t.documento, edcliente->text().toInt());

@@ -655,13 +655,37 @@ void TFrmNotasFiscais::btgravarClick() {
         return;
     }
     if (!saved.refusal.isEmpty()) {
+        // What was typed stays, the focus on the field the refusal names.
         dialogs::error(saved.refusal);
-        (meemissao->date().isValid() ? merecepcao : meemissao)->setFocus();
+        focusRefused(saved.refusal);
         return;
     }
     setHeaderEditing(0);
     const bool entry = saved.key.tipo == QLatin1String("E");
     reloadAfter(saved.key, entry ? merecepcao->date() : meemissao->date());
+}
+
+void TFrmNotasFiscais::focusRefused(const QString& refusal) {
+    const std::pair<const char*, QWidget*> named[] = {{"Tipo", cbtipo},
+                                                      {"Favorecido", edfavorecido},
+                                                      {"Número", eddocumento},
+                                                      {"Nota Fiscal já", edfavorecido},
+                                                      {"Vlr. Contábil", edvlrcontabil},
+                                                      {"Base Cálculo", edbasecalculo},
+                                                      {"Frete", edvlrfrete},
+                                                      {"ICMS %", edicms},
+                                                      {"Vlr. ICMS", edvlricms},
+                                                      {"Vlr. IPI", edvlripi},
+                                                      {"Isentas", edvlrisentas},
+                                                      {"Outras", edvlroutras},
+                                                      {"Base Subst.", edbasesubst},
+                                                      {"ICMS Subst.", edicmssubst}};
+    for (const auto& [start, widget] : named)
+        if (refusal.startsWith(QString::fromUtf8(start))) {
+            widget->setFocus();
+            return;
+        }
+    (meemissao->date().isValid() ? merecepcao : meemissao)->setFocus();
 }
 
 void TFrmNotasFiscais::reloadAfter(const FiscalNoteKey& key, const QDate& day) {

@@ -158,6 +158,8 @@ private:
     NoteHeaderTexts headerTexts() const;
     void showNote(const LoadedNote& note);
     void reloadAfter(const FiscalNoteKey& key, const QDate& day);
+    // Puts the focus on the field a refused save names.
+    void focusRefused(const QString& refusal);
     void refreshItems();
     void endItemEntry();
     void clearItemFields();

@@ -97,6 +97,39 @@ TEST_F(StockUpdateTest, MovementWritesOneRowAndSetsTheNewStock) {
     }
 }
 
+// Two rows of one product in one call (two exits of one sale, a file that
+// lists a product twice): each moves from the stock the row before left.
+TEST_F(StockUpdateTest, AProductMovedTwiceInOneCallMovesFromItsRunningStock) {
+    const int lens = addProduct(10);
+    const int frame = addProduct(4);
+    const std::vector<StockChange> changes =
+        StockUpdate::moveStocks(conn, {movement(lens, "SV", 2), movement(frame, "SV", 1),
+                                       movement(lens, "SV", 3), movement(lens, "EC", 4)});
+    ASSERT_EQ(changes.size(), 4u);
+    const double expected[][2] = {{10, 8}, {4, 3}, {8, 5}, {5, 9}};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(changes[i].before, expected[i][0]);
+        EXPECT_DOUBLE_EQ(changes[i].after, expected[i][1]);
+    }
+    EXPECT_DOUBLE_EQ(stock(lens), 9);
+    EXPECT_DOUBLE_EQ(stock(frame), 3);
+    EXPECT_EQ(movements(lens), 3);
+}
+
+// Movements written again where the stock moved long ago (a sale's exits
+// rebuilt, a repair from the audit trail): the rows, and the stock as it was.
+TEST_F(StockUpdateTest, RecordedMovementsLeaveTheStockAlone) {
+    const int product = addProduct(10);
+    StockUpdate::recordMovements(conn, {movement(product, "SV", 2), movement(product, "EA", 1)});
+    EXPECT_DOUBLE_EQ(stock(product), 10);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TipoMov, tipo, qtd) ORDER BY "
+                                         "TipoMov) FROM movestoque WHERE produto = ?"),
+                          {product})
+                  .toString(),
+              QStringLiteral("EAE1,SVS2"));
+}
+
 TEST_F(StockUpdateTest, ProductWithoutStockStartsFromZero) {
     const int product = addProduct(QVariant());
     const StockChange change = StockUpdate::changeStock(conn, product, 4);

@@ -95,6 +95,85 @@ TEST_F(FiscalNoteRegisterTest, AChangeTouchesOnlyTheNoteItLoaded) {
     EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).isNull());
 }
 
+// The change finds its note by the key it was loaded with, whatever party
+// is typed: typed over to a party that has no such note, the note moves to
+// it; to one that has its own note of that number, that note is left as it
+// is and the change refused.
+TEST_F(FiscalNoteRegisterTest, AChangeOfPartyMovesTheLoadedNoteOnly) {
+    for (int code : {13, 14})
+        run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (?, 'J', "
+                           "'OUTRO')"),
+            {code});
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    note(QStringLiteral("12"), QStringLiteral("E"), 13);
+    FiscalNoteRegister reg(*db);
+    NoteHeaderTexts t = header(QStringLiteral("12"));
+    t.serie = QStringLiteral("2");
+    t.favorecido = QStringLiteral("13");
+    EXPECT_EQ(reg.change(n12, t, QStringLiteral("FORNEC LTDA")).refusal,
+              QStringLiteral("Nota Fiscal já Cadastrada"));
+    const QString series = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IFNULL(serie, '-')) ORDER BY favorecido) "
+        "FROM nf");
+    EXPECT_EQ(scalar(series).toString(), QStringLiteral("12:-,13:-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    t.favorecido = QStringLiteral("14");
+    const FiscalNoteRegister::Saved saved = reg.change(n12, t, QStringLiteral("FORNEC LTDA"));
+    EXPECT_EQ(saved.refusal, QString());
+    EXPECT_EQ(saved.key.favorecido, 14);
+    EXPECT_EQ(scalar(series).toString(), QStringLiteral("13:-,14:2"));
+}
+
+// What the register refuses, naming the field: nothing is written.
+TEST_F(FiscalNoteRegisterTest, WrongHeadersAreRefusedAndWriteNothing) {
+    struct Case {
+        const char* what;
+        void (*edit)(NoteHeaderTexts&);
+        const char* refusal; // its start
+    };
+    const Case cases[] = {
+        {"type", [](NoteHeaderTexts& t) { t.tipo = QStringLiteral("X"); },
+         "Tipo de Nota Fiscal Inválido"},
+        {"no party", [](NoteHeaderTexts& t) { t.favorecido = QStringLiteral("999"); },
+         "Favorecido não Cadastrado"},
+        {"empty party", [](NoteHeaderTexts& t) { t.favorecido.clear(); },
+         "Favorecido não Cadastrado"},
+        {"client on an entry", // client 12 exists; supplier 77 does not
+         [](NoteHeaderTexts& t) { t.favorecido = QStringLiteral("77"); },
+         "Favorecido não Cadastrado"},
+        {"no number", [](NoteHeaderTexts& t) { t.documento = QStringLiteral("  "); },
+         "Número da Nota Fiscal não preenchido"},
+        {"long number",
+         [](NoteHeaderTexts& t) { t.documento = QStringLiteral("12345678901234567890"); },
+         "Número da Nota Fiscal com mais de 10 caracteres"},
+        {"negative", [](NoteHeaderTexts& t) { t.vlripi = QStringLiteral("-5,00"); },
+         "Vlr. IPI: valor inválido"},
+        {"negative total", [](NoteHeaderTexts& t) { t.vlrcontabil = QStringLiteral("-1.000,00"); },
+         "Vlr. Contábil: valor inválido"},
+        {"huge", [](NoteHeaderTexts& t) { t.vlrfrete = QStringLiteral("999.999.999.999,00"); },
+         "Frete: valor inválido"},
+    };
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (77, 'F', 'CLIENTE')"));
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    FiscalNoteRegister reg(*db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteHeaderTexts t = header(QStringLiteral("34"));
+        c.edit(t);
+        const QString inserted = reg.insert(t).refusal;
+        EXPECT_TRUE(inserted.startsWith(QString::fromUtf8(c.refusal))) << inserted.toStdString();
+        if (QLatin1String(c.what) == QLatin1String("type") ||
+            QString::fromUtf8(c.refusal).startsWith(QStringLiteral("Número")))
+            continue; // a change keeps the note's type and number
+        const QString changed = reg.change(n12, t, QStringLiteral("FORNEC LTDA")).refusal;
+        EXPECT_TRUE(changed.startsWith(QString::fromUtf8(c.refusal))) << changed.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf")).isNull()) << "unchanged";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
 TEST_F(FiscalNoteRegisterTest, IcmsAmountOfTheRateOnTheBase) {
     EXPECT_EQ(FiscalNoteRegister::icmsAmount(QStringLiteral("18"), QStringLiteral("12.345,67")),
               QStringLiteral("2222,22"));

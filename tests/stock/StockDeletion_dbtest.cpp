@@ -83,6 +83,17 @@ TEST_F(StockDeletionTest, AnItemGivesBackWhatEachOfItsRowsTook) {
     }
 }
 
+// One document holding a product under two types: deleting the item of
+// one type leaves the other's row and stock alone.
+TEST_F(StockDeletionTest, AnItemIsDeletedOnlyUnderItsOwnType) {
+    movement(doc, QStringLiteral("SC"), 7, 2, 12);
+    movement(doc, QStringLiteral("EA"), 7, 3, 12);
+    StockDeletion(*db).deleteItem({doc, QStringLiteral("SC"), 12}, 7, 2, 0, QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(TipoMov) FROM movestoque")).toString(),
+              QStringLiteral("EA"));
+    EXPECT_DOUBLE_EQ(stock(7), 12) << "only the consumption's 2 come back";
+}
+
 TEST_F(StockDeletionTest, DeletionNeedsTheFullLevelAndReactivationMarksTheListedProducts) {
     StockDeletion deletion(*db);
     EXPECT_TRUE(deletion.mayDelete());

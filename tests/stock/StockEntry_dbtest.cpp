@@ -95,6 +95,45 @@ TEST_F(StockEntryTest, TypesTheUserMayNotRecordAreRefusedAndWriteNothing) {
     }
 }
 
+// A quantity of none or below none would move stock the wrong way (an exit
+// of -5 raised it); a huge one is a slip of the keyboard. An amount below
+// zero writes a negative value. Each is refused naming its field, and
+// nothing is written.
+TEST_F(StockEntryTest, QuantitiesAndAmountsOutsideTheirRangeAreRefused) {
+    struct Case {
+        const char* qtd;
+        const char* unitario;
+        const char* total;
+        const char* refusal; // its start; empty: recorded
+    };
+    const Case cases[] = {
+        {"0", "5,00", "0,00", "Quantidade inválida"},
+        {"-5", "5,00", "25,00", "Quantidade inválida"},
+        {"1e9", "5,00", "5,00", "Quantidade inválida"},
+        {"99999999999999999999", "5,00", "5,00", "Quantidade inválida"},
+        {"2", "-5,00", "10,00", "Vlr. Unitário: valor inválido"},
+        {"2", "5,00", "-10,00", "Vlr. Total: valor inválido"},
+        {"2", "5,00", "999999999999,00", "Vlr. Total: valor inválido"},
+        {"999999", "0,00", "0,00", ""}, // the largest quantity, at no cost
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qtd);
+        run(QStringLiteral("DELETE FROM movestoque"));
+        run(QStringLiteral("UPDATE produtos SET estoque = 20 WHERE codigo = 7"));
+        const QString refusal = StockEntry(*db).record(
+            typed(QStringLiteral("SV - SAÍDA POR VENDA"), QStringLiteral("UN"),
+                  QLatin1String(c.qtd), QLatin1String(c.unitario), QLatin1String(c.total)));
+        if (*c.refusal == 0) {
+            EXPECT_EQ(refusal, QString());
+            continue;
+        }
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+        EXPECT_DOUBLE_EQ(stock(7), 20);
+    }
+}
+
 TEST_F(StockEntryTest, AnAmountThatIsNoNumberWritesNothing) {
     EXPECT_THROW(
         StockEntry(*db).record(typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),

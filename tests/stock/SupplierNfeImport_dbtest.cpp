@@ -1,8 +1,10 @@
 // Importing a supplier's NF-e file: supplier, products, purchase entries
 // with the stock, the entry note and its payables, once.
+#include "platform/db/NamedLock.h"
 #include "platform/files/DataFolder.h"
 #include "stock/SupplierNfeImport.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/ServerState.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,31 +17,37 @@ struct Item {
     const char* xProd;
     const char* qCom;
     const char* vProd;
+    const char* cEAN = nullptr; // a barcode of its own by default
 };
 
 // A processed document as the tax authority returns it: the NF-e with its
 // signature and protocol, the NF-e namespace declared as the default one.
-QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool billed = true) {
+QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool billed = true,
+                   const char* vDup = "75.00") {
     QString det;
     int n = 0;
-    for (const Item& i : items)
-        det += QStringLiteral(
-                   "<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>789100000%1</cEAN>"
-                   "<xProd>%2</xProd><NCM>90015000</NCM><CFOP>5102</CFOP><uCom>UNID</uCom>"
-                   "<qCom>%3</qCom><vUnCom>75.0000000000</vUnCom><vProd>%4</vProd>"
-                   "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UNID</uTrib><qTrib>%3</qTrib>"
-                   "<vUnTrib>75.0000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
-                   "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto>"
-                   "</det>")
-                   .arg(++n)
-                   .arg(QString::fromUtf8(i.xProd), QString::fromLatin1(i.qCom),
-                        QString::fromLatin1(i.vProd));
+    for (const Item& i : items) {
+        ++n;
+        det +=
+            QStringLiteral(
+                "<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>%5</cEAN>"
+                "<xProd>%2</xProd><NCM>90015000</NCM><CFOP>5102</CFOP><uCom>UNID</uCom>"
+                "<qCom>%3</qCom><vUnCom>75.0000000000</vUnCom><vProd>%4</vProd>"
+                "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UNID</uTrib><qTrib>%3</qTrib>"
+                "<vUnTrib>75.0000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
+                "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto>"
+                "</det>")
+                .arg(n)
+                .arg(QString::fromUtf8(i.xProd), QString::fromLatin1(i.qCom),
+                     QString::fromLatin1(i.vProd),
+                     i.cEAN ? QString::fromLatin1(i.cEAN) : QStringLiteral("789100000%1").arg(n));
+    }
     const QString cobr =
         billed ? QStringLiteral("<cobr><fat><nFat>%1</nFat><vOrig>150.00</vOrig><vDesc>0.00</vDesc>"
                                 "<vLiq>150.00</vLiq></fat><dup><nDup>001</nDup><dVenc>2024-04-01"
-                                "</dVenc><vDup>75.00</vDup></dup><dup><nDup>002</nDup><dVenc>"
+                                "</dVenc><vDup>%2</vDup></dup><dup><nDup>002</nDup><dVenc>"
                                 "2024-05-01</dVenc><vDup>75.00</vDup></dup></cobr>")
-                     .arg(nNF)
+                     .arg(nNF, QString::fromLatin1(vDup))
                : QString();
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -224,6 +232,26 @@ TEST_F(SupplierNfeImportTest, FilesThatCannotBeImportedWriteNothing) {
               invoiceXml(QStringLiteral("9"),
                          {{"LENTE TESTE", "1.0000", "75.00"}, {"LENTE NOVA", "0.0000", "75.00"}}));
     EXPECT_EQ(import(zero), QStringLiteral("Quantidade inválida no produto: LENTE NOVA"));
+    // A purchase brings goods in and owes money: a quantity or a value below
+    // zero would take stock out, or write a payable below zero.
+    struct Refused {
+        const char* file;
+        QString text;
+        const char* refusal;
+    };
+    const Refused negative[] = {
+        {"menos.xml",
+         invoiceXml(QStringLiteral("11"),
+                    {{"LENTE TESTE", "1.0000", "75.00"}, {"LENTE NOVA", "-2.0000", "75.00"}}),
+         "Quantidade inválida no produto: LENTE NOVA"},
+        {"valor.xml", invoiceXml(QStringLiteral("12"), {{"LENTE TESTE", "1.0000", "-75.00"}}),
+         "Valor inválido no produto: LENTE TESTE"},
+        {"dup.xml",
+         invoiceXml(QStringLiteral("13"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "-75.00"),
+         "Valor inválido na duplicata: 001"},
+    };
+    for (const Refused& r : negative)
+        EXPECT_EQ(import(write(QLatin1String(r.file), r.text)), QString::fromUtf8(r.refusal));
     EXPECT_EQ(import(folder.filePath(QStringLiteral("falta.xml"))).left(22),
               QStringLiteral("Erro ao carregar XML: "));
     EXPECT_EQ(written(), before);
@@ -236,6 +264,85 @@ TEST_F(SupplierNfeImportTest, FilesThatCannotBeImportedWriteNothing) {
     EXPECT_ANY_THROW(import(good));
     run(QStringLiteral("DROP TRIGGER falha_nf"));
     EXPECT_EQ(written(), before);
+}
+
+// A name longer than its column is stored cut and found again by what was
+// stored: the second note of the article moves the same product. A product
+// listed twice in one file enters twice from its running stock; a product
+// without a barcode ("SEM GTIN") is registered with none.
+TEST_F(SupplierNfeImportTest, LongNamesAreFoundAgainAndNoBarcodeIsNone) {
+    const std::string longName = "LENTE MULTIFOCAL DE RESINA COM ANTIRREFLEXO E FILTRO DE LUZ AZUL "
+                                 "INDICE 1.67 DIAMETRO 70MM";
+    ASSERT_GT(longName.size(), 70u);
+    const Item lens{longName.c_str(), "1.0000", "100.00", "SEM GTIN"};
+    const Item other{"ARMACAO NOVA", "1.0000", "50.00", "SEM GTIN"};
+    ASSERT_EQ(import(write(QStringLiteral("a.xml"),
+                           invoiceXml(QStringLiteral("501"), {lens, other}, false))),
+              QString());
+    ASSERT_EQ(import(write(QStringLiteral("b.xml"),
+                           invoiceXml(QStringLiteral("502"),
+                                      {lens, {longName.c_str(), "2.0000", "200.00", "SEM GTIN"}},
+                                      false))),
+              QString());
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produtos WHERE nome LIKE 'LENTE "
+                                   "MULTIFOCAL%'")),
+              1);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT estoque FROM produtos WHERE nome LIKE 'LENTE "
+                                           "MULTIFOCAL%'"))
+                         .toDouble(),
+                     4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produtos WHERE codbarra IS NOT NULL AND "
+                                   "codbarra <> ''")),
+              0);
+    // The second file's two lines of the lens, one after the other.
+    QStringList histories;
+    QSqlQuery q = run(QStringLiteral("SELECT historico FROM rastro WHERE rotina = 'ESTOQUE' AND "
+                                     "obs = '502' ORDER BY 1"));
+    while (q.next())
+        histories << q.value(0).toString();
+    EXPECT_EQ(
+        histories,
+        (QStringList{QStringLiteral("Estoque Anterior: 1 - Entrada: 1.0000 - Estoque Atual: 2"),
+                     QStringLiteral("Estoque Anterior: 2 - Entrada: 2.0000 - Estoque Atual: "
+                                    "4")}));
+}
+
+// One file imported on two terminals at once, its supplier not yet
+// registered: both wait for the import lock; the first imports, the
+// second finds the note and writes nothing.
+TEST_F(SupplierNfeImportTest, TwoTerminalsImportingOneFileImportItOnce) {
+    const QString path =
+        write(QStringLiteral("nota.xml"),
+              invoiceXml(QStringLiteral("701"), {{"LENTE TESTE", "2.0000", "150.00"}}));
+    std::optional<NamedLock> holder;
+    holder.emplace(db->ZConnection1, SupplierNfeImport::lockName());
+
+    QString outcomes[2];
+    auto importOn = [&](int i, std::atomic<qlonglong>& session) {
+        try {
+            Tdm own(test::TestDatabase::shared().settings());
+            session =
+                own.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            outcomes[i] = SupplierNfeImport(own).ImportarXMLNFe(path);
+        } catch (const std::exception& e) {
+            outcomes[i] = QStringLiteral("erro: ") + QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_TRUE(test::runTwoWaiting(db->ZConnection1, test::WaitOn::NamedLock, importOn, [&] {
+        holder.reset();
+    })) << "both imports should wait for the lock";
+
+    QStringList got{outcomes[0], outcomes[1]};
+    got.sort();
+    EXPECT_EQ(got, (QStringList{QString(), QStringLiteral("Nota Fiscal já Cadastrada")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fornecedores WHERE cnpj = "
+                                   "'99888777000166'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    EXPECT_DOUBLE_EQ(stock(30), 7);
 }
 
 } // namespace

@@ -103,6 +103,32 @@ TEST_F(StockWindowTest, ATypeTheUserMayNotRecordIsRefusedOnSave) {
     EXPECT_TRUE(w->P_dado->isEnabled()) << "the entry stays open";
 }
 
+// An exit of -5 would raise the stock: refused on save, naming the
+// quantity, with what was typed kept and the focus on the quantity.
+TEST_F(StockWindowTest, AQuantityBelowZeroIsRefusedOnSave) {
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("SV - SAÍDA POR VENDA"));
+    w->medata->setText(QStringLiteral("05/03/2024"));
+    w->eddocumento->setText(QStringLiteral("A1"));
+    w->edcliente->setText(QStringLiteral("12"));
+    w->edproduto->setText(QStringLiteral("8"));
+    w->cbund->setEditText(QStringLiteral("UN"));
+    w->edqtd->setText(QStringLiteral("-5"));
+    w->edunitario->setText(QStringLiteral("60,00"));
+    w->edtotal->setText(QStringLiteral("300,00"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Quantidade inválida")))
+        << dialogs.texts().first().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_DOUBLE_EQ(stock(8), 20);
+    EXPECT_TRUE(w->P_dado->isEnabled()) << "the entry stays open";
+    EXPECT_EQ(w->edqtd->text(), QStringLiteral("-5"));
+    EXPECT_EQ(w->edproduto->text(), QStringLiteral("8"));
+    EXPECT_TRUE(w->edqtd->hasFocus());
+}
+
 TEST_F(StockWindowTest, ADocumentIsDeletedWithItsMotiveOnlyByTheFullLevel) {
     const QString doc = QStringLiteral("050324 143005");
     movement(doc, QStringLiteral("SC"), 7, 2, 12);

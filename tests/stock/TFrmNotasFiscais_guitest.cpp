@@ -157,6 +157,31 @@ TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
     EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
 }
 
+// A refused save says why in the step's own words and keeps what was typed.
+TEST_F(NotesWindowTest, ARefusedNoteKeepsWhatWasTyped) {
+    open();
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("ENTRADA"));
+    w->edfavorecido->setText(QStringLiteral("12"));
+    w->meemissao->setText(QStringLiteral("01/03/2024"));
+    w->merecepcao->setText(QStringLiteral("04/03/2024"));
+    w->edvlripi->setText(QStringLiteral("-5,00"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    dialogs.answer(DialogResult::Ok);
+    w->eddocumento->setText(QStringLiteral("78"));
+    w->btgravarClick();
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().at(0), QStringLiteral("Número da Nota Fiscal não preenchido"));
+    EXPECT_TRUE(dialogs.texts().at(1).startsWith(QStringLiteral("Vlr. IPI: valor inválido")))
+        << dialogs.texts().at(1).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0);
+    EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
+    EXPECT_EQ(w->edfavorecido->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("78"));
+    EXPECT_EQ(w->edvlripi->text(), QStringLiteral("-5,00"));
+}
+
 TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

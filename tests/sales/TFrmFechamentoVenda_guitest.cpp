@@ -174,8 +174,9 @@ TEST_F(FechamentoVendaTest, ProductNamesPrintWholeClearOfTheUnit) {
             ASSERT_FALSE(names.isEmpty());
             for (auto it = names.cbegin(); it != names.cend(); ++it) {
                 EXPECT_EQ(it.value().join(QLatin1Char(' ')), name);
-                if (unitLeft.contains(it.key()))
+                if (unitLeft.contains(it.key())) {
                     EXPECT_LT(nameRight.value(it.key()), unitLeft.value(it.key()));
+                }
             }
         }
         EXPECT_GE(listings, 1);

@@ -11,6 +11,17 @@ PageSetup rollPage() {
 }
 } // namespace
 
+QString RollLayout::shownDocument(const QString& number) {
+    qsizetype digits = 0;
+    for (const QChar c : number)
+        digits += c.isDigit() ? 1 : 0;
+    if (digits == 14)
+        return DisplayMask::cnpj().apply(number);
+    if (digits == 11)
+        return DisplayMask::cpf().apply(number);
+    return number;
+}
+
 void RollLayout::paper(Report& report) {
     report.page() = rollPage();
     report.defaultFont() = ReportFont::arial(7);
@@ -31,7 +42,7 @@ void RollLayout::clientLines(ReportBand& band, double y, const QString& nome,
     // The client has one of the two: they print one over the other, in
     // the roll's type as the lines around them.
     for (const QString& document : documents)
-        band.label(document, {14, y + 4, w - 14, 3.5}).clip();
+        band.label(shownDocument(document), {14, y + 4, w - 14, 3.5}).clip();
     band.label(QStringLiteral("Fone:"), {0, y + 8.5, 12, 3.5});
     band.label(fone, {14, y + 8.5, 40, 3.5});
 }

@@ -18,8 +18,12 @@ public:
     static void paper(Report& report);
     // Its printable width in mm.
     static double width();
+    // A stored CPF or CNPJ as the printouts show it: 14 digits with the
+    // CNPJ's separators, 11 with the CPF's, any other text as it stands.
+    static QString shownDocument(const QString& number);
     // "Cliente", "CNPJ/CPF" and "Fone:" lines from `y`, 13 mm in all; the
-    // documents print one over the other (a client has only one of them).
+    // documents print one over the other (a client has only one of them),
+    // each with its separators.
     static void clientLines(ReportBand& band, double y, const QString& nome,
                             const QStringList& documents, const QString& fone);
     // A "label : value" line of a total, the value right-aligned.

@@ -12,7 +12,7 @@ ReportElement& ShopHeadingLayout::page(ReportBand& band, const CompanyHeading& s
     band.label(shop.fantasia, {0, 0, right, 6}).fontSize(12).bold();
     band.label(shop.endereco, {0, 6, right, 5});
     band.label(QStringLiteral("CNPJ:"), {0, 11, 12, 5});
-    band.label(shop.cnpj, {12, 11, 60, 5});
+    band.label(RollLayout::shownDocument(shop.cnpj), {12, 11, 60, 5});
     dateTimePage(band, right, 0);
     // With no operator line a long title takes the whole width.
     const double titleWidth = op.isEmpty() ? width : width - 70;
@@ -46,7 +46,7 @@ void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyH
     const double w = RollLayout::width();
     band.label(shop.endereco, {0, y, w, 3.5}).align(Qt::AlignHCenter | Qt::AlignTop);
     band.label(QStringLiteral("CNPJ:"), {0, y + 4, 10, 3.5});
-    band.label(shop.cnpj, {10, y + 4, w - 10, 3.5});
+    band.label(RollLayout::shownDocument(shop.cnpj), {10, y + 4, w - 10, 3.5});
 }
 
 bool ShopHeadingLayout::logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box) {

@@ -48,6 +48,9 @@ RegistryFrameSettings productSettings() {
     return s;
 }
 
+// The stock limits as the record page shows them, loaded or typed.
+const QString kStockLimitPicture = QStringLiteral("0.00");
+
 // A price on the record page: blank when there is none.
 QString shownPrice(double value) {
     return value > 0 ? FormatMoney(value) : QString();
@@ -126,6 +129,8 @@ TFrmCadProdutos::TFrmCadProdutos(QWidget* parent)
     for (QLineEdit* e : {static_cast<QLineEdit*>(edcompra), static_cast<QLineEdit*>(edcusto),
                          static_cast<QLineEdit*>(edvenda)})
         onExit(e, [this, e] { moneyExit(e); });
+    for (QLineEdit* e : {edestmin, edestmax})
+        onExit(e, [this, e] { amountExit(e, kStockLimitPicture); });
     onExit(edfornecedor, [this] { edfornecedorExit(); });
     onExit(cbgrupo, [this] { cbgrupoExit(); });
     // The stock is changed only by stock movements: shown, never entered, so
@@ -235,8 +240,8 @@ void TFrmCadProdutos::LoadRecordFields() {
     edundext->setText(text("undext"));
     Edqtd->setText(plain("qtdemb"));
     edprazores->setText(plain("prazores"));
-    edestmin->setText(FormatFloat(QStringLiteral("0.00"), number("estmin")));
-    edestmax->setText(FormatFloat(QStringLiteral("0.00"), number("estmax")));
+    edestmin->setText(FormatFloat(kStockLimitPicture, number("estmin")));
+    edestmax->setText(FormatFloat(kStockLimitPicture, number("estmax")));
     edestoque->setText(plain("estoque"));
     const QString group = text("grupo");
     const QString shownGroup = group.isEmpty() ? QString() : products().groupText(group);
@@ -328,9 +333,13 @@ void TFrmCadProdutos::cbativoExit() {
 }
 
 void TFrmCadProdutos::moneyExit(QLineEdit* edit) {
+    amountExit(edit, MoneyPicture());
+}
+
+void TFrmCadProdutos::amountExit(QLineEdit* edit, const QString& picture) {
     if (edit->text().isEmpty())
         return;
-    dialogs::attempt([&] { edit->setText(FormatMoney(ParseAmountText(edit->text()))); });
+    dialogs::attempt([&] { edit->setText(FormatFloat(picture, ParseAmountText(edit->text()))); });
 }
 
 void TFrmCadProdutos::edfornecedorExit() {

@@ -67,6 +67,8 @@ private:
     ProductRecords& products() const;
     ProductData typed() const;
     void moneyExit(QLineEdit* edit);
+    // An amount typed is written back in `picture`, as loaded ones are shown.
+    void amountExit(QLineEdit* edit, const QString& picture);
 };
 
 } // namespace qv

@@ -354,6 +354,13 @@ void TFrmRegistryFrame::showEvent(QShowEvent* event) {
             const QSize wanted = sizeHint().expandedTo(size());
             resize(std::min(wanted.width(), room.width()),
                    std::min(wanted.height(), room.height() - kTitleBarRoom));
+            // The window was placed for its size before this one: grown, it
+            // is moved back within the screen, title bar and buttons whole.
+            const int titleBar = std::max(kTitleBarRoom, frameGeometry().height() - height());
+            const QPoint at = frameGeometry().topLeft();
+            move(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())),
+                 std::clamp(at.y(), room.top(),
+                            std::max(room.top(), room.bottom() + 1 - height() - titleBar)));
         }
         FormShow();
     }

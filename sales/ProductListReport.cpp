@@ -21,7 +21,8 @@ ProductListReport::ProductListReport(const CompanyHeading& shop, const QString& 
         .bold()
         .align(num);
     auto& row = detail(4);
-    row.field(QStringLiteral("nome"), {0, 0, 45, 4}).clip();
+    // A long product name goes on below rather than being cut.
+    row.memoField(QStringLiteral("nome"), {0, 0, 44, 4});
     row.field(QStringLiteral("qtd"), {45, 0, 10, 4}).mask(qty).align(num);
     row.field(QStringLiteral("VlrTotal"), {56, 0, 17, 4}).mask(money).align(num);
     auto& total = summary(6);

@@ -39,7 +39,12 @@ ProductMovementReport::ProductMovementReport(const CompanyHeading& shop, const Q
         const Qt::Alignment a =
             c.mask.kind() == DisplayMask::Kind::Number ? num : Qt::AlignLeft | Qt::AlignTop;
         head.label(QString::fromUtf8(c.head), {c.x, 31, c.width, 5}).bold().align(a);
-        row.field(QString::fromLatin1(c.field), {c.x, 0, c.width, 5}).mask(c.mask).align(a).clip();
+        const QString field = QString::fromLatin1(c.field);
+        // A long product name goes on below, clear of the unit beside it.
+        if (field == QLatin1String("nome"))
+            row.memoField(field, {c.x, 0, c.width - 1.5, 5});
+        else
+            row.field(field, {c.x, 0, c.width, 5}).mask(c.mask).align(a).clip();
     }
     head.line({0, 37}, {w, 37});
     auto& total = summary(7);

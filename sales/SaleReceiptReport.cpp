@@ -36,7 +36,8 @@ void SaleReceiptReport::itemBands(Report& report) {
     heads.line({0, 5}, {width, 5});
 
     auto& row = report.detail(4.5);
-    row.field(QStringLiteral("nome"), {0, 0.5, 34, 3.5}).fontSize(6).clip();
+    // A name longer than its column goes on below; the row grows with it.
+    row.memoField(QStringLiteral("nome"), {0, 0.5, 33.5, 3.5}).fontSize(6);
     row.field(QStringLiteral("unit"), {34, 0.5, 14, 3.5})
         .fontSize(6)
         .mask(DisplayMask::money())

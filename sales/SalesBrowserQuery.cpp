@@ -30,7 +30,7 @@ void openOn(Query& q, const QStringList& lines, const QVariantList& values) {
 
 } // namespace
 
-void SalesBrowserQuery::openList(Query& list, const Filter& filter) {
+double SalesBrowserQuery::openList(Query& list, const Filter& filter) {
     QStringList lines = listHead();
     QVariantList values;
     lines << QStringLiteral("and (V.fechada= 'S')");
@@ -50,8 +50,20 @@ void SalesBrowserQuery::openList(Query& list, const Filter& filter) {
         lines << QStringLiteral("and (V.cliente = :cliente)");
         values << *filter.cliente;
     }
+    // The sum runs over the very rows listed: the same joins and filters,
+    // asked of the server rather than fetched for the lazy grid.
+    QStringList sum = lines;
+    sum[0] = QStringLiteral("select sum(V.total)");
+    sum.removeAt(1);
     lines << QStringLiteral("order by V.data,V.vendaI");
     openOn(list, lines, values);
+    Query total(list.connection());
+    for (const QString& line : sum)
+        total.addSql(line);
+    for (int i = 0; i < values.size(); ++i)
+        total.param(i).setValue(values.at(i));
+    total.open();
+    return RoundHalfAway(total.field(0).asFloat(), 2);
 }
 
 void SalesBrowserQuery::openNfceList(Query& list, const QDate& start, const QDate& end,

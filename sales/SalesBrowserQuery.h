@@ -24,8 +24,9 @@ public:
     };
 
     // Opens `list` on the closed sales matching `filter`, by date and
-    // number, with the money columns shown as "#,##0.00".
-    static void openList(Query& list, const Filter& filter);
+    // number, with the money columns shown as "#,##0.00"; returns the sum
+    // of their `total`, rounded to cents (0 when none is listed).
+    static double openList(Query& list, const Filter& filter);
     // Opens `list` on the closed sales of the period at shop location
     // `local` that carry an NFC-e protocol, by date and number.
     static void openNfceList(Query& list, const QDate& start, const QDate& end,

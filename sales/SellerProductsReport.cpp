@@ -31,7 +31,8 @@ SellerProductsReport::SellerProductsReport(const CompanyHeading& shop, const QSt
             {0, 0.5, w, 4})
         .bold();
     auto& row = detail(4);
-    row.field(QStringLiteral("nome"), {0, 0, 45, 4}).clip();
+    // A long product name goes on below rather than being cut.
+    row.memoField(QStringLiteral("nome"), {0, 0, 44, 4});
     row.field(QStringLiteral("qtd"), {45, 0, 10, 4}).mask(qty).align(num);
     row.field(QStringLiteral("vlrtotal"), {56, 0, 17, 4}).mask(money).align(num);
     auto& sub = groupFooter(group, 5);

@@ -133,8 +133,15 @@ void TFrmCheckout::changeEvent(QEvent* event) {
     FormBase::changeEvent(event);
     // The counter keeps no session open between operations: every return
     // to the window drops it and the next statement opens it again.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && dm)
-        dm->ZConnection1.close();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (dm)
+            dm->ZConnection1.close();
+        // Back from a preview or a message, the keys go where the clerk
+        // can see them.
+        const QWidget* f = focusWidget();
+        if (!f || !f->isVisible())
+            edcodbarra->setFocus();
+    }
 }
 
 void TFrmCheckout::showTradeName() {
@@ -313,7 +320,9 @@ bool TFrmCheckout::formKeyPress(QKeyEvent* event) {
     const int key = event->key();
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    if (f == edcodbarra) {
+    // While the cover is shown the code field's keys work wherever the
+    // focus is: there is nothing else to type into.
+    if (f == edcodbarra || P_Tela->isVisible()) {
         if (QAction* entry = keyEntries_.value(key)) {
             entry->trigger();
             return true;

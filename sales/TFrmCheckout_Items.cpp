@@ -125,6 +125,14 @@ void TFrmCheckout::buildItemEntry() {
     P_Tela->setAutoFillBackground(true);
     P_Tela->setStyleSheet(QStringLiteral("QLabel { background: maroon; color: white; }"));
     P_Tela->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The cover hides the status bar's hints: it tells the key that opens
+    // a sale in their words.
+    auto* coverHint = named(new QLabel(QStringLiteral("F8 Nova Venda"), P_Tela), "P_TelaTecla");
+    coverHint->setFont(pixelFont(30, true));
+    auto* cover = new QVBoxLayout(P_Tela);
+    cover->setContentsMargins(0, 0, 0, 24);
+    cover->addStretch(1);
+    cover->addWidget(coverHint, 0, Qt::AlignHCenter);
 }
 
 // Items --------------------------------------------------------------------
@@ -158,6 +166,9 @@ void TFrmCheckout::edqtdExit() {
 }
 
 void TFrmCheckout::edDescPExit() {
+    // Without a sale nothing was looked up: there is no item to write.
+    if (!saleOpen_)
+        return;
     if (!edDescP->text().isEmpty())
         edDescP->setText(FormatMoney(ParseAmountText(edDescP->text())));
     IncluirItemVenda();

@@ -399,11 +399,12 @@ void TFrmCheckout::FinalizarVenda() {
     LimparCaixa();
     gbformapagto->hide();
     gbcheque->hide();
-    edcodbarra->setFocus();
+    // Hidden first, so that the focus it held goes to the code field and
+    // stays there: F8 opens the next sale.
+    hidePaymentPanel();
     dm->movvenda.close();
     dm->vendaformaspagto.close();
     dm->vendacheques.close();
-    hidePaymentPanel();
     dm->ZConnection1.close();
 }
 

@@ -145,7 +145,9 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
     mevencto = controls::named<MaskedDateEdit>(sales, "mevencto");
     mevencto->setMaximumWidth(90);
     lbtotalgeral = controls::named<QLabel>(sales, "lbtotalgeral");
-    lbtotalgeral->setText(QStringLiteral("999.999,99"));
+    lbtotalgeral->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbtotalgeral->setMinimumWidth(
+        lbtotalgeral->fontMetrics().horizontalAdvance(QStringLiteral("9.") + widest::money));
     auto* salesFoot = new QHBoxLayout;
     salesFoot->addWidget(new QLabel(QStringLiteral("Vencimento"), sales));
     salesFoot->addWidget(mevencto);
@@ -318,8 +320,16 @@ void TFrmVenda::bt1Click() {
         }
     }
     lastFilter_ = f;
-    if (dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, f); }))
+    if (openSalesList(f))
         DBGrid1->setFocus();
+}
+
+bool TFrmVenda::openSalesList(const SalesBrowserQuery::Filter& filter) {
+    double total = 0;
+    const bool opened =
+        dialogs::attempt([&] { total = SalesBrowserQuery::openList(*qrconsulta_, filter); });
+    lbtotalgeral->setText(FormatMoney(total));
+    return opened;
 }
 
 QString TFrmVenda::chosenSale() const {
@@ -341,7 +351,7 @@ void TFrmVenda::btexcluirClick() {
         return;
     // The cancelled sale leaves the list.
     if (outcome == SaleCancellation::Outcome::Cancelled)
-        dialogs::attempt([&] { SalesBrowserQuery::openList(*qrconsulta_, lastFilter_); });
+        openSalesList(lastFilter_);
 }
 
 void TFrmVenda::DataSource1DataChange() {

@@ -84,6 +84,9 @@ private:
     // right from within the list's opening, before its end marks are set:
     // the current row number says whether there is a sale.
     QString chosenSale() const;
+    // Opens the sales list on `filter` and shows the sum of what it lists
+    // under it; false when the list could not be read.
+    bool openSalesList(const SalesBrowserQuery::Filter& filter);
     // Runs the invoice command `name` with this window as parent, the
     // highlighted sale and the client filter's code.
     void runInvoiceCommand(const QString& name);

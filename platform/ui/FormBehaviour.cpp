@@ -13,7 +13,58 @@
 
 namespace qv {
 
+namespace {
+
+// How the controls of one window got the focus: the last control that
+// received it and why, and the control that held it before, so that the
+// window's focus coming back to a control is told from an entry.
+class FocusEntries : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<QWidget> focusedIn;
+    Qt::FocusReason reason = Qt::OtherFocusReason;
+    QPointer<QWidget> lastFocused;
+
+    // Whether `now` (the control that just got the focus) was entered so
+    // that its text is to be selected whole: from the keyboard or by the
+    // program, not by a click nor by its window getting the focus back.
+    bool selectsOnEntry(const QWidget* now) const {
+        if (!focusedIn || (focusedIn != now && focusedIn->parentWidget() != now))
+            return false;
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            return true;
+        case Qt::ActiveWindowFocusReason:
+            // The window's first control, or one the program chose while
+            // another window was up.
+            return now != lastFocused;
+        default:
+            return false;
+        }
+    }
+};
+
+FocusEntries* entriesOf(const QObject* behaviour) {
+    return behaviour->findChild<FocusEntries*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The edit that takes the clerk's typing in `w`: the edit itself, or the
+// line edit of an editable combo box.
+QLineEdit* typingEdit(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
 FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form) {
+    new FocusEntries(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormBehaviour::onFocusChanged);
 }
@@ -70,7 +121,17 @@ void FormBehaviour::selectNext(QWidget* from) {
 }
 
 bool FormBehaviour::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (FocusEntries* entries = entriesOf(this); entries && belongsToForm(w)) {
+            entries->focusedIn = w;
+            entries->reason = static_cast<QFocusEvent*>(event)->reason();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     auto* w = static_cast<QWidget*>(watched);
     if (!belongsToForm(w))
@@ -124,13 +185,25 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     };
     old = owner(old);
     now = owner(now);
+    const bool entering = now && belongsToForm(now);
+    FocusEntries* entries = entriesOf(this);
+    const bool selectWhole = entering && entries && entries->selectsOnEntry(now);
+    if (entering && entries)
+        entries->lastFocused = now;
+    const auto selectTyping = [&] {
+        if (QLineEdit* edit = typingEdit(now); edit && !edit->text().isEmpty())
+            edit->selectAll();
+    };
     if (old && belongsToForm(old) && takesFocusColour(old))
         restore(old);
     if (now && belongsToForm(now) && takesFocusColour(now))
         highlight(now);
 
-    if (!old || !belongsToForm(old) || !now || !belongsToForm(now) || old == now)
+    if (!old || !belongsToForm(old) || !entering || old == now) {
+        if (selectWhole)
+            selectTyping();
         return;
+    }
     const quint64 move = ++moves_;
     const auto* entered = qobject_cast<QLineEdit*>(now);
     const bool wholeTextSelected = entered && entered->selectedText() == entered->text();
@@ -159,7 +232,9 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     // An edit entered with its whole text selected keeps it so when the
     // exit handler just wrote that text (a quantity proposed on leaving the
     // code field is typed over, not added to).
-    if (auto* edit = qobject_cast<QLineEdit*>(now); edit && wholeTextSelected)
+    if (selectWhole)
+        selectTyping();
+    else if (auto* edit = qobject_cast<QLineEdit*>(now); edit && wholeTextSelected)
         edit->selectAll();
     for (const auto& e : enters_) {
         if (e.control != now || !e.handler)

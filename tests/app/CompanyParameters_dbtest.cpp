@@ -134,4 +134,30 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
     dm = previous;
 }
 
+// The window opens on "Juros" showing 0,00: the rate typed replaces it,
+// and so it does when the clerk comes back to it with Backtab.
+TEST_F(CompanyParametersTest, TheRateTypedReplacesTheOneShown) {
+    run(QStringLiteral("UPDATE parametros SET juros1 = 0, contabanco = 'BB01'"));
+    Tdm* previous = dm;
+    dm = db.get();
+    ScriptedDialogs dialogs;
+    TFrmParametros w;
+    ASSERT_TRUE(qv::test::activate(w));
+    ASSERT_EQ(QApplication::focusWidget(), w.edjuros);
+    ASSERT_EQ(w.edjuros->text(), QStringLiteral("0,00"));
+    QTest::keyClicks(w.edjuros, QStringLiteral("2"));
+    QTest::keyClick(w.edjuros, Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 2.0);
+
+    QTest::keyClick(w.edjuros, Qt::Key_Tab);
+    EXPECT_EQ(w.edjuros->text(), QStringLiteral("2,00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), w.edjuros);
+    QTest::keyClicks(w.edjuros, QStringLiteral("3"));
+    QTest::keyClick(w.edjuros, Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 3.0);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    dm = previous;
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace qv;
@@ -126,6 +127,30 @@ TEST_F(ReceivablesWindowTest, StoredChequeIsShownInstead) {
     EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("CH1"));
     EXPECT_EQ(w->lbcliente->text(), QStringLiteral("MARIA SOUZA"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+}
+
+// The clerk goes through the settlement with the keyboard: "Juros" shows
+// the proposed charges, Tab enters it and the 2 typed replaces them.
+TEST_F(ReceivablesWindowTest, InterestEnteredWithTabIsTypedOver) {
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    loadFirstOverdue();
+    w->btbaixar->click();
+    ASSERT_EQ(w->edjuros->text(), QStringLiteral("3,00"));
+    w->edvalorpago->setFocus();
+    QTest::keyClick(w->edvalorpago, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->edjuros);
+    QTest::keyClicks(w->edjuros, QStringLiteral("2"));
+    QTest::keyClick(w->edjuros, Qt::Key_Tab);
+    EXPECT_EQ(w->edjuros->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(w->edvalorpago->text(), QStringLiteral("102,00"));
+    w->cbplanojuros->setFocus();
+    w->cbplanojuros->setEditText(QStringLiteral("3.1.1.01.002 JUROS RECEBIDOS"));
+    w->eddocorigem->setFocus();
+
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Baixa?")});
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros FROM docreceber")).toDouble(), 2.0);
 }
 
 TEST_F(ReceivablesWindowTest, CancelForgetsTheTitle) {

@@ -140,6 +140,12 @@ TEST_F(ProductWindowTest, InsertThenChangeWithTheirAuditRows) {
     w.cbgrupo->setCurrentIndex(w.cbgrupo->findText(QStringLiteral("0101 METAL")));
     w.ednome->setFocus(); // leaving the sale price formats it
     EXPECT_EQ(w.edvenda->text(), QStringLiteral("1.234,50"));
+    // The stock limits typed read as loaded ones do, side by side.
+    type(w.edestmin, QStringLiteral("0,5"));
+    type(w.edestmax, QStringLiteral("12"));
+    w.ednome->setFocus();
+    EXPECT_EQ(w.edestmin->text(), QStringLiteral("0,50"));
+    EXPECT_EQ(w.edestmax->text(), QStringLiteral("12,00"));
     EXPECT_EQ(w.lbfornecedor->text(), QStringLiteral("LENTES SA"));
     w.btgravar->click();
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
@@ -158,6 +164,8 @@ TEST_F(ProductWindowTest, InsertThenChangeWithTheirAuditRows) {
     EXPECT_EQ(row.value(5).toString(), QStringLiteral("90031100"));
     EXPECT_EQ(row.value(6).toString(), supplier);
     EXPECT_TRUE(row.value(7).isNull()) << "an empty cost is not written on an insertion";
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT estmin FROM produtos")).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT estmax FROM produtos")).toDouble(), 12.0);
 
     // A change with the sale price emptied writes 0 for it.
     w.btalterar->click();

@@ -195,7 +195,7 @@ TEST_F(SaleClosingTest, CashSaleWithDiscountBonusAuditAndReceipt) {
                            "Total R$", ":", "54,00", "Valor Pago R$", ":", "54,00", "Troco R$", ":",
                            "0,00"}));
     for (const char* text : {"RUA DAS FLORES, 10", "VENDA Nº :", "005-000563", "05/03/2025",
-                             "MARIA", "12345678909", "1133334444"})
+                             "MARIA", "123.456.789-09", "1133334444"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text;
 
     // Closing again writes nothing more.

@@ -93,8 +93,12 @@ TEST_F(SalesBrowserStepsTest, ListFiltersCombine) {
     Query list(db->ZConnection1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SalesBrowserQuery::openList(list, c.filter);
+        const double total = SalesBrowserQuery::openList(list, c.filter);
         EXPECT_EQ(numbers(list), c.expected);
+        double listed = 0;
+        for (list.first(); !list.eof(); list.next())
+            listed += list.fieldByName(QStringLiteral("total")).asFloat();
+        EXPECT_DOUBLE_EQ(total, listed) << "the sum of what is listed";
     }
     SalesBrowserQuery::openList(list, F{QStringLiteral("005-000563"), {}, {}, {}, {}});
     EXPECT_EQ(list.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("MARIA"));

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -658,3 +659,54 @@ TEST_F(PaymentPanelTest, SeveralKindsRefuseAKindTwice) {
 }
 
 } // namespace
+
+// The counter after a sale: the preview took the focus and gave it back;
+// with the cover on screen the next sale opens with F8 alone, and Tab
+// through the covered fields writes nothing.
+TEST_F(PaymentPanelTest, AfterASaleF8AloneOpensTheNext) {
+    openPanel(QStringLiteral("101")); // 10,00
+    kindAndClient(QStringLiteral("1"));
+    for (QWidget* field : std::initializer_list<QWidget*>{w->eddescontoR, w->eddescontoP})
+        key(field, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edvlrpago);
+    key(w->edvlrpago, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edtroco);
+
+    // The preview is a window of its own, modal, that takes the focus.
+    struct ModalPreviews : qv::test::RecordedReports {
+        void preview(const ReportDocument& d, QWidget* parent) override {
+            RecordedReports::preview(d, parent);
+            QDialog preview(parent);
+            auto* edit = new QLineEdit(&preview);
+            QTimer::singleShot(0, &preview, [&] {
+                edit->setFocus();
+                preview.accept();
+            });
+            preview.exec();
+        }
+    } reports;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    key(w->edtroco, Qt::Key_Return);
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    ASSERT_TRUE(qv::test::activate(*w));
+    EXPECT_TRUE(w->P_Tela->isVisible());
+    EXPECT_EQ(focus(), w->edcodbarra);
+    const auto* hint = w->P_Tela->findChild<QLabel*>(QStringLiteral("P_TelaTecla"));
+    EXPECT_TRUE(hint && hint->isVisible() && hint->text() == QStringLiteral("F8 Nova Venda"))
+        << "the cover tells the key that opens a sale";
+
+    dialogs.clear();
+    for (int i = 0; i < 4; ++i)
+        key(w.get(), Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    dialogs.answerInput(QStringLiteral("5"));
+    dialogs.answerInput(QStringLiteral("05/03/2025"));
+    key(w.get(), Qt::Key_F8);
+    EXPECT_TRUE(w->saleOpen());
+    EXPECT_FALSE(w->P_Tela->isVisible());
+    EXPECT_EQ(w->lbvenda->text(), QStringLiteral("005-000564"));
+    EXPECT_EQ(focus(), w->edcodbarra);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -136,6 +137,50 @@ TEST_F(FechamentoVendaTest, FullClosingOnTheRollInOrderAndTheSellerOnce) {
                                     "'VLR REF VENDA DINHEIRO'"))
                   .toInt(),
               1);
+}
+
+// A long product name prints whole in the product listings, on the page
+// and on the roll, and on the page it stops short of the unit beside it.
+TEST_F(FechamentoVendaTest, ProductNamesPrintWholeClearOfTheUnit) {
+    const QString name =
+        QStringLiteral("ARMACAO ACETATO PRETO FOSCO TAMANHO 52 COM ESTOJO RIGIDO E FLANELA");
+    run(QStringLiteral("UPDATE produtos SET nome = '%1'").arg(name));
+    run(QStringLiteral("UPDATE movestoque SET und = 'UN'"));
+    for (QRadioButton* printer : {w->rbL, w->rbT}) {
+        SCOPED_TRACE(printer->objectName().toStdString());
+        printer->setChecked(true);
+        const size_t from = previews.shown().size();
+        w->bt1Click();
+        int listings = 0;
+        for (size_t i = from; i < previews.shown().size(); ++i) {
+            const auto& shown = previews.shown()[i];
+            if (!titleOf(shown).startsWith(QStringLiteral("Produtos Vendidos")))
+                continue;
+            ++listings;
+            const auto& page = shown.layout.pages().front();
+            QMap<int, QStringList> names; // by printing of the detail band
+            QMap<int, double> nameRight, unitLeft;
+            for (const auto& e : page.entries) {
+                if (e.band != QLatin1String("Detail"))
+                    continue;
+                if (e.kind == QLatin1String("memo")) {
+                    names[e.bandInstance] << e.text;
+                    nameRight[e.bandInstance] =
+                        std::max(nameRight.value(e.bandInstance), e.rect.right());
+                } else if (e.text == QLatin1String("UN")) {
+                    unitLeft[e.bandInstance] = e.rect.left();
+                }
+            }
+            ASSERT_FALSE(names.isEmpty());
+            for (auto it = names.cbegin(); it != names.cend(); ++it) {
+                EXPECT_EQ(it.value().join(QLatin1Char(' ')), name);
+                if (unitLeft.contains(it.key())) {
+                    EXPECT_LT(nameRight.value(it.key()), unitLeft.value(it.key()));
+                }
+            }
+        }
+        EXPECT_GE(listings, 1);
+    }
 }
 
 TEST_F(FechamentoVendaTest, FieldChecks) {

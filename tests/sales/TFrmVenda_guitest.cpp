@@ -120,7 +120,7 @@ TEST_F(VendaTest, OpensOnTodaysClosedSalesWithTheMovementsOfTheFirst) {
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
     EXPECT_EQ(cell(w->DBGrid2, 0, 2), QStringLiteral("ARMACAO"));
     EXPECT_EQ(w->lbtotal->text(), QStringLiteral("50,00"));
-    EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("999.999,99"));
+    EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("120,00")) << "the sum of what is listed";
 
     // Choosing the second sale shows its movements.
     qv::test::clickRow(*w->DBGrid1, 1);
@@ -180,6 +180,7 @@ TEST_F(VendaTest, FiltersAndTheirRefusals) {
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(w->DBGrid2->model()->rowCount(), 0);
     EXPECT_EQ(w->lbtotal->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
 
     // An end before the start clears the period.
@@ -270,6 +271,7 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
     w->medatainicial->setText(QStringLiteral("04/03/2025"));
     click(w->bt1);
     ASSERT_EQ(w->DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("150,00"));
     dialogs.answer(DialogResult::Ok);
     click(w->btexcluir);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Solicite o Cancelamento ao Gerente")});
@@ -286,6 +288,7 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
         QStringLiteral("C"));
     ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2) << "the same filter, without the sale";
     EXPECT_EQ(cell(w->DBGrid1, 1, 0), QStringLiteral("005-000564"));
+    EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("100,00"));
 }
 
 TEST_F(VendaTest, SaleNoteAndDiscountSpreadWorkOnTheChosenSale) {

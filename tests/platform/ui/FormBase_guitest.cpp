@@ -156,6 +156,79 @@ TEST(FormBase, TextWrittenIntoTheEnteredEditByAnExitIsTypedOver) {
     EXPECT_EQ(form.b->text(), QStringLiteral("2"));
 }
 
+// An edit entered from the keyboard, or put in focus by the program (an
+// enter handler passing the focus on, a refusal), has its whole text
+// selected: the clerk types over "0,00". A click leaves the caret where it
+// fell, and a window getting its focus back leaves the selection alone.
+TEST(FormBase, KeyboardEntrySelectsTheWholeTextAndAClickDoesNot) {
+    ThreeEdits form;
+    form.c->setInputMask(QStringLiteral("99/99/9999;_"));
+    ASSERT_TRUE(qv::test::activate(form));
+    const auto viaTab = [&] {
+        form.a->setFocus();
+        QTest::keyClick(form.a, Qt::Key_Tab);
+    };
+    const auto viaBacktab = [&] {
+        form.c->setFocus();
+        QTest::keyClick(form.c, Qt::Key_Backtab);
+    };
+    const auto viaEnter = [&] {
+        form.a->setFocus();
+        QTest::keyClick(form.a, Qt::Key_Return);
+    };
+    const auto viaProgram = [&] {
+        form.a->setFocus();
+        form.b->setFocus();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+        QLineEdit* edit;
+        QString shown, typed, expected;
+    } cases[] = {
+        {"Tab", viaTab, form.b, QStringLiteral("0,00"), QStringLiteral("2"), QStringLiteral("2")},
+        {"Backtab", viaBacktab, form.b, QStringLiteral("0,00"), QStringLiteral("2"),
+         QStringLiteral("2")},
+        {"Enter", viaEnter, form.b, QStringLiteral("0,00"), QStringLiteral("2"),
+         QStringLiteral("2")},
+        {"the program", viaProgram, form.b, QStringLiteral("0,00"), QStringLiteral("2"),
+         QStringLiteral("2")},
+        {"a masked edit by Tab",
+         [&] {
+             form.b->setFocus();
+             QTest::keyClick(form.b, Qt::Key_Tab);
+         },
+         form.c, QStringLiteral("01/02/2024"), QStringLiteral("05032025"),
+         QStringLiteral("05/03/2025")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit->setText(c.shown);
+        c.enter();
+        ASSERT_EQ(QApplication::focusWidget(), c.edit);
+        EXPECT_EQ(c.edit->selectedText(), c.shown);
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(c.edit->text(), c.expected);
+    }
+
+    // A click puts the caret where it fell.
+    form.a->setFocus();
+    form.b->setText(QStringLiteral("0,00"));
+    QTest::mouseClick(form.b, Qt::LeftButton, {}, QPoint(2, form.b->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), form.b);
+    EXPECT_TRUE(form.b->selectedText().isEmpty());
+    EXPECT_EQ(form.b->cursorPosition(), 0);
+
+    // Another window and back: the caret stays where the clerk left it.
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    ASSERT_TRUE(qv::test::activate(other));
+    edit->setFocus();
+    ASSERT_TRUE(qv::test::activate(form));
+    ASSERT_EQ(QApplication::focusWidget(), form.b);
+    EXPECT_TRUE(form.b->selectedText().isEmpty());
+}
+
 TEST(FormBase, FocusGoingToAnotherWindowIsNoExit) {
     ThreeEdits form;
     ASSERT_TRUE(qv::test::activate(form));

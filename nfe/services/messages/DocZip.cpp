@@ -20,6 +20,8 @@ bool IsGzip(const QByteArray& bytes) {
 }
 
 QByteArray Inflate(const QByteArray& compressed) {
+    // Inflated bytes are counted as they come: a small answer can hold a
+    // stream that would fill the memory (a "zip bomb").
     z_stream stream{};
     // 16 more window bits read a gzip header instead of a zlib one.
     const int windowBits = IsGzip(compressed) ? 16 + MAX_WBITS : MAX_WBITS;
@@ -35,8 +37,16 @@ QByteArray Inflate(const QByteArray& compressed) {
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_OK || status == Z_STREAM_END)
-            result.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        if (status == Z_OK || status == Z_STREAM_END) {
+            const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
+            if (result.size() + produced > kMaxDocZipBytes) {
+                inflateEnd(&stream);
+                throw AppError(
+                    QStringLiteral("Documento compactado excede o tamanho máximo (%1 MB)")
+                        .arg(kMaxDocZipBytes / (1024 * 1024)));
+            }
+            result.append(buffer, produced);
+        }
         // Input used up before the end of the stream: a cut document.
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             status = Z_DATA_ERROR;

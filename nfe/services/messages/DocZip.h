@@ -4,11 +4,16 @@
 
 namespace qv::nfe {
 
+// The most one distributed document may inflate to: far above any real
+// note or event, far below what would strain the shop's machine.
+inline constexpr qsizetype kMaxDocZipBytes = 10 * 1024 * 1024;
+
 // The document inside a distributed docZip: the Base64 content decoded,
 // inflated as gzip when it begins with the gzip signature (1F 8B 08) and as
 // a zlib stream otherwise, and read as UTF-8 once. Throws qv::AppError when
 // the content is not Base64 (line breaks and blanks aside) or does not
-// inflate.
+// inflate, or when it would inflate to more than kMaxDocZipBytes
+// ("Documento compactado excede o tamanho máximo"); inflation stops there.
 QString DecodeDocZip(const QString& content);
 
 } // namespace qv::nfe

@@ -31,17 +31,9 @@ bool TlsVersion(TSSLType type, long& version) {
     case LT_SSLv2:
         return false;
     case LT_SSLv3:
-#ifdef OPENSSL_NO_SSL3_METHOD
-        return false;
-#else
-        version = long(CURL_SSLVERSION_SSLv3) | long(CURL_SSLVERSION_MAX_DEFAULT);
-        return true;
-#endif
     case LT_TLSv1:
-        version = long(CURL_SSLVERSION_TLSv1_0) | long(CURL_SSLVERSION_MAX_TLSv1_0);
-        return true;
     case LT_TLSv1_1:
-        version = long(CURL_SSLVERSION_TLSv1_1) | long(CURL_SSLVERSION_MAX_TLSv1_1);
+        // Refused before (TooOldProtocol); no version of curl's for them.
         return true;
     case LT_TLSv1_2:
         version = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2);
@@ -53,8 +45,15 @@ bool TlsVersion(TSSLType type, long& version) {
     case LT_SSHv2:
         break;
     }
-    version = CURL_SSLVERSION_DEFAULT;
+    // Any protocol the server and OpenSSL agree on, from TLS 1.2 up.
+    version = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_DEFAULT);
     return true;
+}
+
+// Signed notes and the certificate's password travel on this link: SSL 3,
+// TLS 1.0 and 1.1 are broken and never used, whatever the settings ask.
+bool TooOldProtocol(TSSLType type) {
+    return type == LT_SSLv3 || type == LT_TLSv1 || type == LT_TLSv1_1;
 }
 
 } // namespace
@@ -133,6 +132,16 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
     curl_->headers = nullptr;
     const TransportSettings& s = settings_;
 
+    // Only HTTPS: an address of the services INI written "http://" would
+    // carry the signed notes in clear.
+    if (QUrl(URL).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        Fail(QStringLiteral("Endereço recusado: %1. A comunicação com o webservice só é feita "
+                            "por HTTPS.")
+                 .arg(URL));
+    if (TooOldProtocol(s.SSLType))
+        Fail(QStringLiteral("Protocolo %1 recusado: a comunicação com o webservice exige TLS 1.2 "
+                            "ou superior.")
+                 .arg(EnumName(s.SSLType)));
     long tlsVersion = CURL_SSLVERSION_DEFAULT;
     if (!TlsVersion(s.SSLType, tlsVersion))
         Fail(QStringLiteral("%1, não suporta %2")
@@ -145,6 +154,8 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curl_->errorText);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Synapse OpenSSL Quorvin/1.0");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &ResponseBody);

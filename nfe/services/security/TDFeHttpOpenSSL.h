@@ -11,6 +11,7 @@ namespace qv::nfe {
 // the transport, so that sends to the same host reuse one connection; the
 // PKCS#12 certificate as TLS client certificate; the server's certificate
 // and host name verified against the system's trust store plus ArquivoCA.
+// Only https addresses, over TLS 1.2 or later.
 // It sends only its own header lines (no "Accept" or "Expect" of curl's).
 class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
 public:

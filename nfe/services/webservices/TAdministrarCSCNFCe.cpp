@@ -40,7 +40,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 bool TAdministrarCSCNFCe::TratarResposta() {
     ReadAnswer({QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")});
     CscAnswer->Leitor.Arquivo = AnswerXml;
-    CscAnswer->ReadXml();
+    ReadWhole(*CscAnswer);
     Msg = CscAnswer->xMotivo;
     return CscAnswer->cStat >= 150 && CscAnswer->cStat <= 153;
 }

@@ -93,7 +93,7 @@ QString TDistribuicaoDFe::DocumentFileName(const TdocZipCollectionItem& document
 bool TDistribuicaoDFe::TratarResposta() {
     ReadAnswer({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
     DistributionAnswer->Leitor.Arquivo = AnswerXml;
-    DistributionAnswer->ReadXml();
+    ReadWhole(*DistributionAnswer);
 
     TArquivosConfNFe& files = NFeSettings.Arquivos();
     for (int i = 0; i < DistributionAnswer->docZip.Count(); ++i) {

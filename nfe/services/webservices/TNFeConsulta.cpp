@@ -130,7 +130,7 @@ bool TNFeConsulta::TratarResposta() {
                 QStringLiteral("nfeResultMsg")});
     TRetConsSitNFe answer;
     answer.Leitor.Arquivo = AnswerXml;
-    answer.ReadXml();
+    ReadWhole(answer);
 
     bool cancelled = false;
     QString events;

@@ -89,7 +89,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
     ReadAnswer({QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
                 QStringLiteral("consultaCadastro4Result")});
     TaxpayerAnswer->Leitor.Arquivo = AnswerXml;
-    TaxpayerAnswer->ReadXml();
+    ReadWhole(*TaxpayerAnswer);
     versao = TaxpayerAnswer->versao;
     verAplic = TaxpayerAnswer->verAplic;
     cStat = TaxpayerAnswer->cStat;

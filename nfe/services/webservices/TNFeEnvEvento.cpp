@@ -310,7 +310,7 @@ bool TNFeEnvEvento::TratarResposta() {
     ReadAnswer({QStringLiteral("nfeRecepcaoEventoResult"),
                 QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
     EventAnswer->Leitor.Arquivo = AnswerXml;
-    EventAnswer->ReadXml();
+    ReadWhole(*EventAnswer);
     cStat = EventAnswer->cStat;
     xMotivo = EventAnswer->xMotivo;
     tpAmb = EventAnswer->tpAmb;

@@ -42,7 +42,13 @@ bool TNFeEnvioWebService::TratarResposta() {
             AnswerXml = RawResponse.mid(open + 1, end - open - 1);
     }
     RequireAnswer();
+    if (!IsWholeXml(AnswerXml))
+        RaiseUnreadable();
     return true;
+}
+
+QString TNFeEnvioWebService::ServiceTitle() const {
+    return Servico;
 }
 
 QString TNFeEnvioWebService::FailureText(const std::exception&) {

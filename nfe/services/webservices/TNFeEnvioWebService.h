@@ -23,6 +23,7 @@ protected:
     QString GerarVersaoDadosSoap() override;
     bool TratarResposta() override;
     QString FailureText(const std::exception&) override;
+    QString ServiceTitle() const override;
     QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
 };
 

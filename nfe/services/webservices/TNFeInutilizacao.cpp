@@ -107,7 +107,7 @@ bool TNFeInutilizacao::TratarResposta() {
                 QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
     TRetInutNFe answer;
     answer.Leitor.Arquivo = AnswerXml;
-    answer.ReadXml();
+    ReadWhole(answer);
     versao = answer.versao;
     tpAmb = answer.tpAmb;
     verAplic = answer.verAplic;

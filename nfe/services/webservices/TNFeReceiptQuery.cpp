@@ -44,7 +44,7 @@ void TNFeReceiptQuery::ReadReceiptAnswer() {
                 QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
                 QStringLiteral("nfeRetRecepcao2Result")});
     ReceiptAnswer->Leitor.Arquivo = AnswerXml;
-    ReceiptAnswer->ReadXml();
+    ReadWhole(*ReceiptAnswer);
     versao = ReceiptAnswer->versao;
     tpAmb = ReceiptAnswer->tpAmb;
     verAplic = ReceiptAnswer->verAplic;

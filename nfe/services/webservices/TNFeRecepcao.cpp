@@ -124,7 +124,7 @@ bool TNFeRecepcao::TratarResposta() {
 
     if (ReadsAsynchronously()) {
         BatchAnswer->Leitor.Arquivo = AnswerXml;
-        BatchAnswer->ReadXml();
+        ReadWhole(*BatchAnswer);
         versao = BatchAnswer->versao;
         tpAmb = BatchAnswer->tpAmb;
         verAplic = BatchAnswer->verAplic;
@@ -146,7 +146,7 @@ bool TNFeRecepcao::TratarResposta() {
         text.replace(QLatin1String("retConsReciNFe"), QLatin1String("retConsSitNFe"),
                      Qt::CaseInsensitive);
     SyncAnswer->Leitor.Arquivo = text;
-    SyncAnswer->ReadXml();
+    ReadWhole(*SyncAnswer);
     const TRetConsSitNFe& answer = *SyncAnswer;
     versao = answer.versao;
     tpAmb = answer.tpAmb;

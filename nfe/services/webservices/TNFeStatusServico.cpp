@@ -85,7 +85,7 @@ bool TNFeStatusServico::TratarResposta() {
                 QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
     TRetConsStatServ answer;
     answer.Leitor.Arquivo = AnswerXml;
-    answer.ReadXml();
+    ReadWhole(answer);
     versao = answer.versao;
     tpAmb = answer.tpAmb;
     verAplic = answer.verAplic;

@@ -1,6 +1,7 @@
 #include "nfe/services/webservices/TNFeWebService.h"
 
 #include "nfe/model/AccessKey.h"
+#include "nfe/model/EQvDFeException.h"
 #include "nfe/model/TGeradorOpcoes.h"
 #include "nfe/model/TProcNFe.h"
 #include "nfe/model/TTimeZoneConf.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace qv::nfe {
 
@@ -236,6 +238,66 @@ void TNFeWebService::ReadAnswer(const QStringList& resultNames) {
     AnswerXml = ExtractElementContent(RawResponse, resultNames);
     RequireAnswer();
     AnswerXml = DecodeAnswerText(AnswerXml);
+    if (!IsWholeXml(AnswerXml))
+        RaiseUnreadable();
+}
+
+bool TNFeWebService::IsWholeXml(const QString& text) {
+    // Letter entities (&ccedil;) are how some authorities write accents:
+    // no sign of a broken transfer.
+    static const QRegularExpression letterEntity(
+        QStringLiteral("&(?!(?:amp|lt|gt|quot|apos);)[A-Za-z][A-Za-z0-9]*;"));
+    QString content = text.trimmed();
+    if (content.startsWith(QChar(0xFEFF)))
+        content.remove(0, 1);
+    if (content.startsWith(QLatin1String("<?xml"))) {
+        const qsizetype end = content.indexOf(QLatin1String("?>"));
+        if (end < 0)
+            return false;
+        content.remove(0, end + 2);
+    }
+    content.replace(letterEntity, QStringLiteral(" "));
+    // One root around it: a message may come as more than one element.
+    QXmlStreamReader reader(QStringLiteral("<r>") + content + QStringLiteral("</r>"));
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+void TNFeWebService::RaiseUnreadable() const {
+    throw EQvDFeException(QStringLiteral("Resposta do webservice ilegível (") + ServiceTitle() +
+                          QStringLiteral("): veio vazia ou incompleta."));
+}
+
+QString TNFeWebService::ServiceTitle() const {
+    switch (Layout) {
+    case TLayoutNFe::layNfeStatusServico:
+        return QStringLiteral("Consulta Status Serviço");
+    case TLayoutNFe::layNfeRecepcao:
+    case TLayoutNFe::layNfeAutorizacao:
+        return QStringLiteral("Autorização de Lote");
+    case TLayoutNFe::layNfeRetRecepcao:
+    case TLayoutNFe::layNfeRetAutorizacao:
+        return QStringLiteral("Consulta Recibo de Lote");
+    case TLayoutNFe::layNfeConsultaProtocolo:
+        return QStringLiteral("Consulta Protocolo");
+    case TLayoutNFe::layNfeInutilizacao:
+        return QStringLiteral("Inutilização");
+    case TLayoutNFe::layNfeConsultaCadastro:
+        return QStringLiteral("Consulta Cadastro");
+    case TLayoutNFe::layRecepcaoEvento:
+    case TLayoutNFe::layRecepcaoEventoUF:
+    case TLayoutNFe::layRecepcaoEventoAN:
+    case TLayoutNFe::layEventoEPEC:
+        return QStringLiteral("Recepção de Evento");
+    case TLayoutNFe::layAdministrarCSCNFCe:
+        return QStringLiteral("Administrar CSC da NFC-e");
+    case TLayoutNFe::layNFeDistribuicaoDFe:
+        return QStringLiteral("Distribuição de DFe");
+    default:
+        return LayoutToServiceName(Layout);
+    }
 }
 
 QString TNFeWebService::DecodeAnswerText(const QString& text) {

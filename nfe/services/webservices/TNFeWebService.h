@@ -52,8 +52,22 @@ protected:
     void PrepareIntegrator() override;
     void Transmit() override;
     // The answer inside the SOAP result element (the first of `resultNames`
-    // that has any), refused when empty, and decoded as its readers take it.
+    // that has any), refused when empty, and decoded as its readers take it;
+    // an answer that is not whole XML (cut short on the way) is unreadable.
     void ReadAnswer(const QStringList& resultNames);
+    // Reads the answer record; one its reader could not take, or that
+    // carries no status, is unreadable: raised as such, never taken as a
+    // refusal.
+    template <class Answer> void ReadWhole(Answer& answer) const {
+        if (!answer.ReadXml() || answer.cStat == 0)
+            RaiseUnreadable();
+    }
+    [[noreturn]] void RaiseUnreadable() const;
+    // True for a text of well-formed XML content (one leading declaration
+    // allowed, named entities of HTML taken as characters).
+    static bool IsWholeXml(const QString& text);
+    // The service's name in the messages the clerk reads.
+    virtual QString ServiceTitle() const;
     // The writer options from the settings, before a request is written.
     void ApplyWriterOptions(TGeradorOpcoes& options);
     // "dd/MM/yyyy hh:mm:ss"; empty for a null moment when asked.

@@ -91,8 +91,13 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
         QString motive;
         QString flag;
     };
+    // 136 and 155 are registrations too: not linked to the note yet, and
+    // out of time.
     for (const Case& c :
          {Case{135, QStringLiteral("Evento registrado e vinculado a NF-e"), QStringLiteral("S")},
+          Case{136, QStringLiteral("Evento registrado, mas nao vinculado a NF-e"),
+               QStringLiteral("S")},
+          Case{155, QStringLiteral("Cancelamento homologado fora de prazo"), QStringLiteral("S")},
           Case{573, QStringLiteral("Rejeicao: Duplicidade de Evento"), QStringLiteral("N")}}) {
         SCOPED_TRACE(c.event);
         db->ZConnection1.run(QStringLiteral("DELETE FROM nf"));
@@ -104,7 +109,8 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
         QString typed = kKey;
         typed.insert(4, QStringLiteral(" ")).insert(10, QStringLiteral("."));
         answerCancellation(typed);
-        if (c.event != 135)
+        const bool registered = c.flag == QLatin1String("S");
+        if (!registered)
             dialogs.answer(qv::DialogResult::Ok);
         commands->btnCancelarChaveClick();
 
@@ -114,10 +120,16 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
         EXPECT_EQ(asked[2].defaultText, kKey.mid(6, 14)); // the issuer inside the key
         EXPECT_EQ(asked[3].defaultText, kProtocol);       // from the register
         EXPECT_EQ(cancelled(kKey), c.flag);
-        if (c.event == 135)
+        const QString saved = component->EventoNFe.Evento.ItemAt(0).RetInfEvento.NomeArquivo;
+        if (registered) {
             EXPECT_TRUE(dialogs.texts().isEmpty());
-        else
+            EXPECT_TRUE(
+                QString::fromUtf8(ReadBytes(saved)).contains(QStringLiteral("<procEventoNFe")))
+                << saved.toStdString();
+        } else {
             EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("573 - ") + c.motive});
+            EXPECT_TRUE(saved.isEmpty());
+        }
         EXPECT_TRUE(answers->MemoResp->toPlainText().contains(QStringLiteral("<retEnvEvento")));
         EXPECT_TRUE(answers->memoRespWS->toPlainText().contains(QStringLiteral("Envelope")));
     }

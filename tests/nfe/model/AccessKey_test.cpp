@@ -29,6 +29,33 @@ TEST(AccessKeyTest, NumericCodeZeroOrMinusOneDrawsANewCode) {
     EXPECT_EQ(key.mid(35, 8), QStringLiteral("00000000"));
 }
 
+TEST(AccessKeyTest, CheckDigitOfTheRemaindersZeroAndOneIsZero) {
+    // The same key with three numeric codes whose 43 digits leave the
+    // remainders 0, 1 and 7 by 11 (weights 2 to 9 from the right).
+    struct Case {
+        int cNF;
+        int remainder;
+        int digit;
+    };
+    for (const Case& c : {Case{10000013, 0, 0}, Case{10000005, 1, 0}, Case{10000008, 7, 4}}) {
+        SCOPED_TRACE(c.remainder);
+        const QString key =
+            BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, c.cNF, 1, 1, kMarch2024);
+        ASSERT_EQ(key.size(), 44);
+        EXPECT_EQ(key.left(35), kKey.left(35));
+        EXPECT_EQ(AccessKeyDV(key), c.digit);
+        int digit = -1;
+        EXPECT_TRUE(AccessKeyCheckDigit(key.left(43), digit));
+        EXPECT_EQ(digit, c.digit);
+        EXPECT_TRUE(CheckAccessKey(key));
+        for (int other = 0; other <= 9; ++other) {
+            if (other != c.digit) {
+                EXPECT_FALSE(CheckAccessKey(key.left(43) + QString::number(other))) << other;
+            }
+        }
+    }
+}
+
 TEST(AccessKeyTest, MissingEmissionDateKeepsTheKeyWhole) {
     const QString key =
         BuildAccessKey(35, QStringLiteral("11222333000181"), 1, 55, 12345678, 1, 1, QDateTime());

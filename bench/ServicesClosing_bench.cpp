@@ -10,6 +10,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -67,6 +69,17 @@ void BM_MonthToPdf(benchmark::State& state) {
             });
     }
     state.counters["pdfs"] = files;
+    // QV_BENCH_KEEP_PDFS names a folder that keeps the last run's PDFs, to
+    // compare the output of two builds.
+    const QString keep = qEnvironmentVariable("QV_BENCH_KEEP_PDFS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (int i = 1; i <= files; ++i) {
+            const QString name = QStringLiteral("%1-%2.pdf").arg(receipt ? "roll" : "page").arg(i);
+            QFile::remove(QDir(keep).filePath(name));
+            QFile::copy(dir.filePath(QStringLiteral("%1.pdf").arg(i)), QDir(keep).filePath(name));
+        }
+    }
 }
 
 } // namespace

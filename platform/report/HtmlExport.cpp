@@ -74,6 +74,9 @@ void HtmlExport::addPage(const LaidOutPage& page) {
                  << "pt;text-align:" << align << (f.bold ? ";font-weight:bold" : "")
                  << (f.italic ? ";font-style:italic" : "")
                  << (e.framed() ? ";border:0.2mm solid #000" : "")
+                 << (e.textColour().isValid()
+                         ? QStringLiteral(";color:%1").arg(e.textColour().name())
+                         : QString())
                  << (e.rotation() != 0
                          ? QStringLiteral(";transform:rotate(%1deg)").arg(-e.rotation())
                          : QString())

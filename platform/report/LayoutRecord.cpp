@@ -32,7 +32,8 @@ void LayoutRecord::addPage(const LaidOutPage& page) {
     for (const PlacedItem& item : page.items)
         p.entries.push_back({item.band->name(), item.bandInstance, item.element->elementName(),
                              kindName(item.element->kind()), item.text, item.rect,
-                             item.element->rotation(), item.element->reportFont()});
+                             item.element->rotation(), item.element->reportFont(),
+                             item.element->textColour()});
     pages_.push_back(std::move(p));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/report/LaidOutPage.h"
 #include "platform/report/ReportFont.h"
 
+#include <QColor>
 #include <QStringList>
 
 namespace qv {
@@ -19,6 +20,7 @@ public:
         QRectF rect;      // millimetres from the paper's top left corner
         double rotation;  // degrees counter-clockwise
         ReportFont font;  // what a text prints in
+        QColor colour;    // of a text; invalid when black
     };
     struct Page {
         int number;

@@ -6,6 +6,9 @@
 #include <QTextLayout>
 
 #include <unordered_map>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace qv {
 
@@ -215,7 +218,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
                 painter.setPen(pen);
                 painter.drawRect(r);
             }
-            painter.setPen(black);
+            painter.setPen(e.textColour().isValid() ? QPen(e.textColour()) : black);
             QRectF box = r;
             if (e.rotation() != 0) {
                 painter.translate(r.center());
@@ -298,8 +301,33 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
     painter.restore();
 }
 
+namespace {
+
+// Qt's PDF writer builds each page in a buffer of its own and deflates it
+// with working memory of its own, and frees both when the page is written.
+// glibc gives blocks that size back to the kernel (unmapped, or trimmed off
+// the top of the heap), so the next page faults fresh pages in and grows
+// its buffer again: on a listing of hundreds of pages, or a roll of tens of
+// megabytes, that took more time than laying out and drawing the text.
+// Kept in the heap, the freed blocks serve the next page.
+void keepPageMemory() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
+} // namespace
+
 PaintDeviceSink::PaintDeviceSink(QPagedPaintDevice& device)
-    : device_(device), texts_(std::make_unique<PagePainter::TextCache>()) {}
+    : device_(device), texts_(std::make_unique<PagePainter::TextCache>()) {
+    keepPageMemory();
+}
 
 PaintDeviceSink::~PaintDeviceSink() {
     finish();

@@ -74,6 +74,12 @@ public:
         fill_ = colour;
         return *this;
     }
+    // Colour of a text (invalid: black), for the line a printout marks
+    // out, such as a warning printed in red.
+    ReportElement& colour(const QColor& c) {
+        colour_ = c;
+        return *this;
+    }
     // A dashed line (a cutting line).
     ReportElement& dashed(bool on = true) {
         dashed_ = on;
@@ -121,6 +127,7 @@ public:
     double lineWidthMm() const { return lineWidth_; }
     const QString& elementName() const { return name_; }
     const QColor& fillColour() const { return fill_; }
+    const QColor& textColour() const { return colour_; }
     bool isDashed() const { return dashed_; }
     bool stretches() const { return stretch_; }
     QrLevel qrLevel() const { return qrLevel_; }
@@ -159,6 +166,7 @@ private:
     QString name_;
     QString prefix_;
     QColor fill_;
+    QColor colour_;
     bool dashed_ = false;
     bool stretch_ = false;
     std::function<bool(const ReportContext&)> printIf_;

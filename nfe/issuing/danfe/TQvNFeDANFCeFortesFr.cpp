@@ -4,7 +4,9 @@
 #include "nfe/issuing/danfe/DanfeFormats.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 #include "nfe/model/AccessKey.h"
+#include "nfe/model/DocumentChecks.h"
 #include "nfe/model/TNFe.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/ReportOutput.h"
@@ -139,10 +141,36 @@ QString EnderecoConsumidor(const TDest& d) {
     return parts.join(QLatin1Char(' '));
 }
 
-QString TextoChave(const TNFe& n, bool exigeNormal) {
+// A note the authority never answered prints a warning, in red, where its
+// key would be.
+void LinhaDaChave(Pilha& pilha, const TNFe& n, bool exigeNormal, const ReportFont& font,
+                  const QString& name) {
     if ((!exigeNormal || !Contingencia(n)) && n.procNFe.cStat == 0)
-        return QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ");
-    return FormatAccessKey(OnlyDigits(n.infNFe.Id));
+        pilha.linha(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"), font, kCentro, name)
+            .colour(Qt::red);
+    else
+        pilha.linha(FormatAccessKey(OnlyDigits(n.infNFe.Id)), font, kCentro, name);
+}
+
+// The UTC offset of the shop's clock, in seconds: the one the emission
+// carries, or, for an emission kept as the clock's plain reading, the one
+// the invoice settings give the emitter's state.
+int OffsetDaLoja(const TNFe& n) {
+    const QDateTime& emissao = n.ide.dhEmi;
+    if (emissao.isValid() && emissao.timeSpec() != Qt::LocalTime)
+        return emissao.offsetFromUtc();
+    const QString t = TimeZoneText(UFCodeToUF(n.ide.cUF), emissao); // "-03:00"
+    const int segundos = t.mid(1, 2).toInt() * 3600 + t.mid(4, 2).toInt() * 60;
+    return t.startsWith(QLatin1Char('-')) ? -segundos : segundos;
+}
+
+// A moment of the note as the shop's clock showed it, whatever the zone
+// of this machine and of the authority that answered: a moment that knows
+// its offset is moved to the shop's; a plain reading is the shop's own.
+QString HoraDaLoja(const QDateTime& moment, const TNFe& n) {
+    if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
+        return DateTimeText(moment);
+    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n)));
 }
 
 QString MensagemFiscal(const TNFe& n) {
@@ -510,7 +538,7 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
         ReportFont fUrl = Arial(13);
         fUrl.pointSize = TDFeReportFortes::AjustarFonteMemo(fUrl, url, Px(W), 5);
         chave.linha(url, fUrl, kCentro, QStringLiteral("lURLConsulta"));
-        chave.linha(TextoChave(n, true), f9, kCentro, QStringLiteral("lChaveDeAcesso"));
+        LinhaDaChave(chave, n, true, f9, QStringLiteral("lChaveDeAcesso"));
     }
 
     // Consumer, protocol and the QR code, below or beside each other.
@@ -524,13 +552,14 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
                         : QString();
     const QString numero = FormatFloat(QStringLiteral("000000000"), n.ide.nNF);
     const QString serie = FormatFloat(QStringLiteral("000"), n.ide.serie);
-    const QString emissao = DateTimeText(n.ide.dhEmi);
+    const QString emissao = HoraDaLoja(n.ide.dhEmi, n);
     QString protocolo;
     QString autorizacao;
     if (!SemProtocolo(n)) {
         protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt.trimmed();
         if (n.procNFe.dhRecbto.isValid())
-            autorizacao = QStringLiteral("Data de Autorização ") + DateTimeText(n.procNFe.dhRecbto);
+            autorizacao =
+                QStringLiteral("Data de Autorização ") + HoraDaLoja(n.procNFe.dhRecbto, n);
     }
     const QString qr = TextoQRCode();
     const QString fiscal = MensagemFiscal(n);
@@ -671,7 +700,7 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
         f.memo(QStringLiteral("Número ") + FormatFloat(QStringLiteral("000000000"), n.ide.nNF) +
                    QStringLiteral(" - Série ") + FormatFloat(QStringLiteral("000"), n.ide.serie),
                f9, kCentro);
-        f.memo(QStringLiteral("Emissão ") + DateTimeText(n.ide.dhEmi) + QStringLiteral(" - Via ") +
+        f.memo(QStringLiteral("Emissão ") + HoraDaLoja(n.ide.dhEmi, n) + QStringLiteral(" - Via ") +
                    (p.ViaConsumidor ? QStringLiteral("Consumidor")
                                     : QStringLiteral("Estabelecimento")),
                f9, kCentro);
@@ -681,7 +710,7 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
         fUrl.pointSize = TDFeReportFortes::AjustarFonteMemo(fUrl, url, Px(W), 5);
         f.linha(url, fUrl, kCentro, QStringLiteral("lURLConsultaCanc"));
         f.memo(QStringLiteral("CHAVE DE ACESSO"), Arial(9, true), kCentro);
-        f.linha(TextoChave(n, false), f9, kCentro, QStringLiteral("lChaveDeAcessoCanc"));
+        LinhaDaChave(f, n, false, f9, QStringLiteral("lChaveDeAcessoCanc"));
         f.memo(n.procNFe.xMsg, f9, kCentro);
     }
     {
@@ -694,7 +723,7 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
         r.espaco(137);
         QString protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt;
         if (n.procNFe.dhRecbto.isValid())
-            protocolo += QLatin1Char(' ') + DateTimeText(n.procNFe.dhRecbto);
+            protocolo += QLatin1Char(' ') + HoraDaLoja(n.procNFe.dhRecbto, n);
         r.memo(protocolo, Arial(8, true), kCentro, QStringLiteral("lProtocoloCanc"));
         r.memo(p.Sistema.isEmpty() ? QStringLiteral("Quorvin")
                                    : p.Sistema + QString(8, QLatin1Char(' ')),

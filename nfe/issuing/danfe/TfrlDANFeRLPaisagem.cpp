@@ -10,6 +10,8 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,8 @@ namespace qv::nfe {
 namespace {
 
 constexpr double W = TfrlDANFeRLPaisagem::kLargura;
-constexpr double kFaixa = 32; // the strip of a box's upright title
+constexpr double kFaixa = 32;            // the strip of a box's upright title
+constexpr double kFaixaHomologacao = 24; // the homologation warning's strip
 const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignTop;
 using Pred = std::function<bool(const ReportContext&)>;
 
@@ -69,6 +72,8 @@ void TfrlDANFeRLPaisagem::Preparar() {
     const double base = fpDANFe.Fonte.Nome == TNomeFonte::nfCourierNew ? 10 : 11;
     alturaItem_ = fpDANFe.EspacoEntreProdutos > base + 2 ? fpDANFe.EspacoEntreProdutos : base;
     TDFeReportFortes::CarregarLogo(logo_, fpDANFe.Logo);
+    if (!fpDANFe.MarcadAgua.isEmpty() && QFileInfo(fpDANFe.MarcadAgua).isFile())
+        marca_.load(fpDANFe.MarcadAgua);
     divisao_ = InformacoesDaNota(fpNFe, fpDANFe, b_.informacoes(), Px(683 - 6), Px(60));
     QuantidadeItens = fpNFe.det.Count();
 
@@ -119,6 +124,16 @@ void TfrlDANFeRLPaisagem::Preparar() {
     titulos.printIf([temItens](const ReportContext& c) { return c.pageNumber() == 1 || temItens; });
     CabecalhoItens(titulos, x0, 0, true);
     CabecalhoItens(titulos, 0, rodape ? 0 : kCanhoto, false);
+    if (!marca_.isNull()) {
+        // The watermark lies under the items, centred on their band.
+        const auto marca = [&](double left, double width, const Pred& pred) {
+            titulos.image(marca_, PxRect(left + std::floor(width / 2) - 163, 60, 327, 234))
+                .name(QStringLiteral("rliMarcaDagua1"))
+                .printIf(pred);
+        };
+        marca(x0, W, PaginaUm);
+        marca(0, W + (rodape ? 0 : kCanhoto), DepoisDaUm);
+    }
     Itens(x0, rodape ? 0 : kCanhoto);
 
     if (divisao_.continua) {
@@ -705,33 +720,37 @@ void TfrlDANFeRLPaisagem::Rodape(ReportBand& footer, double x0) {
                               TextMetrics::lineHeightMm(info) * 96 / 25.4;
         caixa = std::max(caixa, 10 + linhas + 2);
     }
-    ReportBand& band = child(footer, Px(caixa + 14));
+    // The homologation warning stands in a strip of its own over the box,
+    // where it hides none of the complementary information.
+    const bool homologacao = n.ide.tpAmb == TqvTipoAmbiente::taHomologacao;
+    const double y = homologacao ? kFaixaHomologacao : 0;
+    ReportBand& band = child(footer, Px(y + caixa + 14));
     band.rename(QStringLiteral("rlbDadosAdicionais"));
     band.printIf(PaginaUm);
-    DanfeBands::caixa(band, x0, 0, W, caixa);
-    TituloVertical(band, x0, 0, caixa, QStringLiteral("DADOS\nADICIONAIS"));
+    if (homologacao)
+        b_.texto(band, QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"), x0, 1, W,
+                 y - 2, b_.fonte(16, true), kCentro);
+    DanfeBands::caixa(band, x0, y, W, caixa);
+    TituloVertical(band, x0, y, caixa, QStringLiteral("DADOS\nADICIONAIS"));
     const double fisco = x0 + kFaixa + 683;
-    DanfeBands::linha(band, fisco, 0, fisco, caixa);
-    b_.texto(band, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), x0 + kFaixa + 3, 1, 300, 8,
+    DanfeBands::linha(band, fisco, y, fisco, y + caixa);
+    b_.texto(band, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), x0 + kFaixa + 3, y + 1, 300, 8,
              b_.legenda());
-    b_.texto(band, QStringLiteral("RESERVADO AO FISCO"), fisco + 3, 1, 250, 8, b_.legenda());
+    b_.texto(band, QStringLiteral("RESERVADO AO FISCO"), fisco + 3, y + 1, 250, 8, b_.legenda());
     band.memo([t = divisao_.texto](const ReportContext&) { return t; },
-              PxRect(x0 + kFaixa + 3, 10, 683 - 6, caixa - 12))
+              PxRect(x0 + kFaixa + 3, y + 10, 683 - 6, caixa - 12))
         .font(info)
         .name(QStringLiteral("RLMemoInfAd"));
     band.memo([t = n.procNFe.xMsg](const ReportContext&) { return t; },
-              PxRect(fisco + 3, 10, x0 + W - fisco - 6, caixa - 12))
+              PxRect(fisco + 3, y + 10, x0 + W - fisco - 6, caixa - 12))
         .font(info);
-    if (n.ide.tpAmb == TqvTipoAmbiente::taHomologacao)
-        b_.texto(band, QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"), x0,
-                 caixa / 2 - 10, W, 20, b_.fonte(16, true), kCentro);
     if (!fpDANFe.Usuario.isEmpty())
         b_.texto(band,
                  QStringLiteral("DATA / HORA DA IMPRESSÃO: ") + DateTimeText(Clock::now()) +
                      QStringLiteral(" - ") + fpDANFe.Usuario,
-                 x0, caixa + 2, 500, 10, b_.fonte(6));
+                 x0, y + caixa + 2, 500, 10, b_.fonte(6));
     if (!fpDANFe.Sistema.isEmpty())
-        b_.texto(band, fpDANFe.Sistema, x0 + 500, caixa + 2, W - 500, 10, b_.fonte(6),
+        b_.texto(band, fpDANFe.Sistema, x0 + 500, y + caixa + 2, W - 500, 10, b_.fonte(6),
                  Qt::AlignRight | Qt::AlignTop);
 }
 

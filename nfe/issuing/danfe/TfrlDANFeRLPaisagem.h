@@ -47,6 +47,7 @@ private:
     DanfeDivisao divisao_;
     ItemRows rows_;
     QImage logo_;
+    QImage marca_;
     bool totalLiquido_ = true;
     bool desconto_ = true;
     double alturaItem_ = 11;

@@ -19,7 +19,8 @@ namespace qv::nfe {
 namespace {
 
 constexpr double W = TfrlDANFeRLRetrato::kLargura;
-constexpr double kTitulo = 12; // band title above a box
+constexpr double kTitulo = 12;           // band title above a box
+constexpr double kFaixaHomologacao = 22; // the homologation warning's strip
 const Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignTop;
 
 bool PaginaUm(const ReportContext& c) {
@@ -740,25 +741,30 @@ void TfrlDANFeRLRetrato::Rodape(ReportBand& footer) {
             TextMetrics::lineHeightMm(info) * 96 / 25.4;
         caixa = std::max(caixa, 10 + linhas + 10);
     }
-    ReportBand& band = child(footer, Px(kTitulo + caixa + 16));
+    // The homologation warning stands in a strip of its own over the box,
+    // where it hides none of the complementary information.
+    const bool homologacao = n.ide.tpAmb == TqvTipoAmbiente::taHomologacao;
+    const double y = homologacao ? kFaixaHomologacao : 0;
+    ReportBand& band = child(footer, Px(y + kTitulo + caixa + 16));
     band.rename(QStringLiteral("rlbDadosAdicionais"));
     band.printIf(PaginaUm);
-    b_.texto(band, QStringLiteral("DADOS ADICIONAIS"), 0, 1, 300, 10, b_.titulo());
-    DanfeBands::linhaDeCaixa(band, kTitulo, caixa, W, {468});
-    b_.texto(band, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), 3, kTitulo + 1, 300, 8,
+    if (homologacao)
+        b_.texto(band, QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"), 0, 1, W,
+                 y - 2, b_.fonte(14, true), kCentro);
+    b_.texto(band, QStringLiteral("DADOS ADICIONAIS"), 0, y + 1, 300, 10, b_.titulo());
+    DanfeBands::linhaDeCaixa(band, y + kTitulo, caixa, W, {468});
+    b_.texto(band, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), 3, y + kTitulo + 1, 300, 8,
              b_.legenda());
-    b_.texto(band, QStringLiteral("RESERVADO AO FISCO"), 471, kTitulo + 1, 260, 8, b_.legenda());
+    b_.texto(band, QStringLiteral("RESERVADO AO FISCO"), 471, y + kTitulo + 1, 260, 8,
+             b_.legenda());
     band.memo([t = divisao_.texto](const ReportContext&) { return t; },
-              PxRect(3, kTitulo + 10, kLarguraInformacoes, caixa - 12))
+              PxRect(3, y + kTitulo + 10, kLarguraInformacoes, caixa - 12))
         .font(info)
         .name(QStringLiteral("RLMemoInfAd"));
     band.memo([t = n.procNFe.xMsg](const ReportContext&) { return t; },
-              PxRect(471, kTitulo + 10, W - 474, caixa - 12))
+              PxRect(471, y + kTitulo + 10, W - 474, caixa - 12))
         .font(info);
-    if (n.ide.tpAmb == TqvTipoAmbiente::taHomologacao)
-        b_.texto(band, QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"), 0,
-                 kTitulo + caixa / 2 - 10, W, 20, b_.fonte(14, true), kCentro);
-    const double baixo = kTitulo + caixa + 2;
+    const double baixo = y + kTitulo + caixa + 2;
     if (!fpDANFe.Usuario.isEmpty())
         b_.texto(band,
                  QStringLiteral("DATA / HORA DA IMPRESSÃO: ") + DateTimeText(Clock::now()) +

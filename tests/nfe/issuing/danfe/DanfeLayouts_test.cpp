@@ -4,6 +4,7 @@
 #include "tests/nfe/issuing/danfe/DanfeSamples.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 using namespace qv;
@@ -236,6 +237,108 @@ TEST_F(Simplified, OneNarrowPageWithTheSummary) {
     const QStringList rows = layout.texts(QStringLiteral("rlbFatura"));
     EXPECT_TRUE(rows.contains(QStringLiteral("D15")));
     EXPECT_FALSE(rows.contains(QStringLiteral("D16")));
+}
+
+// What every layout shares: the key, the homologation warning, the
+// watermark.
+class Layouts : public DanfeTest {
+protected:
+    struct Layout {
+        TqvTipoImpressao tipo;
+        const char* name;
+    };
+};
+
+TEST_F(Layouts, KeyPrintsInGroupsOfFour) {
+    const QString digits = OnlyDigits(nfe.infNFe.Id);
+    ASSERT_EQ(digits.size(), 44);
+    const QRegularExpression grouped(QStringLiteral("^\\d{4}( \\d{4}){10}$"));
+    for (const Layout l : {Layout{TqvTipoImpressao::tiRetrato, "portrait"},
+                           Layout{TqvTipoImpressao::tiPaisagem, "landscape"},
+                           Layout{TqvTipoImpressao::tiSimplificado, "simplified"}}) {
+        SCOPED_TRACE(l.name);
+        QStringList keys;
+        for (const QString& t : Preview(l.tipo).texts())
+            if (WithoutBlanks(t) == digits)
+                keys << t;
+        ASSERT_FALSE(keys.isEmpty());
+        for (const QString& k : keys)
+            EXPECT_TRUE(grouped.match(k).hasMatch()) << k.toStdString();
+    }
+}
+
+TEST_F(Layouts, HomologationWarningLeavesTheComplementaryTextReadable) {
+    const QString banner = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL");
+    nfe.ide.tpAmb = TqvTipoAmbiente::taHomologacao;
+    // Enough text to fill the box, in words each found once.
+    QString infCpl;
+    for (int i = 0; infCpl.size() < 900; ++i)
+        infCpl += QStringLiteral("complemento%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    nfe.infAdic.infCpl = infCpl.trimmed();
+    for (const Layout l : {Layout{TqvTipoImpressao::tiRetrato, "portrait"},
+                           Layout{TqvTipoImpressao::tiPaisagem, "landscape"}}) {
+        SCOPED_TRACE(l.name);
+        const LayoutRecord::Page& page = Preview(l.tipo).pages().front();
+        const LayoutRecord::Entry* warning = page.find(banner);
+        ASSERT_TRUE(warning);
+        QStringList lines;
+        for (const auto& e : page.entries) {
+            if (e.band != QLatin1String("rlbDadosAdicionais") || &e == warning || e.text.isEmpty())
+                continue;
+            EXPECT_FALSE(e.rect.intersects(warning->rect)) << e.text.toStdString();
+            if (e.element == QLatin1String("RLMemoInfAd"))
+                lines << e.text;
+        }
+        ASSERT_GE(lines.size(), 4);
+
+        // In the PDF every line of the box reads whole, and so does the warning.
+        const QString text =
+            WithoutBlanks(RunTool(QStringLiteral("pdftotext"), {Pdf(l.tipo), QStringLiteral("-")}));
+        EXPECT_TRUE(text.contains(WithoutBlanks(banner)));
+        for (const QString& line : lines)
+            EXPECT_TRUE(text.contains(WithoutBlanks(line))) << line.toStdString();
+    }
+}
+
+TEST_F(Layouts, WatermarkLiesUnderTheItems) {
+    QImage mark(40, 30, QImage::Format_RGB32);
+    mark.fill(Qt::gray);
+    const QString file = dir.filePath(QStringLiteral("marca.png"));
+    ASSERT_TRUE(mark.save(file));
+    for (int i = 3; i <= 80; ++i)
+        AddItem(nfe, i, 10);
+    for (const Layout l : {Layout{TqvTipoImpressao::tiRetrato, "portrait"},
+                           Layout{TqvTipoImpressao::tiPaisagem, "landscape"}}) {
+        SCOPED_TRACE(l.name);
+        printer.MarcadAgua = file;
+        const LayoutRecord& layout = Preview(l.tipo);
+        ASSERT_GE(layout.pageCount(), 2);
+        for (const auto& page : layout.pages()) {
+            SCOPED_TRACE(page.number);
+            int marks = 0;
+            for (const auto& e : page.entries)
+                if (e.element == QLatin1String("rliMarcaDagua1") &&
+                    e.kind == QLatin1String("image")) {
+                    ++marks;
+                    // Centred across the item columns.
+                    const auto* titles = page.find(
+                        page.number == 1
+                            ? QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")
+                            : QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
+                    ASSERT_TRUE(titles);
+                    EXPECT_GT(e.rect.top(), titles->rect.bottom());
+                }
+            EXPECT_EQ(marks, 1);
+        }
+        const QString images =
+            RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Pdf(l.tipo)});
+        EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("\\s40\\s+30\\s"))))
+            << images.toStdString();
+
+        printer.MarcadAgua = dir.filePath(QStringLiteral("nenhuma.png"));
+        for (const auto& e : Preview(l.tipo).pages().front().entries)
+            EXPECT_NE(e.element, QLatin1String("rliMarcaDagua1"));
+    }
 }
 
 class Printer : public DanfeTest {};

@@ -9,7 +9,9 @@
 #include "tests/nfe/issuing/danfe/DanfeSamples.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -101,6 +103,110 @@ TEST_F(Receipt, QrCodeReadsAsExactlyTheNotesTextBelowAndBeside) {
         // No byte-order mark in front: a phone opens it as an address.
         EXPECT_EQ(codes.front(), QStringLiteral("QR-Code:") + kQr);
     }
+}
+
+TEST_F(Receipt, QrElementsGetTheNotesTextAsItStands) {
+    // A byte-order mark in front of the text would make it no address.
+    for (const bool lateral : {false, true}) {
+        SCOPED_TRACE(lateral);
+        printer.ImprimeQRCodeLateral = lateral;
+        QStringList texts;
+        for (const auto& e : Preview().pages().front().entries)
+            if (e.kind == QLatin1String("qrcode"))
+                texts << e.text;
+        EXPECT_EQ(texts, QStringList{kQr});
+    }
+    printer.MostraPreview = true;
+    printer.ImprimirDANFEComoCancelada(&nfe);
+    QStringList texts;
+    for (const auto& e : shown.last().layout.pages().front().entries)
+        if (e.kind == QLatin1String("qrcode"))
+            texts << e.text;
+    EXPECT_EQ(texts, QStringList{kQr});
+}
+
+// Red pixels of the first page of a PDF rendered at 100 dpi.
+int RedPixels(const QString& pdf) {
+    const QString png = pdf + QStringLiteral("-red");
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, png});
+    const QImage image(png + QStringLiteral(".png"));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 100 && c.blue() < 100;
+        }
+    return red;
+}
+
+TEST_F(Receipt, UnsentNotePrintsItsWarningInRed) {
+    struct Case {
+        int cStat;
+        bool cancellation;
+        const char* element;
+    };
+    for (const Case c : {Case{0, false, "lChaveDeAcesso"}, Case{100, false, "lChaveDeAcesso"},
+                         Case{0, true, "lChaveDeAcessoCanc"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.cStat).arg(c.cancellation).toStdString());
+        nfe.procNFe.cStat = c.cStat;
+        nfe.procNFe.nProt = c.cStat ? QStringLiteral("135240000012345") : QString();
+        printer.MostraPreview = true;
+        if (c.cancellation)
+            printer.ImprimirDANFEComoCancelada(&nfe);
+        else
+            printer.ImprimirDANFE(&nfe);
+        const LayoutRecord::Entry* key = nullptr;
+        for (const auto& e : shown.last().layout.pages().front().entries)
+            if (e.element == QLatin1String(c.element))
+                key = &e;
+        ASSERT_TRUE(key);
+        const bool unsent = c.cStat == 0;
+        EXPECT_EQ(key->text,
+                  unsent ? QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") : FormatAccessKey(Key()));
+        EXPECT_EQ(key->colour, unsent ? QColor(Qt::red) : QColor());
+        if (c.cancellation)
+            printer.ImprimirEVENTOPDF(&nfe);
+        else
+            printer.ImprimirDANFEPDF(&nfe);
+        const int red = RedPixels(printer.ArquivoPDF());
+        if (unsent) {
+            EXPECT_GT(red, 50);
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+}
+
+TEST_F(Receipt, TimesPrintOnTheShopsClock) {
+    // Emitted at 08:07:06 in São Paulo, authorised 24 s later by an
+    // authority that answered in UTC: whatever this machine's zone, both
+    // print as the shop's clock read them.
+    nfe.ide.dhEmi = QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6), QTimeZone(-3 * 3600));
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 3, 5), QTime(11, 7, 30), QTimeZone::utc());
+    for (const bool lateral : {false, true}) {
+        SCOPED_TRACE(lateral);
+        printer.ImprimeQRCodeLateral = lateral;
+        const QString texts = Texts().join(QLatin1Char(' '));
+        EXPECT_TRUE(texts.contains(QStringLiteral("05/03/2024 08:07:06"))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Data de Autorização 05/03/2024 08:07:30")))
+            << texts.toStdString();
+    }
+    printer.MostraPreview = true;
+    printer.ImprimirDANFEComoCancelada(&nfe);
+    const QString texts = shown.last().layout.texts().join(QLatin1Char(' '));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Emissão 05/03/2024 08:07:06")))
+        << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("135240000012345 05/03/2024 08:07:30")))
+        << texts.toStdString();
+
+    // A time kept as the clock's plain reading is the shop's already.
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 3, 5), QTime(8, 7, 30));
+    EXPECT_TRUE(Texts()
+                    .join(QLatin1Char(' '))
+                    .contains(QStringLiteral("Data de Autorização 05/03/2024 08:07:30")));
 }
 
 TEST_F(Receipt, HomologationAndConsumer) {

@@ -357,11 +357,18 @@ IssueResult Delivery::noAnswer(NoteRecord& rec, const QString& failure) {
     IssueResult result;
     result.key = rec.chave;
     result.receipt = rec.recibo;
-    result.message = (failure.isEmpty() ? QStringLiteral("A SEFAZ não respondeu.") : failure) +
-                     kNewLine +
+    // What happened first, then what it means for the note, then the
+    // transport's details for whoever looks into it.
+    const QString text = failure.isEmpty() ? QStringLiteral("A SEFAZ não respondeu.") : failure;
+    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
+    const qsizetype cut = text.indexOf(lineBreak);
+    const QString details = cut < 0 ? QString() : text.mid(cut).trimmed();
+    result.message = text.left(cut < 0 ? text.size() : cut) + kNewLine +
                      QStringLiteral("A situação da %1 é desconhecida: ela será consultada na "
                                     "SEFAZ na próxima tentativa, antes de qualquer novo envio.")
                          .arg(noteName(rec));
+    if (!details.isEmpty())
+        result.message += kNewLine + kNewLine + details;
     return result;
 }
 

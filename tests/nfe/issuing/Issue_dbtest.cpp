@@ -311,10 +311,10 @@ TEST_F(Issue, TheNfceStatusDecidesWhatIsRecordedAndPrinted) {
 // key before sending anything and records it: one send, one key.
 TEST_F(Issue, ATimedOutNfceAuthorisedMeanwhileIsRecordedUnderItsFirstKey) {
     SaleV000123();
-    Settings().WebServices().SetTimeOut(2000);
+    Settings().WebServices().SetTimeOut(3000);
     IssuingFields fields = nfceFields();
     authority.AnswerOnce(QStringLiteral("/autorizacao"),
-                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(6)});
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
     const IssueResult lost =
         NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
     EXPECT_FALSE(lost.authorised);
@@ -354,10 +354,10 @@ TEST_F(Issue, ATimedOutNfceAuthorisedMeanwhileIsRecordedUnderItsFirstKey) {
 // again as it was signed: the same key, the same document.
 TEST_F(Issue, ATimedOutNfceUnknownToTheAuthorityGoesAgainAsItWasSigned) {
     SaleV000123();
-    Settings().WebServices().SetTimeOut(2000);
+    Settings().WebServices().SetTimeOut(3000);
     const IssuingFields fields = nfceFields();
     authority.AnswerOnce(QStringLiteral("/autorizacao"),
-                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(6)});
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
     EXPECT_FALSE(
         NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions()).authorised);
     const QString sent = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
@@ -381,7 +381,7 @@ TEST_F(Issue, ATimedOutNfceUnknownToTheAuthorityGoesAgainAsItWasSigned) {
 // the receipt and the next attempt records the note the query finds.
 TEST_F(Issue, AnNfeWhoseResultNeverCameIsRecordedByTheNextAttempt) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
-    Settings().WebServices().SetTimeOut(2000);
+    Settings().WebServices().SetTimeOut(3000);
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
                        "VALUES ('V7', 'AV', 21, 80, 'S', '2026-01-15')"));
     run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
@@ -390,7 +390,7 @@ TEST_F(Issue, AnNfeWhoseResultNeverCameIsRecordedByTheNextAttempt) {
     const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
     authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
     authority.AnswerOnce(QStringLiteral("/retautorizacao"),
-                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(6)});
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
     const IssueResult lost =
         NfeIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
     EXPECT_FALSE(lost.authorised);

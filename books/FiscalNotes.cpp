@@ -1,5 +1,7 @@
 #include "books/FiscalNotes.h"
 #include "books/TitleColumns.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DatabaseError.h"
 
 namespace qv {
 namespace {
@@ -27,6 +29,8 @@ const Column kColumns[] = {
     {"chaveNfe", &FiscalNote::chaveNfe},
     {"reciboNfe", &FiscalNote::reciboNfe},
     {"protocoloNfe", &FiscalNote::protocoloNfe},
+    {"cancelada", &FiscalNote::cancelada},
+    {"motivo", &FiscalNote::motivo},
 };
 
 const QString kWhereKey = QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
@@ -76,14 +80,38 @@ void FiscalNotes::remove(Connection& connection, const FiscalNoteKey& key) {
 }
 
 bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& note) {
-    if (connection
-            .scalar(QStringLiteral("SELECT 1 FROM nf WHERE documento = ? AND tipo = 'S' LIMIT 1"),
-                    {note.documento})
+    const QString key = note.chaveNfe.toString();
+    if (key.isEmpty())
+        throw AppError(QStringLiteral("A nota %1 não foi registrada: ela não tem chave de acesso.")
+                           .arg(note.documento.toString()));
+    if (connection.scalar(QStringLiteral("SELECT 1 FROM nf WHERE chaveNfe = ? LIMIT 1"), {key})
             .isValid())
         return false;
+    const QString number = note.documento.toString();
+    const QString series = note.serie.toString();
+    // Model, series and number sit at the same places of every key, after
+    // the state, the month and the issuer.
+    const QVariant other = connection.scalar(
+        QStringLiteral("SELECT chaveNfe FROM nf WHERE tipo = 'S' AND CHAR_LENGTH(chaveNfe) = 44 "
+                       "AND SUBSTRING(chaveNfe, 7, 28) = ? LIMIT 1"),
+        {key.mid(6, 28)});
+    if (other.isValid())
+        throw AppError(QStringLiteral("A nota %1 (série %2, chave %3) não foi registrada: o "
+                                      "registro de notas fiscais já tem a nota de mesmo modelo, "
+                                      "série e número com a chave %4.")
+                           .arg(number, series, key, other.toString()));
     FiscalNote exit = note;
     exit.tipo = QStringLiteral("S");
-    insert(connection, exit);
+    try {
+        insert(connection, exit);
+    } catch (const DatabaseError& e) {
+        if (e.nativeCode() != QLatin1String("1062"))
+            throw;
+        throw AppError(QStringLiteral("A nota %1 (série %2, chave %3) não foi registrada: o "
+                                      "registro de notas fiscais já tem uma nota de saída de "
+                                      "número %1 para o mesmo cliente.")
+                           .arg(number, series, key));
+    }
     return true;
 }
 

@@ -37,6 +37,8 @@ struct FiscalNote {
     QVariant chaveNfe;
     QVariant reciboNfe;
     QVariant protocoloNfe;
+    QVariant cancelada;
+    QVariant motivo;
 };
 
 // The one writer of the fiscal-note register `nf`: the register window, the
@@ -64,8 +66,12 @@ public:
     static void reactivate(Connection& connection, const FiscalNoteKey& key);
     static void remove(Connection& connection, const FiscalNoteKey& key);
 
-    // An authorised invoice of the shop: the exit note is registered unless
-    // an exit note of that number already is. Whether it was written.
+    // An invoice of the shop the authority answered, named by its access
+    // key: its exit note is registered once. Whether it was written: false
+    // when the register already holds that key. Another note of the same
+    // model, series and number, or a row the register's own key refuses (an
+    // exit note of that number typed for the same client), is an AppError
+    // that names the note; nothing is written then.
     static bool registerIssuedExit(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);

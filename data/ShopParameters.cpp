@@ -102,4 +102,10 @@ void ShopParameters::raiseTo(Connection& connection, ShopCounter counter, int us
     transaction.commit();
 }
 
+int ShopParameters::lockCounters(Connection& connection) {
+    return connection
+        .scalar(QStringLiteral("SELECT COALESCE(ultnfce, 0) FROM parametros LIMIT 1 FOR UPDATE"))
+        .toInt();
+}
+
 } // namespace qv

@@ -73,6 +73,10 @@ public:
     // number the operator confirmed), under the same row lock; a counter
     // already past it stays where it is.
     static void raiseTo(Connection& connection, ShopCounter counter, int used);
+    // Locks the shop's row until the caller's transaction ends, so that the
+    // numbers drawn or held under it are decided one terminal at a time;
+    // gives the last NFC-e number. 0 without a row (nothing is locked then).
+    static int lockCounters(Connection& connection);
 };
 
 } // namespace qv

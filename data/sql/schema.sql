@@ -875,3 +875,31 @@ CREATE TABLE IF NOT EXISTS `retorno` (
   `codretorno` VARCHAR(2) NULL,
   KEY `ix_retorno_n_numero` (`N_Numero`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The life of each NF-e and NFC-e the shop issues, from the number it holds
+-- to the authority's answer. A row is written, with the signed document,
+-- before the note leaves the program, so that a note whose answer never
+-- came is asked about on the next attempt instead of being sent again under
+-- another key. One row per model, series and number: a number held here is
+-- never offered to another document.
+CREATE TABLE IF NOT EXISTS `nfe_emissao` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `modelo` INT NOT NULL,
+  `serie` INT NOT NULL,
+  `numero` INT NOT NULL,
+  `documento` VARCHAR(15) NOT NULL COMMENT 'req',
+  `tipomov` VARCHAR(2) NULL,
+  `chave` VARCHAR(44) NULL,
+  `xml` LONGTEXT NULL,
+  `situacao` VARCHAR(15) NOT NULL COMMENT 'req',
+  `cstat` INT NULL,
+  `xmotivo` VARCHAR(255) NULL,
+  `protocolo` VARCHAR(20) NULL,
+  `recibo` VARCHAR(20) NULL,
+  `criada` DATETIME NULL,
+  `atualizada` DATETIME NULL,
+  PRIMARY KEY (`id`),
+  UNIQUE KEY `ux_nfe_emissao_numero` (`modelo`, `serie`, `numero`),
+  KEY `ix_nfe_emissao_documento` (`documento`, `modelo`),
+  KEY `ix_nfe_emissao_chave` (`chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -258,7 +258,8 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
     f.edValorIcms = kZero;
     f.edAliquota = QStringLiteral("0");
     f.lbvenda = vendaI;
-    const QString proposed = QString::number(shop.ultnfce + 1);
+    const QString proposed =
+        QString::number(NoteNumbers::saleNfce(connection, vendaI, shop.ultnfce));
     const std::optional<QString> typed = dialogs::inputBox(QStringLiteral("Digite a última NFCe"),
                                                            QStringLiteral("QTD NFCe"), proposed);
     f.edNota = typed.value_or(proposed).trimmed();

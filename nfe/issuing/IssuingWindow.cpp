@@ -115,6 +115,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     commands_ = std::make_unique<MaintenanceCommands>(QvNFe1, *pgRespostas, this,
                                                       dm ? &dm->ZConnection1 : nullptr, nfeWindow);
     commands_->RebuildNote = [this] { rebuildNote(); };
+    commands_->Fields = [this] { return fields(); };
     commands_->EmitterCnpj = [this] { return settings->edtEmitCNPJ->text(); };
     commands_->NumSerie = settings->edtNumSerie;
     commands_->ArquivoPFX = settings->edtArquivoPFX;

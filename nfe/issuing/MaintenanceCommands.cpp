@@ -3,6 +3,8 @@
 #include "books/FiscalNotes.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/IssuingConstants.h"
+#include "nfe/issuing/NoteDelivery.h"
+#include "nfe/issuing/NoteRecords.h"
 #include "nfe/issuing/TfrmSelecionarCertificado.h"
 #include "nfe/issuing/TfrmStatus.h"
 #include "nfe/model/DocumentFieldCodes.h"
@@ -163,6 +165,21 @@ QString MaintenanceCommands::savedNoteFile(const QString& key, const QString& ke
 }
 
 void MaintenanceCommands::btatualizarnfeClick() {
+    // A note issued here has its row: the authority is asked about the key
+    // it was sent with, and what it says is recorded.
+    if (connection_ && Fields) {
+        if (const std::optional<IssueResult> result =
+                NoteDelivery::refresh(*connection_, nfe_, Fields())) {
+            TNFeConsulta& query = nfe_.WebServices().QueryService;
+            showService(query.AnswerXml, query.RawResponse);
+            answers_.addDados(result->dados);
+            if (!result->message.isEmpty())
+                dialogs::inform(result->message);
+            if (!result->printFailure.isEmpty())
+                dialogs::error(result->printFailure);
+            return;
+        }
+    }
     if (RebuildNote)
         RebuildNote();
     nfe_.NotasFiscais.GenerateAllXml();
@@ -251,8 +268,12 @@ void MaintenanceCommands::btnCancelarChaveClick() {
         dialogs::warn(number(code) + QStringLiteral(" - ") + motive);
         return;
     }
-    if (nfeWindow_ && connection_)
-        FiscalNotes::cancelIssued(*connection_, key);
+    if (connection_) {
+        // The document may then have another note.
+        NoteRecords::cancelled(*connection_, key);
+        if (nfeWindow_)
+            FiscalNotes::cancelIssued(*connection_, key);
+    }
 }
 
 void MaintenanceCommands::Button1Click() {

@@ -5,6 +5,8 @@
 // window, the log, the carrier fields and the fiscal-note register. Input
 // boxes and messages go through the program's dialog service, so that every
 // command runs without a screen.
+#include "nfe/issuing/IssuingFields.h"
+
 #include <QString>
 
 #include <functional>
@@ -51,6 +53,8 @@ public:
     // Empties the note collection and builds the window's note again from
     // its fields with the number typed (the refresh).
     std::function<void()> RebuildNote;
+    // The window's fields: the refresh asks about the note they name.
+    std::function<IssuingFields()> Fields;
     // The issuer's CNPJ typed in the window (the voiding).
     std::function<QString()> EmitterCnpj;
     // Takes the serial number the certificate choice gives.

@@ -7,16 +7,26 @@ class Connection;
 
 namespace qv::nfe {
 
-// The numbers the issuing hand-offs propose.
+// The numbers the issuing hand-offs propose. A number held by a note under
+// way (or refused and kept for its document) counts as used, so a second
+// terminal is offered the next one.
 class NoteNumbers {
 public:
     // The next NF-e number of the shop, the same for a sale and for a stock
     // document: the highest of the numeric exit notes of series 1 in the
-    // register and of the numbers on the sales, plus one; 1 when there is
-    // none. Numbers are compared as numbers, so 10 follows 9.
+    // register, of the numbers on the sales and of the numbers held, plus
+    // one; 1 when there is none. Numbers are compared as numbers, so 10
+    // follows 9.
     static int nextNfe(Connection& connection);
-    // A sale's NF-e number: its own when it has one, else the next one.
+    // A sale's NF-e number: its own when it has one, else the number its
+    // last note holds when that note is still to be answered or was
+    // refused, else the next one.
     static int saleNfe(Connection& connection, const QString& vendaI);
+    // The next NFC-e number of the series after the counter `ultnfce`.
+    static int nextNfce(Connection& connection, int ultnfce, int serie = 1);
+    // A sale's NFC-e number: the one its last note holds when that note is
+    // still to be answered or was refused, else the next one.
+    static int saleNfce(Connection& connection, const QString& vendaI, int ultnfce);
 };
 
 } // namespace qv::nfe

@@ -4,6 +4,7 @@
 #include "books/ProductRows.h"
 #include "books/SupplierRows.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -53,6 +54,38 @@ TEST_F(RegisterWritersTest, AnIssuedExitNoteIsRegisteredOnceAndVoidedByItsKey) {
                                              return n;
                                          }()))
         << "the key is registered";
+}
+
+// The register names an issued note by its model, series and number: a
+// note of another series or one typed by hand with the same number does not
+// keep it out, and one it cannot take is an error that names it.
+TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
+    Connection& c = db->ZConnection1;
+    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie) VALUES "
+                         "('7', 12, 'S', '')"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
+                         "('7', 30, 'S', '2', '35240311222333000181550020000000071000000075')"));
+    FiscalNote issued = exitNote(QStringLiteral("7"), 13);
+    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, issued));
+    EXPECT_FALSE(FiscalNotes::registerIssuedExit(c, issued)) << "registered once";
+
+    FiscalNote twin = exitNote(QStringLiteral("7"), 14);
+    twin.chaveNfe = QStringLiteral("35240311222333000181550010000000071999999999");
+    FiscalNote typedForTheClient = exitNote(QStringLiteral("7"), 12);
+    typedForTheClient.serie = QStringLiteral("3");
+    typedForTheClient.chaveNfe = QStringLiteral("35240311222333000181550030000000071000000070");
+    for (const FiscalNote& refused : {twin, typedForTheClient}) {
+        try {
+            FiscalNotes::registerIssuedExit(c, refused);
+            ADD_FAILURE() << "registered";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("A nota 7 (série ") + refused.serie.toString() +
+                QStringLiteral(", chave ") + refused.chaveNfe.toString()))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 3);
 }
 
 TEST_F(RegisterWritersTest, NewSuppliersAndGoodsAreCheckedAndCutByTheirColumns) {

@@ -4,12 +4,15 @@
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/files/DataFolder.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace qv;
@@ -112,6 +115,29 @@ TEST_F(ShopParametersTest, WithoutARowTheDrawIsOneWhateverTheSessionInsertedBefo
                        "'C')"));
     EXPECT_EQ(ShopParameters::draw(db->ZConnection1, ShopCounter::Pedido), 1);
     run(QStringLiteral("DELETE FROM financeiro"));
+}
+
+// A terminal's draw holds the row until its transaction ends; two more
+// drawing meanwhile wait for it and then each get a number of their own.
+TEST_F(ShopParametersTest, TerminalsDrawingAtOnceGetOneNumberEach) {
+    Connection holder;
+    holder.setSettings(TestDatabase::shared().settings());
+    TransactionGuard held(holder);
+    const int first = ShopParameters::draw(holder, ShopCounter::Recibo);
+    int drawn[2] = {0, 0};
+    EXPECT_TRUE(qv::test::runTwoWaiting(
+        db->ZConnection1, qv::test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& id) {
+            Connection c;
+            c.setSettings(TestDatabase::shared().settings());
+            id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            drawn[i] = ShopParameters::draw(c, ShopCounter::Recibo);
+        },
+        [&] { held.commit(); }))
+        << "both wait for the first draw";
+    EXPECT_EQ(first, 42);
+    EXPECT_EQ(std::set<int>({first, drawn[0], drawn[1]}), std::set<int>({42, 43, 44}));
+    EXPECT_EQ(column("recibo"), 44);
 }
 
 } // namespace

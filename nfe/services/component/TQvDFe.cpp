@@ -284,7 +284,11 @@ void TQvDFe::RaiseError(const QString& message, const std::exception* cause) {
     QString text = message;
     if (cause) {
         const auto* ours = dynamic_cast<const qv::AppError*>(cause);
-        text += kLineBreak + (ours ? ours->message() : QString::fromUtf8(cause->what()));
+        // A failure with no words of its own is told by its cause alone,
+        // not under an empty first line.
+        if (!text.isEmpty())
+            text += kLineBreak;
+        text += ours ? ours->message() : QString::fromUtf8(cause->what());
     }
     if (!WriteLog(QStringLiteral("ERRO: ") + text))
         throw EQvDFeException(text);

@@ -3,6 +3,7 @@
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/security/TDFeOpenSSL.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -58,8 +59,20 @@ bool TooOldProtocol(TSSLType type) {
 
 } // namespace
 
+// What the progress callback watches: an abort asked from another thread,
+// and how long no byte has moved either way.
+struct Watch {
+    std::atomic<bool>* aborted = nullptr;
+    qint64 idleLimit = 0; // milliseconds
+    QElapsedTimer sinceMove;
+    curl_off_t down = -1;
+    curl_off_t up = -1;
+    bool idle = false;
+};
+
 struct TDFeHttpOpenSSL::Curl {
     CURL* handle = nullptr;
+    Watch watch;
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     QByteArray systemCaFile;
@@ -91,8 +104,22 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-int Progress(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+// Ends the exchange when asked to, or when nothing has moved for the idle
+// limit: curl's own speed check averages over several seconds, so a request
+// body sent at once would hide a server that never answers.
+int Progress(void* data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    Watch& watch = *static_cast<Watch*>(data);
+    if (watch.aborted->load())
+        return 1;
+    if (down != watch.down || up != watch.up) {
+        watch.down = down;
+        watch.up = up;
+        watch.sinceMove.restart();
+    } else if (watch.sinceMove.elapsed() >= watch.idleLimit) {
+        watch.idle = true;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -163,7 +190,7 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ResponseHeaders);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &aborted_);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &curl_->watch);
 
     // Header lines: the host alone, never with its port; content type
     // and length only with a body; curl's own Accept and Expect lines off.
@@ -235,8 +262,11 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
     // data: an exchange with no byte moving for that long ends.
     const long timeOut = std::max(1, s.TimeOut);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeOut + 999) / 1000));
+    curl_->watch.aborted = &aborted_;
+    curl_->watch.idleLimit = timeOut;
+    curl_->watch.down = curl_->watch.up = -1;
+    curl_->watch.idle = false;
+    curl_->watch.sinceMove.start();
 
     if (!RequestBody.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -265,21 +295,72 @@ void TDFeHttpOpenSSL::ExecuteRequest() {
     else
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
 
-    const CURLcode code = curl_easy_perform(h);
+    CURLcode code = curl_easy_perform(h);
     aborted_ = false;
+    if (code == CURLE_ABORTED_BY_CALLBACK && curl_->watch.idle) {
+        code = CURLE_OPERATION_TIMEDOUT;
+        qstrncpy(curl_->errorText,
+                 QStringLiteral("Operation timed out after %1 ms without data")
+                     .arg(curl_->watch.idleLimit)
+                     .toUtf8()
+                     .constData(),
+                 CURL_ERROR_SIZE);
+    }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    HTTPResultCode = status > 0 ? int(status) : 500;
+    // No status line read: no HTTP status to report.
+    HTTPResultCode = int(status);
     InternalErrorCode = int(code);
     if (code != CURLE_OK) {
         if (curl_->errorText[0] == '\0')
             qstrncpy(curl_->errorText, curl_easy_strerror(code), CURL_ERROR_SIZE);
-        Fail(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
-                 .arg(InternalErrorCode)
-                 .arg(HTTPResultCode)
-                 .arg(URL) +
-             QStringLiteral("\r\n") + LastErrorText());
+        Fail(QString::fromUtf8(curl_->errorText));
     }
+}
+
+QString TDFeHttpOpenSSL::FailureSummary() const {
+    const QUrl url(URL);
+    QString server = url.host();
+    if (url.port() > 0)
+        server += QLatin1Char(':') + QString::number(url.port());
+    switch (CURLcode(InternalErrorCode)) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Não foi possível encontrar o servidor %1: o endereço não existe "
+                              "ou não há conexão com a internet.")
+            .arg(server);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Não foi possível conectar ao servidor %1.").arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("O servidor %1 não respondeu dentro do tempo limite de %2 s.")
+            .arg(server)
+            .arg((std::max(1, settings_.TimeOut) + 999) / 1000);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return QStringLiteral("O certificado do servidor %1 não é confiável ou é de outro "
+                              "endereço: nada foi enviado.")
+            .arg(server);
+    case CURLE_SSL_CERTPROBLEM:
+        return QStringLiteral("O certificado digital da empresa não pôde ser usado na conexão com "
+                              "o servidor %1.")
+            .arg(server);
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Não foi possível estabelecer a conexão segura com o servidor %1.")
+            .arg(server);
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("A conexão com o servidor %1 foi interrompida antes da resposta.")
+            .arg(server);
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("O envio ao servidor %1 foi interrompido.").arg(server);
+    default:
+        break;
+    }
+    return TDFeSSLHttpClass::FailureSummary();
 }
 
 void TDFeHttpOpenSSL::Abort() {

@@ -23,6 +23,10 @@ public:
 
     void ConfigureRequest() override;
     QString LastErrorText() override;
+    // Says by curl's code whether the server could not be reached, its
+    // certificate was not trusted or not its own, or it did not answer in
+    // time; otherwise the contract's summary.
+    QString FailureSummary() const override;
     void ExecuteRequest() override;
     // Makes the running exchange (or the next) end through curl's progress
     // callback.

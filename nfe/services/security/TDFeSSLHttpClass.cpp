@@ -73,12 +73,21 @@ QString TDFeSSLHttpClass::SendRequest(const QByteArray& body, const QString& url
     }
     if (ok)
         return response;
-    throw EQvDFeException(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
-                              .arg(InternalErrorCode)
-                              .arg(HTTPResultCode)
-                              .arg(URL) +
-                          QStringLiteral("\r\n") + LastErrorText() + QStringLiteral("\r\n") +
-                          response);
+    QString text =
+        FailureSummary() + QStringLiteral("\r\nErro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
+                               .arg(InternalErrorCode)
+                               .arg(HTTPResultCode)
+                               .arg(URL);
+    for (const QString& part : {LastErrorText(), response})
+        if (!part.isEmpty())
+            text += QStringLiteral("\r\n") + part;
+    throw EQvDFeException(text);
+}
+
+QString TDFeSSLHttpClass::FailureSummary() const {
+    if (HTTPResultCode > 0)
+        return QStringLiteral("O servidor respondeu com o status HTTP %1.").arg(HTTPResultCode);
+    return QStringLiteral("Falha na comunicação com o servidor: nenhuma resposta foi recebida.");
 }
 
 } // namespace qv::nfe

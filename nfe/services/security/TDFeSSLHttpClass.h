@@ -58,6 +58,9 @@ public:
     // Empties the response and both codes and reads the settings.
     virtual void ConfigureRequest();
     virtual QString LastErrorText() { return QString(); }
+    // What went wrong with the last request, in words the operator reads:
+    // the HTTP status the server answered with, or that nothing usable came.
+    virtual QString FailureSummary() const;
     virtual void ExecuteRequest();
     // Ends a request running on another thread (or the next one) with a
     // failure. Safe to call from any thread.
@@ -66,8 +69,9 @@ public:
     void Clear();
     void RunMethod(const QString& method, const QString& url);
     // POST of a non-empty body (GET otherwise); the answer as text. Any
-    // failure, and a status outside 200 to 202, raises one message naming
-    // both codes, the URL, the transport's error text and the answer.
+    // failure, and a status outside 200 to 202, raises one message: what
+    // happened (FailureSummary), then both codes, the URL, the transport's
+    // error text and the answer, each on its own line when there is one.
     QString SendRequest(const QByteArray& body, const QString& url, const QString& authorization,
                         const QString& mimeType, const QString& soapAction);
 

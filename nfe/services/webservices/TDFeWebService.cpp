@@ -80,7 +80,7 @@ void TDFeWebService::RaiseFailure(const QString& text, const std::exception* cau
     if (!Component) {
         QString message = text;
         if (cause)
-            message += kLineBreak + ExceptionText(*cause);
+            message += (message.isEmpty() ? QString() : kLineBreak) + ExceptionText(*cause);
         throw EQvDFeException(message);
     }
     Component->RaiseError(text, cause);

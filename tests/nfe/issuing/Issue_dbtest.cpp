@@ -1,16 +1,28 @@
 // Issuing a sale's NFC-e and NF-e against the fake tax authority: the note
 // the authority receives, what is recorded in one transaction, and that the
 // print comes only after the record (a failing printer loses nothing).
+#include "data/ShopParameters.h"
+#include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/DanfePrinter.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/core/AppError.h"
+#include "platform/db/RetriedTransaction.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ServerState.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QPlainTextEdit>
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -29,11 +41,30 @@ QString SyncAnswer(const QString& protocol) {
            protocol + QStringLiteral("</retEnviNFe>");
 }
 
+QString QueryAnswer(const QString& key, int cStat, const QString& xMotivo,
+                    const QString& protocol = QString()) {
+    return QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>") +
+           QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + xMotivo +
+           QStringLiteral("</xMotivo><cUF>35</cUF><dhRecbto>2026-01-15T10:01:00-03:00</dhRecbto>"
+                          "<chNFe>") +
+           key + QStringLiteral("</chNFe>") + protocol + QStringLiteral("</retConsSitNFe>");
+}
+
+// The NFe element of a request: the signed note as it went.
+QString SentNote(const QString& body) {
+    const qsizetype start = body.indexOf(QStringLiteral("<NFe"));
+    const qsizetype end = body.indexOf(QStringLiteral("</NFe>"));
+    return start < 0 || end < 0 ? QString() : body.mid(start, end - start);
+}
+
 class RecordingPrinter : public DanfePrinter {
 public:
     TqvTipoImpressao TipoDANFE() const override { return TqvTipoImpressao::tiNFCe; }
     void ImprimirDANFE(TNFe*) override {
         ++prints;
+        if (atPrint && prints == 1)
+            seenAtPrint = atPrint();
         if (fails)
             throw AppError(QStringLiteral("Impressora desligada"));
     }
@@ -41,6 +72,9 @@ public:
     int prints = 0;
     int pdfs = 0;
     bool fails = false;
+    // Run when printing: what another terminal sees of the record then.
+    std::function<QString()> atPrint;
+    QString seenAtPrint;
 };
 
 class Issue : public AuthorityTest, public ShopDatabase {
@@ -55,11 +89,10 @@ protected:
         component.reset();
         AuthorityTest::TearDown();
     }
-    IssuingFields nfceFields() {
+    IssuingFields nfceFields(const QString& vendaI = QStringLiteral("V000123")) {
         ScriptedDialogs dialogs;
-        dialogs.answerInput(std::nullopt); // keeps the proposed 42
-        return *InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QString(),
-                                         QStringLiteral("QUORVIN"));
+        dialogs.answerInput(std::nullopt); // keeps the proposed number
+        return *InvoiceHandOff::saleNfce(*db, vendaI, QString(), QStringLiteral("QUORVIN"));
     }
     QString key(int model, int number) const {
         return BuildAccessKey(35, kCnpj, 1, model, 24681357, 1, number, Clock::now());
@@ -69,6 +102,35 @@ protected:
             if (r.Path == path)
                 return QString::fromUtf8(r.Body);
         return QString();
+    }
+    std::vector<QString> requests(const QByteArray& path) const {
+        std::vector<QString> bodies;
+        for (const auto& r : authority.Requests())
+            if (r.Path == path)
+                bodies.push_back(QString::fromUtf8(r.Body));
+        return bodies;
+    }
+    // What a second session reads: only what is committed.
+    static QString committed(const QString& sql) {
+        Connection other;
+        other.setSettings(qv::test::TestDatabase::shared().settings());
+        return other.scalar(sql).toString();
+    }
+    QString text(const QString& sql) { return scalar(sql).toString(); }
+    // A numeric code drawn anew at each build, as in the shop.
+    static BuildOptions DrawingOptions() {
+        BuildOptions o = PinnedOptions();
+        o.numericCode = [](int) {
+            static int code = 11111111;
+            return code += 1013;
+        };
+        return o;
+    }
+    void answerAuthorised(const QString& key, int cStat = 100,
+                          const QString& nProt = QStringLiteral("135240000012345")) {
+        authority.Answer(QStringLiteral("/autorizacao"),
+                         Answer(SyncAnswer(Protocol(key, cStat, QStringLiteral("Autorizado o uso"),
+                                                    QString(), nProt))));
     }
 
     RecordingPrinter printer;
@@ -84,9 +146,15 @@ TEST_F(Issue, AnAuthorisedNfceIsRecordedBeforeItsReceiptPrints) {
         Answer(SyncAnswer(Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
                                    QStringLiteral("135240000012345")))));
     printer.fails = true;
+    printer.atPrint = [] {
+        return committed(QStringLiteral("SELECT CONCAT(MAX(V.protocolo_nfce), '/', MAX(P.ultnfce)) "
+                                        "FROM venda V, parametros P"));
+    };
     const IssueResult result =
         NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
     EXPECT_TRUE(result.authorised) << result.message.toStdString();
+    EXPECT_EQ(printer.seenAtPrint, QStringLiteral("135240000012345/42"))
+        << "the receipt prints only once the record is committed";
     EXPECT_EQ(result.key, k);
     EXPECT_EQ(result.printFailure, QStringLiteral("Impressora desligada"));
     // Recorded although the print failed.
@@ -167,8 +235,14 @@ TEST_F(Issue, AnAuthorisedNfeNumbersTheSaleAndRegistersItsNoteOnce) {
                      Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
                                           Protocol(k, 100, QStringLiteral("Autorizado o uso"),
                                                    QString(), QStringLiteral("135260000000018")))));
+    printer.atPrint = [] {
+        return committed(QStringLiteral("SELECT CONCAT(V.nf, '/', N.chaveNfe) FROM venda V, nf N "
+                                        "WHERE V.vendaI = 'V7'"));
+    };
     IssueResult result = NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
     ASSERT_TRUE(result.authorised) << result.message.toStdString();
+    EXPECT_EQ(printer.seenAtPrint, QStringLiteral("18/") + k)
+        << "the DANFE prints only once the record is committed";
     EXPECT_TRUE(authority.Requests().front().Check.Ok())
         << authority.Requests().front().Check.Problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V7'")).toInt(), 18);
@@ -201,6 +275,389 @@ TEST_F(Issue, AReturnNeedsAValidKeyBeforeAnythingIsSent) {
                   NfeIssue::keyRequired());
     }
     EXPECT_TRUE(authority.Requests().empty());
+}
+
+// The authority's status decides: authorised (100, and 150 when late) is
+// recorded and printed; a denial carries a protocol but is no valid note:
+// its number is used, nothing prints, the clerk is told; a refusal keeps
+// the number for the sale.
+TEST_F(Issue, TheNfceStatusDecidesWhatIsRecordedAndPrinted) {
+    struct Case {
+        int cStat;
+        const char* situacao;
+        bool recorded;
+        int ultnfce;
+        const char* told;
+    };
+    for (const Case& c : {Case{150, "autorizada", true, 42, ""},
+                          Case{110, "denegada", false, 42, "Uso denegado pela SEFAZ: 110 - "},
+                          Case{302, "denegada", false, 42, "Uso denegado pela SEFAZ: 302 - "},
+                          Case{225, "rejeitada", false, 41, "225 - Rejeição"}}) {
+        SCOPED_TRACE(c.cStat);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
+        SaleV000123();
+        printer.prints = 0;
+        const IssuingFields fields = nfceFields();
+        const QString motive = c.cStat == 225 ? QStringLiteral("Rejeição: Falha no Schema XML")
+                                              : QStringLiteral("Situação do emitente");
+        authority.Answer(QStringLiteral("/autorizacao"),
+                         Answer(SyncAnswer(Protocol(key(65, 42), c.cStat, motive, QString(),
+                                                    QStringLiteral("135240000012345")))));
+        const IssueResult r =
+            NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_EQ(r.authorised, c.recorded) << r.message.toStdString();
+        EXPECT_TRUE(*c.told ? r.message.startsWith(QString::fromUtf8(c.told)) : r.message.isEmpty())
+            << r.message.toStdString();
+        EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  QLatin1String(c.situacao));
+        EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+                  c.recorded ? QStringLiteral("135240000012345") : QString());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), c.ultnfce);
+        EXPECT_EQ(printer.prints, c.recorded ? 1 : 0);
+    }
+}
+
+// The first send of the sale's NFC-e gets no answer within the time; the
+// authority authorised it all the same. The next attempt asks about that
+// key before sending anything and records it: one send, one key.
+TEST_F(Issue, ATimedOutNfceAuthorisedMeanwhileIsRecordedUnderItsFirstKey) {
+    SaleV000123();
+    Settings().WebServices().SetTimeOut(3000);
+    IssuingFields fields = nfceFields();
+    authority.AnswerOnce(QStringLiteral("/autorizacao"),
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
+    const IssueResult lost =
+        NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
+    EXPECT_FALSE(lost.authorised);
+    EXPECT_TRUE(lost.message.startsWith(QStringLiteral("O servidor 127.0.0.1:") +
+                                        QString::number(authority.Port()) +
+                                        QStringLiteral(" não respondeu dentro do tempo limite")))
+        << lost.message.toStdString();
+    EXPECT_TRUE(lost.message.contains(QStringLiteral("será consultada na SEFAZ na próxima "
+                                                     "tentativa")));
+    const QString sent = text(QStringLiteral("SELECT chave FROM nfe_emissao WHERE situacao = "
+                                             "'sem resposta'"));
+    ASSERT_EQ(sent.size(), 44);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
+    EXPECT_EQ(printer.prints, 0);
+
+    fields = nfceFields();
+    EXPECT_EQ(fields.edNota, QStringLiteral("42")) << "the number stays with the sale";
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sent, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(sent, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135240000054321")))));
+    const IssueResult found =
+        NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
+    EXPECT_TRUE(found.authorised) << found.message.toStdString();
+    EXPECT_EQ(found.key, sent);
+    EXPECT_EQ(requests("/autorizacao").size(), 1u) << "asked, not sent again";
+    ASSERT_EQ(requests("/consulta").size(), 1u);
+    EXPECT_TRUE(requests("/consulta")[0].contains(sent));
+    EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+              QStringLiteral("135240000054321"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 42);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+    EXPECT_EQ(printer.prints, 1);
+}
+
+// Unknown to the authority (217), the note that went without an answer goes
+// again as it was signed: the same key, the same document.
+TEST_F(Issue, ATimedOutNfceUnknownToTheAuthorityGoesAgainAsItWasSigned) {
+    SaleV000123();
+    Settings().WebServices().SetTimeOut(3000);
+    const IssuingFields fields = nfceFields();
+    authority.AnswerOnce(QStringLiteral("/autorizacao"),
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
+    EXPECT_FALSE(
+        NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions()).authorised);
+    const QString sent = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sent, 217,
+                                        QStringLiteral("Rejeição: NF-e não consta na "
+                                                       "base de dados da SEFAZ"))));
+    answerAuthorised(sent);
+    const IssueResult again =
+        NfceIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
+    EXPECT_TRUE(again.authorised) << again.message.toStdString();
+    const auto sends = requests("/autorizacao");
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_FALSE(SentNote(sends[0]).isEmpty());
+    EXPECT_EQ(SentNote(sends[1]), SentNote(sends[0]));
+    EXPECT_EQ(again.key, sent);
+    EXPECT_EQ(printer.prints, 1);
+}
+
+// The NF-e's batch was received but its result never came: the row keeps
+// the receipt and the next attempt records the note the query finds.
+TEST_F(Issue, AnNfeWhoseResultNeverCameIsRecordedByTheNextAttempt) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    Settings().WebServices().SetTimeOut(3000);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V7', 'AV', 21, 80, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 80, 80)"));
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         qv::test::ScriptedAnswer{200, QByteArray(), std::chrono::seconds(8)});
+    const IssueResult lost =
+        NfeIssue::btMontarClick(connection(), *component, fields, DrawingOptions());
+    EXPECT_FALSE(lost.authorised);
+    EXPECT_TRUE(lost.message.contains(QStringLiteral("será consultada")))
+        << lost.message.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(situacao, '/', recibo) FROM nfe_emissao")),
+              QStringLiteral("sem resposta/351000012345678"));
+    const QString sent = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sent, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(sent, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135260000000001")))));
+    const IssuingFields again = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    EXPECT_EQ(again.edNota, fields.edNota);
+    const IssueResult found =
+        NfeIssue::btMontarClick(connection(), *component, again, DrawingOptions());
+    EXPECT_TRUE(found.authorised) << found.message.toStdString();
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', chaveNfe, '/', protocoloNfe, '/', "
+                                  "reciboNfe) FROM nf")),
+              fields.edNota + QLatin1Char('/') + sent +
+                  QStringLiteral("/135260000000001/351000012345678"));
+    EXPECT_EQ(text(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V7'")), fields.edNota);
+}
+
+// A refusal for duplicity that names the shop's own note of the number (sent
+// before under another key, its answer lost) records that note; one that
+// names another number is a refusal like any other.
+TEST_F(Issue, ADuplicityRefusalNamingTheShopsOwnNoteRecordsIt) {
+    for (const int named : {42, 40}) {
+        SCOPED_TRACE(named);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
+        SaleV000123();
+        const IssuingFields fields = nfceFields();
+        const QString earlier = BuildAccessKey(35, kCnpj, 1, 65, 13572468, 1, named, Clock::now());
+        authority.Answer(
+            QStringLiteral("/autorizacao"),
+            Answer(SyncAnswer(Protocol(key(65, 42), 539,
+                                       QStringLiteral("Rejeição: Duplicidade de NF-e, com "
+                                                      "diferença na Chave de Acesso [chNFe: ") +
+                                           earlier + QStringLiteral("][nProt: 135240000099999]"),
+                                       QString()))));
+        authority.Answer(
+            QStringLiteral("/consulta"),
+            Answer(QueryAnswer(earlier, 100, QStringLiteral("Autorizado o uso"),
+                               Protocol(earlier, 100, QStringLiteral("Autorizado"), QString(),
+                                        QStringLiteral("135240000099999")))));
+        const IssueResult r =
+            NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        if (named == 42) {
+            EXPECT_TRUE(r.authorised) << r.message.toStdString();
+            EXPECT_EQ(r.key, earlier);
+            EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+                      QStringLiteral("135240000099999"));
+            EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(chave, '/', situacao) FROM nfe_emissao")),
+                      earlier + QStringLiteral("/autorizada"));
+        } else {
+            EXPECT_FALSE(r.authorised);
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("539 - "))) << r.message.toStdString();
+            EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                      QStringLiteral("rejeitada"));
+        }
+    }
+    EXPECT_EQ(requests("/consulta").size(), 1u);
+}
+
+// The answer came, but the session died before its record committed (the
+// server ends it while the record waits for the sale): nothing prints, the
+// note stays to be asked about, and "Atualizar" records what the authority
+// says, with its status shown.
+TEST_F(Issue, AnAuthorisedNoteWhoseRecordFailedIsRecordedByTheRefresh) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    const QString k = key(65, 42);
+    answerAuthorised(k);
+    IssueResult r;
+    {
+        Connection holder;
+        holder.setSettings(qv::test::TestDatabase::shared().settings());
+        TransactionGuard held(holder);
+        holder.run(QStringLiteral("UPDATE venda SET desconto = 0 WHERE vendaI = 'V000123'"));
+        std::atomic<qlonglong> self{scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong()};
+        QString killed;
+        std::thread killer([&] {
+            Connection watcher;
+            watcher.setSettings(qv::test::TestDatabase::shared().settings());
+            if (qv::test::waitForLockWaits(watcher, {&self}))
+                watcher.run(QStringLiteral("KILL ") + QString::number(self.load()));
+            else
+                killed = QStringLiteral("the record never waited for the sale");
+        });
+        try {
+            r = NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        } catch (const std::exception& e) {
+            r.message = QString::fromUtf8(e.what());
+        }
+        killer.join();
+        EXPECT_TRUE(killed.isEmpty()) << killed.toStdString();
+    }
+    EXPECT_FALSE(r.authorised);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("foi autorizada pela SEFAZ (protocolo "
+                                                  "135240000012345), mas não foi registrada")))
+        << r.message.toStdString();
+    EXPECT_EQ(printer.prints, 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+              QStringLiteral("sem resposta"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 41);
+
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(k, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(k, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135240000012345")))));
+    AnswerTabs answers;
+    MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
+    commands.Fields = [&] { return fields; };
+    commands.btatualizarnfeClick();
+    EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+              QStringLiteral("135240000012345"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 42);
+    EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+              QStringLiteral("autorizada"));
+    const QString dados = answers.MemoDados->toPlainText();
+    EXPECT_TRUE(dados.contains(QStringLiteral("cStat: 100\n"))) << dados.toStdString();
+    EXPECT_TRUE(dados.contains(QStringLiteral("Protocolo: 135240000012345")));
+    EXPECT_EQ(printer.pdfs, 1);
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
+}
+
+// The server ends the record step in a deadlock: the step runs again, and
+// the note, sent before the step began, is not sent a second time.
+TEST_F(Issue, ADeadlockedRecordRunsAgainWithoutASecondSend) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    answerAuthorised(key(65, 42));
+    std::atomic<qlonglong> self{scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong()};
+    std::promise<void> ready;
+    QString rawError;
+    std::thread raw([&] {
+        try {
+            Connection c;
+            c.setSettings(qv::test::TestDatabase::shared().settings());
+            Connection watcher;
+            watcher.setSettings(qv::test::TestDatabase::shared().settings());
+            TransactionGuard tx(c);
+            // Heavier than the record step, so that the server ends that one.
+            c.run(QStringLiteral("INSERT INTO rastro (historico) SELECT 'CARGA' FROM "
+                                 "seq_1_to_40"));
+            c.run(QStringLiteral("UPDATE venda SET desconto = 0 WHERE vendaI = 'V000123'"));
+            ready.set_value();
+            if (!qv::test::waitForLockWaits(watcher, {&self}))
+                rawError = QStringLiteral("the record step never waited for the sale");
+            c.run(QStringLiteral("SELECT id FROM nfe_emissao WHERE documento = 'V000123' FOR "
+                                 "UPDATE"));
+            tx.commit();
+        } catch (const std::exception& e) {
+            rawError = QString::fromUtf8(e.what());
+        }
+    });
+    ready.get_future().wait();
+    const long long retries = TransactionRetries();
+    IssueResult r;
+    try {
+        r = NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    } catch (const std::exception& e) {
+        r.message = QString::fromUtf8(e.what());
+    }
+    raw.join();
+    EXPECT_TRUE(rawError.isEmpty()) << rawError.toStdString();
+    EXPECT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_EQ(TransactionRetries() - retries, 1);
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
+    EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+              QStringLiteral("135240000012345"));
+    EXPECT_EQ(printer.prints, 1);
+}
+
+// Two terminals holding the number 42 at once, while a third holds the
+// shop's row: one gets 42, the other is told the next free one.
+TEST_F(Issue, TwoTerminalsHoldingOneNumberAtOnceGetTwo) {
+    Connection holder;
+    holder.setSettings(qv::test::TestDatabase::shared().settings());
+    TransactionGuard held(holder);
+    ShopParameters::lockCounters(holder);
+    NumberHold holds[2];
+    const bool waited = qv::test::runTwoWaiting(
+        connection(), qv::test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& id) {
+            Connection c;
+            c.setSettings(qv::test::TestDatabase::shared().settings());
+            id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            NoteRecord r;
+            r.modelo = 65;
+            r.serie = 1;
+            r.numero = 42;
+            r.documento = i == 0 ? QStringLiteral("V1") : QStringLiteral("V2");
+            r.tipomov = QStringLiteral("SV");
+            holds[i] = NoteRecords::hold(c, r);
+        },
+        [&] { held.commit(); });
+    EXPECT_TRUE(waited);
+    EXPECT_NE(holds[0].held, holds[1].held);
+    EXPECT_EQ(std::min(holds[0].number, holds[1].number), 42);
+    EXPECT_EQ(std::max(holds[0].number, holds[1].number), 43);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+}
+
+// A refused note keeps its number for its own sale's next attempt; another
+// sale is offered the next number, and one issued with a number proposed
+// before gets the next free one.
+TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
+    SaleV000123();
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V000124', 'AV', 20, 50, 0, 50, 'S', "
+                       "'2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('V000124', 20, 101, '2026-01-15', 'SV', 1, 50, 50, 'UN')"));
+    IssuingFields first = nfceFields();
+    const IssuingFields stale = nfceFields(QStringLiteral("V000124"));
+    ASSERT_EQ(stale.edNota, QStringLiteral("42"));
+    authority.AnswerOnce(QStringLiteral("/autorizacao"),
+                         Answer(SyncAnswer(Protocol(key(65, 42), 225,
+                                                    QStringLiteral("Rejeição: Falha no Schema "
+                                                                   "XML"),
+                                                    QString()))));
+    EXPECT_EQ(NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions()).message,
+              QStringLiteral("225 - Rejeição: Falha no Schema XML"));
+    EXPECT_EQ(nfceFields(QStringLiteral("V000124")).edNota, QStringLiteral("43"));
+
+    authority.AnswerOnce(
+        QStringLiteral("/autorizacao"),
+        Answer(SyncAnswer(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"), QString(),
+                                   QStringLiteral("135240000000043")))));
+    const IssueResult other =
+        NfceIssue::btMontarClick(connection(), *component, stale, PinnedOptions());
+    EXPECT_TRUE(other.authorised) << other.message.toStdString();
+    EXPECT_EQ(other.key, key(65, 43));
+
+    first.edNota = QStringLiteral("44"); // typed: the sale's own number is used
+    authority.AnswerOnce(
+        QStringLiteral("/autorizacao"),
+        Answer(SyncAnswer(Protocol(key(65, 42), 100, QStringLiteral("Autorizado"), QString(),
+                                   QStringLiteral("135240000000042")))));
+    const IssueResult again =
+        NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions());
+    EXPECT_TRUE(again.authorised) << again.message.toStdString();
+    EXPECT_EQ(again.key, key(65, 42));
+    EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "
+                                  "LIMIT 1")),
+              QStringLiteral("135240000000042"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 43);
 }
 
 } // namespace

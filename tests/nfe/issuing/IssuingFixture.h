@@ -36,8 +36,8 @@ public:
     ShopDatabase() {
         db = std::make_unique<Tdm>(qv::test::TestDatabase::shared().settings());
         qv::dm = db.get();
-        for (const char* t :
-             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro", "nf", "cfop"})
+        for (const char* t : {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro",
+                              "nf", "cfop", "nfe_emissao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral(
             "UPDATE parametros SET razaosocial = 'ÓTICA QUORVIN LTDA', fantasia = 'QUORVIN', "

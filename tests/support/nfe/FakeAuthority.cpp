@@ -134,6 +134,10 @@ FakeAuthority::FakeAuthority(const Options& options) : impl_(std::make_unique<Im
         SSL_CTX_use_PrivateKey_file(impl_->ctx, key.constData(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("fake authority: server certificate");
     const QByteArray ca = pki.CaPem.toLocal8Bit();
+    // A client's new connection may resume its earlier session; with client
+    // certificates asked for, OpenSSL refuses that without a context name.
+    static const unsigned char kSessionContext[] = "qv-fake-authority";
+    SSL_CTX_set_session_id_context(impl_->ctx, kSessionContext, sizeof kSessionContext - 1);
     SSL_CTX_load_verify_locations(impl_->ctx, ca.constData(), nullptr);
     SSL_CTX_set_client_CA_list(impl_->ctx, SSL_load_client_CA_file(ca.constData()));
     if (options.RequireClientCertificate)

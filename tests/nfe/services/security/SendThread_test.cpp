@@ -81,9 +81,9 @@ TEST(SendThread, WorkersFailureAndCodesReachTheCaller) {
     ssl->TimeOutPorThread = true;
     const QString url = authority.Url(QStringLiteral("/falha"));
     const auto [elapsed, message] = TimedFailure(*ssl, url);
-    EXPECT_EQ(message, QStringLiteral(
-                           "Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 500\r\nURL: ") +
-                           url + QStringLiteral("\r\n\r\n<soap:Fault/>"));
+    EXPECT_EQ(message, QStringLiteral("Erro na thread de envio: O servidor respondeu com o status "
+                                      "HTTP 500.\r\nErro Interno: 0\r\nErro HTTP: 500\r\nURL: ") +
+                           url + QStringLiteral("\r\n<soap:Fault/>"));
     EXPECT_EQ(ssl->HttpResultCode(), 500);
     EXPECT_LT(elapsed, 5.0);
 }

@@ -80,7 +80,8 @@ TEST(TDFeSSL, BaseObjectsReportWhatTheyCannotDo) {
     const QString sent =
         MessageOf([&] { ssl.Send(xml, QStringLiteral("https://127.0.0.1/"), QString()); });
     EXPECT_EQ(sent,
-              QStringLiteral("Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://127.0.0.1/\r\n\r\n"));
+              QStringLiteral("Falha na comunicação com o servidor: nenhuma resposta foi recebida."
+                             "\r\nErro Interno: 0\r\nErro HTTP: 0\r\nURL: https://127.0.0.1/"));
     ssl.SetSSLCryptLib(cryOpenSSL);
     EXPECT_EQ(MessageOf([&] { ssl.ReadStoreCertificates(); }),
               QStringLiteral("\"LerCertificadosStore\" não suportado em: TDFeOpenSSL"));

@@ -68,8 +68,10 @@ TEST(Transport, ServerFaultRaisesWithStatusUrlAndAnswer) {
     authority.Answer(kPath, ScriptedAnswer{500, "<soap:Fault/>"});
     auto ssl = samples::MakeSsl();
     const QString url = authority.Url(kPath);
-    EXPECT_EQ(SendFailure(*ssl, url), QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: ") +
-                                          url + QStringLiteral("\r\n\r\n<soap:Fault/>"));
+    EXPECT_EQ(SendFailure(*ssl, url),
+              QStringLiteral("O servidor respondeu com o status HTTP 500.\r\nErro Interno: 0\r\n"
+                             "Erro HTTP: 500\r\nURL: ") +
+                  url + QStringLiteral("\r\n<soap:Fault/>"));
     EXPECT_EQ(ssl->HttpResultCode(), 500);
 }
 
@@ -114,7 +116,11 @@ TEST(Transport, UntrustedOrMisnamedServerGetsNothing) {
         authority.Answer(kPath, ScriptedAnswer{200, "<r/>"});
         ssl->ArquivoCA.clear();
         const QString failure = SendFailure(*ssl, authority.Url(kPath));
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro Interno: 60\r\n")))
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("O certificado do servidor 127.0.0.1:%1 não "
+                                                      "é confiável ou é de outro endereço: nada "
+                                                      "foi enviado.\r\nErro Interno: 60\r\n"
+                                                      "Erro HTTP: 0\r\n")
+                                           .arg(authority.Port())))
             << failure.toStdString();
         EXPECT_TRUE(authority.Requests().empty());
     }
@@ -125,7 +131,11 @@ TEST(Transport, UntrustedOrMisnamedServerGetsNothing) {
         FakeAuthority authority(options);
         authority.Answer(kPath, ScriptedAnswer{200, "<r/>"});
         ssl->ArquivoCA = TestPki::Get().CaPem;
-        EXPECT_FALSE(SendFailure(*ssl, authority.Url(kPath)).isEmpty());
+        const QString failure = SendFailure(*ssl, authority.Url(kPath));
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("O certificado do servidor 127.0.0.1:%1 não "
+                                                      "é confiável ou é de outro endereço")
+                                           .arg(authority.Port())))
+            << failure.toStdString();
         EXPECT_TRUE(authority.Requests().empty());
     }
 }
@@ -156,10 +166,27 @@ TEST(Transport, UnreachableServerNamesCurlsCodeAndText) {
     }
     const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(port);
     const QString failure = SendFailure(*ssl, url);
-    EXPECT_TRUE(
-        failure.startsWith(QStringLiteral("Erro Interno: 7\r\nErro HTTP: 500\r\nURL: ") + url))
+    EXPECT_TRUE(failure.startsWith(
+        QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1:%1.\r\nErro Interno: 7\r\n"
+                       "Erro HTTP: 0\r\nURL: ")
+            .arg(port) +
+        url + QStringLiteral("\r\nFailed to connect")))
         << failure.toStdString();
     EXPECT_EQ(ssl->InternalErrorCode(), 7);
+    EXPECT_EQ(ssl->HttpResultCode(), 0) << "no status line was read";
+}
+
+TEST(Transport, AnAnswerThatNeverComesIsATimeOut) {
+    FakeAuthority authority;
+    authority.Answer(kPath, ScriptedAnswer{200, "<r/>", std::chrono::seconds(5)});
+    auto ssl = samples::MakeSsl();
+    ssl->TimeOut = 1000;
+    const QString failure = SendFailure(*ssl, authority.Url(kPath));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("O servidor 127.0.0.1:%1 não respondeu dentro "
+                                                  "do tempo limite de 1 s.\r\nErro Interno: "
+                                                  "28\r\n")
+                                       .arg(authority.Port())))
+        << failure.toStdString();
 }
 
 TEST(Transport, CertificateDownloadedFromAnAddressIsCached) {

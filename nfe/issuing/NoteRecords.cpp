@@ -1,0 +1,142 @@
+#include "nfe/issuing/NoteRecords.h"
+#include "data/ShopParameters.h"
+#include "nfe/issuing/NoteNumbers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/RetriedTransaction.h"
+#include "platform/locale/Clock.h"
+
+#include <QSqlQuery>
+
+namespace qv::nfe {
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "id, modelo, serie, numero, documento, tipomov, chave, xml, situacao, cstat, xmotivo, "
+    "protocolo, recibo");
+
+std::optional<NoteRecord> first(QSqlQuery q) {
+    if (!q.next())
+        return std::nullopt;
+    NoteRecord r;
+    r.id = q.value(0).toInt();
+    r.modelo = q.value(1).toInt();
+    r.serie = q.value(2).toInt();
+    r.numero = q.value(3).toInt();
+    r.documento = q.value(4).toString();
+    r.tipomov = q.value(5).toString();
+    r.chave = q.value(6).toString();
+    r.xml = q.value(7).toString();
+    r.situacao = q.value(8).toString();
+    r.cstat = q.value(9).toInt();
+    r.xmotivo = q.value(10).toString();
+    r.protocolo = q.value(11).toString();
+    r.recibo = q.value(12).toString();
+    return r;
+}
+
+} // namespace
+
+std::optional<NoteRecord> NoteRecords::lastOf(Connection& connection, const QString& documento,
+                                              int modelo) {
+    return first(connection.run(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM nfe_emissao WHERE documento = ? AND "
+                                                   "modelo = ? ORDER BY id DESC LIMIT 1"),
+                                {documento, modelo}));
+}
+
+std::optional<NoteRecord> NoteRecords::byNumber(Connection& connection, int modelo, int serie,
+                                                int numero) {
+    return first(connection.run(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM nfe_emissao WHERE modelo = ? AND "
+                                                   "serie = ? AND numero = ? LIMIT 1"),
+                                {modelo, serie, numero}));
+}
+
+std::optional<NoteRecord> NoteRecords::byKey(Connection& connection, const QString& chave) {
+    return first(connection.run(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM nfe_emissao WHERE chave = ? "
+                                                   "ORDER BY id DESC LIMIT 1"),
+                                {chave}));
+}
+
+int NoteRecords::highest(Connection& connection, int modelo, int serie) {
+    return connection
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(numero), 0) FROM nfe_emissao WHERE "
+                               "modelo = ? AND serie = ?"),
+                {modelo, serie})
+        .toInt();
+}
+
+NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
+    return RunTransaction(connection, [&] {
+        // Every terminal holds its numbers under the same row lock, so the
+        // look below and the write after it are one step.
+        const int ultnfce = ShopParameters::lockCounters(connection);
+        QSqlQuery q = connection.run(
+            QStringLiteral("SELECT id, documento, situacao FROM nfe_emissao WHERE modelo = ? AND "
+                           "serie = ? AND numero = ? FOR UPDATE"),
+            {record.modelo, record.serie, record.numero});
+        NumberHold result;
+        const QDateTime now = Clock::now();
+        if (q.next()) {
+            // Only the same document's refused note gives its number back.
+            if (q.value(1).toString() == record.documento &&
+                q.value(2).toString() == NoteRecord::rejeitada()) {
+                result.id = q.value(0).toInt();
+                connection.run(
+                    QStringLiteral("UPDATE nfe_emissao SET tipomov = ?, chave = ?, xml = ?, "
+                                   "situacao = ?, cstat = NULL, xmotivo = NULL, protocolo = NULL, "
+                                   "recibo = NULL, atualizada = ? WHERE id = ?"),
+                    {record.tipomov, record.chave, record.xml, NoteRecord::semResposta(), now,
+                     result.id});
+                result.held = true;
+            }
+        } else {
+            const bool usedBySale =
+                record.modelo == 55 &&
+                connection
+                    .scalar(QStringLiteral("SELECT 1 FROM venda WHERE nf = ? AND vendaI <> ? "
+                                           "LIMIT 1"),
+                            {record.numero, record.documento})
+                    .isValid();
+            if (!usedBySale) {
+                connection.run(
+                    QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                                   "tipomov, chave, xml, situacao, criada, atualizada) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {record.modelo, record.serie, record.numero, record.documento, record.tipomov,
+                     record.chave, record.xml, NoteRecord::semResposta(), now, now});
+                result.id = connection.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+                result.held = true;
+            }
+        }
+        if (result.held)
+            result.number = record.numero;
+        else
+            result.number = record.modelo == 65
+                                ? NoteNumbers::nextNfce(connection, ultnfce, record.serie)
+                                : NoteNumbers::nextNfe(connection);
+        return result;
+    });
+}
+
+void NoteRecords::answer(Connection& connection, const NoteRecord& record) {
+    connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, cstat = ?, xmotivo = ?, "
+                                  "protocolo = ?, recibo = ?, atualizada = ? WHERE id = ?"),
+                   {record.situacao, record.cstat, record.xmotivo.left(255), record.protocolo,
+                    record.recibo, Clock::now(), record.id});
+}
+
+void NoteRecords::rekey(Connection& connection, int id, const QString& chave, const QString& xml) {
+    connection.run(
+        QStringLiteral("UPDATE nfe_emissao SET chave = ?, xml = ?, atualizada = ? WHERE id = ?"),
+        {chave, xml, Clock::now(), id});
+}
+
+void NoteRecords::cancelled(Connection& connection, const QString& chave) {
+    connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
+                                  "chave = ? AND situacao = ?"),
+                   {NoteRecord::cancelada(), Clock::now(), chave, NoteRecord::autorizada()});
+}
+
+} // namespace qv::nfe

@@ -40,12 +40,14 @@ fi
 CREATE DATABASE IF NOT EXISTS \`$QV_DB_NAME\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 SQL
 # The program's user gets exactly the rights of data/sql/grants.sql on its
-# database; whatever an earlier set-up gave it is taken back first.
+# database; whatever an earlier set-up gave it is taken back first. In a
+# grant "_" is a wildcard: the name's own are escaped (written "\\_" for sed).
+grant_db="${QV_DB_NAME//_/\\\\_}"
 for host in 127.0.0.1 localhost; do
   "${client[@]}" <<SQL
 CREATE USER IF NOT EXISTS '$QV_DB_USER'@'$host' IDENTIFIED BY '$QV_DB_PASSWORD';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_DB_USER'@'$host';
-$(sed -e '/^--/d' -e "s/@DATABASE@/$QV_DB_NAME/g" -e "s/@USER@/'$QV_DB_USER'@'$host'/g" \
+$(sed -e '/^--/d' -e "s/@DATABASE@/$grant_db/g" -e "s/@USER@/'$QV_DB_USER'@'$host'/g" \
   "$QV_ROOT/data/sql/grants.sql")
 SQL
 done

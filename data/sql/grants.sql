@@ -7,6 +7,7 @@
 -- table locks; its row locks come with UPDATE.
 --
 -- scripts/db.sh grants them to the program's user on its database, and a
--- db test to a user of its own on its own database: @DATABASE@ and @USER@
--- stand for the database's name and the account ('name'@'host').
+-- db test to a user of its own on its own database: @DATABASE@ stands for
+-- the database's name with its "_" escaped ("\_", else a wildcard), @USER@
+-- for the account ('name'@'host').
 GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `@DATABASE@`.* TO @USER@;

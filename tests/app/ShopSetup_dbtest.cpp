@@ -55,7 +55,9 @@ protected:
             const QString account = QStringLiteral("'%1'@'%2'").arg(user, host);
             sql += QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2';\n").arg(account, password());
             sql += QString(grants)
-                       .replace(QStringLiteral("@DATABASE@"), database->name())
+                       .replace(QStringLiteral("@DATABASE@"),
+                                QString(database->name())
+                                    .replace(QStringLiteral("_"), QStringLiteral("\\_")))
                        .replace(QStringLiteral("@USER@"), account);
         }
         runSql(sql);
@@ -223,7 +225,7 @@ TEST_F(LeastRights, AWrongShopFileStopsWithItsMessageAndChangesNothing) {
 
 TEST_F(LeastRights, TheProgramsPathsRunWithItsRights) {
     run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', juros1 = 3, multa1 = 2, "
-                       "contabanco = '237', contacaixa = 'CX'"));
+                       "contabanco = '237', contacaixa = 'CX', pedido = 0, ultnfce = 0"));
     run(QStringLiteral("UPDATE usuarios SET contasreceber = '5', parametros = '5' WHERE nome = "
                        "'ADMIN'"));
     run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda, comissao) "

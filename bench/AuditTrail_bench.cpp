@@ -2,7 +2,7 @@
 // month's search opened and read to its last row (with and without an
 // operator), and F3 over a result of 10,000 stock-movement rows whose
 // movements are all missing; the figures of 5 runs (min/median/max) in real
-// time, as the operator waits for them.
+// time, as the operator waits for them. Tiny: 5,000 rows, F3 over 500.
 #include "app/AuditFilter.h"
 #include "app/AuditMovementRepair.h"
 #include "bench/FiveRuns.h"
@@ -32,22 +32,26 @@ void seed(Connection& c) {
                          "SELECT seq, CONCAT('PRODUTO ', seq), 'S', 'UN', 5 + seq % 20, 100 "
                          "FROM seq_1_to_500"));
     // 1,000,000 rows from 01/03/2022 to 28/02/2025, some 913 a day.
-    c.run(QStringLiteral(
-        "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
-        "valor, obs) SELECT '2022-03-01' + INTERVAL (seq % 1096) DAY, "
-        "SEC_TO_TIME(28800 + seq % 36000), ELT(1 + seq % 6, 'ANA', 'BETO', 'CARLA', 'DIEGO', "
-        "'ELISA', 'FABIO'), ELT(1 + seq % 5, 'MOV. ESTOQUE', 'ESTOQUE', 'DOC. RECEBER', "
-        "'CHECKOUT', 'CLIENTE'), ELT(1 + seq % 5, 'I', 'A', 'B', 'I', 'A'), "
-        "CONCAT(ELT(1 + seq % 5, 'SV - QTD: ', 'Estoque Anterior: ', 'BAIXA DOC ', "
-        "'FINAL VENDA - ', 'CLIENTE '), seq % 97), 1 + seq % 500, (seq % 10000) / 100, "
-        "CONCAT('1 - OTICA - ', seq) FROM seq_1_to_1000000"));
+    c.run(
+        QStringLiteral(
+            "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
+            "valor, obs) SELECT '2022-03-01' + INTERVAL (seq % 1096) DAY, "
+            "SEC_TO_TIME(28800 + seq % 36000), ELT(1 + seq % 6, 'ANA', 'BETO', 'CARLA', 'DIEGO', "
+            "'ELISA', 'FABIO'), ELT(1 + seq % 5, 'MOV. ESTOQUE', 'ESTOQUE', 'DOC. RECEBER', "
+            "'CHECKOUT', 'CLIENTE'), ELT(1 + seq % 5, 'I', 'A', 'B', 'I', 'A'), "
+            "CONCAT(ELT(1 + seq % 5, 'SV - QTD: ', 'Estoque Anterior: ', 'BAIXA DOC ', "
+            "'FINAL VENDA - ', 'CLIENTE '), seq % 97), 1 + seq % 500, (seq % 10000) / 100, "
+            "CONCAT('1 - OTICA - ', seq) FROM seq_1_to_%1")
+            .arg(bench::sized(1000000, 5000)));
     // The rows F3 walks: 10,000 sale exits of January 2021 (500 products on
     // 20 days) with no movement.
-    c.run(QStringLiteral(
-        "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
-        "valor, obs) SELECT '2021-01-01' + INTERVAL (seq DIV 500) DAY, '10:00:00', 'ANA', "
-        "'MOV. ESTOQUE', 'I', CONCAT('SV - QTD: ', 1 + seq % 3), 1 + seq % 500, 0, "
-        "'1 - OTICA - VENDA' FROM seq_0_to_9999"));
+    c.run(
+        QStringLiteral(
+            "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
+            "valor, obs) SELECT '2021-01-01' + INTERVAL (seq DIV 500) DAY, '10:00:00', 'ANA', "
+            "'MOV. ESTOQUE', 'I', CONCAT('SV - QTD: ', 1 + seq % 3), 1 + seq % 500, 0, "
+            "'1 - OTICA - VENDA' FROM seq_0_to_%1")
+            .arg(bench::sized(9999, 499)));
     c.run(QStringLiteral("ANALYZE TABLE rastro"));
     seeded = true;
 }
@@ -96,7 +100,7 @@ BENCHMARK(BM_MonthFilter)
     ->Args({0})
     ->Args({1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::runs(5));
 BENCHMARK(BM_RepairF3)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 int main(int argc, char** argv) {

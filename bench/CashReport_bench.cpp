@@ -1,7 +1,9 @@
 // The main till's cash report over 30 000 cash-book rows spread over three
 // years, for a month and for a year: balance walk, rows and layout of every
 // page the preview shows, with the number of statements sent. Then a
-// month's full closing (1 700 sales) to PDF files.
+// month's full closing (1 700 sales) to PDF files. Tiny: 1 000 rows, 60
+// sales.
+#include "bench/BenchSize.h"
 #include "books/CashBalance.h"
 #include "books/CashReport.h"
 #include "data/ShopParameters.h"
@@ -31,11 +33,12 @@ void seed(Connection& c) {
     // 30 000 rows of "CX" from 2023-01-01 on, about 27 a day, credits and
     // debits mixed; a row of another till every tenth.
     c.run(QStringLiteral(
-        "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-        "SELECT IF(i % 10 = 0, 'CX01', 'CX'), DATE_ADD('2023-01-01', INTERVAL (i * 1095) DIV "
-        "30000 DAY), CONCAT('MOV ', i), IF(i % 3 = 0, 'D', 'C'), IF(i % 3 = 0, NULL, "
-        "(i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), LPAD(i, 6, '0') FROM n"));
+              "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "SELECT IF(i % 10 = 0, 'CX01', 'CX'), DATE_ADD('2023-01-01', INTERVAL (i * 1095) DIV "
+              "%1 DAY), CONCAT('MOV ', i), IF(i % 3 = 0, 'D', 'C'), IF(i % 3 = 0, NULL, "
+              "(i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), LPAD(i, 6, '0') FROM n")
+              .arg(bench::sized(30000, 1000)));
     c.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt) VALUES "
                          "('CX', '2023', 1000), ('CX', '2024', 2000), ('CX', '2025', 3000)"));
     c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido) VALUES "
@@ -44,12 +47,16 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO produtos (codigo, nome) VALUES (101, 'ARMACAO'), "
                          "(102, 'LENTE')"));
     // 1 700 closed sales in March 2025, one item each.
-    c.run(QStringLiteral(
-        "INSERT INTO venda (vendaI, formapagto, cliente, vendedor, subtotal, desconto, total, "
-        "fechada, data) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-        "1700) SELECT CONCAT('001-', LPAD(i, 6, '0')), ELT(1 + i % 4, 'AV', 'CC', 'CD', 'PC'), 9, "
-        "1 + i % 2, 100, IF(i % 5 = 0, 10, 0), IF(i % 5 = 0, 90, 100), 'S', "
-        "DATE_ADD('2025-03-01', INTERVAL i % 31 DAY) FROM n"));
+    c.run(
+        QStringLiteral(
+            "INSERT INTO venda (vendaI, formapagto, cliente, vendedor, subtotal, desconto, total, "
+            "fechada, data) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+            "< "
+            "%1) SELECT CONCAT('001-', LPAD(i, 6, '0')), ELT(1 + i % 4, 'AV', 'CC', 'CD', 'PC'), "
+            "9, "
+            "1 + i % 2, 100, IF(i % 5 = 0, 10, 0), IF(i % 5 = 0, 90, 100), 'S', "
+            "DATE_ADD('2025-03-01', INTERVAL i % 31 DAY) FROM n")
+            .arg(bench::sized(1700, 60)));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, qtd, VlrUnit, "
         "VlrTotal, vendedor) SELECT vendaI, 9, 101 + (vendedor % 2), data, 'SV', 1, total, total, "
@@ -111,8 +118,8 @@ BENCHMARK(BM_CashReportToPreview)
     ->Arg(1)
     ->ArgName("year")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_FullClosingMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Iterations(bench::runs(3));
+BENCHMARK(BM_FullClosingMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

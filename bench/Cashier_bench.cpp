@@ -1,7 +1,8 @@
 // The cashier choosing an order whose client has 5,000 titles (half of them
 // settled) among 100,000 titles of 2,000 clients: the click on the list as
 // the window runs it (the order's items, the client's open balance and the
-// amounts written into the edits).
+// amounts written into the edits). Tiny: 100 titles, 2 each for the others.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/ui/TEditAlinh.h"
 #include "serviceorders/TFrmVendaRefaturar.h"
@@ -35,11 +36,13 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
                          "liquido, pgto) SELECT 1, 'FD', seq, '2024-01-01', '2024-01-01' + "
                          "INTERVAL seq % 400 DAY, 10, 10, IF(seq % 2 = 0, '2024-06-01', NULL) "
-                         "FROM seq_1_to_5000"));
+                         "FROM seq_1_to_%1")
+              .arg(bench::sized(5000, 100)));
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
                          "liquido, pgto) SELECT c.seq, 'FD', t.seq, '2024-01-01', '2024-02-01', "
                          "10, 10, IF(t.seq % 2 = 0, '2024-06-01', NULL) FROM seq_2_to_2000 c, "
-                         "seq_1_to_50 t"));
+                         "seq_1_to_%1 t")
+              .arg(bench::sized(50, 2)));
     c.run(QStringLiteral("ANALYZE TABLE pedidos, movpedido, clientes, produtos, docreceber"));
 }
 

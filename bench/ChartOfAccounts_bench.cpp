@@ -2,6 +2,7 @@
 // (400 leaves), 5 000 movements a month over 300 plan codes from 2020 to
 // 2024 and 12 current accounts. The monthly processing with the chart, and
 // the annual statement's twelve months, each with the statements sent.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"
@@ -67,12 +68,14 @@ void seed(Connection& c) {
     for (int i = 0; i < 300; ++i)
         c.run(QStringLiteral("INSERT INTO used VALUES (?, ?)"), {i, leaves[i]});
     c.run(QStringLiteral(
-        "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc, planoconta) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-        "SELECT CONCAT('C', i % 12), DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV 300000 DAY), "
-        "CONCAT('HISTORICO ', i % 2000), IF(i % 3 = 0, 'D', 'C'), "
-        "IF(i % 3 = 0, NULL, (i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), "
-        "LPAD(i, 7, '0'), u.codigo FROM n JOIN used u ON u.n = n.i % 300"));
+              "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc, "
+              "planoconta) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "SELECT CONCAT('C', i % 12), DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV %1 DAY), "
+              "CONCAT('HISTORICO ', i % 2000), IF(i % 3 = 0, 'D', 'C'), "
+              "IF(i % 3 = 0, NULL, (i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), "
+              "LPAD(i, 7, '0'), u.codigo FROM n JOIN used u ON u.n = n.i % 300")
+              .arg(bench::sized(300000, 3000)));
     c.run(QStringLiteral("ANALYZE TABLE financeiro"));
 }
 
@@ -117,8 +120,8 @@ void BM_AnnualStatement(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ProcessMonthWithChart)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AnnualStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessMonthWithChart)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
+BENCHMARK(BM_AnnualStatement)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // The client import of a 10,000-row workbook, and the analytic client list
 // of 20,000 clients to PDF (time per run and the process's peak memory).
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/files/XlsxWriter.h"
 #include "platform/report/ReportOutput.h"
@@ -32,7 +33,7 @@ static void BM_ClientImport10000Rows(benchmark::State& state) {
     {
         XlsxWriter w(path, XlsxWriter::Mode::RowByRow);
         w.writeText(1, 1, QStringLiteral("NOME"));
-        for (int r = 2; r < 10002; ++r) {
+        for (int r = 2; r < 2 + bench::sized(10000, 50); ++r) {
             w.writeText(r, 1, QStringLiteral("CLIENTE IMPORTADO %1").arg(r));
             w.writeText(r, 2, QStringLiteral(" 9898%1 ").arg(r, 7, 10, QLatin1Char('0')));
             w.writeText(r, 3, QStringLiteral("RUA %1, %2").arg(r % 300).arg(r));
@@ -61,7 +62,8 @@ static void BM_ClientAnalyticListing20000ToPdf(benchmark::State& state) {
                        "fone1, cep) SELECT 'F', CONCAT('CLIENTE ', seq), LPAD(seq, 11, '0'), "
                        "CONCAT('RUA ', seq % 300), CONCAT('BAIRRO ', seq % 40), "
                        "CONCAT('CIDADE ', seq % 20), 'MA', '9832221234', '65000000' "
-                       "FROM seq_1_to_20000"));
+                       "FROM seq_1_to_%1")
+            .arg(bench::sized(20000, 100)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("clientes.pdf"));
     ClientListingFilter f;

@@ -4,6 +4,7 @@
 // 5,000-character complementary text between the box and its continuation.
 // And the NFC-e receipt of 50 and 500 items to PDF, with one-line and with
 // two-line items, to show its time grows in step with the items.
+#include "bench/BenchSize.h"
 #include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
@@ -65,7 +66,11 @@ static void BM_PortraitPdf(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
     SetDataFolder(QString());
 }
-BENCHMARK(BM_PortraitPdf)->Arg(330)->Arg(990)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PortraitPdf)
+    ->Arg(bench::sized(330, 3))
+    ->Arg(bench::sized(990, 9))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(2));
 
 static void BM_SplitAdditionalData(benchmark::State& state) {
     const QString text = LongText();
@@ -77,7 +82,7 @@ static void BM_SplitAdditionalData(benchmark::State& state) {
         benchmark::DoNotOptimize(d);
     }
 }
-BENCHMARK(BM_SplitAdditionalData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAdditionalData)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(0.5, 0.01));
 
 static void BM_ReceiptPdf(benchmark::State& state) {
     QTemporaryDir dir;
@@ -105,12 +110,12 @@ static void BM_ReceiptPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiptPdf)
     ->ArgNames({"items", "lines"})
-    ->Args({50, 1})
-    ->Args({500, 1})
-    ->Args({50, 2})
-    ->Args({500, 2})
+    ->Args({bench::sized(50, 2), 1})
+    ->Args({bench::sized(500, 5), 1})
+    ->Args({bench::sized(50, 2), 2})
+    ->Args({bench::sized(500, 5), 2})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 // on the MySQL client library, the floor the dataset layer is held against;
 // a side-by-side run at the end prints both, their ratio and the server's
 // statement counters.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
@@ -222,7 +223,7 @@ double median(std::vector<double> v) {
 // Pairs of runs of the two loops, each pair in the other order than the one
 // before, so neither always runs first on a warm server nor always meets a
 // machine busy with other work; the ratio is the median of the pairs' own.
-constexpr int kPairs = 50;
+const int kPairs = bench::sized(50, 2);
 
 void sideBySide(const char* what, const std::function<void()>& dataset,
                 const std::function<void()>& plain) {
@@ -287,7 +288,7 @@ static void BM_OpenDataModule(benchmark::State& state) {
         benchmark::DoNotOptimize(dm.clientes.fetchedRows());
     }
 }
-BENCHMARK(BM_OpenDataModule)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenDataModule)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(20));
 
 static void BM_1000BoundSelects(benchmark::State& state) {
     Tdm dm(database->settings());
@@ -298,7 +299,7 @@ static void BM_1000BoundSelects(benchmark::State& state) {
         datasetSelects(q);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_1000BoundSelects)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_1000BoundSelects)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 static void BM_1000BoundSelectsPlainClient(benchmark::State& state) {
     PlainClient plain(database->settings());
@@ -306,7 +307,9 @@ static void BM_1000BoundSelectsPlainClient(benchmark::State& state) {
         plain.selects();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_1000BoundSelectsPlainClient)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_1000BoundSelectsPlainClient)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(5));
 
 static void BM_1000InsertsInOneTransaction(benchmark::State& state) {
     Tdm dm(database->settings());
@@ -315,7 +318,9 @@ static void BM_1000InsertsInOneTransaction(benchmark::State& state) {
         datasetInserts(dm.ZConnection1, dm.rastro);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_1000InsertsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_1000InsertsInOneTransaction)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(5));
 
 static void BM_1000InsertsInOneTransactionPlainClient(benchmark::State& state) {
     PlainClient plain(database->settings());
@@ -323,7 +328,9 @@ static void BM_1000InsertsInOneTransactionPlainClient(benchmark::State& state) {
         plain.inserts();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_1000InsertsInOneTransactionPlainClient)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_1000InsertsInOneTransactionPlainClient)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,4 +1,6 @@
 #pragma once
+#include "bench/BenchSize.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -7,10 +9,10 @@ namespace qv::bench {
 
 // One run a repetition, five repetitions in real time (what the operator
 // waits for, the server's share too), reported as their mean, median, min
-// and max.
+// and max; one repetition at the tiny size.
 inline void fiveRuns(benchmark::internal::Benchmark* b) {
     b->Iterations(1)
-        ->Repetitions(5)
+        ->Repetitions(runs(5))
         ->ReportAggregatesOnly(true)
         ->UseRealTime()
         ->ComputeStatistics(

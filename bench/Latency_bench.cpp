@@ -7,8 +7,10 @@
 //   product; receiving an order at the cashier by card; settling a
 //   receivable partially; the sales browser's month list; the receivables
 //   "Em Aberto" consult.
-// QV_RELAY_DELAY_US sets the one-way hold in microseconds (0: no delay).
+// QV_RELAY_DELAY_US sets the one-way hold in microseconds (0: no delay;
+// the tiny size holds nothing and runs each path once).
 #include "app/LoginCheck.h"
+#include "bench/BenchSize.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
 #include "data/ShopParameters.h"
@@ -43,7 +45,7 @@ using namespace qv;
 
 namespace {
 
-constexpr int kRuns = 5;
+const int kRuns = bench::runs(5);
 constexpr int kProducts = 20;
 
 std::unique_ptr<test::TestDatabase> database;
@@ -89,8 +91,10 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, dias, perc, planoconta) "
                          "VALUES (9, 'F', 'MARIA', NULL, NULL, NULL), "
                          "(9001, 'C', 'REDE CARTOES', 30, 2, NULL), "
-                         "(9017, 'J', 'CARTAO CREDITO', 30, 3, NULL), "
                          "(10, 'F', 'JOAO DA SILVA', NULL, NULL, '31101001')"));
+    // The credit-card operator the cashier titles card payments to comes
+    // with every database; the shop sets its fee and days.
+    c.run(QStringLiteral("UPDATE clientes SET dias = 30, perc = 3 WHERE codigo = 9017"));
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) SELECT 100 + seq, 'F', "
                          "CONCAT('CLIENTE ', seq) FROM seq_1_to_1000"));
     c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
@@ -397,7 +401,7 @@ void printTable(long long delayUs) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
-    long long delayUs = 10000;
+    long long delayUs = bench::sized(10000LL, 0LL);
     if (const char* d = std::getenv("QV_RELAY_DELAY_US"))
         delayUs = std::atoll(d);
     database = std::make_unique<test::TestDatabase>();

@@ -3,6 +3,7 @@
 // rows, and 500 000 sale movements of one year over 2 000 products. Times
 // the disbursement map, the management summary and the products curve of
 // the year, each with the statements it sends.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
 #include "treasury/AbcCurves.h"
@@ -25,30 +26,35 @@ void seed(Connection& c) {
     c.run(QStringLiteral("SET SESSION max_recursive_iterations = 600000"));
     c.run(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-06-14 10:00:00')"));
     // Titles due from 2022 to 2025; every fourth one still open.
+    c.run(
+        QStringLiteral(
+            "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, pgto) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT 1 + i % 5000, 'FD', LPAD(i, 8, '0'), "
+            "DATE_ADD('2022-01-01', INTERVAL i % 1400 DAY), "
+            "DATE_ADD('2022-01-01', INTERVAL i % 1400 + 30 DAY), (i % 300) + 0.5, (i % 300) + 0.5, "
+            "IF(i % 4 = 0, NULL, DATE_ADD('2022-01-01', INTERVAL i % 1400 + 20 DAY)) FROM n")
+            .arg(bench::sized(150000, 1500)));
     c.run(QStringLiteral(
-        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, pgto) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-        "SELECT 1 + i % 5000, 'FD', LPAD(i, 8, '0'), "
-        "DATE_ADD('2022-01-01', INTERVAL i % 1400 DAY), "
-        "DATE_ADD('2022-01-01', INTERVAL i % 1400 + 30 DAY), (i % 300) + 0.5, (i % 300) + 0.5, "
-        "IF(i % 4 = 0, NULL, DATE_ADD('2022-01-01', INTERVAL i % 1400 + 20 DAY)) FROM n"));
-    c.run(QStringLiteral(
-        "INSERT INTO docpagar (fornecedor, tipo, doc, emissao, vencto, valor, pgto) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
-        "SELECT 1 + i % 300, 'BO', LPAD(i, 8, '0'), DATE_ADD('2022-01-01', INTERVAL i % 1400 DAY), "
-        "DATE_ADD('2022-01-01', INTERVAL i % 1400 + 30 DAY), (i % 900) + 0.25, "
-        "IF(i % 3 = 0, NULL, DATE_ADD('2022-01-01', INTERVAL i % 1400 + 25 DAY)) FROM n"));
+              "INSERT INTO docpagar (fornecedor, tipo, doc, emissao, vencto, valor, pgto) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "SELECT 1 + i % 300, 'BO', LPAD(i, 8, '0'), DATE_ADD('2022-01-01', INTERVAL i % 1400 "
+              "DAY), "
+              "DATE_ADD('2022-01-01', INTERVAL i % 1400 + 30 DAY), (i % 900) + 0.25, "
+              "IF(i % 3 = 0, NULL, DATE_ADD('2022-01-01', INTERVAL i % 1400 + 25 DAY)) FROM n")
+              .arg(bench::sized(40000, 400)));
     c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) "
                          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
                          "WHERE i < 11) SELECT IF(i = 0, 'CX', CONCAT('BB', i)), "
                          "CONCAT('CONTA ', i) FROM n"));
     c.run(QStringLiteral(
-        "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-        "SELECT IF(i % 12 = 0, 'CX', CONCAT('BB', i % 12)), "
-        "DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV 300000 DAY), 'MOV', "
-        "IF(i % 3 = 0, 'D', 'C'), IF(i % 3 = 0, NULL, (i % 97) + 0.5), "
-        "IF(i % 3 = 0, (i % 53) + 0.25, NULL), LPAD(i, 7, '0') FROM n"));
+              "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "SELECT IF(i % 12 = 0, 'CX', CONCAT('BB', i % 12)), "
+              "DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV %1 DAY), 'MOV', "
+              "IF(i % 3 = 0, 'D', 'C'), IF(i % 3 = 0, NULL, (i % 97) + 0.5), "
+              "IF(i % 3 = 0, (i % 53) + 0.25, NULL), LPAD(i, 7, '0') FROM n")
+              .arg(bench::sized(300000, 3000)));
     c.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb1) "
                          "SELECT conta, '2024', 1000, 10, 5 FROM contascorrente"));
     c.run(QStringLiteral(
@@ -56,13 +62,15 @@ void seed(Connection& c) {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
         "SELECT i, CONCAT('PRODUTO ', i % 1800), CONCAT('0', 1 + i % 9, '0', 1 + i % 5), "
         "5 + i % 40, 1 + i % 12 FROM n"));
-    c.run(QStringLiteral(
-        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, qtd, VlrUnit, "
-        "VlrTotal, und) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
-        "SELECT LPAD(i, 10, '0'), 1 + i % 5000, 1 + i % 2000, "
-        "DATE_ADD('2023-01-01', INTERVAL i % 365 DAY), 'SV', 1 + i % 3, 12.5, "
-        "12.5 * (1 + i % 3), 'UN' FROM n"));
+    c.run(
+        QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, qtd, VlrUnit, "
+            "VlrTotal, und) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "SELECT LPAD(i, 10, '0'), 1 + i % 5000, 1 + i % 2000, "
+            "DATE_ADD('2023-01-01', INTERVAL i % 365 DAY), 'SV', 1 + i % 3, 12.5, "
+            "12.5 * (1 + i % 3), 'UN' FROM n")
+            .arg(bench::sized(500000, 5000)));
     for (const char* t : {"docreceber", "docpagar", "financeiro", "produtos", "movestoque"})
         c.run(QStringLiteral("ANALYZE TABLE ") + QLatin1String(t));
 }
@@ -106,9 +114,9 @@ void BM_ProductsCurveOfAYear(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DisbursementMap)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ManagementSummary)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ProductsCurveOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisbursementMap)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
+BENCHMARK(BM_ManagementSummary)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
+BENCHMARK(BM_ProductsCurveOfAYear)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

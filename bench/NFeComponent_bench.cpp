@@ -1,6 +1,7 @@
 // Loading a file of processed notes (nfeProc, each about 10 KB with its
 // protocol) into the component's collection: 500 notes (about 5 MB) and
 // 1,000, to show the time grows linearly with the text.
+#include "bench/BenchSize.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
 #include "tests/nfe/model/NFeSamples.h"
@@ -50,8 +51,9 @@ static void BM_LoadNotesFromText(benchmark::State& state) {
     qv::SetDataFolder(QString());
 }
 BENCHMARK(BM_LoadNotesFromText)
-    ->Arg(500)
-    ->Arg(1000)
+    ->Arg(qv::bench::sized(500, 5))
+    ->Arg(qv::bench::sized(1000, 10))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -2,6 +2,7 @@
 // signed XML validated against the layout's schemas, with the statements it
 // sent: they must not grow with the items. And the next note number proposed
 // over 200,000 sales and 100,000 notes in the register.
+#include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/InvoiceHandOff.h"
@@ -27,6 +28,10 @@ using namespace qv::nfe;
 
 namespace {
 
+// The two sales' items.
+const int kSmallSale = bench::sized(99, 3);
+const int kLargeSale = bench::sized(990, 9);
+
 std::unique_ptr<test::TestDatabase> database;
 std::unique_ptr<Tdm> module;
 
@@ -51,7 +56,7 @@ void SeedShop(Connection& c) {
         "'1934445555')"));
     c.run(QStringLiteral("INSERT INTO produtos (codigo, nome, ncm, undint, redicms) SELECT seq, "
                          "CONCAT('LENTE ', seq), '90015000', 'PC', 0 FROM seq_1_to_990"));
-    for (int items : {99, 990}) {
+    for (int items : {kSmallSale, kLargeSale}) {
         const QString sale = QStringLiteral("V%1").arg(items);
         c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
                              "data) VALUES (?, 'AV', 21, ?, 'S', '2026-01-15')"),
@@ -64,9 +69,11 @@ void SeedShop(Connection& c) {
     // The register and the sales the next number is drawn from.
     c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
                          "nf) SELECT CONCAT('N', seq), 'AV', 21, 10, 'S', '2025-01-01', "
-                         "IF(seq % 3 = 0, seq DIV 3, NULL) FROM seq_1_to_200000"));
+                         "IF(seq % 3 = 0, seq DIV 3, NULL) FROM seq_1_to_%1")
+              .arg(bench::sized(200000, 2000)));
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido) SELECT 'S', "
-                         "CAST(seq AS CHAR), '1', 21 FROM seq_1_to_100000"));
+                         "CAST(seq AS CHAR), '1', 21 FROM seq_1_to_%1")
+              .arg(bench::sized(100000, 1000)));
     c.run(QStringLiteral("ANALYZE TABLE venda, movestoque, nf, produtos"));
     guard.commit();
 }
@@ -93,10 +100,10 @@ void BM_SaleNfeToSignedValidatedXml(benchmark::State& state) {
     state.counters["statements"] = double(statements);
 }
 BENCHMARK(BM_SaleNfeToSignedValidatedXml)
-    ->Arg(99)
-    ->Arg(990)
+    ->Arg(kSmallSale)
+    ->Arg(kLargeSale)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::runs(5));
 
 void BM_NextNoteNumber(benchmark::State& state) {
     Connection& c = module->ZConnection1;
@@ -105,7 +112,7 @@ void BM_NextNoteNumber(benchmark::State& state) {
         next = NoteNumbers::nextNfe(c);
     state.counters["next"] = next;
 }
-BENCHMARK(BM_NextNoteNumber)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_NextNoteNumber)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(1.0, 0.01));
 
 } // namespace
 

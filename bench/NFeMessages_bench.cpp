@@ -2,6 +2,7 @@
 // signed protocols and a distribution answer with compressed documents of
 // about 5 KB each, at 10 and 50 items, to show the time grows linearly with
 // the items.
+#include "bench/BenchSize.h"
 #include "nfe/services/messages/TRetConsReciDFe.h"
 #include "nfe/services/messages/TRetDistDFeInt.h"
 
@@ -96,8 +97,9 @@ static void BM_ReadReceiptAnswer(benchmark::State& state) {
     state.counters["bytes"] = double(text.size());
 }
 BENCHMARK(BM_ReadReceiptAnswer)
-    ->Arg(10)
-    ->Arg(50)
+    ->Arg(qv::bench::sized(10, 2))
+    ->Arg(qv::bench::sized(50, 5))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -117,8 +119,9 @@ static void BM_ReadDistributionAnswer(benchmark::State& state) {
     state.counters["docZip_bytes"] = double(CompressedNote(1).size());
 }
 BENCHMARK(BM_ReadDistributionAnswer)
-    ->Arg(10)
-    ->Arg(50)
+    ->Arg(qv::bench::sized(10, 2))
+    ->Arg(qv::bench::sized(50, 5))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

@@ -1,6 +1,7 @@
 // Reading back the XML of an NF-e with many items (ICMS00, PIS, COFINS and an
 // additional product text each), and writing it with the TXT output on: 99
 // and 990 items, to show the time grows linearly with the items.
+#include "bench/BenchSize.h"
 #include "nfe/model/TNFeR.h"
 #include "nfe/model/TNFeW.h"
 #include "tests/nfe/model/NFeSamples.h"
@@ -42,7 +43,12 @@ static void BM_ReadNFe(benchmark::State& state) {
     state.SetComplexityN(items);
     state.counters["bytes"] = double(xml.size());
 }
-BENCHMARK(BM_ReadNFe)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadNFe)
+    ->Arg(qv::bench::sized(99, 3))
+    ->Arg(qv::bench::sized(990, 9))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 static void BM_WriteNFeWithTxt(benchmark::State& state) {
     const int items = int(state.range(0));
@@ -58,8 +64,9 @@ static void BM_WriteNFeWithTxt(benchmark::State& state) {
     state.counters["txt_bytes"] = double(writer.Gerador.ArquivoFormatoTXT.size());
 }
 BENCHMARK(BM_WriteNFeWithTxt)
-    ->Arg(99)
-    ->Arg(990)
+    ->Arg(qv::bench::sized(99, 3))
+    ->Arg(qv::bench::sized(990, 9))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

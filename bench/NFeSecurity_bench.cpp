@@ -1,6 +1,7 @@
 // Signing and validating NF-e of 100 items (the schema parsed by the first
 // note, the rest reuse it), and 20 SOAP sends over one TLS connection to
 // the fake tax authority.
+#include "bench/BenchSize.h"
 #include "nfe/services/security/TDFeSSL.h"
 #include "tests/nfe/services/security/SecuritySamples.h"
 #include "tests/support/nfe/AuthorityChecks.h"
@@ -14,7 +15,7 @@ using namespace qv::nfe;
 
 static void BM_SignAndValidateNFe100Items(benchmark::State& state) {
     auto ssl = samples::MakeSsl();
-    const QString xml = samples::NFeXml(98);
+    const QString xml = samples::NFeXml(qv::bench::sized(98, 2));
     const QString schema =
         qv::test::AuthorityChecks::SchemasFolder() + QStringLiteral("/PL_009_V4/nfe_v4.00.xsd");
     const auto signAndValidate = [&] {
@@ -33,7 +34,9 @@ static void BM_SignAndValidateNFe100Items(benchmark::State& state) {
         benchmark::DoNotOptimize(signAndValidate());
     state.counters["bytes"] = double(xml.toUtf8().size());
 }
-BENCHMARK(BM_SignAndValidateNFe100Items)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignAndValidateNFe100Items)
+    ->Iterations(qv::bench::runs(50))
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_TwentySends(benchmark::State& state) {
     for (auto _ : state) {
@@ -45,7 +48,7 @@ static void BM_TwentySends(benchmark::State& state) {
         ssl->EnsureCertificateLoaded();
         const QString url = authority.Url(QStringLiteral("/ws/NFeStatusServico4.asmx"));
         state.ResumeTiming();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < qv::bench::sized(20, 2); ++i) {
             QString xml = QStringLiteral("<consStatServ/>");
             benchmark::DoNotOptimize(ssl->Send(xml, url, QStringLiteral("urn:status")));
         }
@@ -55,6 +58,6 @@ static void BM_TwentySends(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TwentySends)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentySends)->Iterations(qv::bench::runs(5))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // signing, validating, writing the request, reading the answers and
 // turning each note into its processed document. Also the fiscal
 // integrator's look for its answer among 1,000 answers of other sessions.
+#include "bench/BenchSize.h"
 #include "nfe/services/component/ServiceWait.h"
 #include "nfe/services/component/TQvIntegrador.h"
 #include "nfe/services/webservices/TWebServices.h"
@@ -87,11 +88,15 @@ static void BM_SendBatch(benchmark::State& state) {
 // The authority takes batches of up to 500 KB: 50 signed notes of 20 items
 // come to about 900 KB and are refused before anything is sent, so the
 // largest batch measured is 25 notes.
-BENCHMARK(BM_SendBatch)->Arg(1)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SendBatch)
+    ->Arg(1)
+    ->Arg(qv::bench::sized(25, 2))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qv::bench::runs(3));
 
 // One receipt query answered with 50 protocols, applied to signed notes.
 static void BM_ApplyFiftyProtocols(benchmark::State& state) {
-    Batch batch(50);
+    Batch batch(qv::bench::sized(50, 2));
     batch.component->NotasFiscais.SignAllNotes();
     TWebServices& services = batch.component->WebServices();
     for (auto _ : state) {
@@ -100,7 +105,7 @@ static void BM_ApplyFiftyProtocols(benchmark::State& state) {
             state.SkipWithError("protocols not applied");
     }
 }
-BENCHMARK(BM_ApplyFiftyProtocols)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ApplyFiftyProtocols)->Unit(benchmark::kMillisecond)->Iterations(qv::bench::runs(5));
 
 // One look of the integrator into an output folder of 1,000 answers of
 // other sessions.
@@ -109,7 +114,7 @@ static void BM_IntegratorPollOverStaleAnswers(benchmark::State& state) {
     qv::SetDataFolder(dir.path());
     TQvIntegrador integrador;
     QDir().mkpath(integrador.PastaOutput());
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < qv::bench::sized(1000, 10); ++i) {
         QFile file(integrador.PastaOutput() + QStringLiteral("resposta-%1.xml").arg(i));
         file.open(QIODevice::WriteOnly);
         file.write(QStringLiteral("<Integrador><Identificador><Valor>%1</Valor></Identificador>"
@@ -123,6 +128,8 @@ static void BM_IntegratorPollOverStaleAnswers(benchmark::State& state) {
     ServiceWait::SetSleep({});
     qv::SetDataFolder(QString());
 }
-BENCHMARK(BM_IntegratorPollOverStaleAnswers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegratorPollOverStaleAnswers)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(qv::bench::sized(0.5, 0.01));
 
 BENCHMARK_MAIN();

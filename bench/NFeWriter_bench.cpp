@@ -1,6 +1,7 @@
 // Writing the XML of an NF-e with many items (ICMS00, PIS, COFINS and an
 // additional product text each): 99 and 990 items, to show the time grows
 // linearly with the items.
+#include "bench/BenchSize.h"
 #include "nfe/model/TNFeW.h"
 #include "tests/nfe/model/NFeSamples.h"
 
@@ -26,6 +27,11 @@ static void BM_WriteNFe(benchmark::State& state) {
     state.SetComplexityN(items);
     state.counters["bytes"] = double(writer.Gerador.ArquivoFormatoXML.size());
 }
-BENCHMARK(BM_WriteNFe)->Arg(99)->Arg(990)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WriteNFe)
+    ->Arg(qv::bench::sized(99, 3))
+    ->Arg(qv::bench::sized(990, 9))
+    ->MinTime(qv::bench::sized(0.5, 0.01))
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // consult's "Em Aberto" as the window runs it (charges recomputed, three
 // sums, the list opened), and the printouts window's "Em Aberto" written to
 // the spreadsheet. The statement count (status `Questions`) is printed.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "payables/PayablesConsult.h"
 #include "payables/PayablesListing.h"
@@ -32,11 +33,13 @@ void seed(Connection& c) {
         "multa) SELECT 1 + seq % 500, 'N', 'DP', CONCAT('A', seq), '2024-01-02', "
         "IF(seq <= 1000, '2024-05-19' - INTERVAL (seq % 90) DAY, "
         "'2024-05-20' + INTERVAL (seq % 90) DAY), 100 + seq % 50, 3, 2 FROM seq_1_to_2000"));
-    c.run(QStringLiteral(
-        "INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, pgto, "
-        "valorpago, conta) SELECT 1 + seq % 500, 'N', 'DP', CONCAT('P', seq), '2023-01-02', "
-        "'2023-02-01' + INTERVAL (seq % 400) DAY, 80, '2023-02-01' + INTERVAL (seq % 400) DAY, "
-        "80, '3' FROM seq_1_to_18000"));
+    c.run(
+        QStringLiteral(
+            "INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor, pgto, "
+            "valorpago, conta) SELECT 1 + seq % 500, 'N', 'DP', CONCAT('P', seq), '2023-01-02', "
+            "'2023-02-01' + INTERVAL (seq % 400) DAY, 80, '2023-02-01' + INTERVAL (seq % 400) DAY, "
+            "80, '3' FROM seq_1_to_%1")
+            .arg(bench::sized(18000, 200)));
     c.run(QStringLiteral("ANALYZE TABLE docpagar"));
     seeded = true;
 }
@@ -82,7 +85,7 @@ BENCHMARK(BM_PayablesOpen)
     ->Args({0})
     ->Args({1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // The bulk NCM change over 10,000 listed products: one transaction, one
 // audit row.
+#include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "registries/ProductRecords.h"
@@ -13,7 +14,7 @@ using namespace qv;
 
 namespace {
 std::unique_ptr<test::TestDatabase> database;
-constexpr int kProducts = 10000;
+const int kProducts = bench::sized(10000, 100);
 } // namespace
 
 static void BM_BulkNcmOver10000ListedProducts(benchmark::State& state) {
@@ -27,7 +28,9 @@ static void BM_BulkNcmOver10000ListedProducts(benchmark::State& state) {
         benchmark::DoNotOptimize(products.changeListedNcm(QString::number(90010000 + ++round)));
     }
 }
-BENCHMARK(BM_BulkNcmOver10000ListedProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulkNcmOver10000ListedProducts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // Printing receivables over a large table: a batch of 200 bank slips issued
 // and laid out to PDF, the open-titles listing to PDF, and a 10,000-row
 // workbook export. Titles: 50,000, of which 5,000 open.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/report/ReportOutput.h"
 #include "receivables/ReceivablesListing.h"
@@ -34,15 +35,18 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, cpf) SELECT seq, 'F', "
                          "CONCAT('CLIENTE ', seq), '12345678909' FROM seq_1_to_1000"));
     c.run(QStringLiteral(
-        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
-        "valoratraso, localcob) SELECT 1 + seq % 1000, 'BL', CONCAT(IF(seq <= 200, 'S', 'A'), "
-        "seq), '2024-01-02', '2024-05-20' + INTERVAL (seq % 90) DAY, 100 + seq % 50, "
-        "100 + seq % 50, 100 + seq % 50, '237' FROM seq_1_to_5000"));
+              "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
+              "valoratraso, localcob) SELECT 1 + seq % 1000, 'BL', CONCAT(IF(seq <= %2, 'S', 'A'), "
+              "seq), '2024-01-02', '2024-05-20' + INTERVAL (seq % 90) DAY, 100 + seq % 50, "
+              "100 + seq % 50, 100 + seq % 50, '237' FROM seq_1_to_%1")
+              .arg(bench::sized(5000, 100))
+              .arg(bench::sized(200, 10)));
     c.run(QStringLiteral(
-        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
-        "valoratraso, pgto, valorpago, conta) SELECT 1 + seq % 1000, 'DP', CONCAT('P', seq), "
-        "'2023-01-02', '2023-02-01' + INTERVAL (seq % 400) DAY, 80, 80, 80, "
-        "'2023-02-01' + INTERVAL (seq % 400) DAY, 80, '237' FROM seq_1_to_45000"));
+              "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
+              "valoratraso, pgto, valorpago, conta) SELECT 1 + seq % 1000, 'DP', CONCAT('P', seq), "
+              "'2023-01-02', '2023-02-01' + INTERVAL (seq % 400) DAY, 80, 80, 80, "
+              "'2023-02-01' + INTERVAL (seq % 400) DAY, 80, '237' FROM seq_1_to_%1")
+              .arg(bench::sized(45000, 200)));
     c.run(QStringLiteral("ANALYZE TABLE docreceber"));
     seeded = true;
 }
@@ -102,9 +106,9 @@ void BM_Xlsx10000(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_SlipBatchToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Xlsx10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SlipBatchToPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
+BENCHMARK(BM_OpenListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
+BENCHMARK(BM_Xlsx10000)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

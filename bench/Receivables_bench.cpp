@@ -4,6 +4,7 @@
 // overdue at the base date) and 45,000 or 95,000 settled; the statement
 // count (status `Questions`) is printed per consult and stays the same
 // whatever the number of settled titles.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "receivables/ReceivablesConsult.h"
 #include "tests/support/TestDatabase.h"
@@ -27,12 +28,14 @@ void seed(Connection& c, int settled) {
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) SELECT seq, 'F', "
                          "CONCAT('CLIENTE ', seq) FROM seq_1_to_1000"));
     // Open titles: 2,500 due before the base date (20/05/2024), 2,500 after.
-    c.run(QStringLiteral(
-        "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, valoratraso) "
-        "SELECT 1 + seq % 1000, 'DP', CONCAT('A', seq), '2024-01-02', "
-        "IF(seq <= 2500, '2024-05-19' - INTERVAL (seq % 90) DAY, "
-        "'2024-05-20' + INTERVAL (seq % 90) DAY), 100 + seq % 50, 100 + seq % 50, "
-        "100 + seq % 50 FROM seq_1_to_5000"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                         "liquido, valoratraso) "
+                         "SELECT 1 + seq % 1000, 'DP', CONCAT('A', seq), '2024-01-02', "
+                         "IF(seq <= %1, '2024-05-19' - INTERVAL (seq % 90) DAY, "
+                         "'2024-05-20' + INTERVAL (seq % 90) DAY), 100 + seq % 50, 100 + seq % 50, "
+                         "100 + seq % 50 FROM seq_1_to_%2")
+              .arg(bench::sized(2500, 50))
+              .arg(bench::sized(5000, 100)));
     c.run(
         QStringLiteral(
             "INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, liquido, "
@@ -86,14 +89,14 @@ void BM_Consult(benchmark::State& state) {
 
 BENCHMARK(BM_Consult)
     ->ArgNames({"mode", "settled"})
-    ->Args({0, 45000})
-    ->Args({1, 45000})
-    ->Args({2, 45000})
-    ->Args({0, 95000})
-    ->Args({1, 95000})
-    ->Args({2, 95000})
+    ->Args({0, bench::sized(45000, 100)})
+    ->Args({1, bench::sized(45000, 100)})
+    ->Args({2, bench::sized(45000, 100)})
+    ->Args({0, bench::sized(95000, 200)})
+    ->Args({1, bench::sized(95000, 200)})
+    ->Args({2, bench::sized(95000, 200)})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // The client registry over 100,000 clients: a name search up to the first
 // page of its grid, and the delete guard of a client with 5,000 titles.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "registries/ClientRecords.h"
 #include "tests/support/TestDatabase.h"
@@ -12,8 +13,8 @@ using namespace qv;
 
 namespace {
 std::unique_ptr<test::TestDatabase> database;
-constexpr int kClients = 100000;
-constexpr int kTitles = 5000;
+const int kClients = bench::sized(100000, 1000);
+const int kTitles = bench::sized(5000, 100);
 constexpr int kFirstPage = 40; // rows a grid shows at once
 
 void seed(Connection& c) {
@@ -42,7 +43,9 @@ static void BM_ClientNameSearchToFirstGridPage(benchmark::State& state) {
         benchmark::DoNotOptimize(dm.clientes.valueAt(kFirstPage - 1, 1));
     }
 }
-BENCHMARK(BM_ClientNameSearchToFirstGridPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ClientNameSearchToFirstGridPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(10));
 
 static void BM_ClientDeleteGuardWith5000Titles(benchmark::State& state) {
     Tdm dm(database->settings());
@@ -50,7 +53,9 @@ static void BM_ClientDeleteGuardWith5000Titles(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(clients.hasMovement(777));
 }
-BENCHMARK(BM_ClientDeleteGuardWith5000Titles)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ClientDeleteGuardWith5000Titles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(200));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

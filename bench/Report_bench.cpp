@@ -1,6 +1,7 @@
 // A long listing to PDF: two nested groups with sums, a masked money
 // column and "Página n de m" (so the engine lays the report out twice).
 // Prints the time per run and the process's peak memory after it.
+#include "bench/BenchSize.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 
@@ -93,7 +94,11 @@ static void BM_ListingToPdf(benchmark::State& state) {
     state.counters["pdf_MB"] = QFileInfo(path).size() / 1048576.0;
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_ListingToPdf)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListingToPdf)
+    ->Arg(bench::sized(5000, 100))
+    ->Arg(bench::sized(20000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

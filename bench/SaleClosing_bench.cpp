@@ -3,6 +3,7 @@
 // transaction: stock and bonus exits, titles, the closed row, audit rows and
 // the receipt's data) and the statements it sends, read from the server's
 // session counters.
+#include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -115,7 +116,7 @@ void BM_CloseSale(benchmark::State& state) {
     state.counters["statements"] = static_cast<double>(lastClosing.questions);
     state.counters["stmt_execute"] = static_cast<double>(lastClosing.executes);
 }
-BENCHMARK(BM_CloseSale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CloseSale)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(2.0, 0.01));
 
 } // namespace
 

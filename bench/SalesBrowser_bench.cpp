@@ -2,6 +2,7 @@
 // the private server: a month's list (about 1,700 sales, every row read, as
 // the grid does when scrolled to the end) with the movements of its current
 // sale, and the movements of one sale alone.
+#include "bench/BenchSize.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
@@ -18,10 +19,11 @@ using namespace qv;
 
 namespace {
 
-constexpr int kSales = 60000;
-constexpr int kMovements = 250000;
-// Sales spread one day after another, 57 a day: about 1,700 in a month.
-constexpr int kSalesPerDay = 57;
+const int kSales = bench::sized(60000, 1000);
+const int kMovements = bench::sized(250000, 4000);
+// Sales spread one day after another, 57 a day: about 1,700 in a month
+// (one a day at the tiny size, which still reaches the month listed).
+const int kSalesPerDay = bench::sized(57, 1);
 
 std::unique_ptr<test::TestDatabase> database;
 
@@ -37,14 +39,16 @@ void seed(Connection& c) {
               "SELECT CONCAT(LPAD(seq % 20 + 1, 3, '0'), '-', LPAD(seq, 6, '0')), "
               "ELT(seq % 4 + 1, 'AV', 'CC', 'CD', 'FD'), seq % 500 + 1, seq % 20 + 1, 4, 100, 0, "
               "100, IF(seq % 50 = 0, 'C', 'S'), DATE_ADD('2022-06-01', INTERVAL (seq DIV ?) DAY), "
-              "'ANA', '1' FROM seq_1_to_60000"),
+              "'ANA', '1' FROM seq_1_to_%1")
+              .arg(kSales),
           {kSalesPerDay});
     c.run(QStringLiteral(
               "INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, qtd, "
               "VlrUnit, VlrTotal, `local`) "
               "SELECT CONCAT(LPAD(s % 20 + 1, 3, '0'), '-', LPAD(s, 6, '0')), s % 500 + 1, "
               "seq % 2000 + 1, DATE_ADD('2022-06-01', INTERVAL (s DIV ?) DAY), 'SV', 1, 25, 25, "
-              "'1' FROM (SELECT seq, (seq - 1) % ? + 1 AS s FROM seq_1_to_250000) m"),
+              "'1' FROM (SELECT seq, (seq - 1) % ? + 1 AS s FROM seq_1_to_%1) m")
+              .arg(kMovements),
           {kSalesPerDay, kSales});
     c.run(QStringLiteral("ANALYZE TABLE venda, movestoque, clientes, produtos"));
     guard.commit();
@@ -68,7 +72,9 @@ void BM_MonthListWithMovements(benchmark::State& state) {
     }
     state.counters["sales"] = listedSales;
 }
-BENCHMARK(BM_MonthListWithMovements)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MonthListWithMovements)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::sized(2.0, 0.01));
 
 void BM_MovementsOfOneSale(benchmark::State& state) {
     Connection c;
@@ -78,7 +84,7 @@ void BM_MovementsOfOneSale(benchmark::State& state) {
         benchmark::DoNotOptimize(
             SalesBrowserQuery::openMovements(movements, QStringLiteral("004-030003")));
 }
-BENCHMARK(BM_MovementsOfOneSale)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MovementsOfOneSale)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(1.0, 0.01));
 
 } // namespace
 

@@ -50,6 +50,11 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) "
                          "SELECT o.seq, (o.seq + i.seq) % 200 + 1, 'UN', 1, 50, 50 "
                          "FROM seq_1_to_20000 o, seq_1_to_2 i"));
+    // The tiny size keeps the first 200 orders.
+    if (bench::tiny())
+        for (const char* t :
+             {"pedidos WHERE pedido", "pedidospg WHERE pedido", "movpedido WHERE venda"})
+            c.run(QStringLiteral("DELETE FROM %1 > 200").arg(QLatin1String(t)));
     c.run(QStringLiteral("ANALYZE TABLE pedidos, pedidospg, movpedido, clientes, produtos, "
                          "usuarios"));
 }

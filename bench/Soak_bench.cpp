@@ -5,6 +5,7 @@
 // second and the 50th and 99th percentile time per kind of command, then
 // reconciles the books. QV_SOAK_TERMINALS and QV_SOAK_COMMANDS change the
 // default 8 terminals of 2,000 commands.
+#include "bench/BenchSize.h"
 #include "tests/soak/SoakMix.h"
 #include "tests/support/DelayRelay.h"
 #include "tests/support/TestDatabase.h"
@@ -32,7 +33,8 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-void soakOnce(const char* title, bool slowLink, int terminals, int commands) {
+// False when the books disagree afterwards.
+bool soakOnce(const char* title, bool slowLink, int terminals, int commands) {
     test::TestDatabase database;
     {
         Connection c;
@@ -74,6 +76,7 @@ void soakOnce(const char* title, bool slowLink, int terminals, int commands) {
     std::printf("  reconciliation: %s\n",
                 problems.isEmpty() ? "the books agree"
                                    : problems.join(QStringLiteral("; ")).toUtf8().constData());
+    return problems.isEmpty();
 }
 
 } // namespace
@@ -84,10 +87,10 @@ int main(int argc, char** argv) {
     dialogs::install(&yes);
     session().setUserName(QStringLiteral("ADMIN"));
     benchmark::Initialize(&argc, argv);
-    const int terminals = setting("QV_SOAK_TERMINALS", 8);
-    const int commands = setting("QV_SOAK_COMMANDS", 2000);
-    soakOnce("straight to the server", false, terminals, commands);
-    soakOnce("through the 20 ms relay", true, terminals, commands);
+    const int terminals = setting("QV_SOAK_TERMINALS", bench::sized(8, 2));
+    const int commands = setting("QV_SOAK_COMMANDS", bench::sized(2000, 20));
+    bool agree = soakOnce("straight to the server", false, terminals, commands);
+    agree = soakOnce("through the 20 ms relay", true, terminals, commands) && agree;
     dialogs::install(nullptr);
-    return 0;
+    return agree ? 0 : 1;
 }

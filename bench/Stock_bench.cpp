@@ -4,6 +4,7 @@
 // transaction), and deleting a stock document of 200 rows (stock given
 // back, audit rows, the rows deleted). The statement count (status
 // `Questions`) is printed.
+#include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -35,11 +36,14 @@ void seed(Connection& c) {
                          "compra, venda, estoque, ativo) SELECT seq, CONCAT('PRODUTO ', seq), 'N', "
                          "'UN', 'UN', 1, 10, 20, 1000, 'S' FROM seq_1_to_20000"));
     c.run(QStringLiteral(
-        "INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, tipo, und, qtd, "
-        "VlrUnit, VlrTotal, local) SELECT CONCAT('D', seq DIV 25), 1 + seq % 500, "
-        "1 + seq % 20000, '2023-01-01' + INTERVAL (seq % 700) DAY, IF(seq % 3 = 0, 'EC', 'SV'), "
-        "IF(seq % 3 = 0, 'E', 'S'), 'UN', 1 + seq % 5, 10, 10 * (1 + seq % 5), '1' FROM "
-        "seq_1_to_500000"));
+              "INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, tipo, und, "
+              "qtd, "
+              "VlrUnit, VlrTotal, local) SELECT CONCAT('D', seq DIV 25), 1 + seq % 500, "
+              "1 + seq % 20000, '2023-01-01' + INTERVAL (seq % 700) DAY, IF(seq % 3 = 0, 'EC', "
+              "'SV'), "
+              "IF(seq % 3 = 0, 'E', 'S'), 'UN', 1 + seq % 5, 10, 10 * (1 + seq % 5), '1' FROM "
+              "seq_1_to_%1")
+              .arg(bench::sized(500000, 5000)));
     c.run(QStringLiteral("ANALYZE TABLE movestoque, produtos, fornecedores"));
     seeded = true;
 }
@@ -136,14 +140,14 @@ void BM_DeleteDocument(benchmark::State& state) {
 
 BENCHMARK(BM_ImportNewProducts)
     ->ArgNames({"items"})
-    ->Args({500})
+    ->Args({bench::sized(500, 10)})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench::runs(3));
 BENCHMARK(BM_DeleteDocument)
     ->ArgNames({"rows"})
-    ->Args({200})
+    ->Args({bench::sized(200, 10)})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // layout of every page), with the number of statements sent and the rows of
 // other months whose balance had to be cleared; and opening the cash-book
 // window.
+#include "bench/BenchSize.h"
 #include "books/CashReport.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -36,13 +37,14 @@ void seed(Connection& c) {
     // Every fifth row on the till, the others on four banks, spread evenly
     // from 2020 to 2024.
     c.run(QStringLiteral(
-        "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
-        "SELECT IF(i % 5 = 0, 'CX', CONCAT('BB', 1 + i % 4)), "
-        "DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV 300000 DAY), "
-        "CONCAT('HISTORICO ', i % 20000), IF(i % 3 = 0, 'D', 'C'), "
-        "IF(i % 3 = 0, NULL, (i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), "
-        "LPAD(i, 7, '0') FROM n"));
+              "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+              "SELECT IF(i % 5 = 0, 'CX', CONCAT('BB', 1 + i % 4)), "
+              "DATE_ADD('2020-01-01', INTERVAL (i * 1826) DIV %1 DAY), "
+              "CONCAT('HISTORICO ', i % 20000), IF(i % 3 = 0, 'D', 'C'), "
+              "IF(i % 3 = 0, NULL, (i % 97) + 0.5), IF(i % 3 = 0, (i % 53) + 0.25, NULL), "
+              "LPAD(i, 7, '0') FROM n")
+              .arg(bench::sized(300000, 3000)));
     for (int y = 2020; y <= 2024; ++y)
         c.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt) "
                              "VALUES ('CX', ?, 1000)"),
@@ -122,8 +124,8 @@ BENCHMARK(BM_CashStatementMonthToPreview)
     ->Arg(1)
     ->ArgName("first")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4);
-BENCHMARK(BM_OpenCashBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(bench::runs(4));
+BENCHMARK(BM_OpenCashBook)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

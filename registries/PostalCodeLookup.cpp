@@ -33,6 +33,15 @@ QString PostalCodeLookup::ExtrairCampoJson(const QString& json, const QString& k
     return json.mid(start, end - 1 - start);
 }
 
+QUrl PostalCodeLookup::RequestUrl(const QString& host, const QString& code) {
+    // The answer fills the client's address: it comes over TLS, checked
+    // against the system's trusted authorities, unless the host names its
+    // own scheme.
+    const QString base =
+        host.contains(QStringLiteral("://")) ? host : QStringLiteral("https://") + host;
+    return QUrl(QStringLiteral("%1/ws/%2/json/").arg(base, code));
+}
+
 bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
                                     QString& failure) const {
     address = PostalAddress();
@@ -41,7 +50,7 @@ bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
     code.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
 
     QNetworkAccessManager http;
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1/ws/%2/json/").arg(host_, code)));
+    QNetworkRequest request(RequestUrl(host_, code));
     request.setTransferTimeout(timeoutMs_);
     QNetworkReply* reply = http.get(request);
     QEventLoop wait;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QUrl>
 
 namespace qv {
 
@@ -13,11 +14,12 @@ struct PostalAddress {
 };
 
 // Asks the postal-code web service of the build for the address of a CEP:
-// GET http://<host>/ws/<8 digits>/json/, a flat JSON object back. The
+// GET https://<host>/ws/<8 digits>/json/, a flat JSON object back. The
 // request waits for the answer (the window waits with it).
 class PostalCodeLookup {
 public:
-    // The build's service host ("host" or "host:port").
+    // The build's service host ("host" or "host:port", spoken to over
+    // HTTPS; "scheme://host:port" names its own scheme).
     PostalCodeLookup();
     explicit PostalCodeLookup(const QString& host, int timeoutMs = 15000);
 
@@ -31,6 +33,9 @@ public:
     // sequences are not decoded); empty when the key or its closing quote
     // is missing. A blank after the colon is allowed.
     static QString ExtrairCampoJson(const QString& json, const QString& key);
+
+    // The address asked for a postal code's digits.
+    static QUrl RequestUrl(const QString& host, const QString& code);
 
 private:
     QString host_;

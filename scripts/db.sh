@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts (or reuses) the private MariaDB server under var/, then creates the
-# application database and its user, and loads data/sql/. With
+# application database and its user (with the rights of data/sql/grants.sql
+# only), loads data/sql/ as the server's administrator, and writes the
+# shop's identity from data/shop.env into its settings row. With
 # --with-test-user (the test and bench commands) it also creates the test
 # user, with rights on the test databases (names beginning "qvtest_") only.
 # Every step can run again on a set-up that is already there.
@@ -36,23 +38,32 @@ fi
 
 "${client[@]}" <<SQL
 CREATE DATABASE IF NOT EXISTS \`$QV_DB_NAME\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
-CREATE USER IF NOT EXISTS '$QV_DB_USER'@'127.0.0.1' IDENTIFIED BY '$QV_DB_PASSWORD';
-CREATE USER IF NOT EXISTS '$QV_DB_USER'@'localhost' IDENTIFIED BY '$QV_DB_PASSWORD';
-GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'127.0.0.1';
-GRANT ALL PRIVILEGES ON \`$QV_DB_NAME\`.* TO '$QV_DB_USER'@'localhost';
-FLUSH PRIVILEGES;
 SQL
+# The program's user gets exactly the rights of data/sql/grants.sql on its
+# database; whatever an earlier set-up gave it is taken back first. In a
+# grant "_" is a wildcard: the name's own are escaped (written "\\_" for sed).
+grant_db="${QV_DB_NAME//_/\\\\_}"
+for host in 127.0.0.1 localhost; do
+  "${client[@]}" <<SQL
+CREATE USER IF NOT EXISTS '$QV_DB_USER'@'$host' IDENTIFIED BY '$QV_DB_PASSWORD';
+REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_DB_USER'@'$host';
+$(sed -e '/^--/d' -e "s/@DATABASE@/$grant_db/g" -e "s/@USER@/'$QV_DB_USER'@'$host'/g" \
+  "$QV_ROOT/data/sql/grants.sql")
+SQL
+done
 
 if [ "${1:-}" = "--with-test-user" ]; then
   # The tests make and drop their own databases "qvtest_…"; PROCESS lets
   # them read the server's lock list (INNODB_TRX) to synchronise on it.
+  # CREATE USER and the grant option on those databases let a test give a
+  # user of its own the program's rights on its database, and no more.
   # Rights an earlier set-up gave on every database are taken back.
   for host in 127.0.0.1 localhost; do
     "${client[@]}" <<SQL
 CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'$host' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_TEST_DB_USER'@'$host';
-GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';
-GRANT PROCESS ON *.* TO '$QV_TEST_DB_USER'@'$host';
+GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host' WITH GRANT OPTION;
+GRANT PROCESS, CREATE USER ON *.* TO '$QV_TEST_DB_USER'@'$host';
 SQL
   done
 fi
@@ -62,3 +73,13 @@ for f in schema procedures seed; do
     "${client[@]}" --default-character-set=utf8mb4 "$QV_DB_NAME" <"$QV_ROOT/data/sql/$f.sql"
   fi
 done
+
+# The shop's identity, from data/shop.env into the settings row, with the
+# program's own connection: on every run, so the row follows the file. A
+# wrong file stops the set-up here and changes nothing.
+setup_tool="$QV_BUILD/app/ShopSetup"
+if [ ! -x "$setup_tool" ]; then
+  echo "Falta $setup_tool: rode scripts/build.sh antes." >&2
+  exit 1
+fi
+"$setup_tool" "$QV_ROOT/data/shop.env"

@@ -6,7 +6,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$QV_ROOT"
 [ -f "$QV_BUILD/nfe/model/libqv_nfe_model.a" ] || bash "$QV_ROOT/scripts/build.sh"
-schemas=$(sed -n 's/^QV_SCHEMAS_DIR:PATH=//p' "$QV_BUILD/CMakeCache.txt")
+schemas="$QV_ROOT/nfe/schemas"
 sources=(nfe/services/security/*.cpp tests/support/nfe/*.cpp
   tests/nfe/services/security/{SendThread,Transport,TDFeSSL,TDFeOpenSSL}_test.cpp)
 libs=("$QV_BUILD/nfe/model/libqv_nfe_model.a" "$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a"

@@ -121,13 +121,15 @@ TEST_F(TdmTest, TheSeedRegistersTheLocationTill) {
 }
 
 // The tests' account reaches the databases the tests make and nothing else:
-// neither the shop's database nor a database of another name.
+// neither the shop's database nor a database of another name. It may pass
+// rights on those databases only (to a user a test makes for itself).
 TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
     QSqlQuery grants = dm.ZConnection1.run(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()"));
     while (grants.next()) {
         const QString grant = grants.value(0).toString();
         EXPECT_FALSE(grant.contains(QLatin1String("ALL PRIVILEGES ON *.*")) ||
-                     grant.contains(QLatin1String("GRANT OPTION")))
+                     (grant.contains(QLatin1String("GRANT OPTION")) &&
+                      !grant.contains(QLatin1String(" ON `qvtest\\_%`.* "))))
             << grant.toStdString();
     }
     EXPECT_THROW(dm.ZConnection1.run(QStringLiteral("CREATE DATABASE qvother_not_for_tests")),

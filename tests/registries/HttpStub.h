@@ -1,6 +1,7 @@
 #pragma once
 // A one-answer HTTP server on 127.0.0.1 for the postal-code lookup: it
-// records the request line of each GET and answers with a fixed JSON body.
+// records the request line of each GET and answers with a fixed JSON body;
+// anything else it hangs up on.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
@@ -17,6 +18,12 @@ public:
             while (QTcpSocket* s = server_.nextPendingConnection()) {
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     buffer_ += s->readAll();
+                    // Not a plain GET (a TLS handshake): hang up at once.
+                    if (!QByteArray("GET ").startsWith(buffer_.left(4))) {
+                        buffer_.clear();
+                        s->disconnectFromHost();
+                        return;
+                    }
                     if (!buffer_.contains("\r\n\r\n"))
                         return;
                     requests_ << QString::fromLatin1(buffer_.left(buffer_.indexOf("\r\n")));
@@ -30,7 +37,10 @@ public:
             }
         });
     }
-    QString host() const {
+    // The stub's address with its scheme, plain HTTP.
+    QString host() const { return QStringLiteral("http://") + address(); }
+    // "127.0.0.1:port", as a service host is set.
+    QString address() const {
         return QStringLiteral("127.0.0.1:%1").arg(port_ = server_.serverPort());
     }
     // Stops listening; the port then refuses connections.

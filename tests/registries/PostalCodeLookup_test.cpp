@@ -60,4 +60,21 @@ TEST(PostalCodeLookup, UnknownCodeAndUnreachableServiceFail) {
     EXPECT_TRUE(address.logradouro.isEmpty() && address.uf.isEmpty());
 }
 
+TEST(PostalCodeLookup, AServiceHostIsAskedOverHttps) {
+    EXPECT_EQ(
+        PostalCodeLookup::RequestUrl(QStringLiteral("viacep.com.br"), QStringLiteral("65010000")),
+        QUrl(QStringLiteral("https://viacep.com.br/ws/65010000/json/")));
+    // A plain server behind a bare host never sees the request: the lookup
+    // opens TLS, fails, and fills nothing.
+    qv::test::HttpStub stub(R"({"logradouro": "Rua A", "uf": "MA"})");
+    PostalAddress address;
+    QString failure;
+    EXPECT_FALSE(PostalCodeLookup(stub.address(), 5000)
+                     .ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro ao consultar CEP: ")))
+        << failure.toStdString();
+    EXPECT_TRUE(stub.requests().isEmpty());
+    EXPECT_TRUE(address.logradouro.isEmpty() && address.uf.isEmpty());
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
 #include "tests/nfe/services/security/SecuritySamples.h"
+#include "tests/support/nfe/AuthorityChecks.h"
 #include "tests/support/nfe/TestPki.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ inline const QString kServicesIni =
                    "NfeStatusServico_4.00=urn:status4\n");
 
 inline QString SchemasFolder() {
-    return QStringLiteral(QV_SCHEMAS_DIR "/PL_009_V4");
+    return qv::test::AuthorityChecks::SchemasFolder() + QStringLiteral("/PL_009_V4");
 }
 
 // Sets a component up as the shop's.

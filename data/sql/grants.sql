@@ -1,0 +1,13 @@
+-- The rights of the program's database user on the shop's database: rows,
+-- and the stored procedures it calls. No right to change the schema
+-- (CREATE, ALTER, DROP, INDEX, CREATE ROUTINE, ALTER ROUTINE, TRIGGER) nor
+-- to pass rights on: the set-up loads schema.sql and procedures.sql as the
+-- server's administrator, and the procedures run with their definer's
+-- rights. The program creates no table, temporary or not, and takes no
+-- table locks; its row locks come with UPDATE.
+--
+-- scripts/db.sh grants them to the program's user on its database, and a
+-- db test to a user of its own on its own database: @DATABASE@ stands for
+-- the database's name with its "_" escaped ("\_", else a wildcard), @USER@
+-- for the account ('name'@'host').
+GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON `@DATABASE@`.* TO @USER@;

@@ -24,4 +24,11 @@ TypedAmount PositiveAmount(const QString& field, const QString& text) {
     return a;
 }
 
+QString AmountRefusal(const QString& field, double value) {
+    if (value >= 0.0 && value <= kMaxAmount)
+        return QString();
+    return field + QStringLiteral(": valor inválido, informe de 0,00 até ") +
+           FormatMoney(kMaxAmount);
+}
+
 } // namespace qv

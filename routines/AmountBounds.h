@@ -24,4 +24,10 @@ struct TypedAmount {
 };
 TypedAmount PositiveAmount(const QString& field, const QString& text);
 
+// The refusal of an amount that may be zero (a freight, a discount, a tax)
+// when it is below zero or above kMaxAmount, naming its field first
+// ("Vlr. Total: valor inválido, informe de 0,00 até 999.999.999,99");
+// empty when it passes.
+QString AmountRefusal(const QString& field, double value);
+
 } // namespace qv

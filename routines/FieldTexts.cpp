@@ -71,11 +71,4 @@ QString moneyOf(const QVariant& value) {
     return value.isNull() ? QString() : FormatMoney(value.toDouble());
 }
 
-QString amountRefusal(const QString& field, double value) {
-    if (value >= 0.0 && value <= MaxAmount)
-        return QString();
-    return field + QStringLiteral(": valor inválido, informe de 0,00 até ") +
-           FormatMoney(MaxAmount);
-}
-
 } // namespace qv::fields

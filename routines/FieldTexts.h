@@ -27,12 +27,4 @@ bool periodReversed(const QString& start, const QString& end);
 // "#,##0.00", empty for no value.
 QString moneyOf(const QVariant& value);
 
-// The largest amount a field of money takes: anything above is a slip of
-// the keyboard, not a shop's value.
-inline constexpr double MaxAmount = 99999999.99;
-// The refusal of an amount below zero or above the largest, naming its
-// field first ("Vlr. Total: valor inválido, informe de 0,00 até
-// 99.999.999,99"); empty when it passes.
-QString amountRefusal(const QString& field, double value);
-
 } // namespace qv::fields

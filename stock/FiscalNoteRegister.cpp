@@ -7,6 +7,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
 #include "routines/FieldTexts.h"
 #include "stock/FiscalNoteCascade.h"
@@ -83,8 +84,7 @@ std::vector<std::pair<const QString*, const char*>> amountsOf(const NoteHeaderTe
 // its field; a text that is no amount throws its conversion error.
 QString amountsRefusal(const NoteHeaderTexts& t) {
     for (const auto& [text, field] : amountsOf(t))
-        if (QString refusal =
-                fields::amountRefusal(QString::fromUtf8(field), fields::amountOr0(*text));
+        if (QString refusal = AmountRefusal(QString::fromUtf8(field), fields::amountOr0(*text));
             !refusal.isEmpty())
             return refusal;
     return QString();

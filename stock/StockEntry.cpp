@@ -9,6 +9,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
 #include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
@@ -134,8 +135,7 @@ QString StockEntry::valueRefusal(double qtd, double unitario, double total, doub
                                                       {baseIcms, "Base ICMS"},
                                                       {vlrIcms, "Vlr. ICMS"}};
     for (const auto& [value, field] : amounts)
-        if (QString refusal = fields::amountRefusal(QString::fromUtf8(field), value);
-            !refusal.isEmpty())
+        if (QString refusal = AmountRefusal(QString::fromUtf8(field), value); !refusal.isEmpty())
             return refusal;
     return QString();
 }

@@ -90,7 +90,7 @@ public:
     static constexpr double MaxQuantity = 999999.0;
     // The refusal of an item's values, naming the field: a quantity of
     // none, below none or above the largest; an amount that
-    // `fields::amountRefusal` refuses. Empty when they pass.
+    // `AmountRefusal` refuses. Empty when they pass.
     static QString valueRefusal(double qtd, double unitario, double total, double baseIcms,
                                 double vlrIcms);
 

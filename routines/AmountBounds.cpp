@@ -17,11 +17,16 @@ TypedAmount PositiveAmount(const QString& field, const QString& text) {
         a.refusal = QStringLiteral("%1 inválido: '%2'").arg(field, text.trimmed());
         return a;
     }
-    if (!(a.value > 0))
-        a.refusal = QStringLiteral("%1 deve ser maior que zero").arg(field);
-    else if (a.value > kMaxAmount)
-        a.refusal = QStringLiteral("%1 não pode passar de %2").arg(field, FormatMoney(kMaxAmount));
+    a.refusal = PositiveAmountRefusal(field, a.value);
     return a;
+}
+
+QString PositiveAmountRefusal(const QString& field, double value) {
+    if (!(value > 0))
+        return QStringLiteral("%1 deve ser maior que zero").arg(field);
+    if (value > kMaxAmount)
+        return QStringLiteral("%1 não pode passar de %2").arg(field, FormatMoney(kMaxAmount));
+    return QString();
 }
 
 QString AmountRefusal(const QString& field, double value) {

@@ -24,6 +24,10 @@ struct TypedAmount {
 };
 TypedAmount PositiveAmount(const QString& field, const QString& text);
 
+// The refusal of an amount already read, when it is not above zero or is
+// above kMaxAmount (the last two texts above); empty when it passes.
+QString PositiveAmountRefusal(const QString& field, double value);
+
 // The refusal of an amount that may be zero (a freight, a discount, a tax)
 // when it is below zero or above kMaxAmount, naming its field first
 // ("Vlr. Total: valor inválido, informe de 0,00 até 999.999.999,99");

@@ -3,8 +3,11 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/RetriedTransaction.h"
+#include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
 
 namespace qv {
@@ -41,7 +44,12 @@ bool CashWithdrawal::isComplete(const Request& r) {
 
 void CashWithdrawal::record(const Request& r) {
     // Everything that can be refused is read before anything is written.
-    const double valor = ParseAmountText(r.valor);
+    const double valor = RoundHalfAway(ParseAmountText(r.valor), 2);
+    // A withdrawal takes money out: none, or a sign that would put money
+    // into the till, is a slip of the keyboard.
+    if (const QString refusal = PositiveAmountRefusal(QStringLiteral("Valor R$"), valor);
+        !refusal.isEmpty())
+        throw AppError(refusal);
     const QString conta = accountOf(r.local);
     const int empresa = locationNumber(r.local);
     try {

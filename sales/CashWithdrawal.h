@@ -45,8 +45,9 @@ public:
     // Records the withdrawal in the cash book and its audit row, in one
     // transaction, and reopens the day's withdrawals, the new one among them.
     // The amount and the location are read first: an amount without digits
-    // or a location that is no number throws ConversionError and nothing is
-    // written.
+    // or a location that is no number throws ConversionError, an amount not
+    // above zero or past the largest throws AppError naming "Valor R$", and
+    // nothing is written.
     void record(const Request& r);
 
     // Deletes a withdrawal: the audit row with the reason as its note, then

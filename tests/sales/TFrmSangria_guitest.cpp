@@ -139,6 +139,10 @@ TEST_F(SangriaTest, RefusedInputWritesNothing) {
         {"1", "", "50,00", nullptr},
         {"1", "TROCO", "abc", "'' is not a valid floating point value"},
         {"x", "TROCO", "50,00", "'x' is not a valid integer value"},
+        {"1", "TROCO", "0,00", "Valor R$ deve ser maior que zero"},
+        {"1", "TROCO", "0,004", "Valor R$ deve ser maior que zero"},
+        {"1", "TROCO", "-50,00", "Valor R$ deve ser maior que zero"},
+        {"1", "TROCO", "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.location) + "/" + c.historico + "/" + c.valor);

@@ -1,7 +1,5 @@
 #include "nfe/issuing/IssuingSettings.h"
 
-#include "nfe/issuing/danfe/TQvDFeDANFeReport.h"
-#include "nfe/issuing/danfe/TQvDFeReport.h"
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/config/TConfiguracoesNFe.h"
@@ -294,7 +292,7 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     ini.UpdateFile();
 }
 
-void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* printer) const {
+void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const {
     TConfiguracoesNFe& c = nfe.Configuracoes();
     // The component as the windows are designed, before the file: what the
     // file never sets keeps these.
@@ -322,7 +320,7 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* prin
     }
 
     if (printer)
-        nfe.SetDANFE(printer);
+        nfe.SetDANFE(&printer->Danfe());
     nfe.SSL().UnloadCertificate();
 
     c.Geral().SetSSLLib(TSSLLib(entryOrFirst(sslLib, libCustom + 1)));
@@ -375,21 +373,22 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* prin
         files.SetPathSalvar(pathNFe);
 
     if (printer) {
-        printer->SetTipoDANFE(nfeWindow ? TqvTipoImpressao::tiRetrato : TqvTipoImpressao::tiNFCe);
-        printer->Logo.clear();
+        DanfeSettings danfe;
+        danfe.layout = nfeWindow ? TqvTipoImpressao::tiRetrato : TqvTipoImpressao::tiNFCe;
         if (nfeWindow) {
-            printer->SetPathPDF(files.PathSalvar());
+            danfe.pathPdf = files.PathSalvar();
         } else {
             // The month's folder lies inside the documents' folder, whether
             // or not its name ends with a separator.
             const QString base = WithTrailingSlash(pathNFe.isEmpty() ? DataFolder() : pathNFe);
-            printer->SetPathPDF(base + Clock::today().toString(QStringLiteral("yyyyMM")) +
-                                QStringLiteral("/NFCe/"));
+            danfe.pathPdf =
+                base + Clock::today().toString(QStringLiteral("yyyyMM")) + QStringLiteral("/NFCe/");
         }
-        printer->MargemDireita = 7;
-        printer->MargemEsquerda = 7;
-        printer->MargemSuperior = 5;
-        printer->MargemInferior = 5;
+        danfe.margemDireita = 7;
+        danfe.margemEsquerda = 7;
+        danfe.margemSuperior = 5;
+        danfe.margemInferior = 5;
+        printer->TakeSettings(danfe);
     }
 }
 

@@ -2,14 +2,36 @@
 // The settings the two invoice issuing windows share in one INI file: the
 // component's libraries, general options, web service, folders, and the
 // issuer the callers copy from the company parameters.
+#include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/services/security/SecurityEnums.h"
 
 #include <QString>
 
 namespace qv::nfe {
 
+class DanfePrinter;
 class TQvNFe;
-class TQvDFeDANFeReport;
+
+// What applying the settings puts on a window's DANFE printer.
+struct DanfeSettings {
+    TqvTipoImpressao layout = TqvTipoImpressao::tiRetrato;
+    QString pathPdf;
+    double margemDireita = 0;
+    double margemEsquerda = 0;
+    double margemSuperior = 0;
+    double margemInferior = 0;
+};
+
+// A window's DANFE printer as the settings reach it: the printouts
+// implement it, so that the settings never see the report engine.
+class DanfeSettingsTarget {
+public:
+    virtual ~DanfeSettingsTarget() = default;
+    // The printer the component is to print through.
+    virtual DanfePrinter& Danfe() = 0;
+    // Takes the layout, the PDF folder and the margins, and prints no logo.
+    virtual void TakeSettings(const DanfeSettings& settings) = 0;
+};
 
 struct IssuingSettings {
     // [Certificado]; a fresh file starts on the route this build has
@@ -96,7 +118,7 @@ struct IssuingSettings {
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
     // settings are forced (time-out, saving, folder rules).
-    void apply(TQvNFe& nfe, bool nfeWindow, TQvDFeDANFeReport* printer) const;
+    void apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const;
 
 private:
     void useWorkingLibraries();

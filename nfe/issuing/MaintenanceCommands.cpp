@@ -1,29 +1,15 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 
-#include "books/FiscalNotes.h"
 #include "nfe/issuing/AnswerTabs.h"
-#include "nfe/issuing/IssuingConstants.h"
-#include "nfe/issuing/NoteDelivery.h"
-#include "nfe/issuing/NoteRecords.h"
 #include "nfe/issuing/TfrmSelecionarCertificado.h"
 #include "nfe/issuing/TfrmStatus.h"
-#include "nfe/model/DocumentFieldCodes.h"
-#include "nfe/model/TextRoutines.h"
 #include "nfe/services/component/TQvNFe.h"
-#include "nfe/services/webservices/TWebServices.h"
 #include "platform/core/Dialogs.h"
-#include "platform/db/Connection.h"
-#include "platform/files/DataFolder.h"
-#include "platform/files/IniFile.h"
-#include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/FieldTexts.h"
 #include "stock/TFrmNotasFiscais.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,24 +19,6 @@
 namespace qv::nfe {
 
 namespace {
-
-const QString kCancelCaption = QStringLiteral("WebServices Eventos: Cancelamento");
-const QString kLetterCaption = QStringLiteral("WebServices Eventos: Carta de Correção");
-const QString kVoidCaption = QStringLiteral("WebServices Inutilização ");
-
-// An input box; nothing when the operator cancels it.
-std::optional<QString> ask(const QString& caption, const QString& prompt,
-                           const QString& proposal = QString()) {
-    return dialogs::inputBox(caption, prompt, proposal);
-}
-
-QString dateTimeText(const QDateTime& moment) {
-    return moment.isValid() ? moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-}
-
-QString number(int value) {
-    return QString::number(value);
-}
 
 // The file dialog the reprint opens when nothing else was put in its place.
 QString fileDialog(QWidget* parent, const FileRequest& request) {
@@ -72,8 +40,7 @@ QString fileDialog(QWidget* parent, const FileRequest& request) {
 
 MaintenanceCommands::MaintenanceCommands(TQvNFe& nfe, AnswerTabs& answers, QWidget* window,
                                          Connection* connection, bool nfeWindow)
-    : nfe_(nfe), answers_(answers), window_(window), connection_(connection),
-      nfeWindow_(nfeWindow) {
+    : MaintenanceSteps(nfe, connection, nfeWindow), answers_(answers), window_(window) {
     ChooseFile = [this](const FileRequest& request) { return fileDialog(window_, request); };
     RunDialog = [](QDialog& dialog) { return dialog.exec(); };
     nfe_.OnStatusChange = [this](TQvDFe& component) {
@@ -95,288 +62,23 @@ void MaintenanceCommands::showService(const QString& answerXml, const QString& f
     answers_.ShowResponseXml(fullReturn, &nfe_);
 }
 
-void MaintenanceCommands::showBatchAnswer(const QString& title) {
-    TNFeRetRecepcao& result = nfe_.WebServices().ResultService;
-    showService(result.AnswerXml, result.RawResponse);
-    answers_.addDados(
-        {QString(), title, QStringLiteral("tpAmb: ") + TpAmbToText(result.tpAmb),
-         QStringLiteral("verAplic: ") + result.verAplic,
-         QStringLiteral("cStat: ") + number(result.cStat),
-         QStringLiteral("cUF: ") + number(result.cUF), QStringLiteral("xMotivo: ") + result.xMotivo,
-         QStringLiteral("cMsg: ") + number(result.cMsg), QStringLiteral("xMsg: ") + result.xMsg,
-         QStringLiteral("Recibo: ") + result.ReceiptNumber(),
-         QStringLiteral("Protocolo: ") + result.nProt});
+void MaintenanceCommands::showAnswer(const QString& answerXml) {
+    answers_.MemoResp->setPlainText(answerXml);
+    answers_.ShowResponseXml(answerXml, &nfe_);
 }
 
-void MaintenanceCommands::btnStatusServClick() {
-    TNFeStatusServico& status = nfe_.WebServices().StatusService;
-    status.Execute();
-    showService(status.AnswerXml, status.RawResponse);
+void MaintenanceCommands::showXmlTab() {
     answers_.showXmlTab();
-    answers_.addDados({QString(), QStringLiteral("Status Serviço"),
-                       QStringLiteral("tpAmb: ") + TpAmbToText(status.tpAmb),
-                       QStringLiteral("verAplic: ") + status.verAplic,
-                       QStringLiteral("cStat: ") + number(status.cStat),
-                       QStringLiteral("xMotivo: ") + status.xMotivo,
-                       QStringLiteral("cUF: ") + number(status.cUF),
-                       QStringLiteral("dhRecbto: ") + dateTimeText(status.dhRecbto),
-                       QStringLiteral("tMed: ") + number(status.tMed),
-                       QStringLiteral("dhRetorno: ") + dateTimeText(status.dhRetorno),
-                       QStringLiteral("xObs: ") + status.xObs});
 }
 
-QString MaintenanceCommands::savedNoteFile(const QString& key, const QString& keyPart) const {
-    // The component saves a note as its key followed by "-nfe.xml" in its
-    // document folders: under PathNFe when set, else under the saved files'
-    // folder ("Docs/" of the data folder).
-    QStringList roots;
-    const TArquivosConfNFe& files = nfe_.Configuracoes().Arquivos();
-    if (!files.PathNFe.isEmpty())
-        roots << files.PathNFe;
-    roots << WithTrailingSlash(DataFolder()) + QStringLiteral("Docs");
-    // A file with the authority's protocol first, then the newest.
-    QString found;
-    QDateTime newest;
-    bool foundAuthorised = false;
-    for (const QString& root : roots) {
-        QDirIterator it(root, {QStringLiteral("*-nfe.xml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString name = QFileInfo(path).fileName();
-            const QString fileKey = name.left(44);
-            const bool matches = key.isEmpty() ? fileKey.mid(6, 28) == keyPart : fileKey == key;
-            if (!matches)
-                continue;
-            const QDateTime modified = QFileInfo(path).lastModified();
-            const bool authorised =
-                IniFile::ReadTextFile(path).contains(QStringLiteral("<protNFe"));
-            if (found.isEmpty() || authorised > foundAuthorised ||
-                (authorised == foundAuthorised && modified > newest)) {
-                found = path;
-                newest = modified;
-                foundAuthorised = authorised;
-            }
-        }
-        if (!found.isEmpty())
-            break;
-    }
-    return found;
-}
-
-void MaintenanceCommands::btatualizarnfeClick() {
-    // A note issued here has its row: the authority is asked about the key
-    // it was sent with, and what it says is recorded.
-    if (connection_ && Fields) {
-        if (const std::optional<IssueResult> result =
-                NoteDelivery::refresh(*connection_, nfe_, Fields())) {
-            TNFeConsulta& query = nfe_.WebServices().QueryService;
-            showService(query.AnswerXml, query.RawResponse);
-            answers_.addDados(result->dados);
-            if (!result->message.isEmpty())
-                dialogs::inform(result->message);
-            if (!result->printFailure.isEmpty())
-                dialogs::error(result->printFailure);
-            return;
-        }
-    }
-    if (RebuildNote)
-        RebuildNote();
-    nfe_.NotasFiscais.GenerateAllXml();
-    // The authority knows the note by the key it was sent with: the rebuilt
-    // note draws a new numeric code, so its key is not that one. The key
-    // sent is the register's (NF-e window), else the note saved when it was
-    // sent, found by issuer, model, series and number.
-    QString sentKey;
-    QString keyPart;
-    if (nfe_.NotasFiscais.Count() > 0) {
-        keyPart = nfe_.NotasFiscais.NoteAt(0).KeyDigits().mid(6, 28);
-        if (nfeWindow_ && connection_)
-            sentKey = connection_
-                          ->scalar(QStringLiteral("select chaveNfe from nf where documento = ? "
-                                                  "and tipo = 'S' and chaveNfe <> '' limit 1"),
-                                   {number(nfe_.NotasFiscais.NoteAt(0).Document.ide.nNF)})
-                          .toString();
-    }
-    const QString file = savedNoteFile(sentKey, keyPart);
-    if (!file.isEmpty()) {
-        nfe_.NotasFiscais.Clear();
-        nfe_.NotasFiscais.LoadNotesFromFile(file);
-        nfe_.QueryNoteStatus(QString(), false);
-    } else if (!sentKey.isEmpty()) {
-        nfe_.QueryNoteStatus(sentKey, false);
-    } else {
-        nfe_.NotasFiscais.SignAllNotes();
-        nfe_.QueryNoteStatus(QString(), false);
-    }
-    if (nfe_.WebServices().QueryService.cStat != 100)
-        return;
-    showBatchAnswer(QStringLiteral("Envio NFe"));
-    nfe_.NotasFiscais.PrintAllNotesToPdf();
-}
-
-void MaintenanceCommands::btnCancelarChaveClick() {
-    const std::optional<QString> typedKey = ask(kCancelCaption, QStringLiteral("Chave da NF-e"));
-    if (!typedKey)
-        return;
-    const QString key = OnlyDigits(*typedKey);
-    const std::optional<QString> batch =
-        ask(kCancelCaption, QStringLiteral("Identificador de controle do Lote de envio do Evento"),
-            QStringLiteral("1"));
-    if (!batch)
-        return;
-    const std::optional<QString> author =
-        ask(kCancelCaption, QStringLiteral("CNPJ ou o CPF do autor do Evento"), key.mid(6, 14));
-    if (!author)
-        return;
-    QString proposedProtocol;
-    if (nfeWindow_ && connection_)
-        proposedProtocol =
-            connection_
-                ->scalar(QStringLiteral("select protocoloNfe from nf where chaveNfe = ? limit 1"),
-                         {key})
-                .toString();
-    const std::optional<QString> protocol =
-        ask(kCancelCaption, QStringLiteral("Protocolo de Autorização"), proposedProtocol);
-    if (!protocol)
-        return;
-    const std::optional<QString> reason =
-        ask(kCancelCaption, QStringLiteral("Justificativa do Cancelamento"),
-            QStringLiteral("Justificativa do Cancelamento"));
-    if (!reason)
-        return;
-    const int batchNumber = fields::wholeOrThrow(*batch);
-
-    nfe_.EventoNFe.Evento.Clear();
-    TInfEvento& event = nfe_.EventoNFe.Evento.AppendItem().InfEvento;
-    event.chNFe = key;
-    event.CNPJ = *author;
-    event.dhEvento = Clock::now();
-    event.tpEvento = TqvTpEvento::teCancelamento;
-    event.detEvento.nProt = *protocol;
-    event.detEvento.xJust = *reason;
-    nfe_.SendEvents(batchNumber);
-
-    TNFeEnvEvento& service = nfe_.WebServices().EventService;
-    showService(service.AnswerXml, service.RawResponse);
-    // The batch may be processed while the event itself was refused: only
-    // the event's own status says the note is cancelled.
-    const TRetInfEvento& answer = nfe_.EventoNFe.Evento.ItemAt(0).RetInfEvento;
-    if (!cancellationRegistered(answer.cStat)) {
-        const int code = answer.cStat ? answer.cStat : service.cStat;
-        const QString motive = answer.xMotivo.isEmpty() ? service.xMotivo : answer.xMotivo;
-        dialogs::warn(number(code) + QStringLiteral(" - ") + motive);
-        return;
-    }
-    if (connection_) {
-        // The document may then have another note.
-        NoteRecords::cancelled(*connection_, key);
-        if (nfeWindow_)
-            FiscalNotes::cancelIssued(*connection_, key);
-    }
-}
-
-void MaintenanceCommands::Button1Click() {
-    const std::optional<QString> typedKey = ask(kLetterCaption, QStringLiteral("Chave da NF-e"));
-    if (!typedKey)
-        return;
-    const QString key = OnlyDigits(*typedKey);
-    const std::optional<QString> batch =
-        ask(kLetterCaption, QStringLiteral("Identificador de controle do Lote de envio do Evento"),
-            QStringLiteral("1"));
-    if (!batch)
-        return;
-    const std::optional<QString> author =
-        ask(kLetterCaption, QStringLiteral("CNPJ ou o CPF do autor do Evento"), key.mid(6, 14));
-    if (!author)
-        return;
-    const std::optional<QString> sequence =
-        ask(kLetterCaption, QStringLiteral("Sequencial do evento para o mesmo tipo de evento"),
-            QStringLiteral("1"));
-    if (!sequence)
-        return;
-    const std::optional<QString> correction =
-        ask(kLetterCaption, QStringLiteral("Correção a ser considerada"),
-            QStringLiteral("Correção a ser considerada, texto livre. A correção mais recente "
-                           "substitui as anteriores."));
-    if (!correction)
-        return;
-    const int batchNumber = fields::wholeOrThrow(*batch);
-    const int sequenceNumber = fields::wholeOrThrow(*sequence);
-
-    nfe_.EventoNFe.Evento.Clear();
-    TInfEvento& event = nfe_.EventoNFe.Evento.AppendItem().InfEvento;
-    event.chNFe = key;
-    event.CNPJ = *author;
-    event.dhEvento = Clock::now();
-    event.tpEvento = TqvTpEvento::teCCe;
-    event.nSeqEvento = sequenceNumber;
-    event.detEvento.xCorrecao = *correction;
-    nfe_.SendEvents(batchNumber);
-
-    const QString answer = nfe_.WebServices().EventService.AnswerXml;
-    answers_.MemoResp->setPlainText(answer);
-    answers_.ShowResponseXml(answer, &nfe_);
-}
-
-void MaintenanceCommands::btnInutilizarClick() {
-    QStringList typed;
-    for (const char* prompt :
-         {"Ano", "Modelo", "Serie", "Número Inicial", "Número Final", "Justificativa"}) {
-        const std::optional<QString> text = ask(kVoidCaption, QString::fromUtf8(prompt));
-        if (!text)
-            return;
-        typed << *text;
-    }
-    const int year = fields::wholeOrThrow(typed[0]);
-    const int model = fields::wholeOrThrow(typed[1]);
-    const int series = fields::wholeOrThrow(typed[2]);
-    const int first = fields::wholeOrThrow(typed[3]);
-    const int last = fields::wholeOrThrow(typed[4]);
-    const QString cnpj = EmitterCnpj ? EmitterCnpj() : QString();
-    nfe_.WebServices().VoidNumberRange(cnpj, typed[5], year, model, series, first, last);
-
-    TNFeInutilizacao& voiding = nfe_.WebServices().VoidingService;
-    showService(voiding.AnswerXml, voiding.RawResponse);
-    answers_.showXmlTab();
-    answers_.addDados({QString(), QStringLiteral("Inutilização"),
-                       QStringLiteral("tpAmb: ") + TpAmbToText(voiding.tpAmb),
-                       QStringLiteral("verAplic: ") + voiding.verAplic,
-                       QStringLiteral("cStat: ") + number(voiding.cStat),
-                       QStringLiteral("xMotivo: ") + voiding.xMotivo,
-                       QStringLiteral("cUF: ") + number(voiding.cUF),
-                       QStringLiteral("Ano: ") + number(voiding.Ano),
-                       QStringLiteral("CNPJ: ") + voiding.CNPJ,
-                       QStringLiteral("Modelo: ") + number(voiding.Modelo),
-                       QStringLiteral("Serie: ") + number(voiding.Serie),
-                       QStringLiteral("NumeroInicial: ") + number(voiding.NumeroInicial),
-                       QStringLiteral("NumeroFinal: ") + number(voiding.NumeroFinal),
-                       QStringLiteral("dhRecbto: ") + dateTimeText(voiding.dhRecbto),
-                       QStringLiteral("Protocolo: ") + voiding.nProt});
-}
-
-void MaintenanceCommands::btnImprimirClick() {
-    const QString file = ChooseFile(
-        FileRequest{QStringLiteral("Selecione a NFe"), QStringLiteral("*-nfe.XML"),
-                    QStringLiteral("Arquivos NFe (*-nfe.XML)|*-nfe.XML|Arquivos XML (*.XML)|*.XML|"
-                                   "Todos os Arquivos (*.*)|*.*"),
-                    nfe_.Configuracoes().Arquivos().PathSalvar()});
-    if (file.isEmpty())
-        return;
-    nfe_.NotasFiscais.Clear();
-    nfe_.NotasFiscais.LoadNotesFromFile(file);
-    nfe_.NotasFiscais.PrintAllNotes();
+void MaintenanceCommands::addDados(const QStringList& lines) {
+    answers_.addDados(lines);
 }
 
 TDFeSSL& MaintenanceCommands::shownCertificate(std::unique_ptr<TDFeSSL>& own) const {
     const QString file = ArquivoPFX ? ArquivoPFX->text().trimmed() : QString();
-    if (file.isEmpty())
-        return nfe_.SSL();
-    own = std::make_unique<TDFeSSL>();
-    own->SetSSLCryptLib(cryOpenSSL);
-    own->SetArquivoPFX(file);
-    own->SetSenha(SenhaPFX ? SenhaPFX->text() : QString());
-    return *own;
+    return MaintenanceSteps::shownCertificate(
+        file, !file.isEmpty() && SenhaPFX ? SenhaPFX->text() : QString(), own);
 }
 
 void MaintenanceCommands::sbtnNumSerieClick() {
@@ -424,31 +126,6 @@ void MaintenanceCommands::btnDataValidadeClick() {
         QCoreApplication::applicationName());
 }
 
-QString MaintenanceCommands::statusText(int status) {
-    switch (status) {
-    case stStatusServico:
-        return QStringLiteral("Verificando Status do servico...");
-    case stRecepcao:
-        return QStringLiteral("Enviando dados da NFe...");
-    case stRetRecepcao:
-        return QStringLiteral("Recebendo dados da NFe...");
-    case stConsulta:
-        return QStringLiteral("Consultando NFe...");
-    case stInutilizacao:
-        return QStringLiteral("Enviando pedido de Inutilização...");
-    case stRecibo:
-        return QStringLiteral("Consultando Recibo de Lote...");
-    case stCadastro:
-        return QStringLiteral("Consultando Cadastro...");
-    case stEmail:
-        return QStringLiteral("Enviando Email...");
-    case stEnvEvento:
-        return QStringLiteral("Enviando Evento...");
-    default:
-        return QString();
-    }
-}
-
 void MaintenanceCommands::QvNFe1StatusChange(int status) {
     if (status == stIdle) {
         if (TfrmStatus* window = TfrmStatus::instance())
@@ -466,22 +143,11 @@ void MaintenanceCommands::QvNFe1GerarLog(const QString& line) {
     answers_.memoLog->appendPlainText(line);
 }
 
-CarrierFields MaintenanceCommands::cbfretecontaExit(const QString& freightChoice) {
-    if (freightChoice.startsWith(QLatin1Char('0')))
-        return {};
-    const DefaultCarrier& c = kDefaultCarrier;
-    return {c.razao, c.endereco, c.cidade, c.uf, c.cnpj, c.ie, QStringLiteral("1")};
-}
-
 void MaintenanceCommands::Button2Click() {
     if (WindowRegistry::open(QStringLiteral("TFrmNotasFiscais"), window_,
                              {{QString(TFrmNotasFiscais::kSaidas), true}}) ==
         WindowRegistry::OpenResult::NotAvailable)
         dialogs::inform(QStringLiteral("Janela ainda não disponível"));
-}
-
-bool MaintenanceCommands::cancellationRegistered(int eventStatus) {
-    return eventStatus == 135 || eventStatus == 136 || eventStatus == 155;
 }
 
 } // namespace qv::nfe

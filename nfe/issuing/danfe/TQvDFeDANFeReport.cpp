@@ -14,6 +14,16 @@ void TQvDFeDANFeReport::SetTipoDANFE(TqvTipoImpressao value) {
     tipoDANFE_ = value;
 }
 
+void TQvDFeDANFeReport::TakeSettings(const DanfeSettings& settings) {
+    SetTipoDANFE(settings.layout);
+    Logo.clear();
+    SetPathPDF(settings.pathPdf);
+    MargemDireita = settings.margemDireita;
+    MargemEsquerda = settings.margemEsquerda;
+    MargemSuperior = settings.margemSuperior;
+    MargemInferior = settings.margemInferior;
+}
+
 QString TQvDFeDANFeReport::ClassName() const {
     return QStringLiteral("TQvDFeDANFeReport");
 }

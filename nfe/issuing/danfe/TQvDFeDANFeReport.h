@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/danfe/TQvDFeReport.h"
 #include "nfe/model/Fixed4.h"
 #include "nfe/model/TaxSituationCodes.h"
@@ -20,8 +21,9 @@ enum class TinfAdcProd : int { infNenhum, infDescricao, infSeparadamente };
 // The base of the DANFE printers: the link to the invoice component, the
 // options every layout reads, the print contract and the texts built from
 // fields of a note. The print operations a printer does not override raise
-// "<operation> não implementado em: <class>".
-class TQvDFeDANFeReport : public TQvDFeReport, public DanfePrinter {
+// "<operation> não implementado em: <class>". The issuing settings set
+// it up through DanfeSettingsTarget.
+class TQvDFeDANFeReport : public TQvDFeReport, public DanfePrinter, public DanfeSettingsTarget {
 public:
     TQvDFeDANFeReport() = default;
     ~TQvDFeDANFeReport() override;
@@ -46,6 +48,9 @@ public:
 
     TqvTipoImpressao TipoDANFE() const override { return tipoDANFE_; }
     virtual void SetTipoDANFE(TqvTipoImpressao value);
+
+    DanfePrinter& Danfe() override { return *this; }
+    void TakeSettings(const DanfeSettings& settings) override;
 
     // The name the not-implemented error gives.
     virtual QString ClassName() const;

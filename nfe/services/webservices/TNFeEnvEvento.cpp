@@ -117,11 +117,11 @@ void CopyDetails(TqvTpEvento type, const TDetEvento& from, TDetEvento& to) {
     }
 }
 
-bool Registered(int cStat) {
+} // namespace
+
+bool TNFeEnvEvento::Registered(int cStat) {
     return cStat == 135 || cStat == 136 || cStat == 155;
 }
-
-} // namespace
 
 TNFeEnvEvento::TNFeEnvEvento(TQvNFe& component, TEventoNFe& events)
     : TNFeWebService(component), EventoNFe(events) {

@@ -30,6 +30,9 @@ public:
     // The details schema of an event type; schErro for a type the service
     // does not know.
     static TSchemaNFe EventSchema(TqvTpEvento type);
+    // Whether an event's own status registers it: linked to the note (135),
+    // not linked yet (136) or out of time (155).
+    static bool Registered(int cStat);
 
 protected:
     void DefinirURL() override;

@@ -196,23 +196,30 @@ void drawLine(QPainter& painter, const QRectF& box, const LinePlace& place,
         painter.restore();
 }
 
-// The glyphs of consecutive texts that share a font and a pen, drawn in one
-// call. The PDF writer wraps every call in a block of its own (state, colour,
-// font, text matrix), and a listing draws thousands of short texts: drawn
-// together, a page costs the glyphs alone. Each glyph keeps the position its
-// own text would give it, and texts are drawn in the page's order, since a
-// run is drawn before anything else is.
+// The glyphs of consecutive texts that share a font, a pen and a line of a
+// band, drawn in one call. The PDF writer wraps every call in a block of its
+// own (state, colour, font, text matrix), and a listing draws thousands of
+// short texts: drawn together, a row costs little more than its glyphs.
+// Each glyph keeps the position its own text gives it, and texts are drawn
+// in the page's order, since a run is drawn before anything else is. The
+// PDF moves from glyph to glyph, each move written to a few decimals: a run
+// keeps to one line and goes only rightwards, where those moves are short
+// and few, so the small rounding of each does not add up to a visible shift.
 class GlyphBatch {
 public:
     void add(QPainter& painter, const QList<QGlyphRun>& runs, const QPointF& origin, int band) {
         band_ = band;
         for (const QGlyphRun& run : runs) {
-            if (!glyphs_.isEmpty() && !(run.rawFont() == font_))
+            const QList<QPointF> at = run.positions();
+            if (!glyphs_.isEmpty() && !at.isEmpty() &&
+                (!(run.rawFont() == font_) ||
+                 at.front().y() + origin.y() != positions_.back().y() ||
+                 at.front().x() + origin.x() < positions_.back().x()))
                 flush(painter);
             if (glyphs_.isEmpty())
                 font_ = run.rawFont();
             glyphs_.append(run.glyphIndexes());
-            for (const QPointF& p : run.positions())
+            for (const QPointF& p : at)
                 positions_.append(p + origin);
         }
     }
@@ -257,8 +264,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
     QFont currentQFont;
     GlyphBatch glyphs;
     for (const PlacedItem& item : page.items) {
-        // A printing of a band is drawn in one run: further, the small
-        // rounding of each glyph's move in the PDF would add up.
+        // A run of glyphs ends with the printing of its band.
         if (item.bandInstance != glyphs.band())
             glyphs.flush(painter);
         const ReportElement& e = *item.element;

@@ -23,6 +23,14 @@ QImage blankPage() {
     return image;
 }
 
+// The page as PagePainter draws it.
+QImage painted(const LaidOutPage& page) {
+    QImage image = blankPage();
+    QPainter p(&image);
+    PagePainter::paint(p, page, kDotsPerMm);
+    return image;
+}
+
 QRectF dots(const QRectF& mm) {
     return {mm.left() * kDotsPerMm, mm.top() * kDotsPerMm, mm.width() * kDotsPerMm,
             mm.height() * kDotsPerMm};
@@ -166,11 +174,6 @@ TEST(PagePainter, TextsOfABandDrawnTogetherKeepTheirPlaceAndOrder) {
                  piece.element->rect().translated(0, (printing - 1) * 14 + piece.down),
                  QString::fromUtf8(piece.text),
                  {}});
-    QImage painted = blankPage();
-    {
-        QPainter p(&painted);
-        PagePainter::paint(p, page, kDotsPerMm);
-    }
     QImage expected = blankPage();
     {
         QPainter p(&expected);
@@ -184,7 +187,7 @@ TEST(PagePainter, TextsOfABandDrawnTogetherKeepTheirPlaceAndOrder) {
             p.drawText(dots(item.rect), static_cast<int>(e.alignment()), item.text);
         }
     }
-    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(painted(page), expected);
 }
 
 namespace {

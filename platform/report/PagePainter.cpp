@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -263,6 +264,11 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
     const ReportFont* currentFont = nullptr;
     QFont currentQFont;
     GlyphBatch glyphs;
+    // Where glyphs without their characters are drawn as text: a recording
+    // engine (the print preview's pages) would draw them as outlines.
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool together =
+        engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Raster);
     for (const PlacedItem& item : page.items) {
         // A run of glyphs ends with the printing of its band.
         if (item.bandInstance != glyphs.band())
@@ -316,7 +322,8 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
                 }
             }
             const QPen textPen = e.textColour().isValid() ? QPen(e.textColour()) : black;
-            if (laid && !clip && e.rotation() == 0 && !e.fillColour().isValid() && !e.framed()) {
+            if (together && laid && !clip && e.rotation() == 0 && !e.fillColour().isValid() &&
+                !e.framed()) {
                 const LinePlace place = placeLine(r, static_cast<int>(a), *laid);
                 if (!place.clip) {
                     if (textPen != painter.pen()) {

@@ -197,6 +197,12 @@ void drawLine(QPainter& painter, const QRectF& box, const LinePlace& place,
         painter.restore();
 }
 
+// Qt lays out a text whose origin lies farther than this from the page's
+// corner (in device units: some 89 metres down a roll at 1200 dpi) from a
+// translated origin, to keep its fixed-point glyph positions in range. Such
+// texts are drawn by Qt's own path, so that they land on the same pixels.
+constexpr qreal kFarOrigin = 4194303;
+
 // The glyphs of consecutive texts that share a font, a pen and a line of a
 // band, drawn in one call. The PDF writer wraps every call in a block of its
 // own (state, colour, font, text matrix), and a listing draws thousands of
@@ -325,7 +331,8 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             if (together && laid && !clip && e.rotation() == 0 && !e.fillColour().isValid() &&
                 !e.framed()) {
                 const LinePlace place = placeLine(r, static_cast<int>(a), *laid);
-                if (!place.clip) {
+                if (!place.clip && qAbs(place.origin.x()) < kFarOrigin &&
+                    qAbs(place.origin.y()) < kFarOrigin) {
                     if (textPen != painter.pen()) {
                         glyphs.flush(painter);
                         painter.setPen(textPen);

@@ -2,7 +2,10 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Report.h"
 
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <unordered_map>
@@ -23,6 +26,10 @@ public:
         qreal advance = 0;
         qreal height = 0;
         int metricsAdvance = -1; // QFontMetrics' width, measured when asked
+        // Its glyphs placed from the layout's origin, made when first drawn
+        // together with other texts.
+        QList<QGlyphRun> runs;
+        bool runsMade = false;
     };
 
     // The font the painter draws with now (resolved for its device) and
@@ -101,9 +108,30 @@ public:
     }
 
     int metricsAdvance(Text& t, const QString& s) const {
-        if (t.metricsAdvance < 0)
-            t.metricsAdvance = QFontMetrics(current_->font).horizontalAdvance(s);
+        if (t.metricsAdvance < 0) {
+            // QFontMetrics sums the advances of the same glyphs and rounds
+            // them: the line already holds the sum, unless it leaves out
+            // spaces at the end.
+            t.metricsAdvance = s.back().isSpace()
+                                   ? QFontMetrics(current_->font).horizontalAdvance(s)
+                                   : qRound(t.advance);
+        }
         return t.metricsAdvance;
+    }
+
+    // QFontMetrics' height of the painter's font, asked for every text.
+    int metricsHeight() const {
+        if (current_->metricsHeight < 0)
+            current_->metricsHeight = QFontMetrics(current_->font).height();
+        return current_->metricsHeight;
+    }
+
+    static const QList<QGlyphRun>& runs(Text& t) {
+        if (!t.runsMade) {
+            t.runs = t.layout.glyphRuns();
+            t.runsMade = true;
+        }
+        return t.runs;
     }
 
 private:
@@ -112,6 +140,7 @@ private:
         PerFont(const QFont& f, Qt::LayoutDirection d) : font(f), direction(d) {}
         QFont font;
         Qt::LayoutDirection direction;
+        int metricsHeight = -1;
         std::unordered_map<QString, std::unique_ptr<Text>> recent, older;
     };
     std::vector<std::unique_ptr<PerFont>> fonts_;
@@ -120,10 +149,14 @@ private:
 
 namespace {
 
-// Draws a laid-out line in `box` exactly where QPainter::drawText(box,
-// flags, text) puts it, cut at the box when it does not fit.
-void drawLine(QPainter& painter, const QRectF& box, int flags,
-              const PagePainter::TextCache::Text& t) {
+// Where a laid-out line starts in `box` when QPainter::drawText(box, flags,
+// text) puts it there, and whether it overflows the box and must be cut.
+struct LinePlace {
+    QPointF origin;
+    bool clip = false;
+};
+
+LinePlace placeLine(const QRectF& box, int flags, const PagePainter::TextCache::Text& t) {
     qreal yoff = 0;
     qreal xoff = 0;
     if (flags & Qt::AlignBottom)
@@ -135,25 +168,90 @@ void drawLine(QPainter& painter, const QRectF& box, int flags,
     else if (flags & Qt::AlignHCenter)
         xoff = (box.width() - t.naturalWidth) / 2;
     const QRectF bounds(box.x() + xoff, box.y() + yoff, t.naturalWidth, t.height);
-    const bool clip = !box.contains(bounds);
-    if (clip) {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-    }
+    LinePlace place;
+    place.clip = !box.contains(bounds);
     xoff = 0;
     if (flags & Qt::AlignRight)
         xoff = box.width() - t.advance;
     else if (flags & Qt::AlignHCenter)
         xoff = (box.width() - t.advance) / 2;
+    place.origin = QPointF(box.x() + xoff, box.y() + yoff);
+    return place;
+}
+
+// Draws a laid-out line at its place in `box`, cut at the box when it does
+// not fit.
+void drawLine(QPainter& painter, const QRectF& box, const LinePlace& place,
+              const PagePainter::TextCache::Text& t) {
+    if (place.clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
     // drawText brings the device up to date with the painter's state before
     // it lays the text out, and a save does the same: far down a long roll,
     // where the line is drawn from a moved origin, the output stays the same.
     painter.save();
     painter.restore();
-    t.layout.lineAt(0).draw(&painter, QPointF(box.x() + xoff, box.y() + yoff));
-    if (clip)
+    t.layout.lineAt(0).draw(&painter, place.origin);
+    if (place.clip)
         painter.restore();
 }
+
+// Qt lays out a text whose origin lies farther than this from the page's
+// corner (in device units: some 89 metres down a roll at 1200 dpi) from a
+// translated origin, to keep its fixed-point glyph positions in range. Such
+// texts are drawn by Qt's own path, so that they land on the same pixels.
+constexpr qreal kFarOrigin = 4194303;
+
+// The glyphs of consecutive texts that share a font, a pen and a line of a
+// band, drawn in one call. The PDF writer wraps every call in a block of its
+// own (state, colour, font, text matrix), and a listing draws thousands of
+// short texts: drawn together, a row costs little more than its glyphs.
+// Each glyph keeps the position its own text gives it, and texts are drawn
+// in the page's order, since a run is drawn before anything else is. The
+// PDF moves from glyph to glyph, each move written to a few decimals: a run
+// keeps to one line and goes only rightwards, where those moves are short
+// and few, so the small rounding of each does not add up to a visible shift.
+class GlyphBatch {
+public:
+    void add(QPainter& painter, const QList<QGlyphRun>& runs, const QPointF& origin, int band) {
+        band_ = band;
+        for (const QGlyphRun& run : runs) {
+            const QList<QPointF> at = run.positions();
+            if (!glyphs_.isEmpty() && !at.isEmpty() &&
+                (!(run.rawFont() == font_) ||
+                 at.front().y() + origin.y() != positions_.back().y() ||
+                 at.front().x() + origin.x() < positions_.back().x()))
+                flush(painter);
+            if (glyphs_.isEmpty())
+                font_ = run.rawFont();
+            glyphs_.append(run.glyphIndexes());
+            for (const QPointF& p : at)
+                positions_.append(p + origin);
+        }
+    }
+
+    void flush(QPainter& painter) {
+        if (glyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(font_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs_.clear();
+        positions_.clear();
+    }
+
+    // The band printing the glyphs waiting belong to.
+    int band() const { return glyphs_.isEmpty() ? -1 : band_; }
+
+private:
+    int band_ = -1;
+    QRawFont font_;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
+};
 
 } // namespace
 
@@ -171,7 +269,16 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
     const QPen black(Qt::black);
     const ReportFont* currentFont = nullptr;
     QFont currentQFont;
+    GlyphBatch glyphs;
+    // Where glyphs without their characters are drawn as text: a recording
+    // engine (the print preview's pages) would draw them as outlines.
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool together =
+        engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::Raster);
     for (const PlacedItem& item : page.items) {
+        // A run of glyphs ends with the printing of its band.
+        if (item.bandInstance != glyphs.band())
+            glyphs.flush(painter);
         const ReportElement& e = *item.element;
         const QRectF r = px(item.rect);
         QPen pen(Qt::black);
@@ -208,27 +315,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
                 (item.text.contains(QLatin1Char('\n')) ||
                  (laid ? texts.metricsAdvance(*laid, item.text)
                        : painter.fontMetrics().horizontalAdvance(item.text)) > r.width() ||
-                 painter.fontMetrics().height() > r.height());
-            const bool saved = clip || e.rotation() != 0;
-            if (saved)
-                painter.save();
-            if (e.fillColour().isValid())
-                painter.fillRect(r, e.fillColour());
-            if (e.framed()) {
-                painter.setPen(pen);
-                painter.drawRect(r);
-            }
-            painter.setPen(e.textColour().isValid() ? QPen(e.textColour()) : black);
-            QRectF box = r;
-            if (e.rotation() != 0) {
-                painter.translate(r.center());
-                painter.rotate(-e.rotation());
-                const bool sideways = static_cast<int>(e.rotation()) % 180 != 0;
-                const QSizeF s = sideways ? QSizeF(r.height(), r.width()) : r.size();
-                box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
-            }
-            if (clip)
-                painter.setClipRect(box);
+                 texts.metricsHeight() > r.height());
             Qt::Alignment a = e.alignment();
             int flags = 0;
             if (a & Qt::AlignJustify) {
@@ -240,8 +327,43 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
                     flags = Qt::TextJustificationForced;
                 }
             }
+            const QPen textPen = e.textColour().isValid() ? QPen(e.textColour()) : black;
+            if (together && laid && !clip && e.rotation() == 0 && !e.fillColour().isValid() &&
+                !e.framed()) {
+                const LinePlace place = placeLine(r, static_cast<int>(a), *laid);
+                if (!place.clip && qAbs(place.origin.x()) < kFarOrigin &&
+                    qAbs(place.origin.y()) < kFarOrigin) {
+                    if (textPen != painter.pen()) {
+                        glyphs.flush(painter);
+                        painter.setPen(textPen);
+                    }
+                    glyphs.add(painter, TextCache::runs(*laid), place.origin, item.bandInstance);
+                    break;
+                }
+            }
+            glyphs.flush(painter);
+            const bool saved = clip || e.rotation() != 0;
+            if (saved)
+                painter.save();
+            if (e.fillColour().isValid())
+                painter.fillRect(r, e.fillColour());
+            if (e.framed()) {
+                painter.setPen(pen);
+                painter.drawRect(r);
+            }
+            painter.setPen(textPen);
+            QRectF box = r;
+            if (e.rotation() != 0) {
+                painter.translate(r.center());
+                painter.rotate(-e.rotation());
+                const bool sideways = static_cast<int>(e.rotation()) % 180 != 0;
+                const QSizeF s = sideways ? QSizeF(r.height(), r.width()) : r.size();
+                box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
+            }
+            if (clip)
+                painter.setClipRect(box);
             if (laid)
-                drawLine(painter, box, static_cast<int>(a), *laid);
+                drawLine(painter, box, placeLine(box, static_cast<int>(a), *laid), *laid);
             else
                 painter.drawText(box, static_cast<int>(a) | flags, item.text);
             if (saved)
@@ -249,12 +371,14 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             break;
         }
         case ReportElement::Kind::Line:
+            glyphs.flush(painter);
             if (e.isDashed())
                 pen.setStyle(Qt::DashLine);
             painter.setPen(pen);
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case ReportElement::Kind::Box:
+            glyphs.flush(painter);
             painter.setPen(pen);
             if (e.fillColour().isValid())
                 painter.fillRect(r, e.fillColour());
@@ -262,6 +386,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             painter.drawRect(r);
             break;
         case ReportElement::Kind::Image: {
+            glyphs.flush(painter);
             QImage image = e.image();
             if (image.isNull() && item.value.canConvert<QImage>())
                 image = item.value.value<QImage>();
@@ -273,6 +398,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
         }
         case ReportElement::Kind::Barcode:
         case ReportElement::Kind::QrCode: {
+            glyphs.flush(painter);
             const BarcodeSymbol s =
                 e.kind() == ReportElement::Kind::QrCode
                     ? BarcodeSymbol::qrCode(item.text, e.qrLevel(), e.qrQuietZone())
@@ -298,6 +424,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
         }
         }
     }
+    glyphs.flush(painter);
     painter.restore();
 }
 

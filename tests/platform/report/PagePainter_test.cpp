@@ -23,6 +23,14 @@ QImage blankPage() {
     return image;
 }
 
+// The page as PagePainter draws it.
+QImage painted(const LaidOutPage& page) {
+    QImage image = blankPage();
+    QPainter p(&image);
+    PagePainter::paint(p, page, kDotsPerMm);
+    return image;
+}
+
 QRectF dots(const QRectF& mm) {
     return {mm.left() * kDotsPerMm, mm.top() * kDotsPerMm, mm.width() * kDotsPerMm,
             mm.height() * kDotsPerMm};
@@ -130,6 +138,56 @@ TEST(PagePainter, RepeatedTextsFollowTheirFont) {
         }
     }
     EXPECT_EQ(painted, expected);
+}
+
+// The texts of a band are drawn together: each still lands where drawing
+// it alone puts it, in its own font and colour, and what the page draws
+// after a text (a filled box over it) still covers it.
+TEST(PagePainter, TextsOfABandDrawnTogetherKeepTheirPlaceAndOrder) {
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
+    ReportElement number(ReportElement::Kind::Text, {2, 2, 14, 5}, {}, ReportFont::arial(9));
+    ReportElement name(ReportElement::Kind::Text, {18, 2, 50, 5}, {}, ReportFont::arial(9));
+    ReportElement amount(ReportElement::Kind::Text, {70, 2, 30, 5}, {},
+                         ReportFont::arial(9).setBold());
+    amount.align(right);
+    ReportElement marked(ReportElement::Kind::Text, {102, 2, 16, 5}, {}, ReportFont::arial(9));
+    marked.colour(Qt::red);
+    // Filled, over the end of the name that comes before it.
+    ReportElement cover(ReportElement::Kind::Text, {40, 2, 12, 5}, {}, ReportFont::arial(9));
+    cover.fill(Qt::blue);
+    struct Piece {
+        const ReportElement* element;
+        const char* text;
+        double down; // millimetres below the band's first line
+    };
+    const Piece band[] = {{&number, "0042", 0},        {&name, "CLIENTE COM NOME", 0},
+                          {&amount, "1.234,56", 0},    {&marked, "CANC", 0},
+                          {&name, "SEGUNDA LINHA", 6}, {&cover, "", 6},
+                          {&number, "0043", 6}};
+    LaidOutPage page;
+    for (const int printing : {1, 2})
+        for (const Piece& piece : band)
+            page.items.push_back(
+                {piece.element,
+                 nullptr,
+                 printing,
+                 piece.element->rect().translated(0, (printing - 1) * 14 + piece.down),
+                 QString::fromUtf8(piece.text),
+                 {}});
+    QImage expected = blankPage();
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const PlacedItem& item : page.items) {
+            const ReportElement& e = *item.element;
+            if (e.fillColour().isValid())
+                p.fillRect(dots(item.rect), e.fillColour());
+            p.setFont(e.reportFont().toQFont());
+            p.setPen(e.textColour().isValid() ? e.textColour() : QColor(Qt::black));
+            p.drawText(dots(item.rect), static_cast<int>(e.alignment()), item.text);
+        }
+    }
+    EXPECT_EQ(painted(page), expected);
 }
 
 namespace {

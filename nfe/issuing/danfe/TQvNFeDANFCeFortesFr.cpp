@@ -81,6 +81,16 @@ public:
         y_ += h;
         return e;
     }
+    // One line shrunk to fit, not below 5 points; a text still too wide
+    // at that size wraps instead of being cut (a consult address the
+    // customer could not read whole would be no use).
+    void ajustada(const QString& text, ReportFont font, Qt::Alignment align, const QString& name) {
+        font.pointSize = TDFeReportFortes::AjustarFonteMemo(font, text, Px(width_), 5);
+        if (TextMetrics::widthMm(font, text) <= Px(width_))
+            linha(text, font, align, name);
+        else
+            memo(text, font, align, name);
+    }
     // A caption on the left and its value on the right of one line.
     void par(const QString& caption, const QString& value, const ReportFont& font,
              const QString& name = QString()) {
@@ -534,10 +544,7 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
     {
         Pilha chave(banda(QStringLiteral("rlbChaveDeAcesso")), 0, W, 2);
         chave.memo(QStringLiteral("Consulte pela Chave de Acesso em"), f9b, kCentro);
-        const QString url = UrlConsulta();
-        ReportFont fUrl = Arial(13);
-        fUrl.pointSize = TDFeReportFortes::AjustarFonteMemo(fUrl, url, Px(W), 5);
-        chave.linha(url, fUrl, kCentro, QStringLiteral("lURLConsulta"));
+        chave.ajustada(UrlConsulta(), Arial(13), kCentro, QStringLiteral("lURLConsulta"));
         LinhaDaChave(chave, n, true, f9, QStringLiteral("lChaveDeAcesso"));
     }
 
@@ -705,10 +712,8 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
                                     : QStringLiteral("Estabelecimento")),
                f9, kCentro);
         f.regua();
-        const QString url = QStringLiteral("Consulte pela Chave de Acesso em ") + UrlConsulta();
-        ReportFont fUrl = f9;
-        fUrl.pointSize = TDFeReportFortes::AjustarFonteMemo(fUrl, url, Px(W), 5);
-        f.linha(url, fUrl, kCentro, QStringLiteral("lURLConsultaCanc"));
+        f.ajustada(QStringLiteral("Consulte pela Chave de Acesso em ") + UrlConsulta(), f9, kCentro,
+                   QStringLiteral("lURLConsultaCanc"));
         f.memo(QStringLiteral("CHAVE DE ACESSO"), Arial(9, true), kCentro);
         LinhaDaChave(f, n, false, f9, QStringLiteral("lChaveDeAcessoCanc"));
         f.memo(n.procNFe.xMsg, f9, kCentro);

@@ -259,6 +259,32 @@ TEST_F(Receipt, UnsentNoteAndAConsultAddressThatFitsOneLine) {
     EXPECT_LE(TextMetrics::widthMm(url->reportFont(), line->text), line->rect.width());
 }
 
+// An address too long for one line even at the smallest size wraps: the
+// customer must be able to read all of it, on the sale's and on the
+// cancellation's receipt.
+TEST_F(Receipt, AConsultAddressTooLongForOneLineWrapsWhole) {
+    nfe.infNFeSupl.urlChave =
+        QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                       "ConsultaPublica.aspx");
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        printer.MostraPreview = true;
+        if (cancelled)
+            printer.ImprimirDANFEComoCancelada(&nfe);
+        else
+            printer.ImprimirDANFE(&nfe);
+        QString printed;
+        for (const auto& e : shown.last().layout.pages().front().entries) {
+            if (e.kind != QLatin1String("text") && e.kind != QLatin1String("memo"))
+                continue;
+            printed += e.text;
+            EXPECT_LE(TextMetrics::widthMm(e.font, e.text), e.rect.width() + 0.01)
+                << e.text.toStdString();
+        }
+        EXPECT_TRUE(printed.contains(nfe.infNFeSupl.urlChave)) << printed.toStdString();
+    }
+}
+
 TEST_F(Receipt, DiscountsChargesAndChange) {
     TProd& p = nfe.det[0].prod;
     p.vDesc = 2;

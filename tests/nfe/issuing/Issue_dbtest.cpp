@@ -31,8 +31,6 @@ using qv::test::ScriptedDialogs;
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-
 QString SyncAnswer(const QString& protocol) {
     return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
            QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>104"

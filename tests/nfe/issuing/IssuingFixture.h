@@ -16,6 +16,9 @@
 
 namespace qv::nfe::samples {
 
+// The shop's CNPJ, as the fixture's settings row holds it.
+inline const QString kCnpj = QStringLiteral("11222333000181");
+
 // A CNPJ with its check digits, allowed to fetch the NFC-e XML.
 inline const QString kOutsideCnpj = QStringLiteral("11444777000161");
 

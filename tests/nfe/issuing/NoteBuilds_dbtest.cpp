@@ -20,8 +20,6 @@ using qv::test::ScriptedDialogs;
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000181");
-
 double Paid(const TNFe& n) {
     double sum = 0;
     for (int i = 0; i < n.pag.Count(); ++i)

@@ -25,36 +25,34 @@ void InitialiseCurl() {
     });
 }
 
-// curl's TLS version option for the protocol asked; false when this
-// OpenSSL offers no such protocol.
-bool TlsVersion(TSSLType type, long& version) {
+// curl's TLS version option for the protocol asked, or why it cannot be
+// used: what this OpenSSL does not offer, and SSL 3, TLS 1.0 and 1.1, which
+// are broken and never carry signed notes and the certificate's password,
+// whatever the settings ask.
+QString TlsVersion(TSSLType type, long& version) {
     switch (type) {
     case LT_SSLv2:
-        return false;
+        return QStringLiteral("%1, não suporta %2")
+            .arg(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)), EnumName(type));
     case LT_SSLv3:
     case LT_TLSv1:
     case LT_TLSv1_1:
-        // Refused before (TooOldProtocol); no version of curl's for them.
-        return true;
+        return QStringLiteral("Protocolo %1 recusado: a comunicação com o webservice exige TLS 1.2 "
+                              "ou superior.")
+            .arg(EnumName(type));
     case LT_TLSv1_2:
         version = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2);
-        return true;
+        return QString();
     case LT_TLSv1_3:
         version = long(CURL_SSLVERSION_TLSv1_3) | long(CURL_SSLVERSION_MAX_TLSv1_3);
-        return true;
+        return QString();
     case LT_all:
     case LT_SSHv2:
         break;
     }
     // Any protocol the server and OpenSSL agree on, from TLS 1.2 up.
     version = long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_DEFAULT);
-    return true;
-}
-
-// Signed notes and the certificate's password travel on this link: SSL 3,
-// TLS 1.0 and 1.1 are broken and never used, whatever the settings ask.
-bool TooOldProtocol(TSSLType type) {
-    return type == LT_SSLv3 || type == LT_TLSv1 || type == LT_TLSv1_1;
+    return QString();
 }
 
 } // namespace
@@ -165,14 +163,9 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
         Fail(QStringLiteral("Endereço recusado: %1. A comunicação com o webservice só é feita "
                             "por HTTPS.")
                  .arg(URL));
-    if (TooOldProtocol(s.SSLType))
-        Fail(QStringLiteral("Protocolo %1 recusado: a comunicação com o webservice exige TLS 1.2 "
-                            "ou superior.")
-                 .arg(EnumName(s.SSLType)));
     long tlsVersion = CURL_SSLVERSION_DEFAULT;
-    if (!TlsVersion(s.SSLType, tlsVersion))
-        Fail(QStringLiteral("%1, não suporta %2")
-                 .arg(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)), EnumName(s.SSLType)));
+    if (const QString refused = TlsVersion(s.SSLType, tlsVersion); !refused.isEmpty())
+        Fail(refused);
     CURL* h = curl_->handle;
     if (!h)
         Fail(QStringLiteral("%1, não suporta %2").arg(QString(), EnumName(s.SSLType)));

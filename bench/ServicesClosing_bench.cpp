@@ -27,7 +27,9 @@ std::unique_ptr<Tdm> data;
 void seed(Connection& c) {
     // Set-based, from the server's sequence tables: 2,000 clients, 200
     // products, three cashiers, 20,000 orders paid over March (one in ten
-    // cancelled afterwards), half of them in two kinds, two items each.
+    // cancelled afterwards), half of them in two kinds, two items each; 200
+    // orders at the tiny size.
+    const int orders = bench::sized(20000, 200);
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) SELECT seq, 'F', "
                          "CONCAT('CLIENTE ', seq) FROM seq_1_to_2000"));
     c.run(QStringLiteral("INSERT INTO produtos (codigo, nome, ativo, servico, venda, undint) "
@@ -36,25 +38,25 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO usuarios (codigo, nome, senha) VALUES (71, 'MARIA', 'X'), "
                          "(72, 'JOANA', 'X'), (73, 'PAULO', 'X')"));
     c.run(QStringLiteral(
-        "INSERT INTO pedidos (pedido, tipo, os_i, cliente, data, hora, subtotal, total, desconto, "
-        "datapg, opcaixa, liberado) SELECT seq, IF(seq % 2 = 0, 'S', 'O'), "
-        "IF(seq % 10 = 0, 5, 3), seq % 2000 + 1, '2025-03-01' + INTERVAL seq % 31 DAY, "
-        "'10:00:00', 100, 100, 0, '2025-03-01' + INTERVAL seq % 31 DAY, 71 + seq % 3, "
-        "71 + seq % 3 FROM seq_1_to_20000"));
+              "INSERT INTO pedidos (pedido, tipo, os_i, cliente, data, hora, subtotal, total, "
+              "desconto, "
+              "datapg, opcaixa, liberado) SELECT seq, IF(seq % 2 = 0, 'S', 'O'), "
+              "IF(seq % 10 = 0, 5, 3), seq % 2000 + 1, '2025-03-01' + INTERVAL seq % 31 DAY, "
+              "'10:00:00', 100, 100, 0, '2025-03-01' + INTERVAL seq % 31 DAY, 71 + seq % 3, "
+              "71 + seq % 3 FROM seq_1_to_%1")
+              .arg(orders));
     c.run(QStringLiteral("INSERT INTO pedidospg (pedido, formapgto, total, cliente, parcelas) "
                          "SELECT seq, ELT(seq % 4 + 1, 'AV', 'CC', 'CD', 'PI'), "
-                         "IF(seq % 2 = 0, 60, 100), seq % 2000 + 1, 1 FROM seq_1_to_20000"));
+                         "IF(seq % 2 = 0, 60, 100), seq % 2000 + 1, 1 FROM seq_1_to_%1")
+              .arg(orders));
     c.run(QStringLiteral("INSERT INTO pedidospg (pedido, formapgto, total, cliente, parcelas) "
-                         "SELECT seq, 'CA', 40, seq % 2000 + 1, 1 FROM seq_1_to_20000 "
-                         "WHERE seq % 2 = 0"));
+                         "SELECT seq, 'CA', 40, seq % 2000 + 1, 1 FROM seq_1_to_%1 "
+                         "WHERE seq % 2 = 0")
+              .arg(orders));
     c.run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) "
                          "SELECT o.seq, (o.seq + i.seq) % 200 + 1, 'UN', 1, 50, 50 "
-                         "FROM seq_1_to_20000 o, seq_1_to_2 i"));
-    // The tiny size keeps the first 200 orders.
-    if (bench::tiny())
-        for (const char* t :
-             {"pedidos WHERE pedido", "pedidospg WHERE pedido", "movpedido WHERE venda"})
-            c.run(QStringLiteral("DELETE FROM %1 > 200").arg(QLatin1String(t)));
+                         "FROM seq_1_to_%1 o, seq_1_to_2 i")
+              .arg(orders));
     c.run(QStringLiteral("ANALYZE TABLE pedidos, pedidospg, movpedido, clientes, produtos, "
                          "usuarios"));
 }

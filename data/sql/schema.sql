@@ -255,6 +255,8 @@ CREATE TABLE IF NOT EXISTS `venda` (
   KEY `ix_venda_cliente` (`cliente`),
   KEY `ix_venda_vendedor` (`vendedor`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- A note number is held only when no other sale carries it.
+CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`);
 
 CREATE TABLE IF NOT EXISTS `movvenda` (
   `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',
@@ -725,6 +727,8 @@ CREATE TABLE IF NOT EXISTS `nf` (
   KEY `ix_nf_favorecido` (`favorecido`),
   KEY `ix_nf_emissao` (`emissao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- An issued note is found by its access key (recording, cancelling, refreshing).
+CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,

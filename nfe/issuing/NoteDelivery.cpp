@@ -19,12 +19,6 @@ namespace {
 
 const QString kNewLine = QStringLiteral("\n");
 
-QString messageOf(const std::exception& e) {
-    if (const auto* ours = dynamic_cast<const AppError*>(&e))
-        return ours->message();
-    return QString::fromUtf8(e.what());
-}
-
 QString statusText(int cStat, const QString& xMotivo) {
     return QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
 }
@@ -96,7 +90,7 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
         } catch (const std::exception& e) {
             IssueResult result;
             result.key = rec.chave;
-            result.message = messageOf(e) + kNewLine +
+            result.message = QString::fromUtf8(e.what()) + kNewLine +
                              QStringLiteral("A %1 foi enviada antes e ficou sem resposta; não foi "
                                             "possível consultá-la agora, e nada foi enviado de "
                                             "novo. Tente mais tarde.")
@@ -144,7 +138,7 @@ IssueResult Delivery::transmit(NoteRecord& rec, bool synchronous) {
         nfe_.WebServices().RunBatch(QStringLiteral("1"), synchronous, false);
     } catch (const TDFeWebService::HandledFailure&) {
     } catch (const std::exception& e) {
-        failure = messageOf(e);
+        failure = QString::fromUtf8(e.what());
     }
     const TNFeRecepcao& batch = nfe_.WebServices().BatchService;
     const TProcNFe& proc = nfe_.NotasFiscais.NoteAt(0).Document.procNFe;
@@ -244,7 +238,7 @@ std::optional<IssueResult> Delivery::adopt(NoteRecord& rec, int cStat, const QSt
         return concludeQuery(rec, nullptr);
     } catch (const std::exception& e) {
         // The number is taken by that note: it is asked about next time.
-        return noAnswer(rec, messageOf(e));
+        return noAnswer(rec, QString::fromUtf8(e.what()));
     }
 }
 
@@ -279,7 +273,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
         result.message =
             QStringLiteral("A %1 foi autorizada pela SEFAZ (protocolo %2), mas não foi "
                            "registrada: %3")
-                .arg(noteName(rec), proc.nProt, messageOf(e)) +
+                .arg(noteName(rec), proc.nProt, QString::fromUtf8(e.what())) +
             kNewLine +
             QStringLiteral("Use \"Atualizar NFE\" ou envie de novo: a nota será consultada e "
                            "registrada, sem novo envio.");
@@ -300,7 +294,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
         try {
             nfe_.NotasFiscais.PrintAllNotesToPdf();
         } catch (const std::exception& e) {
-            result.printFailure = messageOf(e);
+            result.printFailure = QString::fromUtf8(e.what());
         }
     } else {
         result.printFailure = NoteDelivery::printNotes(nfe_);
@@ -441,18 +435,9 @@ std::optional<IssueResult> NoteDelivery::refresh(Connection& connection, TQvNFe&
 }
 
 NoteOutcome NoteDelivery::outcomeOf(int cStat) {
-    switch (cStat) {
-    case 100:
-    case 150:
-        return NoteOutcome::Authorised;
-    case 110:
-    case 301:
-    case 302:
-    case 303:
+    if (TQvNFe::IsDeniedStatus(cStat))
         return NoteOutcome::Denied;
-    default:
-        return NoteOutcome::Refused;
-    }
+    return TQvNFe::IsConfirmedStatus(cStat) ? NoteOutcome::Authorised : NoteOutcome::Refused;
 }
 
 QString NoteDelivery::printNotes(TQvNFe& component) {

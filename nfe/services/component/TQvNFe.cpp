@@ -100,17 +100,11 @@ QString TQvNFe::SchemaNameForService(const QString& service) const {
 }
 
 bool TQvNFe::IsConfirmedStatus(int cStat) {
-    switch (cStat) {
-    case 100:
-    case 110:
-    case 150:
-    case 301:
-    case 302:
-    case 303:
-        return true;
-    default:
-        return false;
-    }
+    return cStat == 100 || cStat == 150 || IsDeniedStatus(cStat);
+}
+
+bool TQvNFe::IsDeniedStatus(int cStat) {
+    return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303;
 }
 
 bool TQvNFe::IsProcessedStatus(int cStat) {

@@ -102,6 +102,8 @@ public:
 
     // cStat 100, 110, 150, 301, 302, 303.
     static bool IsConfirmedStatus(int cStat);
+    // cStat 110, 301, 302, 303: the note's use denied; its number is spent.
+    static bool IsDeniedStatus(int cStat);
     static bool IsProcessedStatus(int cStat);
     // cStat 101, 135, 151, 155.
     static bool IsCancelledStatus(int cStat);

@@ -65,12 +65,6 @@ QString SecretsKey(const QString& iniPath, bool create) {
     return QString::fromLatin1(made.toHex());
 }
 
-// The NFC-e CSC as the file keeps it: scrambled, or plain as older files
-// hold it.
-QString TokenOf(const QString& stored, const QString& key) {
-    return IsScrambledForIni(stored) ? UnscrambleFromIni(stored, key) : stored;
-}
-
 } // namespace
 
 bool IssuingSettings::presetLibraries(int sslLib, int& cryptLib, int& httpLib, int& xmlSignLib) {
@@ -173,7 +167,7 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     s.modeloDF = ini.ReadInteger(kGeral, QStringLiteral("ModeloDF"), 0);
     s.versaoDF = ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), 0);
     s.idToken = ini.ReadString(kGeral, QStringLiteral("IdToken"));
-    s.token = TokenOf(ini.ReadString(kGeral, QStringLiteral("Token")), key);
+    s.token = SecretFromIni(ini.ReadString(kGeral, QStringLiteral("Token")), key, PlainForm::Text);
     if (nfeWindow)
         s.salvar = ini.ReadBool(kGeral, QStringLiteral("Salvar"), true);
     s.retirarAcentos = ini.ReadBool(kGeral, QStringLiteral("RetirarAcentos"), true);
@@ -246,7 +240,7 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     ini.WriteInteger(kGeral, QStringLiteral("ModeloDF"), modeloDF);
     ini.WriteInteger(kGeral, QStringLiteral("VersaoDF"), versaoDF);
     ini.WriteString(kGeral, QStringLiteral("IdToken"), idToken);
-    ini.WriteString(kGeral, QStringLiteral("Token"), ScrambleForIni(token, key));
+    ini.WriteString(kGeral, QStringLiteral("Token"), SecretForIni(token, key, PlainForm::Text));
     if (nfeWindow)
         ini.WriteBool(kGeral, QStringLiteral("Salvar"), salvar);
     ini.WriteBool(kGeral, QStringLiteral("RetirarAcentos"), retirarAcentos);

@@ -12,21 +12,6 @@ namespace {
 
 const QString kDFe = QStringLiteral("DFe");
 
-// The password in the INI: scrambled with the settings' key when there is
-// one, else plain Base64 (the form a file without a key holds, and older
-// files hold).
-QString StoredSenha(const QString& senha, const QString& key) {
-    if (!key.isEmpty())
-        return ScrambleForIni(senha, key);
-    return QString::fromLatin1(senha.toUtf8().toBase64());
-}
-
-QString SenhaOf(const QString& stored, const QString& key) {
-    if (IsScrambledForIni(stored))
-        return UnscrambleFromIni(stored, key);
-    return QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()));
-}
-
 } // namespace
 
 void TCertificadosConf::SetURLPFX(const QString& value) {
@@ -83,7 +68,8 @@ void TCertificadosConf::SaveToIni(qv::IniFile& ini) const {
     ini.WriteString(kDFe, QStringLiteral("URLPFX"), urlPFX_);
     ini.WriteString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_);
     ini.WriteString(kDFe, QStringLiteral("DadosPFX"), QString::fromLatin1(dadosPFX_.toBase64()));
-    ini.WriteString(kDFe, QStringLiteral("Senha"), StoredSenha(Senha(), Settings()->IniCryptKey));
+    ini.WriteString(kDFe, QStringLiteral("Senha"),
+                    SecretForIni(Senha(), Settings()->IniCryptKey, PlainForm::Base64));
     ini.WriteString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_);
     ini.WriteBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }
@@ -93,7 +79,8 @@ void TCertificadosConf::LoadFromIni(const qv::IniFile& ini) {
     SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_));
     SetDadosPFX(
         QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("DadosPFX")).toLatin1()));
-    SetSenha(SenhaOf(ini.ReadString(kDFe, QStringLiteral("Senha")), Settings()->IniCryptKey));
+    SetSenha(SecretFromIni(ini.ReadString(kDFe, QStringLiteral("Senha")), Settings()->IniCryptKey,
+                           PlainForm::Base64));
     SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_));
     VerificarValidade = ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }

@@ -43,9 +43,8 @@ void TGeralConfNFe::SaveToIni(qv::IniFile& ini) const {
         return;
     ini.WriteString(section, QStringLiteral("IdCSC"), idCSC_);
     // The token is a secret: scrambled when the settings have a key.
-    const QString key = Settings()->IniCryptKey;
     ini.WriteString(section, QStringLiteral("CSC"),
-                    key.isEmpty() ? csc_ : ScrambleForIni(csc_, key));
+                    SecretForIni(csc_, Settings()->IniCryptKey, PlainForm::Text));
     WriteIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_);
     WriteIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF);
     ini.WriteBool(section, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
@@ -61,7 +60,7 @@ void TGeralConfNFe::LoadFromIni(const qv::IniFile& ini) {
         return;
     SetIdCSC(ini.ReadString(section, QStringLiteral("IdCSC"), idCSC_));
     const QString csc = ini.ReadString(section, QStringLiteral("CSC"), csc_);
-    SetCSC(IsScrambledForIni(csc) ? UnscrambleFromIni(csc, Settings()->IniCryptKey) : csc);
+    SetCSC(SecretFromIni(csc, Settings()->IniCryptKey, PlainForm::Text));
     SetModeloDF(ReadIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_, 2));
     VersaoDF = ReadIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF, 4);
     AtualizarXMLCancelado =

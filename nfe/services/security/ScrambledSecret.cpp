@@ -56,6 +56,19 @@ QString UnscrambleFromIni(const QString& stored, const QString& key) {
         CombineWithKey(QByteArray::fromBase64(stored.mid(10).toLatin1()), key.toUtf8()));
 }
 
+QString SecretForIni(const QString& secret, const QString& key, PlainForm plain) {
+    if (!key.isEmpty())
+        return ScrambleForIni(secret, key);
+    return plain == PlainForm::Base64 ? QString::fromLatin1(secret.toUtf8().toBase64()) : secret;
+}
+
+QString SecretFromIni(const QString& stored, const QString& key, PlainForm plain) {
+    if (IsScrambledForIni(stored))
+        return UnscrambleFromIni(stored, key);
+    return plain == PlainForm::Base64 ? QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()))
+                                      : stored;
+}
+
 bool ScrambledSecret::Set(const QString& value) {
     if (!key_.isEmpty() && CombineWithKey(value, key_) == scrambled_)
         return false;

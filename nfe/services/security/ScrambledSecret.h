@@ -23,6 +23,14 @@ bool IsScrambledForIni(const QString& stored);
 // another key (a key lost or replaced), so that nothing wrong is used.
 QString UnscrambleFromIni(const QString& stored, const QString& key);
 
+// How a file without a key, or an older file, keeps a secret.
+enum class PlainForm { Text, Base64 };
+// The secret as the INI keeps it: scrambled under `key`, or in its plain
+// form when there is no key.
+QString SecretForIni(const QString& secret, const QString& key, PlainForm plain);
+// The secret of what the INI keeps: unscrambled, or read from its plain form.
+QString SecretFromIni(const QString& stored, const QString& key, PlainForm plain);
+
 // A secret (a certificate password) that is never kept in plain text: it is
 // held combined with a key drawn from the time of day when it is set.
 class ScrambledSecret {

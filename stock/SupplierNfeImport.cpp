@@ -168,7 +168,7 @@ QVariant barcodeOf(const QString& cEAN) {
 QString storedProductName(Connection& c, const QString& name) {
     const ColumnInfo* column =
         c.tableInfo(QStringLiteral("produtos")).column(QStringLiteral("nome"));
-    return column && column->maxChars > 0 ? name.left(column->maxChars) : name;
+    return column ? column->fitted(name) : name;
 }
 
 } // namespace

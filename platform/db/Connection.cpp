@@ -56,6 +56,18 @@ bool EndsTransaction(const QString& nativeCode) {
     return nativeCode == QLatin1String("1213") || nativeCode == QLatin1String("1205");
 }
 
+QString ColumnInfo::fitted(const QString& text) const {
+    if (maxChars <= 0)
+        return text;
+    qsizetype units = 0;
+    for (int chars = 0; units < text.size() && chars < maxChars; ++chars)
+        units += (text[units].isHighSurrogate() && units + 1 < text.size() &&
+                  text[units + 1].isLowSurrogate())
+                     ? 2
+                     : 1;
+    return units < text.size() ? text.left(units) : text;
+}
+
 const ColumnInfo* TableInfo::column(const QString& colName) const {
     for (const auto& c : columns)
         if (c.name.compare(colName, Qt::CaseInsensitive) == 0)

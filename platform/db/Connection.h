@@ -32,6 +32,11 @@ struct ColumnInfo {
     bool autoIncrement = false;
     bool primaryKey = false;
     bool binary = false; // bytes, not characters (VARBINARY, BLOB)
+
+    // The text as the column keeps it: cut to its width. The width counts
+    // characters as the server does, so a character written as two UTF-16
+    // units is kept or dropped whole, never split.
+    QString fitted(const QString& text) const;
 };
 
 struct TableInfo {

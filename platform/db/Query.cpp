@@ -426,17 +426,10 @@ QVariant Query::prepareForColumn(const TableInfo& info, int column, const QVaria
     if (col->maxChars <= 0)
         return v;
     // Text longer than the column is cut to its width rather than refused.
-    // The width counts characters as the server does, so a character
-    // written as two UTF-16 units is kept or dropped whole, never split.
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        qsizetype units = 0;
-        for (int chars = 0; units < s.size() && chars < col->maxChars; ++chars)
-            units += (s[units].isHighSurrogate() && units + 1 < s.size() &&
-                      s[units + 1].isLowSurrogate())
-                         ? 2
-                         : 1;
-        return units < s.size() ? QVariant(s.left(units)) : v;
+        const QString kept = col->fitted(s);
+        return kept.size() < s.size() ? QVariant(kept) : v;
     }
     if (v.typeId() == QMetaType::QByteArray) {
         const QByteArray b = v.toByteArray();

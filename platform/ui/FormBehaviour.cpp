@@ -15,42 +15,6 @@ namespace qv {
 
 namespace {
 
-// How the controls of one window got the focus: the last control that
-// received it and why, and the control that held it before, so that the
-// window's focus coming back to a control is told from an entry.
-class FocusEntries : public QObject {
-public:
-    using QObject::QObject;
-    QPointer<QWidget> focusedIn;
-    Qt::FocusReason reason = Qt::OtherFocusReason;
-    QPointer<QWidget> lastFocused;
-
-    // Whether `now` (the control that just got the focus) was entered so
-    // that its text is to be selected whole: from the keyboard or by the
-    // program, not by a click nor by its window getting the focus back.
-    bool selectsOnEntry(const QWidget* now) const {
-        if (!focusedIn || (focusedIn != now && focusedIn->parentWidget() != now))
-            return false;
-        switch (reason) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-        case Qt::OtherFocusReason:
-            return true;
-        case Qt::ActiveWindowFocusReason:
-            // The window's first control, or one the program chose while
-            // another window was up.
-            return now != lastFocused;
-        default:
-            return false;
-        }
-    }
-};
-
-FocusEntries* entriesOf(const QObject* behaviour) {
-    return behaviour->findChild<FocusEntries*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 // The edit that takes the clerk's typing in `w`: the edit itself, or the
 // line edit of an editable combo box.
 QLineEdit* typingEdit(QWidget* w) {
@@ -64,7 +28,6 @@ QLineEdit* typingEdit(QWidget* w) {
 } // namespace
 
 FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form) {
-    new FocusEntries(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormBehaviour::onFocusChanged);
 }
@@ -125,9 +88,9 @@ bool FormBehaviour::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (event->type() == QEvent::FocusIn) {
         auto* w = static_cast<QWidget*>(watched);
-        if (FocusEntries* entries = entriesOf(this); entries && belongsToForm(w)) {
-            entries->focusedIn = w;
-            entries->reason = static_cast<QFocusEvent*>(event)->reason();
+        if (belongsToForm(w)) {
+            focusedIn_ = w;
+            focusReason_ = static_cast<QFocusEvent*>(event)->reason();
         }
         return false;
     }
@@ -176,6 +139,27 @@ void FormBehaviour::restore(QWidget* w) {
     saved_.erase(it);
 }
 
+// Whether `now` (the control that just got the focus) was entered so that
+// its text is to be selected whole: from the keyboard or by the program, not
+// by a click nor by its window getting the focus back.
+bool FormBehaviour::selectsOnEntry(const QWidget* now) const {
+    if (!focusedIn_ || (focusedIn_ != now && focusedIn_->parentWidget() != now))
+        return false;
+    switch (focusReason_) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    case Qt::ActiveWindowFocusReason:
+        // The window's first control, or one the program chose while
+        // another window was up.
+        return now != lastFocused_;
+    default:
+        return false;
+    }
+}
+
 void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     // A combo box's line edit reports focus for the combo itself.
     auto owner = [](QWidget* w) -> QWidget* {
@@ -186,10 +170,9 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     old = owner(old);
     now = owner(now);
     const bool entering = now && belongsToForm(now);
-    FocusEntries* entries = entriesOf(this);
-    const bool selectWhole = entering && entries && entries->selectsOnEntry(now);
-    if (entering && entries)
-        entries->lastFocused = now;
+    const bool selectWhole = entering && selectsOnEntry(now);
+    if (entering)
+        lastFocused_ = now;
     const auto selectTyping = [&] {
         if (QLineEdit* edit = typingEdit(now); edit && !edit->text().isEmpty())
             edit->selectAll();

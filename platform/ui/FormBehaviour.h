@@ -61,6 +61,7 @@ private:
     bool belongsToForm(const QWidget* w) const;
     void highlight(QWidget* w);
     void restore(QWidget* w);
+    bool selectsOnEntry(const QWidget* now) const;
 
     QPointer<QWidget> form_;
     KeyHandler keyPreview_;
@@ -73,6 +74,12 @@ private:
     // Counts the focus moves inside the window, so that a move made by an
     // exit handler is told from the one that started it.
     quint64 moves_ = 0;
+    // How the window's controls got the focus: the last control that
+    // received it and why, and the control that held it before, so that the
+    // window's focus coming back to a control is told from an entry.
+    QPointer<QWidget> focusedIn_;
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
+    QPointer<QWidget> lastFocused_;
     struct SavedPalette {
         QPalette palette;
         bool ownPalette = false;

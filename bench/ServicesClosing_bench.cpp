@@ -4,6 +4,7 @@
 // (min/median/max).
 #include "bench/FiveRuns.h"
 #include "data/Tdm.h"
+#include "platform/locale/Clock.h"
 #include "platform/report/ReportOutput.h"
 #include "serviceorders/ServicesClosing.h"
 #include "serviceorders/ServicesClosingReport.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         "seeded %d orders, %d payment rows\n",
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt(),
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM pedidospg")).toInt());
+    // PDFs kept to compare two builds print the same moment in their heading.
+    if (!qEnvironmentVariableIsEmpty("QV_BENCH_KEEP_PDFS"))
+        Clock::setFixed(QDateTime(QDate(2025, 4, 1), QTime(9, 30)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,10 @@
 #include "data/Tdm.h"
 #include "BuildSettings.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/locale/NumberFormat.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qv {
 
@@ -142,14 +144,50 @@ void Tdm::reopen(Query& q) const {
     q.open();
 }
 
-void Tdm::reopenOn(Query& q, const QStringList& lines, const QVariantList& params) {
+namespace {
+
+// Puts the statement and its parameters, by position, on a closed dataset.
+void setOn(Query& q, const QStringList& lines, const QVariantList& params) {
     q.close();
     q.clearSql();
     for (const QString& line : lines)
         q.addSql(line);
     for (int i = 0; i < params.size(); ++i)
         q.param(i).setValue(params.at(i));
+}
+
+} // namespace
+
+void Tdm::reopenOn(Query& q, const QStringList& lines, const QVariantList& params) {
+    setOn(q, lines, params);
     q.open();
+}
+
+void Tdm::openInTurn(Query& q, const std::vector<Listing>& listings,
+                     const std::function<void(std::size_t)>& use) {
+    // Another session would not see what a transaction under way wrote.
+    std::optional<ReadAhead> ahead;
+    if (listings.size() > 1 && !q.connection().inTransaction()) {
+        std::vector<ReadAhead::Statement> statements;
+        for (std::size_t i = 1; i < listings.size(); ++i) {
+            setOn(q, listings[i].lines, listings[i].params);
+            ReadAhead::Statement s;
+            s.sql = q.boundSql(s.values);
+            statements.push_back(std::move(s));
+        }
+        ahead.emplace(q.connection().settings(), std::move(statements));
+    }
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        setOn(q, listings[i].lines, listings[i].params);
+        std::optional<ReadRows> read;
+        if (ahead && i > 0)
+            read = ahead->take(i - 1);
+        if (read)
+            q.open(std::move(*read));
+        else
+            q.open();
+        use(i);
+    }
 }
 
 void Tdm::startInsert(Query& q) const {

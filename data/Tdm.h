@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <vector>
 
 namespace qv {
 
@@ -72,6 +74,17 @@ public:
     // Closes a dataset and opens it on the given SQL lines with its
     // parameters set by position.
     static void reopenOn(Query& q, const QStringList& lines, const QVariantList& params = {});
+    // A statement of a series opened in turn on one dataset.
+    struct Listing {
+        QStringList lines;
+        QVariantList params; // by position
+    };
+    // Opens `q` on each listing in turn and calls `use` with its position,
+    // the next listing waiting until `use` returns. Outside a transaction the
+    // listings after the first are read meanwhile on a session of their own,
+    // so the server answers them while the first is printed.
+    static void openInTurn(Query& q, const std::vector<Listing>& listings,
+                           const std::function<void(std::size_t)>& use);
     // Narrows a table's dataset to no row ("where (1=2)"), opens it and
     // starts a new row, to be filled and posted by the caller.
     void startInsert(Query& q) const;

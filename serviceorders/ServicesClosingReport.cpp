@@ -17,11 +17,13 @@ void ServicesClosingReport::printAll(Tdm& dm,
                                      const std::vector<ServicesClosing::Printout>& printouts,
                                      Query& rows, const Show& show) {
     const CompanyHeading shop = ShopParameters::heading(dm.ZConnection1);
-    for (const ServicesClosing::Printout& printout : printouts) {
-        Tdm::reopenOn(rows, printout.sql, printout.params);
-        ServicesClosingReport report(printout, shop, rows);
+    std::vector<Tdm::Listing> listings;
+    for (const ServicesClosing::Printout& printout : printouts)
+        listings.push_back({printout.sql, printout.params});
+    Tdm::openInTurn(rows, listings, [&](std::size_t i) {
+        ServicesClosingReport report(printouts[i], shop, rows);
         show(ReportDocument(report));
-    }
+    });
 }
 
 ServicesClosingReport::ServicesClosingReport(const ServicesClosing::Printout& pr,

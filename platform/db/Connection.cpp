@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <mysql.h>
 #include <sys/socket.h>
 
@@ -15,6 +16,15 @@ namespace {
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("qv-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The SQL module's MySQL driver counts its instances in a plain integer,
+// starting the client library with the first and ending it with the last:
+// connections made and dropped in two threads at once could end it under
+// a session still open. Drivers come and go one at a time.
+std::mutex& driverCount() {
+    static std::mutex m;
+    return m;
 }
 
 bool isConnectionLost(const QString& code) {
@@ -83,6 +93,7 @@ bool TableInfo::hasPrimaryKey() const {
 Connection::Connection(const QString& connectionName)
     : name_(connectionName.isEmpty() ? nextConnectionName() : connectionName),
       statements_(std::make_unique<StatementCache>()) {
+    const std::lock_guard<std::mutex> lock(driverCount());
     QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
 }
 
@@ -96,6 +107,7 @@ Connection::~Connection() {
         if (db.isOpen())
             db.close();
     }
+    const std::lock_guard<std::mutex> lock(driverCount());
     QSqlDatabase::removeDatabase(name_);
 }
 

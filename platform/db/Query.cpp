@@ -42,6 +42,14 @@ template <typename F> void scanParams(const QString& sql, F onParam) {
     }
 }
 
+// The values of the row `q` stands on.
+QVector<QVariant> rowOf(const QSqlQuery& q, int columns) {
+    QVector<QVariant> row(columns);
+    for (int i = 0; i < columns; ++i)
+        row[i] = q.value(i);
+    return row;
+}
+
 bool isBlankValue(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return true;
@@ -140,7 +148,35 @@ void Query::open() {
     if (!q.isSelect())
         throw DatabaseError(QStringLiteral("A consulta não devolveu registros"));
     cursor_ = std::make_unique<QSqlQuery>(std::move(q));
-    const QSqlRecord rec = cursor_->record();
+    openColumns(cursor_->record());
+    fetchOne();
+    showFirst();
+}
+
+void Query::open(ReadRows read) {
+    close();
+    openColumns(read.columns);
+    rows_ = std::move(read.rows);
+    showFirst();
+}
+
+void Query::showFirst() {
+    setCurrent(rows_.empty() ? -1 : 0);
+    bof_ = true;
+    eof_ = rows_.empty();
+    emit opened();
+}
+
+ReadRows ReadRows::of(QSqlQuery& q) {
+    ReadRows read{q.record(), {}};
+    if (q.size() > 0)
+        read.rows.reserve(static_cast<std::size_t>(q.size()));
+    while (q.next())
+        read.rows.push_back(rowOf(q, read.columns.count()));
+    return read;
+}
+
+void Query::openColumns(const QSqlRecord& rec) {
     fields_.clear();
     for (int i = 0; i < rec.count(); ++i) {
         auto f = std::make_unique<Field>(this, i, rec.fieldName(i), rec.field(i).metaType());
@@ -155,11 +191,6 @@ void Query::open() {
     rows_.clear();
     state_ = State::Browse;
     current_ = -1;
-    fetchOne();
-    setCurrent(rows_.empty() ? -1 : 0);
-    bof_ = true;
-    eof_ = rows_.empty();
-    emit opened();
 }
 
 void Query::close() {
@@ -190,10 +221,7 @@ bool Query::fetchOne() {
         cursor_.reset();
         return false;
     }
-    Row row(static_cast<int>(fields_.size()));
-    for (int i = 0; i < row.size(); ++i)
-        row[i] = cursor_->value(i);
-    rows_.push_back(std::move(row));
+    rows_.push_back(rowOf(*cursor_, static_cast<int>(fields_.size())));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Field.h"
 
 #include <QObject>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -40,6 +41,15 @@ inline bool hasOption(LocateOption set, LocateOption o) {
     return (static_cast<int>(set) & static_cast<int>(o)) != 0;
 }
 
+// The rows a statement gave, read whole on some session: the columns and
+// the values of each row as a dataset holds them.
+struct ReadRows {
+    QSqlRecord columns;
+    std::vector<QVector<QVariant>> rows;
+    // Reads what is left of `q`.
+    static ReadRows of(QSqlQuery& q);
+};
+
 // A dataset over one SQL statement: SQL text in lines, named parameters,
 // open/execute, navigation, typed fields and, for "select ... from <table>"
 // statements on one table, insert/edit/post/delete of rows.
@@ -70,7 +80,13 @@ public:
     Param& paramByName(const QString& name);
 
     void open();
+    // Opens on the rows its statement gave when run ahead on another
+    // session (the statement and values of boundSql()).
+    void open(ReadRows read);
     void close();
+    // The statement open() runs, its parameters turned into '?' marks, and
+    // the values they stand for.
+    QString boundSql(QVariantList& values) const;
     bool isActive() const { return state_ != State::Inactive; }
     State state() const { return state_; }
     // Runs a statement that returns no rows; closes the dataset first.
@@ -131,7 +147,8 @@ signals:
 private:
     using Row = QVector<QVariant>;
     void parseParams();
-    QString boundSql(QVariantList& values) const;
+    void openColumns(const QSqlRecord& record);
+    void showFirst();
     bool fetchOne();
     void fetchUntil(int row);
     void fetchAll();

@@ -199,9 +199,14 @@ void drawLine(QPainter& painter, const QRectF& box, const LinePlace& place,
 
 // Qt lays out a text whose origin lies farther than this from the page's
 // corner (in device units: some 89 metres down a roll at 1200 dpi) from a
-// translated origin, to keep its fixed-point glyph positions in range. Such
-// texts are drawn by Qt's own path, so that they land on the same pixels.
+// translated origin, to keep its fixed-point glyph positions in range. The
+// glyphs of such texts are drawn the same way: from the first text's origin,
+// which the painter is moved to.
 constexpr qreal kFarOrigin = 4194303;
+
+bool isFar(const QPointF& origin) {
+    return qAbs(origin.x()) >= kFarOrigin || qAbs(origin.y()) >= kFarOrigin;
+}
 
 // The glyphs of consecutive texts that share a font, a pen and a line of a
 // band, drawn in one call. The PDF writer wraps every call in a block of its
@@ -216,18 +221,23 @@ class GlyphBatch {
 public:
     void add(QPainter& painter, const QList<QGlyphRun>& runs, const QPointF& origin, int band) {
         band_ = band;
+        const bool far = isFar(origin);
         for (const QGlyphRun& run : runs) {
             const QList<QPointF> at = run.positions();
             if (!glyphs_.isEmpty() && !at.isEmpty() &&
-                (!(run.rawFont() == font_) ||
-                 at.front().y() + origin.y() != positions_.back().y() ||
-                 at.front().x() + origin.x() < positions_.back().x()))
+                (!(run.rawFont() == font_) || far != far_ ||
+                 at.front().y() + origin.y() != positions_.back().y() + from_.y() ||
+                 at.front().x() + origin.x() < positions_.back().x() + from_.x()))
                 flush(painter);
-            if (glyphs_.isEmpty())
+            if (glyphs_.isEmpty()) {
                 font_ = run.rawFont();
+                far_ = far;
+                from_ = far ? origin : QPointF(0, 0);
+            }
             glyphs_.append(run.glyphIndexes());
+            const QPointF shift = origin - from_;
             for (const QPointF& p : at)
-                positions_.append(p + origin);
+                positions_.append(p + shift);
         }
     }
 
@@ -238,7 +248,13 @@ public:
         run.setRawFont(font_);
         run.setGlyphIndexes(glyphs_);
         run.setPositions(positions_);
+        if (far_) {
+            painter.save();
+            painter.translate(from_);
+        }
         painter.drawGlyphRun(QPointF(0, 0), run);
+        if (far_)
+            painter.restore();
         glyphs_.clear();
         positions_.clear();
     }
@@ -249,8 +265,10 @@ public:
 private:
     int band_ = -1;
     QRawFont font_;
+    bool far_ = false;
+    QPointF from_; // where the painter is moved to draw the glyphs
     QList<quint32> glyphs_;
-    QList<QPointF> positions_;
+    QList<QPointF> positions_; // from `from_`
 };
 
 } // namespace
@@ -331,8 +349,7 @@ void PagePainter::paint(QPainter& painter, const LaidOutPage& page, double k, Te
             if (together && laid && !clip && e.rotation() == 0 && !e.fillColour().isValid() &&
                 !e.framed()) {
                 const LinePlace place = placeLine(r, static_cast<int>(a), *laid);
-                if (!place.clip && qAbs(place.origin.x()) < kFarOrigin &&
-                    qAbs(place.origin.y()) < kFarOrigin) {
+                if (!place.clip) {
                     if (textPen != painter.pen()) {
                         glyphs.flush(painter);
                         painter.setPen(textPen);

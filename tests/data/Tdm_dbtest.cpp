@@ -135,3 +135,69 @@ TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
     EXPECT_THROW(dm.ZConnection1.run(QStringLiteral("CREATE DATABASE qvother_not_for_tests")),
                  DatabaseError);
 }
+
+// A series of listings opened in turn: the first on the program's session,
+// the others read ahead on a session of their own (told apart by the
+// server's connection id), each with its own parameters; inside a
+// transaction every listing is read on the program's session, which alone
+// sees what the transaction wrote.
+TEST_F(TdmTest, ListingsOpenedInTurnAreReadAheadOutsideATransaction) {
+    Connection& c = dm.ZConnection1;
+    const qint64 own = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    const auto listing = [](int n) {
+        return Tdm::Listing{{QStringLiteral("select CONNECTION_ID() as id, :n as n,"),
+                             QStringLiteral("(select count(*) from clientes where codigo = 88123) "
+                                            "as seen")},
+                            {n}};
+    };
+    const std::vector<Tdm::Listing> listings{listing(1), listing(2), listing(3)};
+    struct Seen {
+        qint64 id;
+        int n;
+        int seen;
+    };
+    const auto readAll = [&] {
+        std::vector<Seen> seen;
+        Query rows(c);
+        Tdm::openInTurn(rows, listings, [&](std::size_t i) {
+            EXPECT_EQ(rows.recordCount(), 1) << i;
+            seen.push_back({rows.fieldByName(QStringLiteral("id")).value().toLongLong(),
+                            rows.fieldByName(QStringLiteral("n")).asInteger(),
+                            rows.fieldByName(QStringLiteral("seen")).asInteger()});
+        });
+        return seen;
+    };
+
+    const std::vector<Seen> outside = readAll();
+    ASSERT_EQ(outside.size(), 3u);
+    EXPECT_EQ(outside[0].id, own);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(outside[i].n, static_cast<int>(i) + 1);
+    EXPECT_NE(outside[1].id, own);
+    EXPECT_EQ(outside[2].id, outside[1].id) << "one session reads every listing ahead";
+
+    c.beginTransaction();
+    c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (88123, 'F', 'X')"));
+    const std::vector<Seen> inside = readAll();
+    c.rollback();
+    ASSERT_EQ(inside.size(), 3u);
+    for (const Seen& s : inside) {
+        EXPECT_EQ(s.id, own);
+        EXPECT_EQ(s.seen, 1) << "the transaction's own row is listed";
+    }
+}
+
+// A listing the session reading ahead cannot read is run on the program's
+// session: its error reaches the caller as it always did, and the listings
+// before it were shown.
+TEST_F(TdmTest, AListingThatFailsAheadFailsOnTheProgramsSession) {
+    Query rows(dm.ZConnection1);
+    std::vector<std::size_t> shown;
+    const std::vector<Tdm::Listing> listings{{{QStringLiteral("select 1 as a")}, {}},
+                                             {{QStringLiteral("select 2 as a")}, {}},
+                                             {{QStringLiteral("select * from no_such_table")}, {}},
+                                             {{QStringLiteral("select 4 as a")}, {}}};
+    EXPECT_THROW(Tdm::openInTurn(rows, listings, [&](std::size_t i) { shown.push_back(i); }),
+                 DatabaseError);
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1}));
+}

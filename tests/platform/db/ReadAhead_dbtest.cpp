@@ -1,0 +1,69 @@
+// Statements read ahead on a session of their own.
+#include "platform/db/ReadAhead.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::TestDatabase;
+
+namespace {
+
+ReadAhead::Statement statement(const QString& sql, const QVariantList& values = {}) {
+    return {sql, values};
+}
+
+} // namespace
+
+TEST(ReadAhead, RowsComeInOrderWithTheirColumnsAndValues) {
+    ReadAhead ahead(TestDatabase::shared().settings(),
+                    {statement(QStringLiteral("select ? as n, 'Ação' as t"), {7}),
+                     statement(QStringLiteral("select seq from seq_1_to_1000")),
+                     statement(QStringLiteral("select CAST(12.5 AS DECIMAL(10,2)) as v, "
+                                              "DATE '2025-03-31' as d, NULL as z"))});
+    const std::optional<ReadRows> first = ahead.take(0);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->rows.size(), 1u);
+    EXPECT_EQ(first->columns.fieldName(1), QStringLiteral("t"));
+    EXPECT_EQ(first->rows[0][0].toInt(), 7);
+    EXPECT_EQ(first->rows[0][1].toString(), QStringLiteral("Ação"));
+    const std::optional<ReadRows> many = ahead.take(1);
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many->rows.size(), 1000u);
+    EXPECT_EQ(many->rows.back()[0].toInt(), 1000);
+    const std::optional<ReadRows> typed = ahead.take(2);
+    ASSERT_TRUE(typed);
+    EXPECT_DOUBLE_EQ(typed->rows[0][0].toDouble(), 12.5);
+    EXPECT_EQ(typed->rows[0][1].toDate(), QDate(2025, 3, 31));
+    EXPECT_TRUE(typed->rows[0][2].isNull());
+}
+
+// What the session cannot read is left to the caller: nothing comes for it
+// nor for what follows, and asking does not wait for ever.
+TEST(ReadAhead, NothingComesForWhatCouldNotBeRead) {
+    ReadAhead failing(TestDatabase::shared().settings(),
+                      {statement(QStringLiteral("select 1")),
+                       statement(QStringLiteral("select * from no_such_table")),
+                       statement(QStringLiteral("select 3"))});
+    EXPECT_TRUE(failing.take(0));
+    EXPECT_FALSE(failing.take(1));
+    EXPECT_FALSE(failing.take(2));
+
+    ConnectionSettings nowhere = TestDatabase::shared().settings();
+    nowhere.password = QStringLiteral("not the password");
+    ReadAhead refused(nowhere, {statement(QStringLiteral("select 1"))});
+    EXPECT_FALSE(refused.take(0));
+}
+
+// Going away before its rows are taken (the caller's printing failed) stops
+// the thread after the statement it is reading, at whatever point it is.
+TEST(ReadAhead, GoingAwayEarlyStopsTheThread) {
+    for (int i = 0; i < 5; ++i) {
+        ReadAhead ahead(TestDatabase::shared().settings(),
+                        {statement(QStringLiteral("select seq from seq_1_to_20000")),
+                         statement(QStringLiteral("select seq from seq_1_to_20000"))});
+        if (i % 2) {
+            EXPECT_TRUE(ahead.take(0));
+        }
+    }
+}

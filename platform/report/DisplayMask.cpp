@@ -24,6 +24,18 @@ double toNumber(const QVariant& value, bool* ok) {
 
 } // namespace
 
+QString DisplayMask::number(double value) const {
+    const RegionalSettings& rs = RegionalSettings::current();
+    for (const Written& w : written_)
+        if (!w.text.isNull() && w.value == value && w.decimal == rs.decimalSeparator &&
+            w.thousands == rs.thousandSeparator)
+            return w.text;
+    Written& w = written_[nextWritten_];
+    nextWritten_ = (nextWritten_ + 1) % written_.size();
+    w = {value, rs.decimalSeparator, rs.thousandSeparator, FormatFloat(pattern_, value)};
+    return w.text;
+}
+
 QString DisplayMask::apply(const QVariant& value) const {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -31,7 +43,7 @@ QString DisplayMask::apply(const QVariant& value) const {
     case Kind::Number: {
         bool ok = false;
         const double d = toNumber(value, &ok);
-        return ok ? FormatFloat(pattern_, d) : value.toString();
+        return ok ? number(d) : value.toString();
     }
     case Kind::Edit: {
         const QString text = value.toString().trimmed();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 
 namespace qv {
 
@@ -35,8 +36,18 @@ public:
 
 private:
     DisplayMask(Kind kind, const QString& pattern) : kind_(kind), pattern_(pattern) {}
+    QString number(double value) const;
     Kind kind_ = Kind::None;
     QString pattern_;
+    // A listing shows the same few amounts thousands of times: the last
+    // numbers written are kept with the separators they were written with.
+    struct Written {
+        double value = 0;
+        QChar decimal, thousands;
+        QString text;
+    };
+    mutable std::array<Written, 8> written_{};
+    mutable std::size_t nextWritten_ = 0;
 };
 
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "platform/locale/Clock.h"
+#include "platform/locale/RegionalSettings.h"
 #include "platform/report/DisplayMask.h"
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/Report.h"
@@ -289,6 +290,26 @@ TEST(DisplayMask, FormatsValuesAsTheShopReadsThem) {
     for (const MaskCase& c : cases)
         EXPECT_EQ(c.mask.apply(c.value), QString::fromUtf8(c.expected))
             << c.mask.pattern().toStdString() << " " << c.value.toString().toStdString();
+}
+
+// One mask shows a listing's amounts: each comes out as it would alone,
+// whatever came before it, and in the separators in force.
+TEST(DisplayMask, ANumberShownAgainReadsTheSame) {
+    const DisplayMask money = DisplayMask::money();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(money.apply(1000.0 * i + 0.5), FormatFloat(MoneyPicture(), 1000.0 * i + 0.5))
+                << i;
+    EXPECT_EQ(money.apply(0.0), QStringLiteral("0,00"));
+    EXPECT_EQ(money.apply(-0.0), QStringLiteral("0,00"));
+    RegionalSettings dotted;
+    dotted.decimalSeparator = QLatin1Char('.');
+    dotted.thousandSeparator = QLatin1Char(',');
+    RegionalSettings::install(dotted);
+    const QString shown = money.apply(1234.5);
+    RegionalSettings::reset();
+    EXPECT_EQ(shown, QStringLiteral("1,234.50"));
+    EXPECT_EQ(money.apply(1234.5), QStringLiteral("1.234,50"));
 }
 
 TEST(TextMetrics, WrapsAtWordsAndBreaksOverlongWords) {

@@ -24,15 +24,23 @@ double toNumber(const QVariant& value, bool* ok) {
 
 } // namespace
 
-QString DisplayMask::number(double value) const {
+QString DisplayMask::numberText(const QVariant& value) const {
     const RegionalSettings& rs = RegionalSettings::current();
+    const bool isText = value.typeId() == QMetaType::QString;
     for (const Written& w : written_)
-        if (!w.text.isNull() && w.value == value && w.decimal == rs.decimalSeparator &&
-            w.thousands == rs.thousandSeparator)
+        if (!w.text.isNull() && w.decimal == rs.decimalSeparator &&
+            w.thousands == rs.thousandSeparator &&
+            (isText ? w.value.typeId() == QMetaType::QString && w.value.toString() == value.toString()
+                    : w.value.typeId() == QMetaType::Double && w.value.toDouble() == value.toDouble()))
             return w.text;
+    bool ok = false;
+    const double d = toNumber(value, &ok);
+    if (!ok)
+        return value.toString();
     Written& w = written_[nextWritten_];
     nextWritten_ = (nextWritten_ + 1) % written_.size();
-    w = {value, rs.decimalSeparator, rs.thousandSeparator, FormatFloat(pattern_, value)};
+    w = {isText ? value : QVariant(d), rs.decimalSeparator, rs.thousandSeparator,
+         FormatFloat(pattern_, d)};
     return w.text;
 }
 
@@ -40,11 +48,8 @@ QString DisplayMask::apply(const QVariant& value) const {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind_) {
-    case Kind::Number: {
-        bool ok = false;
-        const double d = toNumber(value, &ok);
-        return ok ? number(d) : value.toString();
-    }
+    case Kind::Number:
+        return numberText(value);
     case Kind::Edit: {
         const QString text = value.toString().trimmed();
         return text.isEmpty() ? text : FormatMaskText(pattern_, text);

@@ -36,13 +36,14 @@ public:
 
 private:
     DisplayMask(Kind kind, const QString& pattern) : kind_(kind), pattern_(pattern) {}
-    QString number(double value) const;
+    QString numberText(const QVariant& value) const;
     Kind kind_ = Kind::None;
     QString pattern_;
     // A listing shows the same few amounts thousands of times: the last
-    // numbers written are kept with the separators they were written with.
+    // numbers written are kept, with the value as it came (a number, or the
+    // text a decimal column gives) and the separators they were written with.
     struct Written {
-        double value = 0;
+        QVariant value;
         QChar decimal, thousands;
         QString text;
     };

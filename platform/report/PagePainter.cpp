@@ -136,12 +136,17 @@ public:
 
 private:
     static constexpr size_t kGeneration = 4096;
+    // Not declared noexcept, so the map keeps each text's hash beside it and
+    // walks a bucket without hashing its texts again.
+    struct TextHash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
     struct PerFont {
         PerFont(const QFont& f, Qt::LayoutDirection d) : font(f), direction(d) {}
         QFont font;
         Qt::LayoutDirection direction;
         int metricsHeight = -1;
-        std::unordered_map<QString, std::unique_ptr<Text>> recent, older;
+        std::unordered_map<QString, std::unique_ptr<Text>, TextHash> recent, older;
     };
     std::vector<std::unique_ptr<PerFont>> fonts_;
     PerFont* current_ = nullptr;

@@ -302,6 +302,13 @@ TEST(DisplayMask, ANumberShownAgainReadsTheSame) {
                 << i;
     EXPECT_EQ(money.apply(0.0), QStringLiteral("0,00"));
     EXPECT_EQ(money.apply(-0.0), QStringLiteral("0,00"));
+    // A decimal column gives its values as text.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(money.apply(QStringLiteral("60.00")), QStringLiteral("60,00"));
+        EXPECT_EQ(money.apply(QStringLiteral("60.5")), QStringLiteral("60,50"));
+        EXPECT_EQ(money.apply(60), QStringLiteral("60,00"));
+        EXPECT_EQ(money.apply(QStringLiteral("não é número")), QStringLiteral("não é número"));
+    }
     RegionalSettings dotted;
     dotted.decimalSeparator = QLatin1Char('.');
     dotted.thousandSeparator = QLatin1Char(',');

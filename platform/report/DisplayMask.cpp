@@ -30,8 +30,9 @@ QString DisplayMask::numberText(const QVariant& value) const {
     for (const Written& w : written_)
         if (!w.text.isNull() && w.decimal == rs.decimalSeparator &&
             w.thousands == rs.thousandSeparator &&
-            (isText ? w.value.typeId() == QMetaType::QString && w.value.toString() == value.toString()
-                    : w.value.typeId() == QMetaType::Double && w.value.toDouble() == value.toDouble()))
+            (isText
+                 ? w.value.typeId() == QMetaType::QString && w.value.toString() == value.toString()
+                 : w.value.typeId() == QMetaType::Double && w.value.toDouble() == value.toDouble()))
             return w.text;
     bool ok = false;
     const double d = toNumber(value, &ok);

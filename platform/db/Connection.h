@@ -49,7 +49,8 @@ struct TableInfo {
 // The server ended the transaction: a deadlock or a lock wait timed out.
 bool EndsTransaction(const QString& nativeCode);
 
-// The program's one connection to the MySQL server. It opens itself with
+// A connection to the MySQL server: the program's own, or the one a thread
+// reading ahead opens for itself (see ReadAhead). It opens itself with
 // the stored settings whenever a statement needs it, so windows may close it
 // freely; every session runs with the server's permissive text handling.
 // Bound statements stay prepared on the session, so running one again costs

@@ -40,8 +40,7 @@ void seed(Connection& c) {
                          "(72, 'JOANA', 'X'), (73, 'PAULO', 'X')"));
     c.run(QStringLiteral(
               "INSERT INTO pedidos (pedido, tipo, os_i, cliente, data, hora, subtotal, total, "
-              "desconto, "
-              "datapg, opcaixa, liberado) SELECT seq, IF(seq % 2 = 0, 'S', 'O'), "
+              "desconto, datapg, opcaixa, liberado) SELECT seq, IF(seq % 2 = 0, 'S', 'O'), "
               "IF(seq % 10 = 0, 5, 3), seq % 2000 + 1, '2025-03-01' + INTERVAL seq % 31 DAY, "
               "'10:00:00', 100, 100, 0, '2025-03-01' + INTERVAL seq % 31 DAY, 71 + seq % 3, "
               "71 + seq % 3 FROM seq_1_to_%1")

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariantList>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>

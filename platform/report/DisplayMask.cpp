@@ -26,13 +26,9 @@ double toNumber(const QVariant& value, bool* ok) {
 
 QString DisplayMask::numberText(const QVariant& value) const {
     const RegionalSettings& rs = RegionalSettings::current();
-    const bool isText = value.typeId() == QMetaType::QString;
     for (const Written& w : written_)
-        if (!w.text.isNull() && w.decimal == rs.decimalSeparator &&
-            w.thousands == rs.thousandSeparator &&
-            (isText
-                 ? w.value.typeId() == QMetaType::QString && w.value.toString() == value.toString()
-                 : w.value.typeId() == QMetaType::Double && w.value.toDouble() == value.toDouble()))
+        if (w.value == value && w.decimal == rs.decimalSeparator &&
+            w.thousands == rs.thousandSeparator)
             return w.text;
     bool ok = false;
     const double d = toNumber(value, &ok);
@@ -40,8 +36,7 @@ QString DisplayMask::numberText(const QVariant& value) const {
         return value.toString();
     Written& w = written_[nextWritten_];
     nextWritten_ = (nextWritten_ + 1) % written_.size();
-    w = {isText ? value : QVariant(d), rs.decimalSeparator, rs.thousandSeparator,
-         FormatFloat(pattern_, d)};
+    w = {value, rs.decimalSeparator, rs.thousandSeparator, FormatFloat(pattern_, d)};
     return w.text;
 }
 

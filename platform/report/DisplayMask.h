@@ -41,7 +41,8 @@ private:
     QString pattern_;
     // A listing shows the same few amounts thousands of times: the last
     // numbers written are kept, with the value as it came (a number, or the
-    // text a decimal column gives) and the separators they were written with.
+    // text a decimal column gives; an empty slot holds no value, which
+    // apply() never formats) and the separators they were written with.
     struct Written {
         QVariant value;
         QChar decimal, thousands;

@@ -1,8 +1,11 @@
 #include "platform/files/XlsxReader.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,3 +182,76 @@ TEST(ReportOutput, HtmlAndTextExportsPlaceTheTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// A band of a PDF's first page, `topMm` down and `heightMm` high, rendered
+// in grey at 100 dpi.
+QByteArray renderedBand(const QString& pdf, double topMm, double heightMm) {
+    const QString prefix = pdf + QStringLiteral("-band");
+    const auto dots = [](double mm) { return QString::number(qRound(mm / 25.4 * 100)); };
+    run(QStringLiteral("pdftoppm"), {"-gray", "-r", "100", "-singlefile", "-x", "0", "-y",
+                                     dots(topMm), "-W", "320", "-H", dots(heightMm), pdf, prefix});
+    QFile f(prefix + QStringLiteral(".pgm"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Far down a long roll (past some 89 metres, where Qt draws a text from a
+// moved origin) the texts of a row, drawn together, land on the pixels Qt's
+// own drawing of each gives them, as the texts near the top do.
+TEST(ReportOutput, TextsFarDownARollLandWhereQtDrawsThem) {
+    const ReportElement number(ReportElement::Kind::Text, {2, 0, 14, 4}, {}, ReportFont::arial(8));
+    const ReportElement name(ReportElement::Kind::Text, {18, 0, 38, 4}, {}, ReportFont::arial(8));
+    ReportElement amount(ReportElement::Kind::Text, {56, 0, 20, 4}, {},
+                         ReportFont::arial(8).setBold());
+    amount.align(Qt::AlignRight | Qt::AlignTop);
+    LaidOutPage page;
+    page.size = QSizeF(80, 100000);
+    const struct {
+        const ReportElement* element;
+        const char* text;
+    } row[] = {{&number, "0042"}, {&name, "CLIENTE 1234"}, {&amount, "1.234,56"}};
+    int printing = 0;
+    for (const double top : {10.0, 99950.0, 99954.0}) {
+        ++printing;
+        for (const auto& cell : row)
+            page.items.push_back({cell.element,
+                                  nullptr,
+                                  printing,
+                                  cell.element->rect().translated(0, top),
+                                  QString::fromUtf8(cell.text),
+                                  {}});
+    }
+    QTemporaryDir dir;
+    const QString together = dir.filePath(QStringLiteral("together.pdf"));
+    const QString byQt = dir.filePath(QStringLiteral("qt.pdf"));
+    {
+        QPdfWriter writer(together);
+        PaintDeviceSink sink(writer);
+        sink.addPage(page);
+        sink.finish();
+    }
+    {
+        QPdfWriter writer(byQt);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        const double k = writer.logicalDpiX() / 25.4;
+        for (const PlacedItem& item : page.items) {
+            const QRectF& r = item.rect;
+            p.setFont(item.element->reportFont().toQFont());
+            p.drawText(QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k),
+                       static_cast<int>(item.element->alignment()), item.text);
+        }
+    }
+    for (const double top : {5.0, 99945.0}) {
+        SCOPED_TRACE(top);
+        const QByteArray drawn = renderedBand(together, top, 20);
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(drawn.contains('\0')) << "the band holds black text";
+        EXPECT_EQ(drawn, renderedBand(byQt, top, 20));
+    }
+}

@@ -4,6 +4,7 @@
 #include "tests/nfe/issuing/danfe/DanfeSamples.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace qv;
 using namespace qv::nfe;

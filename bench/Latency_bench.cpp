@@ -1,7 +1,8 @@
 // The counter's paths on a slow link: every connection of the program goes
 // through a relay that holds each packet 10 ms each way (20 ms a round
 // trip), as a branch reaching the shop's server over a VPN. For each path it
-// prints the round trips and the time of 5 runs (min/median/max):
+// prints the round trips and the time of its first run, the first on its
+// connection, and of the 4 runs after it (min/median/max):
 //   login and main window; opening a sale (F8); adding one item by barcode;
 //   closing a 20-item sale paid by card in 12 instalments with one bonus
 //   product; receiving an order at the cashier by card; settling a
@@ -374,16 +375,26 @@ BENCHMARK(BM_ReceivablesOpenConsult)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The first run of each path is apart: it is the first on its connection
+// (a new session), the runs after it find the session warm.
 void printTable(long long delayUs) {
-    std::printf("\nround trips and time per path, %.1f ms a round trip, %d runs:\n",
+    std::printf("\nround trips and time per path, %.1f ms a round trip, %d runs; the first run "
+                "on a new connection, then the runs after it:\n",
                 2 * delayUs / 1000.0, kRuns);
-    std::printf("%-44s %11s %9s %9s %9s\n", "path", "round trips", "min ms", "median ms", "max ms");
+    std::printf("%-44s %11s %9s %11s %9s %9s %9s\n", "path", "first trips", "first ms",
+                "round trips", "min ms", "median ms", "max ms");
     for (auto& [name, samples] : results) {
+        const Sample first = samples.front();
+        std::printf("%-44s %11lld %9.1f", name.c_str(), first.roundTrips, first.seconds * 1000.0);
+        if (samples.size() < 2) {
+            std::printf(" %11s %9s %9s %9s\n", "-", "-", "-", "-");
+            continue;
+        }
         std::vector<double> t;
         std::vector<long long> trips;
-        for (const Sample& s : samples) {
-            t.push_back(s.seconds * 1000.0);
-            trips.push_back(s.roundTrips);
+        for (auto s = samples.begin() + 1; s != samples.end(); ++s) {
+            t.push_back(s->seconds * 1000.0);
+            trips.push_back(s->roundTrips);
         }
         std::sort(t.begin(), t.end());
         std::sort(trips.begin(), trips.end());
@@ -391,8 +402,8 @@ void printTable(long long delayUs) {
             trips.front() == trips.back()
                 ? std::to_string(trips.front())
                 : std::to_string(trips.front()) + "-" + std::to_string(trips.back());
-        std::printf("%-44s %11s %9.1f %9.1f %9.1f\n", name.c_str(), tripsText.c_str(), t.front(),
-                    t[t.size() / 2], t.back());
+        std::printf(" %11s %9.1f %9.1f %9.1f\n", tripsText.c_str(), t.front(), t[t.size() / 2],
+                    t.back());
     }
 }
 

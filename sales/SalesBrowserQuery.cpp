@@ -50,20 +50,14 @@ double SalesBrowserQuery::openList(Query& list, const Filter& filter) {
         lines << QStringLiteral("and (V.cliente = :cliente)");
         values << *filter.cliente;
     }
-    // The sum runs over the very rows listed: the same joins and filters,
-    // asked of the server rather than fetched for the lazy grid.
-    QStringList sum = lines;
-    sum[0] = QStringLiteral("select sum(V.total)");
-    sum.removeAt(1);
+    // The sum runs over the very rows listed and comes with them, in every
+    // row: one statement, however the grid fetches the rows.
+    lines[1] += QStringLiteral(", sum(V.total) over () as totalgeral");
     lines << QStringLiteral("order by V.data,V.vendaI");
     openOn(list, lines, values);
-    Query total(list.connection());
-    for (const QString& line : sum)
-        total.addSql(line);
-    for (int i = 0; i < values.size(); ++i)
-        total.param(i).setValue(values.at(i));
-    total.open();
-    return RoundHalfAway(total.field(0).asFloat(), 2);
+    if (list.isEmpty())
+        return 0.0;
+    return RoundHalfAway(list.fieldByName(QStringLiteral("totalgeral")).asFloat(), 2);
 }
 
 void SalesBrowserQuery::openNfceList(Query& list, const QDate& start, const QDate& end,

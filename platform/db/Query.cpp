@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -16,30 +17,17 @@ bool isNameChar(QChar c) {
 // Walks the statement, calling `onParam(name, start, length)` for every
 // ":name" outside quotes and comments.
 template <typename F> void scanParams(const QString& sql, F onParam) {
-    const int n = sql.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            for (++i; i < n; ++i) {
-                if (sql[i] == QLatin1Char('\\') && c != QLatin1Char('`')) {
-                    ++i;
-                    continue;
-                }
-                if (sql[i] == c)
-                    break;
-            }
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
-                   (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            onParam(sql.mid(i + 1, j - i - 1), i, j - i);
-            i = j - 1;
-        }
-    }
+    const int n = static_cast<int>(sql.size());
+    scanSqlCode(sql, [&](int i) {
+        if (sql[i] != QLatin1Char(':') || i + 1 >= n || !isNameChar(sql[i + 1]) ||
+            (i > 0 && sql[i - 1] == QLatin1Char(':')))
+            return i;
+        int j = i + 1;
+        while (j < n && isNameChar(sql[j]))
+            ++j;
+        onParam(sql.mid(i + 1, j - i - 1), i, j - i);
+        return j - 1;
+    });
 }
 
 // The values of the row `q` stands on.

@@ -1,5 +1,6 @@
 #include "platform/db/StatementCache.h"
 #include "platform/db/Field.h"
+#include "platform/db/SqlText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QSqlResult>
 #include <QTime>
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
 #include <vector>
 
@@ -225,7 +227,12 @@ public:
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
-    void prepare(const QString& sql);
+    // Prepares the statement and runs it with `values` in one exchange with
+    // the server: the execution goes out behind the prepare, without
+    // waiting for its answer.
+    QSqlQuery prepareAndExecute(const QSqlDriver* driver, const QString& sql,
+                                const QVariantList& values, bool forwardOnly);
+    // Runs the prepared statement again with new values.
     QSqlQuery execute(const QSqlDriver* driver, const QString& sql, const QVariantList& values,
                       bool forwardOnly);
 
@@ -234,7 +241,13 @@ private:
         return {QString::number(mysql_stmt_errno(stmt_)),
                 QString::fromUtf8(mysql_stmt_error(stmt_)), reachedExecution};
     }
+    static StatementFailure wrongValueCount(unsigned long marks, qsizetype values) {
+        return {QStringLiteral("2031"),
+                QStringLiteral("A instrução espera %1 valores e recebeu %2").arg(marks).arg(values),
+                false};
+    }
     void bindValues(const QVariantList& values);
+    QSqlQuery outcome(const QSqlDriver* driver, const QString& sql, bool forwardOnly);
     void readRows(RowSet& out);
     void describe(const MYSQL_FIELD* fields, unsigned count);
 
@@ -251,17 +264,33 @@ private:
     QSqlRecord record_;
 };
 
-void PreparedStatement::prepare(const QString& sql) {
+QSqlQuery PreparedStatement::prepareAndExecute(const QSqlDriver* driver, const QString& sql,
+                                               const QVariantList& values, bool forwardOnly) {
     if (!stmt_)
         throw StatementFailure{QStringLiteral("2008"),
                                QStringLiteral("Memória insuficiente para a instrução"), false};
-    const QByteArray text = sql.toUtf8();
-    if (mysql_stmt_prepare(stmt_, text.constData(), static_cast<unsigned long>(text.size())))
-        throw failure(false);
+    // The values go out before the server has counted the statement's
+    // marks: they are counted here, and nothing is sent when they differ.
+    const int marks = CountValueMarks(sql);
+    if (marks != values.size())
+        throw wrongValueCount(static_cast<unsigned long>(marks), values.size());
+    unsigned int prebound = static_cast<unsigned int>(marks);
+    mysql_stmt_attr_set(stmt_, STMT_ATTR_PREBIND_PARAMS, &prebound);
     // Text columns get buffers as long as their longest value.
     my_bool updateMaxLength = 1;
     mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    paramCount_ = prebound;
+    bindValues(values);
+    const QByteArray text = sql.toUtf8();
+    if (mariadb_stmt_execute_direct(stmt_, text.constData(), static_cast<size_t>(text.size()))) {
+        // A statement the server refused to prepare ran nothing; past the
+        // prepare, or with the link lost on the way, it may have run.
+        unsigned int state = MYSQL_STMT_INITTED;
+        mysql_stmt_attr_get(stmt_, STMT_ATTR_STATE, &state);
+        throw failure(state >= MYSQL_STMT_PREPARED || mysql_stmt_errno(stmt_) >= CR_MIN_ERROR);
+    }
     paramCount_ = mysql_stmt_param_count(stmt_);
+    return outcome(driver, sql, forwardOnly);
 }
 
 void PreparedStatement::bindValues(const QVariantList& values) {
@@ -342,14 +371,16 @@ void PreparedStatement::bindValues(const QVariantList& values) {
 QSqlQuery PreparedStatement::execute(const QSqlDriver* driver, const QString& sql,
                                      const QVariantList& values, bool forwardOnly) {
     if (static_cast<unsigned long>(values.size()) != paramCount_)
-        throw StatementFailure{QStringLiteral("2031"),
-                               QStringLiteral("A instrução espera %1 valores e recebeu %2")
-                                   .arg(paramCount_)
-                                   .arg(values.size()),
-                               false};
+        throw wrongValueCount(paramCount_, values.size());
     bindValues(values);
     if (mysql_stmt_execute(stmt_))
         throw failure(true);
+    return outcome(driver, sql, forwardOnly);
+}
+
+// The rows and counts of the execution that just ran, read whole.
+QSqlQuery PreparedStatement::outcome(const QSqlDriver* driver, const QString& sql,
+                                     bool forwardOnly) {
     auto* rows = new RowSet(driver, sql, forwardOnly);
     QSqlQuery query(rows); // owns the row set from here on
     if (mysql_stmt_field_count(stmt_) > 0) {
@@ -514,37 +545,49 @@ void StatementCache::forget(const QString& sql) {
     index_.erase(it);
 }
 
-PreparedStatement& StatementCache::statementFor(MYSQL* session, const QString& sql) {
+PreparedStatement* StatementCache::find(MYSQL* session, const QString& sql) {
     if (session != session_) {
         clear();
         session_ = session;
     }
     const auto it = index_.constFind(sql);
-    if (it != index_.constEnd()) {
-        lru_.splice(lru_.begin(), lru_, *it);
-        return *lru_.front().second;
-    }
-    auto fresh = std::make_unique<PreparedStatement>(session);
-    fresh->prepare(sql);
-    lru_.emplace_front(sql, std::move(fresh));
+    if (it == index_.constEnd())
+        return nullptr;
+    lru_.splice(lru_.begin(), lru_, *it);
+    return lru_.front().second.get();
+}
+
+void StatementCache::keep(const QString& sql, std::unique_ptr<PreparedStatement> statement) {
+    lru_.emplace_front(sql, std::move(statement));
     index_.insert(sql, lru_.begin());
     while (size() > capacity_) {
         index_.remove(lru_.back().first);
         lru_.pop_back();
     }
-    return *lru_.front().second;
+}
+
+QSqlQuery StatementCache::runOnce(MYSQL* session, const QSqlDriver* driver, const QString& sql,
+                                  const QVariantList& values, bool forwardOnly) {
+    if (PreparedStatement* known = find(session, sql))
+        return known->execute(driver, sql, values, forwardOnly);
+    // A statement that fails here is not kept: it is prepared again when
+    // it next runs.
+    auto fresh = std::make_unique<PreparedStatement>(session);
+    QSqlQuery rows = fresh->prepareAndExecute(driver, sql, values, forwardOnly);
+    keep(sql, std::move(fresh));
+    return rows;
 }
 
 QSqlQuery StatementCache::execute(MYSQL* session, const QSqlDriver* driver, const QString& sql,
                                   const QVariantList& values, bool forwardOnly) {
     try {
-        return statementFor(session, sql).execute(driver, sql, values, forwardOnly);
+        return runOnce(session, driver, sql, values, forwardOnly);
     } catch (const StatementFailure& f) {
         // The server asks for a statement to be prepared again when what it
         // refers to changed beyond what it repairs by itself; it ran nothing.
         if (f.code == QLatin1String("1615")) {
             forget(sql);
-            return statementFor(session, sql).execute(driver, sql, values, forwardOnly);
+            return runOnce(session, driver, sql, values, forwardOnly);
         }
         // The columns of the result changed since the statement was
         // prepared (a table altered): it ran, but its rows cannot be read

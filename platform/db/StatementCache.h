@@ -22,10 +22,11 @@ struct StatementFailure {
 
 class PreparedStatement;
 
-// The bound statements prepared on one session of a connection. A statement
-// run again with new values is only executed: one round trip to the server
-// instead of the three (prepare, reset, execute) of the SQL driver. The
-// statement used least recently is closed when the cache is full.
+// The bound statements prepared on one session of a connection. Every run
+// costs one round trip to the server: a statement the session has not seen
+// is prepared and executed in one exchange, one run again with new values
+// is only executed (the SQL driver takes three: prepare, reset, execute).
+// The statement used least recently is closed when the cache is full.
 //
 // Statements live on the session they were prepared on: clear() must run
 // before that session closes, and a new session starts with an empty cache.
@@ -37,7 +38,7 @@ public:
     StatementCache& operator=(const StatementCache&) = delete;
 
     // Runs `sql` with `values` bound to its '?' marks on `session`, preparing
-    // it first when the session has not seen it. The rows are read whole into
+    // it on the way when the session has not seen it. The rows are read whole into
     // the returned query, so the statement may run again while the caller
     // still reads them. Throws StatementFailure.
     QSqlQuery execute(st_mysql* session, const QSqlDriver* driver, const QString& sql,
@@ -50,7 +51,12 @@ public:
 private:
     using Entry = std::pair<QString, std::unique_ptr<PreparedStatement>>;
     using List = std::list<Entry>;
-    PreparedStatement& statementFor(st_mysql* session, const QString& sql);
+    // The statement prepared for `sql` on `session`, now the most recent;
+    // null when there is none.
+    PreparedStatement* find(st_mysql* session, const QString& sql);
+    void keep(const QString& sql, std::unique_ptr<PreparedStatement> statement);
+    QSqlQuery runOnce(st_mysql* session, const QSqlDriver* driver, const QString& sql,
+                      const QVariantList& values, bool forwardOnly);
     void forget(const QString& sql);
 
     List lru_; // most recently used first

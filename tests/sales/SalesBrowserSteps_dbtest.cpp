@@ -54,6 +54,12 @@ protected:
     QVariant scalar(const QString& sql, const QVariantList& v = {}) {
         return db->ZConnection1.scalar(sql, v);
     }
+    // Reads the server ran for this session, prepared or not (the look
+    // itself is none).
+    long long statementsRun() {
+        QSqlQuery q = run(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    }
     static QStringList numbers(Query& q) {
         QStringList out;
         for (q.first(); !q.eof(); q.next())
@@ -93,7 +99,9 @@ TEST_F(SalesBrowserStepsTest, ListFiltersCombine) {
     Query list(db->ZConnection1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const long long before = statementsRun();
         const double total = SalesBrowserQuery::openList(list, c.filter);
+        EXPECT_EQ(statementsRun() - before, 1) << "the total comes with the list";
         EXPECT_EQ(numbers(list), c.expected);
         double listed = 0;
         for (list.first(); !list.eof(); list.next())

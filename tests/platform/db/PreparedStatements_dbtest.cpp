@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 #include "tests/platform/db/ConnectionFixture.h"
+#include "tests/support/DelayRelay.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -242,4 +243,72 @@ TEST_F(PreparedStatementsTest, ProcedureCallsAndTableChangesBetweenRuns) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("x"));
     conn.run(QStringLiteral("DROP TEMPORARY TABLE mudanca"));
+}
+
+// Over a slow link every round trip counts: a statement the session has not
+// seen is prepared and run in one exchange with the server, as one it knows.
+TEST_F(PreparedStatementsTest, EveryRunIsOneRoundTripTheFirstOneOnASessionToo) {
+    const ConnectionSettings direct = TestDatabase::shared().settings();
+    test::DelayRelay relay(direct.host, direct.port, std::chrono::microseconds(0));
+    Connection slow;
+    slow.setSettings(relay.through(direct));
+    slow.open();
+    const auto trips = [&](const QString& sql, const QVariantList& values) {
+        const long long before = relay.roundTrips();
+        slow.run(sql, values);
+        return relay.roundTrips() - before;
+    };
+    const struct {
+        const char* sql;
+        QVariantList values;
+    } statements[] = {
+        {"SELECT nome FROM clientes WHERE codigo = ? OR nome = ?", {1, QStringLiteral("ANA")}},
+        {"INSERT INTO clientes (tipo, nome) VALUES ('F', ?)", {QStringLiteral("ANA")}},
+        {"CALL sp_i_rastro(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {QDate(2024, 3, 1), QStringLiteral("10:00:00"), QStringLiteral("ADMIN"),
+          QStringLiteral("VENDA"), QStringLiteral("I"), QStringLiteral("Venda"), QVariant(), 1.5,
+          QVariant()}},
+    };
+    for (int run = 0; run < 2; ++run)
+        for (const auto& s : statements)
+            EXPECT_EQ(trips(QString::fromLatin1(s.sql), s.values), 1) << s.sql << ", run " << run;
+    EXPECT_EQ(count(QStringLiteral("clientes")), 2);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 2);
+    EXPECT_EQ(slow.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes WHERE nome = ?"),
+                          {QStringLiteral("ANA")}),
+              QVariant(2));
+}
+
+// What the server refuses on the way leaves the session ready for the next
+// statement, and values that do not match the marks send nothing at all.
+TEST_F(PreparedStatementsTest, RefusedStatementsLeaveTheSessionReady) {
+    const struct {
+        const char* sql;
+        QVariantList values;
+        const char* code;
+    } refused[] = {
+        {"SELEC nome FROM clientes WHERE codigo = ?", {1}, "1064"}, // never prepared
+        {"INSERT INTO clientes (codigo, tipo, nome) VALUES (?, 'F', 'A'), (?, 'F', 'B')",
+         {7, 7},
+         "1062"}, // prepared, refused when run
+        {"INSERT INTO clientes (tipo, nome) VALUES ('F', ?)",
+         {QStringLiteral("ANA"), QStringLiteral("BIA")},
+         "2031"}, // more values than marks
+        {"INSERT INTO clientes (tipo, nome) VALUES (?, ?)", {QStringLiteral("F")}, "2031"},
+    };
+    for (const auto& r : refused) {
+        try {
+            conn.run(QString::fromLatin1(r.sql), r.values);
+            ADD_FAILURE() << r.sql << " ran";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.nativeCode(), QLatin1String(r.code)) << e.message().toStdString();
+        }
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT ? + 1"), {41}).toInt(), 42) << r.sql;
+    }
+    EXPECT_EQ(count(QStringLiteral("clientes")), 0) << "nothing of them stayed";
+    // A mark inside a text or a quoted name is no mark.
+    conn.run(QStringLiteral("INSERT INTO clientes (tipo, `nome`) VALUES (?, 'QUEM?')"),
+             {QStringLiteral("F")});
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT nome FROM clientes")),
+              QVariant(QStringLiteral("QUEM?")));
 }

@@ -2,6 +2,7 @@
 #include "app/TFrmPrincipal.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/locale/QtTranslations.h"
 #include "platform/ui/QtDialogService.h"
 
 #include <QApplication>
@@ -21,6 +22,10 @@ StartUp::~StartUp() {
 
 bool StartUp::start() {
     QCoreApplication::setApplicationName(kApplicationTitle);
+    // Before the first message: its buttons are Qt's too.
+    qtTexts_ = std::make_unique<QtTranslations>(options_.qtTranslationsFolder.isEmpty()
+                                                    ? QtTranslations::systemFolder()
+                                                    : options_.qtTranslationsFolder);
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
     dm_->ZConnection1.close();

@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class QtTranslations;
 class Tdm;
 
 // The application's title, also the main window's caption.
@@ -24,13 +25,16 @@ public:
         // TFrmPrincipal::create() when empty; a null window (the main window
         // refused to run) ends the start-up.
         std::function<std::unique_ptr<QWidget>()> createMainWindow;
+        // Where Qt's own translations are looked for; the system's when empty.
+        QString qtTranslationsFolder = {};
     };
 
     StartUp();
     explicit StartUp(Options options);
     ~StartUp();
 
-    // Creates the data module and connects. When the server cannot be
+    // Puts Qt's own texts in Portuguese (when the system has them), creates
+    // the data module and connects. When the server cannot be
     // reached, shows "Tente Novamente" and returns false: no window opens.
     // Also false when the main window refuses to run.
     bool start();
@@ -42,6 +46,7 @@ public:
 
 private:
     Options options_;
+    std::unique_ptr<QtTranslations> qtTexts_;
     std::unique_ptr<Tdm> dm_;
     std::unique_ptr<QWidget> mainWindow_;
 };

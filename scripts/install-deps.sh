@@ -3,7 +3,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 packages=(build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev libqt6sql6-mysql libmariadb-dev qt6-charts-dev mariadb-server mariadb-client
+  qt6-base-dev qt6-translations-l10n libqt6sql6-mysql libmariadb-dev qt6-charts-dev
+  mariadb-server mariadb-client
   libxml2-dev libxmlsec1-dev libxmlsec1-openssl libssl-dev libcurl4-openssl-dev zlib1g-dev
   libqrencode-dev libzint-dev libxlsxwriter-dev libquazip1-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation locales

@@ -4,6 +4,12 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -38,6 +44,57 @@ TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle) {
     EXPECT_EQ(startUp.mainWindow()->windowTitle(), kApplicationTitle);
     EXPECT_EQ(qv::dm, startUp.dataModule());
     EXPECT_TRUE(qv::dm->ZConnection1.isOpen());
+}
+
+namespace {
+
+// The texts of the save dialog a report's export opens, as the clerk sees
+// them: its buttons and its labels.
+QStringList saveDialogTexts() {
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->isVisible())
+                texts << b->text().remove(QLatin1Char('&'));
+        for (const QLabel* l : box->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                texts << l->text().remove(QLatin1Char('&'));
+        box->reject();
+    });
+    QFileDialog::getSaveFileName(nullptr, QStringLiteral("Exportar"), QString(),
+                                 QStringLiteral("PDF (*.pdf)"), nullptr,
+                                 QFileDialog::DontUseNativeDialog);
+    return texts;
+}
+
+} // namespace
+
+// Qt's own dialogs speak the shop's language from the start.
+TEST(StartUp, QtsOwnDialogsReadPortuguese) {
+    test::ScriptedDialogs dialogs;
+    {
+        StartUp startUp(StartUp::Options{test::TestDatabase::shared().settings(),
+                                         [] { return std::make_unique<QWidget>(); }});
+        ASSERT_TRUE(startUp.start());
+        const QStringList texts = saveDialogTexts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Salvar"))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Cancelar"))) << texts.join('|').toStdString();
+        for (const char* english : {"Save", "Cancel", "Look in:", "File name:", "Files of type:"})
+            EXPECT_FALSE(texts.contains(QLatin1String(english))) << english;
+    }
+    // Without the translations on the machine the program starts all the
+    // same, with Qt's English texts.
+    QTemporaryDir none;
+    StartUp::Options options{test::TestDatabase::shared().settings(),
+                             [] { return std::make_unique<QWidget>(); }};
+    options.qtTranslationsFolder = none.path();
+    StartUp startUp(options);
+    ASSERT_TRUE(startUp.start());
+    EXPECT_NE(startUp.mainWindow(), nullptr);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(saveDialogTexts().contains(QStringLiteral("Save")));
 }
 
 TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {

@@ -5,6 +5,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "registries/ClientCardReport.h"
 #include "registries/ClientRecords.h"
@@ -75,6 +76,7 @@ TFrmCadClientes::TFrmCadClientes(QWidget* parent)
     QFont bold = ednome->font();
     bold.setBold(true);
     ednome->setFont(bold);
+    fitToText(ednome, widest::name);
     mecep = addMasked("mecep", QStringLiteral("CEP"), QStringLiteral("99.999.999;_"));
     EdBairro = addEdit("EdBairro", QStringLiteral("Bairro"), 30);
     EdEndereco = addEdit("EdEndereco", QStringLiteral("Endereço"), 70);

@@ -273,13 +273,14 @@ void TFrmCadProdutos::showCurrentRow() {
     if (!list().isActive() || list().isEmpty())
         return;
     // Only a manager sees the product's values; others get an empty page.
-    dialogs::attempt([&] {
-        if (products().managesUsers(session().accessUser()))
-            LoadRecordFields();
-        else
-            ClearRecordFields();
-        PageControl1->setCurrentIndex(1);
-    });
+    bool manager = false;
+    if (!dialogs::attempt([&] { manager = products().managesUsers(session().accessUser()); }))
+        return;
+    if (!manager)
+        ClearRecordFields();
+    else if (!showRecordFields())
+        return;
+    PageControl1->setCurrentIndex(1);
 }
 
 void TFrmCadProdutos::prepareNewRecord() {

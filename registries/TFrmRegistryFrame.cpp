@@ -3,6 +3,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/GridBinder.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
 #include "registries/RegistryRecords.h"
@@ -51,9 +52,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption,
     b->setToolTip(hint);
     return b;
 }
-
-// What a window manager's title bar and frame take of the screen's height.
-constexpr int kTitleBarRoom = 40;
 
 // The record page's fields scroll up and down when a registry holds more
 // of them than the screen is tall; sideways they keep the room they ask.
@@ -349,19 +347,7 @@ void TFrmRegistryFrame::showEvent(QShowEvent* event) {
         shown_ = true;
         // As big as the record asks, within the screen and its title bar: a
         // record taller than that scrolls.
-        if (const QScreen* s = screen()) {
-            const QRect room = s->availableGeometry();
-            const QSize wanted = sizeHint().expandedTo(size());
-            resize(std::min(wanted.width(), room.width()),
-                   std::min(wanted.height(), room.height() - kTitleBarRoom));
-            // The window was placed for its size before this one: grown, it
-            // is moved back within the screen, title bar and buttons whole.
-            const int titleBar = std::max(kTitleBarRoom, frameGeometry().height() - height());
-            const QPoint at = frameGeometry().topLeft();
-            move(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - width())),
-                 std::clamp(at.y(), room.top(),
-                            std::max(room.top(), room.bottom() + 1 - height() - titleBar)));
-        }
+        FitWithinScreen(this, sizeHint().expandedTo(size()));
         FormShow();
     }
 }
@@ -382,6 +368,15 @@ void TFrmRegistryFrame::SetEditButtons() {
     btgravar->setEnabled(true);
     btcancelar->setText(QStringLiteral("Cancelar"));
     P_dados->setEnabled(true);
+}
+
+bool TFrmRegistryFrame::showRecordFields() {
+    const bool loaded = dialogs::attempt([&] { LoadRecordFields(); });
+    // A text longer than its field shows its start, as the clerk reads it,
+    // not the end where setting it left the cursor.
+    for (QLineEdit* e : P_dados->findChildren<QLineEdit*>())
+        e->setCursorPosition(0);
+    return loaded;
 }
 
 void TFrmRegistryFrame::SetBrowseButtons() {
@@ -438,7 +433,7 @@ void TFrmRegistryFrame::edpesquisaExit() {
 void TFrmRegistryFrame::showCurrentRow() {
     if (!list().isActive() || list().isEmpty())
         return;
-    if (dialogs::attempt([&] { LoadRecordFields(); }))
+    if (showRecordFields())
         PageControl1->setCurrentIndex(1);
 }
 
@@ -475,22 +470,22 @@ bool TFrmRegistryFrame::formKeyPress(QKeyEvent* event) {
 
 void TFrmRegistryFrame::btprimeiroClick() {
     if (dialogs::attempt([&] { list().first(); }))
-        dialogs::attempt([&] { LoadRecordFields(); });
+        showRecordFields();
 }
 
 void TFrmRegistryFrame::btanteriorClick() {
     if (dialogs::attempt([&] { list().prior(); }))
-        dialogs::attempt([&] { LoadRecordFields(); });
+        showRecordFields();
 }
 
 void TFrmRegistryFrame::btproximoClick() {
     if (dialogs::attempt([&] { list().next(); }))
-        dialogs::attempt([&] { LoadRecordFields(); });
+        showRecordFields();
 }
 
 void TFrmRegistryFrame::btultimoClick() {
     if (dialogs::attempt([&] { list().last(); }))
-        dialogs::attempt([&] { LoadRecordFields(); });
+        showRecordFields();
 }
 
 void TFrmRegistryFrame::btnovoClick() {
@@ -519,7 +514,7 @@ void TFrmRegistryFrame::btgravarClick() {
     dialogs::attempt([&] { saved = saveRecord(); });
     if (!saved)
         return;
-    dialogs::attempt([&] { LoadRecordFields(); });
+    showRecordFields();
     SetBrowseButtons();
 }
 

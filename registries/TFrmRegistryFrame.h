@@ -128,6 +128,9 @@ public slots:
     void DeleteCurrentRecord();
 
 protected:
+    // Loads the list's current row into the record page (errors shown), each
+    // field showing the start of its text; false when loading failed.
+    bool showRecordFields();
     // Saves the record page; false when the save was refused (the window
     // stays in edit mode). Errors it throws are shown and refuse the save.
     virtual bool saveRecord() = 0;

@@ -56,10 +56,11 @@ TFrmSangria::TFrmSangria(QWidget* parent) : FormBase(parent) {
             {QStringLiteral("data"), QStringLiteral("historico"), QStringLiteral("debito")},
             {QStringLiteral("Data"), QStringLiteral("Histórico"), QStringLiteral("Saída")});
         dm->financeiro.setDisplayFormat(QStringLiteral("debito"), MoneyPicture());
-        // The history takes what the date and the amount leave.
+        // The history takes what the date and the amount leave; the amount
+        // shows whole up to the largest the window takes.
         fitColumns(DBGrid1, {fixedColumn(widest::date),
                              stretchColumn(QStringLiteral("SANGRIA PARA PAGAMENTO DE FORNECEDOR")),
-                             fixedColumn(widest::money)});
+                             fixedColumn(widest::largestAmount)});
     }
 
     auto* fields = new QFormLayout;

@@ -17,6 +17,8 @@ inline const QString date = QStringLiteral("00/00/0000");
 inline const QString time = QStringLiteral("00:00:00");
 inline const QString hourMinute = QStringLiteral("00:00");
 inline const QString money = QStringLiteral("999.999,99");
+// The largest amount a clerk may type in a money field.
+inline const QString largestAmount = QStringLiteral("999.999.999,99");
 inline const QString code = QStringLiteral("000000");
 // A long name of a client or an employee; a stretching column grows past it.
 inline const QString name = QStringLiteral("MARIA APARECIDA DOS SANTOS SILVA");

@@ -102,6 +102,33 @@ TEST_F(ClientsTest, InsertedClientWithAQuoteIsFoundAgainAndAudited) {
     EXPECT_EQ(listedNames(again), QStringList{QStringLiteral("JOANA D'ARC")});
 }
 
+// After a save, and when a client is shown, the fields show the start of
+// their texts: a clerk reads the name from its first letter.
+TEST_F(ClientsTest, SavedAndShownNamesReadFromTheirFirstLetter) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientes w;
+    ASSERT_TRUE(qv::test::activate(w));
+    EXPECT_EQ(qv::test::outsideScreen(w), QStringList());
+    w.btnovo->click();
+    QTest::keyClicks(w.edcpf, QStringLiteral("123.456.789-09"));
+    w.ednome->setFocus();
+    w.ednome->insert(QStringLiteral("maria da conceição souza")); // typed: the cursor at its end
+    w.btgravar->click();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.ednome->text(), QStringLiteral("MARIA DA CONCEIÇÃO SOUZA"));
+    EXPECT_TRUE(qv::test::showsWhole(*w.ednome));
+    EXPECT_EQ(w.ednome->cursorPosition(), 0);
+
+    // A name longer than the field shows its start, never its end alone.
+    const QString longName = QStringLiteral("MARIA APARECIDA DA CONCEIÇÃO DOS SANTOS SILVA "
+                                            "FERREIRA DE ALBUQUERQUE");
+    addClient(longName, QStringLiteral("52998224725"));
+    search(w, "rbnome", QStringLiteral("MARIA APARECIDA"));
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    ASSERT_EQ(w.ednome->text(), longName);
+    EXPECT_EQ(w.ednome->cursorPosition(), 0);
+}
+
 TEST_F(ClientsTest, CompanyDocumentAndInvalidDocuments) {
     ScriptedDialogs dialogs;
     TFrmCadClientes w;

@@ -95,11 +95,10 @@ TEST_F(EmployeesTest, TheWindowFitsTheScreenAndShowsTheFieldBeingTyped) {
     TFrmCadFuncionarios w;
     ASSERT_TRUE(qv::test::activate(w));
     EXPECT_LE(w.minimumSizeHint().height(), 768 - 40);
-    EXPECT_LE(w.frameGeometry().height(), w.screen()->availableGeometry().height());
-    // Placed, not only sized, within the screen's height: its buttons show.
+    // Placed, not only sized, within the screen: its title bar and its
+    // buttons show.
+    EXPECT_EQ(qv::test::outsideScreen(w), QStringList());
     const QRect room = w.screen()->availableGeometry();
-    EXPECT_GE(w.frameGeometry().top(), room.top());
-    EXPECT_LE(w.frameGeometry().bottom(), room.bottom());
     EXPECT_LE(w.btcancelar->mapToGlobal(w.btcancelar->rect().bottomLeft()).y(), room.bottom());
     w.btnovo->click();
     for (QWidget* field : std::initializer_list<QWidget*>{w.ednome, w.edinss, w.Memo1, w.ednome}) {

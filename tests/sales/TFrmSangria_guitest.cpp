@@ -121,10 +121,13 @@ TEST_F(SangriaTest, RecordsADebitOfTheLocationTillAndItsAuditRow) {
 }
 
 TEST_F(SangriaTest, TheGridShowsTheDateHistoryAndAmountWhole) {
-    withdraw(QStringLiteral("PAGAMENTO DO FRETE DA ENCOMENDA"), QStringLiteral("12.345,67"));
+    // The largest amount the window takes.
+    withdraw(QStringLiteral("PAGAMENTO DO FRETE DA ENCOMENDA"), QStringLiteral("999.999.999,99"));
     ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(gridText(0, 2), QStringLiteral("999.999.999,99"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(qv::test::cutTexts(*w->DBGrid1), QStringList());
+    EXPECT_EQ(qv::test::outsideScreen(*w), QStringList());
 }
 
 TEST_F(SangriaTest, RefusedInputWritesNothing) {

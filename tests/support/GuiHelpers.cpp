@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
@@ -61,6 +62,24 @@ bool showsWhole(const QLineEdit& edit) {
                                .marginsRemoved(edit.textMargins());
     // QLineEdit keeps two pixels on each side of its text.
     return edit.fontMetrics().horizontalAdvance(edit.displayText()) <= contents.width() - 4;
+}
+
+QStringList outsideScreen(const QWidget& window) {
+    const QRect room = window.screen()->availableGeometry();
+    const QRect client = window.geometry();
+    QRect outer = window.frameGeometry();
+    if (outer.top() >= client.top())
+        outer.setTop(client.top() - 40);
+    QStringList out;
+    if (outer.top() < room.top())
+        out << QStringLiteral("barra de título acima da tela");
+    if (outer.bottom() > room.bottom())
+        out << QStringLiteral("abaixo da tela");
+    if (outer.left() < room.left())
+        out << QStringLiteral("à esquerda da tela");
+    if (outer.right() > room.right())
+        out << QStringLiteral("à direita da tela");
+    return out;
 }
 
 int highlightedRow(const QAbstractItemView& view) {

@@ -30,6 +30,12 @@ QStringList cutTexts(const QTableView& view);
 // Whether an edit shows its whole text.
 bool showsWhole(const QLineEdit& edit);
 
+// What of a shown window lies outside its screen's free area, counting above
+// it the window manager's title bar (40 pixels where the window manager has
+// not told its frame): empty when the whole window shows and its title bar
+// is there to move it by.
+QStringList outsideScreen(const QWidget& window);
+
 // Puts the focus on `start`, presses Enter `times` times as a clerk typing
 // through a window does, and returns the names of the controls the focus
 // went to (a combo box for its text field).

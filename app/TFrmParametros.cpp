@@ -58,6 +58,7 @@ TFrmParametros::TFrmParametros(QWidget* parent) : FormBase(parent) {
 
     onExit(edjuros, [this] { edjurosExit(); });
     onExit(edmulta, [this] { edmultaExit(); });
+    onExit(eddescmax, [this] { eddescmaxExit(); });
     onExit(cbcontacaixa, [this] { cbcontaExit(cbcontacaixa); });
     onExit(cbcontabanco, [this] { cbcontaExit(cbcontabanco); });
 }
@@ -99,6 +100,10 @@ void TFrmParametros::edmultaExit() {
     reformatRate(edmulta);
 }
 
+void TFrmParametros::eddescmaxExit() {
+    reformatRate(eddescmax);
+}
+
 void TFrmParametros::cbcontaExit(QComboBox* list) {
     if (list->currentText().isEmpty())
         return;
@@ -109,6 +114,10 @@ void TFrmParametros::cbcontaExit(QComboBox* list) {
 }
 
 bool TFrmParametros::formKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
     if (event->key() != Qt::Key_F5)
         return false;
     QWidget* w = focusWidget();
@@ -130,8 +139,15 @@ void TFrmParametros::gravar() {
     typed.contaBanco = cbcontabanco->currentText();
     dialogs::attempt([&] {
         switch (CompanyParameters(*dm).save(typed)) {
-        case CompanyParameters::SaveOutcome::Saved:
+        case CompanyParameters::SaveOutcome::Saved: {
+            // The rates as they are stored now, each as its neighbours show.
+            const CompanyParameters::Texts stored = CompanyParameters(*dm).load();
+            edjuros->setText(stored.juros);
+            edmulta->setText(stored.multa);
+            eddescmax->setText(stored.descMax);
+            dialogs::inform(QStringLiteral("Operação Realizada com Sucesso!"));
             break;
+        }
         case CompanyParameters::SaveOutcome::UnknownCashAccount:
             dialogs::inform(QStringLiteral("Conta não Cadastrada"));
             cbcontacaixa->setFocus();

@@ -7,7 +7,7 @@ class TEditAlinh;
 namespace qv {
 
 // The company parameters: interest, fine, maximum discount and the cash and
-// bank accounts. F5 in any of its fields saves.
+// bank accounts. F5 in any of its fields saves and says so; Esc leaves.
 class TFrmParametros : public FormBase {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public slots:
     void FormShow();
     void edjurosExit();
     void edmultaExit();
+    void eddescmaxExit();
     void cbcontaExit(QComboBox* list);
     void gravar();
 

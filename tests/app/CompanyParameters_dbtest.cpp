@@ -124,8 +124,10 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
     EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
 
     w.cbcontabanco->setEditText(QStringLiteral("BANCO DO BRASIL"));
+    dialogs.answer(DialogResult::Ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    EXPECT_EQ(dialogs.texts().size(), 2) << "saved without a message";
+    EXPECT_EQ(dialogs.texts().size(), 3);
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Operação Realizada com Sucesso!"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 1.5);
     EXPECT_EQ(scalar(QStringLiteral("SELECT contabanco FROM parametros")).toString(),
               QStringLiteral("BB01"));
@@ -146,6 +148,7 @@ TEST_F(CompanyParametersTest, TheRateTypedReplacesTheOneShown) {
     ASSERT_EQ(QApplication::focusWidget(), w.edjuros);
     ASSERT_EQ(w.edjuros->text(), QStringLiteral("0,00"));
     QTest::keyClicks(w.edjuros, QStringLiteral("2"));
+    dialogs.answer(DialogResult::Ok);
     QTest::keyClick(w.edjuros, Qt::Key_F5);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 2.0);
 
@@ -154,9 +157,47 @@ TEST_F(CompanyParametersTest, TheRateTypedReplacesTheOneShown) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), w.edjuros);
     QTest::keyClicks(w.edjuros, QStringLiteral("3"));
+    dialogs.answer(DialogResult::Ok);
     QTest::keyClick(w.edjuros, Qt::Key_F5);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT juros1 FROM parametros")).toDouble(), 3.0);
-    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList(2, QStringLiteral("Operação Realizada com Sucesso!")));
+    dm = previous;
+}
+
+// The three rates read alike ("5,00" beside "2,00"), whether the clerk
+// leaves the field or saves from it; a save says it was done; Esc leaves.
+TEST_F(CompanyParametersTest, RatesShowAlikeASaveSaysSoAndEscLeaves) {
+    Tdm* previous = dm;
+    dm = db.get();
+    ScriptedDialogs dialogs;
+    TFrmParametros w;
+    ASSERT_TRUE(qv::test::activate(w));
+    EXPECT_EQ(qv::test::outsideScreen(w), QStringList());
+    w.eddescmax->setFocus();
+    QTest::keyClicks(w.eddescmax, QStringLiteral("5"));
+    QTest::keyClick(w.eddescmax, Qt::Key_Tab);
+    EXPECT_EQ(w.eddescmax->text(), QStringLiteral("5,00")) << "as Multa shows 2,00";
+
+    // Saved with F5 while still in the field, the stored rates show.
+    w.eddescmax->setFocus();
+    w.eddescmax->selectAll();
+    QTest::keyClicks(w.eddescmax, QStringLiteral("7"));
+    w.edjuros->setText(QStringLiteral("1,5"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w.eddescmax, Qt::Key_F5);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Operação Realizada com Sucesso!")});
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Atenção"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT DescMax FROM parametros")).toDouble(), 7.0);
+    EXPECT_EQ(w.eddescmax->text(), QStringLiteral("7,00"));
+    EXPECT_EQ(w.edjuros->text(), QStringLiteral("1,50"));
+    EXPECT_EQ(w.edmulta->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
+              QStringLiteral("Desc: 7 - Juros: 1,5 - Multa: 2,00"))
+        << "the texts as typed";
+
+    QTest::keyClick(w.eddescmax, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
     dm = previous;
 }
 

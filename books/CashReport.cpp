@@ -1,5 +1,6 @@
 #include "books/CashReport.h"
 #include "books/CashBalance.h"
+#include "books/CashReportTitle.h"
 #include "books/ClosingLayout.h"
 #include "books/ShopHeadingLayout.h"
 #include "data/ShopParameters.h"
@@ -31,9 +32,8 @@ QDate periodDate(const QVariantMap& arguments, QLatin1StringView key) {
             const QDate end = periodDate(arguments, CashReport::kEnd);
             QString title = arguments.value(CashReport::kTitle).toString();
             if (title.isEmpty())
-                title = QStringLiteral("Relatório do Caixa em: ") +
-                        start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
-                        end.toString(QStringLiteral("dd/MM/yyyy"));
+                title = CashReportTitle(start.toString(QStringLiteral("dd/MM/yyyy")),
+                                        end.toString(QStringLiteral("dd/MM/yyyy")));
             Query rows(dm->ZConnection1, QStringLiteral("Query1"));
             CashReport::RelatorioCaixa(*dm, rows, title, start, end, parent);
         });

@@ -39,7 +39,7 @@ public:
 
     // The command by which a closing window of another folder runs the
     // report, with its arguments: the period as typed ("dd/mm/yyyy") and the
-    // title, "Relatório do Caixa em: " and the period when none is given.
+    // title, CashReportTitle of the period when none is given.
     static QString commandName() { return QStringLiteral("RelatorioCaixa"); }
     static constexpr QLatin1StringView kStart{"dataInicial"};
     static constexpr QLatin1StringView kEnd{"dataFinal"};

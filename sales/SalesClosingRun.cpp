@@ -1,4 +1,5 @@
 #include "sales/SalesClosingRun.h"
+#include "books/CashReportTitle.h"
 
 namespace qv {
 namespace {
@@ -169,13 +170,12 @@ std::vector<Printout> SalesClosingRun::plan(const Prepared& p, bool receipt, con
                            {QStringLiteral("group by F.apelido,P.nome"),
                             QStringLiteral("order by F.apelido,P.nome")},
                            true));
-        out.push_back(
-            {Layout::CashReport,
-             QStringLiteral("Relatório do ") + local + QStringLiteral(" de: ") + period(p),
-             op,
-             {},
-             {},
-             true});
+        // The window's location list is hidden and empty: without a
+        // location the report is the main till's, titled as such.
+        const QString cashTitle = local.isEmpty() ? CashReportTitle(p.inicioText, p.fimText)
+                                                  : QStringLiteral("Relatório do ") + local +
+                                                        QStringLiteral(" de: ") + period(p);
+        out.push_back({Layout::CashReport, cashTitle, op, {}, {}, true});
         break;
     }
     }

@@ -1,4 +1,5 @@
 #include "serviceorders/ServicesClosing.h"
+#include "books/CashReportTitle.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -126,8 +127,7 @@ std::vector<ServicesClosing::Printout> ServicesClosing::plan(const Prepared& p, 
 }
 
 QString ServicesClosing::cashReportTitle(const Prepared& p) {
-    return QStringLiteral("Relatório do Caixa em: ") + p.inicioText + QStringLiteral(" à ") +
-           p.fimText;
+    return CashReportTitle(p.inicioText, p.fimText);
 }
 
 } // namespace qv

@@ -173,12 +173,12 @@ TEST_F(CashReportTest, PrintsThePeriodFromTheBalanceBeforeIt) {
 TEST_F(CashReportTest, LayoutOfTheLetterPage) {
     row(1, "CX", QDate(2025, 1, 2), 100, 0);
     const auto& shown = runFrom(QStringLiteral("02/01/2025"), QStringLiteral("02/01/2025"),
-                                QStringLiteral("Relatório do  de: 02/01/2025 à 02/01/2025"));
+                                QStringLiteral("Relatório do Caixa em: 02/01/2025 à 02/01/2025"));
     ASSERT_EQ(shown.layout.pageCount(), 1);
     const auto& page = shown.layout.pages().front();
     EXPECT_NEAR(page.size.width(), 215.9, 0.1) << "letter";
     EXPECT_EQ(text(shown, QStringLiteral("title")),
-              QStringLiteral("Relatório do  de: 02/01/2025 à 02/01/2025"));
+              QStringLiteral("Relatório do Caixa em: 02/01/2025 à 02/01/2025"));
     for (const char* t :
          {"OTICA CENTRAL", "CNPJ:", "Data       :", "Hora       :", "Página    :", "Historico",
           "Documento", "Entrada", "Saída", "Saldo", "Total Geral", "DETALHES DO SALDO", "DINHEIRO",

@@ -149,7 +149,7 @@ TEST_F(SalesClosingTest, RunPlansAndTitles) {
     EXPECT_EQ(plan[6].title, QStringLiteral("BONIFICAÇÃO EM 05/03/2025 à 05/03/2025 - "
                                             "Vendedor(a): ANA"));
     EXPECT_EQ(plan[0].operatorLine, QStringLiteral("OPERADOR(A): ANA"));
-    EXPECT_EQ(plan.back().title, QStringLiteral("Relatório do  de: 05/03/2025 à 05/03/2025"));
+    EXPECT_EQ(plan.back().title, QStringLiteral("Relatório do Caixa em: 05/03/2025 à 05/03/2025"));
     for (const auto& x : plan) {
         if (x.layout != L::CashReport) {
             EXPECT_TRUE(

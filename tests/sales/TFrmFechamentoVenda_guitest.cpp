@@ -128,7 +128,7 @@ TEST_F(FechamentoVendaTest, FullClosingOnTheRollInOrderAndTheSellerOnce) {
                                QStringLiteral("Produtos Vendidos em ") + period + seller,
                                QStringLiteral("BONIFICAÇÃO EM ") + period + seller,
                                QStringLiteral("Produtos Vendidos em ") + period + seller,
-                               QStringLiteral("Relatório do  de: ") + period}));
+                               QStringLiteral("Relatório do Caixa em: ") + period}));
         const auto& first = previews.shown()[from];
         EXPECT_TRUE(first.layout.pages().front().find(QStringLiteral("OPERADOR(A): ANA")));
         EXPECT_NEAR(first.layout.pages().front().size.width(), 80, 0.1) << "80 mm roll";

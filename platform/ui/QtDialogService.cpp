@@ -2,12 +2,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace qv {
 namespace {
+
+// The width a dialog needs for the window manager to show its whole
+// caption: title bars draw it in a bold face, usually larger than the
+// dialog's own text, between the window's icon and its buttons.
+int captionRoom(const QWidget& box, const QString& caption) {
+    QFont title = box.font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) * 5 / 4 + 120;
+}
 QMessageBox::StandardButton toQt(DialogResult r) {
     switch (r) {
     case DialogResult::Ok:
@@ -68,6 +80,12 @@ DialogResult QtDialogService::show(const DialogRequest& request) {
         no->setText(QStringLiteral("&Não"));
     if (auto* cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("Cancelar"));
+    // The box sizes itself to its text when shown: a strut across its
+    // layout keeps it wide enough for the whole caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionRoom(box, request.caption), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Yes:
         return DialogResult::Yes;
@@ -92,7 +110,7 @@ std::optional<QString> QtDialogService::input(const InputRequest& request) {
     box.setCancelButtonText(QStringLiteral("Cancelar"));
     // Wide enough for the whole caption ("Digite a Data da Venda"), which the
     // title bar would otherwise cut.
-    box.setMinimumWidth(box.fontMetrics().horizontalAdvance(request.caption) + 120);
+    box.setMinimumWidth(captionRoom(box, request.caption));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

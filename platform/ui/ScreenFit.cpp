@@ -20,9 +20,11 @@ void FitWithinScreen(QWidget* window, QSize wanted) {
         frame.setTop(kTitleBarRoom);
     const QRect inside = room.marginsRemoved(frame);
     window->resize(wanted.boundedTo(inside.size()));
-    const QPoint at(std::clamp(client.left(), inside.left(),
+    // Where it was placed for its former size, centred the same.
+    const QPoint centred = client.center() - QPoint(window->width() / 2, window->height() / 2);
+    const QPoint at(std::clamp(centred.x(), inside.left(),
                                std::max(inside.left(), inside.right() + 1 - window->width())),
-                    std::clamp(client.top(), inside.top(),
+                    std::clamp(centred.y(), inside.top(),
                                std::max(inside.top(), inside.bottom() + 1 - window->height())));
     // move() places the frame Qt knows of: none at all before the window
     // manager reports it, when the window's own top left is placed.

@@ -11,7 +11,8 @@ inline constexpr int kTitleBarRoom = 40;
 
 // Sizes a shown top-level window to `wanted`, no bigger than its screen's
 // free area less its frame, and moves it so that the whole of it, title bar
-// included, lies within that area. Before the window manager has reported
+// included, lies within that area, as near as it can to being centred where
+// it was. Before the window manager has reported
 // the frame (the first show) the title bar is taken as kTitleBarRoom.
 void FitWithinScreen(QWidget* window, QSize wanted);
 

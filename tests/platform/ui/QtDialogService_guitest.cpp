@@ -1,10 +1,11 @@
-// The input box the program shows: Portuguese buttons and room for the
-// whole caption.
+// The boxes the program shows: Portuguese buttons and room for the whole
+// caption.
 #include "platform/ui/QtDialogService.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -32,4 +33,38 @@ TEST(QtDialogService, InputBoxSpeaksPortugueseAndShowsTheWholeCaption) {
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
     EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+}
+
+namespace {
+// A title bar's caption: bold, as window managers draw it.
+int boldWidth(const QString& caption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption);
+}
+} // namespace
+
+// A short message under the program's long title: the box is as wide as the
+// title bar needs to show the title whole, with the window's buttons beside.
+TEST(QtDialogService, MessageBoxShowsTheWholeCaption) {
+    const QString title = QStringLiteral("Quorvin Otica - Sistema Integrado de Gestão");
+    for (const QString& caption : {title, QStringLiteral("Atenção")}) {
+        int width = 0;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::No)->click();
+        });
+        QtDialogService service;
+        EXPECT_EQ(service.show({QStringLiteral("Sair?"), caption, DialogIcon::Question,
+                                DialogButtons::YesNo, DialogResult::No}),
+                  DialogResult::No);
+        EXPECT_GE(width, boldWidth(caption) + 100) << caption.toStdString();
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+    }
 }

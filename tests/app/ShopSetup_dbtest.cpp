@@ -240,8 +240,7 @@ TEST_F(LeastRights, TheProgramsPathsRunWithItsRights) {
                        "undext, qtdemb, custo, compra) VALUES (101, 'PRODUTO 1', 'S', 11, 100, "
                        "'0101', 'UN', 'UN', 1, 1, 1), (7, 'LENTE A', 'N', 5, 10, '0101', 'UN', "
                        "'CX', 12, 1, 24)"));
-    run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('237', 'BRADESCO'), "
-                       "('CX', 'CAIXA')"));
+    run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('237', 'BRADESCO')"));
     run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES "
                        "('311', 'RECEITAS', '3.1.1 RECEITAS'), "
                        "('31101001', 'VENDAS', '3.1.1.01.001 VENDAS')"));

@@ -162,7 +162,7 @@ TEST_F(LeastRights, TheExampleShopFileFillsTheSettingsRow) {
     EXPECT_EQ(row.heading.cnpj.size(), 14);
     EXPECT_EQ(row.heading.ie, written.ie);
     EXPECT_EQ(row.heading.endereco, written.endereco);
-    EXPECT_EQ(row.numero, written.numero.toInt());
+    EXPECT_EQ(row.heading.numero, written.numero.toInt());
     EXPECT_EQ(row.heading.bairro, written.bairro);
     EXPECT_EQ(row.heading.uf, written.uf);
     EXPECT_EQ(row.heading.cep, digits(written.cep));

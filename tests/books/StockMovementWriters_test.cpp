@@ -15,8 +15,8 @@
 
 namespace {
 
-// A piece of the source with the line it starts on.
-struct Piece {
+// A fragment of the source with the line it starts on.
+struct Fragment {
     QString text;
     int line = 1;
 };
@@ -27,7 +27,7 @@ struct Piece {
 // holds the texts of the literals in order. Raw strings R"x(...)x" count.
 struct Lexed {
     QString code;
-    std::vector<Piece> literals;
+    std::vector<Fragment> literals;
     std::vector<qsizetype> literalAt; // where each literal's opening quote stands in `code`
 };
 
@@ -74,7 +74,7 @@ Lexed lex(const QString& src) {
         } else if (c == QLatin1Char('"')) {
             out.literalAt.push_back(out.code.size());
             out.code += c;
-            Piece literal{QString(), line};
+            Fragment literal{QString(), line};
             for (++i; i < n && src[i] != QLatin1Char('"'); ++i) {
                 if (src[i] == QLatin1Char('\\') && i + 1 < n)
                     blank(src[i++]); // the escaped character is the text
@@ -106,13 +106,13 @@ Lexed lex(const QString& src) {
 
 // The statements the literals make: literals that follow one another with
 // nothing but concatenation, wrapping and list punctuation between them
-// (a statement built line by line, or a piece added to a constant) read as
+// (a statement built line by line, or a fragment added to a constant) read as
 // one text.
-std::vector<Piece> statements(const Lexed& lexed) {
+std::vector<Fragment> statements(const Lexed& lexed) {
     static const QRegularExpression glue(
         QStringLiteral("^(?:\\s|[+(),{}]|<<|QStringLiteral|QLatin1String(?:View)?|"
                        "QString::fromLatin1|QString::fromUtf8|u8|u)*$"));
-    std::vector<Piece> out;
+    std::vector<Fragment> out;
     for (size_t k = 0; k < lexed.literals.size(); ++k) {
         bool joined = false;
         if (k > 0 && !out.empty()) {
@@ -172,9 +172,9 @@ QStringList movementWrites(const QString& source) {
         found << QStringLiteral("%1: %2").arg(line).arg(what.simplified());
     };
     bool namesTheTable = false;
-    for (const Piece& p : lexed.literals)
+    for (const Fragment& p : lexed.literals)
         namesTheTable = namesTheTable || movestoque.match(p.text).hasMatch();
-    for (const Piece& s : statements(lexed)) {
+    for (const Fragment& s : statements(lexed)) {
         for (const QRegularExpression& w : writes)
             if (w.match(s.text).hasMatch()) {
                 add(s.line, s.text);
@@ -182,7 +182,7 @@ QStringList movementWrites(const QString& source) {
             }
     }
     for (size_t k = 0; k < lexed.literals.size(); ++k) {
-        const Piece& p = lexed.literals[k];
+        const Fragment& p = lexed.literals[k];
         if (namesTheTable && bareVerb.match(p.text).hasMatch())
             add(p.line, QStringLiteral("statement put together: ") + p.text);
         // The procedure's name as a value: a call through the generic

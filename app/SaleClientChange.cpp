@@ -1,4 +1,5 @@
 #include "app/SaleClientChange.h"
+#include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
@@ -52,9 +53,7 @@ SaleClientChange::Outcome SaleClientChange::change(const QString& historico,
             return Outcome::ClientNotFound;
         c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ?"), {*client, *sale});
         // Only the sale's own exits: its bonus items stay with their payee.
-        c.run(QStringLiteral(
-                  "UPDATE movestoque SET favorecido = ? WHERE documento = ? AND TipoMov = ?"),
-              {*client, *sale, QString(codes::MoveSale)});
+        StockUpdate::setMovementPayee(c, *sale, QString(codes::MoveSale), *client);
         AuditRow audit;
         audit.rotina = AuditRoutine::Checkout;
         audit.operacao = codes::AuditChange;

@@ -99,7 +99,7 @@ void seed(Connection& c) {
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) SELECT 100 + seq, 'F', "
                          "CONCAT('CLIENTE ', seq) FROM seq_1_to_1000"));
     c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
-                         "('237', 'BRADESCO'), ('CX', 'CAIXA')"));
+                         "('237', 'BRADESCO')"));
     c.run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES "
                          "('311', 'RECEITAS', '3.1.1 RECEITAS'), "
                          "('31101001', 'VENDAS', '3.1.1.01.001 VENDAS'), "

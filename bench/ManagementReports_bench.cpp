@@ -43,10 +43,10 @@ void seed(Connection& c) {
               "DATE_ADD('2022-01-01', INTERVAL i % 1400 + 30 DAY), (i % 900) + 0.25, "
               "IF(i % 3 = 0, NULL, DATE_ADD('2022-01-01', INTERVAL i % 1400 + 25 DAY)) FROM n")
               .arg(bench::sized(40000, 400)));
+    // The till "CX" comes with every database; eleven banks beside it.
     c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) "
-                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
-                         "WHERE i < 11) SELECT IF(i = 0, 'CX', CONCAT('BB', i)), "
-                         "CONCAT('CONTA ', i) FROM n"));
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 11) SELECT CONCAT('BB', i), CONCAT('CONTA ', i) FROM n"));
     c.run(QStringLiteral(
               "INSERT INTO financeiro (conta, data, historico, tipo, credito, debito, doc) "
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "

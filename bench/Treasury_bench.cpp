@@ -31,7 +31,7 @@ std::unique_ptr<Tdm> data;
 
 void seed(Connection& c) {
     c.run(QStringLiteral("SET SESSION max_recursive_iterations = 400000"));
-    c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('CX', 'CAIXA'), "
+    c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
                          "('BB1', 'BANCO 1'), ('BB2', 'BANCO 2'), ('BB3', 'BANCO 3'), "
                          "('BB4', 'BANCO 4')"));
     // Every fifth row on the till, the others on four banks, spread evenly

@@ -1,6 +1,7 @@
 #include "books/ShopHeadingLayout.h"
 #include "books/RollLayout.h"
 #include "platform/report/Report.h"
+#include "platform/report/TextMetrics.h"
 
 #include <QImage>
 
@@ -47,6 +48,129 @@ void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyH
     band.label(shop.endereco, {0, y, w, 3.5}).align(Qt::AlignHCenter | Qt::AlignTop);
     band.label(QStringLiteral("CNPJ:"), {0, y + 4, 10, 3.5});
     band.label(RollLayout::shownDocument(shop.cnpj), {10, y + 4, w - 10, 3.5});
+}
+
+namespace {
+
+// Digits of a text, as the set-up stores them or as typed.
+QString digitsOf(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+// A phone number with its dash: 3333-4444, 99999-8888; other texts as
+// they stand.
+QString shownPhone(const QString& number) {
+    const QString d = digitsOf(number);
+    if (d.size() == 8 || d.size() == 9)
+        return d.left(d.size() - 4) + QLatin1Char('-') + d.right(4);
+    return number;
+}
+
+QString shownPostalCode(const QString& cep) {
+    const QString d = digitsOf(cep);
+    return d.size() == 8 ? d.left(5) + QLatin1Char('-') + d.right(3) : cep;
+}
+
+// One printed line of the seller: its text and whether it is the name.
+struct SellerLine {
+    QString text;
+    bool name = false;
+};
+
+constexpr double kNameStep = 4.5;
+constexpr double kLineStep = 3.5;
+
+ReportFont sellerFont(bool name) {
+    ReportFont f = ReportFont::arial(name ? 8 : 7);
+    f.bold = name;
+    return f;
+}
+
+std::vector<SellerLine> sellerLines(const CompanyHeading& shop, bool withLogo) {
+    std::vector<SellerLine> out;
+    const auto add = [&](const QString& text, bool name) {
+        for (const QString& line :
+             TextMetrics::wrap(sellerFont(name), text.trimmed(), RollLayout::width()))
+            out.push_back({line, name});
+    };
+    if (!withLogo) {
+        const QString fantasia = shop.fantasia.trimmed();
+        const QString razao = shop.razaosocial.trimmed();
+        if (!fantasia.isEmpty())
+            add(fantasia, true);
+        if (!razao.isEmpty() && razao != fantasia)
+            add(razao, false);
+    }
+    for (const QString& line : ShopHeadingLayout::addressLines(shop))
+        add(line, false);
+    add(QStringLiteral("CNPJ: ") + RollLayout::shownDocument(shop.cnpj), false);
+    return out;
+}
+
+bool hasLogo(const CompanyHeading& shop) {
+    return !shop.logo.isEmpty() && !QImage(shop.logo).isNull();
+}
+
+double heightOf(const std::vector<SellerLine>& lines, bool withLogo) {
+    double h = withLogo ? ShopHeadingLayout::rollLogoHeight : 0.0;
+    for (const SellerLine& l : lines)
+        h += l.name ? kNameStep : kLineStep;
+    return h;
+}
+
+} // namespace
+
+QStringList ShopHeadingLayout::addressLines(const CompanyHeading& shop) {
+    QStringList lines;
+    QString street = shop.endereco.trimmed();
+    if (shop.numero > 0)
+        street +=
+            (street.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(shop.numero);
+    const auto joined = [](const QStringList& parts) {
+        QStringList kept;
+        for (const QString& p : parts)
+            if (!p.trimmed().isEmpty())
+                kept << p.trimmed();
+        return kept.join(QStringLiteral(" - "));
+    };
+    const QString cep = shop.cep.trimmed().isEmpty()
+                            ? QString()
+                            : QStringLiteral("CEP ") + shownPostalCode(shop.cep.trimmed());
+    for (const QString& line : {joined({street, shop.bairro}), joined({shop.cidade, shop.uf, cep})})
+        if (!line.isEmpty())
+            lines << line;
+    if (!shop.fone1.trimmed().isEmpty()) {
+        const QString ddd = digitsOf(shop.ddd);
+        lines << QStringLiteral("Fone: ") +
+                     (ddd.isEmpty() ? QString()
+                                    : QStringLiteral("(") + ddd + QStringLiteral(") ")) +
+                     shownPhone(shop.fone1.trimmed());
+    }
+    return lines;
+}
+
+double ShopHeadingLayout::rollSellerHeight(const CompanyHeading& shop) {
+    const bool withLogo = hasLogo(shop);
+    return heightOf(sellerLines(shop, withLogo), withLogo);
+}
+
+double ShopHeadingLayout::rollSeller(ReportBand& band, double y, const CompanyHeading& shop) {
+    const double w = RollLayout::width();
+    const bool withLogo = logo(band, shop, {0, y, w, rollLogoHeight - 0.5});
+    const std::vector<SellerLine> lines = sellerLines(shop, withLogo);
+    double at = y + (withLogo ? rollLogoHeight : 0.0);
+    for (const SellerLine& l : lines) {
+        const double h = l.name ? kNameStep : kLineStep;
+        auto& e = band.label(l.text, {0, at, w, h - 0.3}).align(Qt::AlignHCenter | Qt::AlignTop);
+        if (l.name)
+            e.fontSize(8).bold().name(QStringLiteral("loja"));
+        at += h;
+    }
+    return at - y;
 }
 
 bool ShopHeadingLayout::logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box) {

@@ -2,6 +2,7 @@
 #include "data/ShopParameters.h"
 
 #include <QRectF>
+#include <QStringList>
 
 namespace qv {
 
@@ -29,6 +30,18 @@ public:
     // 80 mm roll notes: the shop's address centred at `y`, "CNPJ:" and its
     // CNPJ on the line below.
     static void rollShopLines(ReportBand& band, double y, const CompanyHeading& shop);
+    // The seller at the head of a note of the 80 mm roll, from `y`: the
+    // shop's logo when it has one, otherwise its trade name in bold and its
+    // company name under it; then, centred, its whole address (street,
+    // number and district; town, state and postal code; phone) and "CNPJ:"
+    // with its CNPJ, each line wrapped to the roll. Returns the height taken,
+    // which rollSellerHeight gives beforehand.
+    static double rollSeller(ReportBand& band, double y, const CompanyHeading& shop);
+    static double rollSellerHeight(const CompanyHeading& shop);
+    // The shop's whole address, a line each, parts not recorded left out:
+    // "RUA DAS FLORES, 100 - CENTRO", "SAO PAULO - SP - CEP 01001-000",
+    // "Fone: (11) 3333-4444".
+    static QStringList addressLines(const CompanyHeading& shop);
     // The shop's logo picture, as large as fits `box` without distortion
     // and centred in it; nothing (the place stays blank) when the shop has
     // no logo file or the file is no picture. Returns whether it printed.

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -54,6 +55,18 @@ StockMovement withDirection(StockMovement row) {
     return row;
 }
 
+// The procedure that writes a movement row, added to a batch; the values in
+// its parameter order.
+void insertMovement(StatementBatch& batch, const StockMovement& m) {
+    ProcedureCalls::call(batch, QStringLiteral("sp_i_movestoque"),
+                         {m.data, m.TipoMov, m.Tipo, m.produto, m.und, m.qtd, m.VlrUnit, m.desconto,
+                          m.VlrTotal, m.documento, m.favorecido, m.vendedor, m.local, m.baseicms,
+                          m.vlricms});
+}
+
+// Values bound in one statement at most.
+constexpr qsizetype kChunk = 500;
+
 // The stock of every product listed, their rows locked in one statement in
 // code order (two documents sharing products then never wait for each
 // other crosswise). Throws when a product does not exist.
@@ -99,7 +112,7 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
         change.product = row.produto;
         change.before = stock[row.produto];
         change.after = change.before + signedQuantity(row.TipoMov, row.qtd);
-        ProcedureCalls::sp_i_movestoque(calls, row);
+        insertMovement(calls, row);
         ProcedureCalls::sp_a_produtosest(calls, row.produto, change.after);
         stock[row.produto] = change.after;
         changes.push_back(change);
@@ -110,7 +123,7 @@ std::vector<StockChange> StockUpdate::moveStocks(Connection& connection,
 }
 
 void StockUpdate::recordMovement(StatementBatch& batch, const StockMovement& movement) {
-    ProcedureCalls::sp_i_movestoque(batch, withDirection(movement));
+    insertMovement(batch, withDirection(movement));
 }
 
 void StockUpdate::recordMovements(Connection& connection,
@@ -150,22 +163,68 @@ std::vector<StockChange> StockUpdate::changeStocks(Connection& connection,
 
 std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection,
                                                           const QString& condition,
-                                                          const QVariantList& values) {
+                                                          const QVariantList& values,
+                                                          const QString& order) {
     TransactionGuard guard(connection);
-    QSqlQuery q = connection.run(
-        QStringLiteral("SELECT produto, qtd, TipoMov FROM movestoque WHERE ") + condition, values);
+    // Locked as they are read: a second deletion of the same rows waits,
+    // then finds them gone and gives nothing back twice.
+    QString select =
+        QStringLiteral("SELECT produto, qtd, TipoMov FROM movestoque WHERE ") + condition;
+    if (!order.isEmpty())
+        select += QStringLiteral(" ORDER BY ") + order;
+    select += QStringLiteral(" FOR UPDATE");
+    QSqlQuery q = connection.run(select, values);
     std::vector<DeletedMovement> rows;
     std::vector<StockDelta> deltas;
     while (q.next()) {
-        DeletedMovement row{q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toString()};
-        if (const double delta = reversal(row.TipoMov, row.qtd); delta != 0.0)
-            deltas.push_back({row.produto, delta});
+        DeletedMovement row;
+        row.produto = q.value(0).toInt();
+        row.qtd = q.value(1).toDouble();
+        row.TipoMov = q.value(2).toString();
+        row.given = reversal(row.TipoMov, row.qtd);
+        if (row.given != 0.0)
+            deltas.push_back({row.produto, row.given});
         rows.push_back(std::move(row));
     }
-    changeStocks(connection, deltas);
+    const std::vector<StockChange> changes = changeStocks(connection, deltas);
+    // The changes come in the order of the rows that moved stock.
+    auto change = changes.cbegin();
+    for (DeletedMovement& row : rows)
+        if (row.given != 0.0)
+            row.change = *change++;
     connection.run(QStringLiteral("DELETE FROM movestoque WHERE ") + condition, values);
     guard.commit();
     return rows;
+}
+
+void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoMov,
+                                    const std::vector<MovementTotal>& totals) {
+    TransactionGuard guard(connection);
+    const size_t chunk = kChunk;
+    for (size_t from = 0; from < totals.size(); from += chunk) {
+        const size_t to = std::min(totals.size(), from + chunk);
+        QStringList selects;
+        QVariantList values;
+        for (size_t i = from; i < to; ++i) {
+            selects << (i == from
+                            ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
+                            : QStringLiteral("SELECT ?, ?, ?"));
+            values << totals[i].documento << totals[i].produto << totals[i].VlrTotal;
+        }
+        connection.run(
+            QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
+                           "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
+                .arg(selects.join(QStringLiteral(" UNION ALL "))),
+            values << tipoMov);
+    }
+    guard.commit();
+}
+
+void StockUpdate::setMovementPayee(Connection& connection, const QString& documento,
+                                   const QString& tipoMov, int favorecido) {
+    connection.run(
+        QStringLiteral("UPDATE movestoque SET favorecido = ? WHERE documento = ? AND TipoMov = ?"),
+        {favorecido, documento, tipoMov});
 }
 
 double StockUpdate::signedQuantity(const QString& tipoMov, double quantity) {

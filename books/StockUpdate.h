@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/StatementBatch.h"
 
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -20,11 +21,22 @@ struct StockChange {
     QString history(const QString& what, const QString& quantityText) const;
 };
 
-// A movement row as it was deleted.
+// A movement row as it was deleted, and what its deletion gave back to its
+// product's stock.
 struct DeletedMovement {
     int produto = 0;
     double qtd = 0.0;
     QString TipoMov;
+    double given = 0.0; // the stock's change (see reversal); 0 moves nothing
+    // The product's stock before and after; none when nothing moved.
+    std::optional<StockChange> change;
+};
+
+// The value a movement of a document and product comes to.
+struct MovementTotal {
+    QString documento;
+    int produto = 0;
+    double VlrTotal = 0.0;
 };
 
 // An amount to add to a product's stock (negative for an exit).
@@ -33,12 +45,15 @@ struct StockDelta {
     double delta = 0.0;
 };
 
-// The one way to change `produtos.estoque`: the stock is read with the
-// product row locked (SELECT ... FOR UPDATE), the new value computed from it
-// and set through `sp_a_produtosest` in the same transaction, so two counters
-// moving the same product wait for each other instead of overwriting each
-// other's result. Called inside a larger transaction, the helpers join it and
-// the row stays locked until that transaction ends.
+// The one way to change `produtos.estoque` and the one writer of the stock
+// movements `movestoque`, so that stock and its movements cannot drift apart:
+// no other code inserts, deletes or changes a movement (a check of the test
+// suite keeps it so). The stock is read with the product row locked (SELECT
+// ... FOR UPDATE), the new value computed from it and set through
+// `sp_a_produtosest` in the same transaction, so two counters moving the same
+// product wait for each other instead of overwriting each other's result.
+// Called inside a larger transaction, the helpers join it and the row stays
+// locked until that transaction ends.
 class StockUpdate {
 public:
     // The product's stock (0 when none is recorded), its row locked until
@@ -79,9 +94,23 @@ public:
     // Deletes the movements that `condition` chooses (the WHERE clause of a
     // statement over `movestoque`, its values bound in order) and gives each
     // product back what each row took (see reversal), all in one
-    // transaction; the rows deleted, in the table's order.
-    static std::vector<DeletedMovement>
-    deleteMovements(Connection& connection, const QString& condition, const QVariantList& values);
+    // transaction; the rows deleted, in the table's order or in `order` (an
+    // ORDER BY list of its columns), each with its stock change.
+    static std::vector<DeletedMovement> deleteMovements(Connection& connection,
+                                                        const QString& condition,
+                                                        const QVariantList& values,
+                                                        const QString& order = QString());
+
+    // Sets the value (`VlrTotal`) of the movements of type `tipoMov` of each
+    // document and product listed; quantities, and so stock, stay. A fixed
+    // number of statements whatever the count; joins the caller's
+    // transaction.
+    static void setMovementTotals(Connection& connection, const QString& tipoMov,
+                                  const std::vector<MovementTotal>& totals);
+    // Sets the payee (`favorecido`) of a document's movements of type
+    // `tipoMov`.
+    static void setMovementPayee(Connection& connection, const QString& documento,
+                                 const QString& tipoMov, int favorecido);
 
     // The signed change a movement type makes to stock.
     static double signedQuantity(const QString& tipoMov, double quantity);

@@ -1,5 +1,4 @@
 #pragma once
-#include "data/StockMovement.h"
 #include "platform/db/StatementBatch.h"
 
 #include <QString>
@@ -12,7 +11,6 @@ namespace qv {
 // procedure's parameter order, as Procedures binds them.
 namespace ProcedureCalls {
 void call(StatementBatch& batch, const QString& procedure, const QVariantList& values);
-void sp_i_movestoque(StatementBatch& batch, const StockMovement& movement);
 void sp_a_produtosest(StatementBatch& batch, int p_codigo, double p_estoque);
 } // namespace ProcedureCalls
 

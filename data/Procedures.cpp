@@ -50,12 +50,6 @@ QStringList Procedures::parameterNames(const QString& procedure) {
 }
 
 namespace {
-QVariantList movementValues(const StockMovement& m) {
-    return {m.data,       m.TipoMov,  m.Tipo,     m.produto,  m.und,
-            m.qtd,        m.VlrUnit,  m.desconto, m.VlrTotal, m.documento,
-            m.favorecido, m.vendedor, m.local,    m.baseicms, m.vlricms};
-}
-
 // The parameters of a known procedure for `values`; throws on an unknown
 // procedure or a wrong count.
 QStringList checkedParameters(const QString& procedure, const QVariantList& values) {
@@ -81,10 +75,6 @@ void ProcedureCalls::call(StatementBatch& batch, const QString& procedure,
               values);
 }
 
-void ProcedureCalls::sp_i_movestoque(StatementBatch& batch, const StockMovement& m) {
-    call(batch, QStringLiteral("sp_i_movestoque"), movementValues(m));
-}
-
 void ProcedureCalls::sp_a_produtosest(StatementBatch& batch, int p_codigo, double p_estoque) {
     call(batch, QStringLiteral("sp_a_produtosest"), {p_codigo, p_estoque});
 }
@@ -106,10 +96,6 @@ void Procedures::sp_i_rastro(Connection& connection, const QDate& r_data, const 
     call(connection, QStringLiteral("sp_i_rastro"),
          {r_data, r_hora, r_operador, r_rotina, r_operacao, r_historico, r_favorecido, r_valor,
           r_obs});
-}
-
-void Procedures::sp_i_movestoque(Connection& connection, const StockMovement& m) {
-    call(connection, QStringLiteral("sp_i_movestoque"), movementValues(m));
 }
 
 void Procedures::sp_a_produtosest(Connection& connection, int p_codigo, double p_estoque) {

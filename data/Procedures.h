@@ -1,6 +1,5 @@
 #pragma once
 #include "data/SaleCloseValues.h"
-#include "data/StockMovement.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
@@ -15,7 +14,8 @@ namespace qv {
 // parameters in the procedure's order and runs "CALL name(:p1, ...)" on the
 // given connection (the data module's `ZConnection1` in the program). A call
 // outside a transaction commits by itself; inside one it joins it. Refused
-// calls throw DatabaseError.
+// calls throw DatabaseError. The stock movement's procedure has no call
+// here: its one caller is the stock book (books/StockUpdate).
 class Procedures {
 public:
     // The eleven procedure names, and the parameter names of one of them in
@@ -30,7 +30,6 @@ public:
                             const QVariant& r_operador, const QVariant& r_rotina,
                             const QVariant& r_operacao, const QVariant& r_historico,
                             const QVariant& r_favorecido, double r_valor, const QVariant& r_obs);
-    static void sp_i_movestoque(Connection& connection, const StockMovement& movement);
     static void sp_a_produtosest(Connection& connection, int p_codigo, double p_estoque);
     static void sp_a_estoquefilial03(Connection& connection, int p_codigo, double p_estoque);
     static void sp_i_movvenda(Connection& connection, int m_seq, const QString& m_vendaI,

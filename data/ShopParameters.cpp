@@ -49,6 +49,7 @@ ShopSettings ShopParameters::read(Connection& connection, const QString& tradeNa
     h.razaosocial = text("razaosocial");
     h.fantasia = text("fantasia");
     h.endereco = text("endereco");
+    h.numero = q.value(QStringLiteral("numero")).toInt();
     h.bairro = text("bairro");
     h.cidade = text("cidade");
     h.uf = text("uf");
@@ -62,7 +63,6 @@ ShopSettings ShopParameters::read(Connection& connection, const QString& tradeNa
     s.DescMax = number("DescMax");
     s.juros1 = number("juros1");
     s.multa1 = number("multa1");
-    s.numero = q.value(QStringLiteral("numero")).toInt();
     s.contato = text("contato");
     s.CRT = text("CRT");
     s.codigo_municipio = text("codigo_municipio");

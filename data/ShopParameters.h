@@ -11,6 +11,7 @@ struct CompanyHeading {
     QString razaosocial;
     QString fantasia;
     QString endereco;
+    int numero = 0; // the number in the street; 0 when none is recorded
     QString bairro;
     QString cidade;
     QString uf;
@@ -34,7 +35,6 @@ struct ShopSettings {
     double DescMax = 0.0; // the highest discount in percent
     double juros1 = 0.0;  // interest in percent a month on overdue titles
     double multa1 = 0.0;  // fine in percent on overdue titles
-    int numero = 0;       // the number of the shop's address
     QString contato;
     QString CRT;              // tax regime code
     QString codigo_municipio; // IBGE code of the shop's municipality

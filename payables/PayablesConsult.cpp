@@ -377,6 +377,23 @@ void PayablesConsult::open(Query& q, const PayablesStatement& s) {
     Tdm::reopenOn(q, lines, s.values);
 }
 
+QString PayablesConsult::unmatchedNotice(const PayablesFilters& f) {
+    bool anyFilter = false;
+    for (const QChar letter : QStringLiteral("EVPFNAKDXZL"))
+        anyFilter = anyFilter || given(f, letter);
+    if (f.mode == PayablesMode::General && !anyFilter)
+        return QStringLiteral("Na opção Geral, preencha ao menos um filtro: Emissão, Vencimento, "
+                              "Pagamento, Fornecedor, Documento, Vlr. Doc. ou Autorização");
+    QString option = QStringLiteral("Geral");
+    if (f.mode == PayablesMode::Overdue)
+        option = QStringLiteral("Vencidas");
+    else if (f.mode == PayablesMode::ToFallDue)
+        option = QStringLiteral("À Vencer");
+    else if (f.mode == PayablesMode::Open)
+        option = QStringLiteral("Em Aberto");
+    return QStringLiteral("A opção %1 não consulta esta combinação de filtros").arg(option);
+}
+
 PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
     Result result;
     const PayablesPlan p = plan(filters);
@@ -386,8 +403,10 @@ PayablesConsult::Result PayablesConsult::run(const PayablesFilters& filters) {
     }
     for (const QString& label : totalLabels())
         result.totals.insert(label, QString());
-    if (p.row.isEmpty())
+    if (p.row.isEmpty()) {
+        result.notice = unmatchedNotice(filters);
         return result;
+    }
     result.ran = true;
     result.clearFields = p.ownSteps;
     PayableCharges charges(dm_);

@@ -73,10 +73,15 @@ public:
     explicit PayablesConsult(Tdm& dm) : dm_(dm) {}
 
     static PayablesPlan plan(const PayablesFilters& filters);
+    // Why a consult whose filters no row of the table takes lists nothing:
+    // the general option with no filter at all names the filters that list
+    // alone; any other combination is said to have no consult.
+    static QString unmatchedNotice(const PayablesFilters& filters);
 
     struct Result {
         QString refusal;
         bool ran = false;              // a row matched and its statements ran
+        QString notice;                // why nothing ran, when no row matched
         bool clearFields = false;      // the unfiltered rows empty the filters first
         QMap<QString, QString> totals; // the five labels by name
     };

@@ -138,6 +138,9 @@ public slots:
     void btbaixarClick();
     void btconfirmarClick();
     void btconsultarClick();
+    // The consult run again after a title changed: as the click, without
+    // telling why a combination lists nothing (the clerk did not ask).
+    void consultAgain();
     void authorizeCurrent(); // F5 in the grid
     void SpeedButton1Click();
     void SpeedButton3Click();
@@ -160,6 +163,7 @@ protected:
     bool formKeyPress(QKeyEvent* event) override;
 
 private:
+    void consult(bool sayWhyNothing);
     void buildEntryPage();
     // The settlement bar and panel of the entry page; returns the bar.
     QWidget* buildSettlementPanel(QWidget* page);

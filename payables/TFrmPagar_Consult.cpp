@@ -258,6 +258,14 @@ PayablesFilters TFrmPagar::consultFilters() const {
 }
 
 void TFrmPagar::btconsultarClick() {
+    consult(true);
+}
+
+void TFrmPagar::consultAgain() {
+    consult(false);
+}
+
+void TFrmPagar::consult(bool sayWhyNothing) {
     PayablesConsult::Result r;
     if (!dialogs::attempt([&] { r = PayablesConsult(*dm).run(consultFilters()); }))
         return;
@@ -276,6 +284,10 @@ void TFrmPagar::btconsultarClick() {
     const QList<QLabel*> labels{lbvencidos, lbvencer, lbaberto, lbliquidados, lbtotal};
     for (QLabel* l : labels)
         l->setText(r.totals.value(l->objectName()));
+    // Filters the consult does not take: the clerk is told why nothing
+    // was listed.
+    if (sayWhyNothing && !r.notice.isEmpty())
+        dialogs::inform(r.notice);
 }
 
 void TFrmPagar::authorizeCurrent() {

@@ -137,7 +137,7 @@ void TFrmPagar::btbaixarClick() {
     if (!done)
         return;
     ClearSettlementFields();
-    btconsultarClick();
+    consultAgain();
     positionOn("doc", EdDocumento->text());
 }
 
@@ -147,7 +147,7 @@ void TFrmPagar::btconfirmarClick() {
         P_Baixar->setEnabled(false);
         btconfirmar->setEnabled(false);
         btbaixar->setEnabled(true);
-        btconsultarClick();
+        consultAgain();
         ClearSettlementFields();
         positionOn("doc", EdDocumento->text());
         return;
@@ -184,7 +184,7 @@ void TFrmPagar::btconfirmarClick() {
     P_Baixar->setEnabled(false);
     btconfirmar->setEnabled(false);
     btbaixar->setEnabled(true);
-    btconsultarClick();
+    consultAgain();
     positionOn("cod", in.cod);
     if (rbsim->isChecked()) {
         // Next month's title, ready to be saved with "Gravar".

@@ -304,7 +304,7 @@ void TFrmPagar::btexcluirClick() {
                                .value_or(QString());
     PayableEntry(*dm).remove(currentCod(), titleTexts(), motive);
     ClearTitleFields();
-    btconsultarClick();
+    consultAgain();
 }
 
 void TFrmPagar::moveInList(void (Query::*move)()) {

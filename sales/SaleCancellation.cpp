@@ -100,20 +100,6 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
     if (hasSettledTitle(c, vendaI))
         return Outcome::Refused;
 
-    // The exits go back into stock, one "ESTOQUE" row each.
-    const QVariantList exits = {vendaI, QString(codes::MoveSale), QString(codes::MoveBonus)};
-    const QString exitRows = QStringLiteral("documento = ? AND TipoMov IN (?, ?)");
-    std::vector<StockDelta> deltas;
-    QStringList documents;
-    QSqlQuery m = c.run(QStringLiteral("SELECT produto, qtd, documento FROM movestoque WHERE ") +
-                            exitRows + QStringLiteral(" ORDER BY produto, TipoMov"),
-                        exits);
-    while (m.next()) {
-        deltas.push_back({m.value(0).toInt(), m.value(1).toDouble()});
-        documents << m.value(2).toString();
-    }
-    const std::vector<StockChange> changes = StockUpdate::changeStocks(c, deltas);
-
     const QDateTime now = Clock::now();
     const auto audit = [&](AuditRoutine rotina, char operacao, const QString& historico,
                            const QVariant& favorecido, double valor, const QString& obs) {
@@ -122,12 +108,17 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
         a.operador = user;
         return a;
     };
+    // The exits leave the books and go back into stock, one "ESTOQUE" row
+    // each.
     std::vector<AuditRow> audits;
-    for (size_t i = 0; i < changes.size(); ++i)
-        audits.push_back(audit(AuditRoutine::Estoque, codes::AuditChange,
-                               changes[i].history(QStringLiteral("Cancel"), deltas[i].delta),
-                               changes[i].product, 0.0, documents[static_cast<qsizetype>(i)]));
-    c.run(QStringLiteral("DELETE FROM movestoque WHERE ") + exitRows, exits);
+    for (const DeletedMovement& exit :
+         StockUpdate::deleteMovements(c, QStringLiteral("documento = ? AND TipoMov IN (?, ?)"),
+                                      {vendaI, QString(codes::MoveSale), QString(codes::MoveBonus)},
+                                      QStringLiteral("produto, TipoMov")))
+        if (exit.change)
+            audits.push_back(audit(AuditRoutine::Estoque, codes::AuditChange,
+                                   exit.change->history(QStringLiteral("Cancel"), exit.given),
+                                   exit.produto, 0.0, vendaI));
 
     c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles, saleTitleValues(vendaI));
     const QString historico = QStringLiteral("CANCELAMENTO DA VENDA - ") + vendaI;

@@ -1,4 +1,5 @@
 #include "sales/SaleDiscountSpread.h"
+#include "books/StockUpdate.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/db/RetriedTransaction.h"
@@ -89,30 +90,16 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
             }
         }
 
-        // documento, produto, value: one row each, written in chunks.
-        QVariantList rows;
+        std::vector<MovementTotal> totals;
         for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
             std::vector<double> gross;
             for (const SaleExit& e : it->exits)
                 gross.push_back(e.gross);
             const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
             for (size_t i = 0; i < net.size(); ++i)
-                rows << it.key() << it->exits[i].produto << net[i];
+                totals.push_back({it.key(), it->exits[i].produto, net[i]});
         }
-        const qsizetype perRow = 3;
-        for (qsizetype from = 0; from < rows.size(); from += kChunk * perRow) {
-            const QVariantList part = rows.mid(from, kChunk * perRow);
-            QStringList selects;
-            for (qsizetype i = 0; i < part.size(); i += perRow)
-                selects << (i == 0
-                                ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
-                                : QStringLiteral("SELECT ?, ?, ?"));
-            c.run(
-                QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
-                               "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
-                    .arg(selects.join(QStringLiteral(" UNION ALL "))),
-                part + QVariantList{QString(codes::MoveSale)});
-        }
+        StockUpdate::setMovementTotals(c, QString(codes::MoveSale), totals);
     });
 }
 

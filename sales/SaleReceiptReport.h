@@ -6,9 +6,9 @@
 
 namespace qv {
 
-// The receipt of a closed sale on the 80 mm roll: the shop's address and
-// CNPJ, the sale number and date, the client, one line per item, the
-// totals, the amount paid, the change and one line per payment kind.
+// The receipt of a closed sale on the 80 mm roll: the seller (the shop's
+// logo or name, its whole address and CNPJ), the sale number and date, the client, one line per
+// item, the totals, the amount paid, the change and one line per payment kind.
 //
 // The other notes of the counter (returns, exchanges) print on the same
 // roll with the same shop heading and item lines: they build them with the

@@ -124,26 +124,33 @@ bool SaleReturn::removeItemOnce(int produto) {
     if (documento_.isEmpty())
         return false;
     Connection& c = dm_.ZConnection1;
-    StockUpdate::lockedStock(c, produto);
-    const QVariantList key = {documento_, produto, kReturnPayee, QString(codes::MoveSaleReturn)};
-    QSqlQuery held = c.run(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(qtd), 0) FROM movestoque "
-                                          "WHERE documento = ? AND produto = ? AND favorecido = ? "
-                                          "AND TipoMov = ?"),
-                           key);
-    held.next();
-    if (held.value(0).toInt() == 0)
+    // Every return row of the product in this document leaves, and its
+    // quantity leaves the stock again.
+    const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
+        c, QStringLiteral("documento = ? AND produto = ? AND favorecido = ? AND TipoMov = ?"),
+        {documento_, produto, kReturnPayee, QString(codes::MoveSaleReturn)});
+    if (rows.empty())
         return false;
-    const double qtd = held.value(1).toDouble();
-    c.run(QStringLiteral("DELETE FROM movestoque WHERE documento = ? AND produto = ? "
-                         "AND favorecido = ? AND TipoMov = ?"),
-          key);
-    const StockChange change = StockUpdate::changeStock(c, produto, -qtd);
+    // One "ESTOQUE" row for them all: the stock before the first, after the last.
+    double qtd = 0.0;
+    std::optional<StockChange> change;
+    for (const DeletedMovement& row : rows) {
+        qtd += row.qtd;
+        if (row.change && !change)
+            change = row.change;
+        else if (row.change)
+            change->after = row.change->after;
+    }
+    if (!change) {
+        const double stock = StockUpdate::lockedStock(c, produto);
+        change = StockChange{produto, stock, stock};
+    }
     AuditRow::writeAll(
         dm_, {AuditRow::of(AuditRoutine::MovEstoque, codes::AuditDeletion,
                            QStringLiteral("ED - QTD: ") + FloatToStr(qtd), produto,
                            auditNote() + QStringLiteral(" - ") + documento_),
               AuditRow::of(AuditRoutine::Estoque, codes::AuditChange,
-                           change.history(QStringLiteral("Cancel"), qtd), produto, auditNote())});
+                           change->history(QStringLiteral("Cancel"), qtd), produto, auditNote())});
     listReturned();
     return true;
 }

@@ -329,6 +329,14 @@ bool TFrmCheckout::formKeyPress(QKeyEvent* event) {
         }
         return false;
     }
+    // F12, which the footer offers, closes the sale from the quantity, price
+    // and discount fields too (an extra Enter in the empty code field leaves
+    // the focus in the quantity).
+    if (key == Qt::Key_F12 && (f == edqtd || f == edunit || f == edDescP) &&
+        !P_Cancel->isVisible() && !paymentPanelOn()) {
+        FecharVendaFromItem();
+        return true;
+    }
     if (key == Qt::Key_F10 && (f == edcliente || f == edclienteI)) {
         // Both client fields pick into the payment's client field.
         pick(QStringLiteral("TFrmCadClientes"), {edcliente});

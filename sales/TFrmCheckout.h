@@ -124,6 +124,9 @@ public slots:
     void bt1Click();
     void bt2Click();
     void FecharVenda();
+    // F12 from the quantity, price or discount field: the item on screen is
+    // written first, then the payment panel opens.
+    void FecharVendaFromItem();
     void Auditoria();
     void ConectarServidor();
 

@@ -24,14 +24,6 @@ QVariantList receiptTitleValues(int pedido, const QDate& datapg) {
             QString(codes::PayDebitCard), QString(codes::PayBilledAtCashier)};
 }
 
-// The receipt's stock exits of an order.
-const QString kReceiptMovements =
-    QStringLiteral("FROM movestoque WHERE documento = ? AND TipoMov IN (?, ?)");
-
-QVariantList receiptMovementValues(const QString& documento) {
-    return {documento, QString(codes::MoveSale), QString(codes::MoveBonus)};
-}
-
 } // namespace
 
 OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& hora) {
@@ -69,28 +61,25 @@ OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& 
 }
 
 void OrderCancellation::returnStock(const QString& documento, const QString& hora) {
-    Connection& c = dm_.ZConnection1;
-    const QVariantList values = receiptMovementValues(documento);
-    QSqlQuery q = c.run(QStringLiteral("SELECT produto, qtd ") + kReceiptMovements, values);
-    std::vector<StockDelta> deltas;
-    while (q.next())
-        deltas.push_back({q.value(0).toInt(), q.value(1).toDouble()});
-    const std::vector<StockChange> changes = StockUpdate::changeStocks(c, deltas);
+    // The receipt's stock exits leave the books and go back into stock.
+    const std::vector<DeletedMovement> exits = StockUpdate::deleteMovements(
+        dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov IN (?, ?)"),
+        {documento, QString(codes::MoveSale), QString(codes::MoveBonus)});
     std::vector<AuditRow> audits;
-    audits.reserve(changes.size());
-    for (size_t i = 0; i < changes.size(); ++i) {
+    for (const DeletedMovement& exit : exits) {
+        if (!exit.change)
+            continue;
         AuditRow row;
         row.rotina = AuditRoutine::Estoque;
         row.operacao = codes::AuditChange;
-        row.historico = changes[i].history(QStringLiteral("Cancel"), deltas[i].delta);
-        row.favorecido = changes[i].product;
+        row.historico = exit.change->history(QStringLiteral("Cancel"), exit.given);
+        row.favorecido = exit.produto;
         row.obs = documento;
         row.hora = hora;
         audits.push_back(row);
     }
     if (!audits.empty())
         AuditRow::writeAll(dm_, audits);
-    c.run(QStringLiteral("DELETE ") + kReceiptMovements, values);
 }
 
 OrderCancellation::Outcome OrderCancellation::returnToCashier(int pedido, const QString& hora) {

@@ -52,10 +52,22 @@ INSERT IGNORE INTO `clientes` (`codigo`, `tipo`, `nome`, `perc`, `dias`) VALUES
 (9017, 'C', 'CARTAO DE CREDITO', 0, 30),
 (9018, 'C', 'CARTAO DE DEBITO', 0, 30);
 
+-- The shop's tills, registered so that the account windows list them, the
+-- monthly processing sums them (it makes each account's year row when the
+-- year has none, a new year too) and their statements and balances can be
+-- had. Accounts are found by their names too, so a name the shop already
+-- uses is left alone.
+--
+-- The main till "CX", the drawer: the sales closing books the day's cash
+-- sales there, the cashier its opening and reinforcements.
+INSERT INTO `contascorrente` (`conta`, `descricao`)
+SELECT 'CX', 'CAIXA'
+FROM DUAL
+WHERE NOT EXISTS (SELECT 1 FROM `contascorrente`
+                  WHERE `conta` = 'CX' OR `descricao` = 'CAIXA');
+
 -- The till of shop location 1, which the withdrawals ("Sangria") debit: "CX"
--- and the location in two digits. Registered so that the account windows
--- list it and its statement and balances can be had. Accounts are found by
--- their names too, so a name the shop already uses is left alone.
+-- and the location in two digits.
 INSERT INTO `contascorrente` (`conta`, `descricao`)
 SELECT 'CX01', 'CAIXA 01'
 FROM DUAL

@@ -127,7 +127,7 @@ void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
     f.edtEmitFone = h.ddd + h.fone1;
     f.edtEmitCEP = h.cep;
     f.edtEmitLogradouro = RemoveAccents(h.endereco);
-    f.edtEmitNumero = QString::number(shop.numero);
+    f.edtEmitNumero = QString::number(h.numero);
     f.edtEmitComp.clear();
     f.edtEmitBairro = RemoveAccents(h.bairro);
     f.edtEmitCodCidade = shop.codigo_municipio;

@@ -162,7 +162,7 @@ TEST_F(LeastRights, TheExampleShopFileFillsTheSettingsRow) {
     EXPECT_EQ(row.heading.cnpj.size(), 14);
     EXPECT_EQ(row.heading.ie, written.ie);
     EXPECT_EQ(row.heading.endereco, written.endereco);
-    EXPECT_EQ(row.numero, written.numero.toInt());
+    EXPECT_EQ(row.heading.numero, written.numero.toInt());
     EXPECT_EQ(row.heading.bairro, written.bairro);
     EXPECT_EQ(row.heading.uf, written.uf);
     EXPECT_EQ(row.heading.cep, digits(written.cep));
@@ -240,8 +240,7 @@ TEST_F(LeastRights, TheProgramsPathsRunWithItsRights) {
                        "undext, qtdemb, custo, compra) VALUES (101, 'PRODUTO 1', 'S', 11, 100, "
                        "'0101', 'UN', 'UN', 1, 1, 1), (7, 'LENTE A', 'N', 5, 10, '0101', 'UN', "
                        "'CX', 12, 1, 24)"));
-    run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('237', 'BRADESCO'), "
-                       "('CX', 'CAIXA')"));
+    run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('237', 'BRADESCO')"));
     run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES "
                        "('311', 'RECEITAS', '3.1.1 RECEITAS'), "
                        "('31101001', 'VENDAS', '3.1.1.01.001 VENDAS')"));

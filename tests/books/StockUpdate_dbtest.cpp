@@ -226,3 +226,100 @@ TEST_F(StockUpdateTest, CountersSellingAtOnceLoseNoExit) {
     EXPECT_DOUBLE_EQ(stock(product), 100 - kCounters * kSalesEach);
     EXPECT_EQ(movements(product), kCounters * kSalesEach);
 }
+
+// Deleting movements gives each product back what each row took, in the
+// order asked, and says what each row did to the stock.
+TEST_F(StockUpdateTest, DeletedMovementsGiveBackWhatEachTook) {
+    const int product = addProduct(10);
+    const int other = addProduct(4);
+    StockUpdate::recordMovements(
+        conn, {movement(product, "SV", 2, "D1"), movement(product, "ED", 1, "D1"),
+               movement(product, "TL", 1, "D1"), movement(other, "SV", 3, "D2")});
+    const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
+        conn, QStringLiteral("documento = ?"), {QStringLiteral("D1")}, QStringLiteral("TipoMov"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].TipoMov, QStringLiteral("ED"));
+    EXPECT_DOUBLE_EQ(rows[0].given, -1);
+    ASSERT_TRUE(rows[0].change);
+    EXPECT_DOUBLE_EQ(rows[0].change->before, 10);
+    EXPECT_DOUBLE_EQ(rows[0].change->after, 9);
+    EXPECT_EQ(rows[1].TipoMov, QStringLiteral("SV"));
+    EXPECT_DOUBLE_EQ(rows[1].given, 2);
+    ASSERT_TRUE(rows[1].change);
+    EXPECT_DOUBLE_EQ(rows[1].change->before, 9);
+    EXPECT_DOUBLE_EQ(rows[1].change->after, 11);
+    EXPECT_EQ(rows[2].TipoMov, QStringLiteral("TL"));
+    EXPECT_DOUBLE_EQ(rows[2].given, 0);
+    EXPECT_FALSE(rows[2].change) << "a transfer moves no stock";
+    EXPECT_DOUBLE_EQ(stock(product), 11);
+    EXPECT_EQ(movements(product), 0);
+    EXPECT_DOUBLE_EQ(stock(other), 4);
+    EXPECT_EQ(movements(other), 1);
+}
+
+// Two windows deleting the same document at once: the second waits for the
+// first, then finds the rows gone and gives nothing back a second time.
+TEST_F(StockUpdateTest, ASecondDeletionOfTheSameRowsGivesNothingBackTwice) {
+    const int product = addProduct(5);
+    StockUpdate::recordMovements(conn, {movement(product, "SV", 2, "D1")});
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+
+    TransactionGuard first(conn);
+    EXPECT_EQ(
+        StockUpdate::deleteMovements(conn, QStringLiteral("documento = ?"), {QStringLiteral("D1")})
+            .size(),
+        1u);
+
+    std::atomic<bool> secondDone{false};
+    std::atomic<qlonglong> secondSession{0};
+    size_t secondRows = 99;
+    QString secondError;
+    std::thread second([&] {
+        try {
+            Connection other;
+            other.setSettings(settings);
+            other.open();
+            secondSession = other.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            secondRows = StockUpdate::deleteMovements(other, QStringLiteral("documento = ?"),
+                                                      {QStringLiteral("D1")})
+                             .size();
+        } catch (const DatabaseError& e) {
+            secondError = e.message();
+        }
+        secondDone = true;
+    });
+    Connection watcher;
+    watcher.setSettings(settings);
+    EXPECT_TRUE(qv::test::waitForLockWaits(watcher, {&secondSession}, &secondDone));
+    first.commit();
+    second.join();
+    EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
+    EXPECT_EQ(secondRows, 0u);
+    EXPECT_DOUBLE_EQ(stock(product), 7);
+    EXPECT_EQ(movements(product), 0);
+}
+
+// The values and the payee of movements change; their quantities, and so
+// the stock, stay.
+TEST_F(StockUpdateTest, TotalsAndPayeeChangeNeitherQuantityNorStock) {
+    const int a = addProduct(10);
+    const int b = addProduct(10);
+    StockUpdate::recordMovements(conn, {movement(a, "SV", 2, "V1"), movement(b, "SV", 1, "V1"),
+                                        movement(a, "SB", 1, "V1"), movement(a, "SV", 1, "V2")});
+    StockUpdate::setMovementTotals(conn, QStringLiteral("SV"),
+                                   {{QStringLiteral("V1"), a, 18.5}, {QStringLiteral("V1"), b, 9}});
+    StockUpdate::setMovementPayee(conn, QStringLiteral("V1"), QStringLiteral("SV"), 44);
+    QSqlQuery q = conn.run(
+        QStringLiteral("SELECT CONCAT(documento, '|', produto = ?, '|', TipoMov, '|', qtd, '|', "
+                       "VlrTotal, '|', "
+                       "favorecido) FROM movestoque ORDER BY documento, TipoMov DESC, produto"),
+        {a});
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("V1|1|SV|2|18.5|44"), QStringLiteral("V1|0|SV|1|9|44"),
+                           QStringLiteral("V1|1|SB|1|10|21"), QStringLiteral("V2|1|SV|1|10|21")}));
+    EXPECT_DOUBLE_EQ(stock(a), 10);
+    EXPECT_DOUBLE_EQ(stock(b), 10);
+}

@@ -68,21 +68,12 @@ TEST_F(ProceduresTest, DatabaseDeclaresTheParametersInTheCallOrder) {
 
 TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone) {
     const int product = addProduct(5);
-    Procedures::sp_i_movestoque(conn, {.data = QDate(2024, 5, 17),
-                                       .TipoMov = QStringLiteral("SV"),
-                                       .Tipo = QStringLiteral("S"),
-                                       .produto = product,
-                                       .und = QStringLiteral("UN"),
-                                       .qtd = 2,
-                                       .VlrUnit = 150.5,
-                                       .desconto = 1.25,
-                                       .VlrTotal = 299.75,
-                                       .documento = QStringLiteral("007-000123"),
-                                       .favorecido = 21,
-                                       .vendedor = 7,
-                                       .local = QStringLiteral("1"),
-                                       .baseicms = 10,
-                                       .vlricms = 1.8});
+    // The program writes movements through the stock book alone; the
+    // procedure's own contract is checked here.
+    Procedures::call(conn, QStringLiteral("sp_i_movestoque"),
+                     {QDate(2024, 5, 17), QStringLiteral("SV"), QStringLiteral("S"), product,
+                      QStringLiteral("UN"), 2, 150.5, 1.25, 299.75, QStringLiteral("007-000123"),
+                      21, 7, QStringLiteral("1"), 10, 1.8});
     const QVariantMap r = row(QStringLiteral("SELECT * FROM movestoque"));
     EXPECT_EQ(r["data"].toDate(), QDate(2024, 5, 17));
     EXPECT_EQ(r["TipoMov"].toString(), "SV");

@@ -100,10 +100,13 @@ TEST_F(TdmTest, TheSeedRegistersTheCashiersCardOperators) {
                                  QStringLiteral("9018|C|CARTAO DE DEBITO|0|30")}));
 }
 
-// A new shop's withdrawals ("Sangria", location 1) debit the till CX01, which
-// the account windows list: it is registered with the first data, and
-// loading the first data again keeps the name the shop gave it.
-TEST_F(TdmTest, TheSeedRegistersTheLocationTill) {
+// A new shop's tills are registered with the first data, so that the
+// account windows, the monthly processing and the statements know them: the
+// main till CX, where the sales closing books the day's cash sales, and
+// CX01, which the withdrawals ("Sangria", location 1) debit. Loading the
+// first data again keeps the names the shop gave them, and a name the shop
+// already gave another account is not taken twice.
+TEST_F(TdmTest, TheSeedRegistersTheMainAndTheLocationTill) {
     const auto tills = [&] {
         QSqlQuery q = dm.ZConnection1.run(QStringLiteral(
             "SELECT conta, descricao FROM contascorrente WHERE conta LIKE 'CX%' ORDER BY conta"));
@@ -112,12 +115,29 @@ TEST_F(TdmTest, TheSeedRegistersTheLocationTill) {
             rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
         return rows;
     };
-    EXPECT_EQ(tills(), QStringList{QStringLiteral("CX01|CAIXA 01")});
+    const auto reload = [] {
+        TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
+                                    QStringLiteral("/data/sql/seed.sql"));
+    };
+    EXPECT_EQ(tills(), (QStringList{QStringLiteral("CX|CAIXA"), QStringLiteral("CX01|CAIXA 01")}));
     dm.ZConnection1.run(QStringLiteral(
         "UPDATE contascorrente SET descricao = 'CAIXA DA LOJA' WHERE conta = 'CX01'"));
-    TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
-                                QStringLiteral("/data/sql/seed.sql"));
-    EXPECT_EQ(tills(), QStringList{QStringLiteral("CX01|CAIXA DA LOJA")});
+    dm.ZConnection1.run(
+        QStringLiteral("UPDATE contascorrente SET descricao = 'GAVETA' WHERE conta = 'CX'"));
+    reload();
+    EXPECT_EQ(tills(),
+              (QStringList{QStringLiteral("CX|GAVETA"), QStringLiteral("CX01|CAIXA DA LOJA")}));
+
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM contascorrente WHERE conta = 'CX'"));
+    dm.ZConnection1.run(
+        QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES ('BB1', 'CAIXA')"));
+    reload();
+    EXPECT_EQ(tills(), QStringList{QStringLiteral("CX01|CAIXA DA LOJA")})
+        << "the name CAIXA belongs to another account";
+    dm.ZConnection1.run(QStringLiteral("DELETE FROM contascorrente WHERE conta = 'BB1'"));
+    reload();
+    EXPECT_EQ(tills(),
+              (QStringList{QStringLiteral("CX|CAIXA"), QStringLiteral("CX01|CAIXA DA LOJA")}));
 }
 
 // The tests' account reaches the databases the tests make and nothing else:

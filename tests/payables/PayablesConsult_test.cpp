@@ -173,6 +173,15 @@ TEST(PayablesConsultPlan, CombinationsWithoutRowAndIgnoredFilters) {
                                                                             {M::General, "NK"},
                                                                             {M::Open, "NK"}})
         EXPECT_TRUE(PayablesConsult::plan(filled(mode, given)).row.isEmpty()) << given;
+    // Why nothing is listed: the general option alone names the filters that
+    // list by themselves; other combinations have no consult.
+    EXPECT_EQ(PayablesConsult::unmatchedNotice(filled(M::General, "")),
+              QStringLiteral("Na opção Geral, preencha ao menos um filtro: Emissão, Vencimento, "
+                             "Pagamento, Fornecedor, Documento, Vlr. Doc. ou Autorização"));
+    EXPECT_EQ(PayablesConsult::unmatchedNotice(filled(M::General, "NK")),
+              QStringLiteral("A opção Geral não consulta esta combinação de filtros"));
+    EXPECT_EQ(PayablesConsult::unmatchedNotice(filled(M::ToFallDue, "P")),
+              QStringLiteral("A opção À Vencer não consulta esta combinação de filtros"));
     // Overdue with a supplier and a management account: row 3 ignores the account.
     const PayablesPlan p = PayablesConsult::plan(filled(M::Overdue, "FA"));
     EXPECT_EQ(p.row, QStringLiteral("rb1 3"));

@@ -64,6 +64,34 @@ TEST_F(PayablesWindowTest, EnterAfterTheKindGoesToTheDates) {
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+// "Geral" with no filter lists nothing, as the option is built: the window
+// says so, naming the filters that list alone, and empties its totals;
+// "Em Aberto" lists both titles. A consult run again after a title is saved
+// says nothing.
+TEST_F(PayablesWindowTest, GeneralWithoutFiltersSaysWhyItListsNothing) {
+    title(20, QStringLiteral("NF1"), QDate(2024, 3, 5), 100);
+    title(21, QStringLiteral("NF2"), QDate(2024, 3, 6), 50);
+    w->rb5->setChecked(true);
+    w->btconsultar->click();
+    EXPECT_EQ(db->DocPagarGeral.recordCount(), 2);
+    EXPECT_EQ(w->lbaberto->text(), QStringLiteral("150,00"));
+
+    w->rbgeral->setChecked(true);
+    dialogs.answer(DialogResult::Ok);
+    w->btconsultar->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("Na opção Geral, preencha ao menos um filtro: Emissão, Vencimento, "
+                             "Pagamento, Fornecedor, Documento, Vlr. Doc. ou Autorização"));
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção"));
+    for (QLabel* l : {w->lbvencidos, w->lbvencer, w->lbaberto, w->lbliquidados, w->lbtotal})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+
+    dialogs.clear();
+    w->consultAgain();
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 // The settlement's account lists open wide enough to read their longest key.
 TEST_F(PayablesWindowTest, ThePlanListsShowTheirKeysWhole) {
     run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES ('11101001', "

@@ -67,8 +67,8 @@ TEST_F(SaleNoteReprintTest, RebuildsMissingExitsOnceWithoutTouchingStock) {
               (QStringList{"DINHEIRO - 90,00", "Sub Total R$", ":", "100,00", "Desconto R$", ":",
                            "10,00", "Total R$", ":", "90,00", "Valor Pago R$", ":", "90,00",
                            "Troco R$", ":", "0,00"}));
-    for (const char* text : {"RUA DAS FLORES, 10", "11.222.333/0001-81", "005-000563", "05/03/2025",
-                             "JOAO", "123.456.789-09", "1133334444"})
+    for (const char* text : {"RUA DAS FLORES, 10", "CNPJ: 11.222.333/0001-81", "005-000563",
+                             "05/03/2025", "JOAO", "123.456.789-09", "1133334444"})
         EXPECT_TRUE(page.find(QString::fromUtf8(text))) << text;
 
     // A second reprint finds the exits and writes nothing.

@@ -2,6 +2,7 @@
 // and a card payment's line printed whole.
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/TextMetrics.h"
 #include "sales/SaleReceiptReport.h"
 #include "tests/support/PrintedLayouts.h"
 
@@ -86,7 +87,76 @@ TEST(SaleReceiptLayout, LongNamesWrapAndDocumentsPrintMasked) {
     ASSERT_NE(second, nullptr);
     EXPECT_GE(second->rect.top(), nameBottom) << "the next item prints below the whole name";
 
-    EXPECT_NE(page.find(QStringLiteral("12.345.678/0001-95")), nullptr);
+    EXPECT_NE(page.find(QStringLiteral("CNPJ: 12.345.678/0001-95")), nullptr);
     EXPECT_NE(page.find(QStringLiteral("11.222.333/0001-81")), nullptr);
     EXPECT_FALSE(page.contains(QStringLiteral("12345678000195")));
+}
+
+// The seller of the sale: without a logo the shop's trade and company names
+// head the receipt; with one, the logo does. Either way the whole address
+// from the settings row follows, each line whole on the roll and apart from
+// the next, above the sale's number.
+TEST(SaleReceiptLayout, TheSellerIsNamedWithItsWholeAddress) {
+    const test::LogoFile logo;
+    for (const bool withLogo : {false, true}) {
+        SaleReceipt r;
+        r.shop.fantasia = QStringLiteral("OTICA EXEMPLO");
+        r.shop.razaosocial = QStringLiteral("OTICA EXEMPLO COMERCIO DE OCULOS LTDA");
+        r.shop.endereco = QStringLiteral("AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA");
+        r.shop.numero = 1830;
+        r.shop.bairro = QStringLiteral("VILA NOVA CONCEICAO");
+        r.shop.cidade = QStringLiteral("SAO PAULO");
+        r.shop.uf = QStringLiteral("SP");
+        r.shop.cep = QStringLiteral("04543900");
+        r.shop.ddd = QStringLiteral("11");
+        r.shop.fone1 = QStringLiteral("33334444");
+        r.shop.cnpj = QStringLiteral("11222333000181");
+        r.shop.logo = withLogo ? logo.path() : QString();
+        r.vendaI = QStringLiteral("005-000563");
+        r.data = QDate(2025, 3, 5);
+        r.clienteNome = QStringLiteral("MARIA");
+        r.items = {{QStringLiteral("ARMACAO A"), 300, 1, 300}};
+        r.subtotal = r.total = 300;
+        SaleReceiptReport report(r);
+        const auto page = test::firstPage(report);
+
+        std::vector<LayoutRecord::Entry> heading;
+        const LayoutRecord::Entry* venda = page.find(QStringLiteral("VENDA Nº :"));
+        ASSERT_NE(venda, nullptr);
+        for (const auto& e : page.entries)
+            if (e.kind == QLatin1String("text") && e.rect.bottom() <= venda->rect.top() + 1e-6)
+                heading.push_back(e);
+        QStringList texts;
+        for (const auto& e : heading) {
+            texts << e.text;
+            EXPECT_LE(TextMetrics::widthMm(e.font, e.text), e.rect.width() + 1e-6)
+                << e.text.toStdString();
+            EXPECT_GE(e.rect.left(), 5 - 1e-6);
+            EXPECT_LE(e.rect.right(), 80 - 2 + 1e-6);
+        }
+        for (size_t i = 1; i < heading.size(); ++i)
+            EXPECT_LE(heading[i - 1].rect.bottom(), heading[i].rect.top() + 1e-6)
+                << heading[i - 1].text.toStdString() << " / " << heading[i].text.toStdString();
+        const QString joined = texts.join(QLatin1Char(' '));
+        const QStringList expected{
+            QStringLiteral("AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA, 1830 - VILA "
+                           "NOVA CONCEICAO"),
+            QStringLiteral("SAO PAULO - SP - CEP 04543-900"),
+            QStringLiteral("Fone: (11) 3333-4444"), QStringLiteral("CNPJ: 11.222.333/0001-81")};
+        const QString address = expected.join(QLatin1Char(' '));
+        if (withLogo) {
+            ASSERT_EQ(test::logosOf(page).size(), 1u);
+            EXPECT_LE(test::logosOf(page)[0].bottom(), heading.front().rect.top() + 1e-6);
+            EXPECT_EQ(joined, address) << "the logo names the shop";
+        } else {
+            EXPECT_TRUE(test::logosOf(page).empty());
+            ASSERT_GE(heading.size(), 6u);
+            EXPECT_EQ(heading[0].text, QStringLiteral("OTICA EXEMPLO"));
+            EXPECT_TRUE(heading[0].font.bold);
+            EXPECT_EQ(heading[1].text, QStringLiteral("OTICA EXEMPLO COMERCIO DE OCULOS LTDA"));
+            EXPECT_EQ(joined, QStringLiteral("OTICA EXEMPLO OTICA EXEMPLO COMERCIO DE OCULOS "
+                                             "LTDA ") +
+                                  address);
+        }
+    }
 }

@@ -660,9 +660,64 @@ TEST_F(PaymentPanelTest, SeveralKindsRefuseAKindTwice) {
 
 } // namespace
 
-// The counter after a sale: the preview took the focus and gave it back;
-// with the cover on screen the next sale opens with F8 alone, and Tab
-// through the covered fields writes nothing.
+namespace {
+
+// A window of its own, modal, that takes the focus while it is open and
+// closes by itself, as the counter's previews and message boxes do. The
+// window manager gives the focus back to the counter only later: until
+// then another window is active.
+void modalTakingFocus(QWidget* parent) {
+    QDialog box(parent);
+    auto* edit = new QLineEdit(&box);
+    QTimer::singleShot(0, &box, [&] {
+        edit->setFocus();
+        box.accept();
+    });
+    box.exec();
+    static QWidget* elsewhere = [] {
+        auto* w = new QLineEdit;
+        w->show();
+        return w;
+    }();
+    qv::test::activate(*elsewhere);
+}
+
+// The scripted answers, each given from such a window.
+class ModalBoxes : public DialogService {
+public:
+    ModalBoxes(ScriptedDialogs& script, QWidget* parent) : script_(script), parent_(parent) {
+        dialogs::install(this);
+    }
+    ~ModalBoxes() override { dialogs::install(&script_); }
+    DialogResult show(const DialogRequest& r) override {
+        modalTakingFocus(parent_);
+        return script_.show(r);
+    }
+    std::optional<QString> input(const InputRequest& r) override {
+        modalTakingFocus(parent_);
+        return script_.input(r);
+    }
+
+private:
+    ScriptedDialogs& script_;
+    QWidget* parent_;
+};
+
+struct ModalPreviews : qv::test::RecordedReports {
+    void preview(const ReportDocument& d, QWidget* parent) override {
+        RecordedReports::preview(d, parent);
+        modalTakingFocus(parent);
+    }
+};
+
+} // namespace
+
+// The counter after a sale: the preview, the question and "Venda
+// Finalizada" each took the focus and gave it back. The control the keys
+// go to is one the clerk can see, already before the window is active
+// again (the payment panel's fields are hidden by then); with the cover on
+// screen the next sale opens with F8 alone, and Tab through the covered
+// fields shows no message (no amount read from an empty field).
 TEST_F(PaymentPanelTest, AfterASaleF8AloneOpensTheNext) {
     openPanel(QStringLiteral("101")); // 10,00
     kindAndClient(QStringLiteral("1"));
@@ -672,24 +727,19 @@ TEST_F(PaymentPanelTest, AfterASaleF8AloneOpensTheNext) {
     key(w->edvlrpago, Qt::Key_Return);
     ASSERT_EQ(focus(), w->edtroco);
 
-    // The preview is a window of its own, modal, that takes the focus.
-    struct ModalPreviews : qv::test::RecordedReports {
-        void preview(const ReportDocument& d, QWidget* parent) override {
-            RecordedReports::preview(d, parent);
-            QDialog preview(parent);
-            auto* edit = new QLineEdit(&preview);
-            QTimer::singleShot(0, &preview, [&] {
-                edit->setFocus();
-                preview.accept();
-            });
-            preview.exec();
-        }
-    } reports;
-    dialogs.answer(DialogResult::Yes);
-    dialogs.answer(DialogResult::Ok);
-    key(w->edtroco, Qt::Key_Return);
+    ModalPreviews reports;
+    {
+        ModalBoxes boxes(dialogs, w.get());
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answer(DialogResult::Ok);
+        key(w->edtroco, Qt::Key_Return);
+    }
     ASSERT_EQ(reports.shown().size(), 1u);
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    QWidget* held = w->focusWidget();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->isVisible()) << held->objectName().toStdString();
+    EXPECT_EQ(held, w->edcodbarra);
     ASSERT_TRUE(qv::test::activate(*w));
     EXPECT_TRUE(w->P_Tela->isVisible());
     EXPECT_EQ(focus(), w->edcodbarra);
@@ -698,8 +748,12 @@ TEST_F(PaymentPanelTest, AfterASaleF8AloneOpensTheNext) {
         << "the cover tells the key that opens a sale";
 
     dialogs.clear();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         key(w.get(), Qt::Key_Tab);
+        ASSERT_NE(focus(), nullptr);
+        EXPECT_TRUE(focus()->isVisible()) << focus()->objectName().toStdString();
+        EXPECT_FALSE(w->P_formapagto->isAncestorOf(focus())) << focus()->objectName().toStdString();
+    }
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     dialogs.answerInput(QStringLiteral("5"));
     dialogs.answerInput(QStringLiteral("05/03/2025"));
@@ -709,4 +763,54 @@ TEST_F(PaymentPanelTest, AfterASaleF8AloneOpensTheNext) {
     EXPECT_EQ(w->lbvenda->text(), QStringLiteral("005-000564"));
     EXPECT_EQ(focus(), w->edcodbarra);
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// F12, which the footer offers, closes the sale from the item fields too:
+// after an extra Enter left the focus in the empty quantity, and with a
+// product on screen, which goes into the sale first (once, whichever of
+// its fields holds the focus). Inside the payment panel it changes nothing.
+TEST_F(PaymentPanelTest, F12ClosesTheSaleFromEveryItemField) {
+    openSale();
+    addItem(QStringLiteral("101")); // 10,00
+    ASSERT_EQ(focus(), w->edcodbarra);
+    key(w->edcodbarra, Qt::Key_Return); // the extra Enter
+    ASSERT_EQ(focus(), w->edqtd);
+    key(w->edqtd, Qt::Key_F12);
+    ASSERT_TRUE(w->P_formapagto->isVisible());
+    EXPECT_EQ(focus(), w->cbformapgto);
+    EXPECT_EQ(w->edsubtotal->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+
+    // F12 again in the panel keeps what was typed there.
+    enter(w->cbformapgto, QStringLiteral("1"));
+    w->eddescontoR->setText(QStringLiteral("1,00"));
+    key(w->edcliente, Qt::Key_F12);
+    EXPECT_EQ(w->eddescontoR->text(), QStringLiteral("1,00"));
+    key(focus(), Qt::Key_Escape);
+    ASSERT_FALSE(w->P_formapagto->isVisible());
+
+    // A product on screen, the focus in its quantity or in its discount.
+    for (QLineEdit* field : {w->edqtd, w->edDescP}) {
+        w->edcodbarra->setFocus();
+        w->edcodbarra->setText(QStringLiteral("102")); // 25,00
+        key(w->edcodbarra, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edqtd);
+        if (field == w->edDescP)
+            key(w->edqtd, Qt::Key_Return);
+        ASSERT_EQ(focus(), field);
+        key(field, Qt::Key_F12);
+        ASSERT_TRUE(w->P_formapagto->isVisible()) << field->objectName().toStdString();
+        key(focus(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 3);
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("60,00"));
+    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(listLines().size(), 6);
+
+    // The cancel panel's field is no item field.
+    key(w->edcodbarra, Qt::Key_F5);
+    ASSERT_TRUE(w->P_Cancel->isVisible());
+    key(w->editem, Qt::Key_F12);
+    EXPECT_FALSE(w->P_formapagto->isVisible());
 }

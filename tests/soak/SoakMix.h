@@ -69,7 +69,7 @@ inline void seedShop(Connection& c, int terminals) {
                          "(10, 'F', 'JOAO DA SILVA', NULL, NULL, '31101001'), "
                          "(9001, 'C', 'REDE CARTOES', 30, 2, NULL)"));
     c.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
-                         "('237', 'BRADESCO'), ('CX', 'CAIXA'), ('341', 'BANCO')"));
+                         "('237', 'BRADESCO'), ('341', 'BANCO')"));
     c.run(QStringLiteral("INSERT INTO planocontas (codigo, descricao, chave) VALUES "
                          "('311', 'RECEITAS', '3.1.1 RECEITAS'), "
                          "('31101001', 'VENDAS', '3.1.1.01.001 VENDAS'), "

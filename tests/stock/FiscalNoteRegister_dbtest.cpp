@@ -92,7 +92,8 @@ TEST_F(FiscalNoteRegisterTest, AChangeTouchesOnlyTheNoteItLoaded) {
     FiscalNoteRegister(*db).change(n12, t, QStringLiteral("FORNEC LTDA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 12")).toString(),
               QStringLiteral("2"));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).toString(),
+              QString());
 }
 
 // The change finds its note by the key it was loaded with, whatever party
@@ -113,7 +114,8 @@ TEST_F(FiscalNoteRegisterTest, AChangeOfPartyMovesTheLoadedNoteOnly) {
     EXPECT_EQ(reg.change(n12, t, QStringLiteral("FORNEC LTDA")).refusal,
               QStringLiteral("Nota Fiscal já Cadastrada"));
     const QString series = QStringLiteral(
-        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IFNULL(serie, '-')) ORDER BY favorecido) "
+        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IF(serie = '', '-', serie)) ORDER BY "
+        "favorecido) "
         "FROM nf");
     EXPECT_EQ(scalar(series).toString(), QStringLiteral("12:-,13:-"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
@@ -170,7 +172,7 @@ TEST_F(FiscalNoteRegisterTest, WrongHeadersAreRefusedAndWriteNothing) {
         EXPECT_TRUE(changed.startsWith(QString::fromUtf8(c.refusal))) << changed.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf")).isNull()) << "unchanged";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf")).toString(), QString()) << "unchanged";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 }
 

@@ -96,6 +96,36 @@ TEST_F(FiscalNoteRegisterTest, AChangeTouchesOnlyTheNoteItLoaded) {
               QString());
 }
 
+// One party's notes of one number in two series are two notes: the one
+// picked in the listing is the one loaded, changed and cancelled.
+TEST_F(FiscalNoteRegisterTest, ANoteOfOneSeriesIsHandledApartFromTheOtherSeries) {
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "vlrcontabil) VALUES ('12', 'E', 12, '3', '2024-03-01', '2024-03-04', 7)"));
+    Query q(db->ZConnection1);
+    ASSERT_TRUE(FiscalNoteRegister::search(q, true, QStringLiteral("12")));
+    std::optional<FiscalNoteKey> third;
+    for (q.first(); !q.eof(); q.next())
+        if (FiscalNoteRegister::keyOf(q)->serie == QStringLiteral("3"))
+            third = FiscalNoteRegister::keyOf(q);
+    ASSERT_TRUE(third);
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.load(*third)->header.vlrcontabil, QStringLiteral("7,00"));
+    NoteHeaderTexts t = header(QStringLiteral("12"));
+    t.serie = QStringLiteral("3");
+    ASSERT_EQ(reg.change(*third, t, QStringLiteral("FORNEC LTDA")).refusal, QString());
+    EXPECT_EQ(reg.cancel(*third, QStringLiteral("ERRO"), QString(), t.vlrcontabil), QString());
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(serie, ':', IFNULL(vlrcontabil, '-'), ':', IFNULL(cancelada, "
+        "'-')) ORDER BY serie) FROM nf");
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral(":-:-,3:1000:S"));
+    // Moved onto the series the other note holds: refused, nothing changes.
+    t.serie = QString();
+    EXPECT_EQ(reg.change(*third, t, QStringLiteral("FORNEC LTDA")).refusal,
+              QStringLiteral("Nota Fiscal já Cadastrada"));
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral(":-:-,3:1000:S"));
+}
+
 // The change finds its note by the key it was loaded with, whatever party
 // is typed: typed over to a party that has no such note, the note moves to
 // it; to one that has its own note of that number, that note is left as it

@@ -95,6 +95,8 @@ private:
     // row keeps its XML, so that an authorised note becomes its processed
     // document. Throws what the query throws.
     const TNFeConsulta& query(const NoteRecord& rec);
+    // Writes what the query said of the row's note, in the state given.
+    void keepAnswer(NoteRecord& rec, const TNFeConsulta& q, const QString& situacao);
     // What the query said, acted on; 217 resends when `resend` is given.
     // Throws what the query throws.
     IssueResult concludeQuery(NoteRecord& rec, const std::function<IssueResult()>& resend);
@@ -229,14 +231,18 @@ const TNFeConsulta& Delivery::query(const NoteRecord& rec) {
     return nfe_.WebServices().QueryService;
 }
 
+void Delivery::keepAnswer(NoteRecord& rec, const TNFeConsulta& q, const QString& situacao) {
+    rec.situacao = situacao;
+    rec.cstat = q.cStat;
+    rec.xmotivo = q.xMotivo;
+    rec.protocolo = q.protNFe.nProt;
+    NoteRecords::answer(c_, rec);
+}
+
 IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueResult()>& resend) {
     const TNFeConsulta& q = query(rec);
     if (TQvNFe::IsCancelledStatus(q.cStat)) {
-        rec.situacao = NoteRecord::cancelada();
-        rec.cstat = q.cStat;
-        rec.xmotivo = q.xMotivo;
-        rec.protocolo = q.protNFe.nProt;
-        NoteRecords::answer(c_, rec);
+        keepAnswer(rec, q, NoteRecord::cancelada());
         IssueResult result;
         result.key = rec.chave;
         result.message = QStringLiteral("A %1 está cancelada na SEFAZ: %2")
@@ -331,10 +337,7 @@ IssueResult Delivery::takenElsewhere(NoteRecord& rec, const QString& other, int 
 
 IssueResult Delivery::externalStatus(NoteRecord& rec) {
     const TNFeConsulta& q = query(rec);
-    rec.cstat = q.cStat;
-    rec.xmotivo = q.xMotivo;
-    rec.protocolo = q.protNFe.nProt;
-    NoteRecords::answer(c_, rec);
+    keepAnswer(rec, q, rec.situacao);
     IssueResult result;
     result.key = rec.chave;
     result.message = QStringLiteral("A %1 não foi emitida por este sistema e não pertence a "

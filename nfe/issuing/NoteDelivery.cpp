@@ -261,7 +261,11 @@ IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueRe
         return refuse(rec, q.cStat, q.xMotivo);
     IssueResult result;
     result.key = rec.chave;
-    if (q.cStat == 217)
+    if (q.cStat == 217 && rec.situacao == NoteRecord::naoEnviada())
+        result.message = QStringLiteral("A %1 não foi enviada à SEFAZ: ela será enviada na "
+                                        "próxima tentativa.")
+                             .arg(rec.name());
+    else if (q.cStat == 217)
         result.message = QStringLiteral("A %1 não consta na base da SEFAZ: ela será enviada de "
                                         "novo, com a mesma chave, na próxima tentativa.")
                              .arg(rec.name());

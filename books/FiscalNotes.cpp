@@ -33,50 +33,65 @@ const Column kColumns[] = {
     {"motivo", &FiscalNote::motivo},
 };
 
-const QString kWhereKey = QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
+QString whereKey(const FiscalNoteKey& key) {
+    return key.serie ? QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ? AND "
+                                      "serie = ?")
+                     : QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
+}
 
 QVariantList keyValues(const FiscalNoteKey& key) {
-    return {key.documento, key.tipo, key.favorecido};
+    QVariantList values{key.documento, key.tipo, key.favorecido};
+    if (key.serie)
+        values << QVariant(key.serie->isNull() ? QStringLiteral("") : *key.serie);
+    return values;
+}
+
+// The series column holds no null: a note without series has the empty one.
+QVariant seriesOf(const QVariant& serie) {
+    return serie.isNull() || serie.toString().isNull() ? QVariant(QStringLiteral("")) : serie;
 }
 
 } // namespace
 
 void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
-    insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{note});
+    FiscalNote row = note;
+    row.serie = seriesOf(note.serie);
+    insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {
     return connection
-        .scalar(QStringLiteral("SELECT 1 FROM nf") + kWhereKey + QStringLiteral(" LIMIT 1"),
+        .scalar(QStringLiteral("SELECT 1 FROM nf") + whereKey(key) + QStringLiteral(" LIMIT 1"),
                 keyValues(key))
         .isValid();
 }
 
 void FiscalNotes::change(Connection& connection, const FiscalNoteKey& loaded, const FiscalNote& v) {
-    QVariantList values{v.emissao,     v.recepcao,  v.serie,     v.cfop,       v.vlrcontabil,
-                        v.basecalculo, v.icmsp,     v.vlricms,   v.vlripi,     v.vlrisentas,
-                        v.vlroutras,   v.basesubst, v.icmssubst, v.favorecido, v.vlrfrete};
+    QVariantList values{v.emissao,     v.recepcao,  seriesOf(v.serie), v.cfop,       v.vlrcontabil,
+                        v.basecalculo, v.icmsp,     v.vlricms,         v.vlripi,     v.vlrisentas,
+                        v.vlroutras,   v.basesubst, v.icmssubst,       v.favorecido, v.vlrfrete};
     values += keyValues(loaded);
     connection.run(QStringLiteral("UPDATE nf SET emissao = ?, recepcao = ?, serie = ?, cfop = ?, "
                                   "vlrcontabil = ?, basecalculo = ?, icmsp = ?, vlricms = ?, "
                                   "vlripi = ?, vlrisentas = ?, vlroutras = ?, basesubst = ?, "
                                   "icmssubst = ?, favorecido = ?, vlrfrete = ?") +
-                       kWhereKey,
+                       whereKey(loaded),
                    values);
 }
 
 void FiscalNotes::cancel(Connection& connection, const FiscalNoteKey& key, const QString& motivo,
                          const QString& obs) {
-    connection.run(QStringLiteral("UPDATE nf SET motivo = ?, obs = ?, cancelada = 'S'") + kWhereKey,
+    connection.run(QStringLiteral("UPDATE nf SET motivo = ?, obs = ?, cancelada = 'S'") +
+                       whereKey(key),
                    QVariantList{motivo, obs} + keyValues(key));
 }
 
 void FiscalNotes::reactivate(Connection& connection, const FiscalNoteKey& key) {
-    connection.run(QStringLiteral("UPDATE nf SET cancelada = 'N'") + kWhereKey, keyValues(key));
+    connection.run(QStringLiteral("UPDATE nf SET cancelada = 'N'") + whereKey(key), keyValues(key));
 }
 
 void FiscalNotes::remove(Connection& connection, const FiscalNoteKey& key) {
-    connection.run(QStringLiteral("DELETE FROM nf") + kWhereKey, keyValues(key));
+    connection.run(QStringLiteral("DELETE FROM nf") + whereKey(key), keyValues(key));
 }
 
 bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& note) {
@@ -109,7 +124,7 @@ bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& n
             throw;
         throw AppError(QStringLiteral("A nota %1 (série %2, chave %3) não foi registrada: o "
                                       "registro de notas fiscais já tem uma nota de saída de "
-                                      "número %1 para o mesmo cliente.")
+                                      "número %1 e série %2 para o mesmo cliente.")
                            .arg(number, series, key));
     }
     return true;

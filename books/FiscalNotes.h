@@ -2,20 +2,25 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace qv {
 
 class Connection;
 
 // What names one note of the register: its number, its type ('E' entry, 'S'
-// exit) and its party (a supplier for entries, a client for exits).
+// exit), its party (a supplier for entries, a client for exits) and its
+// series (empty for a note without one). A key without a series names every
+// series of that number, type and party.
 struct FiscalNoteKey {
     QString documento;
     QString tipo;
     int favorecido = 0;
+    std::optional<QString> serie = std::nullopt;
 };
 
 // One row of `nf` by the columns its writers fill. On insertion a null
-// value stores nothing.
+// value stores nothing (a null series stores the empty one).
 struct FiscalNote {
     QVariant documento;
     QVariant favorecido;
@@ -70,8 +75,8 @@ public:
     // key: its exit note is registered once. Whether it was written: false
     // when the register already holds that key. Another note of the same
     // model, series and number, or a row the register's own key refuses (an
-    // exit note of that number typed for the same client), is an AppError
-    // that names the note; nothing is written then.
+    // exit note of that number and series typed for the same client), is an
+    // AppError that names the note; nothing is written then.
     static bool registerIssuedExit(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);

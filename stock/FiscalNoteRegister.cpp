@@ -30,7 +30,7 @@ void selectHead(Query& q, bool entries) {
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select N.documento, N.favorecido, N.tipo, N.emissao, N.recepcao,"));
-    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada"));
+    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada, N.serie"));
     q.addSql(entries ? QStringLiteral("from nf N, fornecedores F")
                      : QStringLiteral("from nf N, clientes F"));
     q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
@@ -139,7 +139,8 @@ std::optional<FiscalNoteKey> FiscalNoteRegister::keyOf(Query& q) {
         return std::nullopt;
     return FiscalNoteKey{q.fieldByName(QStringLiteral("documento")).asString(),
                          q.fieldByName(QStringLiteral("tipo")).asString(),
-                         q.fieldByName(QStringLiteral("favorecido")).asInteger()};
+                         q.fieldByName(QStringLiteral("favorecido")).asInteger(),
+                         q.fieldByName(QStringLiteral("serie")).asString()};
 }
 
 std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, const QString& code) {
@@ -149,16 +150,21 @@ std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, cons
 }
 
 std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
+    QVariantList values{key.documento, key.tipo, key.favorecido};
+    if (key.serie)
+        values << (key.serie->isNull() ? QStringLiteral("") : *key.serie);
     QSqlQuery q = dm_.ZConnection1.run(
         QStringLiteral("SELECT emissao, recepcao, serie, cfop, vlrcontabil, basecalculo, vlrfrete, "
                        "icmsp, vlricms, vlripi, vlrisentas, vlroutras, basesubst, icmssubst, "
                        "cancelada, chaveNfe FROM nf WHERE documento = ? AND tipo = ? AND "
-                       "favorecido = ?"),
-        {key.documento, key.tipo, key.favorecido});
+                       "favorecido = ?") +
+            (key.serie ? QStringLiteral(" AND serie = ? LIMIT 1") : QStringLiteral(" LIMIT 1")),
+        values);
     if (!q.next())
         return std::nullopt;
     LoadedNote n;
     n.key = key;
+    n.key.serie = q.value(2).toString();
     NoteHeaderTexts& h = n.header;
     h.tipo = typeText(key.tipo);
     h.favorecido = QString::number(key.favorecido);
@@ -226,7 +232,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
                      t.documento + QStringLiteral(" - ") + *name, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
-        return {QString(), {t.documento, letter, favorecido}};
+        return {QString(), {t.documento, letter, favorecido, t.serie}};
     });
 }
 
@@ -249,16 +255,24 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     note.favorecido = favorecido;
     const double valor = fields::amountOr0(t.vlrcontabil);
 
-    const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido};
+    const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido, t.serie};
+    // Another note of the new party under the same number (of any series),
+    // or of the party under the same number and the new series, stays as it
+    // is.
+    const bool otherParty = favorecido != loaded.favorecido;
+    const bool otherSeries = !loaded.serie || *loaded.serie != t.serie;
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
-        // Another note of the new party under the same number stays as it is.
-        if (favorecido != loaded.favorecido && FiscalNotes::exists(dm_.ZConnection1, moved))
+        const bool taken =
+            otherParty
+                ? FiscalNotes::exists(dm_.ZConnection1, {loaded.documento, loaded.tipo, favorecido})
+                : otherSeries && FiscalNotes::exists(dm_.ZConnection1, moved);
+        if (taken)
             return {QStringLiteral("Nota Fiscal já Cadastrada"), {}};
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
                      t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
         FiscalNotes::change(dm_.ZConnection1, loaded, note);
-        return {QString(), {loaded.documento, loaded.tipo, favorecido}};
+        return {QString(), moved};
     });
 }
 

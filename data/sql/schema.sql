@@ -694,7 +694,7 @@ CREATE TABLE IF NOT EXISTS `nf` (
   `tipo` VARCHAR(1) NOT NULL COMMENT 'req',
   `emissao` DATE NULL COMMENT 'req',
   `recepcao` DATE NULL COMMENT 'req',
-  `serie` VARCHAR(3) NULL,
+  `serie` VARCHAR(3) NOT NULL DEFAULT '',
   `cfop` VARCHAR(6) NULL,
   `vlrcontabil` DOUBLE NULL,
   `basecalculo` DOUBLE NULL,
@@ -722,11 +722,24 @@ CREATE TABLE IF NOT EXISTS `nf` (
   `protocoloNfe` VARCHAR(40) NULL,
   `xmlNfe` LONGTEXT NULL,
   `obs` TEXT NULL,
-  PRIMARY KEY (`documento`, `favorecido`, `tipo`),
+  PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`),
   KEY `ix_nf_tipo_emissao` (`tipo`, `emissao`),
   KEY `ix_nf_favorecido` (`favorecido`),
   KEY `ix_nf_emissao` (`emissao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- A note is named by its series too: NF-e 5 of series 1 and of series 2 for
+-- one client are two notes. A register made before keeps its rows: a note
+-- without series holds the empty one, and the wider key cannot clash with
+-- rows the narrower one allowed.
+UPDATE `nf` SET `serie` = '' WHERE `serie` IS NULL;
+SET @nf_key_has_serie = (SELECT COUNT(*) FROM information_schema.STATISTICS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+    AND COLUMN_NAME = 'serie');
+SET @nf_key_change = IF(@nf_key_has_serie > 0, 'DO 0',
+  'ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY, ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`)');
+PREPARE nf_key_change FROM @nf_key_change;
+EXECUTE nf_key_change;
+DEALLOCATE PREPARE nf_key_change;
 -- An issued note is found by its access key (recording, cancelling, refreshing).
 CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
 
@@ -885,7 +898,10 @@ CREATE TABLE IF NOT EXISTS `retorno` (
 -- before the note leaves the program, so that a note whose answer never
 -- came is asked about on the next attempt instead of being sent again under
 -- another key. One row per model, series and number: a number held here is
--- never offered to another document.
+-- never offered to another document. A row without a document marks a
+-- number the authority holds under a key this program never sent (a note
+-- issued elsewhere): no document takes it. `cliente` is the client of the
+-- document when the note was held, whom the register's exit note names.
 CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   `id` INT NOT NULL AUTO_INCREMENT,
   `modelo` INT NOT NULL,
@@ -900,6 +916,7 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   `xmotivo` VARCHAR(255) NULL,
   `protocolo` VARCHAR(20) NULL,
   `recibo` VARCHAR(20) NULL,
+  `cliente` INT NULL,
   `criada` DATETIME NULL,
   `atualizada` DATETIME NULL,
   PRIMARY KEY (`id`),
@@ -907,3 +924,4 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   KEY `ix_nfe_emissao_documento` (`documento`, `modelo`),
   KEY `ix_nfe_emissao_chave` (`chave`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;

@@ -4,8 +4,10 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/MunicipalitySearch.h"
+#include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteParts.h"
+#include "nfe/issuing/NoteRecords.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
@@ -221,6 +223,13 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
     const std::optional<SaleRow> sale = readSale(connection, vendaI);
     if (!sale)
         return std::nullopt;
+    // A sale whose NFC-e is authorised has nothing to send: the clerk is
+    // told so before being asked for a consumer or a number.
+    if (const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, vendaI, 65);
+        last && last->situacao == NoteRecord::autorizada()) {
+        dialogs::inform(NoteDelivery::alreadyAuthorised(*last));
+        return std::nullopt;
+    }
     IssuingFields f = IssuingFields::nfce();
     const ShopSettings shop = ShopParameters::read(connection, tradeName);
     fillIssuer(f, shop);

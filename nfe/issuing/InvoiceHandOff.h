@@ -46,7 +46,8 @@ public:
     // "Enviar NFC-e" after the operator confirmed: asks the consumer's CPF
     // (when the browser was filtered by client) and the NFC-e number, and
     // writes the "NFCe" audit row before anything is sent. Nothing when the
-    // sale is not closed.
+    // sale is not closed, or when its NFC-e is already authorised (the
+    // clerk is told so, before any box).
     static std::optional<IssuingFields>
     saleNfce(Tdm& dm, const QString& vendaI, const QString& clientFilter, const QString& tradeName);
 };

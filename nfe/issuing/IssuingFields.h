@@ -78,8 +78,6 @@ struct IssuingFields {
 
     // A return ("SD" exit or "ED" entry by return) refers to an entry note.
     bool isReturn() const { return lbtipo == QLatin1String("SD") || lbtipo == QLatin1String("ED"); }
-    // The items are a sale's exits.
-    bool isSale() const { return lbtipo == QLatin1String("SV"); }
 };
 
 } // namespace qv::nfe

@@ -1,12 +1,16 @@
 #include "nfe/issuing/NoteDelivery.h"
 #include "books/FiscalNotes.h"
+#include "data/CodeSets.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/DocumentFieldCodes.h"
+#include "nfe/model/NFeCodes.h"
+#include "nfe/model/TNFeR.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "nfe/services/component/XmlFileText.h"
 #include "nfe/services/webservices/TWebServices.h"
 #include "platform/core/AppError.h"
 #include "platform/db/Connection.h"
@@ -30,7 +34,45 @@ NoteRecord recordOf(const IssuingFields& f) {
     r.serie = NoteParts::integerOf(f.edSerie);
     r.documento = f.lbvenda;
     r.tipomov = f.lbtipo;
+    r.cliente = f.cliente;
     return r;
+}
+
+bool isSale(const QString& tipomov) {
+    return tipomov == codes::MoveSale;
+}
+
+// "venda V7", "documento de estoque D1".
+QString documentName(const QString& documento, const QString& tipomov) {
+    return (isSale(tipomov) ? QStringLiteral("venda ") : QStringLiteral("documento de estoque ")) +
+           documento;
+}
+
+// The note as it was signed, read into `note`; nothing when the row keeps
+// no XML.
+void readSignedNote(const QString& xml, TNFe& note) {
+    if (xml.isEmpty())
+        return;
+    TNFeR reader(note);
+    reader.Leitor.Arquivo = WithoutDeclaration(xml).remove(QStringLiteral(" xmlns=\"") +
+                                                           kNFeNamespace + QLatin1Char('"'));
+    reader.ReadXml();
+}
+
+// A failed send told as the clerk reads it: what happened (the failure's
+// first line, with the line after it when the first only announces a list),
+// then what it means for the note, then the transport's details for whoever
+// looks into it.
+QString explained(const QString& failure, const QString& meaning) {
+    const QStringList lines = failure.split(QRegularExpression(QStringLiteral("\r?\n")));
+    qsizetype first = 1;
+    if (lines.size() > 1 && lines.first().trimmed().endsWith(QLatin1Char(':')))
+        first = 2;
+    QString text = lines.mid(0, first).join(QLatin1Char(' ')) + kNewLine + meaning;
+    const QString details = lines.mid(first).join(kNewLine).trimmed();
+    if (!details.isEmpty())
+        text += kNewLine + kNewLine + details;
+    return text;
 }
 
 // The key a refusal for duplicity names ("[chNFe: ...]"); empty when none.
@@ -53,6 +95,8 @@ private:
     // row keeps its XML, so that an authorised note becomes its processed
     // document. Throws what the query throws.
     const TNFeConsulta& query(const NoteRecord& rec);
+    // Writes what the query said of the row's note, in the state given.
+    void keepAnswer(NoteRecord& rec, const TNFeConsulta& q, const QString& situacao);
     // What the query said, acted on; 217 resends when `resend` is given.
     // Throws what the query throws.
     IssueResult concludeQuery(NoteRecord& rec, const std::function<IssueResult()>& resend);
@@ -61,18 +105,22 @@ private:
     IssueResult deny(NoteRecord& rec, const TProcNFe& proc);
     IssueResult refuse(NoteRecord& rec, int cStat, const QString& xMotivo);
     IssueResult noAnswer(NoteRecord& rec, const QString& failure);
-    // A refusal for duplicity that names the shop's own note of this
-    // number: that note is asked about and, authorised, recorded.
+    // Nothing of the note left the program: its number stays with the
+    // document, and the next attempt sends without asking first.
+    IssueResult notSent(NoteRecord& rec, const QString& failure);
+    // A refusal for duplicity that names a note this same document sent:
+    // that note is asked about and, authorised, recorded. One that names a
+    // note of the number this program never sent marks the number taken.
     std::optional<IssueResult> adopt(NoteRecord& rec, int cStat, const QString& xMotivo);
+    IssueResult takenElsewhere(NoteRecord& rec, const QString& other, int cStat,
+                               const QString& xMotivo);
+    // "Atualizar" on a row of no document: what the authority says of it.
+    IssueResult externalStatus(NoteRecord& rec);
+    // The register's exit note of the note: from its own signed XML and the
+    // client of its document, whatever window is open.
     FiscalNote exitNote(const NoteRecord& rec, const TProcNFe& proc) const;
+    int documentClient(const NoteRecord& rec, const TNFe& note) const;
     QStringList dados(const NoteRecord& rec, const TProcNFe& proc) const;
-    QString noteName(const NoteRecord& rec) const {
-        return QStringLiteral("%1 %2 (série %3, chave %4)")
-            .arg(rec.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
-            .arg(rec.numero)
-            .arg(rec.serie)
-            .arg(rec.chave);
-    }
 
     Connection& c_;
     TQvNFe& nfe_;
@@ -94,21 +142,19 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
                              QStringLiteral("A %1 foi enviada antes e ficou sem resposta; não foi "
                                             "possível consultá-la agora, e nada foi enviado de "
                                             "novo. Tente mais tarde.")
-                                 .arg(noteName(rec));
+                                 .arg(rec.name());
             return result;
         }
     }
     if (prior && prior->situacao == NoteRecord::autorizada()) {
         IssueResult result;
-        result.message = QStringLiteral("A %1 deste documento já foi autorizada (protocolo %2): "
-                                        "nada foi enviado.")
-                             .arg(noteName(*prior), prior->protocolo);
+        result.message = NoteDelivery::alreadyAuthorised(*prior);
         return result;
     }
-    // A refused note's number stays with its document.
-    int number = prior && prior->situacao == NoteRecord::rejeitada()
-                     ? prior->numero
-                     : NoteParts::integerOf(f_.edNota);
+    // A refused or unsent note's number stays with its document.
+    const int typed = NoteParts::integerOf(f_.edNota);
+    const bool kept = prior && prior->keepsNumber();
+    int number = kept ? prior->numero : typed;
     for (int attempt = 0;; ++attempt) {
         build(QString::number(number));
         nfe_.NotasFiscais.SignAllNotes();
@@ -128,7 +174,21 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
             throw AppError(QStringLiteral("Não foi possível reservar um número para a nota."));
         number = hold.number;
     }
-    return transmit(rec, synchronous);
+    IssueResult result = transmit(rec, synchronous);
+    // The clerk accepted another number: say which one the note has and why.
+    if (rec.numero != typed) {
+        const QString why =
+            kept && rec.numero == prior->numero
+                ? QStringLiteral("O número %1 é o desta %3 desde a tentativa anterior, que não "
+                                 "foi autorizada: a nota usou esse número, e não o %2 digitado.")
+                : QStringLiteral("O número %2 já foi tomado por outra nota (outro terminal ou "
+                                 "outra venda): esta nota recebeu o número %1.");
+        const QString notice =
+            why.arg(rec.numero).arg(typed).arg(documentName(rec.documento, rec.tipomov));
+        result.message =
+            result.message.isEmpty() ? notice : result.message + kNewLine + kNewLine + notice;
+    }
+    return result;
 }
 
 IssueResult Delivery::transmit(NoteRecord& rec, bool synchronous) {
@@ -141,6 +201,10 @@ IssueResult Delivery::transmit(NoteRecord& rec, bool synchronous) {
         failure = QString::fromUtf8(e.what());
     }
     const TNFeRecepcao& batch = nfe_.WebServices().BatchService;
+    // Only a batch provably never sent (no connection, the secure link
+    // failed before the request, the address refused) is known not to have
+    // reached the authority; anything else may have, and is asked about.
+    const bool neverLeft = !failure.isEmpty() && batch.RequestNeverLeft && batch.cStat == 0;
     const TProcNFe& proc = nfe_.NotasFiscais.NoteAt(0).Document.procNFe;
     if (!batch.ReceiptNumber().isEmpty())
         rec.recibo = batch.ReceiptNumber();
@@ -151,6 +215,8 @@ IssueResult Delivery::transmit(NoteRecord& rec, bool synchronous) {
     // protocol has told nothing of the note.
     if (batch.cStat != 0 && batch.cStat != 103 && batch.cStat != 104 && batch.cStat != 105)
         return conclude(rec, proc, batch.cStat, batch.xMotivo);
+    if (neverLeft)
+        return notSent(rec, failure);
     return noAnswer(rec, failure);
 }
 
@@ -165,18 +231,22 @@ const TNFeConsulta& Delivery::query(const NoteRecord& rec) {
     return nfe_.WebServices().QueryService;
 }
 
+void Delivery::keepAnswer(NoteRecord& rec, const TNFeConsulta& q, const QString& situacao) {
+    rec.situacao = situacao;
+    rec.cstat = q.cStat;
+    rec.xmotivo = q.xMotivo;
+    rec.protocolo = q.protNFe.nProt;
+    NoteRecords::answer(c_, rec);
+}
+
 IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueResult()>& resend) {
     const TNFeConsulta& q = query(rec);
     if (TQvNFe::IsCancelledStatus(q.cStat)) {
-        rec.situacao = NoteRecord::cancelada();
-        rec.cstat = q.cStat;
-        rec.xmotivo = q.xMotivo;
-        rec.protocolo = q.protNFe.nProt;
-        NoteRecords::answer(c_, rec);
+        keepAnswer(rec, q, NoteRecord::cancelada());
         IssueResult result;
         result.key = rec.chave;
         result.message = QStringLiteral("A %1 está cancelada na SEFAZ: %2")
-                             .arg(noteName(rec), statusText(q.cStat, q.xMotivo));
+                             .arg(rec.name(), statusText(q.cStat, q.xMotivo));
         return result;
     }
     if (TQvNFe::IsProcessedStatus(q.cStat))
@@ -191,10 +261,14 @@ IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueRe
         return refuse(rec, q.cStat, q.xMotivo);
     IssueResult result;
     result.key = rec.chave;
-    if (q.cStat == 217)
+    if (q.cStat == 217 && rec.situacao == NoteRecord::naoEnviada())
+        result.message = QStringLiteral("A %1 não foi enviada à SEFAZ: ela será enviada na "
+                                        "próxima tentativa.")
+                             .arg(rec.name());
+    else if (q.cStat == 217)
         result.message = QStringLiteral("A %1 não consta na base da SEFAZ: ela será enviada de "
                                         "novo, com a mesma chave, na próxima tentativa.")
-                             .arg(noteName(rec));
+                             .arg(rec.name());
     else
         result.message = statusText(q.cStat, q.xMotivo);
     return result;
@@ -221,13 +295,18 @@ std::optional<IssueResult> Delivery::adopt(NoteRecord& rec, int cStat, const QSt
     QString other = duplicateKey(xMotivo);
     if (other.isEmpty() && cStat == 204)
         other = rec.chave; // the same key, received before
-    // The shop's own note of this number: same issuer, model, series and
-    // number, held by no other document.
+    // A note of this number: same issuer, model, series and number. A key
+    // of another issuer or number is the authority's business, not a note
+    // of the shop: the refusal is like any other.
     if (other.size() != 44 || other.mid(6, 28) != rec.chave.mid(6, 28))
         return std::nullopt;
+    // Only a note this same document sent is taken as its own; the items
+    // and total of any other were never compared with the document.
     const std::optional<NoteRecord> holder = NoteRecords::byKey(c_, other);
-    if (holder && holder->documento != rec.documento)
-        return std::nullopt;
+    const bool sentHere = other == rec.chave || (holder && holder->documento == rec.documento &&
+                                                 holder->modelo == rec.modelo);
+    if (!sentHere)
+        return holder ? std::nullopt : std::optional(takenElsewhere(rec, other, cStat, xMotivo));
     if (other != rec.chave) {
         const QString xml = holder && holder->chave == other ? holder->xml : QString();
         NoteRecords::rekey(c_, rec.id, other, xml);
@@ -240,6 +319,38 @@ std::optional<IssueResult> Delivery::adopt(NoteRecord& rec, int cStat, const QSt
         // The number is taken by that note: it is asked about next time.
         return noAnswer(rec, QString::fromUtf8(e.what()));
     }
+}
+
+IssueResult Delivery::takenElsewhere(NoteRecord& rec, const QString& other, int cStat,
+                                     const QString& xMotivo) {
+    rec.cstat = cStat;
+    rec.xmotivo = xMotivo;
+    NoteRecords::markExternal(c_, rec, other);
+    IssueResult result;
+    result.message =
+        statusText(cStat, xMotivo) + kNewLine +
+        QStringLiteral("A SEFAZ já tem a %1 %2 da série %3 com a chave %4, que não foi emitida "
+                       "por este sistema. Nada foi registrado na %5: o número %2 fica marcado "
+                       "como usado, e a próxima tentativa usará outro número.")
+            .arg(rec.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+            .arg(rec.numero)
+            .arg(rec.serie)
+            .arg(other, documentName(rec.documento, rec.tipomov));
+    return result;
+}
+
+IssueResult Delivery::externalStatus(NoteRecord& rec) {
+    const TNFeConsulta& q = query(rec);
+    keepAnswer(rec, q, rec.situacao);
+    IssueResult result;
+    result.key = rec.chave;
+    result.message = QStringLiteral("A %1 não foi emitida por este sistema e não pertence a "
+                                    "nenhum documento: o número %2 fica marcado como usado. "
+                                    "SEFAZ: %3")
+                         .arg(rec.name())
+                         .arg(rec.numero)
+                         .arg(statusText(q.cStat, q.xMotivo));
+    return result;
 }
 
 IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
@@ -260,7 +371,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
                        {proc.nProt, rec.documento});
                 ShopParameters::raiseTo(c_, ShopCounter::UltNfce, rec.numero);
             } else {
-                if (f_.isSale())
+                if (isSale(rec.tipomov))
                     c_.run(QStringLiteral("UPDATE venda SET nf = ? WHERE vendaI = ?"),
                            {rec.numero, rec.documento});
                 FiscalNotes::registerIssuedExit(c_, exitNote(rec, proc));
@@ -273,7 +384,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
         result.message =
             QStringLiteral("A %1 foi autorizada pela SEFAZ (protocolo %2), mas não foi "
                            "registrada: %3")
-                .arg(noteName(rec), proc.nProt, QString::fromUtf8(e.what())) +
+                .arg(rec.name(), proc.nProt, QString::fromUtf8(e.what())) +
             kNewLine +
             QStringLiteral("Use \"Atualizar NFE\" ou envie de novo: a nota será consultada e "
                            "registrada, sem novo envio.");
@@ -288,7 +399,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
         result.message = QStringLiteral("A %1 já estava autorizada (protocolo %2) e foi "
                                         "registrada; o XML dela não está guardado, e não há o que "
                                         "imprimir.")
-                             .arg(noteName(rec), proc.nProt);
+                             .arg(rec.name(), proc.nProt);
     } else if (refreshing_) {
         // The refresh saves the PDF; the receipt or DANFE printed when issued.
         try {
@@ -328,7 +439,7 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
         kNewLine +
         QStringLiteral("A %1 (protocolo %2) não tem valor fiscal e não foi "
                        "impressa; o número %3 fica usado.")
-            .arg(noteName(rec), proc.nProt)
+            .arg(rec.name(), proc.nProt)
             .arg(rec.numero);
     return result;
 }
@@ -345,42 +456,80 @@ IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo)
     return result;
 }
 
+IssueResult Delivery::notSent(NoteRecord& rec, const QString& failure) {
+    rec.situacao = NoteRecord::naoEnviada();
+    NoteRecords::answer(c_, rec);
+    IssueResult result;
+    result.key = rec.chave;
+    result.message = explained(failure, QStringLiteral("Nada foi enviado à SEFAZ: a %1 fica com o "
+                                                       "número %2 e será enviada na próxima "
+                                                       "tentativa.")
+                                            .arg(rec.name())
+                                            .arg(rec.numero));
+    return result;
+}
+
 IssueResult Delivery::noAnswer(NoteRecord& rec, const QString& failure) {
     if (!rec.recibo.isEmpty())
         NoteRecords::answer(c_, rec);
     IssueResult result;
     result.key = rec.chave;
     result.receipt = rec.recibo;
-    // What happened first, then what it means for the note, then the
-    // transport's details for whoever looks into it.
-    const QString text = failure.isEmpty() ? QStringLiteral("A SEFAZ não respondeu.") : failure;
-    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
-    const qsizetype cut = text.indexOf(lineBreak);
-    const QString details = cut < 0 ? QString() : text.mid(cut).trimmed();
-    result.message = text.left(cut < 0 ? text.size() : cut) + kNewLine +
-                     QStringLiteral("A situação da %1 é desconhecida: ela será consultada na "
-                                    "SEFAZ na próxima tentativa, antes de qualquer novo envio.")
-                         .arg(noteName(rec));
-    if (!details.isEmpty())
-        result.message += kNewLine + kNewLine + details;
+    result.message =
+        explained(failure.isEmpty() ? QStringLiteral("A SEFAZ não respondeu.") : failure,
+                  QStringLiteral("A situação da %1 é desconhecida: ela será consultada na SEFAZ "
+                                 "na próxima tentativa, antes de qualquer novo envio.")
+                      .arg(rec.name()));
     return result;
 }
 
 FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const {
+    TNFe note;
+    readSignedNote(rec.xml, note);
     FiscalNote row;
     row.documento = QString::number(rec.numero);
-    row.favorecido = f_.cliente;
+    row.favorecido = documentClient(rec, note);
     row.tipo = QStringLiteral("S");
-    const QDate emission = NoteParts::dateOf(f_.edEmissao);
-    row.emissao = emission;
-    row.recepcao = emission;
-    row.serie = f_.edSerie.trimmed();
-    row.vlrcontabil = NoteParts::decimalOf(f_.edValorNota);
-    row.basecalculo = NoteParts::decimalOf(f_.edValorProdutos);
+    row.serie = QString::number(rec.serie);
+    if (!rec.xml.isEmpty()) {
+        // The emission date as the note states it, in its own offset.
+        const QDate emission = note.ide.dhEmi.date();
+        row.emissao = emission;
+        row.recepcao = emission;
+        row.vlrcontabil = note.total.ICMSTot.vNF.ToDouble();
+        row.basecalculo = note.total.ICMSTot.vProd.ToDouble();
+    } else if (proc.dhRecbto.isValid()) {
+        // Known by its key alone: the day the authority received it.
+        row.emissao = proc.dhRecbto.date();
+        row.recepcao = proc.dhRecbto.date();
+    }
     row.reciboNfe = rec.recibo;
     row.protocoloNfe = proc.nProt;
     row.chaveNfe = rec.chave;
     return row;
+}
+
+int Delivery::documentClient(const NoteRecord& rec, const TNFe& note) const {
+    if (rec.cliente > 0)
+        return rec.cliente;
+    // A row held before the client was kept with it: the document's own.
+    const QVariant client =
+        isSale(rec.tipomov)
+            ? c_.scalar(QStringLiteral("SELECT cliente FROM venda WHERE vendaI = ? LIMIT 1"),
+                        {rec.documento})
+            : c_.scalar(QStringLiteral("SELECT favorecido FROM movestoque WHERE documento = ? AND "
+                                       "TipoMov = ? LIMIT 1"),
+                        {rec.documento, rec.tipomov});
+    if (client.isValid() && client.toInt() > 0)
+        return client.toInt();
+    // Else the client the note names.
+    const QString document = note.dest.CNPJ_CPF;
+    if (document.isEmpty())
+        return 0;
+    return c_
+        .scalar(QStringLiteral("SELECT codigo FROM clientes WHERE cnpj = ? OR cpf = ? LIMIT 1"),
+                {document, document})
+        .toInt();
 }
 
 QStringList Delivery::dados(const NoteRecord& rec, const TProcNFe& proc) const {
@@ -416,10 +565,31 @@ std::optional<IssueResult> Delivery::refresh() {
         rec = NoteRecords::lastOf(c_, wanted.documento, wanted.modelo);
     if (!rec || rec->chave.isEmpty())
         return std::nullopt;
-    return concludeQuery(*rec, nullptr);
+    if (rec->documento.isEmpty())
+        return externalStatus(*rec);
+    const QString owner = documentName(rec->documento, rec->tipomov);
+    const bool another = rec->documento != wanted.documento;
+    IssueResult result = concludeQuery(*rec, nullptr);
+    // The note is recorded for the document it was issued for, never for
+    // the one whose window is open; the clerk is told whose it is.
+    if (another) {
+        const QString whose =
+            QStringLiteral("A %1 é da %2, não deste documento (%3)")
+                .arg(rec->name(), owner, documentName(wanted.documento, wanted.tipomov)) +
+            (result.authorised ? QStringLiteral(": ela foi registrada na %1.").arg(owner)
+                               : QStringLiteral("."));
+        result.message = result.message.isEmpty() ? whose : whose + kNewLine + result.message;
+    }
+    return result;
 }
 
 } // namespace
+
+QString NoteDelivery::alreadyAuthorised(const NoteRecord& note) {
+    return QStringLiteral("A %1 deste documento já foi autorizada (protocolo %2): nada foi "
+                          "enviado.")
+        .arg(note.name(), note.protocolo);
+}
 
 IssueResult NoteDelivery::issue(Connection& connection, TQvNFe& component,
                                 const IssuingFields& fields, bool synchronous, const Build& build) {

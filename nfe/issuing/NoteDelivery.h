@@ -28,8 +28,14 @@ enum class NoteOutcome {
 // note whose answer never came keeps its row "sem resposta", and the next
 // attempt for its document asks the authority about that key before
 // anything else: authorised, it is recorded and printed with no new send;
-// unknown to the authority (217), the same signed XML goes again. Printing
-// comes only after the record is committed.
+// unknown to the authority (217), the same signed XML goes again. A note
+// that provably never left (no connection, the secure link failed, the
+// address refused) is "não enviada": its number stays with the document and
+// the next attempt sends at once. A refusal for duplicity is adopted only
+// for a note this same document sent; one naming a note this program never
+// sent marks the number taken by it. The register's exit note is made from
+// the note's own XML and its document's client, never from an open window.
+// Printing comes only after the record is committed.
 class NoteDelivery {
 public:
     // Empties the note collection and builds the document's note under the
@@ -43,11 +49,17 @@ public:
 
     // "Atualizar": asks the authority about the note the fields name (by
     // model, series and number, else the document's last note) and records
-    // what it says. Nothing when no such note was ever held here.
+    // what it says for the document that note was issued for, saying so
+    // when that is not the fields' document. Nothing when no such note was
+    // ever held here.
     static std::optional<IssueResult> refresh(Connection& connection, TQvNFe& component,
                                               const IssuingFields& fields);
 
     static NoteOutcome outcomeOf(int cStat);
+
+    // "A NFC-e 42 (...) deste documento já foi autorizada (protocolo ...):
+    // nada foi enviado."
+    static QString alreadyAuthorised(const NoteRecord& note);
 
     // Prints every note of the component on its printer and saves their
     // PDFs; the text of a failure, empty when none.

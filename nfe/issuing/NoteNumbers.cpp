@@ -8,11 +8,10 @@ namespace qv::nfe {
 namespace {
 
 // The number the document's last note keeps for it: one without an answer
-// yet, or one the authority refused.
+// yet, one the authority refused, or one that never left.
 int keptNumber(Connection& connection, const QString& documento, int modelo) {
     const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, documento, modelo);
-    if (last &&
-        (last->situacao == NoteRecord::semResposta() || last->situacao == NoteRecord::rejeitada()))
+    if (last && (last->situacao == NoteRecord::semResposta() || last->keepsNumber()))
         return last->numero;
     return 0;
 }

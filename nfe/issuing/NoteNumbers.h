@@ -19,13 +19,13 @@ public:
     // follows 9.
     static int nextNfe(Connection& connection);
     // A sale's NF-e number: its own when it has one, else the number its
-    // last note holds when that note is still to be answered or was
-    // refused, else the next one.
+    // last note holds when that note is still to be answered, was refused
+    // or never left, else the next one.
     static int saleNfe(Connection& connection, const QString& vendaI);
     // The next NFC-e number of the series after the counter `ultnfce`.
     static int nextNfce(Connection& connection, int ultnfce, int serie = 1);
     // A sale's NFC-e number: the one its last note holds when that note is
-    // still to be answered or was refused, else the next one.
+    // still to be answered, was refused or never left, else the next one.
     static int saleNfce(Connection& connection, const QString& vendaI, int ultnfce);
 };
 

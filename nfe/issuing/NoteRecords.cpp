@@ -12,7 +12,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "id, modelo, serie, numero, documento, tipomov, chave, xml, situacao, cstat, xmotivo, "
-    "protocolo, recibo");
+    "protocolo, recibo, cliente");
 
 std::optional<NoteRecord> first(QSqlQuery q) {
     if (!q.next())
@@ -31,10 +31,23 @@ std::optional<NoteRecord> first(QSqlQuery q) {
     r.xmotivo = q.value(10).toString();
     r.protocolo = q.value(11).toString();
     r.recibo = q.value(12).toString();
+    r.cliente = q.value(13).toInt();
     return r;
 }
 
+QVariant clientOf(const NoteRecord& record) {
+    return record.cliente > 0 ? QVariant(record.cliente) : QVariant(QMetaType::fromType<int>());
+}
+
 } // namespace
+
+QString NoteRecord::name() const {
+    return QStringLiteral("%1 %2 (série %3, chave %4)")
+        .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+        .arg(numero)
+        .arg(serie)
+        .arg(chave);
+}
 
 std::optional<NoteRecord> NoteRecords::lastOf(Connection& connection, const QString& documento,
                                               int modelo) {
@@ -79,16 +92,19 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         NumberHold result;
         const QDateTime now = Clock::now();
         if (q.next()) {
-            // Only the same document's refused note gives its number back.
-            if (q.value(1).toString() == record.documento &&
-                q.value(2).toString() == NoteRecord::rejeitada()) {
+            // Only the same document's refused or unsent note gives its
+            // number back.
+            NoteRecord held;
+            held.situacao = q.value(2).toString();
+            if (!record.documento.isEmpty() && q.value(1).toString() == record.documento &&
+                held.keepsNumber()) {
                 result.id = q.value(0).toInt();
                 connection.run(
                     QStringLiteral("UPDATE nfe_emissao SET tipomov = ?, chave = ?, xml = ?, "
                                    "situacao = ?, cstat = NULL, xmotivo = NULL, protocolo = NULL, "
-                                   "recibo = NULL, atualizada = ? WHERE id = ?"),
-                    {record.tipomov, record.chave, record.xml, NoteRecord::semResposta(), now,
-                     result.id});
+                                   "recibo = NULL, cliente = ?, atualizada = ? WHERE id = ?"),
+                    {record.tipomov, record.chave, record.xml, NoteRecord::semResposta(),
+                     clientOf(record), now, result.id});
                 result.held = true;
             }
         } else {
@@ -102,10 +118,11 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
             if (!usedBySale) {
                 connection.run(
                     QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
-                                   "tipomov, chave, xml, situacao, criada, atualizada) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   "tipomov, chave, xml, situacao, cliente, criada, atualizada) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {record.modelo, record.serie, record.numero, record.documento, record.tipomov,
-                     record.chave, record.xml, NoteRecord::semResposta(), now, now});
+                     record.chave, record.xml, NoteRecord::semResposta(), clientOf(record), now,
+                     now});
                 result.id = connection.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
                 result.held = true;
             }
@@ -131,6 +148,16 @@ void NoteRecords::rekey(Connection& connection, int id, const QString& chave, co
     connection.run(
         QStringLiteral("UPDATE nfe_emissao SET chave = ?, xml = ?, atualizada = ? WHERE id = ?"),
         {chave, xml, Clock::now(), id});
+}
+
+void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
+                               const QString& chave) {
+    connection.run(QStringLiteral("UPDATE nfe_emissao SET documento = '', tipomov = NULL, "
+                                  "cliente = NULL, chave = ?, xml = NULL, situacao = ?, cstat = ?, "
+                                  "xmotivo = ?, protocolo = NULL, recibo = NULL, atualizada = ? "
+                                  "WHERE id = ?"),
+                   {chave, NoteRecord::externa(), record.cstat, record.xmotivo.left(255),
+                    Clock::now(), record.id});
 }
 
 void NoteRecords::cancelled(Connection& connection, const QString& chave) {

@@ -16,7 +16,7 @@ struct NoteRecord {
     int modelo = 0;
     int serie = 0;
     int numero = 0;
-    QString documento; // the sale or the stock document
+    QString documento; // the sale or the stock document; empty for a note issued elsewhere
     QString tipomov;   // the movement type of the items
     QString chave;
     QString xml; // the signed note as sent
@@ -25,13 +25,28 @@ struct NoteRecord {
     QString xmotivo;
     QString protocolo;
     QString recibo;
+    int cliente = 0; // the document's client when the note was held; 0 when not known
 
     // The states of `situacao`.
+    // Sent, its answer never came: asked about before anything else.
     static QString semResposta() { return QStringLiteral("sem resposta"); }
     static QString autorizada() { return QStringLiteral("autorizada"); }
     static QString denegada() { return QStringLiteral("denegada"); }
+    // Refused: the number stays with the document for its next attempt.
     static QString rejeitada() { return QStringLiteral("rejeitada"); }
     static QString cancelada() { return QStringLiteral("cancelada"); }
+    // Never left the program (no connection, the secure link failed, the
+    // address refused): the number stays with the document, and the next
+    // attempt sends without asking first.
+    static QString naoEnviada() { return QStringLiteral("não enviada"); }
+    // A note of this number the authority holds under a key this program
+    // never sent: the row has no document and only marks the number taken.
+    static QString externa() { return QStringLiteral("externa"); }
+
+    // "NFC-e 42 (série 1, chave ...)".
+    QString name() const;
+    // The row's number is kept for its document's next attempt.
+    bool keepsNumber() const { return situacao == rejeitada() || situacao == naoEnviada(); }
 };
 
 // What holding a number gave: the row, or the number to try instead.
@@ -52,11 +67,13 @@ public:
                                               int numero);
     static std::optional<NoteRecord> byKey(Connection& connection, const QString& chave);
 
-    // Holds the record's number for its document, with its key and signed
-    // XML, as a note whose answer has not come ("sem resposta"), in a
-    // transaction of its own. A number held by another document, used by
-    // another sale or taken by a note already answered is not held: the
-    // result then gives the next free number.
+    // Holds the record's number for its document, with its key, signed XML
+    // and client, as a note whose answer has not come ("sem resposta"), in
+    // a transaction of its own. A number held by another document (or by a
+    // note issued elsewhere), used by another sale or taken by a note
+    // already answered is not held: the result then gives the next free
+    // number. The document's own number kept from a refused or unsent
+    // attempt is held again.
     static NumberHold hold(Connection& connection, const NoteRecord& record);
 
     // The highest number held in the model and series; 0 when none.
@@ -67,6 +84,11 @@ public:
     static void answer(Connection& connection, const NoteRecord& record);
     // The note of the key became another key's (the authority holds that one).
     static void rekey(Connection& connection, int id, const QString& chave, const QString& xml);
+    // The row's number is the authority's note of `chave`, which this
+    // program never sent: the row leaves its document and keeps only that
+    // key, so that no document takes the number again.
+    static void markExternal(Connection& connection, const NoteRecord& record,
+                             const QString& chave);
     // A note cancelled by its event frees its document for another note.
     static void cancelled(Connection& connection, const QString& chave);
 };

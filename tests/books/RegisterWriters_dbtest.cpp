@@ -7,6 +7,8 @@
 #include "platform/core/AppError.h"
 #include "tests/support/TestDatabase.h"
 
+#include "BuildSettings.h"
+
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -62,7 +64,7 @@ TEST_F(RegisterWritersTest, AnIssuedExitNoteIsRegisteredOnceAndVoidedByItsKey) {
 TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
     Connection& c = db->ZConnection1;
     c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie) VALUES "
-                         "('7', 12, 'S', '')"));
+                         "('7', 12, 'S', ''), ('7', 12, 'S', '3')"));
     c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
                          "('7', 30, 'S', '2', '35240311222333000181550020000000071000000075')"));
     FiscalNote issued = exitNote(QStringLiteral("7"), 13);
@@ -85,7 +87,81 @@ TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
                 << e.message().toStdString();
         }
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 4);
+}
+
+// NF-e 5 of series 2 and NF-e 5 of series 1 for one client are two notes:
+// both are registered, each with its own key and protocol.
+TEST_F(RegisterWritersTest, OneClientsNotesOfOneNumberInTwoSeriesAreBothRegistered) {
+    Connection& c = db->ZConnection1;
+    FiscalNote second = exitNote(QStringLiteral("5"), 20);
+    second.serie = QStringLiteral("2");
+    second.chaveNfe = QStringLiteral("35240311222333000181550020000000051000000058");
+    second.protocoloNfe = QStringLiteral("135240000000002");
+    FiscalNote first = exitNote(QStringLiteral("5"), 20);
+    first.chaveNfe = QStringLiteral("35240311222333000181550010000000051000000052");
+    first.protocoloNfe = QStringLiteral("135240000000001");
+    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, second));
+    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, first));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', protocoloNfe) ORDER "
+                                    "BY serie) FROM nf WHERE documento = '5' AND favorecido = 20 "
+                                    "AND tipo = 'S'"))
+                  .toString(),
+              QStringLiteral("1:135240000000001,2:135240000000002"));
+    // Each is named by its series, the other left as it is.
+    FiscalNotes::cancel(c, {QStringLiteral("5"), QStringLiteral("S"), 20, QStringLiteral("2")},
+                        QStringLiteral("ERRO"), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', IFNULL(cancelada, "
+                                    "'-')) ORDER BY serie) FROM nf"))
+                  .toString(),
+              QStringLiteral("1:-,2:S"));
+}
+
+// A register made before the series was part of the key: the set-up, run
+// again on it, widens the key and keeps every row (a note without series
+// gets the empty one), and runs again without changing anything.
+TEST(RegisterKey, TheSetUpWidensAnExistingRegistersKeyAndKeepsItsRows) {
+    TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("DROP TABLE nf"));
+    c.run(QStringLiteral(
+        "CREATE TABLE nf (documento VARCHAR(15) NOT NULL, favorecido INT NOT NULL, tipo "
+        "VARCHAR(1) NOT NULL, emissao DATE NULL, recepcao DATE NULL, serie VARCHAR(3) NULL, "
+        "cfop VARCHAR(6) NULL, vlrcontabil DOUBLE NULL, basecalculo DOUBLE NULL, icmsp DOUBLE "
+        "NULL, vlricms DOUBLE NULL, vlripi DOUBLE NULL, vlrisentas DOUBLE NULL, vlroutras DOUBLE "
+        "NULL, basesubst DOUBLE NULL, icmssubst DOUBLE NULL, vlrfrete DOUBLE NULL, cancelada "
+        "VARCHAR(1) NULL, iss DOUBLE NULL, vlriss DOUBLE NULL, motivo VARCHAR(40) NULL, "
+        "retencao1 VARCHAR(10) NULL, retencao2 VARCHAR(10) NULL, retencao3 VARCHAR(10) NULL, "
+        "perc1 DOUBLE NULL, perc2 DOUBLE NULL, perc3 DOUBLE NULL, obsnf VARCHAR(50) NULL, "
+        "chaveNfe VARCHAR(44) NULL, reciboNfe VARCHAR(40) NULL, protocoloNfe VARCHAR(40) NULL, "
+        "xmlNfe LONGTEXT NULL, obs TEXT NULL, PRIMARY KEY (documento, favorecido, tipo)) "
+        "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, vlrcontabil) VALUES "
+                         "('5', 20, 'S', '2', 10), ('6', 20, 'S', NULL, 20), ('6', 20, 'E', '1', "
+                         "30)"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(documento, tipo, ':', serie, ':', vlrcontabil) ORDER BY "
+        "documento, tipo) FROM nf");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        EXPECT_EQ(c.scalar(rows).toString(), QStringLiteral("5S:2:10,6E:1:30,6S::20"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) "
+                                          "FROM information_schema.STATISTICS WHERE "
+                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND "
+                                          "INDEX_NAME = 'PRIMARY'"))
+                      .toString(),
+                  QStringLiteral("documento,favorecido,tipo,serie"));
+    }
+    FiscalNote first;
+    first.documento = QStringLiteral("5");
+    first.favorecido = 20;
+    first.serie = QStringLiteral("1");
+    first.chaveNfe = QStringLiteral("35240311222333000181550010000000051000000052");
+    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, first));
 }
 
 TEST_F(RegisterWritersTest, NewSuppliersAndGoodsAreCheckedAndCutByTheirColumns) {

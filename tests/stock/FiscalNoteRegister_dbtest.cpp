@@ -92,7 +92,38 @@ TEST_F(FiscalNoteRegisterTest, AChangeTouchesOnlyTheNoteItLoaded) {
     FiscalNoteRegister(*db).change(n12, t, QStringLiteral("FORNEC LTDA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 12")).toString(),
               QStringLiteral("2"));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf WHERE favorecido = 13")).toString(),
+              QString());
+}
+
+// One party's notes of one number in two series are two notes: the one
+// picked in the listing is the one loaded, changed and cancelled.
+TEST_F(FiscalNoteRegisterTest, ANoteOfOneSeriesIsHandledApartFromTheOtherSeries) {
+    note(QStringLiteral("12"), QStringLiteral("E"), 12);
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "vlrcontabil) VALUES ('12', 'E', 12, '3', '2024-03-01', '2024-03-04', 7)"));
+    Query q(db->ZConnection1);
+    ASSERT_TRUE(FiscalNoteRegister::search(q, true, QStringLiteral("12")));
+    std::optional<FiscalNoteKey> third;
+    for (q.first(); !q.eof(); q.next())
+        if (FiscalNoteRegister::keyOf(q)->serie == QStringLiteral("3"))
+            third = FiscalNoteRegister::keyOf(q);
+    ASSERT_TRUE(third);
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.load(*third)->header.vlrcontabil, QStringLiteral("7,00"));
+    NoteHeaderTexts t = header(QStringLiteral("12"));
+    t.serie = QStringLiteral("3");
+    ASSERT_EQ(reg.change(*third, t, QStringLiteral("FORNEC LTDA")).refusal, QString());
+    EXPECT_EQ(reg.cancel(*third, QStringLiteral("ERRO"), QString(), t.vlrcontabil), QString());
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(serie, ':', IFNULL(vlrcontabil, '-'), ':', IFNULL(cancelada, "
+        "'-')) ORDER BY serie) FROM nf");
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral(":-:-,3:1000:S"));
+    // Moved onto the series the other note holds: refused, nothing changes.
+    t.serie = QString();
+    EXPECT_EQ(reg.change(*third, t, QStringLiteral("FORNEC LTDA")).refusal,
+              QStringLiteral("Nota Fiscal já Cadastrada"));
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral(":-:-,3:1000:S"));
 }
 
 // The change finds its note by the key it was loaded with, whatever party
@@ -113,7 +144,8 @@ TEST_F(FiscalNoteRegisterTest, AChangeOfPartyMovesTheLoadedNoteOnly) {
     EXPECT_EQ(reg.change(n12, t, QStringLiteral("FORNEC LTDA")).refusal,
               QStringLiteral("Nota Fiscal já Cadastrada"));
     const QString series = QStringLiteral(
-        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IFNULL(serie, '-')) ORDER BY favorecido) "
+        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IF(serie = '', '-', serie)) ORDER BY "
+        "favorecido) "
         "FROM nf");
     EXPECT_EQ(scalar(series).toString(), QStringLiteral("12:-,13:-"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
@@ -170,7 +202,7 @@ TEST_F(FiscalNoteRegisterTest, WrongHeadersAreRefusedAndWriteNothing) {
         EXPECT_TRUE(changed.startsWith(QString::fromUtf8(c.refusal))) << changed.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf")).isNull()) << "unchanged";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf")).toString(), QString()) << "unchanged";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 }
 

@@ -152,7 +152,7 @@ TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
     dialogs.answer(DialogResult::Ok);
     w->btgravarClick();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data Inválida!")});
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT serie FROM nf")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT serie FROM nf")).toString(), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT recepcao FROM nf")).toDate(), kToday);
     EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
 }

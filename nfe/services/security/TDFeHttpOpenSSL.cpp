@@ -120,6 +120,40 @@ int Progress(void* data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
     return 0;
 }
 
+// Whether a failed exchange provably sent nothing of its request: curl
+// failed to find or reach the server, or the secure link failed before it
+// was made (the server's certificate refused, a handshake the server
+// refused), and counts no byte of the request sent. Any other failure, a
+// time-out above all, may come after the server got the request.
+bool NeverLeft(CURL* h, CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        break;
+    default:
+        return false;
+    }
+    long requestBytes = -1;
+    curl_off_t bodyBytes = -1;
+    if (curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes) != CURLE_OK ||
+        curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &bodyBytes) != CURLE_OK)
+        return false;
+    return requestBytes == 0 && bodyBytes == 0;
+}
+
 } // namespace
 
 TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL* owner)
@@ -149,9 +183,17 @@ void TDFeHttpOpenSSL::Fail(const QString& text) {
     throw EQvDFeException(text);
 }
 
+void TDFeHttpOpenSSL::Refuse(const QString& text) {
+    refusal_ = text;
+    throw EQvDFeException(text);
+}
+
 void TDFeHttpOpenSSL::ConfigureRequest() {
     TDFeSSLHttpClass::ConfigureRequest();
+    // Nothing is open until curl runs: a refusal below sends nothing.
+    RequestNeverLeft = true;
     failureText_.clear();
+    refusal_.clear();
     curl_->errorText[0] = '\0';
     curl_slist_free_all(curl_->headers);
     curl_->headers = nullptr;
@@ -160,15 +202,15 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
     // Only HTTPS: an address of the services INI written "http://" would
     // carry the signed notes in clear.
     if (QUrl(URL).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-        Fail(QStringLiteral("Endereço recusado: %1. A comunicação com o webservice só é feita "
-                            "por HTTPS.")
-                 .arg(URL));
+        Refuse(QStringLiteral("Endereço recusado: %1. A comunicação com o webservice só é feita "
+                              "por HTTPS.")
+                   .arg(URL));
     long tlsVersion = CURL_SSLVERSION_DEFAULT;
     if (const QString refused = TlsVersion(s.SSLType, tlsVersion); !refused.isEmpty())
-        Fail(refused);
+        Refuse(refused);
     CURL* h = curl_->handle;
     if (!h)
-        Fail(QStringLiteral("%1, não suporta %2").arg(QString(), EnumName(s.SSLType)));
+        Refuse(QStringLiteral("%1, não suporta %2").arg(QString(), EnumName(s.SSLType)));
 
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curl_->errorText);
@@ -301,6 +343,7 @@ void TDFeHttpOpenSSL::ExecuteRequest() {
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    RequestNeverLeft = code != CURLE_OK && NeverLeft(h, code);
     // No status line read: no HTTP status to report.
     HTTPResultCode = int(status);
     InternalErrorCode = int(code);
@@ -312,6 +355,8 @@ void TDFeHttpOpenSSL::ExecuteRequest() {
 }
 
 QString TDFeHttpOpenSSL::FailureSummary() const {
+    if (!refusal_.isEmpty())
+        return refusal_;
     const QUrl url(URL);
     QString server = url.host();
     if (url.port() > 0)

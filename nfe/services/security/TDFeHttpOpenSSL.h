@@ -25,7 +25,9 @@ public:
     QString LastErrorText() override;
     // Says by curl's code whether the server could not be reached, its
     // certificate was not trusted or not its own, or it did not answer in
-    // time; otherwise the contract's summary.
+    // time; the refusal of a request never opened (an address that is not
+    // https, a protocol older than TLS 1.2); otherwise the contract's
+    // summary.
     QString FailureSummary() const override;
     void ExecuteRequest() override;
     // Makes the running exchange (or the next) end through curl's progress
@@ -35,10 +37,14 @@ public:
 private:
     struct Curl;
     [[noreturn]] void Fail(const QString& text);
+    // A request refused before any connection is opened: the text is what
+    // went wrong, the first line of the failure.
+    [[noreturn]] void Refuse(const QString& text);
 
     std::unique_ptr<Curl> curl_;
     std::atomic<bool> aborted_{false};
     QString failureText_;
+    QString refusal_;
 };
 
 } // namespace qv::nfe

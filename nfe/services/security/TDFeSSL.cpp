@@ -329,6 +329,8 @@ TransportSettings TDFeSSL::CurrentTransportSettings() {
 
 QString TDFeSSL::Send(QString& xml, const QString& url, const QString& soapAction,
                       const QString& mimeType, const QString& authorization) {
+    // Nothing has gone until the transport says it may have.
+    requestNeverLeft_ = true;
     if (UseCertificateHTTP)
         EnsureCertificateLoaded();
     const QString mime =
@@ -337,7 +339,14 @@ QString TDFeSSL::Send(QString& xml, const QString& url, const QString& soapActio
     if (TimeOutPorThread)
         return SendOnWorker(body, url, soapAction, mime);
     std::lock_guard<std::mutex> sending(*sendLock_);
-    return httpClass_->SendRequest(body, url, authorization, mime, soapAction);
+    try {
+        QString answer = httpClass_->SendRequest(body, url, authorization, mime, soapAction);
+        requestNeverLeft_ = false;
+        return answer;
+    } catch (...) {
+        requestNeverLeft_ = httpClass_->RequestNeverLeft;
+        throw;
+    }
 }
 
 QString TDFeSSL::SendOnWorker(const QByteArray& body, const QString& url, const QString& soapAction,
@@ -358,6 +367,8 @@ QString TDFeSSL::SendOnWorker(const QByteArray& body, const QString& url, const 
     } else {
         worker.Abandon();
     }
+    // A worker given up on may be sending still.
+    requestNeverLeft_ = finished && !outcome.Error.isEmpty() && outcome.RequestNeverLeft;
     if (!outcome.Error.isEmpty())
         throw EQvDFeException(QStringLiteral("Erro na thread de envio: ") + outcome.Error);
     if (outcome.Response.isEmpty())

@@ -128,6 +128,10 @@ public:
     QByteArray HttpGet(const QString& url);
     int HttpResultCode() const { return httpClass_->HTTPResultCode; }
     int InternalErrorCode() const { return httpClass_->InternalErrorCode; }
+    // The last Send provably sent nothing of its request (see the
+    // transport's RequestNeverLeft): refused before it began, or failed
+    // before any byte of it went. False once it may have reached the server.
+    bool RequestNeverLeft() const { return requestNeverLeft_; }
 
     // What a transport reads for its next request.
     TransportSettings CurrentTransportSettings();
@@ -152,6 +156,7 @@ private:
     // Serialises the HTTPS requests of this façade; shared with the
     // workers, which may outlive it.
     std::shared_ptr<std::mutex> sendLock_ = std::make_shared<std::mutex>();
+    bool requestNeverLeft_ = false;
 };
 
 } // namespace qv::nfe

@@ -19,6 +19,7 @@ void TDFeSSLHttpClass::ConfigureRequest() {
     ResponseBody.clear();
     HTTPResultCode = 0;
     InternalErrorCode = 0;
+    RequestNeverLeft = false;
     if (fixedSettings_)
         settings_ = *fixedSettings_;
     else if (owner_)
@@ -36,6 +37,7 @@ void TDFeSSLHttpClass::Clear() {
     ResponseHeaders.clear();
     HTTPResultCode = 0;
     InternalErrorCode = 0;
+    RequestNeverLeft = false;
     URL.clear();
     Method.clear();
     MimeType.clear();

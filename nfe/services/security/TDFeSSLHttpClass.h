@@ -54,6 +54,11 @@ public:
     QString SoapAction;
     int HTTPResultCode = 0;
     int InternalErrorCode = 0;
+    // The last request provably never left: refused before a connection
+    // was opened, no connection made, or the secure link failed before any
+    // byte of the request went. False whenever a byte may have reached the
+    // server, and for a transport that cannot tell.
+    bool RequestNeverLeft = false;
 
     // Empties the response and both codes and reads the settings.
     virtual void ConfigureRequest();

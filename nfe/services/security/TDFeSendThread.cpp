@@ -76,6 +76,7 @@ void TDFeSendThread::Execute(const std::shared_ptr<Shared>& shared) {
         }
         outcome.HttpResultCode = shared->transport->HTTPResultCode;
         outcome.InternalErrorCode = shared->transport->InternalErrorCode;
+        outcome.RequestNeverLeft = !outcome.Error.isEmpty() && shared->transport->RequestNeverLeft;
     }
     {
         std::lock_guard<std::mutex> guard(shared->mutex);

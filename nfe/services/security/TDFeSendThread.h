@@ -38,6 +38,7 @@ public:
         QString Error;
         int HttpResultCode = 0;
         int InternalErrorCode = 0;
+        bool RequestNeverLeft = false;
     };
     Outcome Result() const;
 

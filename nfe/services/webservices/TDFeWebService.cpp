@@ -61,6 +61,7 @@ bool TDFeWebService::HasIntegrator() const {
 }
 
 void TDFeWebService::Reset() {
+    RequestNeverLeft = true;
     DadosMsg.clear();
     RawResponse.clear();
     AnswerXml.clear();
@@ -246,11 +247,13 @@ void TDFeWebService::Transmit() {
         int internalCode = 0;
         try {
             if (Component && Component->OnTransmit) {
+                RequestNeverLeft = false;
                 Component->OnTransmit(Envelope, URL, SoapAction, MimeType, RawResponse, httpCode,
                                       internalCode);
                 if (internalCode != 0)
                     throw EQvDFeException(QStringLiteral("Erro ao Transmitir"));
             } else if (HasIntegrator()) {
+                RequestNeverLeft = false;
                 TransmitByIntegrator();
             } else {
                 TDFeSSL& ssl = Component->SSL();
@@ -260,8 +263,12 @@ void TDFeWebService::Transmit() {
                 } catch (...) {
                     httpCode = ssl.HttpResultCode();
                     internalCode = ssl.InternalErrorCode();
+                    // One attempt that may have gone is enough: a retry
+                    // that never left does not take it back.
+                    RequestNeverLeft = RequestNeverLeft && ssl.RequestNeverLeft();
                     throw;
                 }
+                RequestNeverLeft = false;
                 httpCode = ssl.HttpResultCode();
                 internalCode = ssl.InternalErrorCode();
             }

@@ -41,6 +41,12 @@ public:
     QString SoapAction; // "*" stands for an empty action
     QString MimeType;
     QString AuthorizationHeader;
+    // Nothing of this exchange's request has left the program: the run
+    // failed before sending, or every send of it provably never left (see
+    // TDFeSSL::RequestNeverLeft). False once any byte may have reached the
+    // server, or when the request went by another route (OnTransmit, the
+    // fiscal integrator). Set by Reset, kept after a failure.
+    bool RequestNeverLeft = true;
 
     // Runs one exchange; true when the answer says the service succeeded.
     // A failure raises EQvDFeException, unless the component's log handler

@@ -102,9 +102,16 @@ bool TNFeRetRecepcao::ApplyProtocols() {
             anyConfirmed = true;
             continue;
         }
-        unconfirmed += QString::number(note.Document.ide.nNF) + QStringLiteral("->") +
-                       QString::number(note.Document.procNFe.cStat) + QLatin1Char('-') +
-                       note.Document.procNFe.xMotivo + QStringLiteral("\r\n");
+        const TProcNFe& answer = note.Document.procNFe;
+        // A note the answer holds no protocol for has no status to show.
+        if (answer.cStat == 0)
+            unconfirmed += QStringLiteral("Nota %1: a SEFAZ não informou o resultado desta nota "
+                                          "(o retorno não traz o protocolo dela).\r\n")
+                               .arg(note.Document.ide.nNF);
+        else
+            unconfirmed += QString::number(note.Document.ide.nNF) + QStringLiteral("->") +
+                           QString::number(answer.cStat) + QLatin1Char('-') + answer.xMotivo +
+                           QStringLiteral("\r\n");
     }
     if (!unconfirmed.isEmpty())
         Msg = QStringLiteral("Nota(s) não confirmadas:\r\n") + unconfirmed;

@@ -139,6 +139,27 @@ TEST_F(HandOff, TheNfceAsksTheConsumerAndTheNumberAndAuditsBeforeSending) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 1);
 }
 
+// A sale whose NFC-e is authorised: "Enviar NFC-e" says so before it asks
+// for a consumer or proposes a number, and writes nothing.
+TEST_F(HandOff, AnAuthorisedNfceIsToldBeforeAnyNumberIsProposed) {
+    SaleV000123();
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, protocolo) VALUES (65, 1, 42, 'V000123', 'SV', "
+                       "'35260111222333000181650010000000421246813570', 'autorizada', "
+                       "'135240000012345')"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    EXPECT_FALSE(InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QStringLiteral("20"),
+                                          QStringLiteral("QUORVIN")));
+    EXPECT_TRUE(dialogs.asked().empty()) << "no box was shown";
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A NFC-e 42 (série 1, chave "
+                                         "35260111222333000181650010000000421246813570) deste "
+                                         "documento já foi autorizada (protocolo "
+                                         "135240000012345): nada foi enviado.")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+}
+
 class Build : public HandOff {
 protected:
     void SetUp() override {

@@ -20,9 +20,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QPlainTextEdit>
+#include <arpa/inet.h>
 #include <atomic>
 #include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -55,6 +59,42 @@ QString SentNote(const QString& body) {
     const qsizetype end = body.indexOf(QStringLiteral("</NFe>"));
     return start < 0 || end < 0 ? QString() : body.mid(start, end - start);
 }
+
+// A server on 127.0.0.1 that takes each connection and closes it at once:
+// the secure link is refused before any byte of a request can go.
+class HandshakeRefuser {
+public:
+    HandshakeRefuser() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 8);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int client = accept(fd_, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                close(client);
+            }
+        });
+    }
+    ~HandshakeRefuser() {
+        shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        close(fd_);
+    }
+    quint16 Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::thread thread_;
+};
 
 class RecordingPrinter : public DanfePrinter {
 public:
@@ -428,47 +468,123 @@ TEST_F(Issue, AnNfeWhoseResultNeverCameIsRecordedByTheNextAttempt) {
     EXPECT_EQ(text(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V7'")), fields.edNota);
 }
 
-// A refusal for duplicity that names the shop's own note of the number (sent
-// before under another key, its answer lost) records that note; one that
-// names another number is a refusal like any other.
-TEST_F(Issue, ADuplicityRefusalNamingTheShopsOwnNoteRecordsIt) {
-    for (const int named : {42, 40}) {
-        SCOPED_TRACE(named);
+// A refusal for duplicity of the very note sent (the authority had it
+// already) records that note: it is this sale's own.
+TEST_F(Issue, ADuplicityOfTheNoteSentRecordsIt) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    const QString k = key(65, 42);
+    authority.Answer(QStringLiteral("/autorizacao"),
+                     Answer(SyncAnswer(Protocol(k, 204,
+                                                QStringLiteral("Rejeição: Duplicidade de "
+                                                               "NF-e"),
+                                                QString()))));
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(k, 100, QStringLiteral("Autorizado o uso"),
+                                        Protocol(k, 100, QStringLiteral("Autorizado"), QString(),
+                                                 QStringLiteral("135240000099999")))));
+    const IssueResult r =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    EXPECT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_EQ(r.key, k);
+    EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+              QStringLiteral("135240000099999"));
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
+}
+
+// A refusal for duplicity that names another key of the shop's model,
+// series and number, which this program never sent (a note issued
+// elsewhere): nothing of that note is recorded on the sale, whose items and
+// total were never compared with it; the number is marked taken under that
+// key, "Atualizar" shows it, and the sale's next attempt takes the next
+// number. A key of another issuer or another number is an ordinary refusal.
+TEST_F(Issue, ADuplicityRefusalNamingANoteNeverSentHereRecordsNothingOnTheSale) {
+    struct Case {
+        const char* what;
+        QString named;
+        bool takenElsewhere;
+    };
+    const QDateTime now = Clock::now();
+    for (const Case& c :
+         {Case{"another issuer", BuildAccessKey(35, kOutsideCnpj, 1, 65, 13572468, 1, 42, now),
+               false},
+          Case{"another number", BuildAccessKey(35, kCnpj, 1, 65, 13572468, 1, 40, now), false},
+          // Last: its "Atualizar" asks the authority.
+          Case{"issued elsewhere", BuildAccessKey(35, kCnpj, 1, 65, 13572468, 1, 42, now), true}}) {
+        SCOPED_TRACE(c.what);
         for (const char* t : {"venda", "movestoque", "nfe_emissao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
         SaleV000123();
+        printer.prints = 0;
         const IssuingFields fields = nfceFields();
-        const QString earlier = BuildAccessKey(35, kCnpj, 1, 65, 13572468, 1, named, Clock::now());
-        authority.Answer(
+        authority.AnswerOnce(
             QStringLiteral("/autorizacao"),
             Answer(SyncAnswer(Protocol(key(65, 42), 539,
                                        QStringLiteral("Rejeição: Duplicidade de NF-e, com "
                                                       "diferença na Chave de Acesso [chNFe: ") +
-                                           earlier + QStringLiteral("][nProt: 135240000099999]"),
+                                           c.named + QStringLiteral("][nProt: 135240000099999]"),
                                        QString()))));
-        authority.Answer(
-            QStringLiteral("/consulta"),
-            Answer(QueryAnswer(earlier, 100, QStringLiteral("Autorizado o uso"),
-                               Protocol(earlier, 100, QStringLiteral("Autorizado"), QString(),
-                                        QStringLiteral("135240000099999")))));
         const IssueResult r =
             NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
-        if (named == 42) {
-            EXPECT_TRUE(r.authorised) << r.message.toStdString();
-            EXPECT_EQ(r.key, earlier);
-            EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
-                      QStringLiteral("135240000099999"));
-            EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(chave, '/', situacao) FROM nfe_emissao")),
-                      earlier + QStringLiteral("/autorizada"));
-        } else {
-            EXPECT_FALSE(r.authorised);
-            EXPECT_TRUE(r.message.startsWith(QStringLiteral("539 - "))) << r.message.toStdString();
-            EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
-                      QStringLiteral("rejeitada"));
+        EXPECT_FALSE(r.authorised);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("539 - "))) << r.message.toStdString();
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 41);
+        EXPECT_EQ(printer.prints, 0);
+        EXPECT_TRUE(requests("/consulta").empty()) << "no other note is asked about";
+        const QString row =
+            QStringLiteral("SELECT CONCAT(documento, '/', situacao, '/', chave) FROM nfe_emissao");
+        if (!c.takenElsewhere) {
+            EXPECT_EQ(text(row), QStringLiteral("V000123/rejeitada/") + key(65, 42));
+            EXPECT_EQ(nfceFields().edNota, QStringLiteral("42")) << "the number stays the sale's";
+            continue;
         }
+        EXPECT_TRUE(r.message.contains(QStringLiteral("A SEFAZ já tem a NFC-e 42 da série 1 com a "
+                                                      "chave ") +
+                                       c.named +
+                                       QStringLiteral(", que não foi emitida por este "
+                                                      "sistema")))
+            << r.message.toStdString();
+        EXPECT_EQ(text(row), QStringLiteral("/externa/") + c.named);
+
+        // "Atualizar" on that number shows what the authority says of it,
+        // and records nothing on the sale.
+        authority.AnswerOnce(
+            QStringLiteral("/consulta"),
+            Answer(QueryAnswer(c.named, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                               Protocol(c.named, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                        QStringLiteral("135240000099999")))));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answer(DialogResult::Ok);
+            AnswerTabs answers;
+            MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
+            commands.Fields = [&] { return fields; };
+            commands.btatualizarnfeClick();
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral(
+                "não foi emitida por este sistema e não pertence a nenhum documento")))
+                << dialogs.texts().first().toStdString();
+        }
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
+        EXPECT_EQ(text(row), QStringLiteral("/externa/") + c.named);
+
+        // The sale's next attempt takes the next number and is authorised.
+        const IssuingFields next = nfceFields();
+        EXPECT_EQ(next.edNota, QStringLiteral("43"));
+        authority.AnswerOnce(
+            QStringLiteral("/autorizacao"),
+            Answer(SyncAnswer(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"), QString(),
+                                       QStringLiteral("135240000000043")))));
+        const IssueResult again =
+            NfceIssue::btMontarClick(connection(), *component, next, PinnedOptions());
+        EXPECT_TRUE(again.authorised) << again.message.toStdString();
+        EXPECT_EQ(again.key, key(65, 43));
+        EXPECT_EQ(text(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")),
+                  QStringLiteral("135240000000043"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 43);
     }
-    EXPECT_EQ(requests("/consulta").size(), 1u);
 }
 
 // The answer came, but the session died before its record committed (the
@@ -656,6 +772,266 @@ TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
                                   "LIMIT 1")),
               QStringLiteral("135240000000042"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 43);
+}
+
+// Nothing of the note left the machine: the row says so, the clerk is told
+// the real cause and that nothing was sent, and the next attempt sends the
+// note at once, with no query first. Whatever may have reached the server
+// (a time-out) stays unknown and is asked about (the tests above).
+TEST_F(Issue, ANoteThatNeverLeftIsSentOnTheNextAttemptWithoutAQuery) {
+    const QString goodIni = ServicesIniFor(authority);
+    const QString goodPort = QStringLiteral(":%1/").arg(authority.Port());
+    const auto movedTo = [&](quint16 port) {
+        return QString(goodIni).replace(goodPort, QStringLiteral(":%1/").arg(port));
+    };
+    quint16 closedPort = 0;
+    {
+        qv::test::FakeAuthority closed;
+        closedPort = closed.Port();
+    }
+    qv::test::FakeAuthority::Options misnamed;
+    misnamed.CertPem = qv::test::TestPki::Get().OtherServerCertPem;
+    misnamed.KeyPem = qv::test::TestPki::Get().OtherServerKeyPem;
+    qv::test::FakeAuthority otherName(misnamed);
+    HandshakeRefuser refuser;
+    struct Case {
+        const char* what;
+        QString ini;
+        QString caFile;
+        QString cause;
+    };
+    const QString untrusted = QStringLiteral(
+        "O certificado do servidor 127.0.0.1:%1 não é confiável ou é de outro endereço: nada foi "
+        "enviado.");
+    const Case cases[] = {
+        {"untrusted certificate", goodIni, qv::test::TestPki::Get().OtherServerCertPem,
+         untrusted.arg(authority.Port())},
+        {"certificate of another name", movedTo(otherName.Port()), QString(),
+         untrusted.arg(otherName.Port())},
+        {"handshake refused", movedTo(refuser.Port()), QString(),
+         QStringLiteral("Não foi possível estabelecer a conexão segura com o servidor "
+                        "127.0.0.1:%1.")
+             .arg(refuser.Port())},
+        {"http address",
+         QString(goodIni).replace(QStringLiteral("https://"), QStringLiteral("http://")), QString(),
+         QStringLiteral("Endereço recusado: http://127.0.0.1:%1/autorizacao. A comunicação com "
+                        "o webservice só é feita por HTTPS.")
+             .arg(authority.Port())},
+        {"connection refused", movedTo(closedPort), QString(),
+         QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1:%1.").arg(closedPort)},
+    };
+    const QString caFile = qv::test::TestPki::Get().CaPem;
+    const auto route = [&](const QString& ini, const QString& ca) {
+        Settings().WebServices().SetParams(ini.split(QLatin1Char('\n')));
+        component->LoadServicesIni(false);
+        Settings().WebServices().SetArquivoCA(ca);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
+        SaleV000123();
+        const std::size_t before = authority.Requests().size();
+        route(c.ini, c.caFile.isEmpty() ? caFile : c.caFile);
+        const IssueResult lost =
+            NfceIssue::btMontarClick(connection(), *component, nfceFields(), PinnedOptions());
+        EXPECT_FALSE(lost.authorised);
+        const QStringList lines = lost.message.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), c.cause) << lost.message.toStdString();
+        EXPECT_TRUE(lines.value(1).startsWith(QStringLiteral("Nada foi enviado à SEFAZ: a NFC-e "
+                                                             "42 (série 1")))
+            << lost.message.toStdString();
+        EXPECT_FALSE(lost.message.contains(QStringLiteral("desconhecida")));
+        EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  QStringLiteral("não enviada"));
+        EXPECT_EQ(authority.Requests().size(), before) << "nothing reached the authority";
+
+        route(goodIni, caFile);
+        const IssuingFields next = nfceFields();
+        EXPECT_EQ(next.edNota, QStringLiteral("42")) << "the number stays the sale's";
+        answerAuthorised(key(65, 42));
+        const IssueResult sent =
+            NfceIssue::btMontarClick(connection(), *component, next, PinnedOptions());
+        EXPECT_TRUE(sent.authorised) << sent.message.toStdString();
+        EXPECT_EQ(authority.Requests().size(), before + 1) << "sent at once, with no query";
+        EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  QStringLiteral("autorizada"));
+    }
+}
+
+// The NF-e window of sale B with the number of sale A's unanswered NF-e
+// typed, then "Atualizar NFE": A's note is recorded for sale A, with A's
+// client and A's values as its own XML states them, and the clerk is told
+// whose note it is.
+TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V20', 'AV', 20, 459, 'S', '2026-01-15'), "
+                       "('V21', 'AV', 21, 1029, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V20', 20, 101, '2026-01-15', 'SV', 1, 459, 459), "
+                       "('V21', 21, 102, '2026-01-15', 'SV', 3, 343, 1029)"));
+    const IssuingFields a = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V20"));
+    ASSERT_EQ(a.edNota, QStringLiteral("1"));
+    // The batch was processed, but its answer holds no protocol of the note.
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));
+    const IssueResult lost = NfeIssue::btMontarClick(connection(), *component, a, PinnedOptions());
+    EXPECT_FALSE(lost.authorised);
+    EXPECT_TRUE(lost.message.startsWith(
+        QStringLiteral("Nota(s) não confirmadas: Nota 1: a SEFAZ não informou o resultado desta "
+                       "nota (o retorno não traz o protocolo dela).\nA situação da NF-e 1 ")))
+        << lost.message.toStdString();
+    const QString sentA = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+    ASSERT_EQ(sentA.size(), 44);
+
+    IssuingFields b = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V21"));
+    EXPECT_EQ(b.edNota, QStringLiteral("2")) << "the note under way holds 1";
+    b.edNota = a.edNota;
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sentA, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(sentA, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135260000000001")))));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    AnswerTabs answers;
+    MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
+    commands.Fields = [&] { return b; };
+    commands.btatualizarnfeClick();
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', serie, '/', favorecido, '/', "
+                                  "vlrcontabil, '/', basecalculo, '/', emissao, '/', chaveNfe, "
+                                  "'/', protocoloNfe) FROM nf")),
+              QStringLiteral("1/1/20/459/459/2026-01-15/") + sentA +
+                  QStringLiteral("/135260000000001"));
+    EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', IFNULL(nf, '-')) ORDER "
+                                  "BY vendaI) FROM venda")),
+              QStringLiteral("V20:1,V21:-"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A NF-e 1 (série 1, chave ") + sentA +
+                          QStringLiteral(") é da venda V20, não deste documento (venda V21): ela "
+                                         "foi registrada na venda V20.")});
+}
+
+// Numbers another terminal or another sale holds are never sent twice: the
+// next NF-e number passes the notes under way, and a note issued with a
+// number taken meanwhile (held by a note under way, or on another sale)
+// goes out with the next free one, and the clerk is told so.
+TEST_F(Issue, AnNfeNumberTakenMeanwhileGoesOutAsTheNextAndTheClerkIsTold) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V6', 'AV', 20, 10, 'S', '2026-01-10', 17), "
+                       "('V7', 'AV', 21, 80, 'S', '2026-01-15', NULL), "
+                       "('V8', 'AV', 20, 50, 'S', '2026-01-15', NULL), "
+                       "('V9', 'AV', 20, 30, 'S', '2026-01-15', NULL)"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 80, 80), "
+                       "('V8', 20, 101, '2026-01-15', 'SV', 1, 50, 50), "
+                       "('V9', 20, 102, '2026-01-15', 'SV', 1, 30, 30)"));
+    const IssuingFields v7 = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    IssuingFields v8 = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V8"));
+    ASSERT_EQ(v7.edNota, QStringLiteral("18"));
+    ASSERT_EQ(v8.edNota, QStringLiteral("18")) << "both windows open at once";
+
+    // V7's note goes out first and its answer does not come.
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));
+    EXPECT_FALSE(NfeIssue::btMontarClick(connection(), *component, v7, PinnedOptions()).authorised);
+    EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V8")).edNota,
+              QStringLiteral("19"))
+        << "a window opened now is offered the number after the note under way";
+
+    // V8, sent with the 18 its window showed, goes out as 19.
+    authority.AnswerOnce(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                             Protocol(key(55, 19), 100, QStringLiteral("Autorizado o uso"),
+                                      QString(), QStringLiteral("135260000000019")))));
+    const IssueResult r8 = NfeIssue::btMontarClick(connection(), *component, v8, PinnedOptions());
+    EXPECT_TRUE(r8.authorised) << r8.message.toStdString();
+    EXPECT_EQ(r8.key, key(55, 19));
+    EXPECT_EQ(r8.message, QStringLiteral("O número 18 já foi tomado por outra nota (outro terminal "
+                                         "ou outra venda): esta nota recebeu o número 19."));
+    EXPECT_EQ(text(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V8'")),
+              QStringLiteral("19"));
+
+    // 17, typed for V9, is sale V6's: V9's note takes the next free number.
+    IssuingFields v9 = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V9"));
+    v9.edNota = QStringLiteral("17");
+    authority.AnswerOnce(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                             Protocol(key(55, 20), 100, QStringLiteral("Autorizado o uso"),
+                                      QString(), QStringLiteral("135260000000020")))));
+    const IssueResult r9 = NfeIssue::btMontarClick(connection(), *component, v9, PinnedOptions());
+    EXPECT_TRUE(r9.authorised) << r9.message.toStdString();
+    EXPECT_EQ(r9.key, key(55, 20));
+    EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', IFNULL(nf, '-')) ORDER "
+                                  "BY vendaI) FROM venda")),
+              QStringLiteral("V6:17,V7:-,V8:19,V9:20"));
+}
+
+// A denied NF-e carries a protocol but has no fiscal value: its number is
+// used, its register row is flagged cancelled with the denial, the sale
+// gets no number and nothing prints.
+TEST_F(Issue, ADeniedNfeIsRegisteredWithoutFiscalValue) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    for (const int cStat : {110, 301, 302}) {
+        SCOPED_TRACE(cStat);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                           "VALUES ('V7', 'AV', 21, 80, 'S', '2026-01-15')"));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES "
+                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 80, 80)"));
+        printer.prints = 0;
+        const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+        authority.AnswerOnce(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(key(55, 1), cStat, QStringLiteral("Uso Denegado"),
+                                          QString(), QStringLiteral("135260000000001")))));
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_FALSE(r.authorised);
+        EXPECT_TRUE(
+            r.message.startsWith(QStringLiteral("Uso denegado pela SEFAZ: %1 - ").arg(cStat)))
+            << r.message.toStdString();
+        EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', IFNULL(cancelada, '-'), '/', "
+                                      "motivo, '/', protocoloNfe) FROM nf")),
+                  QStringLiteral("1/S/USO DENEGADO %1/135260000000001").arg(cStat));
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V7'")).isNull());
+        EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  QStringLiteral("denegada"));
+        EXPECT_EQ(printer.prints, 0);
+    }
+}
+
+// The note's row is committed (another session sees it) by the time the
+// authority has the note in hand, so a crash during the send loses nothing.
+TEST_F(Issue, TheNoteUnderWayIsCommittedBeforeTheAuthorityHasIt) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    const QString k = key(65, 42);
+    answerAuthorised(k);
+    QString seen;
+    authority.OnRequest([&](const qv::test::RecordedRequest& r) {
+        if (r.Path == "/autorizacao")
+            seen = committed(QStringLiteral("SELECT CONCAT(situacao, '/', chave, '/', "
+                                            "LENGTH(xml) > 0) FROM nfe_emissao WHERE documento = "
+                                            "'V000123'"));
+    });
+    const IssueResult r =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    authority.OnRequest(nullptr);
+    EXPECT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_EQ(seen, QStringLiteral("sem resposta/") + k + QStringLiteral("/1"));
 }
 
 } // namespace

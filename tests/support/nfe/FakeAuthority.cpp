@@ -107,6 +107,7 @@ struct FakeAuthority::Impl {
     bool stopping = false;
     std::map<QByteArray, Route> routes;
     std::vector<RecordedRequest> requests;
+    std::function<void(const RecordedRequest&)> onRequest;
     int connections = 0;
     int handshakes = 0;
     std::vector<int> openFds;
@@ -286,6 +287,13 @@ void FakeAuthority::Impl::Serve(int fd, int connection) {
             buffer.remove(0, bodyLength);
 
             const ScriptedAnswer answer = Choose(request);
+            std::function<void(const RecordedRequest&)> hook;
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                hook = onRequest;
+            }
+            if (hook)
+                hook(request);
             const bool closeAfter = request.Header("Connection").toLower() == "close";
             {
                 std::unique_lock<std::mutex> guard(mutex);
@@ -337,6 +345,11 @@ void FakeAuthority::CheckRoute(const QString& path, const CheckSettings& setting
     Route& route = impl_->routes[path.toUtf8()];
     route.check = settings;
     route.always = accepted;
+}
+
+void FakeAuthority::OnRequest(std::function<void(const RecordedRequest&)> hook) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->onRequest = std::move(hook);
 }
 
 std::vector<RecordedRequest> FakeAuthority::Requests() const {

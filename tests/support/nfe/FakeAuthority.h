@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     // Requests to the path are checked first; `accepted` answers the good ones.
     void CheckRoute(const QString& path, const CheckSettings& settings,
                     const ScriptedAnswer& accepted);
+
+    // Runs on the server's thread for every request once it has arrived
+    // whole, before it is answered: what the rest of the world holds while
+    // the authority has the request in hand.
+    void OnRequest(std::function<void(const RecordedRequest&)> hook);
 
     std::vector<RecordedRequest> Requests() const;
     int Connections() const; // TCP connections accepted

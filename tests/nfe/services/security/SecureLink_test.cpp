@@ -36,9 +36,10 @@ TEST(SecureLink, AnAddressThatIsNotHttpsIsRefusedUnopened) {
                                QStringLiteral("HTTP://") + hostAndPath, hostAndPath}) {
         SCOPED_TRACE(url.toStdString());
         const QString failure = SendFailure(*ssl, url);
-        EXPECT_TRUE(failure.contains(QStringLiteral("Endereço recusado: ") + url +
-                                     QStringLiteral(". A comunicação com o webservice só é feita "
-                                                    "por HTTPS.")))
+        // What went wrong is the first line, not that no answer came.
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Endereço recusado: ") + url +
+                                       QStringLiteral(". A comunicação com o webservice só é feita "
+                                                      "por HTTPS.")))
             << failure.toStdString();
     }
     EXPECT_EQ(authority.Connections(), 0);
@@ -56,9 +57,9 @@ TEST(SecureLink, ProtocolsOlderThanTls12AreRefusedUnopened) {
         SCOPED_TRACE(EnumName(type).toStdString());
         ssl->SSLType = type;
         const QString failure = SendFailure(*ssl, authority.Url(kPath));
-        EXPECT_TRUE(failure.contains(QStringLiteral("Protocolo ") + EnumName(type) +
-                                     QStringLiteral(" recusado: a comunicação com o webservice "
-                                                    "exige TLS 1.2 ou superior.")))
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Protocolo ") + EnumName(type) +
+                                       QStringLiteral(" recusado: a comunicação com o webservice "
+                                                      "exige TLS 1.2 ou superior.")))
             << failure.toStdString();
     }
     EXPECT_EQ(authority.Connections(), 0);

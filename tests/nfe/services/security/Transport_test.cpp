@@ -189,6 +189,53 @@ TEST(Transport, AnAnswerThatNeverComesIsATimeOut) {
         << failure.toStdString();
 }
 
+// Whether a failed send provably never left: only when no byte of the
+// request can have reached a server (nothing opened, no connection, the
+// secure link refused); a request the server may have read, or one still
+// running when the caller gave up, may have reached it.
+TEST(Transport, OnlyASendThatNeverReachedTheServerSaysSo) {
+    FakeAuthority authority;
+    authority.Answer(kPath, ScriptedAnswer{200, "<r/>"});
+    authority.Answer(QStringLiteral("/falha"), ScriptedAnswer{500, "<soap:Fault/>"});
+    authority.Answer(QStringLiteral("/lento"),
+                     ScriptedAnswer{200, "<r/>", std::chrono::seconds(5)});
+    quint16 closedPort = 0;
+    {
+        FakeAuthority closed;
+        closedPort = closed.Port();
+    }
+    struct Case {
+        const char* what;
+        QString url;
+        QString caFile;
+        bool onWorker;
+        bool neverLeft;
+    };
+    const QString ca = TestPki::Get().CaPem;
+    const QString closedUrl = QStringLiteral("https://127.0.0.1:%1/ws").arg(closedPort);
+    const Case cases[] = {
+        {"answered", authority.Url(kPath), ca, false, false},
+        {"server fault", authority.Url(QStringLiteral("/falha")), ca, false, false},
+        {"no answer in time", authority.Url(QStringLiteral("/lento")), ca, false, false},
+        {"given up on the worker", authority.Url(QStringLiteral("/lento")), ca, true, false},
+        {"untrusted server", authority.Url(kPath), TestPki::Get().OtherServerCertPem, false, true},
+        {"connection refused", closedUrl, ca, false, true},
+        {"connection refused on the worker", closedUrl, ca, true, true},
+        {"address not https",
+         QString(authority.Url(kPath)).replace(QStringLiteral("https:"), QStringLiteral("http:")),
+         ca, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ssl = samples::MakeSsl();
+        ssl->TimeOut = 1000;
+        ssl->TimeOutPorThread = c.onWorker;
+        ssl->ArquivoCA = c.caFile;
+        SendFailure(*ssl, c.url);
+        EXPECT_EQ(ssl->RequestNeverLeft(), c.neverLeft);
+    }
+}
+
 TEST(Transport, CertificateDownloadedFromAnAddressIsCached) {
     FakeAuthority authority;
     authority.Answer(QStringLiteral("/cert.pfx"),

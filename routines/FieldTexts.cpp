@@ -3,7 +3,6 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
-#include "routines/AmountText.h"
 #include "routines/TypedCode.h"
 
 namespace qv::fields {
@@ -61,10 +60,6 @@ double plainNumberOrThrow(const QString& text) {
     if (!ok)
         throw ConversionError::notAFloat(text);
     return v;
-}
-
-double amountOr0(const QString& text) {
-    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
 }
 
 QString moneyOf(const QVariant& value) {

@@ -18,7 +18,6 @@ QVariant dateOrNull(const QString& text);
 QVariant textOrNull(const QString& text);
 // A rate typed as a plain number in the locale's format ("2,5").
 double plainNumberOrThrow(const QString& text);
-double amountOr0(const QString& text);
 // Leaving the end of a date range: "Data Inválida!" when the end or the
 // start is no date, "Data inferior à data inicial de pesquisa!!" when the
 // end comes first; empty when the range passes or the end is blank.

@@ -7,7 +7,6 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
-#include "routines/AmountText.h"
 #include "sales/SaleItems.h"
 #include "sales/TFrmCheckout_Fields.h"
 
@@ -170,7 +169,7 @@ void TFrmCheckout::edDescPExit() {
     if (!saleOpen_)
         return;
     if (!edDescP->text().isEmpty())
-        edDescP->setText(FormatMoney(ParseAmountText(edDescP->text())));
+        edDescP->setText(FormatMoney(*amountOf(edDescP, QStringLiteral("Desc R$"))));
     IncluirItemVenda();
 }
 

@@ -11,7 +11,6 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/AmountText.h"
 
 #include <QSqlQuery>
 
@@ -252,9 +251,7 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
 }
 
 void CashEntry::remove(int codigo, const CashEntryTexts& shown, const QString& motive) {
-    double amount = 0.0;
-    if (!shown.valor.trimmed().isEmpty())
-        amount = ParseAmountText(shown.valor);
+    const double amount = ReadTypedNumberOr0(kAmountField, shown.valor);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         AuditRow::of(AuditRoutine::Financeiro, codes::AuditDeletion, auditHistory(shown), {},
                      motive, amount)

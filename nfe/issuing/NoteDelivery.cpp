@@ -375,8 +375,8 @@ FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const
     row.emissao = emission;
     row.recepcao = emission;
     row.serie = f_.edSerie.trimmed();
-    row.vlrcontabil = NoteParts::decimalOf(f_.edValorNota);
-    row.basecalculo = NoteParts::decimalOf(f_.edValorProdutos);
+    row.vlrcontabil = NoteParts::decimalOf(QStringLiteral("Valor Nota"), f_.edValorNota);
+    row.basecalculo = NoteParts::decimalOf(QStringLiteral("Valor Produtos"), f_.edValorProdutos);
     row.reciboNfe = rec.recibo;
     row.protocoloNfe = proc.nProt;
     row.chaveNfe = rec.chave;

@@ -127,7 +127,8 @@ void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
     f.edtEmitFone = h.ddd + h.fone1;
     f.edtEmitCEP = h.cep;
     f.edtEmitLogradouro = RemoveAccents(h.endereco);
-    f.edtEmitNumero = QString::number(shop.numero);
+    // A shop without a street number ("S/N" in its settings) stores none.
+    f.edtEmitNumero = shop.numero > 0 ? QString::number(shop.numero) : QStringLiteral("S/N");
     f.edtEmitComp.clear();
     f.edtEmitBairro = RemoveAccents(h.bairro);
     f.edtEmitCodCidade = shop.codigo_municipio;

@@ -114,8 +114,8 @@ void TFrmCheckout::mevenctoExit() {
 }
 
 void TFrmCheckout::edvlrchequeExit() {
-    if (!edvlrcheque->text().isEmpty())
-        edvlrcheque->setText(FormatMoney(*amountOf(edvlrcheque, lbvalor->text())));
+    if (const std::optional<double> valor = amountOf(edvlrcheque, lbvalor->text()))
+        edvlrcheque->setText(FormatMoney(*valor));
 }
 
 void TFrmCheckout::edchequeExit() {

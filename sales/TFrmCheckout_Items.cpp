@@ -168,8 +168,8 @@ void TFrmCheckout::edDescPExit() {
     // Without a sale nothing was looked up: there is no item to write.
     if (!saleOpen_)
         return;
-    if (!edDescP->text().isEmpty())
-        edDescP->setText(FormatMoney(*amountOf(edDescP, QStringLiteral("Desc R$"))));
+    if (const std::optional<double> discount = amountOf(edDescP, QStringLiteral("Desc R$")))
+        edDescP->setText(FormatMoney(*discount));
     IncluirItemVenda();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/core/ConversionError.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/Query.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
 
@@ -64,13 +64,11 @@ bool AuditFilter::apply(Query& rastro, const Input& in) {
         values << QLatin1Char('%') + LikeEscaped(in.obs) + QLatin1Char('%');
     }
     if (!in.valor.trimmed().isEmpty()) {
-        const std::optional<double> amount = ParseDecimalComma(in.valor);
-        if (!amount)
-            throw ConversionError::notAFloat(in.valor.trimmed());
+        const double amount = ReadTypedNumber(QStringLiteral("Valor"), in.valor);
         // The amount as the grid shows it, to the cent: a stored value
         // carrying binary noise still matches what the operator reads.
         where << QStringLiteral("and (abs(valor - :valor) < 0.005)");
-        values << *amount;
+        values << amount;
     }
 
     rastro.close();

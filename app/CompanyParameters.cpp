@@ -1,23 +1,12 @@
 #include "app/CompanyParameters.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/core/ConversionError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 
 namespace qv {
-namespace {
-double readRate(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    const auto value = StrToFloat(text);
-    if (!value)
-        throw ConversionError::notAFloat(text);
-    return *value;
-}
-
-} // namespace
 
 QString CompanyParameters::formatRate(double value) {
     return FormatFloat(QStringLiteral("0.00"), value);
@@ -85,9 +74,9 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
             return SaveOutcome::UnknownBankAccount;
         bank = *code;
     }
-    const double juros = readRate(typed.juros);
-    const double multa = readRate(typed.multa);
-    const double descMax = readRate(typed.descMax);
+    const double juros = ReadTypedNumberOr0(QStringLiteral("Juros ( % )"), typed.juros);
+    const double multa = ReadTypedNumberOr0(QStringLiteral("Multa ( % )"), typed.multa);
+    const double descMax = ReadTypedNumberOr0(QStringLiteral("Desc. Max. ( % )"), typed.descMax);
 
     RunTransaction(dm_.ZConnection1, [&] {
         Query update(dm_.ZConnection1);

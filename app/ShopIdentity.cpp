@@ -1,11 +1,15 @@
 #include "app/ShopIdentity.h"
+#include "nfe/model/DocumentValidator.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
 #include "routines/DocumentNumbers.h"
+#include "routines/FieldTexts.h"
+#include "routines/TextRoutines.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace qv {
@@ -52,6 +56,27 @@ QString named(const FieldRule& f) {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f.label), QLatin1String(f.key));
 }
 
+// A value as a message quotes it: its start only, control characters shown
+// as "?".
+QString quoted(const QString& value) {
+    return QLatin1Char('"') + TextExcerpt(value) + QLatin1Char('"');
+}
+
+// The first character an NF-e text does not take (its texts hold the
+// printable characters of Latin-1), as "U+0009"; empty when there is none.
+QString refusedCharacter(const QString& value) {
+    for (const char32_t c : value.toUcs4())
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFF)
+            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QString();
+}
+
+// "S/N": an address without a number, as a street number is written then.
+bool withoutNumber(const QString& value) {
+    const QString v = value.toUpper().remove(QLatin1Char(' '));
+    return v == QLatin1String("S/N") || v == QLatin1String("SN");
+}
+
 // The value without its quotes: 'text' or "text" as in a shell file.
 QString unquoted(QString value) {
     value = value.trimmed();
@@ -75,38 +100,53 @@ QString checkForm(ShopIdentity& s) {
                 return QStringLiteral("%1 não informado.").arg(named(f));
             continue;
         }
+        if (const QString c = refusedCharacter(v); !c.isEmpty())
+            return QStringLiteral("%1 tem um caractere que a NF-e não aceita (%2): %3.")
+                .arg(named(f), c, quoted(v));
+        if (f.kind == Kind::Number && withoutNumber(v)) {
+            v.clear(); // stored as no number; the NF-e writes "S/N"
+            continue;
+        }
         if ((f.kind == Kind::Digits && !kTypedDigits.match(v).hasMatch()) ||
             (f.kind == Kind::Number && !kOnlyDigits.match(v).hasMatch()))
-            return QStringLiteral("%1 deve ter só dígitos: \"%2\".").arg(named(f), v);
+            return QStringLiteral("%1 deve ter só dígitos: %2.").arg(named(f), quoted(v));
         if (f.kind == Kind::Digits)
             v = DocumentDigits(v);
-        if (v.size() > f.width)
-            return QStringLiteral("%1 passa de %2 caracteres: \"%3\".")
+        if (f.value == &ShopIdentity::ie) // written as the NF-e writes it
+            v.remove(QRegularExpression(QStringLiteral("[.\\-/ ]")));
+        if (fields::characterCount(v) > f.width)
+            return QStringLiteral("%1 passa de %2 caracteres: %3.")
                 .arg(named(f))
                 .arg(f.width)
-                .arg(v);
+                .arg(quoted(v));
     }
     if (CheckDocument(s.cnpj) != DocumentKind::Cnpj)
         return s.cnpj.size() != 14
-                   ? QStringLiteral("CNPJ (QV_SHOP_CNPJ) deve ter 14 dígitos: \"%1\".").arg(s.cnpj)
+                   ? QStringLiteral("CNPJ (QV_SHOP_CNPJ) deve ter 14 dígitos: %1.")
+                         .arg(quoted(s.cnpj))
                    : QStringLiteral("CNPJ (QV_SHOP_CNPJ) inválido: os dígitos verificadores de "
-                                    "\"%1\" não conferem.")
-                         .arg(s.cnpj);
+                                    "%1 não conferem.")
+                         .arg(quoted(s.cnpj));
+    // The NF-e's own rule also refuses a number of one repeated digit, whose
+    // check digits do confer.
+    if (!nfe::ValidateCnpj(s.cnpj).isEmpty())
+        return QStringLiteral("CNPJ (QV_SHOP_CNPJ) inválido: %1 tem todos os dígitos iguais.")
+            .arg(quoted(s.cnpj));
     if (!s.cep.isEmpty() && s.cep.size() != 8)
-        return QStringLiteral("CEP (QV_SHOP_CEP) deve ter 8 dígitos: \"%1\".").arg(s.cep);
+        return QStringLiteral("CEP (QV_SHOP_CEP) deve ter 8 dígitos: %1.").arg(quoted(s.cep));
     if (!s.ddd.isEmpty() && s.ddd.size() != 2)
-        return QStringLiteral("DDD (QV_SHOP_DDD) deve ter 2 dígitos: \"%1\".").arg(s.ddd);
+        return QStringLiteral("DDD (QV_SHOP_DDD) deve ter 2 dígitos: %1.").arg(quoted(s.ddd));
     if (!QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                      QStringLiteral("4")}
              .contains(s.CRT))
         return QStringLiteral("Regime tributário (QV_SHOP_CRT) deve ser 1 (Simples Nacional), 2 "
                               "(Simples Nacional, excesso de sublimite), 3 (Regime Normal) ou 4 "
-                              "(MEI): \"%1\".")
-            .arg(s.CRT);
+                              "(MEI): %1.")
+            .arg(quoted(s.CRT));
     if (s.codigo_municipio.size() != 7)
         return QStringLiteral("Código IBGE do município (QV_SHOP_CODIGO_MUNICIPIO) deve ter 7 "
-                              "dígitos: \"%1\".")
-            .arg(s.codigo_municipio);
+                              "dígitos: %1.")
+            .arg(quoted(s.codigo_municipio));
     s.uf = s.uf.toUpper();
     return QString();
 }
@@ -117,22 +157,30 @@ QString ShopIdentitySetup::read(const QString& path, ShopIdentity& identity) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QStringLiteral("Arquivo da loja não encontrado: %1").arg(path);
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = file.readAll().split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+        const QString where = QStringLiteral("%1, linha %2").arg(path).arg(i + 1);
+        // The file is UTF-8: a byte that is not (a Latin-1 letter, a
+        // damaged character) is refused, not read as a replacement mark.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString line = QString(utf8(lines[i])).trimmed();
+        if (utf8.hasError()) {
+            const QByteArray key = lines[i].left(lines[i].indexOf('=')).trimmed();
+            return QStringLiteral("%1: o texto não está em UTF-8 (%2); grave o arquivo em UTF-8.")
+                .arg(where, TextExcerpt(QString::fromLatin1(key)));
+        }
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        const QString where = QStringLiteral("%1, linha %2").arg(path).arg(i + 1);
         if (eq <= 0)
-            return QStringLiteral("%1: esperado CHAVE=valor: \"%2\".").arg(where, line);
+            return QStringLiteral("%1: esperado CHAVE=valor: %2.").arg(where, quoted(line));
         const QString key = line.left(eq).trimmed();
         const FieldRule* rule = nullptr;
         for (const FieldRule& f : kFields)
             if (key == QLatin1String(f.key))
                 rule = &f;
         if (!rule)
-            return QStringLiteral("%1: chave desconhecida \"%2\".").arg(where, key);
+            return QStringLiteral("%1: chave desconhecida %2.").arg(where, quoted(key));
         identity.*rule->value = unquoted(line.mid(eq + 1));
     }
     return QString();
@@ -148,18 +196,29 @@ QString ShopIdentitySetup::apply(Connection& connection, ShopIdentity identity) 
     if (!connection
              .scalar(QStringLiteral("SELECT COUNT(*) FROM municipios WHERE UF = ?"), {identity.uf})
              .toInt())
-        return QStringLiteral("UF (QV_SHOP_UF) \"%1\" não é um dos 27 estados.").arg(identity.uf);
+        return QStringLiteral("UF (QV_SHOP_UF) %1 não é um dos 27 estados.")
+            .arg(quoted(identity.uf));
     QSqlQuery town =
         connection.run(QStringLiteral("SELECT UF, Municipio FROM municipios WHERE Codigo = ?"),
                        {identity.codigo_municipio});
     if (!town.next())
-        return QStringLiteral("Código IBGE do município (QV_SHOP_CODIGO_MUNICIPIO) \"%1\" não está "
+        return QStringLiteral("Código IBGE do município (QV_SHOP_CODIGO_MUNICIPIO) %1 não está "
                               "na lista de municípios.")
-            .arg(identity.codigo_municipio);
+            .arg(quoted(identity.codigo_municipio));
     if (town.value(0).toString() != identity.uf)
         return QStringLiteral("O município %1 (QV_SHOP_CODIGO_MUNICIPIO) é de %2, não de %3 "
                               "(QV_SHOP_UF).")
             .arg(identity.codigo_municipio, town.value(0).toString(), identity.uf);
+    // The issuer of an NF-e is registered in its state: its inscription
+    // follows the state's rule, and it is never "ISENTO".
+    if (!identity.ie.isEmpty()) {
+        if (identity.ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Inscrição estadual (QV_SHOP_IE): o emitente da NF-e não é "
+                                  "ISENTO; informe a inscrição estadual da loja.");
+        if (!nfe::ValidateStateRegistration(identity.ie, identity.uf).isEmpty())
+            return QStringLiteral("Inscrição estadual (QV_SHOP_IE) %1 inválida para %2.")
+                .arg(quoted(identity.ie), identity.uf);
+    }
     if (identity.cidade.isEmpty())
         identity.cidade = town.value(1).toString().left(30);
     if (!connection.scalar(QStringLiteral("SELECT COUNT(*) FROM parametros")).toInt())

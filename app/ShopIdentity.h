@@ -31,16 +31,20 @@ struct ShopIdentity {
 class ShopIdentitySetup {
 public:
     // Reads the file into `identity`. Empty when it reads; otherwise what is
-    // wrong with it (a line that is not KEY=value, an unknown key).
+    // wrong with it (a line that is not UTF-8 or not KEY=value, an unknown
+    // key). A message quotes a value by its start only.
     static QString read(const QString& path, ShopIdentity& identity);
 
     // Checks every value and writes them all into the settings row in one
     // transaction. Empty when written; otherwise the message naming the
-    // field that is wrong, and nothing is changed: a CNPJ whose check
-    // digits fail, a state that is not one of the 27, a municipality code
-    // missing from the carried list or of another state, a text longer than
-    // its column, a required value missing. An empty town takes the
-    // municipality's name.
+    // field that is wrong, and nothing is changed: a character an NF-e text
+    // does not take (controls such as TAB or ESC, anything past Latin-1), a
+    // CNPJ whose check digits fail or of one repeated digit, a state that is
+    // not one of the 27, an IE that fails its state's rule or is "ISENTO", a
+    // municipality code missing from the carried list or of another state, a
+    // text longer than its column (in characters), a required value
+    // missing. An empty town takes the municipality's name; a street number
+    // "S/N" is stored as no number.
     static QString apply(Connection& connection, ShopIdentity identity);
 
     // read() and then apply().

@@ -5,6 +5,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -88,7 +89,7 @@ void TFrmParametros::FormShow() {
 static void reformatRate(QLineEdit* edit) {
     if (edit->text().isEmpty())
         return;
-    if (const auto v = StrToFloat(edit->text()))
+    if (const auto v = BrazilianNumber(edit->text()))
         edit->setText(CompanyParameters::formatRate(*v));
 }
 

@@ -15,7 +15,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "sales/SaleCancellation.h"
 
 #include <QAction>
@@ -212,7 +212,7 @@ void TFrmRastro::medatafinalExit() {
 }
 
 void TFrmRastro::edvalorExit() {
-    if (const std::optional<double> v = ParseDecimalComma(edvalor->text()))
+    if (const std::optional<double> v = BrazilianNumber(edvalor->text()))
         edvalor->setText(FormatMoney(*v));
 }
 

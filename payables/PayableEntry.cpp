@@ -10,7 +10,7 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
@@ -24,6 +24,13 @@ const QString PayableEntry::kRequired =
 
 namespace {
 
+// The captions of the window's number fields, which the refusals name.
+const QString kAmountField = QStringLiteral("Valor R$");
+const QString kInterestField = QStringLiteral("Juros R$");
+const QString kInterestRateField = QStringLiteral("Juros %");
+const QString kFineRateField = QStringLiteral("Multa %");
+const QString kDiscountField = QStringLiteral("Desconto R$");
+
 AuditRow auditOf(const PayableTexts& t, char operation) {
     AuditRow a;
     a.rotina = AuditRoutine::DocPagar;
@@ -31,7 +38,7 @@ AuditRow auditOf(const PayableTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.fornecedorNome;
     if (const auto supplier = wholeNumber(t.fornecedor))
         a.favorecido = *supplier;
-    a.valor = amountOr0(t.valor);
+    a.valor = ReadTypedNumberOr0(kAmountField, t.valor);
     return a;
 }
 
@@ -113,6 +120,16 @@ bool PayableEntry::hasRequired(const PayableTexts& t) {
            !t.valor.trimmed().isEmpty();
 }
 
+PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
+    const auto numberOrNull = [](const QString& field, const QString& text) {
+        return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                        : QVariant(ReadTypedNumber(field, text));
+    };
+    return {numberOrNull(kAmountField, t.valor), numberOrNull(kInterestField, t.vlrjuros),
+            numberOrNull(kInterestRateField, t.percjuros), numberOrNull(kFineRateField, t.multa),
+            numberOrNull(kDiscountField, t.descontopgto)};
+}
+
 int PayableEntry::insert(const PayableTexts& t) {
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     // Every text is read before the row is begun; an empty text is no value.
@@ -123,16 +140,13 @@ int PayableEntry::insert(const PayableTexts& t) {
     row.doc = textOrNull(t.doc);
     row.emissao = dateOrThrow(t.emissao);
     row.vencto = dateOrThrow(t.vencto);
-    row.valor = ParseAmountText(t.valor);
+    const PayableNumbers n = numbers(t);
+    row.valor = ReadTypedNumber(kAmountField, t.valor);
     row.localcob = textOrNull(t.localcob);
-    if (!t.vlrjuros.trimmed().isEmpty())
-        row.vlrjuros = ParseAmountText(t.vlrjuros);
-    if (!t.percjuros.trimmed().isEmpty())
-        row.percjuros = plainNumberOrThrow(t.percjuros);
-    if (!t.multa.trimmed().isEmpty())
-        row.multa = plainNumberOrThrow(t.multa);
-    if (!t.descontopgto.trimmed().isEmpty())
-        row.descontopgto = ParseAmountText(t.descontopgto);
+    row.vlrjuros = n.vlrjuros;
+    row.percjuros = n.percjuros;
+    row.multa = n.multa;
+    row.descontopgto = n.descontopgto;
     if (!blankDate(t.pgtoI))
         row.pgtoI = dateOrThrow(t.pgtoI);
     row.plconta = textOrNull(plan);
@@ -159,9 +173,7 @@ int PayableEntry::insert(const PayableTexts& t) {
 
 void PayableEntry::update(int cod, const PayableTexts& t) {
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
-    const auto rate = [](const QString& text) {
-        return text.trimmed().isEmpty() ? 0.0 : plainNumberOrThrow(text);
-    };
+    const PayableNumbers n = numbers(t);
     const QVariantList values{wholeOrThrow(t.fornecedor),
                               t.tipo.left(2),
                               t.doc,
@@ -171,11 +183,11 @@ void PayableEntry::update(int cod, const PayableTexts& t) {
                               t.localcob,
                               t.obs,
                               dateOrNull(t.pgtoI),
-                              amountOr0(t.valor),
-                              amountOr0(t.vlrjuros),
-                              rate(t.percjuros),
-                              rate(t.multa),
-                              amountOr0(t.descontopgto),
+                              n.valor.toDouble(),
+                              n.vlrjuros.toDouble(),
+                              n.percjuros.toDouble(),
+                              n.multa.toDouble(),
+                              n.descontopgto.toDouble(),
                               plan,
                               t.banco.trimmed().isEmpty() ? 0 : wholeOrThrow(t.banco),
                               t.ag,

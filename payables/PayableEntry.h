@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace qv {
@@ -47,6 +48,12 @@ struct PayableSettlementTexts {
     QString planojuros;
 };
 
+// The number fields of a title as they are stored: each a number, or a null
+// double when left empty.
+struct PayableNumbers {
+    QVariant valor, vlrjuros, percjuros, multa, descontopgto;
+};
+
 struct LoadedPayable {
     int cod = 0;
     PayableTexts title;
@@ -85,6 +92,9 @@ public:
     // Whether the fields a save needs are filled (issue date, supplier, due
     // date, value).
     static bool hasRequired(const PayableTexts& typed);
+    // The title's number fields, read as the clerk's numbers are: a field
+    // that holds none throws the conversion error that names it.
+    static PayableNumbers numbers(const PayableTexts& typed);
     // Inserts a new title and returns its key. Throws on any failure; nothing
     // is stored then.
     int insert(const PayableTexts& typed);

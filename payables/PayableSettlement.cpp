@@ -9,7 +9,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 namespace qv {
@@ -26,6 +26,12 @@ const QString PayableSettlement::kChangedElsewhere =
 const QString PayableSettlement::kInvalidAmount = QStringLiteral("Valor Inválido!");
 
 namespace {
+
+// The captions of the settlement panel's amount fields, which the refusals
+// name.
+const QString kPaidField = QStringLiteral("Vlr Pgto R$");
+const QString kInterestField = QStringLiteral("Juros R$");
+const QString kDiscountField = QStringLiteral("Desconto");
 
 AuditRow auditOf(char operation, const PayableTexts& t, double amount, const QString& note) {
     AuditRow audit;
@@ -57,16 +63,18 @@ QString PayableSettlement::message(Outcome outcome) {
 }
 
 bool PayableSettlement::isPartial(const Input& in) {
-    const double paid = amountOr0(in.settlement.valorpago);
-    return paid > 0 && amountOr0(in.title.valor) > paid;
+    const double paid = ReadTypedNumberOr0(kPaidField, in.settlement.valorpago);
+    return paid > 0 && PayableEntry::numbers(in.title).valor.toDouble() > paid;
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
-    return FormatMoney(amountOr0(paidText) + amountOr0(interestText));
+    return FormatMoney(ReadTypedNumberOr0(kPaidField, paidText) +
+                       ReadTypedNumberOr0(kInterestField, interestText));
 }
 
 QString PayableSettlement::withDiscount(const QString& paidText, const QString& discountText) {
-    return FormatMoney(amountOr0(paidText) - amountOr0(discountText));
+    return FormatMoney(ReadTypedNumberOr0(kPaidField, paidText) -
+                       ReadTypedNumberOr0(kDiscountField, discountText));
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
@@ -86,14 +94,15 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const int supplier = wholeOrThrow(in.title.fornecedor);
     const QDate payment = dateOrThrow(s.pgto);
-    const double paid = ParseAmountText(s.valorpago);
+    const double paid = ReadTypedNumber(kPaidField, s.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    const double interest = amountOr0(s.juros);
-    const double discount = amountOr0(s.desconto);
-    const double valor = amountOr0(in.title.valor);
+    const double interest = ReadTypedNumberOr0(kInterestField, s.juros);
+    const double discount = ReadTypedNumberOr0(kDiscountField, s.desconto);
+    const PayableNumbers title = PayableEntry::numbers(in.title);
+    const double valor = title.valor.toDouble();
     PlanAccountRule plans(dm_);
     const QString plan = plans.codeOf(s.planoconta);
     const QString interestPlan = plans.codeOf(s.planojuros);
@@ -158,14 +167,6 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                 if (number.isEmpty())
                     throw RemainderError();
                 const PayableTexts& t = in.title;
-                const auto amountOrNull = [](const QString& text) {
-                    return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                                    : QVariant(ParseAmountText(text));
-                };
-                const auto rateOrNull = [](const QString& text) {
-                    return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                                    : QVariant(plainNumberOrThrow(text));
-                };
                 const QString plconta = plans.codeOf(t.plconta);
                 PayableTitle rest;
                 rest.fornecedor = supplier;
@@ -176,10 +177,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                 rest.emissao = payment;
                 rest.vencto = dateOrNull(t.vencto);
                 rest.valor = RoundHalfAway(valor - paid, 2);
-                rest.vlrjuros = amountOrNull(t.vlrjuros);
-                rest.percjuros = rateOrNull(t.percjuros);
-                rest.multa = rateOrNull(t.multa);
-                rest.descontopgto = amountOrNull(t.descontopgto);
+                rest.vlrjuros = title.vlrjuros;
+                rest.percjuros = title.percjuros;
+                rest.multa = title.multa;
+                rest.descontopgto = title.descontopgto;
                 rest.pgtoI = dateOrNull(t.pgtoI);
                 rest.plconta = plconta.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                  : QVariant(plconta);
@@ -220,7 +221,7 @@ PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = amountOr0(s.valorpago);
+    const double paid = ReadTypedNumberOr0(kPaidField, s.valorpago);
     const QDate payment = dateOrThrow(s.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.title, paid, in.motive);
 

@@ -5,7 +5,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 namespace qv {
@@ -187,9 +187,9 @@ Where whereOf(const PayablesFilters& f, const QString& conditions) {
             w.values << LikeEscaped(f.document) + QLatin1Char('%');
             break;
         case 'X': {
-            const auto value = ParseDecimalComma(f.value);
+            const auto value = BrazilianNumber(f.value);
             if (!value) {
-                w.refusal = QStringLiteral("Valor Inválido!");
+                w.refusal = TypedNumberRefusal(QStringLiteral("Vlr. Doc."), f.value);
                 return w;
             }
             w.lines << QStringLiteral("and (D.valor = ?)");

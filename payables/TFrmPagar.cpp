@@ -9,7 +9,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -177,14 +177,16 @@ void TFrmPagar::dateExit(MaskedDateEdit* edit) {
     edit->setFocus();
 }
 
-void TFrmPagar::amountExit(QLineEdit* edit, const QString& format) {
+bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field, const QString& format) {
     if (edit->text().trimmed().isEmpty())
-        return;
+        return true;
     try {
-        edit->setText(FormatFloat(format, ParseAmountText(edit->text())));
+        edit->setText(FormatFloat(format, ReadTypedNumber(field, edit->text())));
+        return true;
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
         edit->setFocus();
+        return false;
     }
 }
 

@@ -150,7 +150,10 @@ public slots:
     void EdchequeExit();
     void dateExit(MaskedDateEdit* edit);
     void mevenctoExit();
-    void amountExit(QLineEdit* edit, const QString& format);
+    // Writes the number typed in `edit` back in `format`; a text that is no
+    // number is refused naming `field`, stays as typed and keeps the focus
+    // (false).
+    bool amountExit(QLineEdit* edit, const QString& field, const QString& format);
     void planExit(QComboBox* combo);
     void cbcontaExit();
     void EdJurosExit();

@@ -73,7 +73,8 @@ QWidget* TFrmPagar::buildSettlementPanel(QWidget* page) {
         fitToText(c, QStringLiteral("3.2.1.01.001 FORNECEDORES"));
 
     onExit(mepagto, [this] { dateExit(mepagto); });
-    onExit(edvalorpago, [this] { amountExit(edvalorpago, MoneyPicture()); });
+    onExit(edvalorpago,
+           [this] { amountExit(edvalorpago, QStringLiteral("Vlr Pgto R$"), MoneyPicture()); });
     for (QComboBox* c : {cbplanoconta, cbplanojuros})
         onExit(c, [this, c] { planExit(c); });
     onExit(cbconta, [this] { cbcontaExit(); });
@@ -206,14 +207,16 @@ void TFrmPagar::cbcontaExit() {
 void TFrmPagar::EdJurosExit() {
     if (EdJuros->text().trimmed().isEmpty())
         return;
-    amountExit(EdJuros, MoneyPicture());
+    if (!amountExit(EdJuros, QStringLiteral("Juros R$"), MoneyPicture()))
+        return;
     edvalorpago->setText(PayableSettlement::withInterest(edvalorpago->text(), EdJuros->text()));
 }
 
 void TFrmPagar::EdDescontoExit() {
     if (EdDesconto->text().trimmed().isEmpty())
         return;
-    amountExit(EdDesconto, MoneyPicture());
+    if (!amountExit(EdDesconto, QStringLiteral("Desconto"), MoneyPicture()))
+        return;
     edvalorpago->setText(PayableSettlement::withDiscount(edvalorpago->text(), EdDesconto->text()));
 }
 

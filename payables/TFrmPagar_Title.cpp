@@ -160,10 +160,15 @@ void TFrmPagar::buildEntryPage() {
         onExit(e, [this, e] { dateExit(e); });
     onExit(mevencto, [this] { mevenctoExit(); });
     const QString money = MoneyPicture(), rate = QStringLiteral("0.00");
-    for (QLineEdit* e : std::initializer_list<QLineEdit*>{edvalor, EdJurosVlr, eddesc})
-        onExit(e, [this, e, money] { amountExit(e, money); });
-    for (QLineEdit* e : {EdJurosPerc, EdMultaPerc})
-        onExit(e, [this, e, rate] { amountExit(e, rate); });
+    const std::pair<QLineEdit*, QString> amounts[] = {{edvalor, QStringLiteral("Valor R$")},
+                                                      {EdJurosVlr, QStringLiteral("Juros R$")},
+                                                      {eddesc, QStringLiteral("Desconto R$")}};
+    for (const auto& [e, field] : amounts)
+        onExit(e, [this, e, field, money] { amountExit(e, field, money); });
+    const std::pair<QLineEdit*, QString> rates[] = {{EdJurosPerc, QStringLiteral("Juros %")},
+                                                    {EdMultaPerc, QStringLiteral("Multa %")}};
+    for (const auto& [e, field] : rates)
+        onExit(e, [this, e, field, rate] { amountExit(e, field, rate); });
     onExit(cbplconta, [this] { planExit(cbplconta); });
 }
 

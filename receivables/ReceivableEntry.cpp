@@ -8,7 +8,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
@@ -19,6 +19,10 @@ using namespace fields;
 
 namespace {
 
+// The captions of the window's amount fields, which the refusals name.
+const QString kAmountField = QStringLiteral("Valor R$");
+const QString kNetField = QStringLiteral("Liquido R$");
+
 AuditRow auditOf(const TitleTexts& t, char operation) {
     AuditRow a;
     a.rotina = AuditRoutine::DocReceber;
@@ -26,7 +30,7 @@ AuditRow auditOf(const TitleTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.clienteNome + QLatin1Char(' ') + t.nossoNumero;
     if (const auto client = wholeNumber(t.cliente))
         a.favorecido = *client;
-    a.valor = t.liquido.isEmpty() ? 0.0 : ParseAmountText(t.liquido);
+    a.valor = ReadTypedNumberOr0(kNetField, t.liquido);
     return a;
 }
 
@@ -115,9 +119,9 @@ int ReceivableEntry::insert(const TitleTexts& t) {
     if (!blankDate(t.vencto))
         row.vencto = dateOrThrow(t.vencto);
     if (!t.valor.isEmpty())
-        row.valor = ParseAmountText(t.valor);
+        row.valor = ReadTypedNumber(kAmountField, t.valor);
     if (!t.liquido.isEmpty())
-        row.liquido = ParseAmountText(t.liquido);
+        row.liquido = ReadTypedNumber(kNetField, t.liquido);
     row.localcob = textOrNull(t.localcob);
     row.N_Numero = textOrNull(t.nossoNumero);
     if (!t.banco.isEmpty())
@@ -141,9 +145,6 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
     const QVariant bank = t.banco.isEmpty() ? 0 : wholeOrThrow(t.banco);
     const QVariant cheque = t.cheque.isEmpty() ? 0 : wholeOrThrow(t.cheque);
     const auto date = [](const QString& text) { return dateOrNull(text); };
-    const auto amount = [](const QString& text) {
-        return text.isEmpty() ? 0.0 : ParseAmountText(text);
-    };
     const QVariantList values{client,
                               bank,
                               cheque,
@@ -156,8 +157,8 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               t.ag,
                               t.contaCorrente,
                               t.obs,
-                              amount(t.valor),
-                              amount(t.liquido),
+                              ReadTypedNumberOr0(kAmountField, t.valor),
+                              ReadTypedNumberOr0(kNetField, t.liquido),
                               t.nf,
                               cod};
     const AuditRow audit = auditOf(t, codes::AuditChange);

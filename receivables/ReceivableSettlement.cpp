@@ -12,7 +12,7 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableCharges.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
@@ -22,6 +22,10 @@ namespace qv {
 SplitError::SplitError() : AppError(QStringLiteral("Erro ao Inserir Registro!")) {}
 
 namespace {
+
+// The captions of the window's amount fields, which the refusals name.
+const QString kPaidField = QStringLiteral("Valor Pagto R$");
+const QString kNetField = QStringLiteral("Liquido R$");
 
 // The audit row of a settlement or its cancellation.
 AuditRow auditOf(char operation, const QString& doc, const QString& clientName,
@@ -46,7 +50,7 @@ QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDat
     const qint64 days = due.daysTo(payment);
     if (days <= 0)
         return QString();
-    const double liquido = fields::amountOr0(liquidoText);
+    const double liquido = ReadTypedNumberOr0(kNetField, liquidoText);
     const ReceivableCharges::Rates r = ReceivableCharges(dm_).rates();
     const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
     const double fine = liquido * r.fine / 100;
@@ -92,8 +96,8 @@ std::optional<QString> ReceivableSettlement::accountCode(const QString& descript
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {
-    const double paid = ParseAmountText(in.valorpago);
-    return paid > 0 && paid < ParseAmountText(in.liquido);
+    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
+    return paid > 0 && paid < ReadTypedNumber(kNetField, in.liquido);
 }
 
 QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
@@ -118,15 +122,15 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const QDate payment = fields::dateOrThrow(in.pgto);
     const int client = fields::wholeOrThrow(in.cliente);
-    const double paid = ParseAmountText(in.valorpago);
+    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    const double liquido = ParseAmountText(in.liquido);
-    const double fine = fields::amountOr0(in.multa);
-    const double discount = fields::amountOr0(in.desconto);
-    const double charges = fields::amountOr0(in.juros);
+    const double liquido = ReadTypedNumber(kNetField, in.liquido);
+    const double fine = ReadTypedNumberOr0(QStringLiteral("Multa R$"), in.multa);
+    const double discount = ReadTypedNumberOr0(QStringLiteral("Desconto R$"), in.desconto);
+    const double charges = ReadTypedNumberOr0(QStringLiteral("Juros R$"), in.juros);
     // The charges count as collected only when the amount paid was changed
     // from the net amount proposed; then they are stored as interest and, with
     // an interest plan, credited on that plan.
@@ -232,7 +236,7 @@ ReceivableSettlement::Result ReceivableSettlement::cancelOnce(const CancelInput&
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = ParseAmountText(in.valorpago);
+    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
     const QDate payment = fields::dateOrThrow(in.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
                                    in.cliente, paid, in.motive);

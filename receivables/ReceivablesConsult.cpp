@@ -4,7 +4,7 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "receivables/ReceivableCharges.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 namespace qv {
 
@@ -12,7 +12,7 @@ namespace {
 
 const QString kDateInvalid = QStringLiteral("Data Inválida!");
 const QString kClientNotFound = QStringLiteral("Cliente não Localizado");
-const QString kValueInvalid = QStringLiteral("Valor Inválido!");
+const QString kValueField = QStringLiteral("Vlr. Documento");
 
 struct ModeRows {
     ConsultMode mode;
@@ -214,9 +214,9 @@ ConsultPlan ReceivablesConsult::plan(const ConsultFilters& f) {
             v.filterLines << QStringLiteral("and (D.N_numero like :nn escape '!')");
             order = QStringLiteral("order by D.N_numero,D.cliente,D.nf");
         } else if (!f.value.isEmpty()) {
-            const auto value = ParseDecimalComma(f.value);
+            const auto value = BrazilianNumber(f.value);
             if (!value) {
-                p.refusal = kValueInvalid;
+                p.refusal = TypedNumberRefusal(kValueField, f.value);
                 return p;
             }
             p.row = QStringLiteral("geral valor");

@@ -20,7 +20,7 @@
 #include "receivables/ReceivablesConsult.h"
 #include "receivables/ReceivablesPrintouts.h"
 #include "receivables/TFrmReceberImp.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,7 +406,8 @@ void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
 
 void TFrmReceber::edvlrdocExit() {
     if (!edvlrdoc->text().isEmpty())
-        edvlrdoc->setText(FormatMoney(ParseAmountText(edvlrdoc->text())));
+        edvlrdoc->setText(
+            FormatMoney(ReadTypedNumber(QStringLiteral("Vlr. Documento"), edvlrdoc->text())));
 }
 
 } // namespace qv

@@ -11,7 +11,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "receivables/ReceivableSettlement.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -285,31 +285,35 @@ void TFrmReceber::mepagtoExit() {
 void TFrmReceber::EdDescontoExit() {
     if (eddesconto->text().isEmpty())
         return;
-    eddesconto->setText(FormatMoney(ParseAmountText(eddesconto->text())));
-    edvalorpago->setText(
-        FormatMoney(ParseAmountText(edvalorpago->text()) - ParseAmountText(eddesconto->text())));
+    const double discount = ReadTypedNumber(QStringLiteral("Desconto R$"), eddesconto->text());
+    const double paid = ReadTypedNumberOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
+    eddesconto->setText(FormatMoney(discount));
+    edvalorpago->setText(FormatMoney(paid - discount));
 }
 
 void TFrmReceber::EdJurosExit() {
     if (edjuros->text().isEmpty())
         return;
-    edjuros->setText(FormatMoney(ParseAmountText(edjuros->text())));
-    edvalorpago->setText(
-        FormatMoney(ParseAmountText(edliquido->text()) + ParseAmountText(edjuros->text())));
+    const double charges = ReadTypedNumber(QStringLiteral("Juros R$"), edjuros->text());
+    const double net = ReadTypedNumberOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    edjuros->setText(FormatMoney(charges));
+    edvalorpago->setText(FormatMoney(net + charges));
 }
 
 void TFrmReceber::edmultaExit() {
     if (edmulta->text().isEmpty())
         return;
-    edmulta->setText(FormatMoney(ParseAmountText(edmulta->text())));
-    edvalorpago->setText(
-        FormatMoney(ParseAmountText(edliquido->text()) + ParseAmountText(edmulta->text())));
+    const double fine = ReadTypedNumber(QStringLiteral("Multa R$"), edmulta->text());
+    const double net = ReadTypedNumberOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    edmulta->setText(FormatMoney(fine));
+    edvalorpago->setText(FormatMoney(net + fine));
 }
 
 void TFrmReceber::edvalorpagoExit() {
     if (edvalorpago->text().isEmpty())
         return;
-    edvalorpago->setText(FormatMoney(ParseAmountText(edvalorpago->text())));
+    edvalorpago->setText(
+        FormatMoney(ReadTypedNumber(QStringLiteral("Valor Pagto R$"), edvalorpago->text())));
     if (edvalorpago->text() == edliquido->text())
         edjuros->clear();
 }

@@ -12,7 +12,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceivableEntry.h"
 #include "receivables/ReceivablesConsult.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -302,13 +302,14 @@ void TFrmReceber::mevenctoExit() {
 void TFrmReceber::EdValorExit() {
     if (edvalor->text().isEmpty())
         return;
-    edvalor->setText(FormatMoney(ParseAmountText(edvalor->text())));
+    edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
     edliquido->setText(edvalor->text());
 }
 
 void TFrmReceber::EdLiquidoExit() {
     if (!edliquido->text().isEmpty())
-        edliquido->setText(FormatMoney(ParseAmountText(edliquido->text())));
+        edliquido->setText(
+            FormatMoney(ReadTypedNumber(QStringLiteral("Liquido R$"), edliquido->text())));
 }
 
 void TFrmReceber::EdchequeExit() {

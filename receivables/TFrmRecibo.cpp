@@ -14,7 +14,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceiptIssue.h"
 #include "receivables/ReceivableEntry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/NumberWords.h"
 
 #include <QComboBox>
@@ -300,7 +300,9 @@ void TFrmRecibo::cbcontaExit() {
 void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
-    dialogs::attempt([&] { edvalor->setText(FormatMoney(ParseAmountText(edvalor->text()))); });
+    dialogs::attempt([&] {
+        edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
+    });
 }
 
 void TFrmRecibo::btgravarClick() {
@@ -316,7 +318,8 @@ void TFrmRecibo::btgravarClick() {
         r.doc = eddoc->text();
         r.contaDescricao = cbconta->currentText();
         r.planoChave = cbplanoconta->currentText();
-        r.amount = ParseAmountText(edvalor->text());  // a text without digits stops here
+        r.amount =
+            ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text()); // no number stops here
         const QString words = ValorExtenso(r.amount); // so does an amount out of range
         const int number = issue.issue(r);
         issued = true;

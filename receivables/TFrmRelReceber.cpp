@@ -1,7 +1,6 @@
 #include "receivables/TFrmRelReceber.h"
 
 #include "data/Tdm.h"
-#include "platform/core/AppError.h"
 #include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
@@ -17,7 +16,7 @@
 #include "receivables/ReceivableEntry.h"
 #include "receivables/SlipIssue.h"
 #include "receivables/TFrmBoletoBancario.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,15 +36,6 @@ QV_REGISTER_WINDOW(TFrmRelReceber);
 
 namespace {
 const QString kAdministrator = QStringLiteral("Administrador");
-
-// A rate typed in the window; a text that is no number counts as none.
-double rate(const QLineEdit* e) {
-    try {
-        return e->text().trimmed().isEmpty() ? 0.0 : ParseAmountText(e->text());
-    } catch (const AppError&) {
-        return 0.0;
-    }
-}
 } // namespace
 
 TFrmRelReceber::TFrmRelReceber(QWidget* parent) : FormBase(parent) {
@@ -235,6 +225,13 @@ void TFrmRelReceber::ednossonumeroExit() {
 }
 
 void TFrmRelReceber::bt1Click() {
+    // The rates printed on the slips are read before anything is issued.
+    double interest = 0.0, fine = 0.0;
+    if (!dialogs::attempt([&] {
+            interest = ReadTypedNumberOr0(QStringLiteral("Taxa de Juros"), edjuros->text());
+            fine = ReadTypedNumberOr0(QStringLiteral("Taxa de Multa"), edmulta->text());
+        }))
+        return;
     SlipIssue::Selection selection;
     if (!eddoc->text().isEmpty()) {
         selection.doc = eddoc->text();
@@ -269,7 +266,7 @@ void TFrmRelReceber::bt1Click() {
         showNextNumber();
         Query rows(dm->ZConnection1, QStringLiteral("Query1"));
         issue.openPrintRows(rows, conta_, selection);
-        TFrmBoletoBancario slip(rows, issue.company(), rate(edmulta), rate(edjuros),
+        TFrmBoletoBancario slip(rows, issue.company(), fine, interest,
                                 rblazer->isChecked() ? TFrmBoletoBancario::Printer::Laser
                                                      : TFrmBoletoBancario::Printer::InkJet);
         reports::preview(ReportDocument(slip), this);

@@ -1,10 +1,10 @@
 #include "registries/CardOperators.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/core/ConversionError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 namespace qv {
@@ -12,10 +12,7 @@ namespace qv {
 namespace {
 
 double fee(const QString& text) {
-    const std::optional<double> v = StrToFloat(text);
-    if (!v)
-        throw ConversionError::notAFloat(text);
-    return *v;
+    return ReadTypedNumber(QStringLiteral("Taxa (%)"), text);
 }
 
 AuditRow cardAudit(char operation, const QString& historico, const QString& obs) {

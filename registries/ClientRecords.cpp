@@ -4,6 +4,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "registries/ClientType.h"
 #include "routines/DocumentNumbers.h"
+#include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
 
@@ -59,8 +60,23 @@ ClientData ClientRecords::fromCurrentRow(Query& list) {
     return d;
 }
 
+QString ClientRecords::textsRefusal(Connection& connection, const std::vector<ClientText>& texts) {
+    const TableInfo& table = connection.tableInfo(QStringLiteral("clientes"));
+    for (const ClientText& t : texts) {
+        if (t.digitsOnly)
+            if (QString refusal = fields::notDigits(t.caption, t.text); !refusal.isEmpty())
+                return refusal;
+        if (const ColumnInfo* column = table.column(t.column); column && column->maxChars > 0)
+            if (QString refusal = fields::tooLong(t.caption, t.text, column->maxChars);
+                !refusal.isEmpty())
+                return refusal;
+    }
+    return QString();
+}
+
 ClientRecords::SaveOutcome ClientRecords::save(std::optional<int> code, const ClientData& d,
                                                int* savedCode) {
+    refusal_.clear();
     switch (CheckDocument(d.cpf)) {
     case DocumentKind::Empty:
     case DocumentKind::Cpf:
@@ -70,6 +86,25 @@ ClientRecords::SaveOutcome ClientRecords::save(std::optional<int> code, const Cl
         return DocumentDigits(d.cpf).size() == 14 ? SaveOutcome::InvalidCnpj
                                                   : SaveOutcome::InvalidCpf;
     }
+    // The captions are the registry window's.
+    refusal_ = textsRefusal(dm().ZConnection1,
+                            {{QStringLiteral("CNPJ/CPF(MF)"), QStringLiteral("cpf"), d.cpf},
+                             {QStringLiteral("R.G./I.E."), QStringLiteral("rg"), d.rg},
+                             {QStringLiteral("Cliente"), QStringLiteral("nome"), d.nome},
+                             {QStringLiteral("CEP"), QStringLiteral("cep"), d.cep, true},
+                             {QStringLiteral("Bairro"), QStringLiteral("bairro"), d.bairro},
+                             {QStringLiteral("Endereço"), QStringLiteral("endereco"), d.endereco},
+                             {QStringLiteral("Estado"), QStringLiteral("estado"), d.estado},
+                             {QStringLiteral("Cidade"), QStringLiteral("cidade"), d.cidade},
+                             {QStringLiteral("Telefone 1"), QStringLiteral("fone1"), d.fone1, true},
+                             {QStringLiteral("Telefone 2"), QStringLiteral("fone2"), d.fone2, true},
+                             {QStringLiteral("Telefone 3"), QStringLiteral("fone3"), d.fone3, true},
+                             {QStringLiteral("Sexo"), QStringLiteral("sexo"), d.sexo},
+                             {QStringLiteral("E-mail"), QStringLiteral("email"), d.email},
+                             {QStringLiteral("Instagran"), QStringLiteral("homepage"), d.homepage},
+                             {QStringLiteral("Observação"), QStringLiteral("obs"), d.obs}});
+    if (!refusal_.isEmpty())
+        return SaveOutcome::Refused;
     Columns columns = {
         {QStringLiteral("cpf"), d.cpf},
         {QStringLiteral("rg"), d.rg},

@@ -6,6 +6,16 @@
 
 namespace qv {
 
+class Connection;
+
+// A client's text as typed, with the caption a refusal names it by.
+struct ClientText {
+    QString caption;
+    QString column; // of `clientes`
+    QString text;
+    bool digitsOnly = false; // a CEP or a phone
+};
+
 // The columns of a client as the client registry edits them.
 struct ClientData {
     QString cpf; // CPF or CNPJ as typed
@@ -28,12 +38,21 @@ public:
     // A stored zero date reads as no date.
     static ClientData fromCurrentRow(Query& list);
 
-    enum class SaveOutcome { Saved, InvalidCpf, InvalidCnpj };
+    enum class SaveOutcome { Saved, InvalidCpf, InvalidCnpj, Refused };
     // Refuses a filled document that is no whole valid CPF or CNPJ (an
-    // empty one is allowed). A new client gets `tipo` from its document and
-    // `cadastro` today; a change leaves both alone. Row and audit row are
-    // written together; a refused statement throws and writes nothing.
+    // empty one is allowed), and (Refused, with refusal() naming the field)
+    // a text longer than its column or a CEP or phone holding anything but
+    // digits. A new client gets `tipo` from its document and `cadastro`
+    // today; a change leaves both alone. Row and audit row are written
+    // together; a refused statement throws and writes nothing.
     SaveOutcome save(std::optional<int> code, const ClientData& data, int* savedCode = nullptr);
+    // Why the last save was Refused.
+    const QString& refusal() const { return refusal_; }
+
+    // The refusal of the first text longer than its column, or of a digits
+    // field holding anything else ("O campo CEP aceita só dígitos"); empty
+    // when they all pass.
+    static QString textsRefusal(Connection& connection, const std::vector<ClientText>& texts);
 
     // States and municipalities of `municipios`.
     QStringList states() const;
@@ -49,6 +68,9 @@ public:
     // The list as the window leaves it when it closes: closed, on every
     // client by code.
     void closeList();
+
+private:
+    QString refusal_;
 };
 
 } // namespace qv

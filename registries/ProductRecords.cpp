@@ -10,7 +10,7 @@
 #include "platform/locale/NumberFormat.h"
 
 #include "platform/db/RetriedTransaction.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/TypedCode.h"
 #include <QSqlQuery>
 
@@ -105,8 +105,8 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     // Empty number fields: left to the table's default on an insertion,
     // written as 0 on a change.
     const QVariant none = code ? QVariant(0) : QVariant();
-    auto amount = [&](const QString& text) {
-        return text.trimmed().isEmpty() ? none : QVariant(ParseAmountText(text));
+    auto amount = [&](const QString& field, const QString& text) {
+        return text.trimmed().isEmpty() ? none : QVariant(ReadTypedNumber(field, text));
     };
     auto integer = [&](const QString& text) {
         if (text.trimmed().isEmpty())
@@ -120,16 +120,16 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     row.nome = d.nome;
     row.grupo = groupCode(d.grupo);
     row.referencia = d.referencia;
-    row.qtdemb = amount(d.qtdemb);
+    row.qtdemb = amount(QStringLiteral("Qtd. Embalagem"), d.qtdemb);
     row.undint = d.undint;
     row.undext = d.undext;
-    row.estmin = amount(d.estmin);
-    row.estmax = amount(d.estmax);
+    row.estmin = amount(QStringLiteral("Estoque Mínimo"), d.estmin);
+    row.estmax = amount(QStringLiteral("Estoque Máximo"), d.estmax);
     row.prazores = integer(d.prazores);
     row.fornecedor = integer(d.fornecedor);
-    row.compra = amount(d.compra);
-    row.custo = amount(d.custo);
-    row.venda = amount(d.venda);
+    row.compra = amount(QStringLiteral("Valor Compra R$"), d.compra);
+    row.custo = amount(QStringLiteral("Custo R$"), d.custo);
+    row.venda = amount(QStringLiteral("Valor Venda R$"), d.venda);
     row.ativo = d.ativo.left(1);
     row.ncm = d.ncm;
     if (code)
@@ -231,7 +231,7 @@ double ProductRecords::branchStock(int code) const {
 
 void ProductRecords::setBranchStock(int code, const QString& typed) {
     const double previous = branchStock(code);
-    const double quantity = ParseAmountText(typed);
+    const double quantity = ReadTypedNumber(QStringLiteral("Estoque"), typed);
     return RunTransaction(dm().ZConnection1, [&]() -> void {
         Procedures::sp_a_estoquefilial03(dm().ZConnection1, code, quantity);
         writeBranchAudit(code, previous, typed);

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
+#include "registries/ClientRecords.h"
 #include "routines/DocumentNumbers.h"
 
 namespace qv {
@@ -34,6 +35,13 @@ QuickClientRegistration::save(const QString& cpf, const QString& shortName, cons
         return Outcome::Missing;
     if (CheckDocument(cpf) != DocumentKind::Cpf)
         return Outcome::InvalidCpf;
+    // The short name is also the client's contact, the narrower column.
+    refusal_ = ClientRecords::textsRefusal(
+        dm_.ZConnection1, {{QStringLiteral("Nome Reduzido"), QStringLiteral("contato"), shortName},
+                           {QStringLiteral("Telefone"), QStringLiteral("fone1"), fone1, true},
+                           {QStringLiteral("E-mail"), QStringLiteral("email"), email}});
+    if (!refusal_.isEmpty())
+        return Outcome::Refused;
     if (lookUp(cpf).found)
         return Outcome::Existing;
     Query& q = dm_.clientes;

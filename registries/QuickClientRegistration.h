@@ -22,16 +22,21 @@ public:
     // first one's contact data.
     Contact lookUp(const QString& cpf);
 
-    enum class Outcome { Missing, InvalidCpf, Existing, Inserted };
+    enum class Outcome { Missing, InvalidCpf, Existing, Inserted, Refused };
     // Missing when CPF or short name is empty, InvalidCpf when the CPF is
-    // no whole valid CPF; Existing (nothing written) when a client has the
-    // CPF; otherwise inserts the person with its audit row, both or
-    // neither, and leaves it as the current row of `dm.clientes`.
+    // no whole valid CPF, Refused (refusal() naming the field) for a text
+    // longer than its column or a phone holding anything but digits;
+    // Existing (nothing written) when a client has the CPF; otherwise
+    // inserts the person with its audit row, both or neither, and leaves it
+    // as the current row of `dm.clientes`.
     Outcome save(const QString& cpf, const QString& shortName, const QString& fone1,
                  const QDate& dtnasc, const QString& email);
+    // Why the last save was Refused.
+    const QString& refusal() const { return refusal_; }
 
 private:
     Tdm& dm_;
+    QString refusal_;
 };
 
 } // namespace qv

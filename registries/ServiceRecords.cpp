@@ -3,9 +3,15 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 namespace qv {
+
+namespace {
+// The captions of the window's price fields, which the refusals name.
+const QString kShopPriceField = QStringLiteral("na Loja R$");
+const QString kOpticsPriceField = QStringLiteral("Óticas R$");
+} // namespace
 
 const RegistryTable& ServiceRecords::registry() {
     static const RegistryTable table{
@@ -55,9 +61,10 @@ ServiceRecords::SaveOutcome ServiceRecords::save(const ServiceData& d, int* save
     if (d.nome.trimmed().isEmpty() || d.venda.trimmed().isEmpty())
         return SaveOutcome::Incomplete;
     // Read before anything is written: a text without digits refuses the save.
-    const double venda = ParseAmountText(d.venda);
-    const QVariant oticas =
-        d.vlroticas.trimmed().isEmpty() ? QVariant() : QVariant(ParseAmountText(d.vlroticas));
+    const double venda = ReadTypedNumber(kShopPriceField, d.venda);
+    const QVariant oticas = d.vlroticas.trimmed().isEmpty()
+                                ? QVariant()
+                                : QVariant(ReadTypedNumber(kOpticsPriceField, d.vlroticas));
     if (nameTaken(d.nome, 0))
         return SaveOutcome::NameExists;
     Columns columns = {
@@ -93,7 +100,7 @@ void ServiceRecords::changeColumn(int code, const QString& column, const QVarian
 }
 
 void ServiceRecords::changePrice(int code, Price price, const QString& typed) {
-    const double value = ParseAmountText(typed);
+    const double value = ReadTypedNumber(QStringLiteral("Valor em R$"), typed);
     const bool shop = price == Price::Shop;
     changeColumn(code, shop ? QStringLiteral("venda") : QStringLiteral("vlroticas"), value,
                  (shop ? QStringLiteral("Valor na Loja: ") : QStringLiteral("Valor na Ótica: ")) +

@@ -314,6 +314,10 @@ bool TFrmCadClientes::saveRecord() {
     case ClientRecords::SaveOutcome::InvalidCnpj:
         dialogs::error(QStringLiteral("CNPJ inválido"));
         break;
+    case ClientRecords::SaveOutcome::Refused:
+        // What was typed stays for the clerk to mend.
+        dialogs::error(clients().refusal());
+        return false;
     }
     edcpf->setFocus();
     return false;

@@ -107,11 +107,11 @@ void TFrmCadClientesRes::btgravarClick() {
         medtnasc->setFocus();
         return;
     }
+    QuickClientRegistration registration(*dm);
     QuickClientRegistration::Outcome outcome = QuickClientRegistration::Outcome::Missing;
     if (!dialogs::attempt([&] {
-            outcome = QuickClientRegistration(*dm).save(
-                DocumentDigits(mecpf->text()), EdContato->text(), DocumentDigits(mefone1->text()),
-                *birth, Edemail->text());
+            outcome = registration.save(DocumentDigits(mecpf->text()), EdContato->text(),
+                                        DocumentDigits(mefone1->text()), *birth, Edemail->text());
         }))
         return;
     switch (outcome) {
@@ -122,6 +122,9 @@ void TFrmCadClientesRes::btgravarClick() {
     case QuickClientRegistration::Outcome::InvalidCpf:
         dialogs::error(QStringLiteral("CPF Inválido"));
         mecpf->setFocus();
+        return;
+    case QuickClientRegistration::Outcome::Refused:
+        dialogs::error(registration.refusal());
         return;
     case QuickClientRegistration::Outcome::Existing:
     case QuickClientRegistration::Outcome::Inserted:

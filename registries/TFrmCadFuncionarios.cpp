@@ -6,7 +6,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
 #include "registries/EmployeeRecords.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/DocumentNumbers.h"
 
 #include <QApplication>
@@ -246,7 +246,8 @@ void TFrmCadFuncionarios::LoadRecordFields() {
 
 void TFrmCadFuncionarios::edsalarioExit() {
     if (!edsalario->text().isEmpty())
-        edsalario->setText(FormatMoney(ParseAmountText(edsalario->text())));
+        edsalario->setText(
+            FormatMoney(ReadTypedNumber(QStringLiteral("Salário R$"), edsalario->text())));
 }
 
 void TFrmCadFuncionarios::mecpfExit() {

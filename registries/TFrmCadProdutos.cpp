@@ -9,7 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "registries/ProductRecords.h"
 #include "registries/SupplierListing.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -126,11 +126,15 @@ TFrmCadProdutos::TFrmCadProdutos(QWidget* parent)
     onExit(Edqtd, [this] { EdqtdExit(); });
     onEnter(edundext, [this] { edundextEnter(); });
     onExit(cbativo, [this] { cbativoExit(); });
-    for (QLineEdit* e : {static_cast<QLineEdit*>(edcompra), static_cast<QLineEdit*>(edcusto),
-                         static_cast<QLineEdit*>(edvenda)})
-        onExit(e, [this, e] { moneyExit(e); });
-    for (QLineEdit* e : {edestmin, edestmax})
-        onExit(e, [this, e] { amountExit(e, kStockLimitPicture); });
+    const std::pair<QLineEdit*, QString> money[] = {{edcompra, QStringLiteral("Valor Compra R$")},
+                                                    {edcusto, QStringLiteral("Custo R$")},
+                                                    {edvenda, QStringLiteral("Valor Venda R$")}};
+    for (const auto& [e, field] : money)
+        onExit(e, [this, e, field] { amountExit(e, field, MoneyPicture()); });
+    const std::pair<QLineEdit*, QString> limits[] = {{edestmin, QStringLiteral("Estoque Mínimo")},
+                                                     {edestmax, QStringLiteral("Estoque Máximo")}};
+    for (const auto& [e, field] : limits)
+        onExit(e, [this, e, field] { amountExit(e, field, kStockLimitPicture); });
     onExit(edfornecedor, [this] { edfornecedorExit(); });
     onExit(cbgrupo, [this] { cbgrupoExit(); });
     // The stock is changed only by stock movements: shown, never entered, so
@@ -333,14 +337,11 @@ void TFrmCadProdutos::cbativoExit() {
         cbativo->setCurrentIndex(1);
 }
 
-void TFrmCadProdutos::moneyExit(QLineEdit* edit) {
-    amountExit(edit, MoneyPicture());
-}
-
-void TFrmCadProdutos::amountExit(QLineEdit* edit, const QString& picture) {
+void TFrmCadProdutos::amountExit(QLineEdit* edit, const QString& field, const QString& picture) {
     if (edit->text().isEmpty())
         return;
-    dialogs::attempt([&] { edit->setText(FormatFloat(picture, ParseAmountText(edit->text()))); });
+    dialogs::attempt(
+        [&] { edit->setText(FormatFloat(picture, ReadTypedNumber(field, edit->text()))); });
 }
 
 void TFrmCadProdutos::edfornecedorExit() {

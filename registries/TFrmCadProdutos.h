@@ -66,9 +66,9 @@ protected:
 private:
     ProductRecords& products() const;
     ProductData typed() const;
-    void moneyExit(QLineEdit* edit);
-    // An amount typed is written back in `picture`, as loaded ones are shown.
-    void amountExit(QLineEdit* edit, const QString& picture);
+    // An amount typed is written back in `picture`, as loaded ones are shown;
+    // one that is no number is refused naming `field` and stays as typed.
+    void amountExit(QLineEdit* edit, const QString& field, const QString& picture);
 };
 
 } // namespace qv

@@ -9,7 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "registries/ServiceRecords.h"
 #include "registries/TFrmRegistryFrame.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,8 +131,8 @@ TFrmCadServicos::TFrmCadServicos(QWidget* parent)
         if (!edpesquisa->text().isEmpty())
             dialogs::attempt([&] { services_->searchName(edpesquisa->text()); });
     });
-    onExit(edvenda, [this] { priceExit(edvenda); });
-    onExit(edvlroticas, [this] { priceExit(edvlroticas); });
+    onExit(edvenda, [this] { priceExit(edvenda, QStringLiteral("na Loja R$")); });
+    onExit(edvlroticas, [this] { priceExit(edvlroticas, QStringLiteral("Óticas R$")); });
     onExit(mehora, [this] { btgravar->setFocus(); });
 }
 
@@ -147,10 +147,10 @@ bool TFrmCadServicos::formKeyPress(QKeyEvent* event) {
     return FormBase::formKeyPress(event);
 }
 
-void TFrmCadServicos::priceExit(QLineEdit* e) {
+void TFrmCadServicos::priceExit(QLineEdit* e, const QString& field) {
     if (e->text().isEmpty())
         return;
-    dialogs::attempt([&] { e->setText(FormatMoney(ParseAmountText(e->text()))); });
+    dialogs::attempt([&] { e->setText(FormatMoney(ReadTypedNumber(field, e->text()))); });
 }
 
 void TFrmCadServicos::showEvent(QShowEvent* event) {

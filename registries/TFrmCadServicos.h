@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void priceExit(QLineEdit* edit);
+    void priceExit(QLineEdit* edit, const QString& field);
     int currentCode() const;
     // Asks a price and sets it (a ServiceRecords::Price).
     void askPrice(const QString& caption, int price);

@@ -1,20 +1,97 @@
 #include "routines/AmountBounds.h"
 #include "platform/core/ConversionError.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/locale/RegionalSettings.h"
 #include "routines/AmountText.h"
+#include "routines/TextRoutines.h"
+
+#include <QStringList>
 
 namespace qv {
 
+namespace {
+
+bool allDigits(QStringView text) {
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool isSign(QStringView text) {
+    return text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'));
+}
+
+// The whole part without its thousands points when it is plain digits or
+// groups of three after a first group of one to three; nothing otherwise.
+std::optional<QString> wholeDigits(const QString& whole, QChar thousands) {
+    if (!whole.contains(thousands))
+        return allDigits(whole) ? std::optional<QString>(whole) : std::nullopt;
+    const QStringList groups = whole.split(thousands);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString& g = groups[i];
+        const bool sized = i == 0 ? (g.size() >= 1 && g.size() <= 3) : g.size() == 3;
+        if (!sized || !allDigits(g))
+            return std::nullopt;
+    }
+    return groups.join(QString());
+}
+
+} // namespace
+
+std::optional<double> BrazilianNumber(const QString& text) {
+    const RegionalSettings& settings = RegionalSettings::current();
+    QString rest = text.trimmed();
+    QString sign;
+    const auto takeSign = [&] {
+        if (sign.isEmpty() && isSign(rest)) {
+            sign = rest.left(1);
+            rest = rest.mid(1).trimmed();
+        }
+    };
+    takeSign();
+    if (rest.startsWith(QLatin1String("R$")))
+        rest = rest.mid(2).trimmed();
+    takeSign();
+
+    const qsizetype separator = rest.indexOf(settings.decimalSeparator);
+    const QString fraction = separator < 0 ? QString() : rest.mid(separator + 1);
+    const std::optional<QString> whole =
+        wholeDigits(separator < 0 ? rest : rest.left(separator), settings.thousandSeparator);
+    if (!whole || !allDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    try {
+        return ParseAmountText(sign + *whole + settings.decimalSeparator + fraction,
+                               settings.decimalSeparator);
+    } catch (const ConversionError&) {
+        return std::nullopt; // too many digits for a number
+    }
+}
+
+QString TypedNumberRefusal(const QString& field, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Preencha o campo %1").arg(field);
+    if (BrazilianNumber(text))
+        return QString();
+    return ConversionError::notANumberIn(field, TextExcerpt(text.trimmed())).message();
+}
+
+double ReadTypedNumber(const QString& field, const QString& text) {
+    if (const std::optional<double> value = BrazilianNumber(text))
+        return *value;
+    throw ConversionError(TypedNumberRefusal(field, text));
+}
+
+double ReadTypedNumberOr0(const QString& field, const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedNumber(field, text);
+}
+
 TypedAmount PositiveAmount(const QString& field, const QString& text) {
     TypedAmount a;
-    if (text.trimmed().isEmpty()) {
-        a.refusal = QStringLiteral("Preencha o campo %1").arg(field);
-        return a;
-    }
     try {
-        a.value = RoundHalfAway(ParseAmountText(text), 2);
-    } catch (const ConversionError&) {
-        a.refusal = QStringLiteral("%1 inválido: '%2'").arg(field, text.trimmed());
+        a.value = RoundHalfAway(ReadTypedNumber(field, text), 2);
+    } catch (const ConversionError& e) {
+        a.refusal = e.message();
         return a;
     }
     a.refusal = PositiveAmountRefusal(field, a.value);
@@ -34,6 +111,13 @@ QString AmountRefusal(const QString& field, double value) {
         return QString();
     return field + QStringLiteral(": valor inválido, informe de 0,00 até ") +
            FormatMoney(kMaxAmount);
+}
+
+QString QuantityRefusal(const QString& field, double value) {
+    if (value > 0.0 && value <= kMaxQuantity)
+        return QString();
+    return QStringLiteral("%1 inválida: informe um número maior que zero e até %2")
+        .arg(field, FormatFloat(QStringLiteral("#,##0"), kMaxQuantity));
 }
 
 } // namespace qv

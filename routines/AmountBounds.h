@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -8,11 +9,36 @@ namespace qv {
 // are laid out for it, and a figure past it is a slip of the keyboard.
 inline constexpr double kMaxAmount = 999999999.99;
 
-// An amount typed into a money field, read as ParseAmountText reads it and
-// rounded to centavos, with the refusal that names the field when it is not
-// an amount above zero and at most kMaxAmount:
+// The largest quantity of goods a field or a file takes: 999.999. Anything
+// above is a slip of the keyboard, not a shop's movement.
+inline constexpr double kMaxQuantity = 999999.0;
+
+// The number a text written the shop's way stands for: an optional sign,
+// the whole part in plain digits or grouped in threes by the thousands
+// point ("1.000.000"), and an optional decimal comma with its decimals
+// ("1.234,56", ",5", "12,"); blanks around it and a leading "R$" are
+// allowed. The value is ParseAmountText's of that text. Anything else is no
+// number: a letter among the digits ("1O0,00", "12a5"), points that do not
+// group thousands ("1.2.3", "12.50"), a second comma, no digit at all.
+std::optional<double> BrazilianNumber(const QString& text);
+
+// An amount or quantity a clerk typed into the field named `field` (its
+// caption, "Valor R$"), read by BrazilianNumber. A text that is no number
+// throws the ConversionError that names the field and quotes the start of
+// what was typed; an empty text is "Preencha o campo <field>". Every window
+// reads its amounts and quantities through these, so a malformed one is
+// refused before anything is written, and the field keeps what was typed.
+double ReadTypedNumber(const QString& field, const QString& text);
+// The same with an empty (or blank) text read as 0.
+double ReadTypedNumberOr0(const QString& field, const QString& text);
+// The message ReadTypedNumber throws for the text; empty when it reads.
+QString TypedNumberRefusal(const QString& field, const QString& text);
+
+// An amount typed into a money field, read by ReadTypedNumber and rounded
+// to centavos, with the refusal that names the field when it is not an
+// amount above zero and at most kMaxAmount:
 //   "Preencha o campo Valor R$"                    nothing typed
-//   "Valor R$ inválido: 'abc'"                     no number
+//   "Valor R$: 'abc' não é um número válido ..."   no number
 //   "Valor R$ deve ser maior que zero"             zero or less
 //   "Valor R$ não pode passar de 999.999.999,99"   too large
 // A credit or a debit is told by its kind, never by the sign of its amount.
@@ -33,5 +59,11 @@ QString PositiveAmountRefusal(const QString& field, double value);
 // ("Vlr. Total: valor inválido, informe de 0,00 até 999.999.999,99");
 // empty when it passes.
 QString AmountRefusal(const QString& field, double value);
+
+// The refusal of a quantity of goods that is not above zero or is above
+// kMaxQuantity, naming its field ("Quantidade inválida: informe um número
+// maior que zero e até 999.999" for the field "Quantidade"); empty when it
+// passes.
+QString QuantityRefusal(const QString& field, double value);
 
 } // namespace qv

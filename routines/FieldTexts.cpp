@@ -3,7 +3,6 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
-#include "routines/AmountText.h"
 #include "routines/TypedCode.h"
 
 namespace qv::fields {
@@ -63,12 +62,29 @@ double plainNumberOrThrow(const QString& text) {
     return v;
 }
 
-double amountOr0(const QString& text) {
-    return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
-}
-
 QString moneyOf(const QVariant& value) {
     return value.isNull() ? QString() : FormatMoney(value.toDouble());
+}
+
+int characterCount(const QString& text) {
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
+QString tooLong(const QString& field, const QString& text, int width) {
+    if (characterCount(text) <= width)
+        return QString();
+    return QStringLiteral("O campo %1 aceita no máximo %2 caracteres").arg(field).arg(width);
+}
+
+QString notDigits(const QString& field, const QString& text) {
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return QStringLiteral("O campo %1 aceita só dígitos").arg(field);
+    return QString();
 }
 
 } // namespace qv::fields

@@ -18,7 +18,6 @@ QVariant dateOrNull(const QString& text);
 QVariant textOrNull(const QString& text);
 // A rate typed as a plain number in the locale's format ("2,5").
 double plainNumberOrThrow(const QString& text);
-double amountOr0(const QString& text);
 // Leaving the end of a date range: "Data Inválida!" when the end or the
 // start is no date, "Data inferior à data inicial de pesquisa!!" when the
 // end comes first; empty when the range passes or the end is blank.
@@ -26,5 +25,15 @@ QString periodProblem(const QString& start, const QString& end);
 bool periodReversed(const QString& start, const QString& end);
 // "#,##0.00", empty for no value.
 QString moneyOf(const QVariant& value);
+// The characters of a text as a column counts them: one beyond the first
+// plane (two UTF-16 units) is one.
+int characterCount(const QString& text);
+// "O campo <field> aceita no máximo <width> caracteres" when the text is
+// longer than its column; empty when it fits. A longer text is refused
+// rather than cut: the clerk would look for what was typed.
+QString tooLong(const QString& field, const QString& text, int width);
+// "O campo <field> aceita só dígitos" when the text holds anything else;
+// empty when it holds digits only, or nothing.
+QString notDigits(const QString& field, const QString& text);
 
 } // namespace qv::fields

@@ -1,4 +1,5 @@
 #include "routines/TextRoutines.h"
+#include <QList>
 
 namespace qv {
 
@@ -60,6 +61,20 @@ QByteArray ToCp1252(const QString& text) {
         out.append(byte);
     }
     return out;
+}
+
+QString TextExcerpt(const QString& text, int characters) {
+    QString shown;
+    int taken = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (taken == characters)
+            return shown + QChar(0x2026);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || QChar::isSurrogate(c) ||
+                             QChar::category(c) == QChar::Other_Format;
+        shown += control ? QString(QLatin1Char('?')) : QString::fromUcs4(&c, 1);
+        ++taken;
+    }
+    return shown;
 }
 
 } // namespace qv

@@ -31,4 +31,11 @@ QString PadText(const QString& text, int width);
 // written as "?".
 QByteArray ToCp1252(const QString& text);
 
+// What a message shows of a text it quotes: at most `characters`
+// characters (a character beyond the Basic Multilingual Plane counts as one
+// and is never split), "…" after a cut, and every control character shown as
+// "?", so that a long or hostile value neither floods the message nor drives
+// the terminal that prints it.
+QString TextExcerpt(const QString& text, int characters = 30);
+
 } // namespace qv

@@ -8,7 +8,6 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/AmountText.h"
 
 namespace qv {
 namespace {
@@ -44,16 +43,15 @@ bool CashWithdrawal::isComplete(const Request& r) {
 
 void CashWithdrawal::record(const Request& r) {
     // Everything that can be refused is read before anything is written.
-    const double valor = RoundHalfAway(ParseAmountText(r.valor), 2);
     // A withdrawal takes money out: none, or a sign that would put money
     // into the till, is a slip of the keyboard.
-    if (const QString refusal = PositiveAmountRefusal(QStringLiteral("Valor R$"), valor);
-        !refusal.isEmpty())
-        throw AppError(refusal);
+    const TypedAmount valor = PositiveAmount(QStringLiteral("Valor R$"), r.valor);
+    if (!valor.accepted())
+        throw AppError(valor.refusal);
     const QString conta = accountOf(r.local);
     const int empresa = locationNumber(r.local);
     try {
-        write(r, conta, empresa, valor);
+        write(r, conta, empresa, valor.value);
     } catch (...) {
         // The day's grid shows what the rollback left.
         openDay(r.data, r.local);

@@ -10,7 +10,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QSqlQuery>
 
@@ -99,7 +99,8 @@ void ExchangeFollowUp::deliver(const QString& vendaI) {
 
 double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue) {
     requireManager();
-    const double valor = RoundHalfAway(ParseAmountText(typedValue), 2);
+    const double valor =
+        RoundHalfAway(ReadTypedNumber(QStringLiteral("Valor do Crédito"), typedValue), 2);
     Connection& c = dm_.ZConnection1;
     RunTransaction(c, [&] {
         QString solucao;

@@ -2,9 +2,8 @@
 #include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
-#include "platform/core/ConversionError.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QSqlQuery>
 
@@ -32,16 +31,13 @@ SaleItems::Product SaleItems::findProduct(const QString& typed) {
 }
 
 double SaleItems::quantity(const QString& typed) {
-    const std::optional<double> q = StrToFloat(typed);
-    if (!q)
-        throw ConversionError::notAFloat(typed);
-    return *q;
+    return ReadTypedNumber(QStringLiteral("Qtd"), typed);
 }
 
 double SaleItems::unitPrice(const QString& priceText, const QString& discountText) {
-    double unit = ParseAmountText(priceText);
+    double unit = ReadTypedNumber(QStringLiteral("Unitário R$"), priceText);
     if (!discountText.isEmpty())
-        unit -= ParseAmountText(discountText);
+        unit -= ReadTypedNumber(QStringLiteral("Desc R$"), discountText);
     return RoundHalfAway(unit, 2);
 }
 

@@ -42,10 +42,12 @@ public:
     // the first row found is taken.
     Product findProduct(const QString& typed);
 
-    // The quantity as typed (regional decimal comma); throws ConversionError.
+    // The quantity as typed ("Qtd", a number in the shop's format); throws
+    // the ConversionError that names the field.
     static double quantity(const QString& typed);
-    // The unit price of the item: the price field less the item discount
-    // per unit when one is typed, in cents. Throws ConversionError.
+    // The unit price of the item: the price field ("Unitário R$") less the
+    // item discount per unit ("Desc R$") when one is typed, in cents. Throws
+    // the ConversionError that names the field.
     static double unitPrice(const QString& priceText, const QString& discountText);
 
     // Writes item `seq` of the sale through `sp_i_movvenda`; the total is

@@ -6,7 +6,7 @@
 #include "platform/core/ConversionError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QSqlQuery>
 
@@ -102,7 +102,7 @@ SalesClosing::Prepared SalesClosing::prepare(const Input& in) {
     p.inicioText = p.inicio.toString(kDateFormat);
     p.fimText = p.fim.toString(kDateFormat);
     if (!in.desconto.isEmpty()) {
-        p.desconto = ParseAmountText(in.desconto);
+        p.desconto = ReadTypedNumber(QStringLiteral("Desconto"), in.desconto);
         p.descontoText = in.desconto;
         p.run = Run::Discount;
     } else if (!in.formapgto.isEmpty()) {

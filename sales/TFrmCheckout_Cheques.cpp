@@ -8,7 +8,6 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/TEditAlinh.h"
-#include "routines/AmountText.h"
 #include "sales/PaymentEntry.h"
 #include "sales/TFrmCheckout_Fields.h"
 
@@ -115,15 +114,15 @@ void TFrmCheckout::mevenctoExit() {
 }
 
 void TFrmCheckout::edvlrchequeExit() {
-    if (!edvlrcheque->text().isEmpty())
-        edvlrcheque->setText(FormatMoney(ParseAmountText(edvlrcheque->text())));
+    if (const std::optional<double> valor = amountOf(edvlrcheque, lbvalor->text()))
+        edvlrcheque->setText(FormatMoney(*valor));
 }
 
 void TFrmCheckout::edchequeExit() {
     if (!paymentPanelOn() || !gbcheque->isVisible())
         return;
     const QDate vencto = dateOf(mevencto->text());
-    const std::optional<double> valor = amountOf(edvlrcheque);
+    const std::optional<double> valor = amountOf(edvlrcheque, lbvalor->text());
     const QString number = edcheque->text().trimmed();
     if (!vencto.isValid() || !valor || number.isEmpty()) {
         dialogs::error(QStringLiteral("Preencha todos os campos"));

@@ -1,11 +1,10 @@
 #pragma once
 // The checkout's control makers and field readers, shared by the files of
 // its panels. Included by those files only.
-#include "platform/core/ConversionError.h"
 #include "platform/locale/RegionalSettings.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -17,19 +16,18 @@
 
 namespace qv::checkout {
 
-// An amount field's value; empty text reads as nothing.
-inline std::optional<double> amountOf(const QLineEdit* e) {
+// An amount field's value; empty text reads as nothing, and a text that is
+// no number throws the conversion error that names the field (its caption).
+inline std::optional<double> amountOf(const QLineEdit* e, const QString& field) {
     if (e->text().trimmed().isEmpty())
         return std::nullopt;
-    return ParseAmountText(e->text());
+    return ReadTypedNumber(field, e->text());
 }
 
+// A total the window writes itself, or a field whose exit already refused a
+// text that is no number: its value, else 0.
 inline double amountOrZero(const QLineEdit* e) {
-    try {
-        return amountOf(e).value_or(0.0);
-    } catch (const ConversionError&) {
-        return 0.0;
-    }
+    return BrazilianNumber(e->text()).value_or(0.0);
 }
 
 inline QString dateText(const QDate& d) {

@@ -7,7 +7,6 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
-#include "routines/AmountText.h"
 #include "sales/SaleItems.h"
 #include "sales/TFrmCheckout_Fields.h"
 
@@ -169,8 +168,8 @@ void TFrmCheckout::edDescPExit() {
     // Without a sale nothing was looked up: there is no item to write.
     if (!saleOpen_)
         return;
-    if (!edDescP->text().isEmpty())
-        edDescP->setText(FormatMoney(ParseAmountText(edDescP->text())));
+    if (const std::optional<double> discount = amountOf(edDescP, QStringLiteral("Desc R$")))
+        edDescP->setText(FormatMoney(*discount));
     IncluirItemVenda();
 }
 

@@ -86,7 +86,7 @@ void TFrmCheckout::edvalorformaEnter() {
 void TFrmCheckout::edvalorformaExit() {
     if (!paymentPanelOn() || !gbformapagto->isVisible())
         return;
-    const std::optional<double> valor = amountOf(edvalorforma);
+    const std::optional<double> valor = amountOf(edvalorforma, QStringLiteral("Valor R$"));
     if (cbformapgtoI->currentText().isEmpty() || edparcelasI->text().isEmpty() ||
         edclienteI->text().isEmpty() || !valor) {
         dialogs::error(QStringLiteral("Preencha todos os campos"));

@@ -10,7 +10,6 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
-#include "routines/AmountText.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleClosing.h"
 #include "sales/SaleOpening.h"
@@ -256,7 +255,7 @@ void TFrmCheckout::eddescontoRExit() {
         return;
     }
     const double maximum = PaymentEntry(*dm).maxDiscount();
-    const double discount = ParseAmountText(eddescontoR->text());
+    const double discount = ReadTypedNumber(QStringLiteral("Desc R$"), eddescontoR->text());
     if (discount < 0) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoR->setFocus();
@@ -282,7 +281,7 @@ void TFrmCheckout::eddescontoPExit() {
     if (!eddescontoR->text().isEmpty())
         return;
     const double maximum = PaymentEntry(*dm).maxDiscount();
-    const double percent = ParseAmountText(eddescontoP->text());
+    const double percent = ReadTypedNumber(QStringLiteral("Desc %"), eddescontoP->text());
     if (percent < 0) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoP->setFocus();
@@ -334,7 +333,7 @@ void TFrmCheckout::edvlrpagoEnter() {
 void TFrmCheckout::edvlrpagoExit() {
     if (!paymentPanelOn())
         return;
-    const std::optional<double> paid = amountOf(edvlrpago);
+    const std::optional<double> paid = amountOf(edvlrpago, QStringLiteral("Valor Pago"));
     if (!paid) {
         edvlrpago->setFocus();
         return;

@@ -3,7 +3,7 @@
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ constexpr int kDebitOperator = 9018;
 } // namespace
 
 double CashierAmounts::LerValor(const QString& text) {
-    return fixed(ParseDecimalComma(text).value_or(0.0));
+    return fixed(BrazilianNumber(text).value_or(0.0));
 }
 
 QString CashierAmounts::text(double amount) {

@@ -32,8 +32,9 @@ public:
         double troco = 0.0; // what is paid over the total, else 0
     };
 
-    // A money edit's text as an amount with four decimals: every "." is a
-    // thousands point, the comma the decimal one; no number gives 0.
+    // A money edit's text as an amount with four decimals, read as every
+    // typed amount is (BrazilianNumber); no number gives 0 (the window
+    // refuses one as it is left, naming the edit).
     static double LerValor(const QString& text);
     // An amount as the edits show it ("1.234,50").
     static QString text(double amount);

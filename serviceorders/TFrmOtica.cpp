@@ -9,7 +9,7 @@
 #include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "serviceorders/OrderPickers.h"
 #include "serviceorders/ServiceOrderReport.h"
 
@@ -106,6 +106,10 @@ TFrmOtica::TFrmOtica(QWidget* parent)
                 const QString column =
                     QLatin1String(prefix) + QLatin1String(eye) + QLatin1String(measures[c]);
                 auto* e = upper(named(new QLineEdit(gbitens), column));
+                // The measure's name, which a refusal of what is typed gives.
+                e->setAccessibleName(QString::fromUtf8(heads[c]) + QLatin1Char(' ') +
+                                     QLatin1String(eye) + QLatin1Char(' ') +
+                                     QLatin1String(distance));
                 fields_.insert(column, e);
                 rx->addWidget(e, r, c + 2);
             }
@@ -113,6 +117,7 @@ TFrmOtica::TFrmOtica(QWidget* parent)
         }
     }
     auto* adicao = upper(named(new QLineEdit(gbitens), QStringLiteral("adicao")));
+    adicao->setAccessibleName(QStringLiteral("ADIÇÃO"));
     fields_.insert(QStringLiteral("adicao"), adicao);
     rx->addWidget(new QLabel(QStringLiteral("ADIÇÃO"), gbitens), r, 0);
     rx->addWidget(adicao, r, 2);
@@ -137,6 +142,7 @@ TFrmOtica::TFrmOtica(QWidget* parent)
           std::pair{"A: (tamanho horizontal)", "armacaoA"},
           std::pair{"B: (tamanho vertical)", "armacaoB"}}) {
         auto* e = upper(named(new QLineEdit(gbitens), QLatin1String(column)));
+        e->setAccessibleName(QString::fromLatin1(caption).section(QLatin1Char(':'), 0, 0));
         fields_.insert(QLatin1String(column), e);
         measuresRow->addWidget(new QLabel(QLatin1String(caption), gbitens));
         measuresRow->addWidget(e);
@@ -349,8 +355,10 @@ void TFrmOtica::productExit(QLineEdit* edit, QLabel* name, const QString& messag
 void TFrmOtica::measureExit(QLineEdit* edit) {
     if (edit->text().trimmed().isEmpty())
         return;
-    dialogs::attempt(
-        [&] { edit->setText(FormatFloat(QStringLiteral("0.00"), ParseAmountText(edit->text()))); });
+    dialogs::attempt([&] {
+        edit->setText(FormatFloat(QStringLiteral("0.00"),
+                                  ReadTypedNumber(edit->accessibleName(), edit->text())));
+    });
 }
 
 void TFrmOtica::medatapExit() {
@@ -394,7 +402,8 @@ void TFrmOtica::btgravarClick() {
                 r.rx.armacaoO = o.code;
         for (auto it = fields_.cbegin(); it != fields_.cend(); ++it)
             if (!it.value()->text().trimmed().isEmpty())
-                r.rx.values.insert(it.key(), ParseAmountText(it.value()->text()));
+                r.rx.values.insert(
+                    it.key(), ReadTypedNumber(it.value()->accessibleName(), it.value()->text()));
         for (auto it = lens_.cbegin(); it != lens_.cend(); ++it)
             if (it.value()->isChecked())
                 r.rx.lensOptions.insert(it.key());

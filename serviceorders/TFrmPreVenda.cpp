@@ -12,7 +12,7 @@
 #include "platform/ui/TextFit.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/TypedCode.h"
 #include "serviceorders/OrderPickers.h"
 #include "serviceorders/ServiceOrderReport.h"
@@ -40,10 +40,7 @@ QV_REGISTER_WINDOW(TFrmPreVenda);
 
 namespace {
 
-// An amount field's value; an empty field counts as 0.
-double amountOf(const QString& text) {
-    return text.trimmed().isEmpty() ? 0 : ParseAmountText(text);
-}
+const QString kDepositField = QStringLiteral("Sinal R$");
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -374,9 +371,9 @@ void TFrmPreVenda::edunitExit() {
         edunit->text().trimmed().isEmpty())
         return;
     dialogs::attempt([&] {
-        entry_.addItem(pedido_, *service_, ParseAmountText(edqtd->text()),
-                       ParseAmountText(edunit->text()), clientCode(), cbtipo->currentText(),
-                       OrderForm::now());
+        entry_.addItem(pedido_, *service_, ReadTypedNumber(QStringLiteral("QTD"), edqtd->text()),
+                       ReadTypedNumber(QStringLiteral("Valor Unitário"), edunit->text()),
+                       clientCode(), cbtipo->currentText(), OrderForm::now());
         reloadItems();
         for (QLineEdit* e : {edservico, edqtd, static_cast<QLineEdit*>(edunit)})
             e->clear();
@@ -419,7 +416,7 @@ void TFrmPreVenda::btgravarEnter() {
 
 void TFrmPreVenda::edsinalExit() {
     dialogs::attempt([&] {
-        const double deposit = amountOf(edsinal->text());
+        const double deposit = ReadTypedNumberOr0(kDepositField, edsinal->text());
         edsinal->setText(FormatMoney(deposit));
         edsaldo->setText(FormatMoney(total_ - deposit));
     });
@@ -433,7 +430,7 @@ void TFrmPreVenda::btgravarClick() {
         ServiceOrderEntry::SaveRequest r;
         r.pedido = pedido_;
         r.clientText = edcliente->text();
-        r.deposit = amountOf(edsinal->text());
+        r.deposit = ReadTypedNumberOr0(kDepositField, edsinal->text());
         r.datap = OrderForm::forecastDate(medatap->text());
         if (!r.datap.isValid()) {
             dialogs::error(QStringLiteral("Data Inválida!"));

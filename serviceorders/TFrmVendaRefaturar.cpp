@@ -10,6 +10,7 @@
 #include "platform/ui/RowTextColour.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
+#include "routines/AmountBounds.h"
 #include "serviceorders/OrderReceiptReport.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,6 +35,14 @@ const QString kZero = QStringLiteral("0,00");
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
+}
+
+// The caption the form shows beside an edit.
+QString captionOf(const QWidget* edit) {
+    for (const QLabel* label : edit->window()->findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            return label->text();
+    return edit->objectName();
 }
 
 } // namespace
@@ -161,7 +171,10 @@ TFrmVendaRefaturar::TFrmVendaRefaturar(QWidget* parent)
         onExit(e, [this, e] { paymentExit(e); });
     }
     onExit(edValDesconto, [this] { edValDescontoExit(); });
-    onExit(edValSubtotal, [this] { RecalcularTotais(edValSubtotal); });
+    onExit(edValSubtotal, [this] {
+        if (!amountRefused(edValSubtotal))
+            RecalcularTotais(edValSubtotal);
+    });
     onExit(edValTroco, [this] { edValTrocoExit(); });
 }
 
@@ -309,6 +322,9 @@ void TFrmVendaRefaturar::RecalcularTotais(TEditAlinh* trigger) {
 }
 
 void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
+    // A text refused as no number stays for the clerk to mend.
+    if (!edit->text().trimmed().isEmpty() && !BrazilianNumber(edit->text()))
+        return;
     const std::optional<double> proposal = CashierAmounts::remaining(
         CashierAmounts::LerValor(edit->text()), CashierAmounts::LerValor(edValTotal->text()),
         CashierAmounts::LerValor(edValPago->text()));
@@ -318,12 +334,27 @@ void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
     edit->setSelection(0, 50);
 }
 
+bool TFrmVendaRefaturar::amountRefused(TEditAlinh* edit) {
+    if (edit->text().trimmed().isEmpty())
+        return false;
+    const QString refusal = TypedNumberRefusal(captionOf(edit), edit->text());
+    if (refusal.isEmpty())
+        return false;
+    dialogs::error(refusal);
+    edit->setFocus();
+    return true;
+}
+
 void TFrmVendaRefaturar::paymentExit(TEditAlinh* edit) {
+    if (amountRefused(edit))
+        return;
     RecalcularTotais(edit);
     amounts_.keepSplit(edit->objectName(), CashierAmounts::LerValor(edit->text()));
 }
 
 void TFrmVendaRefaturar::edValDescontoExit() {
+    if (amountRefused(edValDesconto))
+        return;
     const double discount = CashierAmounts::LerValor(edValDesconto->text());
     const double subtotal = CashierAmounts::LerValor(edValSubtotal->text());
     std::optional<CashierAmounts::Discount> check;
@@ -376,6 +407,11 @@ void TFrmVendaRefaturar::edValTrocoExit() {
 }
 
 void TFrmVendaRefaturar::FecharRecebimento() {
+    // Nothing is received while an amount reads as no number.
+    for (TEditAlinh* e : {edValSubtotal, edValDesconto, edValDinheiro, eddeposito, edValDebito,
+                          edValCredito, edfaturado, edValCheque})
+        if (amountRefused(e))
+            return;
     // The split is made again from the edits as they stand now.
     amounts_.clearSplit();
     for (const QString& name : CashierAmounts::paymentEdits())

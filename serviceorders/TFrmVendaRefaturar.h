@@ -79,6 +79,9 @@ private:
     void RecalcularTotais(TEditAlinh* trigger);
     void PreencherRestante(TEditAlinh* edit);
     void paymentExit(TEditAlinh* edit);
+    // An amount typed that is no number: refused naming the edit's caption,
+    // left as typed and focused again (true). An empty edit reads as 0.
+    bool amountRefused(TEditAlinh* edit);
     void FecharRecebimento();
     void restoreCashier();
     // Opens a window of another area by its class name, modally.

@@ -8,7 +8,6 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/AmountText.h"
 #include "routines/FieldTexts.h"
 #include "stock/FiscalNoteCascade.h"
 #include "stock/PartyNames.h"
@@ -58,12 +57,15 @@ std::optional<QDate> dateOf(const QString& text) {
     return d;
 }
 
+// The header's amounts are read once amountsRefusal has passed them: each is
+// empty or a number.
 QVariant amountOrNull(const QString& text) {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(ParseAmountText(text));
+    const std::optional<double> value = BrazilianNumber(text);
+    return value ? QVariant(*value) : QVariant();
 }
 
 QVariant amountOrZero(const QString& text) {
-    return QVariant(fields::amountOr0(text));
+    return QVariant(BrazilianNumber(text).value_or(0.0));
 }
 
 // The amounts of the header with the captions of their fields.
@@ -80,13 +82,18 @@ std::vector<std::pair<const QString*, const char*>> amountsOf(const NoteHeaderTe
             {&t.icmssubst, "ICMS Subst."}};
 }
 
-// The refusal of the first amount below zero or above the largest, naming
-// its field; a text that is no amount throws its conversion error.
+// The refusal of the first amount that is no number, or is below zero or
+// above the largest, naming its field.
 QString amountsRefusal(const NoteHeaderTexts& t) {
-    for (const auto& [text, field] : amountsOf(t))
-        if (QString refusal = AmountRefusal(QString::fromUtf8(field), fields::amountOr0(*text));
-            !refusal.isEmpty())
+    for (const auto& [text, field] : amountsOf(t)) {
+        if (text->trimmed().isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(field);
+        if (QString refusal = TypedNumberRefusal(name, *text); !refusal.isEmpty())
             return refusal;
+        if (QString refusal = AmountRefusal(name, *BrazilianNumber(*text)); !refusal.isEmpty())
+            return refusal;
+    }
     return QString();
 }
 
@@ -193,8 +200,9 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
 }
 
 QString FiscalNoteRegister::icmsAmount(const QString& rateText, const QString& baseText) {
-    const double base = fields::amountOr0(baseText);
-    return FormatFloat(QStringLiteral("0.00"), ParseAmountText(rateText) * base / 100.0);
+    const double base = ReadTypedNumberOr0(QStringLiteral("Base Cálculo"), baseText);
+    return FormatFloat(QStringLiteral("0.00"),
+                       ReadTypedNumber(QStringLiteral("ICMS %"), rateText) * base / 100.0);
 }
 
 FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
@@ -225,7 +233,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     note.documento = t.documento;
     note.emissao = *emissao;
     note.recepcao = *recepcao;
-    const double valor = fields::amountOr0(t.vlrcontabil);
+    const double valor = amountOrZero(t.vlrcontabil).toDouble();
 
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
         FiscalNotes::insert(dm_.ZConnection1, note);
@@ -253,7 +261,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     note.emissao = *emissao;
     note.recepcao = *recepcao;
     note.favorecido = favorecido;
-    const double valor = fields::amountOr0(t.vlrcontabil);
+    const double valor = amountOrZero(t.vlrcontabil).toDouble();
 
     const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido, t.serie};
     // Another note of the new party under the same number (of any series),
@@ -293,7 +301,7 @@ QString FiscalNoteRegister::remove(const FiscalNoteKey& key, const QString& part
 
 QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& motivo,
                                    const QString& obs, const QString& vlrcontabil) {
-    const double valor = fields::amountOr0(vlrcontabil);
+    const double valor = ReadTypedNumberOr0(QStringLiteral("Vlr. Contábil"), vlrcontabil);
     FiscalNoteCascade cascade(dm_);
     return RunTransaction(dm_.ZConnection1, [&]() -> QString {
         if (cascade.hasSettledTitles(key))

@@ -9,7 +9,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 #include "stock/StockEntry.h"
 
@@ -58,8 +58,8 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     if (t.produto.trimmed().isEmpty() || t.qtd.trimmed().isEmpty())
         return false;
     const int produto = fields::wholeOrThrow(t.produto);
-    const double qtd = fields::plainNumberOrThrow(t.qtd);
-    const double price = ParseAmountText(t.vlrunit);
+    const double qtd = ReadTypedNumber(QStringLiteral("QTD"), t.qtd);
+    const double price = ReadTypedNumber(QStringLiteral("Vlr. Unit."), t.vlrunit);
     const std::optional<StockProduct> p = StockEntry(dm_).product(produto);
     if (!p)
         throw AppError(QStringLiteral("Produto não Cadastrado"));

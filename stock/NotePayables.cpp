@@ -12,7 +12,7 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 #include "stock/FiscalNoteCascade.h"
 
@@ -21,6 +21,9 @@
 namespace qv {
 
 namespace {
+
+// The caption of the instalment's amount field, which the refusals name.
+const QString kAmountField = QStringLiteral("Valor R$");
 
 QString dateText(const QVariant& v) {
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -84,7 +87,7 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
             return PlanAccountRule::message(check);
         planCode = plan.codeOf(t.plconta);
     }
-    const double valor = ParseAmountText(t.valor);
+    const double valor = ReadTypedNumber(kAmountField, t.valor);
     const QDateTime now = Clock::now();
 
     PayableTitle title;
@@ -133,7 +136,7 @@ std::optional<LoadedNotePayable> NotePayables::load(int cod) {
 
 void NotePayables::remove(const LoadedNoteRef& note, int cod, const QString& doc,
                           const QString& valor) {
-    const double value = fields::amountOr0(valor);
+    const double value = ReadTypedNumberOr0(kAmountField, valor);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         AuditRow::of(AuditRoutine::DocPagar, codes::AuditDeletion,
                      doc + QLatin1Char(' ') + note.partyName, note.key.favorecido, QString(), value)

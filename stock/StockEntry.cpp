@@ -10,7 +10,6 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/AmountText.h"
 #include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
@@ -127,9 +126,8 @@ QString StockEntry::valueRefusal(double qtd, double unitario, double total, doub
                                  double vlrIcms) {
     // The type alone tells the direction: a quantity below zero would turn
     // an exit into an entry, and none moves nothing.
-    if (!(qtd > 0.0 && qtd <= MaxQuantity))
-        return QStringLiteral("Quantidade inválida: informe um número maior que zero e até %1")
-            .arg(FormatFloat(QStringLiteral("#,##0"), MaxQuantity));
+    if (QString refusal = QuantityRefusal(QStringLiteral("Quantidade"), qtd); !refusal.isEmpty())
+        return refusal;
     const std::pair<double, const char*> amounts[] = {{unitario, "Vlr. Unitário"},
                                                       {total, "Vlr. Total"},
                                                       {baseIcms, "Base ICMS"},
@@ -147,11 +145,11 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const QDate data = fields::dateOrThrow(t.data);
     const int produto = fields::wholeOrThrow(t.produto);
     const int favorecido = fields::wholeOrThrow(t.cliente);
-    const double qtd = fields::plainNumberOrThrow(t.qtd);
-    const double unitario = ParseAmountText(t.unitario);
-    const double total = ParseAmountText(t.total);
-    const double baseIcms = fields::amountOr0(t.baseIcms);
-    const double vlrIcms = fields::amountOr0(t.vlrIcms);
+    const double qtd = ReadTypedNumber(QStringLiteral("QTD"), t.qtd);
+    const double unitario = ReadTypedNumber(QStringLiteral("Vlr. Unitário"), t.unitario);
+    const double total = ReadTypedNumber(QStringLiteral("Vlr. Total"), t.total);
+    const double baseIcms = ReadTypedNumberOr0(QStringLiteral("Base ICMS"), t.baseIcms);
+    const double vlrIcms = ReadTypedNumberOr0(QStringLiteral("Vlr. ICMS"), t.vlrIcms);
     if (const QString refusal = valueRefusal(qtd, unitario, total, baseIcms, vlrIcms);
         !refusal.isEmpty())
         return refusal;

@@ -85,12 +85,9 @@ public:
     static StoredQuantity stored(const StockProduct& product, const QString& unit, double quantity,
                                  double unitPrice);
 
-    // The largest quantity an item takes: anything above is a slip of the
-    // keyboard, not a shop's movement.
-    static constexpr double MaxQuantity = 999999.0;
-    // The refusal of an item's values, naming the field: a quantity of
-    // none, below none or above the largest; an amount that
-    // `AmountRefusal` refuses. Empty when they pass.
+    // The refusal of an item's values, naming the field: a quantity that
+    // `QuantityRefusal` refuses (none, below none or above the largest); an
+    // amount that `AmountRefusal` refuses. Empty when they pass.
     static QString valueRefusal(double qtd, double unitario, double total, double baseIcms,
                                 double vlrIcms);
 

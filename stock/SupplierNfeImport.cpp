@@ -8,13 +8,20 @@
 #include "data/CodeSets.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "nfe/model/DocumentValidator.h"
 #include "nfe/model/TNFeR.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
+#include "routines/TextRoutines.h"
+
+#include <QCryptographicHash>
+#include <QStringDecoder>
 
 #include <QDir>
 #include <QFile>
@@ -62,16 +69,42 @@ struct SupplierInvoice {
     std::vector<FileDuplicate> duplicates;
 };
 
-// The reason a text is no well-formed XML; empty when it is.
-QString parseError(const QString& text) {
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd())
+// A supplier's NF-e file is a few hundred kilobytes at most; a larger one
+// is no invoice, and would hold the terminal while it is read.
+constexpr qint64 kMaxFileBytes = 10 * 1024 * 1024;
+
+// The file's bytes as text, in the encoding its declaration names (UTF-8
+// when it names none). A refusal, and no text, when the file is no
+// well-formed XML, carries a document type declaration (an NF-e has none,
+// and its entities could reach outside the file), or holds bytes its
+// encoding does not have.
+QString decodedText(const QByteArray& bytes, QString& text) {
+    QXmlStreamReader reader(bytes);
+    QString encoding;
+    while (!reader.atEnd()) {
         reader.readNext();
-    if (!reader.hasError())
-        return QString();
-    return reader.errorString() + QStringLiteral(" (linha %1, coluna %2)")
-                                      .arg(reader.lineNumber())
-                                      .arg(reader.columnNumber());
+        if (reader.isStartDocument())
+            encoding = reader.documentEncoding().toString();
+        if (reader.isDTD())
+            return QStringLiteral("o arquivo traz uma declaração de tipo de documento "
+                                  "(<!DOCTYPE>), que uma NF-e não tem");
+    }
+    if (reader.hasError())
+        return reader.errorString() + QStringLiteral(" (linha %1, coluna %2)")
+                                          .arg(reader.lineNumber())
+                                          .arg(reader.columnNumber());
+    if (encoding.isEmpty()) // a byte order mark may tell it, else UTF-8
+        encoding = QString::fromLatin1(QStringConverter::nameForEncoding(
+            QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8)));
+    QStringDecoder decoder(encoding.toLatin1().constData());
+    if (!decoder.isValid())
+        return QStringLiteral("codificação \"%1\" não reconhecida").arg(TextExcerpt(encoding));
+    text = decoder(bytes);
+    if (decoder.hasError())
+        return QStringLiteral("o texto não está na codificação %1").arg(TextExcerpt(encoding));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return QString();
 }
 
 // The file's text without the NF-e namespace declaration, which the reader
@@ -91,15 +124,21 @@ QStringList elementTexts(const QString& text, const QString& tag) {
     return texts;
 }
 
+// Past the bounds the clerk's windows keep: " (<tag> passa de <bound>)".
+QString pastBound(const char* tag, const QString& bound) {
+    return QStringLiteral(" (%1 passa de %2)").arg(QLatin1String(tag), bound);
+}
+
 // Reads the file; a refusal message when it cannot be read.
 QString readInvoice(const QString& path, SupplierInvoice& invoice) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kLoadError + file.errorString();
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    if (const QString error = parseError(text); !error.isEmpty())
+    if (file.size() > kMaxFileBytes)
+        return kLoadError + QStringLiteral("o arquivo tem mais de %1 MB, o que uma NF-e não tem")
+                                .arg(kMaxFileBytes / (1024 * 1024));
+    QString text;
+    if (const QString error = decodedText(file.readAll(), text); !error.isEmpty())
         return kLoadError + error;
     const QString plain = withoutNamespace(text);
     nfe::TNFe nfe;
@@ -110,6 +149,13 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
     } catch (const std::exception& e) {
         return kLoadError + QString::fromUtf8(e.what());
     }
+    // The note's number as the file writes it: one to nine digits, which the
+    // reader's whole number would take only the start of ("12AB" as 12).
+    static const QRegularExpression kNoteNumber(QStringLiteral("^[0-9]{1,9}$"));
+    const QStringList numbers = elementTexts(plain, QStringLiteral("nNF"));
+    if (numbers.isEmpty() || !kNoteNumber.match(numbers.first()).hasMatch())
+        return QStringLiteral("Número da nota (nNF) inválido: '%1'")
+            .arg(TextExcerpt(numbers.value(0)));
     invoice.nNF = QString::number(nfe.ide.nNF);
     invoice.emissao = nfe.ide.dhEmi.date();
     invoice.document = nfe.emit.CNPJ_CPF;
@@ -129,20 +175,38 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
         item.total = prod.vProd.ToDouble();
         // A purchase only brings goods in: a quantity of none or below none,
         // or an item worth less than nothing, would take stock or money out.
+        // Past what the clerk's windows take is no shop's purchase.
+        const QString quantityRefused =
+            QStringLiteral("Quantidade inválida no produto: ") + TextExcerpt(item.xProd, 70);
+        const QString valueRefused =
+            QStringLiteral("Valor inválido no produto: ") + TextExcerpt(item.xProd, 70);
         if (item.quantity <= 0.0)
-            return QStringLiteral("Quantidade inválida no produto: ") + item.xProd;
+            return quantityRefused;
+        if (item.quantity > kMaxQuantity)
+            return quantityRefused +
+                   pastBound("qCom", FormatFloat(QStringLiteral("#,##0"), kMaxQuantity));
         if (item.total < 0.0)
-            return QStringLiteral("Valor inválido no produto: ") + item.xProd;
+            return valueRefused;
+        if (item.total > kMaxAmount)
+            return valueRefused + pastBound("vProd", FormatMoney(kMaxAmount));
+        if (item.unitCost() > kMaxAmount)
+            return valueRefused + pastBound("vProd / qCom", FormatMoney(kMaxAmount));
         invoice.items.push_back(item);
     }
     invoice.hasTotal = plain.contains(QLatin1String("<ICMSTot"));
     invoice.vNF = nfe.total.ICMSTot.vNF.ToDouble();
     if (invoice.vNF < 0.0)
         return QStringLiteral("Valor total da nota inválido");
+    if (invoice.vNF > kMaxAmount)
+        return QStringLiteral("Valor total da nota inválido") +
+               pastBound("vNF", FormatMoney(kMaxAmount));
     for (int i = 0; i < nfe.cobr.dup.Count(); ++i) {
         const nfe::TDupCollectionItem& dup = nfe.cobr.dup[i];
         if (dup.vDup.ToDouble() < 0.0)
-            return QStringLiteral("Valor inválido na duplicata: ") + dup.nDup;
+            return QStringLiteral("Valor inválido na duplicata: ") + TextExcerpt(dup.nDup);
+        if (dup.vDup.ToDouble() > kMaxAmount)
+            return QStringLiteral("Valor inválido na duplicata: ") + TextExcerpt(dup.nDup) +
+                   pastBound("vDup", FormatMoney(kMaxAmount));
         invoice.duplicates.push_back({dup.nDup, dup.dVenc.date(), dup.vDup.ToDouble()});
     }
     return QString();
@@ -155,20 +219,40 @@ struct Supplier {
 
 const QString kAlreadyRegistered = QStringLiteral("Nota Fiscal já Cadastrada");
 
-// A product's barcode as the file gives it: a product without one is
-// written "SEM GTIN", which is no barcode.
+// A product's barcode as the file gives it: only a GTIN (8, 12, 13 or 14
+// digits with its check digit) is one. A product without one is written
+// "SEM GTIN"; a "0", a code cut short or too long, or all zeros would be a
+// barcode that reads as another product, or as none, at the counter.
 QVariant barcodeOf(const QString& cEAN) {
     const QString code = cEAN.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(code).hasMatch() ? QVariant(code) : QVariant();
+    static const QRegularExpression zeros(QStringLiteral("^0+$"));
+    if (!nfe::ValidateGtin(code).isEmpty() || zeros.match(code).hasMatch())
+        return QVariant();
+    return code;
 }
 
-// A name as `produtos` keeps it: a longer one is stored cut to the width of
-// its column, and is found again by what was stored.
+// A name as `produtos` keeps it. One longer than its column cannot be kept
+// whole: it is cut, and the cut ends in " #" and a mark drawn from the whole
+// name, so that two goods whose names differ only past the width stay two
+// products, and the same name is found again under what was stored.
 QString storedProductName(Connection& c, const QString& name) {
     const ColumnInfo* column =
         c.tableInfo(QStringLiteral("produtos")).column(QStringLiteral("nome"));
-    return column ? column->fitted(name) : name;
+    if (!column || column->fitted(name) == name)
+        return name;
+    const QByteArray digest =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).left(4);
+    quint32 bits = 0;
+    for (const char byte : digest)
+        bits = (bits << 8) | quint8(byte);
+    static const char kDigits[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    QString mark;
+    for (int i = 0; i < 6; ++i, bits /= 32)
+        mark.prepend(QLatin1Char(kDigits[bits % 32]));
+    mark.prepend(QStringLiteral(" #"));
+    ColumnInfo head = *column;
+    head.maxChars = column->maxChars - int(mark.size());
+    return head.fitted(name).trimmed() + mark;
 }
 
 } // namespace
@@ -236,10 +320,11 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
         std::vector<StockMovement> movements;
         movements.reserve(invoice.items.size());
         for (const FileItem& item : invoice.items) {
+            const QString name = storedProductName(c, item.xProd);
             QSqlQuery found = c.run(
                 QStringLiteral("SELECT codigo, undint FROM produtos WHERE nome = ? ORDER BY codigo "
                                "LIMIT 1"),
-                {storedProductName(c, item.xProd)});
+                {name});
             int produto = 0;
             QString undint;
             if (found.next()) {
@@ -248,7 +333,9 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             } else {
                 ProductRow row;
                 row.servico = QStringLiteral("N");
-                row.nome = item.xProd;
+                row.nome = name;
+                // Bought to be sold: the counter takes it at once.
+                row.ativo = QStringLiteral("S");
                 row.codbarra = barcodeOf(item.cEAN);
                 row.ncm = fields::textOrNull(item.NCM);
                 row.undint = fields::textOrNull(item.unit);
@@ -257,8 +344,8 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
                 row.qtdemb = 1.0;
                 produto = ProductRows::post(dm_, row);
                 undint = item.unit;
-                audits.push_back(AuditRow::of(AuditRoutine::Produtos, codes::AuditInsertion,
-                                              item.xProd, produto, QString(), item.unitCost()));
+                audits.push_back(AuditRow::of(AuditRoutine::Produtos, codes::AuditInsertion, name,
+                                              produto, QString(), item.unitCost()));
             }
             StockMovement m;
             m.data = now.date();

@@ -3,6 +3,7 @@
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/InvoiceHandOff.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/locale/Clock.h"
@@ -13,7 +14,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
@@ -42,9 +43,12 @@ QV_REGISTER_WINDOW(TFrmEstoque);
 
 namespace {
 
-QString formatted(const QString& picture, const QString& text) {
-    return FormatFloat(picture, ParseAmountText(text));
+QString formatted(const QString& picture, const QString& field, const QString& text) {
+    return FormatFloat(picture, ReadTypedNumber(field, text));
 }
+
+const QString kQuantityField = QStringLiteral("QTD");
+const QString kTotalField = QStringLiteral("Vlr. Total");
 
 } // namespace
 
@@ -270,15 +274,15 @@ void TFrmEstoque::connectExits() {
     onExit(edproduto, [this] { edprodutoExit(); });
     onExit(cbund, [this] { cbundExit(); });
     onExit(edunitario, [this] { edunitarioExit(); });
-    const auto reformat = [this](TEditAlinh* e, const QString& picture) {
-        onExit(e, [e, picture] {
+    const auto reformat = [this](TEditAlinh* e, const QString& field, const QString& picture) {
+        onExit(e, [e, field, picture] {
             if (!e->text().isEmpty())
-                dialogs::attempt([&] { e->setText(formatted(picture, e->text())); });
+                dialogs::attempt([&] { e->setText(formatted(picture, field, e->text())); });
         });
     };
-    reformat(edtotal, MoneyPicture());
-    reformat(edvlrICMS, MoneyPicture());
-    reformat(edBaseICMS, QStringLiteral("#,##0.0000"));
+    reformat(edtotal, kTotalField, MoneyPicture());
+    reformat(edvlrICMS, QStringLiteral("Vlr. ICMS"), MoneyPicture());
+    reformat(edBaseICMS, QStringLiteral("Base ICMS"), QStringLiteral("#,##0.0000"));
 
     // The query box: each field left filled lists its movements.
     onExit(eddoc, [this] {
@@ -379,16 +383,21 @@ void TFrmEstoque::btgravarClick() {
         eddocumento->setText(t.documento);
     }
     QString refusal;
-    if (!dialogs::attempt([&] { refusal = StockEntry(*dm).record(t); }))
+    if (!dialogs::attempt([&] {
+            try {
+                refusal = StockEntry(*dm).record(t);
+            } catch (const ConversionError& e) {
+                refusal = e.message(); // a field that holds no number, named
+            }
+        }))
         return;
     if (!refusal.isEmpty()) {
         dialogs::inform(refusal);
         // Back to the field the refusal names; what was typed stays.
-        const std::pair<const char*, QWidget*> fieldsNamed[] = {{"Quantidade", edqtd},
-                                                                {"Vlr. Unitário", edunitario},
-                                                                {"Vlr. Total", edtotal},
-                                                                {"Base ICMS", edBaseICMS},
-                                                                {"Vlr. ICMS", edvlrICMS}};
+        const std::pair<const char*, QWidget*> fieldsNamed[] = {
+            {"Quantidade", edqtd},         {"QTD", edqtd},
+            {"Vlr. Unitário", edunitario}, {"Vlr. Total", edtotal},
+            {"Base ICMS", edBaseICMS},     {"Vlr. ICMS", edvlrICMS}};
         QWidget* focus = cbtipo;
         for (const auto& [field, widget] : fieldsNamed)
             if (refusal.startsWith(QString::fromUtf8(field)))
@@ -502,9 +511,8 @@ void TFrmEstoque::btexcluirItemClick() {
     }
     const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
     dialogs::attempt([&] {
-        const double qtd =
-            edqtd->text().isEmpty() ? 0.0 : fields::plainNumberOrThrow(edqtd->text());
-        const double total = fields::amountOr0(edtotal->text());
+        const double qtd = ReadTypedNumberOr0(kQuantityField, edqtd->text());
+        const double total = ReadTypedNumberOr0(kTotalField, edtotal->text());
         deletion.deleteItem(document, produto, qtd, total, origin);
     });
     reopenList();
@@ -595,10 +603,9 @@ void TFrmEstoque::edunitarioExit() {
     if (edunitario->text().isEmpty())
         return;
     dialogs::attempt([this] {
-        const double unit = ParseAmountText(edunitario->text());
+        const double unit = ReadTypedNumber(QStringLiteral("Vlr. Unitário"), edunitario->text());
+        const double qtd = ReadTypedNumberOr0(kQuantityField, edqtd->text());
         edunitario->setText(FormatFloat(QStringLiteral("#,##0.0000"), unit));
-        const double qtd =
-            edqtd->text().isEmpty() ? 0.0 : fields::plainNumberOrThrow(edqtd->text());
         edtotal->setText(FormatFloat(MoneyPicture(), unit * qtd));
     });
 }

@@ -14,7 +14,7 @@
 #include "platform/ui/RowTextColour.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "stock/FiscalNoteMirrorReport.h"
 #include "stock/StockEntry.h"
 
@@ -78,11 +78,13 @@ QLabel* statusLine(QWidget* parent, const QStringList& texts) {
     return l;
 }
 
-// Rewrites a filled amount in the picture; false when it is no number.
+// Rewrites a filled amount in the picture; false, with the field named by
+// its caption (its accessible name) and left as typed, when it is no number.
 bool reformat(QLineEdit* e, const QString& picture) {
     if (e->text().isEmpty())
         return true;
-    return dialogs::attempt([&] { e->setText(FormatFloat(picture, ParseAmountText(e->text()))); });
+    return dialogs::attempt(
+        [&] { e->setText(FormatFloat(picture, ReadTypedNumber(e->accessibleName(), e->text()))); });
 }
 
 } // namespace
@@ -149,6 +151,7 @@ QWidget* TFrmNotasFiscais::buildNotesPage() {
     const auto at = [h](const QString& caption, QWidget* w, int row, int column, int span = 1) {
         h->addWidget(new QLabel(caption), row, column);
         h->addWidget(w, row, column + 1, 1, span);
+        w->setAccessibleName(caption);
     };
     at(QStringLiteral("Tipo"), cbtipo, 0, 0);
     at(QStringLiteral("Favorecido"), edfavorecido, 0, 2);
@@ -294,10 +297,12 @@ QWidget* TFrmNotasFiscais::buildItemsPage() {
     g->addWidget(edproduto, 0, 1);
     g->addWidget(lbnomeproduto, 0, 2, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("QTD")), 1, 0);
+    edqtd->setAccessibleName(QStringLiteral("QTD"));
     g->addWidget(edqtd, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("UND")), 1, 2);
     g->addWidget(cbunidade, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Vlr. Unit.")), 1, 4);
+    edvlrunit->setAccessibleName(QStringLiteral("Vlr. Unit."));
     g->addWidget(edvlrunit, 1, 5);
     setTabOrder(edproduto, edqtd);
     setTabOrder(edqtd, cbunidade);
@@ -377,6 +382,7 @@ QWidget* TFrmNotasFiscais::buildPayablesPage() {
     const auto at = [g](const QString& caption, QWidget* w, int row, int column, int span = 1) {
         g->addWidget(new QLabel(caption), row, column);
         g->addWidget(w, row, column + 1, 1, span);
+        w->setAccessibleName(caption);
     };
     at(QStringLiteral("Tipo"), cbtipodoc, 0, 0, 3);
     at(QStringLiteral("Documento"), eddocum, 0, 4);
@@ -1018,7 +1024,9 @@ void TFrmNotasFiscais::btnovoDClick() {
     btexcluirD->setEnabled(false);
     btgravarD->setEnabled(true);
     if (!edvlrcontabil->text().isEmpty())
-        dialogs::attempt([this] { remaining_ = ParseAmountText(edvlrcontabil->text()); });
+        dialogs::attempt([this] {
+            remaining_ = ReadTypedNumber(edvlrcontabil->accessibleName(), edvlrcontabil->text());
+        });
     cbtipodoc->setFocus();
 }
 
@@ -1044,7 +1052,7 @@ void TFrmNotasFiscais::edvalordocExit() {
     }
     NotePayables::list(dm->DocPagarGeral, note->key);
     if (remaining_ > 0) {
-        remaining_ -= ParseAmountText(typed.valor);
+        remaining_ -= ReadTypedNumber(edvalordoc->accessibleName(), typed.valor);
         edvalordoc->setText(FormatFloat(kMoney, remaining_));
         mevencto->clear();
         eddocum->setFocus();

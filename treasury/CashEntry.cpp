@@ -11,7 +11,7 @@
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/AmountText.h"
+#include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
 
@@ -27,15 +27,9 @@ QString auditHistory(const CashEntryTexts& t) {
 }
 
 // The widths of the typed texts' columns. A longer text is refused with the
-// field's name rather than cut: the clerk would look for what was typed.
+// field's name rather than cut (fields::tooLong).
 constexpr int kDocumentWidth = 15;
 constexpr int kHistoryWidth = 80;
-
-QString tooLong(const QString& field, const QString& text, int width) {
-    if (text.size() <= width)
-        return QString();
-    return QStringLiteral("O campo %1 aceita no máximo %2 caracteres").arg(field).arg(width);
-}
 
 const QString kAmountField = QStringLiteral("Valor R$");
 
@@ -141,12 +135,14 @@ CashEntry::Result CashEntry::refusal(const CashEntryTexts& t, bool newEntry) {
         return refuse(Outcome::UnknownAccount, AccountLedger::notRegistered());
     if (!DateOfText(t.data).isValid())
         return refuse(Outcome::InvalidDate, QStringLiteral("Data Inválida!"));
-    if (QString m = tooLong(QStringLiteral("Documento"), t.doc, kDocumentWidth); !m.isEmpty())
+    if (QString m = fields::tooLong(QStringLiteral("Documento"), t.doc, kDocumentWidth);
+        !m.isEmpty())
         return refuse(Outcome::DocumentTooLong, m);
-    if (QString m = tooLong(QStringLiteral("Doc. Origem"), t.docorigem, kDocumentWidth);
+    if (QString m = fields::tooLong(QStringLiteral("Doc. Origem"), t.docorigem, kDocumentWidth);
         !m.isEmpty())
         return refuse(Outcome::OriginDocumentTooLong, m);
-    if (QString m = tooLong(QStringLiteral("Histórico"), t.historico, kHistoryWidth); !m.isEmpty())
+    if (QString m = fields::tooLong(QStringLiteral("Histórico"), t.historico, kHistoryWidth);
+        !m.isEmpty())
         return refuse(Outcome::HistoryTooLong, m);
     if (const TypedAmount amount = PositiveAmount(kAmountField, t.valor); !amount.accepted())
         return refuse(Outcome::InvalidAmount, amount.refusal);
@@ -252,9 +248,7 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
 }
 
 void CashEntry::remove(int codigo, const CashEntryTexts& shown, const QString& motive) {
-    double amount = 0.0;
-    if (!shown.valor.trimmed().isEmpty())
-        amount = ParseAmountText(shown.valor);
+    const double amount = ReadTypedNumberOr0(kAmountField, shown.valor);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         AuditRow::of(AuditRoutine::Financeiro, codes::AuditDeletion, auditHistory(shown), {},
                      motive, amount)

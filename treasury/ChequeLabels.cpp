@@ -1,5 +1,5 @@
 #include "treasury/ChequeLabels.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/NumberWords.h"
 #include "treasury/MonthCalendar.h"
 
@@ -20,7 +20,7 @@ ChequeLabels ChequeLabels::of(const QString& valorText, const QString& dataText,
     c.qrmes = monthName(dataText.mid(3, 2));
     c.qrano = dataText.mid(6, 4);
     c.qrcidade = city;
-    const QString words = ValorExtenso(ParseAmountText(valorText));
+    const QString words = ValorExtenso(ReadTypedNumber(QStringLiteral("Valor R$"), valorText));
     c.qrlinha1 = words.left(FirstLineLength);
     c.qrlinha2 = words.mid(FirstLineLength, SecondLineLength);
     c.qrnominal = payee;

@@ -5,11 +5,14 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 
 namespace qv {
 namespace {
+
+// The caption of the opening balance's field, which its refusal names.
+const QString kOpeningField = QStringLiteral("Anterior R$");
 
 // An integer column as the page shows it: 0 when empty, or empty below 1
 // for the account number and the accounting code.
@@ -104,7 +107,7 @@ CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QS
                                      ? QVariant()
                                      : QVariant(fields::plainNumberOrThrow(t.N_Numero));
     const bool opening = !t.SaldoAnt.trimmed().isEmpty();
-    const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
+    const double saldoAnt = ReadTypedNumberOr0(kOpeningField, t.SaldoAnt);
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
     RunTransaction(dm_.ZConnection1, [&] {
@@ -166,7 +169,7 @@ void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
         t.agenciaccd,
         t.conta};
     const bool opening = !t.SaldoAnt.trimmed().isEmpty();
-    const double saldoAnt = opening ? ParseAmountText(t.SaldoAnt) : 0.0;
+    const double saldoAnt = ReadTypedNumberOr0(kOpeningField, t.SaldoAnt);
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
     RunTransaction(dm_.ZConnection1, [&] {

@@ -6,7 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "treasury/CurrentAccounts.h"
 #include "treasury/MonthCalendar.h"
 #include "treasury/RecordBarLayout.h"
@@ -310,7 +310,8 @@ void TFrmContasCorrentes::EdSaldoAntExit() {
         return;
     if (!EdSaldoAnt->text().trimmed().isEmpty()) {
         try {
-            EdSaldoAnt->setText(FormatMoney(ParseAmountText(EdSaldoAnt->text())));
+            EdSaldoAnt->setText(
+                FormatMoney(ReadTypedNumber(QStringLiteral("Anterior R$"), EdSaldoAnt->text())));
         } catch (const std::exception& e) {
             dialogs::error(QString::fromUtf8(e.what()));
             EdSaldoAnt->setFocus();

@@ -14,7 +14,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/WindowRegistry.h"
-#include "routines/AmountText.h"
+#include "routines/AmountBounds.h"
 #include "routines/DocumentNumbers.h"
 #include "treasury/ChequeReport.h"
 #include "treasury/RecordBarLayout.h"
@@ -534,7 +534,7 @@ void TFrmFinanceiro::edvalorExit() {
     if (!editing_ || edvalor->text().trimmed().isEmpty())
         return;
     try {
-        edvalor->setText(FormatMoney(ParseAmountText(edvalor->text())));
+        edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
     } catch (const std::exception& e) {
         dialogs::error(QString::fromUtf8(e.what()));
         edvalor->setFocus();

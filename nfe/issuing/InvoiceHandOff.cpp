@@ -129,7 +129,8 @@ void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
     f.edtEmitFone = h.ddd + h.fone1;
     f.edtEmitCEP = h.cep;
     f.edtEmitLogradouro = RemoveAccents(h.endereco);
-    f.edtEmitNumero = QString::number(h.numero);
+    // A shop without a street number ("S/N" in its settings) stores none.
+    f.edtEmitNumero = h.numero > 0 ? QString::number(h.numero) : QStringLiteral("S/N");
     f.edtEmitComp.clear();
     f.edtEmitBairro = RemoveAccents(h.bairro);
     f.edtEmitCodCidade = shop.codigo_municipio;

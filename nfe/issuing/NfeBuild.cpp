@@ -36,8 +36,8 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
     vol.esp = f.edespecietransp;
     vol.marca = f.edmarcatransp;
     vol.nVol = f.ednrtransp;
-    vol.pesoL = Fixed4(NoteParts::decimalOrZero(f.edpesoLtransp));
-    vol.pesoB = Fixed4(NoteParts::decimalOrZero(f.edpesoBtransp));
+    vol.pesoL = Fixed4(NoteParts::decimalOrZero(QStringLiteral("Peso Líquido"), f.edpesoLtransp));
+    vol.pesoB = Fixed4(NoteParts::decimalOrZero(QStringLiteral("Peso Bruto"), f.edpesoBtransp));
 }
 
 void fillPayment(TNFe& n, const IssuingFields& f) {
@@ -47,10 +47,13 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
     } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
-        const Fixed4 liquid(NoteParts::decimalOf(f.edvlrliqfatura));
+        const Fixed4 liquid(
+            NoteParts::decimalOf(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
         n.cobr.fat.nFat = f.edNota;
-        n.cobr.fat.vOrig = Fixed4(NoteParts::decimalOf(f.edvlrfatura));
-        n.cobr.fat.vDesc = Fixed4(NoteParts::decimalOf(f.edvlrdescfatura));
+        n.cobr.fat.vOrig =
+            Fixed4(NoteParts::decimalOf(QStringLiteral("Valor Original"), f.edvlrfatura));
+        n.cobr.fat.vDesc =
+            Fixed4(NoteParts::decimalOf(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
         n.cobr.fat.vLiq = liquid;
         TDupCollectionItem& dup = n.cobr.dup.Add();
         dup.nDup = QStringLiteral("001");
@@ -72,7 +75,7 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
 void NfeBuild::FormShow(Connection& connection, IssuingFields& f) {
     const ShopSettings shop = ShopParameters::read(connection);
     f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
-    const double rate = NoteParts::decimalOrZero(f.edAliquota);
+    const double rate = NoteParts::decimalOrZero(QStringLiteral("Alíquota"), f.edAliquota);
     const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
     Fixed4 base, icms;
     for (const IssuedItem& item : ReadIssuedItems(connection, f.lbvenda, f.lbtipo)) {

@@ -16,8 +16,8 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     // Fields that are no numbers or dates stop here, before anything is held.
     NoteParts::integerOf(fields.edNota);
     NoteParts::dateOf(fields.edEmissao);
-    NoteParts::decimalOf(fields.edValorNota);
-    NoteParts::decimalOf(fields.edValorProdutos);
+    NoteParts::decimalOf(QStringLiteral("Valor Nota"), fields.edValorNota);
+    NoteParts::decimalOf(QStringLiteral("Valor Produtos"), fields.edValorProdutos);
     component.Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
     return NoteDelivery::issue(connection, component, fields, false, [&](const QString& number) {
         IssuingFields numbered = fields;

@@ -10,6 +10,7 @@
 #include "platform/core/ConversionError.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 
 namespace qv::nfe {
 namespace {
@@ -47,15 +48,12 @@ int NoteParts::integerOrZero(const QString& text) {
     return text.trimmed().isEmpty() ? 0 : integerOf(text);
 }
 
-double NoteParts::decimalOf(const QString& text) {
-    const std::optional<double> value = StrToFloat(text);
-    if (!value)
-        throw ConversionError::notAFloat(text);
-    return *value;
+double NoteParts::decimalOf(const QString& field, const QString& text) {
+    return ReadTypedNumber(field, text);
 }
 
-double NoteParts::decimalOrZero(const QString& text) {
-    return text.trimmed().isEmpty() ? 0.0 : decimalOf(text);
+double NoteParts::decimalOrZero(const QString& field, const QString& text) {
+    return ReadTypedNumberOr0(field, text);
 }
 
 QDate NoteParts::dateOf(const QString& text) {
@@ -107,7 +105,7 @@ void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
 
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi) {
-    const double rate = decimalOrZero(f.edAliquota);
+    const double rate = decimalOrZero(QStringLiteral("Alíquota"), f.edAliquota);
     const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
     const std::vector<IssuedItem> items = ReadIssuedItems(connection, f.lbvenda, f.lbtipo);
     bool ok = false;
@@ -149,8 +147,8 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
 }
 
 void NoteParts::fillTotals(TNFe& n, const IssuingFields& f) {
-    n.total.ICMSTot.vProd = Fixed4(decimalOf(f.edValorProdutos));
-    n.total.ICMSTot.vNF = Fixed4(decimalOf(f.edValorNota));
+    n.total.ICMSTot.vProd = Fixed4(decimalOf(QStringLiteral("Valor Produtos"), f.edValorProdutos));
+    n.total.ICMSTot.vNF = Fixed4(decimalOf(QStringLiteral("Valor Nota"), f.edValorNota));
 }
 
 void NoteParts::clearPlaces(TNFe& n) {

@@ -18,6 +18,11 @@ public:
     static ConversionError notAnInteger(const QString& text);
     // "'<text>' is not a valid date".
     static ConversionError notADate(const QString& text);
+    // The error of a field a clerk typed that holds no number in the shop's
+    // format, naming the field: "<field>: '<shown>' não é um número válido
+    // (use o formato 1.234,56)". `shown` is what the message may quote of
+    // the typed text (the caller cuts a long one).
+    static ConversionError notANumberIn(const QString& field, const QString& shown);
 };
 
 } // namespace qv

@@ -141,8 +141,8 @@ TEST_F(AuditBrowserTest, BadFilterValuesRunNothing) {
     const Case cases[] = {
         {"abc", "", "'abc' is not a valid integer value"},
         {"5 or 1=1", "", "'5 or 1=1' is not a valid integer value"},
-        {"", "12,3,4", "'12,3,4' is not a valid floating point value"},
-        {"", "abc", "'abc' is not a valid floating point value"},
+        {"", "12,3,4", "Valor: '12,3,4' não é um número válido (use o formato 1.234,56)"},
+        {"", "abc", "Valor: 'abc' não é um número válido (use o formato 1.234,56)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

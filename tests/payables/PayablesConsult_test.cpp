@@ -212,7 +212,10 @@ TEST(PayablesConsultPlan, ValuesAreBound) {
         const char* refusal;
     } bad[] = {
         {"F", &PayablesFilters::supplier, "2O", "Fornecedor não Localizado"},
-        {"X", &PayablesFilters::value, "12a", "Valor Inválido!"},
+        {"X", &PayablesFilters::value, "12a",
+         "Vlr. Doc.: '12a' não é um número válido (use o formato 1.234,56)"},
+        {"X", &PayablesFilters::value, "12.50",
+         "Vlr. Doc.: '12.50' não é um número válido (use o formato 1.234,56)"},
         {"E", &PayablesFilters::issueStart, "  /  /    ", "Data Inválida!"},
         {"P", &PayablesFilters::payEnd, "31/02/2024", "Data Inválida!"},
     };

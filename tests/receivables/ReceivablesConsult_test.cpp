@@ -212,7 +212,9 @@ TEST(ReceivablesConsultPlan, GeneralSearchesAndRefusals) {
     EXPECT_EQ(p.row, QStringLiteral("geral valor"));
     EXPECT_DOUBLE_EQ(p.list->values.value(QStringLiteral("value")).toDouble(), 1234.5);
     f.value = QStringLiteral("12a");
-    EXPECT_EQ(ReceivablesConsult::plan(f).refusal, QStringLiteral("Valor Inválido!"));
+    EXPECT_EQ(
+        ReceivablesConsult::plan(f).refusal,
+        QStringLiteral("Vlr. Documento: '12a' não é um número válido (use o formato 1.234,56)"));
 
     // A period with no valid start, a blank base date, a code that is no number.
     const struct {

@@ -286,7 +286,9 @@ TEST_F(ExchangeTest, ManagersResolveAndGrantCreditsAnyoneDelivers) {
         f.credit(number, QStringLiteral("abc"));
         ADD_FAILURE() << "no digits, no credit";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'' is not a valid floating point value"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral(
+                      "Valor do Crédito: 'abc' não é um número válido (use o formato 1.234,56)"));
     }
     EXPECT_EQ(count(QStringLiteral("rastro")), 2);
 

@@ -162,7 +162,8 @@ TEST_F(SaleReturnTest, RefusedQuantitiesWriteNothing) {
         const char* typed;
         const char* message;
     } cases[] = {
-        {"abc", "'abc' is not a valid floating point value"},
+        {"abc", "Qtd: 'abc' não é um número válido (use o formato 1.234,56)"},
+        {"1O", "Qtd: '1O' não é um número válido (use o formato 1.234,56)"},
         {"0", "Quantidade Inválida"},
         {"-1", "Quantidade Inválida"},
         {"2", "Quantidade Inválida"}, // sold 2, one already returned in this visit

@@ -109,7 +109,8 @@ TEST_F(SalesClosingTest, RefusedFieldsWriteNothing) {
     const Case cases[] = {
         {"05/03/2025", "  /  /    ", "", "Período Inválido"},
         {"//", "05/03/2025", "", "Período Inválido"},
-        {"05/03/2025", "05/03/2025", "abc", "'' is not a valid floating point value"},
+        {"05/03/2025", "05/03/2025", "abc",
+         "Desconto: 'abc' não é um número válido (use o formato 1.234,56)"},
         {"32/03/2025", "05/03/2025", "", "'32/03/2025' is not a valid date"},
     };
     for (const Case& c : cases) {

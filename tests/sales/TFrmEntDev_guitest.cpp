@@ -146,10 +146,11 @@ TEST_F(EntDevTest, RefusalsLeaveEverythingAsItWas) {
         dialogs.answerInput(QString::fromLatin1(typed));
         dialogs.answer(DialogResult::Ok);
         doubleClick(w->DBGrid2, 0);
-        EXPECT_EQ(dialogs.texts().back(),
-                  QString::fromUtf8(typed == QLatin1String("abc") ? "'abc' is not a valid floating "
-                                                                    "point value"
-                                                                  : "Quantidade Inválida"));
+        EXPECT_EQ(
+            dialogs.texts().back(),
+            QString::fromUtf8(typed == QLatin1String("abc")
+                                  ? "Qtd: 'abc' não é um número válido (use o formato 1.234,56)"
+                                  : "Quantidade Inválida"));
     }
     dialogs.clear();
     dialogs.answer(DialogResult::No);

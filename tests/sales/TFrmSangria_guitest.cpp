@@ -140,7 +140,13 @@ TEST_F(SangriaTest, RefusedInputWritesNothing) {
     const Case cases[] = {
         {"1", "TROCO", "", nullptr},
         {"1", "", "50,00", nullptr},
-        {"1", "TROCO", "abc", "'' is not a valid floating point value"},
+        {"1", "TROCO", "abc", "Valor R$: 'abc' não é um número válido (use o formato 1.234,56)"},
+        // Letters or stray points among the digits are refused, not dropped.
+        {"1", "TROCO", "1O0,00",
+         "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
+        {"1", "TROCO", "12a5", "Valor R$: '12a5' não é um número válido (use o formato 1.234,56)"},
+        {"1", "TROCO", "1.2.3,4,5",
+         "Valor R$: '1.2.3,4,5' não é um número válido (use o formato 1.234,56)"},
         {"x", "TROCO", "50,00", "'x' is not a valid integer value"},
         {"1", "TROCO", "0,00", "Valor R$ deve ser maior que zero"},
         {"1", "TROCO", "0,004", "Valor R$ deve ser maior que zero"},
@@ -157,6 +163,7 @@ TEST_F(SangriaTest, RefusedInputWritesNothing) {
         if (c.message) {
             ASSERT_EQ(dialogs.texts().size(), 1);
             EXPECT_EQ(dialogs.texts().front(), QString::fromUtf8(c.message));
+            EXPECT_EQ(w->edvalor->text(), QString::fromLatin1(c.valor)) << "what was typed stays";
         } else {
             EXPECT_TRUE(dialogs.shown().empty());
         }

@@ -6,18 +6,19 @@
 using namespace qv;
 using Discount = CashierAmounts::Discount;
 
-TEST(CashierAmounts, LerValorReadsEveryDotAsThousandsAndNoNumberAsZero) {
+// A point that groups no thousands ("1.5") is no number, as letters are:
+// the window refuses it as it is left.
+TEST(CashierAmounts, LerValorReadsTheShopsNumbersAndNoNumberAsZero) {
     const struct {
         const char* text;
         double value;
     } cases[] = {
-        {"1.5", 15}, {"1,5", 1.5},   {"1.234,56", 1234.56},  {"0,00", 0},      {"abc", 0},
-        {"", 0},     {"-2,5", -2.5}, {"10,123456", 10.1235}, {" 7,25 ", 7.25}, {"1,2,3", 0},
+        {"1.5", 0},       {"1,5", 1.5}, {"1.234,56", 1234.56}, {"0,00", 0},
+        {"abc", 0},       {"", 0},      {"-2,5", -2.5},        {"10,123456", 10.1235},
+        {" 7,25 ", 7.25}, {"1,2,3", 0}, {"1.500", 1500},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CashierAmounts::LerValor(QString::fromUtf8(c.text)), c.value) << c.text;
-    EXPECT_EQ(CashierAmounts::text(CashierAmounts::LerValor(QStringLiteral("1.5"))),
-              QStringLiteral("15,00"));
     EXPECT_EQ(CashierAmounts::text(1234.5), QStringLiteral("1.234,50"));
 }
 

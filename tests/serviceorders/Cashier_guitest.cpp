@@ -114,11 +114,27 @@ TEST_F(CashierTest, PaymentEditsProposeWhatIsLeftAndComputeTheChange) {
     enter(w.edValDinheiro, QStringLiteral("60"), w.eddeposito);
     EXPECT_EQ(w.edValDinheiro->text(), QStringLiteral("60,00"));
     EXPECT_EQ(w.eddeposito->text(), QStringLiteral("40,00"));
-    enter(w.eddeposito, QStringLiteral("1.5"), w.edValDebito); // every dot is a thousands point
+    // A point that groups no thousands, or letters, are no amount: refused by
+    // the edit's caption, left as typed, and counted as nothing meanwhile.
+    dialogs.answer(DialogResult::Ok);
+    enter(w.eddeposito, QStringLiteral("1.5"), w.edValDebito);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "PIX/Transf.: '1.5' não é um número válido (use o formato 1.234,56)")});
+    EXPECT_EQ(w.eddeposito->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(QApplication::focusWidget(), w.eddeposito);
+    EXPECT_EQ(w.edValPago->text(), QStringLiteral("60,00"));
+    enter(w.eddeposito, QStringLiteral("15"), w.edValDebito);
     EXPECT_EQ(w.eddeposito->text(), QStringLiteral("15,00"));
     EXPECT_EQ(w.edValDebito->text(), QStringLiteral("25,00"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
     enter(w.edValDebito, QStringLiteral("abc"), w.edValCredito);
-    EXPECT_EQ(w.edValDebito->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Cartão Débito R$: 'abc' não é um número válido (use o formato 1.234,56)")});
+    EXPECT_EQ(w.edValDebito->text(), QStringLiteral("abc"));
+    enter(w.edValDebito, QStringLiteral("0"), w.edValCredito);
     enter(w.edValCredito, QStringLiteral("45"), w.edfaturado);
     EXPECT_EQ(w.edValPago->text(), QStringLiteral("120,00"));
     EXPECT_EQ(w.edValTroco->text(), QStringLiteral("20,00"));

@@ -109,7 +109,7 @@ TEST_F(StockEntryTest, QuantitiesAndAmountsOutsideTheirRangeAreRefused) {
     const Case cases[] = {
         {"0", "5,00", "0,00", "Quantidade inválida"},
         {"-5", "5,00", "25,00", "Quantidade inválida"},
-        {"1e9", "5,00", "5,00", "Quantidade inválida"},
+        {"1.000.000", "5,00", "5,00", "Quantidade inválida"},
         {"99999999999999999999", "5,00", "5,00", "Quantidade inválida"},
         {"2", "-5,00", "10,00", "Vlr. Unitário: valor inválido"},
         {"2", "5,00", "-10,00", "Vlr. Total: valor inválido"},
@@ -135,10 +135,31 @@ TEST_F(StockEntryTest, QuantitiesAndAmountsOutsideTheirRangeAreRefused) {
 }
 
 TEST_F(StockEntryTest, AnAmountThatIsNoNumberWritesNothing) {
-    EXPECT_THROW(
-        StockEntry(*db).record(typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
-                                     QStringLiteral("1"), QStringLiteral("1,00"), QString())),
-        ConversionError);
+    const struct {
+        const char* qtd;
+        const char* unitario;
+        const char* total;
+        const char* message;
+    } cases[] = {
+        {"1", "1,00", "", "Preencha o campo Vlr. Total"},
+        {"1O", "1,00", "10,00", "QTD: '1O' não é um número válido (use o formato 1.234,56)"},
+        {"2,5,0", "1,00", "2,50", "QTD: '2,5,0' não é um número válido (use o formato 1.234,56)"},
+        {"2", "12a5", "10,00",
+         "Vlr. Unitário: '12a5' não é um número válido (use o formato 1.234,56)"},
+        {"2", "5,00", "1.0,00",
+         "Vlr. Total: '1.0,00' não é um número válido (use o formato 1.234,56)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            StockEntry(*db).record(typed(QStringLiteral("SC - SAÍDA POR CONSUMO"),
+                                         QStringLiteral("UN"), QLatin1String(c.qtd),
+                                         QLatin1String(c.unitario), QLatin1String(c.total)));
+            ADD_FAILURE() << "recorded";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_DOUBLE_EQ(stock(7), 10);

@@ -17,8 +17,17 @@ struct Item {
     const char* xProd;
     const char* qCom;
     const char* vProd;
-    const char* cEAN = nullptr; // a barcode of its own by default
+    const char* cEAN = nullptr; // a GTIN-13 of its own by default
 };
+
+// 789100000000n with its check digit.
+QString gtinOf(int n) {
+    const QString digits = QStringLiteral("78910000000%1").arg(n);
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += digits[digits.size() - 1 - i].digitValue() * (i % 2 == 0 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
 
 // A processed document as the tax authority returns it: the NF-e with its
 // signature and protocol, the NF-e namespace declared as the default one.
@@ -28,19 +37,18 @@ QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool bill
     int n = 0;
     for (const Item& i : items) {
         ++n;
-        det +=
-            QStringLiteral(
-                "<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>%5</cEAN>"
-                "<xProd>%2</xProd><NCM>90015000</NCM><CFOP>5102</CFOP><uCom>UNID</uCom>"
-                "<qCom>%3</qCom><vUnCom>75.0000000000</vUnCom><vProd>%4</vProd>"
-                "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UNID</uTrib><qTrib>%3</qTrib>"
-                "<vUnTrib>75.0000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
-                "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto>"
-                "</det>")
-                .arg(n)
-                .arg(QString::fromUtf8(i.xProd), QString::fromLatin1(i.qCom),
-                     QString::fromLatin1(i.vProd),
-                     i.cEAN ? QString::fromLatin1(i.cEAN) : QStringLiteral("789100000%1").arg(n));
+        det += QStringLiteral(
+                   "<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>%5</cEAN>"
+                   "<xProd>%2</xProd><NCM>90015000</NCM><CFOP>5102</CFOP><uCom>UNID</uCom>"
+                   "<qCom>%3</qCom><vUnCom>75.0000000000</vUnCom><vProd>%4</vProd>"
+                   "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UNID</uTrib><qTrib>%3</qTrib>"
+                   "<vUnTrib>75.0000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"
+                   "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS></imposto>"
+                   "</det>")
+                   .arg(n)
+                   .arg(QString::fromUtf8(i.xProd), QString::fromLatin1(i.qCom),
+                        QString::fromLatin1(i.vProd),
+                        i.cEAN ? QString::fromLatin1(i.cEAN) : gtinOf(n));
     }
     const QString cobr =
         billed ? QStringLiteral("<cobr><fat><nFat>%1</nFat><vOrig>150.00</vOrig><vDesc>0.00</vDesc>"
@@ -98,9 +106,12 @@ protected:
         StockFixture::TearDown();
     }
     QString write(const QString& name, const QString& text) {
+        return writeBytes(name, text.toUtf8());
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes) {
         QFile f(folder.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
+        f.write(bytes);
         return f.fileName();
     }
     QString import(const QString& path, QStringList* progress = nullptr) {
@@ -212,7 +223,7 @@ TEST_F(SupplierNfeImportTest, WholeQuantitiesApostrophesAndUpperCaseNamesImportT
     EXPECT_EQ(p.value(2).toString() + p.value(3).toString(), QStringLiteral("UNIUNI"));
     EXPECT_DOUBLE_EQ(p.value(4).toDouble(), 1);
     EXPECT_DOUBLE_EQ(p.value(5).toDouble(), 75);
-    EXPECT_EQ(p.value(6).toString(), QStringLiteral("7891000001"));
+    EXPECT_EQ(p.value(6).toString(), QStringLiteral("7891000000014"));
     EXPECT_EQ(p.value(7).toString(), QStringLiteral("90015000"));
     EXPECT_DOUBLE_EQ(p.value(8).toDouble(), 2);
     EXPECT_EQ(audits().first(), QStringLiteral("PRODUTOS/I LENTE D'AGUA"));
@@ -266,10 +277,135 @@ TEST_F(SupplierNfeImportTest, FilesThatCannotBeImportedWriteNothing) {
     EXPECT_EQ(written(), before);
 }
 
-// A name longer than its column is stored cut and found again by what was
-// stored: the second note of the article moves the same product. A product
-// listed twice in one file enters twice from its running stock; a product
-// without a barcode ("SEM GTIN") is registered with none.
+// Files no supplier's invoice is: a document type declaration (whose
+// entity once became a product named "&xxe;"), a file past 10 MB, bytes not
+// in the declared encoding, a note number with letters, quantities and
+// amounts past what the clerk's windows take. Each is refused naming what is
+// wrong, and nothing is written.
+TEST_F(SupplierNfeImportTest, HostileAndOutOfBoundsFilesAreRefusedAndWriteNothing) {
+    const QString before = written();
+    const QString good =
+        invoiceXml(QStringLiteral("20"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "75.00");
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const auto replaced = [&](const QString& from, const QString& to) {
+        return QString(good).replace(from, to).toUtf8();
+    };
+    QByteArray latin1 = QString(good)
+                            .replace(QStringLiteral("LENTE TESTE"), QStringLiteral("LENTE AÇÃO"))
+                            .toLatin1();
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* refusal;
+    } refused[] = {
+        {"xxe.xml",
+         replaced(declaration,
+                  declaration + QStringLiteral("<!DOCTYPE nfeProc [<!ENTITY xxe SYSTEM "
+                                               "\"file:///etc/hostname\">]>"))
+             .replace("LENTE TESTE", "&xxe;"),
+         "Erro ao carregar XML: o arquivo traz uma declaração de tipo de documento (<!DOCTYPE>)"},
+        {"grande.xml",
+         QString(good)
+             .toUtf8()
+             .append("<!--")
+             .append(QByteArray(10 * 1024 * 1024, ' '))
+             .append("-->"),
+         "Erro ao carregar XML: o arquivo tem mais de 10 MB"},
+        {"latin1.xml", latin1, "Erro ao carregar XML: "},
+        {"nnf.xml", replaced(QStringLiteral("<nNF>20</nNF>"), QStringLiteral("<nNF>12AB</nNF>")),
+         "Número da nota (nNF) inválido: '12AB'"},
+        {"qcom.xml",
+         replaced(QStringLiteral("<qCom>1.0000</qCom>"),
+                  QStringLiteral("<qCom>1000000000.0000</qCom>")),
+         "Quantidade inválida no produto: LENTE TESTE (qCom passa de 999.999)"},
+        {"vprod.xml",
+         replaced(QStringLiteral("<vProd>75.00</vProd>"),
+                  QStringLiteral("<vProd>1000000000.00</vProd>")),
+         "Valor inválido no produto: LENTE TESTE (vProd passa de 999.999.999,99)"},
+        {"vnf.xml",
+         replaced(QStringLiteral("<vNF>150.00</vNF>"), QStringLiteral("<vNF>1000000000.00</vNF>")),
+         "Valor total da nota inválido (vNF passa de 999.999.999,99)"},
+        {"vdup.xml",
+         replaced(QStringLiteral("<vDup>75.00</vDup>"),
+                  QStringLiteral("<vDup>1000000000000.00</vDup>")),
+         "Valor inválido na duplicata: 001 (vDup passa de 999.999.999,99)"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        const QString refusal = import(writeBytes(QLatin1String(r.file), r.bytes));
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(r.refusal))) << refusal.toStdString();
+        EXPECT_EQ(written(), before);
+    }
+    // The largest of each is a purchase.
+    const QString largest =
+        QString(good)
+            .replace(QStringLiteral("<qCom>1.0000</qCom>"), QStringLiteral("<qCom>999999</qCom>"))
+            .replace(QStringLiteral("<vDup>75.00</vDup>"),
+                     QStringLiteral("<vDup>999999999.99</vDup>"));
+    ASSERT_EQ(import(write(QStringLiteral("maior.xml"), largest)), QString());
+    EXPECT_DOUBLE_EQ(stock(30), 5 + 999999);
+}
+
+// A Latin-1 file read as Latin-1; only a GTIN with its check digit becomes a
+// barcode; the goods the import registers are for sale at once.
+TEST_F(SupplierNfeImportTest, TheDeclaredEncodingIsReadAndOnlyAGtinIsABarcode) {
+    const QString text = invoiceXml(QStringLiteral("30"),
+                                    {{"LENTE AÇÃO", "1.0000", "10.00", "7891000000021"},
+                                     {"LENTE ZERO", "1.0000", "10.00", "0"},
+                                     {"LENTE LONGA", "1.0000", "10.00", "12345678901234567"},
+                                     {"LENTE ERRADA", "1.0000", "10.00", "7891000000022"},
+                                     {"LENTE NULA", "1.0000", "10.00", "00000000"},
+                                     {"LENTE CURTA", "1.0000", "10.00", "78910003"}},
+                                    false)
+                             .replace(QStringLiteral("encoding=\"UTF-8\""),
+                                      QStringLiteral("encoding=\"ISO-8859-1\""));
+    const int last = scalar(QStringLiteral("SELECT MAX(codigo) FROM produtos")).toInt();
+    ASSERT_EQ(import(writeBytes(QStringLiteral("latin1.xml"), text.toLatin1())), QString());
+    QStringList products;
+    QSqlQuery q = run(QStringLiteral("SELECT nome, COALESCE(codbarra, '-'), ativo FROM produtos "
+                                     "WHERE codigo > ? ORDER BY codigo"),
+                      {last});
+    while (q.next())
+        products << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() +
+                        QLatin1Char('|') + q.value(2).toString();
+    EXPECT_EQ(
+        products,
+        (QStringList{QStringLiteral("LENTE AÇÃO|7891000000021|S"), QStringLiteral("LENTE ZERO|-|S"),
+                     QStringLiteral("LENTE LONGA|-|S"), QStringLiteral("LENTE ERRADA|-|S"),
+                     QStringLiteral("LENTE NULA|-|S"), QStringLiteral("LENTE CURTA|78910003|S")}));
+}
+
+// Two goods whose names are the same up to the column's width and differ
+// after it stay two products, each found again by the next note.
+TEST_F(SupplierNfeImportTest, GoodsWhoseNamesDifferPastTheWidthStayApart) {
+    const QString head = QStringLiteral("LENTE MULTIFOCAL DE RESINA COM ANTIRREFLEXO E FILTRO DE "
+                                        "LUZ AZUL INDICE 1.67 ");
+    ASSERT_GT(head.size(), 70);
+    const std::string a = (head + QStringLiteral("DIAMETRO 70MM")).toStdString();
+    const std::string b = (head + QStringLiteral("DIAMETRO 65MM")).toStdString();
+    for (const char* number : {"601", "602"})
+        ASSERT_EQ(import(write(QStringLiteral("n%1.xml").arg(QLatin1String(number)),
+                               invoiceXml(QLatin1String(number),
+                                          {{a.c_str(), "1.0000", "100.00", "SEM GTIN"},
+                                           {b.c_str(), "2.0000", "100.00", "SEM GTIN"}},
+                                          false))),
+                  QString());
+    QStringList stocks;
+    QSqlQuery q = run(QStringLiteral("SELECT nome, estoque FROM produtos WHERE nome LIKE 'LENTE "
+                                     "MULTIFOCAL%' ORDER BY codigo"));
+    while (q.next()) {
+        EXPECT_EQ(q.value(0).toString().size(), 70);
+        EXPECT_TRUE(q.value(0).toString().startsWith(head.left(50)));
+        stocks << q.value(1).toString();
+    }
+    EXPECT_EQ(stocks, (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
+}
+
+// A name longer than its column is stored cut (with a mark of the whole
+// name) and found again by what was stored: the second note of the article
+// moves the same product. A product listed twice in one file enters twice
+// from its running stock; a product without a barcode ("SEM GTIN") is
+// registered with none.
 TEST_F(SupplierNfeImportTest, LongNamesAreFoundAgainAndNoBarcodeIsNone) {
     const std::string longName = "LENTE MULTIFOCAL DE RESINA COM ANTIRREFLEXO E FILTRO DE LUZ AZUL "
                                  "INDICE 1.67 DIAMETRO 70MM";

@@ -129,6 +129,72 @@ TEST_F(StockWindowTest, AQuantityBelowZeroIsRefusedOnSave) {
     EXPECT_TRUE(w->edqtd->hasFocus());
 }
 
+// A number typed with a letter or a stray point is refused by its field's
+// caption as it is left, and stays as typed; "1.000.000" is a number, a
+// quantity past the largest; the ICMS base, which may be zero, takes the
+// largest amount and refuses a centavo more.
+TEST_F(StockWindowTest, NumbersAreReadTheShopsWayAndRefusedByTheirField) {
+    const QString notANumber = QStringLiteral(" não é um número válido (use o formato 1.234,56)");
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("EA - ENTRADA POR ACERTO"), w->medata);
+    w->medata->setText(QStringLiteral("05/03/2024"));
+    w->eddocumento->setText(QStringLiteral("A1"));
+    w->edcliente->setText(QStringLiteral("12"));
+    w->edproduto->setText(QStringLiteral("7"));
+    w->cbund->setEditText(QStringLiteral("UN"));
+    w->edqtd->setText(QStringLiteral("2"));
+
+    dialogs.answer(DialogResult::Ok);
+    type(w->edunitario, QStringLiteral("12a5"), w->edtotal);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vlr. Unitário: '12a5'") + notANumber});
+    EXPECT_EQ(w->edunitario->text(), QStringLiteral("12a5"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    type(w->edtotal, QStringLiteral("1.2.3,4,5"), w->edBaseICMS);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vlr. Total: '1.2.3,4,5'") + notANumber});
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("1.2.3,4,5"));
+
+    // Saved as they stand: refused by the field, the focus back on it.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vlr. Unitário: '12a5'") + notANumber});
+    EXPECT_TRUE(w->edunitario->hasFocus());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+
+    w->edunitario->setText(QStringLiteral("1,00"));
+    w->edtotal->setText(QStringLiteral("2,00"));
+    w->edqtd->setText(QStringLiteral("1.000.000"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Quantidade inválida: informe um número maior que zero e até 999.999")});
+    EXPECT_EQ(w->edqtd->text(), QStringLiteral("1.000.000"));
+    EXPECT_TRUE(w->edqtd->hasFocus());
+
+    w->edqtd->setText(QStringLiteral("2"));
+    w->edBaseICMS->setText(QStringLiteral("1.000.000.000,00"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Base ICMS: valor inválido, informe de "
+                                                          "0,00 até 999.999.999,99")});
+    EXPECT_TRUE(w->edBaseICMS->hasFocus());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+
+    w->edBaseICMS->setText(QStringLiteral("999.999.999,99"));
+    dialogs.clear();
+    w->btgravarClick();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT baseicms FROM movestoque WHERE documento = 'A1'")).toDouble(),
+        999999999.99);
+    EXPECT_DOUBLE_EQ(stock(7), 12);
+}
+
 TEST_F(StockWindowTest, ADocumentIsDeletedWithItsMotiveOnlyByTheFullLevel) {
     const QString doc = QStringLiteral("050324 143005");
     movement(doc, QStringLiteral("SC"), 7, 2, 12);

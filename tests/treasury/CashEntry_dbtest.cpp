@@ -144,7 +144,14 @@ TEST_F(CashEntryTest, AmountsAndTextsOutOfBoundsAreRefused) {
     using O = CashEntry::Outcome;
     const Case cases[] = {
         {valor(""), O::InvalidAmount, "Preencha o campo Valor R$"},
-        {valor("abc"), O::InvalidAmount, "Valor R$ inválido: 'abc'"},
+        {valor("abc"), O::InvalidAmount,
+         "Valor R$: 'abc' não é um número válido (use o formato 1.234,56)"},
+        {valor("1O0,00"), O::InvalidAmount,
+         "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
+        {valor("12a5"), O::InvalidAmount,
+         "Valor R$: '12a5' não é um número válido (use o formato 1.234,56)"},
+        {valor("1.2.3,4,5"), O::InvalidAmount,
+         "Valor R$: '1.2.3,4,5' não é um número válido (use o formato 1.234,56)"},
         {valor("0"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},
         {valor("0,004"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},
         {valor("-50,00"), O::InvalidAmount, "Valor R$ deve ser maior que zero"},

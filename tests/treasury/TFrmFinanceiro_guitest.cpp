@@ -161,7 +161,8 @@ TEST_F(CashBookWindowTest, RefusedFieldsAndARefusedSave) {
         const char* typed;
         const char* message;
     } cases[] = {{"", "Preencha o campo Valor R$"},
-                 {"x", "Valor R$ inválido: 'x'"},
+                 {"x", "Valor R$: 'x' não é um número válido (use o formato 1.234,56)"},
+                 {"1O0,00", "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
                  {"-50,00", "Valor R$ deve ser maior que zero"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -178,6 +179,41 @@ TEST_F(CashBookWindowTest, RefusedFieldsAndARefusedSave) {
     }
     EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
     EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+}
+
+// Leaving the amount with a letter or stray points in it: refused by its
+// caption and left as typed (it once became "10,00", "125,00", "1.234,50").
+// Thousands points without decimals are a number.
+TEST_F(CashBookWindowTest, AnAmountWithLettersIsRefusedAsItIsLeftAndStaysAsTyped) {
+    open();
+    w->btnovo->click();
+    w->edconta->setText(QStringLiteral("CX"));
+    w->medata->setDate(QDate(2024, 3, 5));
+    w->eddoc->setText(QStringLiteral("D9"));
+    w->edhistorico->setEditText(QStringLiteral("TROCO"));
+    w->medata->setFocus();
+    for (const char* typed : {"1O0,00", "12a5", "1.2.3,4,5"}) {
+        SCOPED_TRACE(typed);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        type(w->edvalor, QString::fromLatin1(typed), w->edcontrapartida);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Valor R$: '%1' não é um número válido (use o "
+                                             "formato 1.234,56)")
+                                  .arg(QLatin1String(typed))});
+        EXPECT_EQ(w->edvalor->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+    }
+    EXPECT_EQ(count(QStringLiteral("financeiro")), 1);
+
+    dialogs.clear();
+    type(w->edvalor, QStringLiteral("1.000.000"), w->edcontrapartida);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edvalor->text(), QStringLiteral("1.000.000,00"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT credito = 1000000 FROM financeiro WHERE doc = 'D9'")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(CashBookWindowTest, AReversalRowLoadsAsMoneyInAndKeepsItsAmount) {

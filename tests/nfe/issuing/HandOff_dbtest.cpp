@@ -53,9 +53,15 @@ TEST_F(HandOff, TheSalesNfeOfAClientInAnotherState) {
     EXPECT_EQ(f.edvenctofatura, QStringLiteral("14/02/2026"));
     EXPECT_EQ(f.ednrfatura, QStringLiteral("58"));
     EXPECT_EQ(f.cliente, 20);
+    EXPECT_EQ(f.edtEmitNumero, QStringLiteral("100"));
     // A sale that has its number keeps it.
     EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V0")).edNota,
               QStringLiteral("57"));
+    // A shop without a street number ("S/N" in its settings file) stores none.
+    run(QStringLiteral("UPDATE parametros SET numero = NULL"));
+    EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V0")).edtEmitNumero,
+              QStringLiteral("S/N"));
+    run(QStringLiteral("UPDATE parametros SET numero = 100"));
 }
 
 TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {

@@ -1,0 +1,169 @@
+// The clerk's numbers: only a number written the shop's way is read, any
+// other text is refused naming the field, and the bounds hold at their edge.
+#include "platform/core/ConversionError.h"
+#include "routines/AmountBounds.h"
+#include "routines/TextRoutines.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+const QString kNotANumber = QStringLiteral(" não é um número válido (use o formato 1.234,56)");
+
+TEST(BrazilianNumber, ReadsTheShopsFormatAsParseAmountTextDoes) {
+    const struct {
+        const char* text;
+        double value;
+    } read[] = {
+        {"1.234,56", 1234.56}, {"1.000.000", 1000000}, // thousands points without decimals
+        {"1000000", 1000000},  {"999.999.999,99", 999999999.99},
+        {"12,5", 12.5},        {",5", 0.5},
+        {"12,", 12},           {"0", 0},
+        {"-12,50", -12.5},     {"+7", 7},
+        {" -5 ", -5}, // blanks around the text are no part of it
+        {"R$ 15,00", 15},      {"R$1.234,56", 1234.56},
+        {"-R$ 3,00", -3},      {"R$ -3,00", -3},
+        {"1,23456", 1.23456},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text);
+        const std::optional<double> value = BrazilianNumber(QString::fromUtf8(r.text));
+        ASSERT_TRUE(value);
+        EXPECT_DOUBLE_EQ(*value, r.value);
+    }
+}
+
+TEST(BrazilianNumber, AnythingElseIsNoNumber) {
+    for (const char* text : {
+             "1O0,00", // the letter O among the digits
+             "12a5",
+             "12ab34",
+             "1e5", // letters
+             "1.2.3,4,5",
+             "1,2,3", // several commas
+             "12.50",
+             "10.5",
+             "1.23,00",
+             "1.0000",
+             ".100",
+             "1..000", // points that group no
+                       // thousands
+             "1.000.",
+             "1 000",
+             "12-3",
+             "--5",
+             "+-5",
+             "5-",
+             "R$",
+             "R$ ",
+             "-",
+             ",",
+             "",
+             "   ",
+             "abc",
+             "１２",
+             "1,5e3",
+             "0x10",
+             "R$ 1 R$",
+         })
+        EXPECT_FALSE(BrazilianNumber(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(BrazilianNumber(QString(400, QLatin1Char('9')))) << "too long for a number";
+}
+
+TEST(ReadTypedNumber, ARefusalNamesTheFieldAndQuotesTheStartOfWhatWasTyped) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"Valor R$", "1O0,00", "Valor R$: '1O0,00'"},
+        {"Valor R$", "12a5", "Valor R$: '12a5'"},
+        {"Valor R$", "1.2.3,4,5", "Valor R$: '1.2.3,4,5'"},
+        {"QTD", "  2,5,0  ", "QTD: '2,5,0'"},
+        {"QTD", "1\t0", "QTD: '1?0'"}, // a control character is not echoed
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        try {
+            ReadTypedNumber(QString::fromUtf8(r.field), QString::fromUtf8(r.typed));
+            ADD_FAILURE() << "read";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(r.message) + kNotANumber);
+        }
+        EXPECT_EQ(TypedNumberRefusal(QString::fromUtf8(r.field), QString::fromUtf8(r.typed)),
+                  QString::fromUtf8(r.message) + kNotANumber);
+    }
+    try {
+        ReadTypedNumber(QStringLiteral("Valor R$"), QStringLiteral("1") + QString(10000, 'x'));
+        ADD_FAILURE() << "read";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Valor R$: '1") + QString(29, 'x') + QChar(0x2026) +
+                                   QLatin1Char('\'') + kNotANumber)
+            << "a long text is cut to its start";
+    }
+    EXPECT_THROW(ReadTypedNumber(QStringLiteral("Valor R$"), QStringLiteral(" ")), ConversionError);
+    EXPECT_EQ(TypedNumberRefusal(QStringLiteral("Valor R$"), QString()),
+              QStringLiteral("Preencha o campo Valor R$"));
+    EXPECT_EQ(TypedNumberRefusal(QStringLiteral("Valor R$"), QStringLiteral("1.000,00")),
+              QString());
+    EXPECT_DOUBLE_EQ(ReadTypedNumberOr0(QStringLiteral("Valor R$"), QStringLiteral("  ")), 0.0);
+    EXPECT_DOUBLE_EQ(ReadTypedNumberOr0(QStringLiteral("Valor R$"), QStringLiteral("1.000")), 1000);
+    EXPECT_THROW(ReadTypedNumberOr0(QStringLiteral("Valor R$"), QStringLiteral("1O")),
+                 ConversionError);
+}
+
+// The largest amount is taken and a centavo more is refused, in a field
+// that must be above zero and in one that may be zero; the quantity's bound
+// likewise.
+TEST(AmountBounds, TheEdgesOfEachBound) {
+    const QString field = QStringLiteral("Valor R$");
+    EXPECT_TRUE(PositiveAmount(field, QStringLiteral("999.999.999,99")).accepted());
+    EXPECT_DOUBLE_EQ(PositiveAmount(field, QStringLiteral("999.999.999,99")).value, kMaxAmount);
+    EXPECT_TRUE(PositiveAmount(field, QStringLiteral("0,01")).accepted());
+    for (const char* over : {"1.000.000.000,00", "999.999.999,995", "1000000000"})
+        EXPECT_EQ(PositiveAmount(field, QString::fromLatin1(over)).refusal,
+                  QStringLiteral("Valor R$ não pode passar de 999.999.999,99"))
+            << over;
+    EXPECT_EQ(PositiveAmount(field, QStringLiteral("0,004")).refusal,
+              QStringLiteral("Valor R$ deve ser maior que zero"));
+    EXPECT_EQ(PositiveAmount(field, QStringLiteral("1O0,00")).refusal,
+              QStringLiteral("Valor R$: '1O0,00'") + kNotANumber);
+    EXPECT_EQ(PositiveAmount(field, QString()).refusal,
+              QStringLiteral("Preencha o campo Valor R$"));
+
+    const QString zeroAllowed = QStringLiteral("Base ICMS");
+    const auto amount = [](const char* text) {
+        return *BrazilianNumber(QString::fromLatin1(text));
+    };
+    EXPECT_EQ(AmountRefusal(zeroAllowed, amount("999.999.999,99")), QString());
+    EXPECT_EQ(AmountRefusal(zeroAllowed, amount("0,00")), QString());
+    EXPECT_EQ(AmountRefusal(zeroAllowed, amount("1.000.000.000,00")),
+              QStringLiteral("Base ICMS: valor inválido, informe de 0,00 até 999.999.999,99"));
+    EXPECT_FALSE(AmountRefusal(zeroAllowed, amount("999.999.999,991")).isEmpty());
+    EXPECT_FALSE(AmountRefusal(zeroAllowed, amount("-0,01")).isEmpty());
+
+    EXPECT_EQ(QuantityRefusal(QStringLiteral("Quantidade"), amount("999.999")), QString());
+    EXPECT_EQ(QuantityRefusal(QStringLiteral("Quantidade"), amount("0,0001")), QString());
+    for (const char* out : {"1.000.000", "999.999,001", "0", "-1"})
+        EXPECT_EQ(QuantityRefusal(QStringLiteral("Quantidade"), amount(out)),
+                  QStringLiteral("Quantidade inválida: informe um número maior que zero e até "
+                                 "999.999"))
+            << out;
+}
+
+TEST(TextExcerpt, CutsLongTextsAndHidesControlCharacters) {
+    EXPECT_EQ(TextExcerpt(QStringLiteral("LENTE")), QStringLiteral("LENTE"));
+    EXPECT_EQ(TextExcerpt(QString(31, QLatin1Char('A'))),
+              QString(30, QLatin1Char('A')) + QChar(0x2026));
+    EXPECT_EQ(TextExcerpt(QString(30, QLatin1Char('A'))), QString(30, QLatin1Char('A')));
+    EXPECT_EQ(TextExcerpt(QStringLiteral("A\x1b[2JB\tC"), 10), QStringLiteral("A?[2JB?C"));
+    EXPECT_EQ(TextExcerpt(QStringLiteral("A") + QChar(0) + QChar(0x202E) + QStringLiteral("B")),
+              QStringLiteral("A??B"));
+    // A character beyond the first plane counts once and is never split.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(TextExcerpt(smile + smile + smile, 2), smile + smile + QChar(0x2026));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "nfe/issuing/danfe/DanfeBands.h"
 #include "nfe/issuing/danfe/DanfeFormats.h"
+#include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
@@ -183,6 +184,18 @@ QString HoraDaLoja(const QDateTime& moment, const TNFe& n) {
     return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n)));
 }
 
+// "Protocolo de Autorização: " and the number, with the moment when
+// asked; a denied note's protocol is captioned as the denial it is.
+QString LinhaDoProtocolo(const TNFe& n, bool comHora = true) {
+    const TProcNFe& p = n.procNFe;
+    QString text = (TQvNFe::IsDeniedStatus(p.cStat) ? kProtocoloDenegacao
+                                                    : QStringLiteral("Protocolo de Autorização")) +
+                   QStringLiteral(": ") + p.nProt.trimmed();
+    if (comHora && p.dhRecbto.isValid())
+        text += QLatin1Char(' ') + HoraDaLoja(p.dhRecbto, n);
+    return text;
+}
+
 QString MensagemFiscal(const TNFe& n) {
     QStringList lines;
     if (Homologacao(n))
@@ -360,11 +373,14 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
         .memo(QStringLiteral("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"),
               Arial(7, true), kCentro);
 
-    if (Contingencia(n) || Homologacao(n)) {
+    const bool denegada = TQvNFe::IsDeniedStatus(n.procNFe.cStat);
+    if (Contingencia(n) || Homologacao(n) || denegada) {
         ReportBand& aviso = rlVenda.child(cliche, 0);
         aviso.rename(QStringLiteral("rlbMsgContingencia"));
         QStringList lines;
-        if (Homologacao(n))
+        if (denegada)
+            lines << QStringLiteral("USO DENEGADO") << QStringLiteral("SEM VALOR FISCAL");
+        else if (Homologacao(n))
             lines << QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")
                   << QStringLiteral("SEM VALOR FISCAL");
         if (Contingencia(n) && SemProtocolo(n))
@@ -562,8 +578,12 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
     const QString emissao = HoraDaLoja(n.ide.dhEmi, n);
     QString protocolo;
     QString autorizacao;
-    if (!SemProtocolo(n)) {
-        protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt.trimmed();
+    if (denegada) {
+        // Never worded as an authorisation: the denial, then its protocol.
+        protocolo = TextoUsoDenegado(n);
+        autorizacao = LinhaDoProtocolo(n);
+    } else if (!SemProtocolo(n)) {
+        protocolo = LinhaDoProtocolo(n, false);
         if (n.procNFe.dhRecbto.isValid())
             autorizacao =
                 QStringLiteral("Data de Autorização ") + HoraDaLoja(n.procNFe.dhRecbto, n);
@@ -726,10 +746,8 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
         PintarQRCode(rodape, TextoQRCode(), QRectF(Px(x), r.y(), Px(W), Px(137)))
             .name(QStringLiteral("imgQRCodeCanc"));
         r.espaco(137);
-        QString protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt;
-        if (n.procNFe.dhRecbto.isValid())
-            protocolo += QLatin1Char(' ') + HoraDaLoja(n.procNFe.dhRecbto, n);
-        r.memo(protocolo, Arial(8, true), kCentro, QStringLiteral("lProtocoloCanc"));
+        r.memo(TextoUsoDenegado(n), Arial(8, true), kCentro);
+        r.memo(LinhaDoProtocolo(n), Arial(8, true), kCentro, QStringLiteral("lProtocoloCanc"));
         r.memo(p.Sistema.isEmpty() ? QStringLiteral("Quorvin")
                                    : p.Sistema + QString(8, QLatin1Char(' ')),
                Arial(7), kCentro, QStringLiteral("lSistemaCanc"));

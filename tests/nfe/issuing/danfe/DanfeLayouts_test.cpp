@@ -64,19 +64,26 @@ TEST_F(Portrait, AuthorisedNotePrintsNumberSeriesProtocolAndKey) {
 }
 
 TEST_F(Portrait, StatusOfTheNote) {
+    const QString authorised = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    const QString denied = QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO");
     struct Case {
         int cStat;
         bool cancelledPrint;
         QString text;
         int times;
-        bool protocolCaption;
+        QString protocolCaption; // empty: none
     };
+    // A denied note (110, 301, 302, 303) is stamped, says its denial with
+    // its status, and its protocol is never captioned as an authorisation.
     const Case cases[] = {
-        {0, false, QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"), 1, false},
-        {302, false, QStringLiteral("NF-e DENEGADA"), 2, true},
-        {101, false, QStringLiteral("NF-e CANCELADA"), 1, true},
-        {999, false, QStringLiteral("Rejeição: teste"), 1, false},
-        {100, true, QStringLiteral("NF-e CANCELADA"), 2, true},
+        {0, false, QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"), 1, QString()},
+        {110, false, QStringLiteral("USO DENEGADO - 110"), 1, denied},
+        {301, false, QStringLiteral("USO DENEGADO - 301"), 1, denied},
+        {302, false, QStringLiteral("USO DENEGADO - 302"), 1, denied},
+        {303, false, QStringLiteral("USO DENEGADO - 303"), 1, denied},
+        {101, false, QStringLiteral("NF-e CANCELADA"), 1, authorised},
+        {999, false, QStringLiteral("Rejeição: teste"), 1, QString()},
+        {100, true, QStringLiteral("NF-e CANCELADA"), 2, authorised},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cStat);
@@ -91,8 +98,9 @@ TEST_F(Portrait, StatusOfTheNote) {
         EXPECT_FALSE(printer.ImprimindoCancelada());
         const QStringList texts = shown.last().layout.texts();
         EXPECT_EQ(Count(texts, c.text), c.times);
-        EXPECT_EQ(texts.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")),
-                  c.protocolCaption);
+        EXPECT_EQ(Count(texts, QStringLiteral("NF-e DENEGADA")), c.protocolCaption == denied);
+        EXPECT_EQ(texts.contains(authorised), c.protocolCaption == authorised);
+        EXPECT_EQ(texts.contains(denied), c.protocolCaption == denied);
     }
 }
 

@@ -163,25 +163,24 @@ void LinhaDaChave(Pilha& pilha, const TNFe& n, bool exigeNormal, const ReportFon
         pilha.linha(FormatAccessKey(OnlyDigits(n.infNFe.Id)), font, kCentro, name);
 }
 
-// The UTC offset of the shop's clock, in seconds: the one the emission
-// carries, or, for an emission kept as the clock's plain reading, the one
-// the invoice settings give the emitter's state.
-int OffsetDaLoja(const TNFe& n) {
-    const QDateTime& emissao = n.ide.dhEmi;
-    if (emissao.isValid() && emissao.timeSpec() != Qt::LocalTime)
-        return emissao.offsetFromUtc();
-    const QString t = TimeZoneText(UFCodeToUF(n.ide.cUF), emissao); // "-03:00"
-    const int segundos = t.mid(1, 2).toInt() * 3600 + t.mid(4, 2).toInt() * 60;
-    return t.startsWith(QLatin1Char('-')) ? -segundos : segundos;
+// The UTC offset of the shop's clock at the moment, in seconds: the fixed
+// offset the invoice settings give, or else the legal time of the
+// emitter's state. Neither this machine's zone nor the offsets the
+// emission and the authority's answer were written with decide it: a
+// machine kept on UTC writes "+00:00", the authority answers in its own.
+int OffsetDaLoja(const TNFe& n, const QDateTime& moment) {
+    const TTimeZoneConf& conf = GetTimeZoneConf();
+    return OffsetSeconds(conf.ModoDeteccao() == tzManual
+                             ? conf.TimeZoneStr()
+                             : StateTimeZoneText(UFCodeToUF(n.ide.cUF), moment));
 }
 
-// A moment of the note as the shop's clock showed it, whatever the zone
-// of this machine and of the authority that answered: a moment that knows
+// A moment of the note as the shop's clock showed it: a moment that knows
 // its offset is moved to the shop's; a plain reading is the shop's own.
 QString HoraDaLoja(const QDateTime& moment, const TNFe& n) {
     if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
         return DateTimeText(moment);
-    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n)));
+    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n, moment)));
 }
 
 // "Protocolo de Autorização: " and the number, with the moment when

@@ -131,13 +131,15 @@ Fixed4 Acrescimos(const TProd& p) {
     return p.vSeg + p.vOutro;
 }
 
+const QString kNaoIdentificado = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+
 // The consumer line of the sale receipt.
 QString TextoConsumidor(const TDest& d) {
     if (!d.idEstrangeiro.trimmed().isEmpty())
         return QStringLiteral("CONSUMIDOR Id. Estrangeiro: ") + d.idEstrangeiro.trimmed();
     const QString doc = d.CNPJ_CPF.trimmed();
     if (doc.isEmpty())
-        return QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+        return kNaoIdentificado;
     if (doc.size() < 12)
         return QStringLiteral("CONSUMIDOR CPF: ") + FormatCnpjCpf(doc);
     return QStringLiteral("CONSUMIDOR CNPJ: ") + FormatCnpjCpf(doc);
@@ -565,9 +567,11 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
 
     // Consumer, protocol and the QR code, below or beside each other.
     const QString consumidor = TextoConsumidor(n.dest);
-    const bool identificado = consumidor != QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+    const bool identificado = consumidor != kNaoIdentificado;
+    // An unidentified consumer has neither name nor address here, whatever
+    // the note holds (the sale fills in the shop's own).
     const QString nome = identificado ? n.dest.xNome.trimmed() : QString();
-    const QString endereco = EnderecoConsumidor(n.dest);
+    const QString endereco = identificado ? EnderecoConsumidor(n.dest) : QString();
     const QString copia =
         SemProtocolo(n) ? QStringLiteral(" Via ") + (p.ViaConsumidor ? QStringLiteral("Consumidor")
                                                                      : QStringLiteral("Empresa"))
@@ -708,11 +712,12 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
             texto = QStringLiteral("CONSUMIDOR ID Estrangeiro: ") + d.idEstrangeiro.trimmed() +
                     QLatin1Char(' ') + d.xNome;
         else if (d.CNPJ_CPF.trimmed().isEmpty())
-            texto = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+            texto = kNaoIdentificado;
         else
             texto = TextoConsumidor(d) + QStringLiteral("\n ") + d.xNome;
         c.memo(texto, f9, kCentro, QStringLiteral("lConsumidorCanc"));
-        c.memo(EnderecoConsumidor(d), f9, kCentro, QStringLiteral("lEnderecoConsumidorCanc"));
+        if (texto != kNaoIdentificado)
+            c.memo(EnderecoConsumidor(d), f9, kCentro, QStringLiteral("lEnderecoConsumidorCanc"));
     }
     {
         Pilha f(banda(QStringLiteral("rlbMensagemFiscalCanc")), x, W);

@@ -134,8 +134,11 @@ TEST_F(NoteFiles, TheNotesFolderHoldsOnlyAuthorisedNotes) {
 TEST_F(NoteFiles, ADeniedNotePrintsItsDenialNeverAnAuthorisation) {
     answer(302, QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário"));
     const IssueResult denied = issue();
-    EXPECT_TRUE(denied.message.startsWith(QStringLiteral("Uso denegado pela SEFAZ: 302")))
+    EXPECT_TRUE(denied.message.endsWith(
+        QStringLiteral("não tem valor fiscal e não foi impressa; o número 42 fica usado. "
+                       "Protocolo da denegação: 135260000004242.")))
         << denied.message.toStdString();
+    EXPECT_FALSE(denied.message.contains(QStringLiteral(") ("))) << denied.message.toStdString();
     EXPECT_TRUE(shown.shown().empty()) << "a denied note is not printed when issued";
     const QStringList files = savedFiles();
     ASSERT_EQ(files.size(), 1);

@@ -127,8 +127,8 @@ TEST_F(CertificateSetUp, AWindowsLibraryIsRefusedWhenChosenAndNeverLocksTheWindo
             {tab.cbHttpLib, "httpWinHttp", "\"httpWinHttp\" não disponível nesta plataforma"},
             {tab.cbSSLLib, "libCapicom", "\"cryCapicom\" não disponível nesta plataforma"},
             {tab.cbXmlSignLib, "xsXmlSec",
-             "Suporte a \"xsXmlSec\" foi desativado por compilação com as diretivas "
-             "DFE_SEM_OPENSSL e DFE_SEM_XMLSEC; use \"xsLibXml2\""},
+             "A assinatura \"xsXmlSec\" não está disponível neste programa: escolha "
+             "\"xsLibXml2\"."},
         };
         for (const Case& c : cases) {
             const QString before = c.box->currentText();

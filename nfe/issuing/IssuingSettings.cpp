@@ -392,8 +392,13 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
     if (nfeWindow) {
         // Derived from PathNFe, or from the default folder: never from the
         // folder an earlier apply derived, which would nest a new level at
-        // every save.
+        // every save. Notes, events and voidings are filed from that base
+        // too, each under its own month and literal once: filed from the
+        // derived folder they would get the month and the model twice.
         files.SetPathSalvar(QString());
+        for (QString* base : {&files.PathNFe, &files.PathEvento, &files.PathInu})
+            if (base->trimmed().isEmpty())
+                *base = files.PathSalvar();
         files.SetPathSalvar(files.DocumentFolder(QString(), QString(), QDateTime(), 0));
     } else
         files.SetPathSalvar(pathNFe);

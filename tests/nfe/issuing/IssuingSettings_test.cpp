@@ -4,6 +4,7 @@
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/model/EQvDFeException.h"
+#include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
@@ -226,6 +227,29 @@ TEST_F(Settings_, ApplyingForcesWhatTheWindowsNeverTakeFromTheFile) {
     EXPECT_EQ(nfce.Configuracoes().Geral().VersaoQRCode, TqvVersaoQrCode::veqr200);
     EXPECT_TRUE(nfce.Configuracoes().Geral().ExibirErroSchema);
     EXPECT_EQ(receipt.PathPDF(), s.pathNFe + QStringLiteral("/202401/NFCe/"));
+}
+
+// The NF-e window files a note, its DANFE and its events under the month
+// and the literal once: "Docs/202401/NFe/", never "Docs/202401/NFe/202401/NFe/".
+TEST_F(Settings_, TheNfeWindowFilesANoteUnderItsMonthOnce) {
+    for (const QString& pathNFe : {QString(), dir.filePath(QStringLiteral("XML"))}) {
+        SCOPED_TRACE(pathNFe.toStdString());
+        const QString base = pathNFe.isEmpty() ? dir.filePath(QStringLiteral("Docs")) : pathNFe;
+        IssuingSettings s;
+        s.pathNFe = pathNFe;
+        TQvNFe nfe;
+        TQvNFeDANFeRL printer;
+        s.apply(nfe, true, &printer);
+        NotaFiscal& note = nfe.NotasFiscais.AppendNote();
+        note.Document.ide.mod = 55;
+        note.Document.ide.dhEmi = qv::Clock::now();
+        note.Document.emit.CNPJ_CPF = QStringLiteral("11222333000181");
+        EXPECT_EQ(note.DocumentFolder(), base + QStringLiteral("/202401/NFe/"));
+        EXPECT_EQ(qv::WithTrailingSlash(printer.PathPDF()), base + QStringLiteral("/202401/NFe/"));
+        EXPECT_EQ(nfe.Configuracoes().Arquivos().EventFolder(TqvTpEvento::teCancelamento, QString(),
+                                                             QString(), qv::Clock::now()),
+                  dir.filePath(QStringLiteral("Docs/202401/Evento/Cancelamento")));
+    }
 }
 
 TEST_F(Settings_, ALibraryPresetShowsItsThreeLibraries) {

@@ -349,6 +349,41 @@ TEST_F(Layouts, WatermarkLiesUnderTheItems) {
     }
 }
 
+// On a one-item note the items' band is short: the watermark stays within
+// the room between the items' titles and the additional data, never over
+// "INFORMAÇÕES COMPLEMENTARES" and its text.
+TEST_F(Layouts, WatermarkNeverCrossesTheAdditionalData) {
+    QImage mark(40, 30, QImage::Format_RGB32);
+    mark.fill(Qt::gray);
+    const QString file = dir.filePath(QStringLiteral("marca.png"));
+    ASSERT_TRUE(mark.save(file));
+    nfe.det.Clear();
+    AddItem(nfe, 1, 10);
+    nfe.infAdic.infCpl = QStringLiteral("PEDIDO 4521; ENTREGA NO BALCAO");
+    printer.MarcadAgua = file;
+    for (const Layout l : {Layout{TqvTipoImpressao::tiRetrato, "portrait"},
+                           Layout{TqvTipoImpressao::tiPaisagem, "landscape"}}) {
+        SCOPED_TRACE(l.name);
+        const LayoutRecord& layout = Preview(l.tipo);
+        ASSERT_EQ(layout.pageCount(), 1);
+        const auto& page = layout.pages().front();
+        const auto* caption = page.find(QStringLiteral("INFORMAÇÕES COMPLEMENTARES"));
+        const auto* titles = page.find(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
+        ASSERT_TRUE(caption);
+        ASSERT_TRUE(titles);
+        int marks = 0;
+        for (const auto& e : page.entries)
+            if (e.element == QLatin1String("rliMarcaDagua1") && e.kind == QLatin1String("image")) {
+                ++marks;
+                EXPECT_GT(e.rect.top(), titles->rect.bottom());
+                EXPECT_LT(e.rect.bottom(), caption->rect.top())
+                    << "mark " << e.rect.top() << "-" << e.rect.bottom() << ", caption at "
+                    << caption->rect.top();
+            }
+        EXPECT_EQ(marks, 1);
+    }
+}
+
 class Printer : public DanfeTest {};
 
 TEST_F(Printer, LoadedNotesPrintAsOneJobAndAsOnePdfEach) {

@@ -1,9 +1,7 @@
 #include "nfe/issuing/AnswerTabs.h"
 
 #include "nfe/services/component/TQvNFe.h"
-#include "platform/files/DataFolder.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -47,26 +45,14 @@ AnswerTabs::AnswerTabs(QWidget* parent) : QTabWidget(parent) {
     setCurrentIndex(0);
 }
 
-QString AnswerTabs::tempXmlPath() {
-    return DataFilePath(QStringLiteral("temp.xml"));
-}
-
 void AnswerTabs::ShowResponseXml(const QString& text, const TQvNFe* nfe) {
     const QString head = text.left(50).toLower();
     const qsizetype encoding = head.indexOf(QStringLiteral("encoding"));
     const bool declared =
         encoding >= 0 && head.indexOf(QStringLiteral("utf-8"), encoding) > encoding;
-    const QString page =
-        declared ? text : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text;
-    QFile file(tempXmlPath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(page.toUtf8());
-        file.close();
-    }
-    // The view shows the file as text: an XML page, never rendered markup.
-    QFile shown(tempXmlPath());
-    WBResposta->setPlainText(shown.open(QIODevice::ReadOnly) ? QString::fromUtf8(shown.readAll())
-                                                             : page);
+    // The view shows the page as text: an XML page, never rendered markup.
+    WBResposta->setPlainText(
+        declared ? text : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text);
     if (nfe && nfe->NotasFiscais.Count() > 0)
         MemoResp->appendPlainText(QStringLiteral("Empresa: ") +
                                   nfe->NotasFiscais.NoteAt(0).Document.emit.xNome);

@@ -24,19 +24,18 @@ public:
     QWidget* tsDados = nullptr;
 
     QPlainTextEdit* MemoResp = nullptr;
-    QTextBrowser* WBResposta = nullptr; // read-only view of "temp.xml"
+    QTextBrowser* WBResposta = nullptr; // read-only view of the last answer
     QPlainTextEdit* memoLog = nullptr;
     QTreeWidget* trvwDocumento = nullptr;
     QPlainTextEdit* memoRespWS = nullptr;
     QPlainTextEdit* MemoDados = nullptr; // no word wrap
 
-    // Shows the answer as an XML page: written, with a UTF-8 declaration
-    // when it lacks one, to "temp.xml" in the program's data folder and
-    // opened in WBResposta; then names the issuer of the component's first
-    // note in MemoResp, when there is a note.
+    // Shows the answer as an XML page in WBResposta, with a UTF-8
+    // declaration when it lacks one; then names the issuer of the
+    // component's first note in MemoResp, when there is a note. No file is
+    // left behind: a "temp.xml" in the data folder would be offered among
+    // the suppliers' notes to import.
     void ShowResponseXml(const QString& text, const TQvNFe* nfe = nullptr);
-    // The file the view shows.
-    static QString tempXmlPath();
 
     // Lines of MemoDados: each label is followed by its value.
     void addDados(const QStringList& lines);

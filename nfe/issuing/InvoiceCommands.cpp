@@ -24,12 +24,15 @@ QString argument(const QVariantMap& arguments, QLatin1StringView key) {
     return arguments.value(QString(key)).toString();
 }
 
-// Shows the filled NF-e window to the operator and releases it.
+// Shows the filled NF-e window to the operator and releases it. Settings
+// whose schemas are missing were told when it opened: the operator corrects
+// them there, and they are not saved over meanwhile.
 void showNfe(QWidget* parent, const IssuingFields& fields) {
     auto window = std::make_unique<TfEnvioNfe>(parent);
     window->setFields(fields);
     window->selectModel(kModelNFe);
-    window->btnSalvarConfigClick();
+    if (window->settingsProblem().isEmpty())
+        window->btnSalvarConfigClick();
     window->exec();
 }
 
@@ -70,11 +73,18 @@ void sendNfce(QWidget* parent, const QVariantMap& arguments) {
         auto window = std::make_unique<TfEnvioNfce>(parent);
         window->setFields(*fields);
         window->selectModel(kModelNFCe);
-        window->btnSalvarConfigClick();
-        if (session().userName() == kMaintenanceUser)
+        if (session().userName() == kMaintenanceUser) {
+            if (window->settingsProblem().isEmpty())
+                window->btnSalvarConfigClick();
             window->exec();
-        else
-            window->btMontarClick();
+            return;
+        }
+        // Settings whose schemas are missing were told when the window
+        // opened; nothing is sent with them.
+        if (!window->settingsProblem().isEmpty())
+            return;
+        window->btnSalvarConfigClick();
+        window->btMontarClick();
     });
 }
 

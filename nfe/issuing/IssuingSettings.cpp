@@ -28,6 +28,8 @@ const QString kArquivos = QStringLiteral("Arquivos");
 const QString kEmitente = QStringLiteral("Emitente");
 
 const char* const kVersionNames[] = {"ve200", "ve300", "ve310", "ve400"};
+const QString kVersionBox = QStringLiteral("\"Versão Documento Fiscal\"");
+const QString kSchemasEdit = QStringLiteral("\"Diretórios com os arquivos XSD(Schemas)\"");
 
 // The stored index when it names an entry of a list of `count`, else the
 // list's first entry.
@@ -99,6 +101,11 @@ QString IssuingSettings::libraryRefusal(LibraryBox box, int index) {
                 TDFeSSL::CheckAvailable(TSSLHttpLib(index));
             break;
         case LibraryBox::XmlSignLib:
+            // The component's refusal speaks of the build's switches; the
+            // clerk is told what to choose instead.
+            if (index == xsXmlSec)
+                return QStringLiteral("A assinatura \"xsXmlSec\" não está disponível neste "
+                                      "programa: escolha \"xsLibXml2\".");
             if (index >= 0 && index <= xsLibXml2)
                 TDFeSSL::CheckAvailable(TSSLXmlSignLib(index));
             break;
@@ -165,7 +172,7 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
         ini.ReadString(kGeral, QStringLiteral("FormatoAlerta"), TGeralConf::kDefaultFormatoAlerta);
     s.formaEmissao = ini.ReadInteger(kGeral, QStringLiteral("FormaEmissao"), 0);
     s.modeloDF = ini.ReadInteger(kGeral, QStringLiteral("ModeloDF"), 0);
-    s.versaoDF = ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), 0);
+    s.versaoDF = ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), s.versaoDF);
     s.idToken = ini.ReadString(kGeral, QStringLiteral("IdToken"));
     s.token = SecretFromIni(ini.ReadString(kGeral, QStringLiteral("Token")), key, PlainForm::Text);
     if (nfeWindow)
@@ -174,10 +181,8 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     const QString folder = WithTrailingSlash(DataFolder());
     s.pathSalvar =
         ini.ReadString(kGeral, QStringLiteral("PathSalvar"), folder + QStringLiteral("Logs"));
-    const QString version =
-        s.versaoDF >= 0 && s.versaoDF < 4 ? QLatin1String(kVersionNames[s.versaoDF]) : QString();
     s.pathSchemas = ini.ReadString(kGeral, QStringLiteral("PathSchemas"),
-                                   folder + QStringLiteral("Schemas/") + version);
+                                   TArquivosConf::DefaultSchemasFolder());
 
     s.uf = ini.ReadString(kWebService, QStringLiteral("UF"), QStringLiteral("SP"));
     s.ambiente = ini.ReadInteger(kWebService, QStringLiteral("Ambiente"), 0);
@@ -216,6 +221,31 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     return s;
 }
 
+QString IssuingSettings::schemaProblem() const {
+    const QString folder =
+        pathSchemas.trimmed().isEmpty() ? TArquivosConf::DefaultSchemasFolder() : pathSchemas;
+    if (versaoDF < 0 || versaoDF > 3)
+        return QStringLiteral("Escolha a %1 (aba Geral): as notas são emitidas na versão 4.00, "
+                              "\"ve400\".")
+            .arg(kVersionBox);
+    TQvNFe probe;
+    TConfiguracoesNFe& c = probe.Configuracoes();
+    c.Arquivos().SetPathSchemas(folder);
+    const double version = VersaoDFToNumber(TqvVersaoDF(versaoDF));
+    try {
+        if (!probe.SchemaFileForLayout(TLayoutNFe::layNfeAutorizacao, version).isEmpty())
+            return QString();
+    } catch (const EQvDFeException&) {
+        return QStringLiteral("A pasta \"%1\", em %2 (aba Geral), não tem os schemas XSD das "
+                              "notas: nenhuma nota pode ser validada nem enviada. Escolha a pasta "
+                              "Schemas que acompanha o programa (%3).")
+            .arg(folder, kSchemasEdit, TArquivosConf::DefaultSchemasFolder());
+    }
+    return QStringLiteral("A %1 (aba Geral) é %2, mas a pasta \"%3\" não tem os schemas dessa "
+                          "versão: escolha \"ve400\", a versão 4.00 das notas.")
+        .arg(kVersionBox, QLatin1String(kVersionNames[versaoDF]), folder);
+}
+
 void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     const std::pair<LibraryBox, int> libraries[] = {{LibraryBox::SSLLib, sslLib},
                                                     {LibraryBox::CryptLib, cryptLib},
@@ -224,6 +254,8 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     for (const auto& [box, index] : libraries)
         if (const QString refusal = libraryRefusal(box, index); !refusal.isEmpty())
             throw EQvDFeException(refusal);
+    if (const QString problem = schemaProblem(); !problem.isEmpty())
+        throw EQvDFeException(problem);
     const QString key = SecretsKey(path, true);
     IniFile ini(path);
     ini.SetOwnerOnly(true);
@@ -360,8 +392,13 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
     if (nfeWindow) {
         // Derived from PathNFe, or from the default folder: never from the
         // folder an earlier apply derived, which would nest a new level at
-        // every save.
+        // every save. Notes, events and voidings are filed from that base
+        // too, each under its own month and literal once: filed from the
+        // derived folder they would get the month and the model twice.
         files.SetPathSalvar(QString());
+        for (QString* base : {&files.PathNFe, &files.PathEvento, &files.PathInu})
+            if (base->trimmed().isEmpty())
+                *base = files.PathSalvar();
         files.SetPathSalvar(files.DocumentFolder(QString(), QString(), QDateTime(), 0));
     } else
         files.SetPathSalvar(pathNFe);

@@ -46,13 +46,13 @@ struct IssuingSettings {
     QString formatoAlerta;
     int formaEmissao = 0;
     int modeloDF = 0;
-    int versaoDF = 0;
+    int versaoDF = 3; // 4.00, the layout whose schemas the program carries
     QString idToken;
     QString token;      // the NFC-e CSC: kept scrambled in the file
     bool salvar = true; // NF-e window only
     bool retirarAcentos = true;
     QString pathSalvar;  // the log folder
-    QString pathSchemas; // follows the version read when absent
+    QString pathSchemas; // the Schemas folder beside the program when absent
     // [WebService]
     QString uf = QStringLiteral("SP");
     int ambiente = 0; // 0 production, 1 homologation
@@ -113,8 +113,15 @@ struct IssuingSettings {
     // Writes the window's keys, leaving the file's other keys as they are;
     // the password and the CSC scrambled, the file readable by its owner
     // alone. A library this build does not have is refused with the
-    // component's message before anything is written.
+    // component's message, and a schema problem with its own, before
+    // anything is written.
     void save(const QString& path, bool nfeWindow) const;
+    // What keeps the notes from being checked against their schemas, in the
+    // clerk's words and naming the setting: a schema folder without the
+    // schemas, or a document version whose schema that folder lacks.
+    // Empty when they are there.
+    QString schemaProblem() const;
+
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
     // settings are forced (time-out, saving, folder rules).

@@ -162,9 +162,15 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
         });
     }
 
-    // Creation: the settings file into the tabs and the component.
-    settings->fill(IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow));
+    // Creation: the settings file into the tabs and the component. A file
+    // whose schemas are missing is told now, naming the setting to correct,
+    // rather than at the first send.
+    const IssuingSettings loaded = IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow);
+    settings->fill(loaded);
     applySettings();
+    settingsProblem_ = loaded.schemaProblem();
+    if (!settingsProblem_.isEmpty())
+        dialogs::warn(settingsProblem_);
     pgRespostas->setCurrentIndex(0);
     pgConfig->setCurrentIndex(0);
 }
@@ -380,6 +386,7 @@ void IssuingWindow::applySettings() {
 void IssuingWindow::btnSalvarConfigClick() {
     const IssuingSettings s = settings->read();
     s.save(IssuingSettings::iniPath(), nfeWindow_);
+    settingsProblem_.clear();
     applySettings();
 }
 

@@ -48,6 +48,10 @@ public:
     virtual void btMontarClick() = 0;
     // Chooses the document model in the settings ("moNFe" 0, "moNFCe" 1).
     void selectModel(int index);
+    // What the settings file held that keeps any note from being sent (its
+    // schemas), as the window told the clerk when it opened; empty when
+    // nothing did.
+    QString settingsProblem() const { return settingsProblem_; }
 
     MaintenanceCommands& commands() { return *commands_; }
     AnswerTabs* pgRespostas = nullptr;
@@ -114,6 +118,7 @@ private:
     void buildButtons(QWidget* box);
 
     bool nfeWindow_;
+    QString settingsProblem_;
     IssuingFields extra_; // what no control of this window shows
     std::unique_ptr<TQvDFeDANFeReport> printer_;
     std::unique_ptr<MaintenanceCommands> commands_;

@@ -1,6 +1,7 @@
 #include "nfe/issuing/NfceBuild.h"
 #include "data/CodeSets.h"
 #include "nfe/model/TNFe.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/db/Connection.h"
@@ -47,7 +48,10 @@ NotaFiscal& NfceBuild::BuildNfce(Connection& connection, TQvNFe& component, cons
     NotaFiscal& note = NoteParts::appendNote(component, f, options);
     TNFe& n = note.Document;
     TIde& ide = n.ide;
-    const QDateTime now = Clock::now();
+    // The emission on the clock the XML writes it with, offset included,
+    // so that the receipt reads it as the instant it is.
+    GetTimeZoneConf().Assign(component.Configuracoes().WebServices().TimeZoneConf);
+    const QDateTime now = InDocumentZone(f.edtEmitUF.trimmed(), Clock::now());
     ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = TqvTpNF::tnSaida;
     ide.tpEmis = component.Configuracoes().Geral().FormaEmissao;

@@ -437,10 +437,11 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
     result.message =
         QStringLiteral("Uso denegado pela SEFAZ: %1").arg(statusText(proc.cStat, proc.xMotivo)) +
         kNewLine +
-        QStringLiteral("A %1 (protocolo %2) não tem valor fiscal e não foi "
-                       "impressa; o número %3 fica usado.")
-            .arg(rec.name(), proc.nProt)
-            .arg(rec.numero);
+        QStringLiteral("A %1 não tem valor fiscal e não foi impressa; o número %2 fica usado. "
+                       "Protocolo da denegação: %3.")
+            .arg(rec.name())
+            .arg(rec.numero)
+            .arg(proc.nProt);
     return result;
 }
 

@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringMatcher>
 #include <QTime>
+#include <QTimeZone>
 
 namespace qv::nfe {
 
@@ -67,7 +69,22 @@ QDateTime ReadDateTime(const QString& content) {
     }
     const QDate d =
         MakeDate(content, Part(content, 1, 4), Part(content, 6, 2), Part(content, 9, 2));
-    return QDateTime(d, TimeAt(content, 12));
+    const QDateTime reading(d, TimeAt(content, 12));
+    // A moment written with its UTC offset ("-03:00", "Z") keeps it, so
+    // that moments of different zones (the emission, the authority's
+    // receipt) compare and convert as the instants they are; without one
+    // it stays the plain reading it is.
+    static const QRegularExpression zone(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?"
+                       "(?:(Z)|([+-])(\\d{2}):(\\d{2}))$"));
+    const QRegularExpressionMatch m = zone.match(content);
+    if (!m.hasMatch())
+        return reading;
+    if (!m.captured(1).isEmpty())
+        return QDateTime(d, reading.time(), QTimeZone::utc());
+    const int seconds = (m.captured(3).toInt() * 60 + m.captured(4).toInt()) * 60;
+    return QDateTime(d, reading.time(),
+                     QTimeZone(m.captured(2) == QLatin1String("-") ? -seconds : seconds));
 }
 
 double ReadDecimal(const QString& content) {

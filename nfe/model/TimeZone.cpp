@@ -47,7 +47,10 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment) {
         return SystemTimeZoneText();
     if (conf.ModoDeteccao() == tzManual)
         return conf.TimeZoneStr();
+    return StateTimeZoneText(uf, moment);
+}
 
+QString StateTimeZoneText(const QString& uf, const QDateTime& moment) {
     QString state = uf;
     if (state == QLatin1String("90") || state == QLatin1String("91") || state.isEmpty())
         state = QStringLiteral("DF");
@@ -61,6 +64,17 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment) {
     if (state == QLatin1String("AC"))
         return QStringLiteral("-05:00");
     return QStringLiteral("-03:00");
+}
+
+int OffsetSeconds(const QString& offsetText) {
+    const int seconds = (offsetText.mid(1, 2).toInt() * 60 + offsetText.mid(4, 2).toInt()) * 60;
+    return offsetText.startsWith(QLatin1Char('-')) ? -seconds : seconds;
+}
+
+QDateTime InDocumentZone(const QString& uf, const QDateTime& moment) {
+    if (!moment.isValid())
+        return moment;
+    return moment.toOffsetFromUtc(OffsetSeconds(TimeZoneText(uf, moment)));
 }
 
 bool IsSummerTime(const QString& uf, const QDateTime& moment) {

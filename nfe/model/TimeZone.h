@@ -15,6 +15,19 @@ namespace qv::nfe {
 // Offset text for the state and moment under the process-wide settings.
 QString TimeZoneText(const QString& uf, const QDateTime& moment);
 
+// The offset of the state's legal time at the moment (Brazil's former
+// summer time included), whatever the settings' mode; "90", "91" and an
+// empty text count as DF, any other text as "-03:00".
+QString StateTimeZoneText(const QString& uf, const QDateTime& moment);
+
+// The seconds ahead of UTC of an offset text ("-03:00" gives -10800).
+int OffsetSeconds(const QString& offsetText);
+
+// The moment on the clock the XML writes it with for the state (the offset
+// TimeZoneText gives under the process-wide settings): the same instant,
+// so that its date, time and offset are what the document says.
+QDateTime InDocumentZone(const QString& uf, const QDateTime& moment);
+
 // True when Brazil's former summer time was in force in the state.
 bool IsSummerTime(const QString& uf, const QDateTime& moment);
 

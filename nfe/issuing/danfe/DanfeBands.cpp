@@ -82,4 +82,34 @@ void DanfeBands::linhaDeCaixa(ReportBand& band, double top, double height, doubl
         linha(band, x, top, x, top + height);
 }
 
+double DanfeBands::espacoDosItens(const Report& report, int page) {
+    ReportContext context;
+    context.page = page;
+    double used = 0;
+    const std::function<void(const ReportBand&)> add = [&](const ReportBand& band) {
+        if (!band.printsFor(context))
+            return;
+        used += band.height();
+        for (const ReportBand* child : band.children())
+            add(*child);
+    };
+    for (const ReportBand& band : report.bands())
+        if (band.kind() == BandKind::PageHeader || band.kind() == BandKind::ColumnHeader ||
+            band.kind() == BandKind::PageFooter || (page == 1 && band.kind() == BandKind::Title))
+            add(band);
+    const PageSetup& setup = report.page();
+    const double content =
+        setup.size().height() - setup.pageMargins().top() - setup.pageMargins().bottom();
+    return (content - used) * 96 / 25.4;
+}
+
+QRectF DanfeBands::marcaDagua(double centro, double topo, double alturaTitulos, double espaco) {
+    constexpr double kLargura = 327;
+    constexpr double kAltura = 234;
+    // Two pixels clear of what follows the items.
+    const double altura = std::clamp(alturaTitulos + espaco - topo - 2, 0.0, kAltura);
+    const double largura = kLargura * altura / kAltura;
+    return PxRect(centro - largura / 2, topo, largura, altura);
+}
+
 } // namespace qv::nfe

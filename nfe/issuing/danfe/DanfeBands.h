@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/RowSource.h"
 
@@ -43,6 +44,18 @@ public:
     // A box row with its vertical dividers.
     static void linhaDeCaixa(ReportBand& band, double top, double height, double width,
                              std::initializer_list<double> dividers);
+
+    // The room, in report pixels, that page `page` leaves for the item
+    // rows: its content height less every band, with its children, that
+    // prints on it above and below them (page header, title on the first
+    // page, column header, page footer).
+    static double espacoDosItens(const Report& report, int page);
+    // The watermark, `topo` px below the top of the items' titles band
+    // (`alturaTitulos` px high) and centred on `centro`: 327 x 234 px, made
+    // smaller, keeping its shape, where the page leaves less room below the
+    // titles (`espaco`, espacoDosItens), so that it never reaches what
+    // follows the items, such as "INFORMAÇÕES COMPLEMENTARES".
+    static QRectF marcaDagua(double centro, double topo, double alturaTitulos, double espaco);
 
 private:
     const TQvNFeDANFeRL* printer_;

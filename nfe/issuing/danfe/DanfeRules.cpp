@@ -31,9 +31,11 @@ DanfeStatus StatusDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
         s.textoVisivel = false;
     } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
         s.texto = QStringLiteral("NF-e CANCELADA");
-    } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
-        s.texto = QStringLiteral("NF-e DENEGADA");
-        s.carimbo = s.texto;
+    } else if (TQvNFe::IsDeniedStatus(cStat) || cStat == 205) {
+        s.texto = TextoUsoDenegado(nfe, false);
+        if (s.texto.isEmpty())
+            s.texto = QStringLiteral("NF-e DENEGADA");
+        s.carimbo = QStringLiteral("NF-e DENEGADA");
     } else {
         s.texto = nfe.procNFe.xMotivo;
         s.protocoloVisivel = false;
@@ -41,6 +43,16 @@ DanfeStatus StatusDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
     if (s.texto.isEmpty())
         s.textoVisivel = false;
     return s;
+}
+
+QString TextoUsoDenegado(const TNFe& nfe, bool comMotivo) {
+    const TProcNFe& p = nfe.procNFe;
+    if (!TQvNFe::IsDeniedStatus(p.cStat))
+        return QString();
+    QString text = QStringLiteral("USO DENEGADO - ") + QString::number(p.cStat);
+    if (comMotivo && !p.xMotivo.trimmed().isEmpty())
+        text += QStringLiteral(" - ") + p.xMotivo.trimmed();
+    return text;
 }
 
 QString EnderecoPortalNFe() {
@@ -85,6 +97,8 @@ DanfeIdentificacao IdentificacaoDaNota(const TNFe& nfe, const TQvNFeDANFeRL& pri
         }
         break;
     default:
+        if (TQvNFe::IsDeniedStatus(nfe.procNFe.cStat))
+            id.tituloProtocolo = kProtocoloDenegacao.toUpper();
         id.consulta1 = id.consulta2 = id.consulta3 = nfe.procNFe.cStat > 0;
         id.protocolo =
             !printer.TextoProtocolo.isEmpty() ? printer.TextoProtocolo : ProtocoloDaNota(nfe);

@@ -32,6 +32,14 @@ struct DanfeStatus {
 };
 DanfeStatus StatusDaNota(const TNFe& nfe, const TQvNFeDANFeRL& printer);
 
+// A note whose use the authority denied, as every printout states it, so
+// that none of them reads as an authorised note: "USO DENEGADO - " and the
+// status, then " - " and the reason when `comMotivo`; empty for any other
+// note.
+QString TextoUsoDenegado(const TNFe& nfe, bool comMotivo = true);
+// The caption of the protocol of a denied note.
+inline const QString kProtocoloDenegacao = QStringLiteral("Protocolo de Denegação de Uso");
+
 // The key box and the contingency notice.
 struct DanfeIdentificacao {
     QString chave;          // digits of the access key

@@ -2,6 +2,7 @@
 
 #include "nfe/issuing/danfe/DanfeBands.h"
 #include "nfe/issuing/danfe/DanfeFormats.h"
+#include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
@@ -130,13 +131,15 @@ Fixed4 Acrescimos(const TProd& p) {
     return p.vSeg + p.vOutro;
 }
 
+const QString kNaoIdentificado = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+
 // The consumer line of the sale receipt.
 QString TextoConsumidor(const TDest& d) {
     if (!d.idEstrangeiro.trimmed().isEmpty())
         return QStringLiteral("CONSUMIDOR Id. Estrangeiro: ") + d.idEstrangeiro.trimmed();
     const QString doc = d.CNPJ_CPF.trimmed();
     if (doc.isEmpty())
-        return QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+        return kNaoIdentificado;
     if (doc.size() < 12)
         return QStringLiteral("CONSUMIDOR CPF: ") + FormatCnpjCpf(doc);
     return QStringLiteral("CONSUMIDOR CNPJ: ") + FormatCnpjCpf(doc);
@@ -162,25 +165,36 @@ void LinhaDaChave(Pilha& pilha, const TNFe& n, bool exigeNormal, const ReportFon
         pilha.linha(FormatAccessKey(OnlyDigits(n.infNFe.Id)), font, kCentro, name);
 }
 
-// The UTC offset of the shop's clock, in seconds: the one the emission
-// carries, or, for an emission kept as the clock's plain reading, the one
-// the invoice settings give the emitter's state.
-int OffsetDaLoja(const TNFe& n) {
-    const QDateTime& emissao = n.ide.dhEmi;
-    if (emissao.isValid() && emissao.timeSpec() != Qt::LocalTime)
-        return emissao.offsetFromUtc();
-    const QString t = TimeZoneText(UFCodeToUF(n.ide.cUF), emissao); // "-03:00"
-    const int segundos = t.mid(1, 2).toInt() * 3600 + t.mid(4, 2).toInt() * 60;
-    return t.startsWith(QLatin1Char('-')) ? -segundos : segundos;
+// The UTC offset of the shop's clock at the moment, in seconds: the fixed
+// offset the invoice settings give, or else the legal time of the
+// emitter's state. Neither this machine's zone nor the offsets the
+// emission and the authority's answer were written with decide it: a
+// machine kept on UTC writes "+00:00", the authority answers in its own.
+int OffsetDaLoja(const TNFe& n, const QDateTime& moment) {
+    const TTimeZoneConf& conf = GetTimeZoneConf();
+    return OffsetSeconds(conf.ModoDeteccao() == tzManual
+                             ? conf.TimeZoneStr()
+                             : StateTimeZoneText(UFCodeToUF(n.ide.cUF), moment));
 }
 
-// A moment of the note as the shop's clock showed it, whatever the zone
-// of this machine and of the authority that answered: a moment that knows
+// A moment of the note as the shop's clock showed it: a moment that knows
 // its offset is moved to the shop's; a plain reading is the shop's own.
 QString HoraDaLoja(const QDateTime& moment, const TNFe& n) {
     if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
         return DateTimeText(moment);
-    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n)));
+    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n, moment)));
+}
+
+// "Protocolo de Autorização: " and the number, with the moment when
+// asked; a denied note's protocol is captioned as the denial it is.
+QString LinhaDoProtocolo(const TNFe& n, bool comHora = true) {
+    const TProcNFe& p = n.procNFe;
+    QString text = (TQvNFe::IsDeniedStatus(p.cStat) ? kProtocoloDenegacao
+                                                    : QStringLiteral("Protocolo de Autorização")) +
+                   QStringLiteral(": ") + p.nProt.trimmed();
+    if (comHora && p.dhRecbto.isValid())
+        text += QLatin1Char(' ') + HoraDaLoja(p.dhRecbto, n);
+    return text;
 }
 
 QString MensagemFiscal(const TNFe& n) {
@@ -360,11 +374,14 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
         .memo(QStringLiteral("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"),
               Arial(7, true), kCentro);
 
-    if (Contingencia(n) || Homologacao(n)) {
+    const bool denegada = TQvNFe::IsDeniedStatus(n.procNFe.cStat);
+    if (Contingencia(n) || Homologacao(n) || denegada) {
         ReportBand& aviso = rlVenda.child(cliche, 0);
         aviso.rename(QStringLiteral("rlbMsgContingencia"));
         QStringList lines;
-        if (Homologacao(n))
+        if (denegada)
+            lines << QStringLiteral("USO DENEGADO") << QStringLiteral("SEM VALOR FISCAL");
+        else if (Homologacao(n))
             lines << QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")
                   << QStringLiteral("SEM VALOR FISCAL");
         if (Contingencia(n) && SemProtocolo(n))
@@ -550,9 +567,11 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
 
     // Consumer, protocol and the QR code, below or beside each other.
     const QString consumidor = TextoConsumidor(n.dest);
-    const bool identificado = consumidor != QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+    const bool identificado = consumidor != kNaoIdentificado;
+    // An unidentified consumer has neither name nor address here, whatever
+    // the note holds (the sale fills in the shop's own).
     const QString nome = identificado ? n.dest.xNome.trimmed() : QString();
-    const QString endereco = EnderecoConsumidor(n.dest);
+    const QString endereco = identificado ? EnderecoConsumidor(n.dest) : QString();
     const QString copia =
         SemProtocolo(n) ? QStringLiteral(" Via ") + (p.ViaConsumidor ? QStringLiteral("Consumidor")
                                                                      : QStringLiteral("Empresa"))
@@ -562,8 +581,12 @@ void TQvNFeDANFCeFortesFr::PrepararVenda() {
     const QString emissao = HoraDaLoja(n.ide.dhEmi, n);
     QString protocolo;
     QString autorizacao;
-    if (!SemProtocolo(n)) {
-        protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt.trimmed();
+    if (denegada) {
+        // Never worded as an authorisation: the denial, then its protocol.
+        protocolo = TextoUsoDenegado(n);
+        autorizacao = LinhaDoProtocolo(n);
+    } else if (!SemProtocolo(n)) {
+        protocolo = LinhaDoProtocolo(n, false);
         if (n.procNFe.dhRecbto.isValid())
             autorizacao =
                 QStringLiteral("Data de Autorização ") + HoraDaLoja(n.procNFe.dhRecbto, n);
@@ -689,11 +712,12 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
             texto = QStringLiteral("CONSUMIDOR ID Estrangeiro: ") + d.idEstrangeiro.trimmed() +
                     QLatin1Char(' ') + d.xNome;
         else if (d.CNPJ_CPF.trimmed().isEmpty())
-            texto = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
+            texto = kNaoIdentificado;
         else
             texto = TextoConsumidor(d) + QStringLiteral("\n ") + d.xNome;
         c.memo(texto, f9, kCentro, QStringLiteral("lConsumidorCanc"));
-        c.memo(EnderecoConsumidor(d), f9, kCentro, QStringLiteral("lEnderecoConsumidorCanc"));
+        if (texto != kNaoIdentificado)
+            c.memo(EnderecoConsumidor(d), f9, kCentro, QStringLiteral("lEnderecoConsumidorCanc"));
     }
     {
         Pilha f(banda(QStringLiteral("rlbMensagemFiscalCanc")), x, W);
@@ -726,10 +750,8 @@ void TQvNFeDANFCeFortesFr::PrepararCancelamento() {
         PintarQRCode(rodape, TextoQRCode(), QRectF(Px(x), r.y(), Px(W), Px(137)))
             .name(QStringLiteral("imgQRCodeCanc"));
         r.espaco(137);
-        QString protocolo = QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt;
-        if (n.procNFe.dhRecbto.isValid())
-            protocolo += QLatin1Char(' ') + HoraDaLoja(n.procNFe.dhRecbto, n);
-        r.memo(protocolo, Arial(8, true), kCentro, QStringLiteral("lProtocoloCanc"));
+        r.memo(TextoUsoDenegado(n), Arial(8, true), kCentro);
+        r.memo(LinhaDoProtocolo(n), Arial(8, true), kCentro, QStringLiteral("lProtocoloCanc"));
         r.memo(p.Sistema.isEmpty() ? QStringLiteral("Quorvin")
                                    : p.Sistema + QString(8, QLatin1Char(' ')),
                Arial(7), kCentro, QStringLiteral("lSistemaCanc"));

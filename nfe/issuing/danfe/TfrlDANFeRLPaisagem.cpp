@@ -124,16 +124,6 @@ void TfrlDANFeRLPaisagem::Preparar() {
     titulos.printIf([temItens](const ReportContext& c) { return c.pageNumber() == 1 || temItens; });
     CabecalhoItens(titulos, x0, 0, true);
     CabecalhoItens(titulos, 0, rodape ? 0 : kCanhoto, false);
-    if (!marca_.isNull()) {
-        // The watermark lies under the items, centred on their band.
-        const auto marca = [&](double left, double width, const Pred& pred) {
-            titulos.image(marca_, PxRect(left + std::floor(width / 2) - 163, 60, 327, 234))
-                .name(QStringLiteral("rliMarcaDagua1"))
-                .printIf(pred);
-        };
-        marca(x0, W, PaginaUm);
-        marca(0, W + (rodape ? 0 : kCanhoto), DepoisDaUm);
-    }
     Itens(x0, rodape ? 0 : kCanhoto);
 
     if (divisao_.continua) {
@@ -150,6 +140,21 @@ void TfrlDANFeRLPaisagem::Preparar() {
             .name(QStringLiteral("RLMemoInfCplContinuacao"));
     }
     Rodape(pageFooter(0), x0);
+
+    if (!marca_.isNull()) {
+        // The watermark lies under the items, centred on their band, in the
+        // room the page leaves them: on the first page, below the title
+        // bands and above the additional data, that may be little.
+        const auto marca = [&](double left, double width, int page, const Pred& pred) {
+            titulos
+                .image(marca_, DanfeBands::marcaDagua(left + std::floor(width / 2) + 0.5, 60, 35,
+                                                      DanfeBands::espacoDosItens(*this, page)))
+                .name(QStringLiteral("rliMarcaDagua1"))
+                .printIf(pred);
+        };
+        marca(x0, W, 1, PaginaUm);
+        marca(0, W + (rodape ? 0 : kCanhoto), 2, DepoisDaUm);
+    }
 }
 
 void TfrlDANFeRLPaisagem::Canhoto(ReportBand& band, double x, double height) {

@@ -105,11 +105,22 @@ void TfrlDANFeRLRetrato::Preparar() {
         if (!id_.entradaContingencia.isEmpty())
             b_.texto(aviso, id_.entradaContingencia, 0, 15, W, 12, b_.fonte(7), kCentro);
     }
-    CabecalhoItens(colunas);
+    ReportBand& titulos = CabecalhoItens(colunas);
     Itens();
     if (divisao_.continua)
         Continuacao();
     Rodape(pageFooter(0));
+
+    if (!marca_.isNull()) {
+        // The watermark lies under the items, in the room every page leaves
+        // them between their titles and what follows.
+        const double espaco =
+            std::min(DanfeBands::espacoDosItens(*this, 1), DanfeBands::espacoDosItens(*this, 2));
+        titulos
+            .image(marca_,
+                   DanfeBands::marcaDagua(W / 2 + 0.5, 60, titulos.height() * 96 / 25.4, espaco))
+            .name(QStringLiteral("rliMarcaDagua1"));
+    }
 }
 
 void TfrlDANFeRLRetrato::Canhoto(ReportBand& parent, bool rodape) {
@@ -541,7 +552,7 @@ void TfrlDANFeRLRetrato::Transporte(ReportBand& parent) {
     }
 }
 
-void TfrlDANFeRLRetrato::CabecalhoItens(ReportBand& parent) {
+ReportBand& TfrlDANFeRLRetrato::CabecalhoItens(ReportBand& parent) {
     const bool temItens = fpNFe.det.Count() > 0;
     ReportBand& band = child(parent, Px(kTitulo + 22));
     band.rename(QStringLiteral("rlbCabecalhoItens"));
@@ -623,10 +634,7 @@ void TfrlDANFeRLRetrato::CabecalhoItens(ReportBand& parent) {
     DanfeBands::linha(band, 714, y + 10, 714, y + h);
     b_.texto(band, QStringLiteral("ICMS"), 690, y + 12, 24, 8, f, kCentro);
     b_.texto(band, QStringLiteral("IPI"), 714, y + 12, 26, 8, f, kCentro);
-    if (!marca_.isNull()) {
-        ReportElement& m = band.image(marca_, PxRect(W / 2 - 163, 60, 327, 234));
-        m.name(QStringLiteral("rliMarcaDagua1"));
-    }
+    return band;
 }
 
 void TfrlDANFeRLRetrato::Itens() {

@@ -35,7 +35,8 @@ private:
     void Pagamentos(ReportBand& parent);
     void Imposto(ReportBand& parent);
     void Transporte(ReportBand& parent);
-    void CabecalhoItens(ReportBand& parent);
+    // The band of the items' titles.
+    ReportBand& CabecalhoItens(ReportBand& parent);
     void Itens();
     void Continuacao();
     void Rodape(ReportBand& parent);

@@ -6,6 +6,7 @@
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TaxSituationCodes.h"
+#include "nfe/services/component/TQvNFe.h"
 #include "platform/locale/NumberFormat.h"
 
 #include <algorithm>
@@ -80,9 +81,10 @@ void TfrlDANFeRLSimplificado::Preparar() {
             descricao = QStringLiteral("Protocolo de Autorização");
         else if (cStat == 101 || cStat == 151 || cStat == 155)
             descricao = QStringLiteral("Protocolo de Homologação de Cancelamento");
-        else if (cStat == 110)
-            descricao = QStringLiteral("Protocolo de Denegação de Uso");
     }
+    // Whatever the emission: a denied note's protocol authorises nothing.
+    if (TQvNFe::IsDeniedStatus(cStat))
+        descricao = kProtocoloDenegacao;
     b_.texto(chave, descricao, 0, 94, W, 16, Times(13), kCentro);
     const QString protocolo =
         !fpDANFe.TextoProtocolo.isEmpty()
@@ -148,10 +150,10 @@ void TfrlDANFeRLSimplificado::Preparar() {
     if (cStat > 0) {
         if (fpDANFe.ImprimindoCancelada() || cStat == 101 || cStat == 151 || cStat == 155)
             mensagem = QStringLiteral("NF-e CANCELADA");
-        if (cStat == 110)
-            mensagem = QStringLiteral("NF-e DENEGADA");
-        if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155)
+        if (cStat != 100 && cStat != 101 && cStat != 151 && cStat != 155)
             mensagem = n.procNFe.xMotivo;
+        if (TQvNFe::IsDeniedStatus(cStat))
+            mensagem = TextoUsoDenegado(n);
     }
     if (contingencia)
         mensagem =

@@ -10,6 +10,7 @@
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace qv::nfe {
@@ -66,6 +67,10 @@ bool NotaFiscal::IsConfirmed() const {
 
 bool NotaFiscal::IsProcessed() const {
     return TQvNFe::IsProcessedStatus(StatusCode());
+}
+
+bool NotaFiscal::IsDenied() const {
+    return TQvNFe::IsDeniedStatus(StatusCode());
 }
 
 QString NotaFiscal::GenerateXml() {
@@ -201,14 +206,18 @@ QString NotaFiscal::DefaultFileName() const {
     const QString key = KeyDigits();
     if (key.isEmpty())
         throw EQvNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return key + QStringLiteral("-nfe.xml");
+    return key + (IsDenied() ? QStringLiteral("-den.xml") : QStringLiteral("-nfe.xml"));
 }
 
 QString NotaFiscal::DocumentFolder() const {
     TArquivosConfNFe& files = owner_.Configuracoes().Arquivos();
     const QDateTime date = files.EmissaoPathNFe ? Document.ide.dhEmi : qv::Clock::now();
-    return qv::WithTrailingSlash(
+    const QString folder = qv::WithTrailingSlash(
         files.DocumentFolder(Document.emit.CNPJ_CPF, Document.emit.IE, date, Document.ide.mod));
+    if (!IsDenied())
+        return folder;
+    QDir().mkpath(folder + QStringLiteral("Denegadas"));
+    return folder + QStringLiteral("Denegadas/");
 }
 
 QString NotaFiscal::FullFileName(const QString& fileName, const QString& folder) const {

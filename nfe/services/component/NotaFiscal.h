@@ -41,6 +41,9 @@ public:
     QString StatusReason() const;
     bool IsConfirmed() const;
     bool IsProcessed() const;
+    // Denied use (110, 301, 302, 303): a note without fiscal value, whose
+    // files are kept apart from the authorised notes.
+    bool IsDenied() const;
 
     // Writes the XML from the document into CurrentXml and returns it. A
     // note with a file whose key changed keeps the folder, under the new key.
@@ -63,9 +66,12 @@ public:
     // Stores the text behind one UTF-8 declaration; SignedXml follows it
     // when it holds a signature, else is cleared.
     void SetCurrentXml(const QString& xml);
-    // Key digits + "-nfe.xml"; raises without a key.
+    // Key digits + "-nfe.xml", or "-den.xml" for a denied note; raises
+    // without a key.
     QString DefaultFileName() const;
-    // The note's folder (by its issuer, model and date), ending with "/".
+    // The note's folder (by its issuer, model and date), ending with "/";
+    // a denied note's is its sub-folder "Denegadas", so that the notes'
+    // folder holds only notes that may be printed as valid.
     QString DocumentFolder() const;
     // The name (DefaultFileName when empty) in its own folder, or in the
     // given one, or in DocumentFolder.

@@ -9,6 +9,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/locale/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace qv::nfe {
@@ -34,8 +35,12 @@ QString TArquivosConf::PathSalvar() const {
 
 QString TArquivosConf::PathSchemas() const {
     if (pathSchemas_.isEmpty())
-        pathSchemas_ = DefaultFolder(QStringLiteral("Schemas"));
+        pathSchemas_ = DefaultSchemasFolder();
     return qv::WithTrailingSlash(pathSchemas_);
+}
+
+QString TArquivosConf::DefaultSchemasFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Schemas"));
 }
 
 QString TArquivosConf::IniServicos() const {

@@ -23,10 +23,14 @@ public:
     // data folder's "Docs/" (fixed the first time it is read).
     QString PathSalvar() const;
     void SetPathSalvar(const QString& value) { pathSalvar_ = value; }
-    // Folder of the XSD schema files, ending with "/"; empty reads as the
-    // data folder's "Schemas/".
+    // Folder of the XSD schema files, ending with "/"; empty reads as
+    // DefaultSchemasFolder().
     QString PathSchemas() const;
     void SetPathSchemas(const QString& value) { pathSchemas_ = value; }
+    // The folder "Schemas" beside the program, which the build fills with
+    // the schema packages the program carries (not the data folder: the
+    // packages travel with the program, not with the shop's files).
+    static QString DefaultSchemasFolder();
     // File that replaces the services INI resource; empty reads as the
     // resource's name + ".ini" in the data folder.
     QString IniServicos() const;

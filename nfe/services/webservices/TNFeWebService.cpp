@@ -183,7 +183,9 @@ void TNFeWebService::ApplyProtocol(NotaFiscal& note, const Protocol& protocol) {
 
 void TNFeWebService::SaveProcessedNote(NotaFiscal& note) {
     QString written;
-    if (!note.FileName().isEmpty() && QFile::exists(note.FileName())) {
+    // A denied note never takes the place of a file among the notes: it
+    // goes to its own folder.
+    if (!note.IsDenied() && !note.FileName().isEmpty() && QFile::exists(note.FileName())) {
         nfe_.SaveXmlFile(note.FileName(), note.CurrentXml());
         written = note.FileName();
     }

@@ -329,7 +329,9 @@ TEST_F(Issue, TheNfceStatusDecidesWhatIsRecordedAndPrinted) {
     };
     for (const Case& c : {Case{150, "autorizada", true, 42, ""},
                           Case{110, "denegada", false, 42, "Uso denegado pela SEFAZ: 110 - "},
+                          Case{301, "denegada", false, 42, "Uso denegado pela SEFAZ: 301 - "},
                           Case{302, "denegada", false, 42, "Uso denegado pela SEFAZ: 302 - "},
+                          Case{303, "denegada", false, 42, "Uso denegado pela SEFAZ: 303 - "},
                           Case{225, "rejeitada", false, 41, "225 - Rejeição"}}) {
         SCOPED_TRACE(c.cStat);
         for (const char* t : {"venda", "movestoque", "nfe_emissao"})

@@ -4,6 +4,7 @@
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/model/EQvDFeException.h"
+#include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -47,19 +49,66 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Settings_, AFreshInstallationShowsTheFirstVersionAndNormalEmission) {
+// A fresh file starts on the layout whose schemas the program carries,
+// 4.00, with the Schemas folder the build fills beside the program.
+TEST_F(Settings_, AFreshInstallationIsReadyToValidateNotes) {
     QTabWidget pages;
     IssuingSettingsTabs tabs(&pages, true);
-    tabs.fill(IssuingSettings::load(ini(), true));
-    EXPECT_EQ(tabs.cbVersaoDF->currentText(), QStringLiteral("ve200"));
+    const IssuingSettings fresh = IssuingSettings::load(ini(), true);
+    tabs.fill(fresh);
+    EXPECT_EQ(tabs.cbVersaoDF->currentText(), QStringLiteral("ve400"));
     EXPECT_EQ(tabs.cbFormaEmissao->currentText(), QStringLiteral("teNormal"));
-    EXPECT_TRUE(tabs.edtPathSchemas->text().endsWith(QStringLiteral("/Schemas/ve200")))
-        << tabs.edtPathSchemas->text().toStdString();
+    EXPECT_EQ(tabs.edtPathSchemas->text(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/Schemas"));
+    EXPECT_EQ(fresh.schemaProblem(), QString());
     EXPECT_EQ(tabs.cbUF->currentText(), QStringLiteral("SP"));
     EXPECT_EQ(tabs.seTimeOut->value(), 5000);
     EXPECT_EQ(tabs.rbCRT->itemIndex(), 2);
     EXPECT_EQ(pages.tabText(0), QStringLiteral("Emitente"));
     EXPECT_EQ(pages.tabText(pages.count() - 1), QStringLiteral("Geral"));
+}
+
+// A file naming a version or a folder without its schemas is told in the
+// clerk's words, naming the setting, and never saved.
+TEST_F(Settings_, AVersionOrFolderWithoutSchemasIsNamedAndNotSaved) {
+    const QString schemas = QCoreApplication::applicationDirPath() + QStringLiteral("/Schemas");
+    const QString older = dir.filePath(QStringLiteral("Schemas/ve200")); // never made
+    struct Case {
+        int versaoDF;
+        QString pathSchemas;
+        const char* names; // the setting the message names; null: no problem
+    };
+    const Case cases[] = {
+        {3, schemas, nullptr},
+        {3, QString(), nullptr}, // empty: the folder beside the program
+        {0, older, "\"Diretórios com os arquivos XSD(Schemas)\""},
+        {3, dir.path(), "\"Diretórios com os arquivos XSD(Schemas)\""},
+        {0, schemas, "\"Versão Documento Fiscal\" (aba Geral) é ve200"},
+        {2, schemas, "\"Versão Documento Fiscal\" (aba Geral) é ve310"},
+        {-1, schemas, "\"Versão Documento Fiscal\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.versaoDF);
+        SCOPED_TRACE(c.pathSchemas.toStdString());
+        QFile::remove(ini());
+        IssuingSettings s;
+        s.versaoDF = c.versaoDF;
+        s.pathSchemas = c.pathSchemas;
+        const QString problem = s.schemaProblem();
+        if (!c.names) {
+            EXPECT_EQ(problem, QString());
+            EXPECT_NO_THROW(s.save(ini(), false));
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.names))) << problem.toStdString();
+        try {
+            s.save(ini(), false);
+            ADD_FAILURE() << "saved";
+        } catch (const EQvDFeException& e) {
+            EXPECT_EQ(e.Message(), problem);
+        }
+        EXPECT_FALSE(QFile::exists(ini()));
+    }
 }
 
 TEST_F(Settings_, ASaveWritesTheWindowsKeysAndKeepsTheComponentsOwn) {
@@ -180,6 +229,29 @@ TEST_F(Settings_, ApplyingForcesWhatTheWindowsNeverTakeFromTheFile) {
     EXPECT_EQ(receipt.PathPDF(), s.pathNFe + QStringLiteral("/202401/NFCe/"));
 }
 
+// The NF-e window files a note, its DANFE and its events under the month
+// and the literal once: "Docs/202401/NFe/", never "Docs/202401/NFe/202401/NFe/".
+TEST_F(Settings_, TheNfeWindowFilesANoteUnderItsMonthOnce) {
+    for (const QString& pathNFe : {QString(), dir.filePath(QStringLiteral("XML"))}) {
+        SCOPED_TRACE(pathNFe.toStdString());
+        const QString base = pathNFe.isEmpty() ? dir.filePath(QStringLiteral("Docs")) : pathNFe;
+        IssuingSettings s;
+        s.pathNFe = pathNFe;
+        TQvNFe nfe;
+        TQvNFeDANFeRL printer;
+        s.apply(nfe, true, &printer);
+        NotaFiscal& note = nfe.NotasFiscais.AppendNote();
+        note.Document.ide.mod = 55;
+        note.Document.ide.dhEmi = qv::Clock::now();
+        note.Document.emit.CNPJ_CPF = QStringLiteral("11222333000181");
+        EXPECT_EQ(note.DocumentFolder(), base + QStringLiteral("/202401/NFe/"));
+        EXPECT_EQ(qv::WithTrailingSlash(printer.PathPDF()), base + QStringLiteral("/202401/NFe/"));
+        EXPECT_EQ(nfe.Configuracoes().Arquivos().EventFolder(TqvTpEvento::teCancelamento, QString(),
+                                                             QString(), qv::Clock::now()),
+                  dir.filePath(QStringLiteral("Docs/202401/Evento/Cancelamento")));
+    }
+}
+
 TEST_F(Settings_, ALibraryPresetShowsItsThreeLibraries) {
     QTabWidget pages;
     IssuingSettingsTabs tabs(&pages, true);
@@ -290,9 +362,8 @@ TEST_F(Settings_, TheLibrariesReadAreAlwaysOnesThisBuildHas) {
     using Box = IssuingSettings::LibraryBox;
     EXPECT_EQ(IssuingSettings::libraryRefusal(Box::SSLLib, libCapicom),
               QStringLiteral("\"cryCapicom\" não disponível nesta plataforma"));
-    EXPECT_TRUE(
-        IssuingSettings::libraryRefusal(Box::XmlSignLib, xsXmlSec)
-            .startsWith(QStringLiteral("Suporte a \"xsXmlSec\" foi desativado por compilação")));
+    EXPECT_TRUE(IssuingSettings::libraryRefusal(Box::XmlSignLib, xsXmlSec)
+                    .startsWith(QStringLiteral("A assinatura \"xsXmlSec\" não está disponível")));
     EXPECT_TRUE(IssuingSettings::libraryRefusal(Box::SSLLib, libCustom).isEmpty());
     IssuingSettings windows;
     windows.httpLib = httpWinINet;

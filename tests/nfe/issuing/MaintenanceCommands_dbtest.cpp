@@ -9,12 +9,14 @@
 #include "nfe/issuing/TfrmStatus.h"
 #include "nfe/services/component/DanfePrinter.h"
 #include "platform/core/ConversionError.h"
+#include "platform/files/DataFolder.h"
 #include "platform/ui/WindowRegistry.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/CannedAnswers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,12 +211,11 @@ TEST_F(Maintenance_, TheServiceStatusShowsItsAnswerAsAnXmlPage) {
     EXPECT_TRUE(
         lines.contains(QStringLiteral("cStat: 107\nxMotivo: Servico em Operacao\ncUF: 35")));
     EXPECT_EQ(answers->currentWidget(), answers->tsXmlResposta);
-    QFile page(AnswerTabs::tempXmlPath());
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(page.readAll());
+    const QString text = answers->WBResposta->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml")));
     EXPECT_TRUE(text.contains(QStringLiteral("<retConsStatServ")));
-    EXPECT_EQ(answers->WBResposta->toPlainText(), text);
+    // Shown, not left in the data folder among the suppliers' notes.
+    EXPECT_TRUE(QDir(qv::DataFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
 }
 
 TEST_F(Maintenance_, TheRefreshQueriesTheKeyTheNoteWasSentWith) {

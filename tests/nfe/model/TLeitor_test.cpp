@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(TLeitorTest, ReadsFieldsCaseInsensitivelyByKind) {
                      1234.56); // first det
     EXPECT_DOUBLE_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("vBC")).toDouble(), 0.0);
     EXPECT_EQ(leitor.ReadField(fkDateTime, QStringLiteral("dhEmi")).toDateTime(),
-              QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
+              QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6), QTimeZone(-3 * 3600)));
     EXPECT_EQ(leitor.ReadField(fkText, QStringLiteral("absent")).toString(), QString());
     EXPECT_EQ(leitor.ReadField(fkDecimal2, QStringLiteral("absent")).toDouble(), 0.0);
 
@@ -102,6 +103,22 @@ TEST_F(TLeitorTest, DateTimeFormsAndErrors) {
     EXPECT_EQ(leitor.ReadField(fkDateTimeCompact, QStringLiteral("d")).toDateTime(),
               QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_THROW(leitor.ReadField(fkDate, QStringLiteral("c")), qv::ConversionError);
+}
+
+// A moment written with its offset is that instant, whatever this
+// machine's zone; one written without it stays a plain reading.
+TEST_F(TLeitorTest, AMomentKeepsTheOffsetItWasWrittenWith) {
+    leitor.Grupo = QStringLiteral("<a>2026-01-15T16:55:28+00:00</a><b>2026-01-15T13:55:30-03:00</b>"
+                                  "<c>2026-01-15T16:55:31Z</c><d>2026-01-15T13:55:32</d>");
+    const auto read = [&](const char* tag) {
+        return leitor.ReadField(fkDateTime, QLatin1String(tag)).toDateTime();
+    };
+    EXPECT_EQ(read("a").secsTo(read("b")), 2);
+    EXPECT_EQ(read("b").time(), QTime(13, 55, 30));
+    EXPECT_EQ(read("b").offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(read("a").secsTo(read("c")), 3);
+    EXPECT_EQ(read("d"), QDateTime(QDate(2026, 1, 15), QTime(13, 55, 32)));
+    EXPECT_EQ(read("d").timeSpec(), Qt::LocalTime);
 }
 
 TEST_F(TLeitorTest, StopTagBeforeTheTagGivesEmpty) {

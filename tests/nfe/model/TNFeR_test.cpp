@@ -4,6 +4,7 @@
 #include "tests/nfe/model/NFeSamples.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ using namespace qv::nfe;
 namespace {
 
 const QString kNameSpace = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+const QTimeZone kSaoPaulo(-3 * 3600);
 
 QString Write(TNFe& nfe) {
     TNFeW writer(nfe);
@@ -98,7 +100,8 @@ TEST_F(TNFeRTest, ReadsTheValuesOfTheDocument) {
     EXPECT_DOUBLE_EQ(n.infNFe.versao, 4.0);
     EXPECT_EQ(n.infNFe.Id, original.infNFe.Id);
     EXPECT_EQ(n.ide.nNF, 4321);
-    EXPECT_EQ(n.ide.dhEmi, QDateTime(QDate(2024, 7, 1), QTime(14, 30, 0)));
+    // Read back as written: the reading with the state's offset.
+    EXPECT_EQ(n.ide.dhEmi, QDateTime(QDate(2024, 7, 1), QTime(14, 30, 0), kSaoPaulo));
     EXPECT_EQ(n.emit.CNPJ_CPF, QStringLiteral("11222333000181"));
     EXPECT_EQ(n.dest.enderDest.xCpl, QStringLiteral("AP 12"));
     EXPECT_EQ(n.dest.indIEDest, TqvIndIEDest::inNaoContribuinte);
@@ -114,7 +117,7 @@ TEST_F(TNFeRTest, ReadsTheValuesOfTheDocument) {
     EXPECT_EQ(n.pag[0].tPag, TqvTPag::fpBoletoBancario);
     EXPECT_EQ(n.procNFe.nProt, QStringLiteral("135240000012345"));
     EXPECT_EQ(n.procNFe.cStat, 100);
-    EXPECT_EQ(n.procNFe.dhRecbto, QDateTime(QDate(2024, 7, 1), QTime(14, 31, 5)));
+    EXPECT_EQ(n.procNFe.dhRecbto, QDateTime(QDate(2024, 7, 1), QTime(14, 31, 5), kSaoPaulo));
 }
 
 // ---- the reader's own rules --------------------------------------------------------------
@@ -156,8 +159,8 @@ TEST_F(TNFeRTest, ReadsTheFixtureByItsOwnRules) {
     EXPECT_EQ(n.ide.natOp, QStringLiteral("VENDA & TROCA"));
     EXPECT_EQ(n.ide.cNF, -2) << "a zero code must survive a new access key";
     // Date-times are taken as written, the zone suffix dropped.
-    EXPECT_EQ(n.ide.dhEmi, QDateTime(QDate(2024, 7, 1), QTime(9, 15, 30)));
-    EXPECT_EQ(n.ide.dhSaiEnt, QDateTime(QDate(2024, 7, 2), QTime(18, 0, 0)));
+    EXPECT_EQ(n.ide.dhEmi, QDateTime(QDate(2024, 7, 1), QTime(9, 15, 30), kSaoPaulo));
+    EXPECT_EQ(n.ide.dhSaiEnt, QDateTime(QDate(2024, 7, 2), QTime(18, 0, 0), QTimeZone(3600)));
     EXPECT_EQ(n.total.ICMSTot.vNF, Fixed4(1234.56));
     EXPECT_EQ(n.dest.indIEDest, TqvIndIEDest::inNaoContribuinte) << "no dest: not a taxpayer";
 
@@ -341,7 +344,7 @@ TEST_F(TNFeRTest, ReadsASupplierDocumentWithoutLoss) {
     EXPECT_EQ(ide.mod, 55);
     EXPECT_EQ(ide.serie, 2);
     EXPECT_EQ(ide.nNF, 12345);
-    EXPECT_EQ(ide.dhEmi, QDateTime(QDate(2024, 5, 20), QTime(10, 11, 12)));
+    EXPECT_EQ(ide.dhEmi, QDateTime(QDate(2024, 5, 20), QTime(10, 11, 12), kSaoPaulo));
     EXPECT_EQ(ide.tpNF, TqvTpNF::tnSaida);
     EXPECT_EQ(ide.idDest, TqvIdDest::doInterestadual);
     EXPECT_EQ(ide.cMunFG, 4106902);
@@ -492,7 +495,7 @@ TEST_F(TNFeRTest, ReadsASupplierDocumentWithoutLoss) {
     EXPECT_EQ(prot.tpAmb, TqvTipoAmbiente::taProducao);
     EXPECT_EQ(prot.verAplic, QStringLiteral("PR-v4_7_9"));
     EXPECT_EQ(prot.chNFe, QStringLiteral("41240598765432000110550020000123451987654321"));
-    EXPECT_EQ(prot.dhRecbto, QDateTime(QDate(2024, 5, 20), QTime(10, 12, 1)));
+    EXPECT_EQ(prot.dhRecbto, QDateTime(QDate(2024, 5, 20), QTime(10, 12, 1), kSaoPaulo));
     EXPECT_EQ(prot.nProt, QStringLiteral("141240000098765"));
     EXPECT_EQ(prot.digVal, QStringLiteral("abcdEFGHijklMNOPqrstUVWXyz0="));
     EXPECT_EQ(prot.cStat, 100);
@@ -515,7 +518,7 @@ TEST_F(TNFeRTest, ChoosesTagsByTheDocumentsVersion) {
              "<infNFeSupl><qrCode><![CDATA[http://x/?a=1&b=2]]></qrCode></infNFeSupl></infNFe></"
              "NFe>"),
          v310);
-    EXPECT_EQ(v310.ide.dhEmi, QDateTime(QDate(2015, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(v310.ide.dhEmi, QDateTime(QDate(2015, 1, 2), QTime(3, 4, 5), QTimeZone(-2 * 3600)));
     ASSERT_EQ(v310.ide.NFref.Count(), 1);
     EXPECT_EQ(v310.ide.NFref[0].refNFP.mod, QStringLiteral("4"));
     EXPECT_EQ(v310.ide.NFref[0].refNFP.CNPJ_CPF, QStringLiteral("12345678909"));

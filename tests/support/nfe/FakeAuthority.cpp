@@ -38,6 +38,7 @@ namespace {
 struct Route {
     std::deque<ScriptedAnswer> once;
     std::optional<ScriptedAnswer> always;
+    FakeAuthority::Reply reply;
     std::optional<CheckSettings> check;
 };
 
@@ -226,19 +227,27 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
             return refusal;
         }
     }
-    std::lock_guard<std::mutex> guard(mutex);
-    auto found = routes.find(path);
-    if (found == routes.end())
-        return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
-    Route& route = found->second;
-    if (!route.once.empty()) {
-        ScriptedAnswer answer = route.once.front();
-        route.once.pop_front();
-        return answer;
+    Reply reply;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        auto found = routes.find(path);
+        if (found == routes.end())
+            return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
+        Route& route = found->second;
+        if (!route.once.empty()) {
+            ScriptedAnswer answer = route.once.front();
+            route.once.pop_front();
+            return answer;
+        }
+        if (!route.reply) {
+            if (route.always)
+                return *route.always;
+            return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
+        }
+        reply = route.reply;
     }
-    if (route.always)
-        return *route.always;
-    return ScriptedAnswer{404, QByteArray(), std::chrono::milliseconds(0), "text/plain"};
+    // Made outside the lock: a reply may look at what was received.
+    return reply(request);
 }
 
 void FakeAuthority::Impl::Serve(int fd, int connection) {
@@ -337,6 +346,11 @@ void FakeAuthority::Answer(const QString& path, const ScriptedAnswer& answer) {
 void FakeAuthority::AnswerOnce(const QString& path, const ScriptedAnswer& answer) {
     std::lock_guard<std::mutex> guard(impl_->mutex);
     impl_->routes[path.toUtf8()].once.push_back(answer);
+}
+
+void FakeAuthority::AnswerWith(const QString& path, Reply reply) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->routes[path.toUtf8()].reply = std::move(reply);
 }
 
 void FakeAuthority::CheckRoute(const QString& path, const CheckSettings& settings,

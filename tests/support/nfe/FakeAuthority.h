@@ -68,6 +68,11 @@ public:
     void Answer(const QString& path, const ScriptedAnswer& answer);
     // The next request to the path gets this answer; queued in order.
     void AnswerOnce(const QString& path, const ScriptedAnswer& answer);
+    // Every request to the path (after the one-time ones) gets the answer
+    // made from it, as an authority answers about the note that came (run
+    // on the connection's thread).
+    using Reply = std::function<ScriptedAnswer(const RecordedRequest&)>;
+    void AnswerWith(const QString& path, Reply reply);
     // Requests to the path are checked first; `accepted` answers the good ones.
     void CheckRoute(const QString& path, const CheckSettings& settings,
                     const ScriptedAnswer& accepted);

@@ -64,19 +64,26 @@ TEST_F(Portrait, AuthorisedNotePrintsNumberSeriesProtocolAndKey) {
 }
 
 TEST_F(Portrait, StatusOfTheNote) {
+    const QString authorised = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    const QString denied = QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO");
     struct Case {
         int cStat;
         bool cancelledPrint;
         QString text;
         int times;
-        bool protocolCaption;
+        QString protocolCaption; // empty: none
     };
+    // A denied note (110, 301, 302, 303) is stamped, says its denial with
+    // its status, and its protocol is never captioned as an authorisation.
     const Case cases[] = {
-        {0, false, QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"), 1, false},
-        {302, false, QStringLiteral("NF-e DENEGADA"), 2, true},
-        {101, false, QStringLiteral("NF-e CANCELADA"), 1, true},
-        {999, false, QStringLiteral("Rejeição: teste"), 1, false},
-        {100, true, QStringLiteral("NF-e CANCELADA"), 2, true},
+        {0, false, QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"), 1, QString()},
+        {110, false, QStringLiteral("USO DENEGADO - 110"), 1, denied},
+        {301, false, QStringLiteral("USO DENEGADO - 301"), 1, denied},
+        {302, false, QStringLiteral("USO DENEGADO - 302"), 1, denied},
+        {303, false, QStringLiteral("USO DENEGADO - 303"), 1, denied},
+        {101, false, QStringLiteral("NF-e CANCELADA"), 1, authorised},
+        {999, false, QStringLiteral("Rejeição: teste"), 1, QString()},
+        {100, true, QStringLiteral("NF-e CANCELADA"), 2, authorised},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cStat);
@@ -91,8 +98,9 @@ TEST_F(Portrait, StatusOfTheNote) {
         EXPECT_FALSE(printer.ImprimindoCancelada());
         const QStringList texts = shown.last().layout.texts();
         EXPECT_EQ(Count(texts, c.text), c.times);
-        EXPECT_EQ(texts.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")),
-                  c.protocolCaption);
+        EXPECT_EQ(Count(texts, QStringLiteral("NF-e DENEGADA")), c.protocolCaption == denied);
+        EXPECT_EQ(texts.contains(authorised), c.protocolCaption == authorised);
+        EXPECT_EQ(texts.contains(denied), c.protocolCaption == denied);
     }
 }
 
@@ -338,6 +346,41 @@ TEST_F(Layouts, WatermarkLiesUnderTheItems) {
         printer.MarcadAgua = dir.filePath(QStringLiteral("nenhuma.png"));
         for (const auto& e : Preview(l.tipo).pages().front().entries)
             EXPECT_NE(e.element, QLatin1String("rliMarcaDagua1"));
+    }
+}
+
+// On a one-item note the items' band is short: the watermark stays within
+// the room between the items' titles and the additional data, never over
+// "INFORMAÇÕES COMPLEMENTARES" and its text.
+TEST_F(Layouts, WatermarkNeverCrossesTheAdditionalData) {
+    QImage mark(40, 30, QImage::Format_RGB32);
+    mark.fill(Qt::gray);
+    const QString file = dir.filePath(QStringLiteral("marca.png"));
+    ASSERT_TRUE(mark.save(file));
+    nfe.det.Clear();
+    AddItem(nfe, 1, 10);
+    nfe.infAdic.infCpl = QStringLiteral("PEDIDO 4521; ENTREGA NO BALCAO");
+    printer.MarcadAgua = file;
+    for (const Layout l : {Layout{TqvTipoImpressao::tiRetrato, "portrait"},
+                           Layout{TqvTipoImpressao::tiPaisagem, "landscape"}}) {
+        SCOPED_TRACE(l.name);
+        const LayoutRecord& layout = Preview(l.tipo);
+        ASSERT_EQ(layout.pageCount(), 1);
+        const auto& page = layout.pages().front();
+        const auto* caption = page.find(QStringLiteral("INFORMAÇÕES COMPLEMENTARES"));
+        const auto* titles = page.find(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
+        ASSERT_TRUE(caption);
+        ASSERT_TRUE(titles);
+        int marks = 0;
+        for (const auto& e : page.entries)
+            if (e.element == QLatin1String("rliMarcaDagua1") && e.kind == QLatin1String("image")) {
+                ++marks;
+                EXPECT_GT(e.rect.top(), titles->rect.bottom());
+                EXPECT_LT(e.rect.bottom(), caption->rect.top())
+                    << "mark " << e.rect.top() << "-" << e.rect.bottom() << ", caption at "
+                    << caption->rect.top();
+            }
+        EXPECT_EQ(marks, 1);
     }
 }
 

@@ -219,10 +219,23 @@ TEST_F(Receipt, HomologationAndConsumer) {
     EXPECT_TRUE(texts.contains(QStringLiteral("JOANA PEREIRA")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Protocolo de Autorização: 135240000012345")));
 
+    // A consumer who gave no document has no address on the receipt either,
+    // whatever the note holds there (the sale fills in the shop's own).
+    nfe.dest.enderDest.xLgr = QStringLiteral("RUA DA CONSUMIDORA");
+    nfe.dest.enderDest.nro = QStringLiteral("7");
+    const auto street = [](const QStringList& t) {
+        return t.filter(QStringLiteral("RUA DA CONSUMIDORA")).size();
+    };
+    EXPECT_EQ(street(Texts()), 1);
     nfe.dest.CNPJ_CPF.clear();
     texts = Texts();
     EXPECT_TRUE(texts.contains(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")));
     EXPECT_FALSE(texts.contains(QStringLiteral("JOANA PEREIRA")));
+    EXPECT_EQ(street(texts), 0);
+    printer.ImprimirDANFEComoCancelada(&nfe);
+    texts = shown.last().layout.texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")));
+    EXPECT_EQ(street(texts), 0);
 
     nfe.dest.CNPJ_CPF = QStringLiteral("52998224725");
     nfe.dest.idEstrangeiro = QStringLiteral("X123");

@@ -4,6 +4,7 @@
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,10 +33,13 @@ protected:
 
 } // namespace
 
-TEST_F(Folders, DefaultsLieInTheDataFolder) {
+TEST_F(Folders, DefaultsLieInTheDataFolderAndTheSchemasBesideTheProgram) {
     const TConfiguracoesNFe s;
     EXPECT_EQ(s.Arquivos().PathSalvar(), Under(QStringLiteral("Docs/")));
-    EXPECT_EQ(s.Arquivos().PathSchemas(), Under(QStringLiteral("Schemas/")));
+    // The schemas travel with the program: the folder the build fills.
+    EXPECT_EQ(s.Arquivos().PathSchemas(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/Schemas/"));
+    EXPECT_TRUE(QFileInfo::exists(s.Arquivos().PathSchemas() + QStringLiteral("nfe_v4.00.xsd")));
     EXPECT_EQ(s.Arquivos().IniServicos(), Under(QStringLiteral("QvNFeServicos.ini")));
 
     // With no separation at all a note goes to PathSalvar itself.

@@ -14,6 +14,7 @@
 #include "tests/nfe/services/messages/MessageSamples.h"
 #include "tests/support/CannedAnswers.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +25,9 @@ using qv::test::CannedAnswer;
 
 namespace {
 
-const QDateTime kReceived(QDate(2019, 5, 10), QTime(14, 3, 2));
+// The authority writes its moments with their offset, -03:00.
+const QTimeZone kSefaz(-3 * 3600);
+const QDateTime kReceived(QDate(2019, 5, 10), QTime(14, 3, 2), kSefaz);
 
 template <class Reader> bool Read(Reader& reader, const QString& text) {
     reader.Leitor.Arquivo = text;
@@ -172,7 +175,7 @@ TEST(AnswerReaders, ProtocolQueryCancelledWithItsEvents) {
     EXPECT_EQ(cancellation.InfEvento.detEvento.xJust,
               QStringLiteral("Cliente desistiu da compra & devolveu"));
     EXPECT_EQ(cancellation.InfEvento.CNPJ, kShopCnpj);
-    EXPECT_EQ(cancellation.InfEvento.dhEvento, QDateTime(QDate(2019, 5, 11), QTime(9, 15)));
+    EXPECT_EQ(cancellation.InfEvento.dhEvento, QDateTime(QDate(2019, 5, 11), QTime(9, 15), kSefaz));
 }
 
 TEST(AnswerReaders, ProtocolQueryOtherStatusesLeaveTheProtocolAlone) {
@@ -212,7 +215,7 @@ TEST(AnswerReaders, EventBatchAnswer) {
     EXPECT_EQ(cancellation.cStat, 135);
     EXPECT_EQ(cancellation.CNPJDest, QStringLiteral("99888777000100"));
     EXPECT_EQ(cancellation.nProt, QStringLiteral("135190000000203"));
-    EXPECT_EQ(cancellation.dhRegEvento, QDateTime(QDate(2019, 5, 11), QTime(9, 15, 5)));
+    EXPECT_EQ(cancellation.dhRegEvento, QDateTime(QDate(2019, 5, 11), QTime(9, 15, 5), kSefaz));
     EXPECT_TRUE(cancellation.Xml.startsWith(QLatin1String("<infEvento Id=\"ID135190000000203\"")));
     EXPECT_TRUE(cancellation.Xml.endsWith(QLatin1String("</infEvento>")));
 

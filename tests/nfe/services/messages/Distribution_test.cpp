@@ -7,6 +7,7 @@
 #include "tests/support/CannedAnswers.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ using namespace qv::nfe::samples;
 using qv::test::CannedAnswer;
 
 namespace {
+
+// The moments of the distributed documents carry the offset -03:00.
+const QTimeZone kSefaz(-3 * 3600);
 
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
@@ -55,7 +59,7 @@ TEST(Distribution, CorpusAnswerFillsEachKindOfDocument) {
     EXPECT_EQ(answer.Xml, text);
     EXPECT_EQ(answer.versao, QStringLiteral("1.01"));
     EXPECT_EQ(answer.cStat, 138);
-    EXPECT_EQ(answer.dhResp, QDateTime(QDate(2019, 5, 10), QTime(14, 3, 2)));
+    EXPECT_EQ(answer.dhResp, QDateTime(QDate(2019, 5, 10), QTime(14, 3, 2), kSefaz));
     EXPECT_EQ(answer.ultNSU, QStringLiteral("000000000000103"));
     EXPECT_EQ(answer.maxNSU, QStringLiteral("000000000000150"));
     ASSERT_EQ(answer.docZip.Count(), 3);
@@ -69,7 +73,7 @@ TEST(Distribution, CorpusAnswerFillsEachKindOfDocument) {
     EXPECT_EQ(summary.resDFe.chDFe, kNFeKey);
     EXPECT_EQ(summary.resDFe.CNPJCPF, QStringLiteral("99888777000100"));
     EXPECT_EQ(summary.resDFe.xNome, QStringLiteral("LABORATÓRIO ÓPTICO ÁGUIA & CIA"));
-    EXPECT_EQ(summary.resDFe.dhEmi, QDateTime(QDate(2019, 5, 9), QTime(10, 0)));
+    EXPECT_EQ(summary.resDFe.dhEmi, QDateTime(QDate(2019, 5, 9), QTime(10, 0), kSefaz));
     EXPECT_EQ(summary.resDFe.tpNF, TqvTpNF::tnSaida);
     EXPECT_EQ(summary.resDFe.vNF, Fixed4(1250.9));
     EXPECT_EQ(summary.resDFe.nProt, QStringLiteral("135190000000500"));
@@ -85,7 +89,7 @@ TEST(Distribution, CorpusAnswerFillsEachKindOfDocument) {
     EXPECT_EQ(proc.tpEvento, TqvTpEvento::teCancelamento);
     EXPECT_EQ(proc.CNPJ, QStringLiteral("99888777000100"));
     EXPECT_EQ(proc.verEvento, QStringLiteral("1.00"));
-    EXPECT_EQ(proc.dhEvento, QDateTime(QDate(2019, 5, 10), QTime(8, 30)));
+    EXPECT_EQ(proc.dhEvento, QDateTime(QDate(2019, 5, 10), QTime(8, 30), kSefaz));
     EXPECT_EQ(proc.detEvento.descEvento, QStringLiteral("Cancelamento"));
     EXPECT_EQ(proc.detEvento.xJust, QStringLiteral("Pedido cancelado: erro na digitação do preço"));
     EXPECT_EQ(proc.RetinfEvento.cStat, 135);
@@ -159,7 +163,8 @@ TEST(Distribution, ListsInsideTheDocuments) {
     ASSERT_EQ(det.itensAverbados.Count(), 2);
     EXPECT_EQ(det.itensAverbados.ItemAt(0).nDue, QStringLiteral("19BR0000012345"));
     EXPECT_EQ(det.itensAverbados.ItemAt(0).qItem, 10);
-    EXPECT_EQ(det.itensAverbados.ItemAt(0).dhEmbarque, QDateTime(QDate(2019, 5, 1), QTime(10, 0)));
+    EXPECT_EQ(det.itensAverbados.ItemAt(0).dhEmbarque,
+              QDateTime(QDate(2019, 5, 1), QTime(10, 0), kSefaz));
     EXPECT_EQ(det.itensAverbados.ItemAt(1).nItem, 2);
     EXPECT_EQ(det.itensAverbados.ItemAt(1).motAlteracao, 1);
 

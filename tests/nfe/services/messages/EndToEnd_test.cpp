@@ -17,6 +17,7 @@
 #include "tests/support/CannedAnswers.h"
 #include "tests/support/nfe/FakeAuthority.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace qv::nfe;
@@ -146,7 +147,7 @@ TEST(MessagesEndToEnd, RequestsPassTheAuthorityAndItsAnswersReadBack) {
     ASSERT_EQ(details.size(), 1);
     EXPECT_TRUE(details[0].endsWith(QStringLiteral("PL_009_V4/e110111_v1.00.xsd")));
 
-    const QDateTime received(QDate(2019, 5, 10), QTime(14, 3, 2));
+    const QDateTime received(QDate(2019, 5, 10), QTime(14, 3, 2), QTimeZone(-3 * 3600));
     TRetConsStatServ statusAnswer;
     Read(statusAnswer, answers[0]);
     EXPECT_EQ(statusAnswer.cStat, 107);

@@ -18,6 +18,11 @@ namespace {
 
 const QDateTime kWhen(QDate(2024, 1, 15), QTime(10, 20, 30));
 
+// The date and clock time of a moment read back, without its offset.
+QDateTime Reading(const QDateTime& moment) {
+    return QDateTime(moment.date(), moment.time());
+}
+
 class EventRequest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -383,7 +388,7 @@ TEST_F(EventRequest, AWrittenEventReadsBack) {
         EXPECT_EQ(back.tpAmb, TqvTipoAmbiente::taHomologacao);
         EXPECT_EQ(back.CNPJ, kShopCnpj);
         EXPECT_EQ(back.chNFe, written.InfEvento.chNFe);
-        EXPECT_EQ(back.dhEvento, kWhen); // the time written, the offset dropped
+        EXPECT_EQ(Reading(back.dhEvento), kWhen); // the time written, with the offset it got
         EXPECT_EQ(back.tpEvento, written.InfEvento.tpEvento);
         EXPECT_EQ(back.nSeqEvento, written.InfEvento.nSeqEvento);
         // A fixed rule, whatever the locale: "1.10" is "1.1".
@@ -408,7 +413,7 @@ TEST_F(EventRequest, AWrittenEventReadsBack) {
     third.Leitor.Arquivo = Xml().mid(Xml().lastIndexOf(QLatin1String("<evento ")));
     third.ReadXml();
     EXPECT_EQ(third.InfEvento.detEvento.cOrgaoAutor, 35);
-    EXPECT_EQ(third.InfEvento.detEvento.dhEmi, kWhen);
+    EXPECT_EQ(Reading(third.InfEvento.detEvento.dhEmi), kWhen);
     EXPECT_EQ(third.InfEvento.detEvento.vNF, Fixed4(0));
 }
 

@@ -5,11 +5,24 @@
 
 #include "nfe/services/component/TQvNFe.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace qv::nfe::samples {
 
 inline const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+// A SOAP response holding the message in nfeResultMsg.
+inline QByteArray SoapEnvelope(const QString& message,
+                               const QString& prefix = QStringLiteral("soap")) {
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><") + prefix +
+            QStringLiteral(":Envelope xmlns:") + prefix +
+            QStringLiteral("=\"http://www.w3.org/2003/05/soap-envelope\"><") + prefix +
+            QStringLiteral(":Body><nfeResultMsg xmlns=\"") + kNs + QStringLiteral("/wsdl/X\">") +
+            message + QStringLiteral("</nfeResultMsg></") + prefix + QStringLiteral(":Body></") +
+            prefix + QStringLiteral(":Envelope>"))
+        .toUtf8();
+}
 
 inline QString StatusAnswer(int cStat, const QString& xMotivo, const QString& extra = QString()) {
     return QStringLiteral("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNs +
@@ -22,10 +35,12 @@ inline QString StatusAnswer(int cStat, const QString& xMotivo, const QString& ex
 // An authorisation protocol of the key.
 inline QString Protocol(const QString& key, int cStat, const QString& xMotivo,
                         const QString& digVal,
-                        const QString& nProt = QStringLiteral("135240000000001")) {
+                        const QString& nProt = QStringLiteral("135240000000001"),
+                        const QString& dhRecbto = QStringLiteral("2024-01-15T10:00:05-03:00")) {
     QString text = QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
                                   "<verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
-                   key + QStringLiteral("</chNFe><dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>");
+                   key + QStringLiteral("</chNFe><dhRecbto>") + dhRecbto +
+                   QStringLiteral("</dhRecbto>");
     if (TQvNFe::IsConfirmedStatus(cStat))
         text += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt><digVal>") + digVal +
                 QStringLiteral("</digVal>");
@@ -43,6 +58,23 @@ inline QString ReceiptAnswer(int cStat, const QString& xMotivo,
            QStringLiteral("</xMotivo><cUF>35</cUF>"
                           "<dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>") +
            protocols + QStringLiteral("</retConsReciNFe>");
+}
+
+// The synchronous answer to an authorisation: the batch processed, with
+// the note's protocol.
+inline QString
+SyncAuthorisation(const QString& protocol,
+                  const QString& dhRecbto = QStringLiteral("2026-01-15T10:00:05-03:00")) {
+    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
+           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>104"
+                          "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>") +
+           dhRecbto + QStringLiteral("</dhRecbto>") + protocol + QStringLiteral("</retEnviNFe>");
+}
+
+// The access key of the note a request carries; empty when it carries none.
+inline QString SentKey(const QByteArray& body) {
+    static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+    return id.match(QString::fromUtf8(body)).captured(1);
 }
 
 inline QString BatchReceipt() {

@@ -83,13 +83,7 @@ protected:
 
     // A SOAP response holding the message in nfeResultMsg.
     static QByteArray Soap(const QString& message, const QString& prefix = QStringLiteral("soap")) {
-        return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><") + prefix +
-                QStringLiteral(":Envelope xmlns:") + prefix +
-                QStringLiteral("=\"http://www.w3.org/2003/05/soap-envelope\"><") + prefix +
-                QStringLiteral(":Body><nfeResultMsg xmlns=\"") + kNs +
-                QStringLiteral("/wsdl/X\">") + message + QStringLiteral("</nfeResultMsg></") +
-                prefix + QStringLiteral(":Body></") + prefix + QStringLiteral(":Envelope>"))
-            .toUtf8();
+        return SoapEnvelope(message, prefix);
     }
     static qv::test::ScriptedAnswer Answer(const QString& message) {
         return qv::test::ScriptedAnswer{200, Soap(message)};

@@ -110,7 +110,7 @@ TEST_F(ShopIdentityTest, ValuesAnIssuerCannotHaveAreRefusedByTheirField) {
 TEST_F(ShopIdentityTest, WhatAnIssuerMayHaveIsWritten) {
     // No street number, an IE typed with its points, fifty accented letters.
     ASSERT_EQ(applyWith("QV_SHOP_NUMERO", "QV_SHOP_NUMERO=S/N"), QString());
-    EXPECT_EQ(ShopParameters::read(db->ZConnection1).numero, 0);
+    EXPECT_EQ(ShopParameters::read(db->ZConnection1).heading.numero, 0);
     ASSERT_EQ(applyWith("QV_SHOP_IE", "QV_SHOP_IE='110.042.490.114'"), QString());
     EXPECT_EQ(ShopParameters::read(db->ZConnection1).heading.ie, QStringLiteral("110042490114"));
     const QString accented = QString(50, QChar(0xC7));

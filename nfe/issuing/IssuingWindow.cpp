@@ -163,8 +163,11 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     }
 
     // Creation: the settings file into the tabs and the component.
-    settings->fill(IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow));
+    const IssuingSettings loaded = IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow);
+    settings->fill(loaded);
     applySettings();
+    if (!loaded.unreadSecrets.isEmpty())
+        dialogs::warn(loaded.unreadSecrets);
     pgRespostas->setCurrentIndex(0);
     pgConfig->setCurrentIndex(0);
 }

@@ -9,6 +9,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/locale/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace qv::nfe {
@@ -33,8 +34,10 @@ QString TArquivosConf::PathSalvar() const {
 }
 
 QString TArquivosConf::PathSchemas() const {
+    // The schema packages travel with the program: the build puts them
+    // beside it, not among the shop's files.
     if (pathSchemas_.isEmpty())
-        pathSchemas_ = DefaultFolder(QStringLiteral("Schemas"));
+        pathSchemas_ = QCoreApplication::applicationDirPath() + QStringLiteral("/Schemas");
     return qv::WithTrailingSlash(pathSchemas_);
 }
 

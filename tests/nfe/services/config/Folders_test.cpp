@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,10 +33,11 @@ protected:
 
 } // namespace
 
-TEST_F(Folders, DefaultsLieInTheDataFolder) {
+TEST_F(Folders, DefaultsLieInTheDataFolderAndTheSchemasBesideTheProgram) {
     const TConfiguracoesNFe s;
     EXPECT_EQ(s.Arquivos().PathSalvar(), Under(QStringLiteral("Docs/")));
-    EXPECT_EQ(s.Arquivos().PathSchemas(), Under(QStringLiteral("Schemas/")));
+    EXPECT_EQ(s.Arquivos().PathSchemas(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/Schemas/"));
     EXPECT_EQ(s.Arquivos().IniServicos(), Under(QStringLiteral("QvNFeServicos.ini")));
 
     // With no separation at all a note goes to PathSalvar itself.

@@ -13,6 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 datadir="$QV_VAR/mysql"
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
+# The shop's data folder (settings, key, documents): its owner's alone.
+[ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
 run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
 client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -uroot)
 

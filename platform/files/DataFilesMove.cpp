@@ -142,30 +142,22 @@ DataFilesMove MoveDataFiles(const QString& from, const QString& to, const QStrin
 }
 
 QString DataFilesMove::message(const QString& from, const QString& to) const {
-    if (moved.isEmpty() && kept.isEmpty() && failed.isEmpty())
-        return QString();
-    QString text;
+    QStringList paragraphs;
     if (!moved.isEmpty())
-        text += QStringLiteral("Os arquivos da loja (configurações, chave, logotipo, XML e "
-                               "documentos) saíram da pasta do programa %1 para a pasta de dados "
-                               "%2, que nenhuma compilação apaga: %3 arquivo(s).")
-                    .arg(from, to)
-                    .arg(moved.size());
-    if (!kept.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("Ficaram em %1, pois a pasta de dados %2 já tem um arquivo com o "
-                               "mesmo nome (compare-os e apague o que sobrar): %3")
-                    .arg(from, to, kept.join(QStringLiteral(", ")));
-    }
-    if (!failed.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("Não puderam ser movidos de %1 para %2 (nada se perdeu; o programa "
-                               "tenta de novo ao abrir): %3")
-                    .arg(from, to, failed.join(QStringLiteral("; ")));
-    }
-    return text;
+        paragraphs << QStringLiteral("Os arquivos da loja (configurações, chave, logotipo, XML e "
+                                     "documentos) saíram da pasta do programa %1 para a pasta de "
+                                     "dados %2, que nenhuma compilação apaga: %3 arquivo(s).")
+                          .arg(from, to)
+                          .arg(moved.size());
+    if (!kept.isEmpty())
+        paragraphs << QStringLiteral("Ficaram em %1, pois a pasta de dados %2 já tem um arquivo "
+                                     "com o mesmo nome (compare-os e apague o que sobrar): %3")
+                          .arg(from, to, kept.join(QStringLiteral(", ")));
+    if (!failed.isEmpty())
+        paragraphs << QStringLiteral("Não puderam ser movidos de %1 para %2 (nada se perdeu; o "
+                                     "programa tenta de novo ao abrir): %3")
+                          .arg(from, to, failed.join(QStringLiteral("; ")));
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 } // namespace qv

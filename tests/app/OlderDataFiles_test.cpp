@@ -54,8 +54,8 @@ TEST(OlderDataFiles, TheShopsFilesLeaveTheBuildFolderAndTheBuildsOwnStay) {
     write(QDir(app).filePath(QStringLiteral("Logs/envio.xml")), "<x/>");
 
     EXPECT_EQ(OlderDataFiles::shopEntries(app),
-              (QStringList{QStringLiteral("202401"), QStringLiteral("Docs"),
-                           QStringLiteral("Logs"), QStringLiteral("Veridadovedezuv.ini"),
+              (QStringList{QStringLiteral("202401"), QStringLiteral("Docs"), QStringLiteral("Logs"),
+                           QStringLiteral("Veridadovedezuv.ini"),
                            QStringLiteral("Veridadovedezuv.key"), QStringLiteral("fornecedor.xml"),
                            QStringLiteral("logo.png"), QStringLiteral("loja.pfx")}));
     const DataFilesMove moved = OlderDataFiles::move(app, data);
@@ -76,7 +76,8 @@ TEST(OlderDataFiles, TheShopsFilesLeaveTheBuildFolderAndTheBuildsOwnStay) {
     for (const char* name : {"Veridadovedezuv.key", "loja.pfx", "logo.png", "fornecedor.xml",
                              "202401/NFCe/1-nfe.pdf", "Docs/1-nfe.xml", "Logs/envio.xml"})
         EXPECT_TRUE(QFileInfo::exists(QDir(data).filePath(QLatin1String(name)))) << name;
-    const QString ini = QString::fromUtf8(read(QDir(data).filePath(QStringLiteral("Veridadovedezuv.ini"))));
+    const QString ini =
+        QString::fromUtf8(read(QDir(data).filePath(QStringLiteral("Veridadovedezuv.ini"))));
     EXPECT_TRUE(ini.contains(QStringLiteral("PathSalvar=") + data + QStringLiteral("/Logs\n")))
         << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("ArquivoPFX=") + data + QStringLiteral("/loja.pfx\n")))

@@ -63,9 +63,8 @@ void TGeralConfNFe::LoadFromIni(const qv::IniFile& ini) {
     QString problem;
     SetCSC(SecretFromIni(csc, Settings()->IniCryptKey, PlainForm::Text, &problem));
     if (!problem.isEmpty())
-        Settings()->UnreadSecrets << QStringLiteral("O CSC ([%1] CSC) não pôde ser lido: ")
-                                             .arg(section) +
-                                         problem;
+        Settings()->UnreadSecrets
+            << QStringLiteral("O CSC ([%1] CSC) não pôde ser lido: ").arg(section) + problem;
     SetModeloDF(ReadIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_, 2));
     VersaoDF = ReadIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF, 4);
     AtualizarXMLCancelado =

@@ -61,8 +61,8 @@ const QByteArray kMark = QByteArrayLiteral("$AES-256-GCM$");
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 
-const QString kUnreadable =
-    QStringLiteral("o arquivo de chave (.key) falta, não é o que a cifrou, ou o texto foi alterado");
+const QString kUnreadable = QStringLiteral(
+    "o arquivo de chave (.key) falta, não é o que a cifrou, ou o texto foi alterado");
 
 struct CipherContext {
     CipherContext() : ctx(EVP_CIPHER_CTX_new()) {}
@@ -90,7 +90,8 @@ QByteArray CipherKey(const QString& key) {
         ctx && EVP_KDF_derive(ctx, reinterpret_cast<unsigned char*>(out.data()), 32, params) > 0;
     EVP_KDF_CTX_free(ctx);
     if (!derived)
-        throw EQvDFeException(QStringLiteral("Não foi possível derivar a chave dos segredos (OpenSSL)"));
+        throw EQvDFeException(
+            QStringLiteral("Não foi possível derivar a chave dos segredos (OpenSSL)"));
     return out;
 }
 
@@ -124,9 +125,8 @@ QString Encrypt(const QString& secret, const QString& key) {
 
 // The secret, or nothing when the tag does not seal it under this key.
 std::optional<QString> Decrypt(const QString& stored, const QString& key) {
-    const QByteArray bytes = QByteArray::fromBase64Encoding(
-                                 stored.toLatin1().mid(kMark.size()),
-                                 QByteArray::AbortOnBase64DecodingErrors)
+    const QByteArray bytes = QByteArray::fromBase64Encoding(stored.toLatin1().mid(kMark.size()),
+                                                            QByteArray::AbortOnBase64DecodingErrors)
                                  .decoded;
     if (key.isEmpty() || bytes.size() < kNonceSize + kTagSize)
         return std::nullopt;
@@ -180,8 +180,8 @@ QString SecretFromIni(const QString& stored, const QString& key, PlainForm plain
         secret = Decrypt(stored, key);
     } else if (IsOldScrambled(stored)) {
         if (!key.isEmpty() && stored.mid(1, 8) == KeyTag(key))
-            secret = QString::fromUtf8(CombineWithKey(
-                QByteArray::fromBase64(stored.mid(10).toLatin1()), key.toUtf8()));
+            secret = QString::fromUtf8(
+                CombineWithKey(QByteArray::fromBase64(stored.mid(10).toLatin1()), key.toUtf8()));
     } else {
         return plain == PlainForm::Base64
                    ? QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1()))

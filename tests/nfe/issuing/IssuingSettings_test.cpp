@@ -253,9 +253,9 @@ TEST_F(Settings_, ThePasswordAndTheCscAreKeptEncryptedInFilesOfTheOwnersAlone) {
 
         // Rewritten encrypted, in two files of their owner alone.
         const QString text = fileText();
-        for (const QString& plain : {password, QString::fromLatin1(password.toUtf8().toBase64()),
-                                     csc, older.senha, older.token,
-                                     qv::IniFile::ReadTextFile(key).trimmed()})
+        for (const QString& plain :
+             {password, QString::fromLatin1(password.toUtf8().toBase64()), csc, older.senha,
+              older.token, qv::IniFile::ReadTextFile(key).trimmed()})
             EXPECT_FALSE(text.contains(plain)) << older.name << " " << plain.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Senha=$AES-256-GCM$"))) << older.name;
         EXPECT_TRUE(text.contains(QStringLiteral("Token=$AES-256-GCM$"))) << older.name;
@@ -306,12 +306,14 @@ TEST_F(Settings_, ASecretThatCannotBeReadBackIsLeftEmptyAndSaysWhy) {
     const Case cases[] = {
         {"password changed", [&] { changeOne(QStringLiteral("Senha")); }, true, false},
         {"CSC changed", [&] { changeOne(QStringLiteral("Token")); }, false, true},
-        {"another key", [&] {
+        {"another key",
+         [&] {
              rewrite(saved);
              QFile k(key);
              ASSERT_TRUE(k.open(QIODevice::WriteOnly | QIODevice::Truncate));
              k.write("ffeeddccbbaa99887766554433221100\n");
-         }, true, true},
+         },
+         true, true},
         {"key lost", [&] { QFile::remove(key); }, true, true},
     };
     for (const Case& c : cases) {

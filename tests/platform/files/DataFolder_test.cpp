@@ -98,11 +98,11 @@ TEST_F(DataFilesMoveTest, FilesAndFoldersMoveWholeAndANewerFileIsNeverReplaced) 
                             QStringLiteral("logo.png"), QStringLiteral("Docs"),
                             QStringLiteral("Logs")};
     const DataFilesMove moved = MoveDataFiles(from(), to(), names);
-    EXPECT_EQ(moved.moved, (QStringList{QStringLiteral("loja.ini"), QStringLiteral("loja.key"),
-                                        QStringLiteral("Docs/202401/1-nfe.xml"),
-                                        QStringLiteral("Logs/a.xml")}));
-    EXPECT_EQ(moved.kept, (QStringList{QStringLiteral("logo.png"),
-                                       QStringLiteral("Docs/202402/2-nfe.xml")}));
+    EXPECT_EQ(moved.moved,
+              (QStringList{QStringLiteral("loja.ini"), QStringLiteral("loja.key"),
+                           QStringLiteral("Docs/202401/1-nfe.xml"), QStringLiteral("Logs/a.xml")}));
+    EXPECT_EQ(moved.kept,
+              (QStringList{QStringLiteral("logo.png"), QStringLiteral("Docs/202402/2-nfe.xml")}));
     EXPECT_TRUE(moved.failed.isEmpty()) << moved.failed.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(read(to(QStringLiteral("loja.key"))), "0123456789abcdef\n");
@@ -125,14 +125,17 @@ TEST_F(DataFilesMoveTest, FilesAndFoldersMoveWholeAndANewerFileIsNeverReplaced) 
     EXPECT_TRUE(ini.contains(QStringLiteral("PathSalvar=") + to(QStringLiteral("Logs")) +
                              QLatin1Char('\n')))
         << ini.toStdString();
-    EXPECT_TRUE(ini.contains(QStringLiteral("PathSchemas=") + from(QStringLiteral("Schemas/ve400"))))
+    EXPECT_TRUE(
+        ini.contains(QStringLiteral("PathSchemas=") + from(QStringLiteral("Schemas/ve400"))))
         << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("Outro=") + from(QStringLiteral("Logs2"))))
         << ini.toStdString();
 
     const QString message = moved.message(from(), to());
-    EXPECT_TRUE(message.contains(QStringLiteral("saíram da pasta do programa"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("já tem um arquivo com o mesmo nome"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("saíram da pasta do programa")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("já tem um arquivo com o mesmo nome")))
+        << message.toStdString();
 
     // Once is enough: a second start moves nothing and only repeats what stays.
     const DataFilesMove again = MoveDataFiles(from(), to(), names);
@@ -151,7 +154,8 @@ TEST_F(DataFilesMoveTest, AMoveCutShortLosesNothingAndTheNextOneFinishesIt) {
     const DataFilesMove cut = MoveDataFiles(from(), to(), names);
     EXPECT_EQ(cut.moved, (QStringList{QStringLiteral("a.xml"), QStringLiteral("z.xml")}));
     ASSERT_EQ(cut.failed.size(), 1);
-    EXPECT_TRUE(cut.failed.first().startsWith(QStringLiteral("Docs"))) << cut.failed.first().toStdString();
+    EXPECT_TRUE(cut.failed.first().startsWith(QStringLiteral("Docs")))
+        << cut.failed.first().toStdString();
     EXPECT_EQ(read(from(QStringLiteral("Docs/b-nfe.xml"))), "b");
     EXPECT_TRUE(cut.message(from(), to()).contains(QStringLiteral("nada se perdeu")));
 

@@ -4,9 +4,9 @@
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

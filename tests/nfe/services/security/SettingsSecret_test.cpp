@@ -62,7 +62,8 @@ TEST(SettingsSecret, AChangedTextOrAnotherKeyReadsEmptyWithItsReason) {
         QString problem;
         EXPECT_EQ(SecretFromIni(text, kKey, PlainForm::Text, &problem), QString())
             << text.toStdString();
-        EXPECT_TRUE(problem.contains(QStringLiteral("arquivo de chave (.key)"))) << text.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("arquivo de chave (.key)")))
+            << text.toStdString();
     }
     for (const QString& key : {QStringLiteral("ffeeddccbbaa99887766554433221100"), QString(),
                                QStringLiteral("00112233445566778899aabbccddeefe")}) {
@@ -78,9 +79,9 @@ TEST(SettingsSecret, TheFormsOfOlderFilesAreStillRead) {
     EXPECT_EQ(SecretFromIni(OlderForm(secret, kKey), kKey, PlainForm::Base64, &problem), secret);
     EXPECT_EQ(problem, QString());
     // Under another key: not guessed at.
-    EXPECT_EQ(SecretFromIni(OlderForm(secret, kKey), QStringLiteral("outra"), PlainForm::Text,
-                            &problem),
-              QString());
+    EXPECT_EQ(
+        SecretFromIni(OlderForm(secret, kKey), QStringLiteral("outra"), PlainForm::Text, &problem),
+        QString());
     EXPECT_FALSE(problem.isEmpty());
     EXPECT_EQ(SecretFromIni(QStringLiteral("c2VuaGE="), kKey, PlainForm::Base64, &problem),
               QStringLiteral("senha"));

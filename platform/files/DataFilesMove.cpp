@@ -96,22 +96,36 @@ private:
     QString to_;
 };
 
-// In a settings file moved to `to`: values that named one of the entries
-// `names` of `from` by its path now name it in `to`.
+// In a settings file moved to `to`: a value that named a place in `from`
+// names it in `to`, unless it names an entry that stays in `from` (what is
+// not the shop's). A folder the older version named there but had not yet
+// made (its logs, say) follows the settings too.
 void PointAtNewPlace(const QString& iniPath, const QString& from, const QString& to,
                      const QStringList& names) {
     const QString text = IniFile::ReadTextFile(iniPath);
-    QString changed = text;
-    for (const QString& name : names) {
-        const QRegularExpression path(
-            QStringLiteral("(=\\s*)") + QRegularExpression::escape(from + QLatin1Char('/') + name) +
-                QStringLiteral("(?=[/\\r]|$)"),
-            QRegularExpression::MultilineOption);
-        changed.replace(path, QStringLiteral("\\1") + to + QLatin1Char('/') + name);
+    static const QRegularExpression path(QStringLiteral("(=\\s*)(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    const QString prefix = from + QLatin1Char('/');
+    QString changed;
+    qsizetype done = 0;
+    for (auto it = path.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value = m.captured(2);
+        if (!value.startsWith(prefix))
+            continue;
+        const QString entry = value.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+        if (entry.isEmpty() ||
+            (!names.contains(entry) && QFileInfo::exists(QDir(from).filePath(entry))))
+            continue;
+        changed += text.mid(done, m.capturedStart(2) - done) + to + QLatin1Char('/') +
+                   value.mid(prefix.size());
+        done = m.capturedEnd(2);
     }
-    if (changed != text)
-        WriteWholeFile(iniPath, changed.toUtf8(),
-                       !(QFile::permissions(iniPath) & (QFile::ReadGroup | QFile::ReadOther)));
+    if (done == 0)
+        return;
+    changed += text.mid(done);
+    WriteWholeFile(iniPath, changed.toUtf8(),
+                   !(QFile::permissions(iniPath) & (QFile::ReadGroup | QFile::ReadOther)));
 }
 
 } // namespace

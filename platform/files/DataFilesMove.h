@@ -20,8 +20,8 @@ struct DataFilesMove {
 // one stays where it is and is listed as kept. Each file reaches its new
 // place whole before it leaves the old one (a link, or a copy under a
 // temporary name renamed into place), so a move cut short loses nothing and
-// the next one finishes it. Settings files (".ini") that named a moved entry
-// of `from` by its path name it in `to` afterwards.
+// the next one finishes it. Settings files (".ini") that named a place in
+// `from` name it in `to` afterwards, but for the entries that stay there.
 DataFilesMove MoveDataFiles(const QString& from, const QString& to, const QStringList& names);
 
 } // namespace qv

@@ -82,7 +82,8 @@ TEST_F(DataFilesMoveTest, FilesAndFoldersMoveWholeAndANewerFileIsNeverReplaced) 
     write(from(QStringLiteral("loja.ini")),
           "[Geral]\nPathSalvar=" + from(QStringLiteral("Logs")).toUtf8() +
               "\nPathSchemas=" + from(QStringLiteral("Schemas/ve400")).toUtf8() +
-              "\nOutro=" + from(QStringLiteral("Logs2")).toUtf8() + "\n");
+              "\nOutro=" + from(QStringLiteral("Logs2")).toUtf8() +
+              "\nEventos=" + from(QStringLiteral("Eventos")).toUtf8() + "\n");
     write(from(QStringLiteral("loja.key")), "0123456789abcdef\n");
     QFile::setPermissions(from(QStringLiteral("loja.key")), QFile::ReadOwner | QFile::WriteOwner);
     write(from(QStringLiteral("logo.png")), "velho");
@@ -119,8 +120,8 @@ TEST_F(DataFilesMoveTest, FilesAndFoldersMoveWholeAndANewerFileIsNeverReplaced) 
         EXPECT_FALSE(QFileInfo::exists(from(QLatin1String(gone)))) << gone;
     EXPECT_EQ(read(from(QStringLiteral("Schemas/x.xsd"))), "carried");
 
-    // The settings name the moved folder in its new place; the schemas, which
-    // stay with the program, and a name that merely begins alike, as they were.
+    // The settings name the moved folder, and one not made yet, in the new
+    // place; the schemas, which stay with the program, as they were.
     const QString ini = QString::fromUtf8(read(to(QStringLiteral("loja.ini"))));
     EXPECT_TRUE(ini.contains(QStringLiteral("PathSalvar=") + to(QStringLiteral("Logs")) +
                              QLatin1Char('\n')))
@@ -128,7 +129,9 @@ TEST_F(DataFilesMoveTest, FilesAndFoldersMoveWholeAndANewerFileIsNeverReplaced) 
     EXPECT_TRUE(
         ini.contains(QStringLiteral("PathSchemas=") + from(QStringLiteral("Schemas/ve400"))))
         << ini.toStdString();
-    EXPECT_TRUE(ini.contains(QStringLiteral("Outro=") + from(QStringLiteral("Logs2"))))
+    EXPECT_TRUE(ini.contains(QStringLiteral("Outro=") + to(QStringLiteral("Logs2"))))
+        << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("Eventos=") + to(QStringLiteral("Eventos"))))
         << ini.toStdString();
 
     const QString message = moved.message(from(), to());

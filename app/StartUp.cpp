@@ -1,11 +1,15 @@
 #include "app/StartUp.h"
+#include "BuildSettings.h"
+#include "app/OlderDataFiles.h"
 #include "app/TFrmPrincipal.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/files/DataFolder.h"
 #include "platform/locale/QtTranslations.h"
 #include "platform/ui/QtDialogService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 
 namespace qv {
@@ -51,10 +55,31 @@ int StartUp::exec() {
     return mainWindow_ ? QApplication::exec() : 1;
 }
 
+namespace {
+
+// The shop's files an older version left beside the program in this build
+// go to the data folder, and the operator is told where.
+void MoveOlderDataFiles() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QDir::cleanPath(beside) != QDir::cleanPath(QString::fromUtf8(build::kProgramFolder)))
+        return;
+    const DataFilesMove moved = OlderDataFiles::move(beside, DataFolder());
+    const QString text = moved.message(beside, DataFolder());
+    if (text.isEmpty())
+        return;
+    if (moved.kept.isEmpty() && moved.failed.isEmpty())
+        dialogs::inform(text);
+    else
+        dialogs::warn(text);
+}
+
+} // namespace
+
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QtDialogService messageBoxes;
     dialogs::setDefault(&messageBoxes);
+    MoveOlderDataFiles();
     StartUp startUp;
     if (!startUp.start())
         return 1;

@@ -3,13 +3,18 @@
 # application database and its user (with the rights of data/sql/grants.sql
 # only), loads data/sql/ as the server's administrator, and writes the
 # shop's identity from data/shop.env into its settings row. With
-# --with-test-user (the test and bench commands) it also creates the test
-# user, with rights on the test databases (names beginning "qvtest_") only.
-# Every step can run again on a set-up that is already there.
+# --with-test-user (the test and bench commands) it also creates the tests'
+# two users: one with rights on the test databases (names beginning
+# "qvtest_") only, one with the program's rights on them. Every user's
+# password is set from data/database.env on every run, so a changed file
+# reaches the server at the next set-up. Every step can run again on a
+# set-up that is already there.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 datadir="$QV_VAR/mysql"
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
+# The shop's data folder (settings, key, documents): its owner's alone.
+[ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
 run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
 client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -uroot)
 
@@ -42,29 +47,35 @@ SQL
 # The program's user gets exactly the rights of data/sql/grants.sql on its
 # database; whatever an earlier set-up gave it is taken back first. In a
 # grant "_" is a wildcard: the name's own are escaped (written "\\_" for sed).
+# An account that exists already takes the file's password too.
+account_sql() { # user password host
+  cat <<SQL
+CREATE USER IF NOT EXISTS '$1'@'$3' IDENTIFIED BY '$2';
+ALTER USER '$1'@'$3' IDENTIFIED BY '$2';
+REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$1'@'$3';
+SQL
+}
+program_rights_sql() { # database pattern, user, host
+  sed -e '/^--/d' -e "s/@DATABASE@/$1/g" -e "s/@USER@/'$2'@'$3'/g" "$QV_ROOT/data/sql/grants.sql"
+}
 grant_db="${QV_DB_NAME//_/\\\\_}"
 for host in 127.0.0.1 localhost; do
-  "${client[@]}" <<SQL
-CREATE USER IF NOT EXISTS '$QV_DB_USER'@'$host' IDENTIFIED BY '$QV_DB_PASSWORD';
-REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_DB_USER'@'$host';
-$(sed -e '/^--/d' -e "s/@DATABASE@/$grant_db/g" -e "s/@USER@/'$QV_DB_USER'@'$host'/g" \
-  "$QV_ROOT/data/sql/grants.sql")
-SQL
+  { account_sql "$QV_DB_USER" "$QV_DB_PASSWORD" "$host"
+    program_rights_sql "$grant_db" "$QV_DB_USER" "$host"; } | "${client[@]}"
 done
 
 if [ "${1:-}" = "--with-test-user" ]; then
   # The tests make and drop their own databases "qvtest_…"; PROCESS lets
   # them read the server's lock list (INNODB_TRX) to synchronise on it.
-  # CREATE USER and the grant option on those databases let a test give a
-  # user of its own the program's rights on its database, and no more.
-  # Rights an earlier set-up gave on every database are taken back.
+  # Nothing else on the server: no right over accounts, none to pass on.
+  # The second account holds the program's rights on those databases, for
+  # the tests that run the program's paths with no more than those.
   for host in 127.0.0.1 localhost; do
-    "${client[@]}" <<SQL
-CREATE USER IF NOT EXISTS '$QV_TEST_DB_USER'@'$host' IDENTIFIED BY '$QV_TEST_DB_PASSWORD';
-REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$QV_TEST_DB_USER'@'$host';
-GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host' WITH GRANT OPTION;
-GRANT PROCESS, CREATE USER ON *.* TO '$QV_TEST_DB_USER'@'$host';
-SQL
+    { account_sql "$QV_TEST_DB_USER" "$QV_TEST_DB_PASSWORD" "$host"
+      echo "GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';"
+      echo "GRANT PROCESS ON *.* TO '$QV_TEST_DB_USER'@'$host';"
+      account_sql "$QV_TEST_APP_DB_USER" "$QV_TEST_APP_DB_PASSWORD" "$host"
+      program_rights_sql 'qvtest\\_%' "$QV_TEST_APP_DB_USER" "$host"; } | "${client[@]}"
   done
 fi
 

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -55,13 +56,20 @@ template <class Emitente, class F> void forEachIssuerKey(Emitente& e, F f) {
 }
 
 // The key of the file's secrets; with `create`, a new random one is made
-// when there is none.
+// when there is none. A save (`create`) leaves the key file, new or
+// restored from a copy, readable and writable by its owner alone.
 QString SecretsKey(const QString& iniPath, bool create) {
     const QString path = IssuingSettings::keyPath(iniPath);
     const QString key = IniFile::ReadTextFile(path).trimmed();
-    if (!key.isEmpty() || !create)
+    if (!create)
         return key;
-    QByteArray made(16, Qt::Uninitialized);
+    if (!key.isEmpty()) {
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            throw EQvDFeException(
+                QStringLiteral("Não foi possível restringir ao dono o arquivo de chave ") + path);
+        return key;
+    }
+    QByteArray made(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(made.data()), made.size() / 4);
     WriteWholeFile(path, made.toHex() + '\n', true);
     return QString::fromLatin1(made.toHex());
@@ -174,7 +182,12 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     s.modeloDF = ini.ReadInteger(kGeral, QStringLiteral("ModeloDF"), 0);
     s.versaoDF = ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), s.versaoDF);
     s.idToken = ini.ReadString(kGeral, QStringLiteral("IdToken"));
-    s.token = SecretFromIni(ini.ReadString(kGeral, QStringLiteral("Token")), key, PlainForm::Text);
+    QString tokenProblem;
+    s.token = SecretFromIni(ini.ReadString(kGeral, QStringLiteral("Token")), key, PlainForm::Text,
+                            &tokenProblem);
+    QStringList unread;
+    if (!tokenProblem.isEmpty())
+        unread << QStringLiteral("O CSC ([Geral] Token) não pôde ser lido: ") + tokenProblem;
     if (nfeWindow)
         s.salvar = ini.ReadBool(kGeral, QStringLiteral("Salvar"), true);
     s.retirarAcentos = ini.ReadBool(kGeral, QStringLiteral("RetirarAcentos"), true);
@@ -218,6 +231,11 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     component.Certificados().LoadFromIni(ini);
     s.arquivoPFX = component.Certificados().ArquivoPFX();
     s.senhaPFX = component.Certificados().Senha();
+    unread += component.UnreadSecrets;
+    if (!unread.isEmpty())
+        s.unreadSecrets = QStringLiteral("Em %1 (chave em %2):\n%3.\nO que não pôde ser lido "
+                                         "fica vazio: digite-o de novo e salve as configurações.")
+                              .arg(path, keyPath(path), unread.join(QStringLiteral(";\n")));
     return s;
 }
 

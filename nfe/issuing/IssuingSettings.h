@@ -48,7 +48,7 @@ struct IssuingSettings {
     int modeloDF = 0;
     int versaoDF = 3; // 4.00, the layout whose schemas the program carries
     QString idToken;
-    QString token;      // the NFC-e CSC: kept scrambled in the file
+    QString token;      // the NFC-e CSC: kept encrypted in the file
     bool salvar = true; // NF-e window only
     bool retirarAcentos = true;
     QString pathSalvar;  // the log folder
@@ -82,9 +82,13 @@ struct IssuingSettings {
     int crt = 2; // index of "Normal", "Simples", "Simples - excesso de receita bruta"
     // The taxpayer's PKCS#12 file and its password, as the invoice component
     // keeps them in its own section [DFe] of the same file (ArquivoPFX,
-    // Senha, the password scrambled).
+    // Senha, the password encrypted).
     QString arquivoPFX;
     QString senhaPFX;
+    // What load could not read back of the secrets (the key file missing or
+    // another one, a changed text), in Portuguese for the operator; empty
+    // when all were read. Never saved.
+    QString unreadSecrets;
 
     // The library boxes of the "Certificado" tab.
     enum class LibraryBox { SSLLib, CryptLib, HttpLib, XmlSignLib };
@@ -99,7 +103,7 @@ struct IssuingSettings {
     // The file both windows share: the program's name with ".ini", in the
     // program's data folder.
     static QString iniPath();
-    // The key the secrets of a settings file are scrambled with, kept apart
+    // The key the secrets of a settings file are encrypted with, kept apart
     // from it: the file of the same name with ".key" beside it, readable by
     // its owner alone. Made on the first save; empty while there is none.
     static QString keyPath(const QString& iniPath);

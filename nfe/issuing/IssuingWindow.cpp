@@ -171,6 +171,8 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     settingsProblem_ = loaded.schemaProblem();
     if (!settingsProblem_.isEmpty())
         dialogs::warn(settingsProblem_);
+    if (!loaded.unreadSecrets.isEmpty())
+        dialogs::warn(loaded.unreadSecrets);
     pgRespostas->setCurrentIndex(0);
     pgConfig->setCurrentIndex(0);
 }

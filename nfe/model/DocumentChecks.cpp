@@ -5,7 +5,6 @@
 #include "nfe/model/StateCodes.h"
 #include "nfe/model/TextRoutines.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
 
@@ -33,11 +32,13 @@ int YearDistance(int a, int b) {
     return qMin(d, 100 - d);
 }
 
-QString CacheFolder(const QString& folder) {
-    QString result = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-    if (!result.endsWith(QLatin1Char('/')))
-        result += QLatin1Char('/');
-    return result;
+// The cache file in `folder`; without a folder there is none, and the list
+// the program carries is read as it is.
+QString CacheFile(const QString& folder, const MunicipalityLookup& lookup) {
+    if (folder.isEmpty())
+        return QString();
+    return folder.endsWith(QLatin1Char('/')) ? folder + lookup.CacheFileName()
+                                             : folder + QLatin1Char('/') + lookup.CacheFileName();
 }
 
 MunicipalityLookup& Lookup() {
@@ -227,13 +228,13 @@ bool CheckNve(const QString& nve) {
 QString MunicipalityName(const QString& uf, int code, const QString& cacheFolder) {
     Q_UNUSED(uf);
     MunicipalityLookup& lookup = Lookup();
-    lookup.SetCacheFile(CacheFolder(cacheFolder) + lookup.CacheFileName());
+    lookup.SetCacheFile(CacheFile(cacheFolder, lookup));
     return lookup.NameByCode(code);
 }
 
 int MunicipalityCode(const QString& name, const QString& uf, const QString& cacheFolder) {
     MunicipalityLookup& lookup = Lookup();
-    lookup.SetCacheFile(CacheFolder(cacheFolder) + lookup.CacheFileName());
+    lookup.SetCacheFile(CacheFile(cacheFolder, lookup));
     return lookup.CodeByName(name, uf);
 }
 

@@ -21,7 +21,8 @@ public:
     // File name of the cache inside its folder.
     QString CacheFileName() const { return QStringLiteral("QvIBGE.txt"); }
 
-    // Selects the cache file; it is (re)read when the path changes.
+    // Selects the cache file; it is (re)read when the path changes. Without
+    // a path the table the program carries is read as it is.
     void SetCacheFile(const QString& path);
 
     // Name of the first municipality with the code; empty when none.

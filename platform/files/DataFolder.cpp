@@ -1,13 +1,16 @@
 #include "platform/files/DataFolder.h"
 
-#include <QCoreApplication>
+#include "BuildSettings.h"
+
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace qv {
 namespace {
 QString& overridden() {
+    static QString folder;
+    return folder;
+}
+QString& defaultFolder() {
     static QString folder;
     return folder;
 }
@@ -16,14 +19,21 @@ QString& overridden() {
 QString DataFolder() {
     if (!overridden().isEmpty())
         return overridden();
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!defaultFolder().isEmpty())
+        return defaultFolder();
+    return ShopDataFolder();
+}
+
+QString ShopDataFolder() {
+    return QString::fromUtf8(build::kDataFolder);
 }
 
 void SetDataFolder(const QString& folder) {
     overridden() = folder;
+}
+
+void SetDefaultDataFolder(const QString& folder) {
+    defaultFolder() = folder;
 }
 
 QString DataFilePath(const QString& name) {

@@ -1,6 +1,6 @@
 // The installation: the shop's identity from its settings file into the
 // settings row, and the program's paths run by a user that holds exactly
-// the program's rights (data/sql/grants.sql) on its database.
+// the program's rights (data/sql/grants.sql) on the test databases.
 #include "BuildSettings.h"
 #include "app/ShopIdentity.h"
 #include "books/FiscalNotes.h"
@@ -40,33 +40,13 @@ QString readText(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// A database of its own and a user of its own holding the rights the set-up
-// gives the program's user, granted from the same file.
+// A database of its own, reached through the tests' second account, which
+// the set-up gives the program's rights (data/sql/grants.sql) on the test
+// databases: the tests make no users of their own.
 class LeastRights : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        database = new TestDatabase;
-        user = database->name();
-        QString grants = readText(sourceFile("data/sql/grants.sql"));
-        grants.remove(
-            QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
-        QString sql;
-        for (const QString& host : hosts()) {
-            const QString account = QStringLiteral("'%1'@'%2'").arg(user, host);
-            sql += QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2';\n").arg(account, password());
-            sql += QString(grants)
-                       .replace(QStringLiteral("@DATABASE@"),
-                                QString(database->name())
-                                    .replace(QStringLiteral("_"), QStringLiteral("\\_")))
-                       .replace(QStringLiteral("@USER@"), account);
-        }
-        runSql(sql);
-    }
+    static void SetUpTestSuite() { database = new TestDatabase; }
     static void TearDownTestSuite() {
-        QString sql;
-        for (const QString& host : hosts())
-            sql += QStringLiteral("DROP USER IF EXISTS '%1'@'%2';\n").arg(user, host);
-        runSql(sql);
         delete database;
         database = nullptr;
     }
@@ -78,8 +58,8 @@ protected:
         session().setTradeName(QStringLiteral("OTICA CENTRAL"));
         admin = std::make_unique<Tdm>(database->settings());
         ConnectionSettings limited = database->settings();
-        limited.user = user;
-        limited.password = password();
+        limited.user = QString::fromLatin1(build::kTestAppUser);
+        limited.password = QString::fromLatin1(build::kTestAppPassword);
         program = std::make_unique<Tdm>(limited);
         previous = dm;
         dm = program.get();
@@ -88,20 +68,6 @@ protected:
         dm = previous;
         Clock::reset();
         session().reset();
-    }
-
-    static QStringList hosts() {
-        return {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
-    }
-    static QString password() { return QStringLiteral("direitos-minimos"); }
-    static void runSql(const QString& sql) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("users.sql"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(sql.toUtf8());
-        f.close();
-        database->load(path);
     }
 
     QSqlQuery run(const QString& sql, const QVariantList& values = {}) {
@@ -121,7 +87,6 @@ protected:
     }
 
     static inline TestDatabase* database = nullptr;
-    static inline QString user;
     std::unique_ptr<Tdm> admin;   // the tests' own rights, to seed and look
     std::unique_ptr<Tdm> program; // the program's rights
     Tdm* previous = nullptr;
@@ -134,6 +99,12 @@ TEST_F(LeastRights, TheUserHoldsRowsAndProceduresAndCannotChangeTheSchema) {
     while (q.next())
         grants << q.value(0).toString();
     const QString all = grants.join(QLatin1Char('\n'));
+    // On the test databases, as the shop's user on the shop's: nothing on
+    // the server beyond logging in.
+    for (const QString& grant : grants)
+        EXPECT_TRUE(grant.startsWith(QLatin1String("GRANT USAGE ON *.* TO")) ||
+                    grant.contains(QLatin1String(" ON `qvtest\\_%`.* TO")))
+            << grant.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("SELECT, INSERT, UPDATE, DELETE, EXECUTE")))
         << all.toStdString();
     for (const char* right : {"DROP", "ALTER", "CREATE ROUTINE", "TRIGGER", "GRANT OPTION",

@@ -141,19 +141,60 @@ TEST_F(TdmTest, TheSeedRegistersTheMainAndTheLocationTill) {
 }
 
 // The tests' account reaches the databases the tests make and nothing else:
-// neither the shop's database nor a database of another name. It may pass
-// rights on those databases only (to a user a test makes for itself).
+// neither the shop's database nor a database of another name. On the server
+// it may only read the lock list, and it passes no rights on.
 TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
     QSqlQuery grants = dm.ZConnection1.run(QStringLiteral("SHOW GRANTS FOR CURRENT_USER()"));
     while (grants.next()) {
         const QString grant = grants.value(0).toString();
-        EXPECT_FALSE(grant.contains(QLatin1String("ALL PRIVILEGES ON *.*")) ||
-                     (grant.contains(QLatin1String("GRANT OPTION")) &&
-                      !grant.contains(QLatin1String(" ON `qvtest\\_%`.* "))))
+        EXPECT_TRUE(grant.startsWith(QLatin1String("GRANT PROCESS ON *.* TO")) ||
+                    grant.startsWith(QLatin1String("GRANT ALL PRIVILEGES ON `qvtest\\_%`.* TO")))
             << grant.toStdString();
+        EXPECT_FALSE(grant.contains(QLatin1String("GRANT OPTION"))) << grant.toStdString();
     }
     EXPECT_THROW(dm.ZConnection1.run(QStringLiteral("CREATE DATABASE qvother_not_for_tests")),
                  DatabaseError);
+}
+
+// With its public password the tests' account takes no other account: every
+// statement on accounts is refused for want of the right. Each is one that
+// would change nothing if it went through (the same password again, a limit
+// that is already there), so that a failure of this test harms no server.
+TEST_F(TdmTest, TheTestAccountCannotTouchAnyAccount) {
+    const QString program = QString::fromLatin1(build::kUser);
+    const QString password = QString::fromLatin1(build::kPassword);
+    QStringList statements{
+        QStringLiteral("ALTER USER 'root'@'localhost' WITH MAX_QUERIES_PER_HOUR 0"),
+        QStringLiteral("CREATE USER 'qvtest_intruso'@'localhost' IDENTIFIED BY 'x'"),
+        QStringLiteral("DROP USER IF EXISTS 'qvtest_ninguem'@'localhost'"),
+        QStringLiteral("RENAME USER 'qvtest_ninguem'@'localhost' TO 'qvtest_outro'@'localhost'"),
+        QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'qvtest_ninguem'@'localhost'"),
+        QStringLiteral("GRANT SELECT ON `qvtest\\_%`.* TO 'qvtest_ninguem'@'localhost'")};
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        const QString account = QStringLiteral("'%1'@'%2'").arg(program, QLatin1String(host));
+        statements << QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'").arg(account, password)
+                   << QStringLiteral("SET PASSWORD FOR %1 = PASSWORD('%2')").arg(account, password)
+                   << QStringLiteral("GRANT SELECT ON `qvtest\\_%`.* TO %1").arg(account);
+    }
+    // The server's numbers for a right the account lacks.
+    const QStringList denied{QStringLiteral("1044"), QStringLiteral("1142"),
+                             QStringLiteral("1227")};
+    for (const QString& sql : statements) {
+        try {
+            dm.ZConnection1.run(sql);
+            ADD_FAILURE() << "went through: " << sql.toStdString();
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(denied.contains(e.nativeCode()))
+                << sql.toStdString() << ": " << e.nativeCode().toStdString() << " "
+                << e.message().toStdString();
+        }
+    }
+    // Where one went through, the accounts it made go again.
+    try {
+        dm.ZConnection1.run(QStringLiteral("DROP USER IF EXISTS 'qvtest_intruso'@'localhost', "
+                                           "'qvtest_ninguem'@'localhost'"));
+    } catch (const DatabaseError&) {
+    }
 }
 
 // A series of listings opened in turn: the first on the program's session,

@@ -1,10 +1,10 @@
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
 
 #include "nfe/services/component/EQvNFeException.h"
+#include "platform/files/DataFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextMetrics.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -50,7 +50,7 @@ QString TDFeReportFortes::AjustarFiltroPDF(const TQvDFeReport&, const QString& f
         throw EQvNFeException(QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
-        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+        return DataFilePath(name);
     const QString folder = name.left(slash + 1);
     if (!QDir().mkpath(folder))
         throw EQvNFeException(QStringLiteral("Erro ao gerar PDF. Diretório: ") + folder +

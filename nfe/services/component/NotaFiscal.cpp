@@ -82,7 +82,10 @@ QString NotaFiscal::GenerateXml() {
     fields.RetirarEspacos = settings.Geral().RetirarEspacos;
     fields.IdentarXML = settings.Geral().IdentarXML;
     Writer.Opcoes.NormatizarMunicipios = settings.Arquivos().NormatizarMunicipios;
-    Writer.Opcoes.PathArquivoMunicipios = settings.Arquivos().PathArquivoMunicipios;
+    // The municipality cache lies in the data folder unless the settings name another.
+    Writer.Opcoes.PathArquivoMunicipios = settings.Arquivos().PathArquivoMunicipios.isEmpty()
+                                              ? qv::DataFolder()
+                                              : settings.Arquivos().PathArquivoMunicipios;
     Writer.Opcoes.CamposFatObrigatorios = settings.Geral().CamposFatObrigatorios;
     Writer.Opcoes.ForcarGerarTagRejeicao938 = settings.Geral().ForcarGerarTagRejeicao938;
     Writer.Opcoes.GerarTXTSimultaneamente = false;

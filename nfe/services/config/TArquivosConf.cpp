@@ -34,6 +34,8 @@ QString TArquivosConf::PathSalvar() const {
 }
 
 QString TArquivosConf::PathSchemas() const {
+    // The schema packages travel with the program: the build puts them
+    // beside it, not among the shop's files.
     if (pathSchemas_.isEmpty())
         pathSchemas_ = DefaultSchemasFolder();
     return qv::WithTrailingSlash(pathSchemas_);

@@ -79,8 +79,12 @@ void TCertificadosConf::LoadFromIni(const qv::IniFile& ini) {
     SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), arquivoPFX_));
     SetDadosPFX(
         QByteArray::fromBase64(ini.ReadString(kDFe, QStringLiteral("DadosPFX")).toLatin1()));
+    QString problem;
     SetSenha(SecretFromIni(ini.ReadString(kDFe, QStringLiteral("Senha")), Settings()->IniCryptKey,
-                           PlainForm::Base64));
+                           PlainForm::Base64, &problem));
+    if (!problem.isEmpty())
+        Settings()->UnreadSecrets
+            << QStringLiteral("A senha do certificado ([DFe] Senha) não pôde ser lida: ") + problem;
     SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), numeroSerie_));
     VerificarValidade = ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }

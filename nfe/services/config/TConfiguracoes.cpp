@@ -37,6 +37,7 @@ void TConfiguracoes::SaveToIni(qv::IniFile& ini) const {
 }
 
 void TConfiguracoes::LoadFromIni(const qv::IniFile& ini) {
+    UnreadSecrets.clear();
     geral_->LoadFromIni(ini);
     webServices_->LoadFromIni(ini);
     certificados_->LoadFromIni(ini);

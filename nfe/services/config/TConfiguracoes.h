@@ -8,6 +8,7 @@
 #include "nfe/services/config/TWebServicesConf.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -46,6 +47,9 @@ public:
 
     QString IniSection;  // section of the document's own keys; empty writes none
     QString IniCryptKey; // key of the secrets in the INI file
+    // The secrets the last LoadFromIni could not read back (each a message
+    // naming it); they read empty.
+    QStringList UnreadSecrets;
 
     virtual void AssignFrom(const TConfiguracoes& other);
     // The groups in the order Geral, WebServices, Certificados, Arquivos, RespTec.

@@ -60,7 +60,11 @@ void TGeralConfNFe::LoadFromIni(const qv::IniFile& ini) {
         return;
     SetIdCSC(ini.ReadString(section, QStringLiteral("IdCSC"), idCSC_));
     const QString csc = ini.ReadString(section, QStringLiteral("CSC"), csc_);
-    SetCSC(SecretFromIni(csc, Settings()->IniCryptKey, PlainForm::Text));
+    QString problem;
+    SetCSC(SecretFromIni(csc, Settings()->IniCryptKey, PlainForm::Text, &problem));
+    if (!problem.isEmpty())
+        Settings()->UnreadSecrets
+            << QStringLiteral("O CSC ([%1] CSC) não pôde ser lido: ").arg(section) + problem;
     SetModeloDF(ReadIniEnum(ini, section, QStringLiteral("ModeloDF"), modeloDF_, 2));
     VersaoDF = ReadIniEnum(ini, section, QStringLiteral("VersaoDF"), VersaoDF, 4);
     AtualizarXMLCancelado =

@@ -13,23 +13,21 @@ namespace qv::nfe {
 QString CombineWithKey(const QString& text, const QString& key);
 QByteArray CombineWithKey(const QByteArray& bytes, const QByteArray& key);
 
-// A secret as a settings INI file keeps it under a key held apart from the
-// file: "$", eight hexadecimal digits that tell the key, "$", then the secret
-// combined with the key in Base64. The mark lets a reader tell this form from
-// the plain forms older files hold.
-QString ScrambleForIni(const QString& secret, const QString& key);
-bool IsScrambledForIni(const QString& stored);
-// The secret of a text of that form; empty when it was scrambled with
-// another key (a key lost or replaced), so that nothing wrong is used.
-QString UnscrambleFromIni(const QString& stored, const QString& key);
-
 // How a file without a key, or an older file, keeps a secret.
 enum class PlainForm { Text, Base64 };
-// The secret as the INI keeps it: scrambled under `key`, or in its plain
-// form when there is no key.
+// The secret as a settings INI file keeps it under a key held apart from the
+// file (the text of the key file): "$AES-256-GCM$", then in Base64 a fresh
+// nonce, the secret encrypted with AES-256-GCM under a key derived from it
+// (HKDF-SHA256) and the tag that seals both. Without a key, the plain form;
+// an empty secret is kept empty.
 QString SecretForIni(const QString& secret, const QString& key, PlainForm plain);
-// The secret of what the INI keeps: unscrambled, or read from its plain form.
-QString SecretFromIni(const QString& stored, const QString& key, PlainForm plain);
+// The secret of what the INI keeps: decrypted, or read from the forms older
+// files hold (the secret combined with the key, "$<key tag>$<Base64>", or
+// plain). A secret that cannot be read back (its key missing or another
+// one, or the text changed) is never guessed at: it reads empty, and
+// `problem`, when given, receives why in Portuguese ("" when it was read).
+QString SecretFromIni(const QString& stored, const QString& key, PlainForm plain,
+                      QString* problem = nullptr);
 
 // A secret (a certificate password) that is never kept in plain text: it is
 // held combined with a key drawn from the time of day when it is set.

@@ -6,6 +6,7 @@
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "nfe/services/security/ScrambledSecret.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
 #include "platform/locale/Clock.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -274,45 +277,132 @@ TEST_F(Settings_, ALibraryPresetShowsItsThreeLibraries) {
     EXPECT_FALSE(tabs.cbSSLType->isEnabled());
 }
 
-TEST_F(Settings_, ThePasswordAndTheCscAreKeptScrambledInAFileOfTheOwnersAlone) {
+TEST_F(Settings_, ThePasswordAndTheCscAreKeptEncryptedInFilesOfTheOwnersAlone) {
     const QString password = QStringLiteral("senha-da-loja");
     const QString csc = QStringLiteral("ABCDEF0123456789");
-    {
-        // The plain forms an older build wrote, in a file everyone reads.
-        qv::IniFile older(ini());
-        older.WriteString(QStringLiteral("DFe"), QStringLiteral("Senha"),
-                          QString::fromLatin1(password.toUtf8().toBase64()));
-        older.WriteString(QStringLiteral("Geral"), QStringLiteral("Token"), csc);
-        older.UpdateFile();
-        QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::ReadOther);
-    }
-    IssuingSettings loaded = IssuingSettings::load(ini(), false);
-    EXPECT_EQ(loaded.senhaPFX, password);
-    EXPECT_EQ(loaded.token, csc);
-    loaded.save(ini(), false);
-
     const QString key = IssuingSettings::keyPath(ini());
-    const QString text = fileText();
-    for (const QString& plain : {password, QString::fromLatin1(password.toUtf8().toBase64()), csc,
-                                 qv::IniFile::ReadTextFile(key).trimmed()})
-        EXPECT_FALSE(text.contains(plain)) << plain.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Senha=$")));
+    const QString oldKey = QStringLiteral("00112233445566778899aabbccddeeff");
+    const auto olderForm = [&](const QString& secret) {
+        const QString tag = QString::fromLatin1(
+            QCryptographicHash::hash(oldKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+        return QLatin1Char('$') + tag + QLatin1Char('$') +
+               QString::fromLatin1(CombineWithKey(secret.toUtf8(), oldKey.toUtf8()).toBase64());
+    };
+    const QFile::Permissions everyone =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    for (const QString& file : {ini(), key}) {
-        EXPECT_TRUE(QFile::permissions(file).testFlag(QFile::ReadOwner)) << file.toStdString();
-        EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
-    }
+    struct Older {
+        const char* name;
+        QString senha, token, key; // as an older build or a copy left them
+    };
+    const Older olders[] = {
+        {"plain forms", QString::fromLatin1(password.toUtf8().toBase64()), csc, QString()},
+        {"combined with a key restored from a copy", olderForm(password), olderForm(csc), oldKey},
+    };
+    for (const Older& older : olders) {
+        QFile::remove(ini());
+        QFile::remove(key);
+        {
+            qv::IniFile file(ini());
+            file.WriteString(QStringLiteral("DFe"), QStringLiteral("Senha"), older.senha);
+            file.WriteString(QStringLiteral("Geral"), QStringLiteral("Token"), older.token);
+            file.UpdateFile();
+            QFile::setPermissions(ini(), everyone);
+            if (!older.key.isEmpty()) {
+                QFile k(key);
+                ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+                k.write(older.key.toLatin1() + '\n');
+                k.close();
+                QFile::setPermissions(key, everyone);
+            }
+        }
+        IssuingSettings loaded = IssuingSettings::load(ini(), false);
+        EXPECT_EQ(loaded.senhaPFX, password) << older.name;
+        EXPECT_EQ(loaded.token, csc) << older.name;
+        EXPECT_EQ(loaded.unreadSecrets, QString()) << older.name;
+        loaded.save(ini(), false);
 
-    const IssuingSettings back = IssuingSettings::load(ini(), true);
-    EXPECT_EQ(back.senhaPFX, password);
-    EXPECT_EQ(back.token, csc);
-    // Without its key nothing wrong is read: the clerk types them again.
-    QFile::remove(key);
-    const IssuingSettings keyLost = IssuingSettings::load(ini(), false);
-    EXPECT_TRUE(keyLost.senhaPFX.isEmpty());
-    EXPECT_TRUE(keyLost.token.isEmpty());
+        // Rewritten encrypted, in two files of their owner alone.
+        const QString text = fileText();
+        for (const QString& plain :
+             {password, QString::fromLatin1(password.toUtf8().toBase64()), csc, older.senha,
+              older.token, qv::IniFile::ReadTextFile(key).trimmed()})
+            EXPECT_FALSE(text.contains(plain)) << older.name << " " << plain.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Senha=$AES-256-GCM$"))) << older.name;
+        EXPECT_TRUE(text.contains(QStringLiteral("Token=$AES-256-GCM$"))) << older.name;
+        for (const QString& file : {ini(), key}) {
+            EXPECT_TRUE(QFile::permissions(file).testFlag(QFile::ReadOwner)) << file.toStdString();
+            EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions())
+                << older.name << " " << file.toStdString();
+        }
+        if (!older.key.isEmpty()) {
+            EXPECT_EQ(qv::IniFile::ReadTextFile(key).trimmed(), oldKey) << "the key is kept";
+        }
+
+        const IssuingSettings back = IssuingSettings::load(ini(), true);
+        EXPECT_EQ(back.senhaPFX, password) << older.name;
+        EXPECT_EQ(back.token, csc) << older.name;
+    }
+}
+
+TEST_F(Settings_, ASecretThatCannotBeReadBackIsLeftEmptyAndSaysWhy) {
+    IssuingSettings s;
+    s.senhaPFX = QStringLiteral("senha-da-loja");
+    s.token = QStringLiteral("ABCDEF0123456789");
+    s.save(ini(), false);
+    const QString key = IssuingSettings::keyPath(ini());
+    const QString saved = fileText();
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool password, token; // which of them can no longer be read
+    };
+    const auto rewrite = [&](const QString& text) {
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    };
+    const auto changeOne = [&](const QString& keyName) {
+        // One byte of the sealed text changed, as a hand or a disk might.
+        QString text = saved;
+        const qsizetype at = text.indexOf(keyName + QStringLiteral("=$AES-256-GCM$"));
+        const qsizetype start = at + keyName.size() + 14;
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        QByteArray sealed = QByteArray::fromBase64(text.mid(start, end - start).toLatin1());
+        sealed[5] = char(sealed[5] ^ 0x20);
+        text.replace(start, end - start, QString::fromLatin1(sealed.toBase64()));
+        rewrite(text);
+    };
+    const Case cases[] = {
+        {"password changed", [&] { changeOne(QStringLiteral("Senha")); }, true, false},
+        {"CSC changed", [&] { changeOne(QStringLiteral("Token")); }, false, true},
+        {"another key",
+         [&] {
+             rewrite(saved);
+             QFile k(key);
+             ASSERT_TRUE(k.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             k.write("ffeeddccbbaa99887766554433221100\n");
+         },
+         true, true},
+        {"key lost", [&] { QFile::remove(key); }, true, true},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        const IssuingSettings loaded = IssuingSettings::load(ini(), false);
+        EXPECT_EQ(loaded.senhaPFX.isEmpty(), c.password) << c.name;
+        EXPECT_EQ(loaded.token.isEmpty(), c.token) << c.name;
+        const QString& message = loaded.unreadSecrets;
+        EXPECT_EQ(message.contains(QStringLiteral("senha do certificado ([DFe] Senha)")),
+                  c.password)
+            << c.name << ": " << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("CSC ([Geral] Token)")), c.token)
+            << c.name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(key)) << c.name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("digite-o de novo e salve")))
+            << c.name << ": " << message.toStdString();
+    }
 }
 
 TEST_F(Settings_, TheLibrariesReadAreAlwaysOnesThisBuildHas) {

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -203,6 +204,11 @@ TEST_F(DanfeTexts, PdfFolderAndNames) {
             }
         },
         EQvNFeException);
+    // A bare file name goes to the data folder, never beside the program.
+    QTemporaryDir data;
+    SetDataFolder(data.path());
+    EXPECT_EQ(TDFeReportFortes::AjustarFiltroPDF(p, QStringLiteral("nota.pdf")),
+              data.filePath(QStringLiteral("nota.pdf")));
 }
 
 TEST_F(DanfeTexts, HelpersOfTheLayouts) {

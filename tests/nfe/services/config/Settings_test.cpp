@@ -4,6 +4,7 @@
 #include "nfe/services/config/TConfiguracoesNFe.h"
 #include "platform/files/IniFile.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace qv::nfe;
@@ -180,10 +181,19 @@ void FillEverything(TConfiguracoesNFe& s) {
     s.RespTec().CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
 }
 
+// The lines of the file; an encrypted secret, which takes a fresh nonce at
+// every save, as a mark (what it reads back is compared apart).
+QStringList Comparable(QStringList lines) {
+    for (QString& line : lines)
+        line.replace(QRegularExpression(QStringLiteral("=\\$AES-256-GCM\\$.*$")),
+                     QStringLiteral("=(cifrado)"));
+    return lines;
+}
+
 QStringList IniLines(const TConfiguracoes& s) {
     qv::IniFile ini;
     s.SaveToIni(ini);
-    return ini.GetStrings();
+    return Comparable(ini.GetStrings());
 }
 
 } // namespace
@@ -202,7 +212,9 @@ TEST(Settings, EveryKeySurvivesTheIniFile) {
         TConfiguracoesNFe read;
         read.IniCryptKey = cryptKey;
         read.LoadFromIni(ini);
-        EXPECT_EQ(IniLines(read), ini.GetStrings()) << cryptKey.toStdString();
+        EXPECT_EQ(IniLines(read), Comparable(ini.GetStrings())) << cryptKey.toStdString();
+        EXPECT_EQ(read.Geral().CSC(), written.Geral().CSC());
+        EXPECT_TRUE(read.UnreadSecrets.isEmpty());
         EXPECT_EQ(read.Certificados().Senha(), QStringLiteral("1234"));
         EXPECT_EQ(read.WebServices().ProxyPass(), QStringLiteral("senha do proxy"));
         EXPECT_EQ(read.Certificados().DadosPFX(), written.Certificados().DadosPFX());

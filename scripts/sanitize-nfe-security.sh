@@ -13,7 +13,7 @@ sources=(nfe/services/security/*.cpp tests/support/nfe/*.cpp
   tests/nfe/services/security/{SendThread,Transport,TDFeSSL,TDFeOpenSSL}_test.cpp)
 libs=("$QV_BUILD/nfe/model/libqv_nfe_model.a" "$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a"
   -lgtest -lgtest_main -lQt6Core $(pkg-config --libs xmlsec1-openssl) -lcurl -lssl -lcrypto -lxml2 -lpthread)
-db_sources=(platform/db/*.cpp tests/support/{TestDatabase,DelayRelay}.cpp
+db_sources=(platform/db/*.cpp tests/support/{TestDatabase,DelayRelay,ServerState}.cpp
   tests/platform/db/ReadAhead_dbtest.cpp tests/support/main/CoreTestMain.cpp)
 db_libs=("$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a" -lgtest -lQt6Sql -lQt6Core
   $(pkg-config --libs libmariadb) -lpthread)

@@ -1,10 +1,9 @@
 // Statements read ahead on a session of their own.
 #include "platform/db/ReadAhead.h"
 #include "tests/support/DelayRelay.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -87,15 +86,12 @@ TEST(ReadAhead, AServerThatStopsAnsweringEndsTheThreadAtTheBound) {
                                statement(QStringLiteral("select 2"))});
     // Once the thread's statement waits on the server, the server's answers
     // stop coming back, and the statement is let go.
-    QDeadlineTimer deadline(60000);
-    while (holder
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                      "WHERE STATE = 'User lock' AND INFO LIKE ?"),
-                       {QStringLiteral("%GET_LOCK('") + lock + QStringLiteral("'%")})
-               .toInt() == 0) {
-        ASSERT_FALSE(deadline.hasExpired()) << "the thread's statement never waited";
-        QThread::msleep(50);
-    }
+    ASSERT_TRUE(qv::test::waitForCount(
+        holder,
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
+                       "'User lock' AND INFO LIKE ?"),
+        {QStringLiteral("%GET_LOCK('") + lock + QStringLiteral("'%")}, 1))
+        << "the thread's statement never waited";
     relay.stop(qv::test::DelayRelay::Stop::Answers);
     holder.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), {lock});
     EXPECT_FALSE(ahead.take(0));

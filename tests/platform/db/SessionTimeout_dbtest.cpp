@@ -4,10 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
 #include "tests/support/DelayRelay.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -41,17 +40,10 @@ protected:
     // The server's side of the session is gone (the relay passed on its
     // end), and with it whatever it had not committed.
     bool sessionEnded(qlonglong id) {
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            if (direct
-                    .scalar(QStringLiteral(
-                                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
-                            {id})
-                    .toInt() == 0)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        return qv::test::waitForCount(
+            direct,
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+            {id}, 0);
     }
     std::string lost(const QString& what) const {
         return QStringLiteral("O servidor de banco de dados 127.0.0.1:%1 não respondeu em 2 "

@@ -1,14 +1,31 @@
 #include "registries/PostalCodeLookup.h"
 #include "BuildSettings.h"
-#include "routines/TextRoutines.h"
+#include "platform/files/HttpGet.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QUrl>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace qv {
+namespace {
+
+const char* const kKeys[] = {"logradouro", "bairro", "localidade", "uf", "ibge"};
+
+// The answer as a JSON object; none when it is not one (a captive portal's
+// page, a cut answer).
+std::optional<QJsonObject> AnswerObject(const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+} // namespace
 
 PostalCodeLookup::PostalCodeLookup()
     : PostalCodeLookup(QString::fromUtf8(build::kPostalCodeHost)) {}
@@ -17,20 +34,8 @@ PostalCodeLookup::PostalCodeLookup(const QString& host, int timeoutMs)
     : host_(host), timeoutMs_(timeoutMs) {}
 
 QString PostalCodeLookup::ExtrairCampoJson(const QString& json, const QString& key) {
-    const QChar quote = QLatin1Char('"');
-    QString pattern = quote + key + quote + QLatin1Char(':') + quote;
-    int at = json.indexOf(pattern);
-    if (at < 0) {
-        pattern = quote + key + quote + QStringLiteral(": ") + quote;
-        at = json.indexOf(pattern);
-    }
-    if (at < 0)
-        return QString();
-    const int start = at + static_cast<int>(pattern.size());  // 0-based start of the value
-    const int end = PosFrom(QString(quote), json, start + 1); // 1-based, 0 when none
-    if (end == 0)
-        return QString();
-    return json.mid(start, end - 1 - start);
+    const std::optional<QJsonObject> object = AnswerObject(json.toUtf8());
+    return object ? object->value(key).toString() : QString();
 }
 
 QUrl PostalCodeLookup::RequestUrl(const QString& host, const QString& code) {
@@ -49,33 +54,36 @@ bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
     QString code = cep;
     code.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
 
-    QNetworkAccessManager http;
-    QNetworkRequest request(RequestUrl(host_, code));
-    request.setTransferTimeout(timeoutMs_);
-    QNetworkReply* reply = http.get(request);
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    if (!reply->isFinished())
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    const QString body = QString::fromUtf8(reply->readAll());
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-
-    if (error != QNetworkReply::NoError) {
-        failure = QStringLiteral("Erro ao consultar CEP: ") + errorText;
+    const HttpAnswer answer = HttpGet(RequestUrl(host_, code), timeoutMs_, kMaxAnswerBytes);
+    if (!answer.ok) {
+        failure = QStringLiteral("Erro ao consultar CEP: ") + answer.error;
         return false;
     }
-    if (body.contains(QStringLiteral("\"erro\": true")) ||
-        body.contains(QStringLiteral("\"erro\":true"))) {
-        failure = QStringLiteral("CEP não encontrado");
+    const std::optional<QJsonObject> object = AnswerObject(answer.body);
+    // The service says "erro": true, or "true" as text, for a code it does
+    // not know.
+    if (object) {
+        const QJsonValue erro = object->value(QStringLiteral("erro"));
+        if (erro.toBool() || erro.toString() == QLatin1String("true")) {
+            failure = QStringLiteral("CEP não encontrado");
+            return false;
+        }
+    }
+    // Something else answered (a captive portal's page, a service of
+    // another kind): what the clerk typed stays.
+    const bool anAddress =
+        object && std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* key) {
+            return object->value(QLatin1String(key)).isString();
+        });
+    if (!anAddress) {
+        failure = QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço");
         return false;
     }
-    address.logradouro = ExtrairCampoJson(body, QStringLiteral("logradouro"));
-    address.bairro = ExtrairCampoJson(body, QStringLiteral("bairro"));
-    address.localidade = ExtrairCampoJson(body, QStringLiteral("localidade"));
-    address.uf = ExtrairCampoJson(body, QStringLiteral("uf"));
-    address.ibge = ExtrairCampoJson(body, QStringLiteral("ibge"));
+    address.logradouro = object->value(QStringLiteral("logradouro")).toString();
+    address.bairro = object->value(QStringLiteral("bairro")).toString();
+    address.localidade = object->value(QStringLiteral("localidade")).toString();
+    address.uf = object->value(QStringLiteral("uf")).toString();
+    address.ibge = object->value(QStringLiteral("ibge")).toString();
     return true;
 }
 

@@ -15,9 +15,13 @@ struct PostalAddress {
 
 // Asks the postal-code web service of the build for the address of a CEP:
 // GET https://<host>/ws/<8 digits>/json/, a flat JSON object back. The
-// request waits for the answer (the window waits with it).
+// request waits for the answer (the window waits with it), at most the
+// time-out for the whole call, and takes at most kMaxAnswerBytes of it.
 class PostalCodeLookup {
 public:
+    // The service's answer is a few hundred bytes.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+
     // The build's service host ("host" or "host:port", spoken to over
     // HTTPS; "scheme://host:port" names its own scheme).
     PostalCodeLookup();
@@ -26,12 +30,12 @@ public:
     // True with the five texts filled. False, with the texts empty and
     // `failure` set to the message to show: "CEP não encontrado" for a code
     // the service does not know, "Erro ao consultar CEP: " followed by the
-    // error for anything else (network, HTTP, time-out).
+    // cause for anything else (network, HTTP, the time-out, an answer too
+    // large or that is not the service's JSON object).
     bool ConsultarCep(const QString& cep, PostalAddress& address, QString& failure) const;
 
-    // The string value of `key` in a flat JSON text, unchanged (escape
-    // sequences are not decoded); empty when the key or its closing quote
-    // is missing. A blank after the colon is allowed.
+    // The string value of `key` in a JSON object text, its escapes decoded;
+    // empty when the text is no JSON object or the key holds no text.
     static QString ExtrairCampoJson(const QString& json, const QString& key);
 
     // The address asked for a postal code's digits.

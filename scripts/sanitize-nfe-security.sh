@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The security layer's thread and network tests under ThreadSanitizer and
-# AddressSanitizer, each in its own build folder (build-tsan, build-asan).
-# Not part of test.sh: run it after a change to the worker send or the
-# transports. Needs the normal build (for the document model's library).
+# The security layer's thread and network tests, and the database layer's
+# reading-thread tests, under ThreadSanitizer and AddressSanitizer, each in
+# its own build folder (build-tsan, build-asan). Not part of test.sh: run it
+# after a change to the worker send, the transports or the reading thread.
+# Needs the normal build (for the document model's library and the set-up
+# of the database server).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$QV_ROOT"
 [ -f "$QV_BUILD/nfe/model/libqv_nfe_model.a" ] || bash "$QV_ROOT/scripts/build.sh"
@@ -11,21 +13,45 @@ sources=(nfe/services/security/*.cpp tests/support/nfe/*.cpp
   tests/nfe/services/security/{SendThread,Transport,TDFeSSL,TDFeOpenSSL}_test.cpp)
 libs=("$QV_BUILD/nfe/model/libqv_nfe_model.a" "$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a"
   -lgtest -lgtest_main -lQt6Core $(pkg-config --libs xmlsec1-openssl) -lcurl -lssl -lcrypto -lxml2 -lpthread)
+db_sources=(platform/db/*.cpp tests/support/{TestDatabase,DelayRelay,ServerState}.cpp
+  tests/platform/db/ReadAhead_dbtest.cpp tests/support/main/CoreTestMain.cpp)
+db_libs=("$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a" -lgtest -lQt6Sql -lQt6Core
+  $(pkg-config --libs libmariadb) -lpthread)
+
+# The reading-thread tests find their database made and loaded here, by the
+# server's own client, outside the test program: a process started inside
+# it would hide its threads' locks from ThreadSanitizer.
+bash "$QV_ROOT/scripts/db.sh" --with-test-user
+test_db="qvtest_sanitize_$$"
+client=(mariadb --no-defaults --protocol=tcp -h "$QV_DB_HOST" -P "$QV_DB_PORT" -u "$QV_TEST_DB_USER"
+  "--password=$QV_TEST_DB_PASSWORD" --default-character-set=utf8mb4)
+trap '"${client[@]}" -e "DROP DATABASE IF EXISTS \`$test_db\`"' EXIT
+"${client[@]}" -e "CREATE DATABASE \`$test_db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
+for f in schema procedures seed; do
+  "${client[@]}" "$test_db" <"$QV_ROOT/data/sql/$f.sql"
+done
+
 status=0
 for san in thread address; do
   dir="$QV_ROOT/build-${san:0:1}san"
   mkdir -p "$dir"
-  g++ -std=c++20 -fsanitize=$san -fno-omit-frame-pointer -g -O1 -fPIC -DQT_NO_EMIT \
-    -DQV_SCHEMAS_DIR="\"$schemas\"" -I. -I"$QV_BUILD/generated" \
-    $(pkg-config --cflags Qt6Core xmlsec1-openssl) "${sources[@]}" "${libs[@]}" -o "$dir/security_test"
+  flags=(-std=c++20 -fsanitize=$san -fno-omit-frame-pointer -g -O1 -fPIC -I. -I"$QV_BUILD/generated")
+  g++ "${flags[@]}" -DQT_NO_EMIT -DQV_SCHEMAS_DIR="\"$schemas\"" \
+    $(pkg-config --cflags Qt6Core xmlsec1-openssl) "${sources[@]}" "${libs[@]}" \
+    -o "$dir/security_test"
+  "$(pkg-config --variable=libexecdir Qt6Core)/moc" platform/db/Query.h -o "$dir/moc_Query.cpp"
+  g++ "${flags[@]}" $(pkg-config --cflags Qt6Core Qt6Sql libmariadb) "${db_sources[@]}" \
+    "$dir/moc_Query.cpp" "${db_libs[@]}" -o "$dir/reading_thread_test"
   # The system's libraries are not instrumented: their own atomics and the
   # providers OpenSSL keeps for the whole run are not ours to report.
   printf '%s\n' race:libcrypto.so race:libssl.so race:libcurl.so race:libQt6Core.so \
     race:libxml2.so race:libxmlsec1 called_from_lib:libcrypto.so.3 called_from_lib:libssl.so.3 \
     called_from_lib:libcurl.so.4 > "$dir/tsan.supp"
   echo 'leak:OSSL_PROVIDER_try_load' > "$dir/lsan.supp"
-  TSAN_OPTIONS="suppressions=$dir/tsan.supp halt_on_error=1" \
-    ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$dir/lsan.supp" \
-    QT_QPA_PLATFORM=offscreen "$dir/security_test" || status=1
+  for program in security_test reading_thread_test; do
+    TSAN_OPTIONS="suppressions=$dir/tsan.supp halt_on_error=1" \
+      ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0" LSAN_OPTIONS="suppressions=$dir/lsan.supp" \
+      QT_QPA_PLATFORM=offscreen QV_TEST_DATABASE="$test_db" "$dir/$program" || status=1
+  done
 done
 exit $status

@@ -31,6 +31,13 @@ bool isConnectionLost(const QString& code) {
     return code == QLatin1String("2006") || code == QLatin1String("2013");
 }
 
+// No session could be had: no server listening, no route, an unknown host,
+// or a server that did not greet within the connect time-out.
+bool isServerUnreachable(const QString& code) {
+    return isConnectionLost(code) || code == QLatin1String("2002") ||
+           code == QLatin1String("2003") || code == QLatin1String("2005");
+}
+
 bool isReadOnly(const QString& sql) {
     const QString s = sql.trimmed();
     return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
@@ -57,6 +64,49 @@ DatabaseError errorOf(const StatementFailure& f) {
 
 DatabaseError toError(const QSqlError& e) {
     return errorOf(failureOf(e));
+}
+
+// What was under way when the session went without an answer.
+enum class Lost { Read, Write, Transaction, Commit };
+
+// The session ended without the server's answer: the server did not answer
+// within the session's bound (stopped, overloaded) or the link to it
+// dropped. The operator is told which server, what became of the work, and
+// what to do.
+DatabaseError lostServer(const ConnectionSettings& s, const QString& code, Lost what) {
+    QString text = QStringLiteral("O servidor de banco de dados %1:%2 não respondeu em %3 "
+                                  "segundos ou a conexão com ele caiu.")
+                       .arg(s.host)
+                       .arg(s.port)
+                       .arg(s.timeoutSeconds);
+    switch (what) {
+    case Lost::Read:
+        break;
+    case Lost::Write:
+        text += QStringLiteral(" A última gravação pode ter sido feita ou não: confira antes de "
+                               "repeti-la.");
+        break;
+    case Lost::Transaction:
+        text += QStringLiteral(" Nada da operação em andamento foi gravado.");
+        break;
+    case Lost::Commit:
+        text += QStringLiteral(" Não se sabe se a operação foi gravada: confira antes de "
+                               "repeti-la.");
+        break;
+    }
+    text += QStringLiteral(" Verifique se o servidor está ligado e se a rede funciona, e tente "
+                           "de novo.");
+    return DatabaseError(text, code);
+}
+
+// A statement of the session's own (its settings, the start of a
+// transaction) failed; nothing of the program's was under way.
+[[noreturn]] void throwSessionFailure(Connection& connection, const QSqlError& e) {
+    if (isConnectionLost(e.nativeErrorCode())) {
+        connection.close();
+        throw lostServer(connection.settings(), e.nativeErrorCode(), Lost::Read);
+    }
+    throw toError(e);
 }
 } // namespace
 
@@ -131,9 +181,24 @@ void Connection::open() {
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
-    if (!db.open())
-        throw toError(db.lastError());
+    // A server that does not greet within 5 s (or the session's bound, when
+    // shorter) is taken as out of reach.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(std::min(5, settings_.timeoutSeconds))
+                             .arg(settings_.timeoutSeconds));
+    if (!db.open()) {
+        const QSqlError err = db.lastError();
+        if (isServerUnreachable(err.nativeErrorCode()))
+            throw DatabaseError(
+                QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1:%2. "
+                               "Verifique se o servidor está ligado e se a rede funciona, e "
+                               "tente de novo.")
+                    .arg(settings_.host)
+                    .arg(settings_.port),
+                err.nativeErrorCode());
+        throw toError(err);
+    }
     applySessionSettings();
 }
 
@@ -144,7 +209,7 @@ void Connection::applySessionSettings() {
     // One statement: one round trip.
     if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION', NAMES utf8mb4 "
                                "COLLATE utf8mb4_general_ci")))
-        throw toError(q.lastError());
+        throwSessionFailure(*this, q.lastError());
 }
 
 void Connection::close() {
@@ -157,6 +222,7 @@ void Connection::close() {
     if (db.isOpen())
         db.close();
     inTransaction_ = false;
+    transactionLost_ = false;
 }
 
 void Connection::ensureOpen() {
@@ -191,14 +257,24 @@ void Connection::dropSessionClosedByServer() {
     if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
         return;
     const bool wasInTransaction = inTransaction_;
-    close();
+    loseSession();
     if (wasInTransaction)
-        throw DatabaseError(QStringLiteral("A conexão com o servidor foi perdida e a transação "
-                                           "em andamento foi desfeita."),
-                            QStringLiteral("2006"));
+        throw lostServer(settings_, QStringLiteral("2006"), Lost::Transaction);
+}
+
+// Closes a session that ended without the program's say. A transaction
+// under way on it is gone with it: it stays marked until its owner rolls
+// back, and nothing runs meanwhile.
+void Connection::loseSession() {
+    const bool wasInTransaction = inTransaction_;
+    close();
+    inTransaction_ = wasInTransaction;
+    transactionLost_ = wasInTransaction;
 }
 
 QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool forwardOnly) {
+    if (transactionLost_)
+        throw lostServer(settings_, QStringLiteral("2013"), Lost::Transaction);
     for (int attempt = 0;; ++attempt) {
         dropSessionClosedByServer();
         ensureOpen();
@@ -235,8 +311,19 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
         // server takes back what is left of it (after a lock wait it keeps
         // the statements before the one that waited), and the client is
         // left with no half-read answer on a session used again.
+        const bool wasInTransaction = inTransaction_;
         if (isConnectionLost(failure.code) || EndsTransaction(failure.code))
-            close();
+            loseSession();
+        if (isConnectionLost(failure.code)) {
+            // A write alone that reached the server may have been carried
+            // out; one of a transaction went with the transaction.
+            Lost what = Lost::Read;
+            if (wasInTransaction)
+                what = Lost::Transaction;
+            else if (failure.reachedExecution && !safeToRetry(failure.code, sql))
+                what = Lost::Write;
+            throw lostServer(settings_, failure.code, what);
+        }
         throw errorOf(failure);
     }
 }
@@ -252,16 +339,26 @@ void Connection::beginTransaction() {
     dropSessionClosedByServer();
     ensureOpen();
     if (!database().transaction())
-        throw toError(database().lastError());
+        throwSessionFailure(*this, database().lastError());
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     inTransaction_ = false;
+    if (transactionLost_) {
+        transactionLost_ = false;
+        throw lostServer(settings_, QStringLiteral("2013"), Lost::Transaction);
+    }
     if (!database().commit()) {
         // A commit the server refused must not leave the transaction open:
         // every later statement would join it and be lost with it.
         const QSqlError err = database().lastError();
+        // Gone without an answer, the commit may or may not have been
+        // carried out.
+        if (isConnectionLost(err.nativeErrorCode())) {
+            close();
+            throw lostServer(settings_, err.nativeErrorCode(), Lost::Commit);
+        }
         if (isOpen())
             database().rollback();
         throw toError(err);
@@ -270,6 +367,7 @@ void Connection::commit() {
 
 void Connection::rollback() {
     inTransaction_ = false;
+    transactionLost_ = false;
     if (isOpen())
         database().rollback();
 }

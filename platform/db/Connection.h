@@ -23,6 +23,10 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    // The most a session waits on the server for one read or write: a
+    // stopped server or a dropped link ends the statement there instead of
+    // holding the program for ever. A statement longer than this fails.
+    int timeoutSeconds = 60;
 };
 
 struct ColumnInfo {
@@ -82,6 +86,11 @@ public:
     // Shortcut: the first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
+    // A session lost under a transaction (the server stopped answering, the
+    // link dropped) takes the transaction with it: the server keeps none of
+    // it. The transaction still counts as under way until rollback(), and
+    // every statement and commit() of it is refused, so nothing after the
+    // loss is written on its own.
     void beginTransaction();
     void commit();
     void rollback();
@@ -102,9 +111,11 @@ private:
     void applySessionSettings();
     st_mysql* session() const;
     void dropSessionClosedByServer();
+    void loseSession();
     QString name_;
     ConnectionSettings settings_;
     bool inTransaction_ = false;
+    bool transactionLost_ = false;
     QHash<QString, TableInfo> tables_;
     std::vector<Query*> queries_;
     std::unique_ptr<StatementCache> statements_;

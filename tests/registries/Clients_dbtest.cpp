@@ -254,7 +254,7 @@ TEST_F(ClientsTest, PostalCodeFillsTheAddressFromTheService) {
                             "\xC3\xA3"
                             R"(o Pantale)"
                             "\xC3\xA3"
-                            R"(o", "bairro": "Centro", "localidade": "S)"
+                            R"(o", "bairro": "\u00c1gua Fria", "localidade": "S)"
                             "\xC3\xA3"
                             R"(o Lu)"
                             "\xC3\xAD"
@@ -273,7 +273,7 @@ TEST_F(ClientsTest, PostalCodeFillsTheAddressFromTheService) {
     w.EdBairro->setFocus();
     EXPECT_EQ(stub.requests(), QStringList{QStringLiteral("GET /ws/65010000/json/ HTTP/1.1")});
     EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA SAO PANTALEAO"));
-    EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(w.EdBairro->text(), QStringLiteral("AGUA FRIA")) << "escapes are decoded";
     EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("MA"));
     EXPECT_EQ(w.EdCidade->currentText(), QStringLiteral("SAO LUIS"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
@@ -301,6 +301,29 @@ TEST_F(ClientsTest, PostalCodeFailuresLeaveTheAddressAlone) {
     EXPECT_TRUE(dialogs.texts().back().startsWith(QStringLiteral("Erro ao consultar CEP: ")));
     EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA A"));
     EXPECT_TRUE(w.EdBairro->text().isEmpty());
+}
+
+TEST_F(ClientsTest, PostalCodeAnsweredByACaptivePortalKeepsWhatWasTyped) {
+    qv::test::HttpStub stub(qv::test::HttpStub::Reply{
+        "<html><body><form>Entre para navegar</form></body></html>", "text/html"});
+    ScriptedDialogs dialogs;
+    TFrmCadClientes w;
+    w.postalCodeHost = stub.host();
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    w.EdEndereco->setText(QStringLiteral("RUA DAS FLORES"));
+    w.EdBairro->setText(QStringLiteral("CENTRO"));
+    w.cbestado->setEditText(QStringLiteral("MA"));
+    w.mecep->setFocus();
+    w.mecep->setText(QStringLiteral("65010000"));
+    dialogs.answer(DialogResult::Ok);
+    w.EdBairro->setFocus();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Erro ao consultar CEP: a resposta do serviço não é um endereço")});
+    EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA DAS FLORES"));
+    EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("MA"));
 }
 
 TEST_F(ClientsTest, SalesBrowserGetsThePickedClient) {

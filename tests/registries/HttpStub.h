@@ -1,18 +1,28 @@
 #pragma once
 // A one-answer HTTP server on 127.0.0.1 for the postal-code lookup: it
-// records the request line of each GET and answers with a fixed JSON body;
-// anything else it hangs up on.
+// records the request line of each GET and answers with a fixed body;
+// anything else it hangs up on. It can also behave as a hostile server:
+// one byte at a time, or a flood without a length.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qv::test {
 
 class HttpStub {
 public:
-    explicit HttpStub(const QByteArray& body) : body_(body) {
+    struct Reply {
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+        bool sayLength = true; // Content-Length, else the body ends with the connection
+        int dripMs = 0;        // above 0: the body goes one byte at a time, this far apart
+    };
+
+    explicit HttpStub(const QByteArray& body) : HttpStub(Reply{body}) {}
+    explicit HttpStub(Reply reply) : reply_(std::move(reply)) {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -28,10 +38,7 @@ public:
                         return;
                     requests_ << QString::fromLatin1(buffer_.left(buffer_.indexOf("\r\n")));
                     buffer_.clear();
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-                             "Connection: close\r\nContent-Length: " +
-                             QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-                    s->disconnectFromHost();
+                    answer(s);
                 });
                 QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
@@ -51,8 +58,31 @@ public:
     const QStringList& requests() const { return requests_; }
 
 private:
+    void answer(QTcpSocket* s) {
+        QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: " + reply_.contentType + "\r\nConnection: close\r\n";
+        if (reply_.sayLength)
+            head += "Content-Length: " + QByteArray::number(reply_.body.size()) + "\r\n";
+        s->write(head + "\r\n");
+        if (reply_.dripMs <= 0) {
+            s->write(reply_.body);
+            s->disconnectFromHost();
+            return;
+        }
+        auto* drip = new QTimer(s);
+        QObject::connect(drip, &QTimer::timeout, s, [this, s, drip, sent = qsizetype(0)]() mutable {
+            if (sent == reply_.body.size()) {
+                drip->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(reply_.body.mid(sent++, 1));
+        });
+        drip->start(reply_.dripMs);
+    }
+
     QTcpServer server_;
-    QByteArray body_;
+    Reply reply_;
     QByteArray buffer_;
     QStringList requests_;
     mutable quint16 port_ = 0;

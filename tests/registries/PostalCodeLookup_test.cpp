@@ -11,18 +11,23 @@ namespace {
 
 TEST(PostalCodeLookup, ReadsFlatJsonValues) {
     const QString json = QStringLiteral(
-        R"({"cep":"65010-000","logradouro": "Rua A","bairro":"Centro","uf":"MA","ibge":"2111300)");
+        R"({"cep":"65010-000","logradouro": "Rua A","bairro":"Centro","uf":"MA","ibge":2111300})");
     EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(json, QStringLiteral("logradouro")),
               QStringLiteral("Rua A"));
     EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(json, QStringLiteral("bairro")),
               QStringLiteral("Centro"));
     EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(json, QStringLiteral("localidade")), QString());
     EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(json, QStringLiteral("ibge")), QString())
+        << "not a text";
+    EXPECT_EQ(
+        PostalCodeLookup::ExtrairCampoJson(QStringLiteral(R"({"uf":"MA)"), QStringLiteral("uf")),
+        QString())
         << "no closing quote";
-    EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(QStringLiteral(R"({"uf":"M\u00c1"})"),
-                                                 QStringLiteral("uf")),
-              QStringLiteral("M\\u00c1"))
-        << "escapes are not decoded";
+    EXPECT_EQ(PostalCodeLookup::ExtrairCampoJson(
+                  QStringLiteral(R"({"logradouro":"Rua \u00c1GUA \"A\\B\""})"),
+                  QStringLiteral("logradouro")),
+              QStringLiteral("Rua ÁGUA \"A\\B\""))
+        << "escapes are decoded";
 }
 
 TEST(PostalCodeLookup, SendsOnlyTheDigitsAndTakesAMissingKeyAsEmpty) {
@@ -75,6 +80,67 @@ TEST(PostalCodeLookup, AServiceHostIsAskedOverHttps) {
         << failure.toStdString();
     EXPECT_TRUE(stub.requests().isEmpty());
     EXPECT_TRUE(address.logradouro.isEmpty() && address.uf.isEmpty());
+}
+
+// A server that holds the window (a byte now and then, or nothing after the
+// head), floods it, or answers with something that is not the service's
+// JSON: the lookup gives up within its bounds, fills nothing, and says why
+// in Portuguese.
+TEST(PostalCodeLookup, AHostileServerIsCutOffAndSaidSo) {
+    const QByteArray address = R"({"logradouro": "Rua A", "bairro": "Centro", "uf": "MA"})";
+    const QString late =
+        QStringLiteral("Erro ao consultar CEP: o serviço não respondeu a tempo (1 s)");
+    const QString large = QStringLiteral(
+        "Erro ao consultar CEP: a resposta do serviço passa do tamanho máximo (64 KB)");
+    const QString other =
+        QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço");
+    using Reply = qv::test::HttpStub::Reply;
+    const struct {
+        const char* what;
+        Reply reply;
+        QString failure;
+    } cases[] = {
+        {"a byte every 20 ms", Reply{address, "application/json", true, 20}, late},
+        {"nothing after the head", Reply{address, "application/json", true, 600000}, late},
+        {"20 MB without a length", Reply{QByteArray(20 << 20, 'a'), "application/json", false},
+         large},
+        {"a length past the bound", Reply{QByteArray(100 << 10, ' ') + address}, large},
+        {"a captive portal's page",
+         Reply{"<html><body><form>Entre para navegar</form></body></html>", "text/html"}, other},
+        {"JSON of another kind", Reply{R"({"status": "ok", "count": 1})"}, other},
+        {"a JSON list", Reply{R"(["Rua A"])"}, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv::test::HttpStub stub(c.reply);
+        PostalAddress address;
+        QString failure;
+        EXPECT_FALSE(PostalCodeLookup(stub.host(), 1000)
+                         .ConsultarCep(QStringLiteral("65010000"), address, failure));
+        EXPECT_EQ(failure.toStdString(), c.failure.toStdString());
+        EXPECT_TRUE(address.logradouro.isEmpty() && address.bairro.isEmpty() &&
+                    address.uf.isEmpty());
+    }
+}
+
+TEST(PostalCodeLookup, NotFoundAsTextOrTruthAndEscapesDecoded) {
+    for (const QByteArray& unknown :
+         {QByteArray(R"({"erro": "true"})"), QByteArray(R"({"erro":true})")}) {
+        qv::test::HttpStub stub(unknown);
+        PostalAddress address;
+        QString failure;
+        EXPECT_FALSE(PostalCodeLookup(stub.host())
+                         .ConsultarCep(QStringLiteral("99999999"), address, failure));
+        EXPECT_EQ(failure, QStringLiteral("CEP não encontrado"));
+    }
+    qv::test::HttpStub stub(
+        R"({"logradouro": "Rua \u00c1gua Fria", "localidade": "S\u00e3o Lu\u00eds"})");
+    PostalAddress address;
+    QString failure;
+    ASSERT_TRUE(
+        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_EQ(address.logradouro, QStringLiteral("Rua Água Fria"));
+    EXPECT_EQ(address.localidade, QStringLiteral("São Luís"));
 }
 
 } // namespace

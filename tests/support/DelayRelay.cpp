@@ -148,11 +148,12 @@ void DelayRelay::pump(Link& link, bool fromClient) {
     std::deque<Chunk> held;
     bool open = true;
     char buffer[65536];
+    const std::atomic<bool>& stopped = fromClient ? stopRequests_ : stopAnswers_;
     while (open || !held.empty()) {
         if (stopping_)
             break;
         int wait = 50;
-        if (!held.empty()) {
+        if (!held.empty() && !stopped) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 held.front().due - Clock::now());
             wait = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 50)));
@@ -174,7 +175,8 @@ void DelayRelay::pump(Link& link, bool fromClient) {
         }
         // Sub-millisecond remainders are waited out here, so a chunk never
         // leaves early.
-        while (!held.empty() && held.front().due <= Clock::now() + std::chrono::milliseconds(1)) {
+        while (!held.empty() && !stopped &&
+               held.front().due <= Clock::now() + std::chrono::milliseconds(1)) {
             std::this_thread::sleep_until(held.front().due);
             if (!sendAll(to, held.front().bytes.data(), held.front().bytes.size())) {
                 held.clear();

@@ -36,6 +36,20 @@ public:
     // The hold in each direction, for the chunks that arrive from now on.
     void setDelay(std::chrono::microseconds oneWay) { delay_.store(oneWay.count()); }
 
+    // From now on the relay passes nothing on in the directions given, on
+    // every connection, as a server that stopped or a link that froze: the
+    // bytes wait until resume(). Answers only: a statement reaches the
+    // server and runs, its answer never comes back.
+    enum class Stop { Everything, Answers };
+    void stop(Stop what = Stop::Everything) {
+        stopAnswers_ = true;
+        stopRequests_ = what == Stop::Everything;
+    }
+    void resume() {
+        stopAnswers_ = false;
+        stopRequests_ = false;
+    }
+
 private:
     struct Link;
     void acceptLoop();
@@ -48,6 +62,8 @@ private:
     std::atomic<long long> delay_;
     std::atomic<long long> roundTrips_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> stopRequests_{false};
+    std::atomic<bool> stopAnswers_{false};
     std::thread acceptor_;
     std::mutex linksMutex_;
     std::vector<std::unique_ptr<Link>> links_;

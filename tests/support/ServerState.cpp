@@ -46,6 +46,17 @@ bool waitForNamedLockWaits(Connection& watcher,
                    sessions, gaveUp);
 }
 
+bool waitForCount(Connection& watcher, const QString& count, const QVariantList& values,
+                  int expected) {
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (watcher.scalar(count, values).toInt() == expected)
+            return true;
+        QThread::msleep(150);
+    }
+    return false;
+}
+
 bool runTwoWaiting(Connection& watcher, WaitOn lock,
                    const std::function<void(int, std::atomic<qlonglong>&)>& step,
                    const std::function<void()>& release) {

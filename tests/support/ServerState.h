@@ -23,6 +23,12 @@ bool waitForNamedLockWaits(Connection& watcher,
                            std::initializer_list<const std::atomic<qlonglong>*> sessions,
                            const std::atomic<bool>* gaveUp = nullptr);
 
+// Waits, looking at the server's own state, until `count` (a statement that
+// gives one number, with `values` bound) gives `expected`, or a minute has
+// passed on a loaded machine. False when it never did.
+bool waitForCount(Connection& watcher, const QString& count, const QVariantList& values,
+                  int expected);
+
 enum class WaitOn { RowLock, NamedLock };
 
 // Runs `step(0, id)` and `step(1, id)` on two threads (each opens its own

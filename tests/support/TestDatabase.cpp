@@ -71,7 +71,11 @@ TestDatabase::TestDatabase() {
     }
 }
 
+TestDatabase::TestDatabase(Existing existing) : name_(existing.name), owned_(false) {}
+
 TestDatabase::~TestDatabase() {
+    if (!owned_)
+        return;
     try {
         runClient(
             {QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_)});
@@ -92,7 +96,9 @@ ConnectionSettings TestDatabase::settings() const {
 TestDatabase& TestDatabase::shared() {
     auto& db = sharedInstance();
     if (!db) {
-        db = std::make_unique<TestDatabase>();
+        const QString given = qEnvironmentVariable("QV_TEST_DATABASE");
+        db = given.isEmpty() ? std::make_unique<TestDatabase>()
+                             : std::unique_ptr<TestDatabase>(new TestDatabase(Existing{given}));
         ::testing::AddGlobalTestEnvironment(new SharedDatabaseCleanup);
     }
     return *db;

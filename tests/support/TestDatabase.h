@@ -17,14 +17,24 @@ public:
     const QString& name() const { return name_; }
     ConnectionSettings settings() const;
 
-    // One database for the whole test program, dropped when it ends.
+    // One database for the whole test program, dropped when it ends. When
+    // the environment names one in QV_TEST_DATABASE, made and loaded by
+    // whoever started the program (the sanitizer script), that one is used
+    // as it is and left to them: the program then starts no process of its
+    // own.
     static TestDatabase& shared();
 
     // Runs a SQL file (statements and DELIMITER blocks) into the database.
     void load(const QString& path) const;
 
 private:
+    struct Existing {
+        QString name;
+    };
+    explicit TestDatabase(Existing existing);
+
     QString name_;
+    bool owned_ = true; // made here, dropped here
 };
 
 // Settings that reach the server but name no database.

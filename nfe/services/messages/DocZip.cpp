@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 #include <zlib.h>
 
@@ -19,7 +20,7 @@ bool IsGzip(const QByteArray& bytes) {
     throw AppError(QStringLiteral("Documento compactado inválido: não foi possível descompactar"));
 }
 
-QByteArray Inflate(const QByteArray& compressed) {
+QByteArray Inflate(const QByteArray& compressed, qsizetype answerBytesLeft) {
     // Inflated bytes are counted as they come: a small answer can hold a
     // stream that would fill the memory (a "zip bomb").
     z_stream stream{};
@@ -39,11 +40,15 @@ QByteArray Inflate(const QByteArray& compressed) {
         status = inflate(&stream, Z_NO_FLUSH);
         if (status == Z_OK || status == Z_STREAM_END) {
             const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
-            if (result.size() + produced > kMaxDocZipBytes) {
+            if (result.size() + produced > std::min(kMaxDocZipBytes, answerBytesLeft)) {
                 inflateEnd(&stream);
-                throw AppError(
-                    QStringLiteral("Documento compactado excede o tamanho máximo (%1 MB)")
-                        .arg(kMaxDocZipBytes / (1024 * 1024)));
+                if (result.size() + produced > kMaxDocZipBytes)
+                    throw AppError(
+                        QStringLiteral("Documento compactado excede o tamanho máximo (%1 MB)")
+                            .arg(kMaxDocZipBytes / (1024 * 1024)));
+                throw AppError(QStringLiteral("Os documentos compactados da resposta excedem o "
+                                              "tamanho máximo (%1 MB no total)")
+                                   .arg(kMaxDistributionBytes / (1024 * 1024)));
             }
             result.append(buffer, produced);
         }
@@ -59,14 +64,16 @@ QByteArray Inflate(const QByteArray& compressed) {
 
 } // namespace
 
-QString DecodeDocZip(const QString& content) {
+QString DecodeDocZip(const QString& content, qsizetype& answerBytesLeft) {
     QByteArray base64 = content.toLatin1();
     base64.removeIf([](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
     const auto decoded =
         QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw AppError(QStringLiteral("Documento compactado inválido: Base64 mal formado"));
-    return QString::fromUtf8(Inflate(*decoded));
+    const QByteArray inflated = Inflate(*decoded, answerBytesLeft);
+    answerBytesLeft -= inflated.size();
+    return QString::fromUtf8(inflated);
 }
 
 } // namespace qv::nfe

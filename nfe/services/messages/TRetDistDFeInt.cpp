@@ -208,6 +208,7 @@ bool TRetDistDFeInt::ReadXml() {
         ultNSU = r.Text("ultNSU");
         maxNSU = r.Text("maxNSU");
 
+        qsizetype answerBytesLeft = kMaxDistributionBytes;
         for (qsizetype cursor = 0; r.NextGroup(2, "docZip", cursor);) {
             TdocZipCollectionItem& item = docZip.AppendItem();
             item.NSU = r.Attribute("NSU");
@@ -216,7 +217,7 @@ bool TRetDistDFeInt::ReadXml() {
             const qsizetype contentStart = group.indexOf(QLatin1Char('>')) + 1;
             const qsizetype contentEnd = group.indexOf(QLatin1String("</docZip"), contentStart);
             item.InfZip = group.mid(contentStart, contentEnd - contentStart);
-            ReadDocument(item, DecodeDocZip(item.InfZip));
+            ReadDocument(item, DecodeDocZip(item.InfZip, answerBytesLeft));
         }
         return true;
     } catch (const AppError& error) {

@@ -152,8 +152,9 @@ public:
 
     // False when the text holds no retDistDFeInt. A document that cannot be
     // read (unknown schema, bad Base64, a stream that does not inflate, a
-    // malformed date) throws qv::AppError with the cause; the documents
-    // read before it stay.
+    // malformed date, one past the size a document or the whole answer may
+    // inflate to) throws qv::AppError with the cause; the documents read
+    // before it stay.
     bool ReadXml();
 
 private:

@@ -1,5 +1,7 @@
 // Statements read ahead on a session of their own.
 #include "platform/db/ReadAhead.h"
+#include "tests/support/DelayRelay.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -66,4 +68,32 @@ TEST(ReadAhead, GoingAwayEarlyStopsTheThread) {
             EXPECT_TRUE(ahead.take(0));
         }
     }
+}
+
+// A server that stops answering while the thread waits for its rows ends
+// the thread's session at the bound: nothing comes, and asking does not
+// wait for ever.
+TEST(ReadAhead, AServerThatStopsAnsweringEndsTheThreadAtTheBound) {
+    const ConnectionSettings direct = TestDatabase::shared().settings();
+    const QString lock = QStringLiteral("qv_readahead_") + TestDatabase::shared().name();
+    Connection holder;
+    holder.setSettings(direct);
+    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lock}).toInt(), 1);
+    qv::test::DelayRelay relay(direct.host, direct.port, std::chrono::microseconds(0));
+    ConnectionSettings settings = relay.through(direct);
+    settings.timeoutSeconds = 2;
+    ReadAhead ahead(settings, {statement(QStringLiteral("SELECT GET_LOCK('%1', 60)").arg(lock)),
+                               statement(QStringLiteral("select 2"))});
+    // Once the thread's statement waits on the server, the server's answers
+    // stop coming back, and the statement is let go.
+    ASSERT_TRUE(qv::test::waitForCount(
+        holder,
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
+                       "'User lock' AND INFO LIKE ?"),
+        {QStringLiteral("%GET_LOCK('") + lock + QStringLiteral("'%")}, 1))
+        << "the thread's statement never waited";
+    relay.stop(qv::test::DelayRelay::Stop::Answers);
+    holder.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), {lock});
+    EXPECT_FALSE(ahead.take(0));
+    EXPECT_FALSE(ahead.take(1));
 }

@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 
+#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <zlib.h>
@@ -204,15 +205,67 @@ TEST_F(HostileAnswers, ADocumentThatWouldInflateToAGibibyteIsRefused) {
         << message.left(300).toStdString();
 }
 
-TEST(DocZip, InflatesUpToTheBoundAndNoFurther) {
-    EXPECT_EQ(DecodeDocZip(GzipOfLetters(kMaxDocZipBytes)).size(), kMaxDocZipBytes);
-    try {
-        DecodeDocZip(GzipOfLetters(kMaxDocZipBytes + 1));
-        FAIL() << "no error";
-    } catch (const qv::AppError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Documento compactado excede o tamanho máximo (10 MB)"));
-    }
+TEST_F(HostileAnswers, DocumentsThatTogetherInflatePastTheAnswersBoundAreRefused) {
+    // A small note summary, then 50 documents of just under 10 MB each
+    // (0.7 MB on the wire): the answer as a whole is refused after 50 MB,
+    // before anything of it is saved.
+    const QString summary = QStringLiteral("<resNFe versao=\"1.01\" xmlns=\"") + kNs +
+                            QStringLiteral("\"><chNFe>") + kKey +
+                            QStringLiteral("</chNFe><CNPJ>99888777000100</CNPJ><xNome>LABORATORIO"
+                                           "</xNome><dhEmi>2024-01-10T10:00:00-03:00</dhEmi>"
+                                           "<cSitNFe>1</cSitNFe></resNFe>");
+    QString zips = QStringLiteral("<docZip NSU=\"000000000000001\" schema=\"resNFe_v1.01.xsd\">") +
+                   QString::fromLatin1(GzipText(summary).toBase64()) + QStringLiteral("</docZip>");
+    const QString large = GzipOfLetters(kMaxDocZipBytes - 1024);
+    for (int nsu = 2; nsu <= 51; ++nsu)
+        zips += QStringLiteral("<docZip NSU=\"%1\" schema=\"resNFe_v1.01.xsd\">")
+                    .arg(nsu, 15, 10, QLatin1Char('0')) +
+                large + QStringLiteral("</docZip>");
+    authority.Answer(QStringLiteral("/distribuicao"),
+                     Answer(Root(QStringLiteral("retDistDFeInt"), QStringLiteral("1.01"),
+                                 kHead +
+                                     QStringLiteral("<cStat>138</cStat><xMotivo>Documento "
+                                                    "localizado</xMotivo><ultNSU>"
+                                                    "000000000000051</ultNSU><maxNSU>"
+                                                    "000000000000051</maxNSU><loteDistDFeInt>") +
+                                     zips + QStringLiteral("</loteDistDFeInt>"))));
+    TDistribuicaoDFe& distribution = Services().DistributionService;
+    distribution.CNPJCPF = kCnpj;
+    distribution.ultNSU = QStringLiteral("0");
+    const QString message = FailureMessage([&] { distribution.Execute(); });
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "Os documentos compactados da resposta excedem o tamanho máximo (50 MB no total)")))
+        << message.left(300).toStdString();
+    EXPECT_TRUE(distribution.DocumentFileNames.isEmpty());
+    QDirIterator saved(dir.path(), {QStringLiteral("*resNFe*")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    EXPECT_FALSE(saved.hasNext()) << saved.next().toStdString();
+}
+
+TEST(DocZip, InflatesUpToTheBoundsAndNoFurther) {
+    const auto refusal = [](const QString& content, qsizetype& answerBytesLeft) {
+        try {
+            DecodeDocZip(content, answerBytesLeft);
+            return QStringLiteral("no error");
+        } catch (const qv::AppError& e) {
+            return e.message();
+        }
+    };
+    qsizetype left = kMaxDistributionBytes;
+    EXPECT_EQ(DecodeDocZip(GzipOfLetters(kMaxDocZipBytes), left).size(), kMaxDocZipBytes);
+    EXPECT_EQ(left, kMaxDistributionBytes - kMaxDocZipBytes);
+    EXPECT_EQ(refusal(GzipOfLetters(kMaxDocZipBytes + 1), left),
+              QStringLiteral("Documento compactado excede o tamanho máximo (10 MB)"));
+
+    // What the answer's earlier documents took is counted: the last byte of
+    // the answer's bound is taken, one more refused.
+    left = 1000;
+    EXPECT_EQ(DecodeDocZip(GzipOfLetters(1000), left).size(), 1000);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(
+        refusal(GzipOfLetters(1), left),
+        QStringLiteral(
+            "Os documentos compactados da resposta excedem o tamanho máximo (50 MB no total)"));
 }
 
 } // namespace

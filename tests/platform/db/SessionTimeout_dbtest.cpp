@@ -1,0 +1,102 @@
+// A server that stops answering in the middle of a statement (stopped, or
+// the link to it frozen) ends the statement at the session's bound, with a
+// message that names the server, and leaves nothing half-written.
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionGuard.h"
+#include "tests/support/DelayRelay.h"
+#include "tests/support/ServerState.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::DelayRelay;
+using qv::test::TestDatabase;
+
+namespace {
+
+class SessionTimeout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        direct.setSettings(TestDatabase::shared().settings());
+        direct.run(QStringLiteral("DELETE FROM clientes"));
+        ConnectionSettings settings = relay.through(TestDatabase::shared().settings());
+        settings.timeoutSeconds = 2;
+        throughRelay.setSettings(settings);
+    }
+    int clients() { return direct.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(); }
+    void insert(const QString& name) {
+        throughRelay.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F', ?)"),
+                         {name});
+    }
+    static std::string message(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DatabaseError& e) {
+            return e.message().toStdString();
+        }
+        return "no error";
+    }
+    // The server's side of the session is gone (the relay passed on its
+    // end), and with it whatever it had not committed.
+    bool sessionEnded(qlonglong id) {
+        return qv::test::waitForCount(
+            direct,
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+            {id}, 0);
+    }
+    std::string lost(const QString& what) const {
+        return QStringLiteral("O servidor de banco de dados 127.0.0.1:%1 não respondeu em 2 "
+                              "segundos ou a conexão com ele caiu.%2 Verifique se o servidor está "
+                              "ligado e se a rede funciona, e tente de novo.")
+            .arg(relay.port())
+            .arg(what)
+            .toStdString();
+    }
+
+    DelayRelay relay{TestDatabase::shared().settings().host, TestDatabase::shared().settings().port,
+                     std::chrono::microseconds(0)};
+    Connection direct;
+    Connection throughRelay;
+};
+
+TEST_F(SessionTimeout, ATransactionCutOffMidStatementWritesNothing) {
+    const qlonglong id = throughRelay.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    {
+        TransactionGuard guard(throughRelay);
+        insert(QStringLiteral("ANA"));
+        // The next statement reaches the server and runs; its answer never
+        // comes back.
+        relay.stop(DelayRelay::Stop::Answers);
+        const QString nothing = QStringLiteral(" Nada da operação em andamento foi gravado.");
+        EXPECT_EQ(message([&] { insert(QStringLiteral("BIA")); }), lost(nothing));
+        // Nothing more of the command goes on a new session on its own.
+        relay.resume();
+        EXPECT_EQ(message([&] { insert(QStringLiteral("CAIO")); }), lost(nothing));
+        EXPECT_EQ(message([&] { guard.commit(); }), lost(nothing));
+    }
+    ASSERT_TRUE(sessionEnded(id));
+    EXPECT_EQ(clients(), 0);
+    // The next command opens a new session.
+    insert(QStringLiteral("DORA"));
+    EXPECT_EQ(clients(), 1);
+}
+
+TEST_F(SessionTimeout, AWriteAloneCutOffMayHaveBeenDone) {
+    insert(QStringLiteral("ANA")); // prepared: the next one is only executed
+    relay.stop(DelayRelay::Stop::Answers);
+    EXPECT_EQ(message([&] { insert(QStringLiteral("BIA")); }),
+              lost(QStringLiteral(" A última gravação pode ter sido feita ou não: confira antes de "
+                                  "repeti-la.")));
+    // A server that does not even greet is out of reach.
+    relay.stop(DelayRelay::Stop::Everything);
+    EXPECT_EQ(
+        message([&] { throughRelay.open(); }),
+        QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:%1. "
+                       "Verifique se o servidor está ligado e se a rede funciona, e tente "
+                       "de novo.")
+            .arg(relay.port())
+            .toStdString());
+}
+
+} // namespace

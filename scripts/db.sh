@@ -66,7 +66,7 @@ done
 
 if [ "${1:-}" = "--with-test-user" ]; then
   # The tests make and drop their own databases "qvtest_…"; PROCESS lets
-  # them read the server's lock list (INNODB_TRX) to synchronise on it.
+  # them read the storage engine's report of lock waits to synchronise on it.
   # Nothing else on the server: no right over accounts, none to pass on.
   # The second account holds the program's rights on those databases, for
   # the tests that run the program's paths with no more than those.

@@ -177,14 +177,17 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     IssueResult result = transmit(rec, synchronous);
     // The clerk accepted another number: say which one the note has and why.
     if (rec.numero != typed) {
-        const QString why =
+        const QString notice =
             kept && rec.numero == prior->numero
                 ? QStringLiteral("O número %1 é o desta %3 desde a tentativa anterior, que não "
                                  "foi autorizada: a nota usou esse número, e não o %2 digitado.")
-                : QStringLiteral("O número %2 já foi tomado por outra nota (outro terminal ou "
-                                 "outra venda): esta nota recebeu o número %1.");
-        const QString notice =
-            why.arg(rec.numero).arg(typed).arg(documentName(rec.documento, rec.tipomov));
+                      .arg(rec.numero)
+                      .arg(typed)
+                      .arg(documentName(rec.documento, rec.tipomov))
+                : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
+                                 "outra venda): esta nota recebeu o número %2.")
+                      .arg(typed)
+                      .arg(rec.numero);
         result.message =
             result.message.isEmpty() ? notice : result.message + kNewLine + kNewLine + notice;
     }

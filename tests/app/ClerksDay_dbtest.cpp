@@ -82,15 +82,7 @@ protected:
         return db->ZConnection1.run(sql, v);
     }
     QStringList rows(const QString& sql, const QVariantList& v = {}) {
-        QSqlQuery q = run(sql, v);
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
+        return qv::test::rowTexts(run(sql, v));
     }
 
     // A sale at the counter, from F8 to the change field.
@@ -255,7 +247,7 @@ TEST_F(ClerksDayTest, TheMainTillCrossesIntoANewYear) {
     processMonth();
     EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt, cred12, cred1 FROM contascorrente_saldo "
                                   "WHERE conta = 'CX' ORDER BY ano")),
-              (QStringList{QStringLiteral("2025|0|30|0"), QStringLiteral("2026|30|0|25")}));
+              (QStringList{QStringLiteral("2025||30|"), QStringLiteral("2026|30||25")}));
     const auto [opening, listed] = statement(QStringLiteral("CAIXA"), QStringLiteral("01/01/2026"),
                                              QStringLiteral("31/01/2026"));
     EXPECT_DOUBLE_EQ(opening, 30.0);

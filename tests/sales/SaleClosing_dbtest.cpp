@@ -113,15 +113,7 @@ protected:
         return r;
     }
     QStringList rows(const QString& sql, const QVariantList& v = {}) {
-        QSqlQuery q = run(sql, v);
-        QStringList out;
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
+        return qv::test::rowTexts(run(sql, v));
     }
 
     std::unique_ptr<Tdm> db;

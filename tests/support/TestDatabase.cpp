@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,6 +103,17 @@ TestDatabase& TestDatabase::shared() {
         ::testing::AddGlobalTestEnvironment(new SharedDatabaseCleanup);
     }
     return *db;
+}
+
+QStringList rowTexts(QSqlQuery query) {
+    QStringList out;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 } // namespace qv::test

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/db/Connection.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 namespace qv::test {
 
@@ -39,5 +41,8 @@ private:
 
 // Settings that reach the server but name no database.
 ConnectionSettings serverSettings();
+
+// The rows of a query as "a|b|c" texts, in order; a null reads as empty.
+QStringList rowTexts(QSqlQuery query);
 
 } // namespace qv::test

@@ -59,17 +59,8 @@ public:
     int count(const QString& table) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
     }
-    // The rows of a query as "a|b|c" texts, in order; no value is empty.
     QStringList rows(const QString& sql, const QVariantList& v = {}) {
-        QSqlQuery q = run(sql, v);
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).isNull() ? QString() : q.value(i).toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return qv::test::rowTexts(run(sql, v));
     }
     // A movement typed by hand into the table; returns its key.
     int movement(const char* conta, QDate data, const char* tipo, QVariant credito, QVariant debito,

@@ -2,6 +2,7 @@
 #include "books/RollLayout.h"
 #include "platform/report/Report.h"
 #include "platform/report/TextMetrics.h"
+#include "routines/DocumentNumbers.h"
 
 #include <QImage>
 
@@ -52,26 +53,17 @@ void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyH
 
 namespace {
 
-// Digits of a text, as the set-up stores them or as typed.
-QString digitsOf(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
-
 // A phone number with its dash: 3333-4444, 99999-8888; other texts as
 // they stand.
 QString shownPhone(const QString& number) {
-    const QString d = digitsOf(number);
+    const QString d = DocumentDigits(number);
     if (d.size() == 8 || d.size() == 9)
         return d.left(d.size() - 4) + QLatin1Char('-') + d.right(4);
     return number;
 }
 
 QString shownPostalCode(const QString& cep) {
-    const QString d = digitsOf(cep);
+    const QString d = DocumentDigits(cep);
     return d.size() == 8 ? d.left(5) + QLatin1Char('-') + d.right(3) : cep;
 }
 
@@ -144,7 +136,7 @@ QStringList ShopHeadingLayout::addressLines(const CompanyHeading& shop) {
         if (!line.isEmpty())
             lines << line;
     if (!shop.fone1.trimmed().isEmpty()) {
-        const QString ddd = digitsOf(shop.ddd);
+        const QString ddd = DocumentDigits(shop.ddd);
         lines << QStringLiteral("Fone: ") +
                      (ddd.isEmpty() ? QString()
                                     : QStringLiteral("(") + ddd + QStringLiteral(") ")) +
@@ -165,12 +157,15 @@ double ShopHeadingLayout::rollSeller(ReportBand& band, double y, const CompanyHe
     double at = y + (withLogo ? rollLogoHeight : 0.0);
     for (const SellerLine& l : lines) {
         const double h = l.name ? kNameStep : kLineStep;
-        auto& e = band.label(l.text, {0, at, w, h - 0.3}).align(Qt::AlignHCenter | Qt::AlignTop);
+        // Drawn in the font it was wrapped in.
+        auto& e = band.label(l.text, {0, at, w, h - 0.3})
+                      .align(Qt::AlignHCenter | Qt::AlignTop)
+                      .font(sellerFont(l.name));
         if (l.name)
-            e.fontSize(8).bold().name(QStringLiteral("loja"));
+            e.name(QStringLiteral("loja"));
         at += h;
     }
-    return at - y;
+    return heightOf(lines, withLogo);
 }
 
 bool ShopHeadingLayout::logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box) {

@@ -102,9 +102,8 @@ public:
                                                         const QString& order = QString());
 
     // Sets the value (`VlrTotal`) of the movements of type `tipoMov` of each
-    // document and product listed; quantities, and so stock, stay. A fixed
-    // number of statements whatever the count; joins the caller's
-    // transaction.
+    // document and product listed; quantities, and so stock, stay. One
+    // statement for every 500 totals; joins the caller's transaction.
     static void setMovementTotals(Connection& connection, const QString& tipoMov,
                                   const std::vector<MovementTotal>& totals);
     // Sets the payee (`favorecido`) of a document's movements of type

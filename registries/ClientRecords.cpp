@@ -87,43 +87,31 @@ ClientRecords::SaveOutcome ClientRecords::save(std::optional<int> code, const Cl
                                                   : SaveOutcome::InvalidCpf;
     }
     // The captions are the registry window's.
-    refusal_ = textsRefusal(dm().ZConnection1,
-                            {{QStringLiteral("CNPJ/CPF(MF)"), QStringLiteral("cpf"), d.cpf},
-                             {QStringLiteral("R.G./I.E."), QStringLiteral("rg"), d.rg},
-                             {QStringLiteral("Cliente"), QStringLiteral("nome"), d.nome},
-                             {QStringLiteral("CEP"), QStringLiteral("cep"), d.cep, true},
-                             {QStringLiteral("Bairro"), QStringLiteral("bairro"), d.bairro},
-                             {QStringLiteral("Endereço"), QStringLiteral("endereco"), d.endereco},
-                             {QStringLiteral("Estado"), QStringLiteral("estado"), d.estado},
-                             {QStringLiteral("Cidade"), QStringLiteral("cidade"), d.cidade},
-                             {QStringLiteral("Telefone 1"), QStringLiteral("fone1"), d.fone1, true},
-                             {QStringLiteral("Telefone 2"), QStringLiteral("fone2"), d.fone2, true},
-                             {QStringLiteral("Telefone 3"), QStringLiteral("fone3"), d.fone3, true},
-                             {QStringLiteral("Sexo"), QStringLiteral("sexo"), d.sexo},
-                             {QStringLiteral("E-mail"), QStringLiteral("email"), d.email},
-                             {QStringLiteral("Instagran"), QStringLiteral("homepage"), d.homepage},
-                             {QStringLiteral("Observação"), QStringLiteral("obs"), d.obs}});
+    const std::vector<ClientText> texts = {
+        {QStringLiteral("CNPJ/CPF(MF)"), QStringLiteral("cpf"), d.cpf},
+        {QStringLiteral("R.G./I.E."), QStringLiteral("rg"), d.rg},
+        {QStringLiteral("Cliente"), QStringLiteral("nome"), d.nome},
+        {QStringLiteral("CEP"), QStringLiteral("cep"), d.cep, true},
+        {QStringLiteral("Bairro"), QStringLiteral("bairro"), d.bairro},
+        {QStringLiteral("Endereço"), QStringLiteral("endereco"), d.endereco},
+        {QStringLiteral("Estado"), QStringLiteral("estado"), d.estado},
+        {QStringLiteral("Cidade"), QStringLiteral("cidade"), d.cidade},
+        {QStringLiteral("Telefone 1"), QStringLiteral("fone1"), d.fone1, true},
+        {QStringLiteral("Telefone 2"), QStringLiteral("fone2"), d.fone2, true},
+        {QStringLiteral("Telefone 3"), QStringLiteral("fone3"), d.fone3, true},
+        {QStringLiteral("Sexo"), QStringLiteral("sexo"), d.sexo},
+        {QStringLiteral("E-mail"), QStringLiteral("email"), d.email},
+        {QStringLiteral("Instagran"), QStringLiteral("homepage"), d.homepage},
+        {QStringLiteral("Observação"), QStringLiteral("obs"), d.obs}};
+    refusal_ = textsRefusal(dm().ZConnection1, texts);
     if (!refusal_.isEmpty())
         return SaveOutcome::Refused;
-    Columns columns = {
-        {QStringLiteral("cpf"), d.cpf},
-        {QStringLiteral("rg"), d.rg},
-        {QStringLiteral("nome"), d.nome},
-        {QStringLiteral("endereco"), d.endereco},
-        {QStringLiteral("bairro"), d.bairro},
-        {QStringLiteral("cidade"), d.cidade},
-        {QStringLiteral("estado"), d.estado},
-        {QStringLiteral("cep"), d.cep},
-        {QStringLiteral("fone1"), d.fone1},
-        {QStringLiteral("fone2"), d.fone2},
-        {QStringLiteral("fone3"), d.fone3},
-        {QStringLiteral("sexo"), d.sexo},
-        // No date is NULL, never a zero date.
-        {QStringLiteral("dtnasc"), d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant()},
-        {QStringLiteral("email"), d.email},
-        {QStringLiteral("homepage"), d.homepage},
-        {QStringLiteral("obs"), d.obs},
-    };
+    Columns columns;
+    for (const ClientText& t : texts)
+        columns.push_back({t.column, t.text});
+    // No date is NULL, never a zero date.
+    columns.push_back(
+        {QStringLiteral("dtnasc"), d.dtnasc.isValid() ? QVariant(d.dtnasc) : QVariant()});
     if (!code) {
         columns.push_back({QStringLiteral("tipo"), QString(ClientTypeOf(d.cpf))});
         columns.push_back({QStringLiteral("cadastro"), Clock::today()});

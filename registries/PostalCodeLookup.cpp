@@ -13,7 +13,15 @@
 namespace qv {
 namespace {
 
-const char* const kKeys[] = {"logradouro", "bairro", "localidade", "uf", "ibge"};
+// The keys of an address in the answer, and where each goes.
+const struct {
+    const char* key;
+    QString PostalAddress::*member;
+} kFields[] = {{"logradouro", &PostalAddress::logradouro},
+               {"bairro", &PostalAddress::bairro},
+               {"localidade", &PostalAddress::localidade},
+               {"uf", &PostalAddress::uf},
+               {"ibge", &PostalAddress::ibge}};
 
 // The answer as a JSON object; none when it is not one (a captive portal's
 // page, a cut answer).
@@ -72,18 +80,15 @@ bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
     // Something else answered (a captive portal's page, a service of
     // another kind): what the clerk typed stays.
     const bool anAddress =
-        object && std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* key) {
-            return object->value(QLatin1String(key)).isString();
+        object && std::any_of(std::begin(kFields), std::end(kFields), [&](const auto& field) {
+            return object->value(QLatin1String(field.key)).isString();
         });
     if (!anAddress) {
         failure = QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço");
         return false;
     }
-    address.logradouro = object->value(QStringLiteral("logradouro")).toString();
-    address.bairro = object->value(QStringLiteral("bairro")).toString();
-    address.localidade = object->value(QStringLiteral("localidade")).toString();
-    address.uf = object->value(QStringLiteral("uf")).toString();
-    address.ibge = object->value(QStringLiteral("ibge")).toString();
+    for (const auto& field : kFields)
+        address.*field.member = object->value(QLatin1String(field.key)).toString();
     return true;
 }
 

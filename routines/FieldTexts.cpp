@@ -67,11 +67,7 @@ QString moneyOf(const QVariant& value) {
 }
 
 int characterCount(const QString& text) {
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++count)
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-    return count;
+    return static_cast<int>(text.toUcs4().size());
 }
 
 QString tooLong(const QString& field, const QString& text, int width) {

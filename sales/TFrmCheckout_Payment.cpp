@@ -151,10 +151,9 @@ void TFrmCheckout::FecharVendaFromItem() {
     // sale first, as leaving the discount field writes it; the focus goes
     // back to the code field as after every item.
     QWidget* left = focusWidget();
-    const bool pending = productCode_ != 0;
     // Leaving the discount field writes the item by itself.
     edcodbarra->setFocus();
-    if (pending && left != edDescP && productCode_ != 0)
+    if (left != edDescP && productCode_ != 0)
         dialogs::attempt([this] { edDescPExit(); });
     if (productCode_ != 0)
         return; // not written: the clerk was told why and the sale stays open

@@ -11,6 +11,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
 
 #include <QSqlQuery>
@@ -347,11 +348,7 @@ OrderReceipt::Receipt OrderReceipt::FecharRecebimento(const Request& request) {
 }
 
 double OrderReceipt::amount(const QString& text) {
-    try {
-        return text.trimmed().isEmpty() ? 0.0 : ParseAmountText(text);
-    } catch (const std::exception&) {
-        return 0.0;
-    }
+    return BrazilianNumber(text).value_or(0.0);
 }
 
 } // namespace qv

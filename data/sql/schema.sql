@@ -731,10 +731,11 @@ CREATE TABLE IF NOT EXISTS `nf` (
 -- one client are two notes. A register made before keeps its rows: a note
 -- without series holds the empty one, and the wider key cannot clash with
 -- rows the narrower one allowed.
-UPDATE `nf` SET `serie` = '' WHERE `serie` IS NULL;
 SET @nf_key_has_serie = (SELECT COUNT(*) FROM information_schema.STATISTICS
   WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
     AND COLUMN_NAME = 'serie');
+-- Once the key holds the series no row can lack one: nothing is read then.
+UPDATE `nf` SET `serie` = '' WHERE @nf_key_has_serie = 0 AND `serie` IS NULL;
 SET @nf_key_change = IF(@nf_key_has_serie > 0, 'DO 0',
   'ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY, ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`)');
 PREPARE nf_key_change FROM @nf_key_change;

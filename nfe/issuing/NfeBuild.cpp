@@ -8,6 +8,7 @@
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 
 namespace qv::nfe {
 namespace {
@@ -36,8 +37,8 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
     vol.esp = f.edespecietransp;
     vol.marca = f.edmarcatransp;
     vol.nVol = f.ednrtransp;
-    vol.pesoL = Fixed4(NoteParts::decimalOrZero(QStringLiteral("Peso Líquido"), f.edpesoLtransp));
-    vol.pesoB = Fixed4(NoteParts::decimalOrZero(QStringLiteral("Peso Bruto"), f.edpesoBtransp));
+    vol.pesoL = Fixed4(ReadTypedNumberOr0(QStringLiteral("Peso Líquido"), f.edpesoLtransp));
+    vol.pesoB = Fixed4(ReadTypedNumberOr0(QStringLiteral("Peso Bruto"), f.edpesoBtransp));
 }
 
 void fillPayment(TNFe& n, const IssuingFields& f) {
@@ -47,13 +48,11 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
     } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
-        const Fixed4 liquid(
-            NoteParts::decimalOf(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
+        const Fixed4 liquid(ReadTypedNumber(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
         n.cobr.fat.nFat = f.edNota;
-        n.cobr.fat.vOrig =
-            Fixed4(NoteParts::decimalOf(QStringLiteral("Valor Original"), f.edvlrfatura));
+        n.cobr.fat.vOrig = Fixed4(ReadTypedNumber(QStringLiteral("Valor Original"), f.edvlrfatura));
         n.cobr.fat.vDesc =
-            Fixed4(NoteParts::decimalOf(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
+            Fixed4(ReadTypedNumber(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
         n.cobr.fat.vLiq = liquid;
         TDupCollectionItem& dup = n.cobr.dup.Add();
         dup.nDup = QStringLiteral("001");
@@ -75,7 +74,7 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
 void NfeBuild::FormShow(Connection& connection, IssuingFields& f) {
     const ShopSettings shop = ShopParameters::read(connection);
     f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
-    const double rate = NoteParts::decimalOrZero(QStringLiteral("Alíquota"), f.edAliquota);
+    const double rate = ReadTypedNumberOr0(QStringLiteral("Alíquota"), f.edAliquota);
     const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
     Fixed4 base, icms;
     for (const IssuedItem& item : ReadIssuedItems(connection, f.lbvenda, f.lbtipo)) {

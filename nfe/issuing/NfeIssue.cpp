@@ -3,6 +3,7 @@
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "routines/AmountBounds.h"
 
 namespace qv::nfe {
 
@@ -16,8 +17,8 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     // Fields that are no numbers or dates stop here, before anything is held.
     NoteParts::integerOf(fields.edNota);
     NoteParts::dateOf(fields.edEmissao);
-    NoteParts::decimalOf(QStringLiteral("Valor Nota"), fields.edValorNota);
-    NoteParts::decimalOf(QStringLiteral("Valor Produtos"), fields.edValorProdutos);
+    ReadTypedNumber(QStringLiteral("Valor Nota"), fields.edValorNota);
+    ReadTypedNumber(QStringLiteral("Valor Produtos"), fields.edValorProdutos);
     component.Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
     return NoteDelivery::issue(connection, component, fields, false, [&](const QString& number) {
         IssuingFields numbered = fields;

@@ -48,14 +48,6 @@ int NoteParts::integerOrZero(const QString& text) {
     return text.trimmed().isEmpty() ? 0 : integerOf(text);
 }
 
-double NoteParts::decimalOf(const QString& field, const QString& text) {
-    return ReadTypedNumber(field, text);
-}
-
-double NoteParts::decimalOrZero(const QString& field, const QString& text) {
-    return ReadTypedNumberOr0(field, text);
-}
-
 QDate NoteParts::dateOf(const QString& text) {
     const QDate date = DateOfText(text.trimmed());
     if (!date.isValid())
@@ -105,7 +97,7 @@ void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
 
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi) {
-    const double rate = decimalOrZero(QStringLiteral("Alíquota"), f.edAliquota);
+    const double rate = ReadTypedNumberOr0(QStringLiteral("Alíquota"), f.edAliquota);
     const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
     const std::vector<IssuedItem> items = ReadIssuedItems(connection, f.lbvenda, f.lbtipo);
     bool ok = false;
@@ -147,8 +139,9 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
 }
 
 void NoteParts::fillTotals(TNFe& n, const IssuingFields& f) {
-    n.total.ICMSTot.vProd = Fixed4(decimalOf(QStringLiteral("Valor Produtos"), f.edValorProdutos));
-    n.total.ICMSTot.vNF = Fixed4(decimalOf(QStringLiteral("Valor Nota"), f.edValorNota));
+    n.total.ICMSTot.vProd =
+        Fixed4(ReadTypedNumber(QStringLiteral("Valor Produtos"), f.edValorProdutos));
+    n.total.ICMSTot.vNF = Fixed4(ReadTypedNumber(QStringLiteral("Valor Nota"), f.edValorNota));
 }
 
 void NoteParts::clearPlaces(TNFe& n) {

@@ -34,10 +34,6 @@ public:
     static int integerOf(const QString& text);
     // An empty text reads as 0 (a field the shop left blank).
     static int integerOrZero(const QString& text);
-    // A number the clerk may have typed over: read the shop's way, a text
-    // that is none refused naming `field` (the caption).
-    static double decimalOf(const QString& field, const QString& text);
-    static double decimalOrZero(const QString& field, const QString& text);
     static QDate dateOf(const QString& text);
 
     // Appends the note and fills model, series, number and numeric code.

@@ -1,4 +1,5 @@
 #include "nfe/model/TLeitor.h"
+#include "nfe/model/TimeZone.h"
 
 #include "nfe/model/DecimalText.h"
 #include "nfe/model/TextRoutines.h"
@@ -76,15 +77,13 @@ QDateTime ReadDateTime(const QString& content) {
     // it stays the plain reading it is.
     static const QRegularExpression zone(
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?"
-                       "(?:(Z)|([+-])(\\d{2}):(\\d{2}))$"));
+                       "(?:(Z)|([+-]\\d{2}:\\d{2}))$"));
     const QRegularExpressionMatch m = zone.match(content);
     if (!m.hasMatch())
         return reading;
     if (!m.captured(1).isEmpty())
         return QDateTime(d, reading.time(), QTimeZone::utc());
-    const int seconds = (m.captured(3).toInt() * 60 + m.captured(4).toInt()) * 60;
-    return QDateTime(d, reading.time(),
-                     QTimeZone(m.captured(2) == QLatin1String("-") ? -seconds : seconds));
+    return QDateTime(d, reading.time(), QTimeZone(OffsetSeconds(m.captured(2))));
 }
 
 double ReadDecimal(const QString& content) {

@@ -207,8 +207,9 @@ QStringList movementWrites(const QString& source) {
 // The program's C++ sources, relative to the checkout: everything but the
 // stock book, the tests, the benchmarks and build output.
 QStringList programSources(const QString& root) {
-    static const QStringList allowed{QStringLiteral("books"), QStringLiteral("tests"),
-                                     QStringLiteral("bench")};
+    static const QStringList allowed{QStringLiteral("tests"), QStringLiteral("bench")};
+    static const QStringList stockBook{QStringLiteral("books/StockUpdate.h"),
+                                       QStringLiteral("books/StockUpdate.cpp")};
     QStringList out;
     QDirIterator it(root,
                     {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.hpp"),
@@ -219,8 +220,8 @@ QStringList programSources(const QString& root) {
         const QString relative = base.relativeFilePath(it.next());
         const QString top = relative.section(QLatin1Char('/'), 0, 0);
         if (!relative.contains(QLatin1Char('/')) || allowed.contains(top) ||
-            top.startsWith(QLatin1String("build")) || top.startsWith(QLatin1Char('.')) ||
-            top == QLatin1String("var"))
+            stockBook.contains(relative) || top.startsWith(QLatin1String("build")) ||
+            top.startsWith(QLatin1Char('.')) || top == QLatin1String("var"))
             continue;
         out << relative;
     }

@@ -5,6 +5,7 @@
 #include "stock/SupplierNfeImport.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/ServerState.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -361,15 +362,10 @@ TEST_F(SupplierNfeImportTest, TheDeclaredEncodingIsReadAndOnlyAGtinIsABarcode) {
                                       QStringLiteral("encoding=\"ISO-8859-1\""));
     const int last = scalar(QStringLiteral("SELECT MAX(codigo) FROM produtos")).toInt();
     ASSERT_EQ(import(writeBytes(QStringLiteral("latin1.xml"), text.toLatin1())), QString());
-    QStringList products;
-    QSqlQuery q = run(QStringLiteral("SELECT nome, COALESCE(codbarra, '-'), ativo FROM produtos "
-                                     "WHERE codigo > ? ORDER BY codigo"),
-                      {last});
-    while (q.next())
-        products << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() +
-                        QLatin1Char('|') + q.value(2).toString();
     EXPECT_EQ(
-        products,
+        qv::test::rowTexts(run(QStringLiteral("SELECT nome, COALESCE(codbarra, '-'), ativo "
+                                              "FROM produtos WHERE codigo > ? ORDER BY codigo"),
+                               {last})),
         (QStringList{QStringLiteral("LENTE AÇÃO|7891000000021|S"), QStringLiteral("LENTE ZERO|-|S"),
                      QStringLiteral("LENTE LONGA|-|S"), QStringLiteral("LENTE ERRADA|-|S"),
                      QStringLiteral("LENTE NULA|-|S"), QStringLiteral("LENTE CURTA|78910003|S")}));

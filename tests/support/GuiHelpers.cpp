@@ -1,4 +1,5 @@
 #include "tests/support/GuiHelpers.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -69,7 +70,7 @@ QStringList outsideScreen(const QWidget& window) {
     const QRect client = window.geometry();
     QRect outer = window.frameGeometry();
     if (outer.top() >= client.top())
-        outer.setTop(client.top() - 40);
+        outer.setTop(client.top() - kTitleBarRoom);
     QStringList out;
     if (outer.top() < room.top())
         out << QStringLiteral("barra de título acima da tela");

@@ -13,24 +13,37 @@ namespace qv::test {
 
 namespace {
 
-// How many of the given sessions wait now, by one look at the server.
-using Looks = std::function<int(const QList<qlonglong>& sessions)>;
-
-bool waitFor(const Looks& countWaiting,
-             std::initializer_list<const std::atomic<qlonglong>*> sessions,
-             const std::atomic<bool>* gaveUp) {
+// Looks at the server until `holds` says so, a minute has passed on a
+// loaded machine, or `gaveUp` turns true. Each look decides from the
+// server's own state, never from time gone by; the pause between looks
+// only keeps the watcher from taking the machine from the sessions it
+// waits for.
+bool waitUntil(const std::function<bool()>& holds, const std::atomic<bool>* gaveUp = nullptr) {
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && !(gaveUp && *gaveUp)) {
-        QList<qlonglong> ids;
-        for (const std::atomic<qlonglong>* s : sessions)
-            if (*s != 0)
-                ids.append(s->load());
-        if (ids.size() == static_cast<qsizetype>(sessions.size()) &&
-            countWaiting(ids) == ids.size())
+        if (holds())
             return true;
         QThread::msleep(150);
     }
     return false;
+}
+
+// Waits until every session has said its id and is among those
+// `waitingNow` gives at one look.
+bool waitForSessions(const std::function<QSet<qlonglong>()>& waitingNow,
+                     std::initializer_list<const std::atomic<qlonglong>*> sessions,
+                     const std::atomic<bool>* gaveUp) {
+    return waitUntil(
+        [&] {
+            if (std::any_of(sessions.begin(), sessions.end(),
+                            [](const std::atomic<qlonglong>* s) { return *s == 0; }))
+                return false;
+            const QSet<qlonglong> waiting = waitingNow();
+            return std::all_of(
+                sessions.begin(), sessions.end(),
+                [&](const std::atomic<qlonglong>* s) { return waiting.contains(s->load()); });
+        },
+        gaveUp);
 }
 
 // The sessions InnoDB's monitor shows waiting for a lock. The monitor is
@@ -59,47 +72,33 @@ QSet<qlonglong> sessionsInLockWait(Connection& watcher) {
     return waiting;
 }
 
+// The sessions the process list shows waiting on a named lock.
+QSet<qlonglong> sessionsOnNamedLock(Connection& watcher) {
+    QSqlQuery q = watcher.run(
+        QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE STATE = 'User lock'"));
+    QSet<qlonglong> waiting;
+    while (q.next())
+        waiting.insert(q.value(0).toLongLong());
+    return waiting;
+}
+
 } // namespace
 
 bool waitForLockWaits(Connection& watcher,
                       std::initializer_list<const std::atomic<qlonglong>*> sessions,
                       const std::atomic<bool>* gaveUp) {
-    return waitFor(
-        [&](const QList<qlonglong>& ids) {
-            const QSet<qlonglong> waiting = sessionsInLockWait(watcher);
-            return static_cast<int>(std::count_if(
-                ids.begin(), ids.end(), [&](qlonglong id) { return waiting.contains(id); }));
-        },
-        sessions, gaveUp);
+    return waitForSessions([&] { return sessionsInLockWait(watcher); }, sessions, gaveUp);
 }
 
 bool waitForNamedLockWaits(Connection& watcher,
                            std::initializer_list<const std::atomic<qlonglong>*> sessions,
                            const std::atomic<bool>* gaveUp) {
-    return waitFor(
-        [&](const QList<qlonglong>& ids) {
-            int waiting = 0;
-            for (qlonglong id : ids)
-                waiting += watcher
-                               .scalar(QStringLiteral(
-                                           "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                           "WHERE STATE = 'User lock' AND ID = ?"),
-                                       {id})
-                               .toInt();
-            return waiting;
-        },
-        sessions, gaveUp);
+    return waitForSessions([&] { return sessionsOnNamedLock(watcher); }, sessions, gaveUp);
 }
 
 bool waitForCount(Connection& watcher, const QString& count, const QVariantList& values,
                   int expected) {
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        if (watcher.scalar(count, values).toInt() == expected)
-            return true;
-        QThread::msleep(150);
-    }
-    return false;
+    return waitUntil([&] { return watcher.scalar(count, values).toInt() == expected; });
 }
 
 bool runTwoWaiting(Connection& watcher, WaitOn lock,

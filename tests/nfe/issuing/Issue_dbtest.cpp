@@ -35,14 +35,6 @@ using qv::test::ScriptedDialogs;
 
 namespace {
 
-QString SyncAnswer(const QString& protocol) {
-    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
-           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>104"
-                          "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
-                          "<dhRecbto>2026-01-15T10:00:05-03:00</dhRecbto>") +
-           protocol + QStringLiteral("</retEnviNFe>");
-}
-
 QString QueryAnswer(const QString& key, int cStat, const QString& xMotivo,
                     const QString& protocol = QString()) {
     return QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNs +
@@ -167,8 +159,8 @@ protected:
     void answerAuthorised(const QString& key, int cStat = 100,
                           const QString& nProt = QStringLiteral("135240000012345")) {
         authority.Answer(QStringLiteral("/autorizacao"),
-                         Answer(SyncAnswer(Protocol(key, cStat, QStringLiteral("Autorizado o uso"),
-                                                    QString(), nProt))));
+                         Answer(SyncAuthorisation(Protocol(
+                             key, cStat, QStringLiteral("Autorizado o uso"), QString(), nProt))));
     }
 
     RecordingPrinter printer;
@@ -181,8 +173,8 @@ TEST_F(Issue, AnAuthorisedNfceIsRecordedBeforeItsReceiptPrints) {
     const QString k = key(65, 42);
     authority.CheckRoute(
         QStringLiteral("/autorizacao"), checks,
-        Answer(SyncAnswer(Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
-                                   QStringLiteral("135240000012345")))));
+        Answer(SyncAuthorisation(Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                          QStringLiteral("135240000012345")))));
     printer.fails = true;
     printer.atPrint = [] {
         return committed(QStringLiteral("SELECT CONCAT(MAX(V.protocolo_nfce), '/', MAX(P.ultnfce)) "
@@ -228,7 +220,7 @@ TEST_F(Issue, ARejectedNfceRecordsNothing) {
     const IssuingFields fields = nfceFields();
     authority.CheckRoute(
         QStringLiteral("/autorizacao"), checks,
-        Answer(SyncAnswer(
+        Answer(SyncAuthorisation(
             Protocol(key(65, 42), 539, QStringLiteral("Rejeição: Duplicidade"), QString()))));
     QString shown;
     try {
@@ -343,8 +335,8 @@ TEST_F(Issue, TheNfceStatusDecidesWhatIsRecordedAndPrinted) {
         const QString motive = c.cStat == 225 ? QStringLiteral("Rejeição: Falha no Schema XML")
                                               : QStringLiteral("Situação do emitente");
         authority.Answer(QStringLiteral("/autorizacao"),
-                         Answer(SyncAnswer(Protocol(key(65, 42), c.cStat, motive, QString(),
-                                                    QStringLiteral("135240000012345")))));
+                         Answer(SyncAuthorisation(Protocol(key(65, 42), c.cStat, motive, QString(),
+                                                           QStringLiteral("135240000012345")))));
         const IssueResult r =
             NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
         EXPECT_EQ(r.authorised, c.recorded) << r.message.toStdString();
@@ -477,10 +469,10 @@ TEST_F(Issue, ADuplicityOfTheNoteSentRecordsIt) {
     const IssuingFields fields = nfceFields();
     const QString k = key(65, 42);
     authority.Answer(QStringLiteral("/autorizacao"),
-                     Answer(SyncAnswer(Protocol(k, 204,
-                                                QStringLiteral("Rejeição: Duplicidade de "
-                                                               "NF-e"),
-                                                QString()))));
+                     Answer(SyncAuthorisation(Protocol(k, 204,
+                                                       QStringLiteral("Rejeição: Duplicidade de "
+                                                                      "NF-e"),
+                                                       QString()))));
     authority.Answer(QStringLiteral("/consulta"),
                      Answer(QueryAnswer(k, 100, QStringLiteral("Autorizado o uso"),
                                         Protocol(k, 100, QStringLiteral("Autorizado"), QString(),
@@ -520,13 +512,13 @@ TEST_F(Issue, ADuplicityRefusalNamingANoteNeverSentHereRecordsNothingOnTheSale) 
         SaleV000123();
         printer.prints = 0;
         const IssuingFields fields = nfceFields();
-        authority.AnswerOnce(
-            QStringLiteral("/autorizacao"),
-            Answer(SyncAnswer(Protocol(key(65, 42), 539,
-                                       QStringLiteral("Rejeição: Duplicidade de NF-e, com "
-                                                      "diferença na Chave de Acesso [chNFe: ") +
-                                           c.named + QStringLiteral("][nProt: 135240000099999]"),
-                                       QString()))));
+        authority.AnswerOnce(QStringLiteral("/autorizacao"),
+                             Answer(SyncAuthorisation(
+                                 Protocol(key(65, 42), 539,
+                                          QStringLiteral("Rejeição: Duplicidade de NF-e, com "
+                                                         "diferença na Chave de Acesso [chNFe: ") +
+                                              c.named + QStringLiteral("][nProt: 135240000099999]"),
+                                          QString()))));
         const IssueResult r =
             NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
         EXPECT_FALSE(r.authorised);
@@ -577,8 +569,8 @@ TEST_F(Issue, ADuplicityRefusalNamingANoteNeverSentHereRecordsNothingOnTheSale) 
         EXPECT_EQ(next.edNota, QStringLiteral("43"));
         authority.AnswerOnce(
             QStringLiteral("/autorizacao"),
-            Answer(SyncAnswer(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"), QString(),
-                                       QStringLiteral("135240000000043")))));
+            Answer(SyncAuthorisation(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"),
+                                              QString(), QStringLiteral("135240000000043")))));
         const IssueResult again =
             NfceIssue::btMontarClick(connection(), *component, next, PinnedOptions());
         EXPECT_TRUE(again.authorised) << again.message.toStdString();
@@ -743,19 +735,20 @@ TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
     IssuingFields first = nfceFields();
     const IssuingFields stale = nfceFields(QStringLiteral("V000124"));
     ASSERT_EQ(stale.edNota, QStringLiteral("42"));
-    authority.AnswerOnce(QStringLiteral("/autorizacao"),
-                         Answer(SyncAnswer(Protocol(key(65, 42), 225,
-                                                    QStringLiteral("Rejeição: Falha no Schema "
-                                                                   "XML"),
-                                                    QString()))));
+    authority.AnswerOnce(
+        QStringLiteral("/autorizacao"),
+        Answer(SyncAuthorisation(Protocol(key(65, 42), 225,
+                                          QStringLiteral("Rejeição: Falha no Schema "
+                                                         "XML"),
+                                          QString()))));
     EXPECT_EQ(NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions()).message,
               QStringLiteral("225 - Rejeição: Falha no Schema XML"));
     EXPECT_EQ(nfceFields(QStringLiteral("V000124")).edNota, QStringLiteral("43"));
 
     authority.AnswerOnce(
         QStringLiteral("/autorizacao"),
-        Answer(SyncAnswer(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"), QString(),
-                                   QStringLiteral("135240000000043")))));
+        Answer(SyncAuthorisation(Protocol(key(65, 43), 100, QStringLiteral("Autorizado"), QString(),
+                                          QStringLiteral("135240000000043")))));
     const IssueResult other =
         NfceIssue::btMontarClick(connection(), *component, stale, PinnedOptions());
     EXPECT_TRUE(other.authorised) << other.message.toStdString();
@@ -764,8 +757,8 @@ TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
     first.edNota = QStringLiteral("44"); // typed: the sale's own number is used
     authority.AnswerOnce(
         QStringLiteral("/autorizacao"),
-        Answer(SyncAnswer(Protocol(key(65, 42), 100, QStringLiteral("Autorizado"), QString(),
-                                   QStringLiteral("135240000000042")))));
+        Answer(SyncAuthorisation(Protocol(key(65, 42), 100, QStringLiteral("Autorizado"), QString(),
+                                          QStringLiteral("135240000000042")))));
     const IssueResult again =
         NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions());
     EXPECT_TRUE(again.authorised) << again.message.toStdString();

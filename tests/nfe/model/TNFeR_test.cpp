@@ -158,7 +158,7 @@ TEST_F(TNFeRTest, ReadsTheFixtureByItsOwnRules) {
     EXPECT_DOUBLE_EQ(n.infNFe.versao, 4.0);
     EXPECT_EQ(n.ide.natOp, QStringLiteral("VENDA & TROCA"));
     EXPECT_EQ(n.ide.cNF, -2) << "a zero code must survive a new access key";
-    // Date-times are taken as written, the zone suffix dropped.
+    // Date-times are taken as written, with the offset they carry.
     EXPECT_EQ(n.ide.dhEmi, QDateTime(QDate(2024, 7, 1), QTime(9, 15, 30), kSaoPaulo));
     EXPECT_EQ(n.ide.dhSaiEnt, QDateTime(QDate(2024, 7, 2), QTime(18, 0, 0), QTimeZone(3600)));
     EXPECT_EQ(n.total.ICMSTot.vNF, Fixed4(1234.56));

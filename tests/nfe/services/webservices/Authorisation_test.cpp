@@ -15,14 +15,6 @@ using qv::test::ScriptedAnswer;
 
 namespace {
 
-QString SyncAnswer(const QString& protocol) {
-    return QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
-           QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>104"
-                          "</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
-                          "<dhRecbto>2024-01-15T10:00:05-03:00</dhRecbto>") +
-           protocol + QStringLiteral("</retEnviNFe>");
-}
-
 class Authorisation : public AuthorityTest {
 protected:
     CheckSettings Checks() const {
@@ -39,9 +31,10 @@ protected:
         EXPECT_EQ(note.KeyDigits(), kKey);
         authority.CheckRoute(
             QStringLiteral("/autorizacao"), Checks(),
-            Answer(SyncAnswer(
+            Answer(SyncAuthorisation(
                 Protocol(kKey, 100, xMotivo,
-                         digest.isEmpty() ? note.Document.Signature.DigestValue : digest))));
+                         digest.isEmpty() ? note.Document.Signature.DigestValue : digest),
+                QStringLiteral("2024-01-15T10:00:05-03:00"))));
         return note;
     }
     void ExpectAcceptedRequests() {

@@ -3,6 +3,7 @@
 #include "platform/db/StatementCache.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
@@ -278,6 +279,8 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
     for (int attempt = 0;; ++attempt) {
         dropSessionClosedByServer();
         ensureOpen();
+        QElapsedTimer took;
+        took.start();
         StatementFailure failure;
         if (values.isEmpty()) {
             QSqlQuery q(database());
@@ -301,8 +304,12 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
             continue;
         // A session dropped by the server is opened again once, unless a
         // transaction was under way: its earlier statements are lost then.
-        const bool retry = failure.reachedExecution ? safeToRetry(failure.code, sql)
-                                                    : isConnectionLost(failure.code);
+        // One that waited out the whole bound was not dropped but left
+        // unanswered: the server is not asked again.
+        const bool timedOut = settings_.timeoutSeconds > 0 &&
+                              took.elapsed() >= qint64(settings_.timeoutSeconds) * 1000;
+        const bool retry = !timedOut && (failure.reachedExecution ? safeToRetry(failure.code, sql)
+                                                                  : isConnectionLost(failure.code));
         if (attempt == 0 && retry && !inTransaction_) {
             close();
             continue;

@@ -99,4 +99,14 @@ TEST_F(SessionTimeout, AWriteAloneCutOffMayHaveBeenDone) {
             .toStdString());
 }
 
+// A read that got no answer within the bound is not sent again: the server
+// that let it wait is not asked twice, and the clerk waits one bound, not two.
+TEST_F(SessionTimeout, AReadCutOffIsNotSentAgain) {
+    EXPECT_EQ(throughRelay.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), 0);
+    relay.stop(DelayRelay::Stop::Answers);
+    EXPECT_EQ(
+        message([&] { throughRelay.scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")); }),
+        lost(QString()));
+}
+
 } // namespace

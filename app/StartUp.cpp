@@ -24,12 +24,33 @@ StartUp::~StartUp() {
         dm = nullptr;
 }
 
+namespace {
+
+// The shop's files an older version left beside the program in this build
+// go to the data folder, and the operator is told where.
+void MoveOlderDataFiles() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QDir::cleanPath(beside) != QDir::cleanPath(QString::fromUtf8(build::kProgramFolder)))
+        return;
+    const DataFilesMove moved = OlderDataFiles::move(beside, DataFolder());
+    const QString text = moved.message(beside, DataFolder());
+    if (text.isEmpty())
+        return;
+    if (moved.kept.isEmpty() && moved.failed.isEmpty())
+        dialogs::inform(text);
+    else
+        dialogs::warn(text);
+}
+
+} // namespace
+
 bool StartUp::start() {
     QCoreApplication::setApplicationName(kApplicationTitle);
     // Before the first message: its buttons are Qt's too.
     qtTexts_ = std::make_unique<QtTranslations>(options_.qtTranslationsFolder.isEmpty()
                                                     ? QtTranslations::systemFolder()
                                                     : options_.qtTranslationsFolder);
+    MoveOlderDataFiles();
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
     dm_->ZConnection1.close();
@@ -55,31 +76,10 @@ int StartUp::exec() {
     return mainWindow_ ? QApplication::exec() : 1;
 }
 
-namespace {
-
-// The shop's files an older version left beside the program in this build
-// go to the data folder, and the operator is told where.
-void MoveOlderDataFiles() {
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QDir::cleanPath(beside) != QDir::cleanPath(QString::fromUtf8(build::kProgramFolder)))
-        return;
-    const DataFilesMove moved = OlderDataFiles::move(beside, DataFolder());
-    const QString text = moved.message(beside, DataFolder());
-    if (text.isEmpty())
-        return;
-    if (moved.kept.isEmpty() && moved.failed.isEmpty())
-        dialogs::inform(text);
-    else
-        dialogs::warn(text);
-}
-
-} // namespace
-
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QtDialogService messageBoxes;
     dialogs::setDefault(&messageBoxes);
-    MoveOlderDataFiles();
     StartUp startUp;
     if (!startUp.start())
         return 1;

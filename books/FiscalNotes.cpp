@@ -33,25 +33,25 @@ const Column kColumns[] = {
     {"motivo", &FiscalNote::motivo},
 };
 
-QString whereKey(const FiscalNoteKey& key) {
-    return key.serie ? QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ? AND "
-                                      "serie = ?")
-                     : QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
-}
-
-QVariantList keyValues(const FiscalNoteKey& key) {
-    QVariantList values{key.documento, key.tipo, key.favorecido};
-    if (key.serie)
-        values << QVariant(key.serie->isNull() ? QStringLiteral("") : *key.serie);
-    return values;
-}
-
 // The series column holds no null: a note without series has the empty one.
 QVariant seriesOf(const QVariant& serie) {
     return serie.isNull() || serie.toString().isNull() ? QVariant(QStringLiteral("")) : serie;
 }
 
 } // namespace
+
+QString FiscalNotes::whereKey(const FiscalNoteKey& key) {
+    return key.serie ? QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ? AND "
+                                      "serie = ?")
+                     : QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
+}
+
+QVariantList FiscalNotes::keyValues(const FiscalNoteKey& key) {
+    QVariantList values{key.documento, key.tipo, key.favorecido};
+    if (key.serie)
+        values << QVariant(key.serie->isNull() ? QStringLiteral("") : *key.serie);
+    return values;
+}
 
 void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
     FiscalNote row = note;

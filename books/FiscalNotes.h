@@ -55,6 +55,10 @@ public:
     // (DatabaseError).
     static void insert(Connection& connection, const FiscalNote& note);
     static bool exists(Connection& connection, const FiscalNoteKey& key);
+    // The condition (" WHERE …") that finds the rows of `key`, and the
+    // values it binds, in order; the readers of the register use them too.
+    static QString whereKey(const FiscalNoteKey& key);
+    static QVariantList keyValues(const FiscalNoteKey& key);
 
     // Writes the header of the note registered under `loaded` (its key as
     // it was read, so that no other party's note of the same number is

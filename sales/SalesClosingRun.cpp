@@ -100,7 +100,7 @@ QString SalesClosingRun::operatorLine(const Prepared& p) {
                       : QStringLiteral("OPERADOR(A) - GERAL");
 }
 
-std::vector<Printout> SalesClosingRun::plan(const Prepared& p, bool receipt, const QString& local) {
+std::vector<Printout> SalesClosingRun::plan(const Prepared& p, bool receipt) {
     const QString op = operatorLine(p);
     const QString salesTitle = QStringLiteral("Vendas do Período de ") + period(p);
     const QString sold = QStringLiteral("Produtos Vendidos em ");
@@ -170,12 +170,10 @@ std::vector<Printout> SalesClosingRun::plan(const Prepared& p, bool receipt, con
                            {QStringLiteral("group by F.apelido,P.nome"),
                             QStringLiteral("order by F.apelido,P.nome")},
                            true));
-        // The window's location list is hidden and empty: without a
-        // location the report is the main till's, titled as such.
-        const QString cashTitle = local.isEmpty() ? CashReportTitle(p.inicioText, p.fimText)
-                                                  : QStringLiteral("Relatório do ") + local +
-                                                        QStringLiteral(" de: ") + period(p);
-        out.push_back({Layout::CashReport, cashTitle, op, {}, {}, true});
+        // The report is the main till's: the window has no location to
+        // choose.
+        out.push_back(
+            {Layout::CashReport, CashReportTitle(p.inicioText, p.fimText), op, {}, {}, true});
         break;
     }
     }

@@ -30,10 +30,8 @@ public:
         bool evenWhenEmpty = true;
     };
 
-    // `receipt`: the 80 mm roll printer is chosen. `local`: the text of
-    // the window's location list, for the cash report's title.
-    static std::vector<Printout> plan(const SalesClosing::Prepared& p, bool receipt,
-                                      const QString& local = QString());
+    // `receipt`: the 80 mm roll printer is chosen.
+    static std::vector<Printout> plan(const SalesClosing::Prepared& p, bool receipt);
 
     // "OPERADOR(A): ANA", or "OPERADOR(A) - GERAL" without a seller.
     static QString operatorLine(const SalesClosing::Prepared& p);

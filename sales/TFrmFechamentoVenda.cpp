@@ -192,7 +192,7 @@ void TFrmFechamentoVenda::bt1Click() {
         SalesClosing closing(*dm);
         const SalesClosing::Prepared p = closing.prepare(input);
         closing.post(p);
-        const auto plan = SalesClosingRun::plan(p, rbT->isChecked(), cbLocal->currentText());
+        const auto plan = SalesClosingRun::plan(p, rbT->isChecked());
         SalesClosingReport::printAll(
             *dm, plan, p, *rows_, [this](const ReportDocument& d) { reports::preview(d, this); });
     });

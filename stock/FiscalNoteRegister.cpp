@@ -157,16 +157,12 @@ std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, cons
 }
 
 std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
-    QVariantList values{key.documento, key.tipo, key.favorecido};
-    if (key.serie)
-        values << (key.serie->isNull() ? QStringLiteral("") : *key.serie);
     QSqlQuery q = dm_.ZConnection1.run(
         QStringLiteral("SELECT emissao, recepcao, serie, cfop, vlrcontabil, basecalculo, vlrfrete, "
                        "icmsp, vlricms, vlripi, vlrisentas, vlroutras, basesubst, icmssubst, "
-                       "cancelada, chaveNfe FROM nf WHERE documento = ? AND tipo = ? AND "
-                       "favorecido = ?") +
-            (key.serie ? QStringLiteral(" AND serie = ? LIMIT 1") : QStringLiteral(" LIMIT 1")),
-        values);
+                       "cancelada, chaveNfe FROM nf") +
+            FiscalNotes::whereKey(key) + QStringLiteral(" LIMIT 1"),
+        FiscalNotes::keyValues(key));
     if (!q.next())
         return std::nullopt;
     LoadedNote n;

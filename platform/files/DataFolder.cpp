@@ -1,7 +1,5 @@
 #include "platform/files/DataFolder.h"
 
-#include "BuildSettings.h"
-
 #include <QDir>
 
 namespace qv {
@@ -25,7 +23,7 @@ QString DataFolder() {
 }
 
 QString ShopDataFolder() {
-    return QString::fromUtf8(build::kDataFolder);
+    return QStringLiteral(QV_DATA_FOLDER);
 }
 
 void SetDataFolder(const QString& folder) {

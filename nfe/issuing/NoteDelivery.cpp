@@ -54,8 +54,7 @@ void readSignedNote(const QString& xml, TNFe& note) {
     if (xml.isEmpty())
         return;
     TNFeR reader(note);
-    reader.Leitor.Arquivo = WithoutDeclaration(xml).remove(QStringLiteral(" xmlns=\"") +
-                                                           kNFeNamespace + QLatin1Char('"'));
+    reader.Leitor.Arquivo = NoteReaderText(xml);
     reader.ReadXml();
 }
 

@@ -174,11 +174,7 @@ void NotaFiscal::Validate() {
 
 bool NotaFiscal::LoadFromXml(const QString& xml) {
     SetCurrentXml(xml);
-    // The reader decodes the entities of each field itself; decoding the
-    // whole text first would decode them twice ("&amp;lt;" read as "<").
-    QString text = WithoutDeclaration(currentXml_);
-    text.remove(QStringLiteral(" xmlns=\"") + kNFeNamespace + QLatin1Char('"'));
-    Reader.Leitor.Arquivo = text;
+    Reader.Leitor.Arquivo = NoteReaderText(currentXml_);
     Reader.ReadXml();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "nfe/services/component/XmlFileText.h"
+#include "nfe/model/NFeCodes.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -43,6 +44,11 @@ QString WithoutDeclaration(const QString& xml) {
         }
     }
     return start == 0 ? xml : xml.mid(start);
+}
+
+QString NoteReaderText(const QString& xml) {
+    return WithoutDeclaration(xml).remove(QStringLiteral(" xmlns=\"") + kNFeNamespace +
+                                          QLatin1Char('"'));
 }
 
 QString WithUtf8Declaration(const QString& xml) {

@@ -25,6 +25,12 @@ QString WithUtf8Declaration(const QString& xml);
 // blanks before it).
 QString WithoutDeclaration(const QString& xml);
 
+// A note's XML as the note reader takes it: without its declaration and
+// without the NF-e namespace declaration. The reader decodes the entities
+// of each field itself; decoding the whole text first would decode them
+// twice ("&amp;lt;" read as "<").
+QString NoteReaderText(const QString& xml);
+
 // The bytes of an XML file decoded by the encoding its declaration names:
 // ISO-8859-1 (or Windows-1252), else UTF-8; a byte-order mark is dropped.
 QString DecodeXmlBytes(const QByteArray& bytes);

@@ -2,12 +2,14 @@
 #include "books/DocumentSplit.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PaymentAuthorization.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "tests/payables/PayablesFixture.h"
 #include "tests/support/ServerState.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -233,6 +235,66 @@ TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
         scalar(QStringLiteral("SELECT valorpago FROM docpagar WHERE cod = ?"), {cod}).toDouble(),
         100.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+}
+
+// An amount that holds no number in the shop's format is refused by its
+// field's caption before anything is written: read digit by digit, "6O,00"
+// would pay 6,00 and leave a remainder of 94,00. The same goes for the title's
+// own numbers, which the remainder copies, and for a cancellation.
+TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
+    using Input = PayableSettlement::Input;
+    const struct {
+        std::function<void(Input&)> spoil;
+        const char* message;
+    } cases[] = {
+        {[](Input& in) { in.settlement.valorpago = QStringLiteral("6O,00"); },
+         "Vlr Pgto R$: '6O,00' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.settlement.juros = QStringLiteral("1.5"); },
+         "Juros R$: '1.5' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.settlement.desconto = QStringLiteral("2,0,0"); },
+         "Desconto: '2,0,0' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.title.multa = QStringLiteral("2 %"); },
+         "Multa %: '2 %' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.title.valor = QStringLiteral("1OO,00"); },
+         "Valor R$: '1OO,00' não é um número válido (use o formato 1.234,56)"},
+    };
+    PayableSettlement s(*db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto in = input(QStringLiteral("60,00"));
+        in.settlement.juros = QStringLiteral("5,00");
+        in.settlement.planojuros = QStringLiteral("3.2.1.01.002 JUROS PAGOS");
+        in.remainder = true;
+        c.spoil(in);
+        try {
+            s.settle(in);
+            ADD_FAILURE() << "settled";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
+    PayableSettlement::CancelInput cancel;
+    cancel.cod = cod;
+    cancel.title = input(QString()).title;
+    cancel.settlement = input(QStringLiteral("1OO,00")).settlement;
+    cancel.motive = QStringLiteral("ERRO");
+    try {
+        s.cancel(cancel);
+        ADD_FAILURE() << "cancelled";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Vlr Pgto R$: '1OO,00' não é um número válido (use o formato "
+                                 "1.234,56)"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
 
 TEST_F(PayableSettlementTest, CancellationBooksReversal) {

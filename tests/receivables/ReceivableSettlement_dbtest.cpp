@@ -1,5 +1,6 @@
 // Settling a title by hand, splitting a partial payment, cancelling.
 #include "books/DocumentSplit.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "receivables/ReceivableSettlement.h"
@@ -276,6 +277,70 @@ TEST_F(ReceivableSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+}
+
+// An amount that holds no number in the shop's format is refused by its
+// field's caption before anything is written: read digit by digit, "1O3,00"
+// would settle 13,00 and leave a remainder of 87,00. The same goes for a
+// cancellation.
+TEST_F(ReceivableSettlementTest, AMalformedAmountIsRefusedByItsField) {
+    const struct {
+        QString ReceivableSettlement::Input::*field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&ReceivableSettlement::Input::valorpago, "1O3,00",
+         "Valor Pagto R$: '1O3,00' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::liquido, "100.00",
+         "Liquido R$: '100.00' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::juros, "3,O0",
+         "Juros R$: '3,O0' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::multa, "2,0,0",
+         "Multa R$: '2,0,0' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::desconto, "1.0",
+         "Desconto R$: '1.0' não é um número válido (use o formato 1.234,56)"},
+    };
+    ReceivableSettlement s(*db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto in = input();
+        in.valorpago = QStringLiteral("60,00");
+        in.planojuros = QStringLiteral("3.1.1.01.002 JUROS RECEBIDOS");
+        in.split = true;
+        in.*c.field = QString::fromUtf8(c.typed);
+        try {
+            s.settle(in);
+            ADD_FAILURE() << "settled";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    ASSERT_EQ(s.settle(input()).outcome, ReceivableSettlement::Outcome::Done);
+    ReceivableSettlement::CancelInput cancel;
+    cancel.cod = cod;
+    cancel.cliente = QStringLiteral("10");
+    cancel.clienteNome = QStringLiteral("JOAO DA SILVA");
+    cancel.doc = QStringLiteral("4521");
+    cancel.conta = QStringLiteral("BRADESCO");
+    cancel.pgto = QStringLiteral("20/05/2024");
+    cancel.valorpago = QStringLiteral("1OO,00");
+    cancel.motive = QStringLiteral("ERRO");
+    try {
+        s.cancel(cancel, QStringLiteral("ADMIN"));
+        ADD_FAILURE() << "cancelled";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Valor Pagto R$: '1OO,00' não é um número válido (use o formato "
+                                 "1.234,56)"));
+    }
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
 }
 
 TEST_F(ReceivableSettlementTest, Cancellation) {

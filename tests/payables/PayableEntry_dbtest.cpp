@@ -1,7 +1,7 @@
 // Entering, changing and deleting payable titles by hand.
 #include "payables/PayableEntry.h"
-#include "platform/core/ConversionError.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/Refusals.h"
 
 #include <functional>
 
@@ -126,14 +126,9 @@ TEST_F(PayableEntryTest, AMalformedNumberIsRefusedByItsField) {
         SCOPED_TRACE(c.message);
         PayableTexts t = typed();
         t.*c.field = QString::fromUtf8(c.typed);
-        for (const bool change : {false, true}) {
-            try {
-                change ? entry.update(cod, t) : void(entry.insert(t));
-                ADD_FAILURE() << (change ? "changed" : "entered");
-            } catch (const ConversionError& e) {
-                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-            }
-        }
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
     EXPECT_EQ(stored(), before);

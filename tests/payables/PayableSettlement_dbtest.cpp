@@ -2,10 +2,10 @@
 #include "books/DocumentSplit.h"
 #include "payables/PayableSettlement.h"
 #include "payables/PaymentAuthorization.h"
-#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ServerState.h"
 
 #include <atomic>
@@ -42,6 +42,15 @@ protected:
         in.settlement.valorpago = paid;
         in.settlement.docorigem = QStringLiteral("CH 123");
         return in;
+    }
+    // The cancellation of the title's payment, `paid` as the panel shows it.
+    PayableSettlement::CancelInput cancelInput(const QString& paid, const QString& motive) {
+        PayableSettlement::CancelInput c;
+        c.cod = cod;
+        c.title = input(QString()).title;
+        c.settlement = input(paid).settlement;
+        c.motive = motive;
+        return c;
     }
     QStringList ledger() {
         QStringList out;
@@ -266,12 +275,7 @@ TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
         in.settlement.planojuros = QStringLiteral("3.2.1.01.002 JUROS PAGOS");
         in.remainder = true;
         c.spoil(in);
-        try {
-            s.settle(in);
-            ADD_FAILURE() << "settled";
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(test::conversionRefusal([&] { s.settle(in); }), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
@@ -279,19 +283,10 @@ TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
-    PayableSettlement::CancelInput cancel;
-    cancel.cod = cod;
-    cancel.title = input(QString()).title;
-    cancel.settlement = input(QStringLiteral("1OO,00")).settlement;
-    cancel.motive = QStringLiteral("ERRO");
-    try {
-        s.cancel(cancel);
-        ADD_FAILURE() << "cancelled";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Vlr Pgto R$: '1OO,00' não é um número válido (use o formato "
-                                 "1.234,56)"));
-    }
+    const auto cancel = cancelInput(QStringLiteral("1OO,00"), QStringLiteral("ERRO"));
+    EXPECT_EQ(test::conversionRefusal([&] { s.cancel(cancel); }),
+              QStringLiteral("Vlr Pgto R$: '1OO,00' não é um número válido (use o formato "
+                             "1.234,56)"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
@@ -300,11 +295,7 @@ TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
 TEST_F(PayableSettlementTest, CancellationBooksReversal) {
     PayableSettlement s(*db);
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
-    PayableSettlement::CancelInput c;
-    c.cod = cod;
-    c.title = input(QString()).title;
-    c.settlement = input(QStringLiteral("100,00")).settlement;
-    c.motive = QStringLiteral("PAGO EM DUPLICIDADE");
+    auto c = cancelInput(QStringLiteral("100,00"), QStringLiteral("PAGO EM DUPLICIDADE"));
 
     auto lost = c;
     lost.settlement.conta = QStringLiteral("SUMIU");

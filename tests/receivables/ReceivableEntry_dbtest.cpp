@@ -1,8 +1,8 @@
 // Keeping titles by hand and their overdue charges, without the window.
-#include "platform/core/ConversionError.h"
 #include "receivables/ReceivableCharges.h"
 #include "receivables/ReceivableEntry.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/Refusals.h"
 
 using namespace qv;
 
@@ -146,14 +146,9 @@ TEST_F(ReceivableEntryTest, AMalformedAmountIsRefusedByItsField) {
         SCOPED_TRACE(c.message);
         TitleTexts t = typed();
         t.*c.field = QString::fromUtf8(c.typed);
-        for (const bool change : {false, true}) {
-            try {
-                change ? entry.update(cod, t) : void(entry.insert(t));
-                ADD_FAILURE() << (change ? "changed" : "entered");
-            } catch (const ConversionError& e) {
-                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-            }
-        }
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
     EXPECT_EQ(

@@ -1,10 +1,10 @@
 // Settling a title by hand, splitting a partial payment, cancelling.
 #include "books/DocumentSplit.h"
-#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "receivables/ReceivableSettlement.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ServerState.h"
 
 #include <atomic>
@@ -34,6 +34,20 @@ protected:
         in.valorpago = QStringLiteral("100,00");
         in.juros = QStringLiteral("3,00");
         return in;
+    }
+    // The cancellation of the settled title, `paid` as the panel shows it.
+    ReceivableSettlement::CancelInput cancelInput(const QString& paid) {
+        ReceivableSettlement::CancelInput c;
+        c.cod = cod;
+        c.cliente = QStringLiteral("10");
+        c.clienteNome = QStringLiteral("JOAO DA SILVA");
+        c.doc = QStringLiteral("4521");
+        c.conta = QStringLiteral("BRADESCO");
+        c.planoconta = QStringLiteral("3.1.1.01.001 VENDAS");
+        c.pgto = QStringLiteral("20/05/2024");
+        c.valorpago = paid;
+        c.motive = QStringLiteral("ERRO");
+        return c;
     }
     QStringList credits() {
         QStringList out;
@@ -308,12 +322,7 @@ TEST_F(ReceivableSettlementTest, AMalformedAmountIsRefusedByItsField) {
         in.planojuros = QStringLiteral("3.1.1.01.002 JUROS RECEBIDOS");
         in.split = true;
         in.*c.field = QString::fromUtf8(c.typed);
-        try {
-            s.settle(in);
-            ADD_FAILURE() << "settled";
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
-        }
+        EXPECT_EQ(test::conversionRefusal([&] { s.settle(in); }), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
@@ -321,23 +330,10 @@ TEST_F(ReceivableSettlementTest, AMalformedAmountIsRefusedByItsField) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
     ASSERT_EQ(s.settle(input()).outcome, ReceivableSettlement::Outcome::Done);
-    ReceivableSettlement::CancelInput cancel;
-    cancel.cod = cod;
-    cancel.cliente = QStringLiteral("10");
-    cancel.clienteNome = QStringLiteral("JOAO DA SILVA");
-    cancel.doc = QStringLiteral("4521");
-    cancel.conta = QStringLiteral("BRADESCO");
-    cancel.pgto = QStringLiteral("20/05/2024");
-    cancel.valorpago = QStringLiteral("1OO,00");
-    cancel.motive = QStringLiteral("ERRO");
-    try {
-        s.cancel(cancel, QStringLiteral("ADMIN"));
-        ADD_FAILURE() << "cancelled";
-    } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Valor Pagto R$: '1OO,00' não é um número válido (use o formato "
-                                 "1.234,56)"));
-    }
+    const auto cancel = cancelInput(QStringLiteral("1OO,00"));
+    EXPECT_EQ(test::conversionRefusal([&] { s.cancel(cancel, QStringLiteral("ADMIN")); }),
+              QStringLiteral("Valor Pagto R$: '1OO,00' não é um número válido (use o formato "
+                             "1.234,56)"));
     EXPECT_FALSE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
@@ -350,16 +346,7 @@ TEST_F(ReceivableSettlementTest, Cancellation) {
     in.docorigem = QStringLiteral("X1");
     ReceivableSettlement(*db).settle(in);
 
-    ReceivableSettlement::CancelInput c;
-    c.cod = cod;
-    c.cliente = QStringLiteral("10");
-    c.clienteNome = QStringLiteral("JOAO DA SILVA");
-    c.doc = QStringLiteral("4521");
-    c.conta = QStringLiteral("BRADESCO");
-    c.planoconta = QStringLiteral("3.1.1.01.001 VENDAS");
-    c.pgto = QStringLiteral("20/05/2024");
-    c.valorpago = QStringLiteral("103,00");
-    c.motive = QStringLiteral("ERRO");
+    auto c = cancelInput(QStringLiteral("103,00"));
 
     run(QStringLiteral("INSERT INTO usuarios (nome, senha, contasreceber) VALUES ('ANA', 'x', "
                        "'6')"));

@@ -1,6 +1,7 @@
 // Entering, changing and deleting payable titles by hand.
 #include "payables/PayableEntry.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/Refusals.h"
 
 #include <functional>
 
@@ -89,6 +90,49 @@ TEST_F(PayableEntryTest, BadInputStoresNothing) {
     missing.vencto = QStringLiteral("  /  /    ");
     EXPECT_FALSE(PayableEntry::hasRequired(missing));
     EXPECT_TRUE(PayableEntry::hasRequired(typed()));
+}
+
+// A number field that holds no number in the shop's format is refused by its
+// caption, on entering and on changing, before anything is written: read
+// digit by digit, "1O0,00" would be stored as 10,00 and "12.50" as 1.250,00.
+TEST_F(PayableEntryTest, AMalformedNumberIsRefusedByItsField) {
+    const struct {
+        QString PayableTexts::*field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&PayableTexts::valor, "1O0,00",
+         "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
+        {&PayableTexts::vlrjuros, "12.50",
+         "Juros R$: '12.50' não é um número válido (use o formato 1.234,56)"},
+        {&PayableTexts::percjuros, "2%",
+         "Juros %: '2%' não é um número válido (use o formato 1.234,56)"},
+        {&PayableTexts::multa, "1,5,0",
+         "Multa %: '1,5,0' não é um número válido (use o formato 1.234,56)"},
+        {&PayableTexts::descontopgto, "5,OO",
+         "Desconto R$: '5,OO' não é um número válido (use o formato 1.234,56)"},
+    };
+    PayableEntry entry(*db);
+    const int cod = entry.insert(typed());
+    const auto stored = [&] {
+        return scalar(QStringLiteral("SELECT CONCAT_WS('|', valor, IFNULL(vlrjuros, '-'), "
+                                     "percjuros, IFNULL(multa, '-'), IFNULL(descontopgto, '-')) "
+                                     "FROM docpagar WHERE cod = ?"),
+                      {cod})
+            .toString();
+    };
+    const QString before = stored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        PayableTexts t = typed();
+        t.*c.field = QString::fromUtf8(c.typed);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1) << "the first entry's";
 }
 
 TEST_F(PayableEntryTest, StoredZeroDateAndAccountLoadBlank) {

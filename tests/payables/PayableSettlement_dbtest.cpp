@@ -5,9 +5,11 @@
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "tests/payables/PayablesFixture.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ServerState.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -40,6 +42,15 @@ protected:
         in.settlement.valorpago = paid;
         in.settlement.docorigem = QStringLiteral("CH 123");
         return in;
+    }
+    // The cancellation of the title's payment, `paid` as the panel shows it.
+    PayableSettlement::CancelInput cancelInput(const QString& paid, const QString& motive) {
+        PayableSettlement::CancelInput c;
+        c.cod = cod;
+        c.title = input(QString()).title;
+        c.settlement = input(paid).settlement;
+        c.motive = motive;
+        return c;
     }
     QStringList ledger() {
         QStringList out;
@@ -235,14 +246,56 @@ TEST_F(PayableSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
 }
 
+// An amount that holds no number in the shop's format is refused by its
+// field's caption before anything is written: read digit by digit, "6O,00"
+// would pay 6,00 and leave a remainder of 94,00. The same goes for the title's
+// own numbers, which the remainder copies, and for a cancellation.
+TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
+    using Input = PayableSettlement::Input;
+    const struct {
+        std::function<void(Input&)> spoil;
+        const char* message;
+    } cases[] = {
+        {[](Input& in) { in.settlement.valorpago = QStringLiteral("6O,00"); },
+         "Vlr Pgto R$: '6O,00' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.settlement.juros = QStringLiteral("1.5"); },
+         "Juros R$: '1.5' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.settlement.desconto = QStringLiteral("2,0,0"); },
+         "Desconto: '2,0,0' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.title.multa = QStringLiteral("2 %"); },
+         "Multa %: '2 %' não é um número válido (use o formato 1.234,56)"},
+        {[](Input& in) { in.title.valor = QStringLiteral("1OO,00"); },
+         "Valor R$: '1OO,00' não é um número válido (use o formato 1.234,56)"},
+    };
+    PayableSettlement s(*db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto in = input(QStringLiteral("60,00"));
+        in.settlement.juros = QStringLiteral("5,00");
+        in.settlement.planojuros = QStringLiteral("3.2.1.01.002 JUROS PAGOS");
+        in.remainder = true;
+        c.spoil(in);
+        EXPECT_EQ(test::conversionRefusal([&] { s.settle(in); }), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
+    const auto cancel = cancelInput(QStringLiteral("1OO,00"), QStringLiteral("ERRO"));
+    EXPECT_EQ(test::conversionRefusal([&] { s.cancel(cancel); }),
+              QStringLiteral("Vlr Pgto R$: '1OO,00' não é um número válido (use o formato "
+                             "1.234,56)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE pgto IS NOT NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
+}
+
 TEST_F(PayableSettlementTest, CancellationBooksReversal) {
     PayableSettlement s(*db);
     ASSERT_EQ(s.settle(input(QStringLiteral("100,00"))).outcome, PayableSettlement::Outcome::Done);
-    PayableSettlement::CancelInput c;
-    c.cod = cod;
-    c.title = input(QString()).title;
-    c.settlement = input(QStringLiteral("100,00")).settlement;
-    c.motive = QStringLiteral("PAGO EM DUPLICIDADE");
+    auto c = cancelInput(QStringLiteral("100,00"), QStringLiteral("PAGO EM DUPLICIDADE"));
 
     auto lost = c;
     lost.settlement.conta = QStringLiteral("SUMIU");

@@ -2,6 +2,7 @@
 #include "receivables/ReceivableCharges.h"
 #include "receivables/ReceivableEntry.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/Refusals.h"
 
 using namespace qv;
 
@@ -124,6 +125,36 @@ TEST_F(ReceivableEntryTest, AFailedInsertStoresNothing) {
     EXPECT_ANY_THROW(entry.insert(t));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
+// An amount that holds no number in the shop's format is refused by its
+// field's caption, on entering and on changing, before anything is written.
+TEST_F(ReceivableEntryTest, AMalformedAmountIsRefusedByItsField) {
+    const struct {
+        QString TitleTexts::*field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&TitleTexts::valor, "1.234.50",
+         "Valor R$: '1.234.50' não é um número válido (use o formato 1.234,56)"},
+        {&TitleTexts::liquido, "1234,5O",
+         "Liquido R$: '1234,5O' não é um número válido (use o formato 1.234,56)"},
+    };
+    ReceivableEntry entry(*db);
+    const int cod = entry.insert(typed());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TitleTexts t = typed();
+        t.*c.field = QString::fromUtf8(c.typed);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT(valor, '|', liquido) FROM docreceber")).toString(),
+        QStringLiteral("1234.5|1234.5"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1) << "the first entry's";
 }
 
 TEST_F(ReceivableEntryTest, OverdueCharges) {

@@ -4,6 +4,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "receivables/ReceivableSettlement.h"
 #include "tests/receivables/ReceivablesFixture.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ServerState.h"
 
 #include <atomic>
@@ -33,6 +34,20 @@ protected:
         in.valorpago = QStringLiteral("100,00");
         in.juros = QStringLiteral("3,00");
         return in;
+    }
+    // The cancellation of the settled title, `paid` as the panel shows it.
+    ReceivableSettlement::CancelInput cancelInput(const QString& paid) {
+        ReceivableSettlement::CancelInput c;
+        c.cod = cod;
+        c.cliente = QStringLiteral("10");
+        c.clienteNome = QStringLiteral("JOAO DA SILVA");
+        c.doc = QStringLiteral("4521");
+        c.conta = QStringLiteral("BRADESCO");
+        c.planoconta = QStringLiteral("3.1.1.01.001 VENDAS");
+        c.pgto = QStringLiteral("20/05/2024");
+        c.valorpago = paid;
+        c.motive = QStringLiteral("ERRO");
+        return c;
     }
     QStringList credits() {
         QStringList out;
@@ -278,6 +293,52 @@ TEST_F(ReceivableSettlementTest, RefusalsWriteNothing) {
     EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
 }
 
+// An amount that holds no number in the shop's format is refused by its
+// field's caption before anything is written: read digit by digit, "1O3,00"
+// would settle 13,00 and leave a remainder of 87,00. The same goes for a
+// cancellation.
+TEST_F(ReceivableSettlementTest, AMalformedAmountIsRefusedByItsField) {
+    const struct {
+        QString ReceivableSettlement::Input::*field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {&ReceivableSettlement::Input::valorpago, "1O3,00",
+         "Valor Pagto R$: '1O3,00' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::liquido, "100.00",
+         "Liquido R$: '100.00' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::juros, "3,O0",
+         "Juros R$: '3,O0' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::multa, "2,0,0",
+         "Multa R$: '2,0,0' não é um número válido (use o formato 1.234,56)"},
+        {&ReceivableSettlement::Input::desconto, "1.0",
+         "Desconto R$: '1.0' não é um número válido (use o formato 1.234,56)"},
+    };
+    ReceivableSettlement s(*db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto in = input();
+        in.valorpago = QStringLiteral("60,00");
+        in.planojuros = QStringLiteral("3.1.1.01.002 JUROS RECEBIDOS");
+        in.split = true;
+        in.*c.field = QString::fromUtf8(c.typed);
+        EXPECT_EQ(test::conversionRefusal([&] { s.settle(in); }), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    ASSERT_EQ(s.settle(input()).outcome, ReceivableSettlement::Outcome::Done);
+    const auto cancel = cancelInput(QStringLiteral("1OO,00"));
+    EXPECT_EQ(test::conversionRefusal([&] { s.cancel(cancel, QStringLiteral("ADMIN")); }),
+              QStringLiteral("Valor Pagto R$: '1OO,00' não é um número válido (use o formato "
+                             "1.234,56)"));
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT pgto FROM docreceber")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
+}
+
 TEST_F(ReceivableSettlementTest, Cancellation) {
     auto in = input();
     in.valorpago = QStringLiteral("103,00");
@@ -285,16 +346,7 @@ TEST_F(ReceivableSettlementTest, Cancellation) {
     in.docorigem = QStringLiteral("X1");
     ReceivableSettlement(*db).settle(in);
 
-    ReceivableSettlement::CancelInput c;
-    c.cod = cod;
-    c.cliente = QStringLiteral("10");
-    c.clienteNome = QStringLiteral("JOAO DA SILVA");
-    c.doc = QStringLiteral("4521");
-    c.conta = QStringLiteral("BRADESCO");
-    c.planoconta = QStringLiteral("3.1.1.01.001 VENDAS");
-    c.pgto = QStringLiteral("20/05/2024");
-    c.valorpago = QStringLiteral("103,00");
-    c.motive = QStringLiteral("ERRO");
+    auto c = cancelInput(QStringLiteral("103,00"));
 
     run(QStringLiteral("INSERT INTO usuarios (nome, senha, contasreceber) VALUES ('ANA', 'x', "
                        "'6')"));

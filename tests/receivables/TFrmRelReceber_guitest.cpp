@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace qv;
 
@@ -154,6 +155,38 @@ TEST_F(SlipWindowTest, OnlyTheBradescoAccountIssuesSlips) {
     w->bt1->click();
     EXPECT_EQ(dialogs.texts(),
               QStringList{QStringLiteral("Boletos somente para a conta BRADESCO")});
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT Codbarra FROM docreceber WHERE cod = ?"), {cod}).isNull());
+    EXPECT_EQ(nextNumber(), 1.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_TRUE(reports.shown().empty());
+}
+
+// A rate that holds no number is refused by its caption before any slip is
+// issued, and stays as typed: it no longer prints as no charge at all.
+TEST_F(SlipWindowTest, AMalformedRateIsRefusedAndNoSlipIsIssued) {
+    const int cod = openTitle(QStringLiteral("V300"));
+    auto w = open();
+    const struct {
+        QLineEdit* edit;
+        const char* message;
+    } cases[] = {
+        {w->edjuros, "Taxa de Juros: '1O' não é um número válido (use o formato 1.234,56)"},
+        {w->edmulta, "Taxa de Multa: '1O' não é um número válido (use o formato 1.234,56)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString kept = c.edit->text();
+        c.edit->setFocus();
+        c.edit->clear();
+        QTest::keyClicks(c.edit, QStringLiteral("1O"));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->bt1->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(c.edit->text(), QStringLiteral("1O"));
+        c.edit->setText(kept);
+    }
     EXPECT_TRUE(
         scalar(QStringLiteral("SELECT Codbarra FROM docreceber WHERE cod = ?"), {cod}).isNull());
     EXPECT_EQ(nextNumber(), 1.0);

@@ -23,6 +23,12 @@ protected:
         return d;
     }
     int clients() { return scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(); }
+    // `n` characters outside the Basic Multilingual Plane, two UTF-16 units
+    // each (😀).
+    static QString emoji(int n) {
+        const char32_t face = 0x1F600;
+        return QString::fromUcs4(&face, 1).repeated(n);
+    }
 };
 
 TEST_F(ClientTextsTest, TheRegistryRefusesLongTextsAndLettersInPhonesAndCep) {
@@ -36,6 +42,8 @@ TEST_F(ClientTextsTest, TheRegistryRefusesLongTextsAndLettersInPhonesAndCep) {
         {[&](ClientData& d) { d.endereco = tenThousand; },
          "O campo Endereço aceita no máximo 70 caracteres"},
         {[](ClientData& d) { d.obs += QLatin1Char('O'); },
+         "O campo Observação aceita no máximo 100 caracteres"},
+        {[](ClientData& d) { d.obs = emoji(101); },
          "O campo Observação aceita no máximo 100 caracteres"},
         {[](ClientData& d) { d.email = QString(41, QLatin1Char('e')); },
          "O campo E-mail aceita no máximo 40 caracteres"},
@@ -70,6 +78,11 @@ TEST_F(ClientTextsTest, TheRegistryRefusesLongTextsAndLettersInPhonesAndCep) {
     widest.nome = QString(69, QChar(0xC7)) + QLatin1Char('A');
     EXPECT_EQ(records.save(saved, widest), ClientRecords::SaveOutcome::Saved);
     EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM clientes")).toString(), widest.nome);
+    // So is a note of 100 characters each written in two UTF-16 units.
+    widest.obs = emoji(100);
+    EXPECT_EQ(records.save(saved, widest), ClientRecords::SaveOutcome::Saved)
+        << records.refusal().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM clientes")).toString(), widest.obs);
 }
 
 TEST_F(ClientTextsTest, TheQuickRegistrationRefusesTheSame) {

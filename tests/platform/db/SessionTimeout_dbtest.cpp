@@ -82,6 +82,28 @@ TEST_F(SessionTimeout, ATransactionCutOffMidStatementWritesNothing) {
     EXPECT_EQ(clients(), 1);
 }
 
+// The commit reaches the server and is carried out; its answer never comes
+// back. The client cannot tell which, so it says so rather than "nothing was
+// written".
+TEST_F(SessionTimeout, ACommitWithoutAnswerMayHaveBeenDone) {
+    const qlonglong id = throughRelay.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    {
+        TransactionGuard guard(throughRelay);
+        insert(QStringLiteral("ANA"));
+        relay.stop(DelayRelay::Stop::Answers);
+        EXPECT_EQ(message([&] { guard.commit(); }),
+                  lost(QStringLiteral(" Não se sabe se a operação foi gravada: confira antes de "
+                                      "repeti-la.")));
+    }
+    relay.resume();
+    // The session is let go; here the server had committed before it ended.
+    ASSERT_TRUE(sessionEnded(id));
+    EXPECT_EQ(clients(), 1);
+    // The next command opens a new session, out of any transaction.
+    insert(QStringLiteral("BIA"));
+    EXPECT_EQ(clients(), 2);
+}
+
 TEST_F(SessionTimeout, AWriteAloneCutOffMayHaveBeenDone) {
     insert(QStringLiteral("ANA")); // prepared: the next one is only executed
     relay.stop(DelayRelay::Stop::Answers);

@@ -156,6 +156,16 @@ protected:
         };
         return o;
     }
+    // "Atualizar" in the window showing `fields`: the messages shown.
+    QStringList refreshed(const IssuingFields& fields, bool nfeWindow = false) {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), nfeWindow);
+        commands.Fields = [&] { return fields; };
+        commands.btatualizarnfeClick();
+        return dialogs.texts();
+    }
     void answerAuthorised(const QString& key, int cStat = 100,
                           const QString& nProt = QStringLiteral("135240000012345")) {
         authority.Answer(QStringLiteral("/autorizacao"),
@@ -549,18 +559,11 @@ TEST_F(Issue, ADuplicityRefusalNamingANoteNeverSentHereRecordsNothingOnTheSale) 
             Answer(QueryAnswer(c.named, 100, QStringLiteral("Autorizado o uso da NF-e"),
                                Protocol(c.named, 100, QStringLiteral("Autorizado o uso"), QString(),
                                         QStringLiteral("135240000099999")))));
-        {
-            ScriptedDialogs dialogs;
-            dialogs.answer(DialogResult::Ok);
-            AnswerTabs answers;
-            MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
-            commands.Fields = [&] { return fields; };
-            commands.btatualizarnfeClick();
-            ASSERT_EQ(dialogs.texts().size(), 1);
-            EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral(
-                "não foi emitida por este sistema e não pertence a nenhum documento")))
-                << dialogs.texts().first().toStdString();
-        }
+        const QStringList told = refreshed(fields);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().contains(
+            QStringLiteral("não foi emitida por este sistema e não pertence a nenhum documento")))
+            << told.first().toStdString();
         EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
         EXPECT_EQ(text(row), QStringLiteral("/externa/") + c.named);
 
@@ -920,13 +923,7 @@ TEST_F(Issue, ARefreshOfANoteTheAuthorityDoesNotKnowLeavesItsRowAsItWas) {
                          Answer(QueryAnswer(k, 217,
                                             QStringLiteral("Rejeição: NF-e não consta na base de "
                                                            "dados da SEFAZ"))));
-        ScriptedDialogs dialogs;
-        dialogs.answer(DialogResult::Ok);
-        AnswerTabs answers;
-        MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
-        commands.Fields = [&] { return fields; };
-        commands.btatualizarnfeClick();
-        EXPECT_EQ(dialogs.texts(),
+        EXPECT_EQ(refreshed(fields),
                   QStringList{c.told.arg(QStringLiteral("NFC-e 42 (série 1, chave ") + k +
                                          QLatin1Char(')'))});
         EXPECT_EQ(text(row), before);
@@ -969,12 +966,7 @@ TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
                      Answer(QueryAnswer(sentA, 100, QStringLiteral("Autorizado o uso da NF-e"),
                                         Protocol(sentA, 100, QStringLiteral("Autorizado o uso"),
                                                  QString(), QStringLiteral("135260000000001")))));
-    ScriptedDialogs dialogs;
-    dialogs.answer(DialogResult::Ok);
-    AnswerTabs answers;
-    MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
-    commands.Fields = [&] { return b; };
-    commands.btatualizarnfeClick();
+    const QStringList told = refreshed(b, true);
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', serie, '/', favorecido, '/', "
                                   "vlrcontabil, '/', basecalculo, '/', emissao, '/', chaveNfe, "
                                   "'/', protocoloNfe) FROM nf")),
@@ -983,7 +975,7 @@ TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
     EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', IFNULL(nf, '-')) ORDER "
                                   "BY vendaI) FROM venda")),
               QStringLiteral("V20:1,V21:-"));
-    EXPECT_EQ(dialogs.texts(),
+    EXPECT_EQ(told,
               QStringList{QStringLiteral("A NF-e 1 (série 1, chave ") + sentA +
                           QStringLiteral(") é da venda V20, não deste documento (venda V21): ela "
                                          "foi registrada na venda V20.")});

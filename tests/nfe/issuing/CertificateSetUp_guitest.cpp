@@ -92,6 +92,15 @@ protected:
                                                     authorised(key)))};
             });
     }
+    // The file an older build wrote for a fresh installation: version ve200
+    // and a schema folder that was never made.
+    void olderFile() {
+        IniFile older(IssuingSettings::iniPath());
+        older.WriteInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 0);
+        older.WriteString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"),
+                          dir.filePath(QStringLiteral("Schemas/ve200")));
+        older.UpdateFile();
+    }
     QString situacao(int modelo) {
         return scalar(
                    QStringLiteral("SELECT situacao FROM nfe_emissao WHERE modelo = %1").arg(modelo))
@@ -281,13 +290,7 @@ TEST_F(CertificateSetUp, TheReadmesCertificateStepsIssueAnNfeAndAnNfce) {
 // and a schema folder that was never made. The window says so when it
 // opens, naming the setting, and the clerk corrects it from the keyboard.
 TEST_F(CertificateSetUp, AnOlderFilesVersionAndFolderAreNamedAndCorrectedFromTheKeyboard) {
-    {
-        IniFile older(IssuingSettings::iniPath());
-        older.WriteInteger(QStringLiteral("Geral"), QStringLiteral("VersaoDF"), 0);
-        older.WriteString(QStringLiteral("Geral"), QStringLiteral("PathSchemas"),
-                          dir.filePath(QStringLiteral("Schemas/ve200")));
-        older.UpdateFile();
-    }
+    olderFile();
     dialogs.answer(DialogResult::Ok);
     TfEnvioNfce window;
     ASSERT_EQ(dialogs.texts().size(), 1);
@@ -327,6 +330,44 @@ TEST_F(CertificateSetUp, AnOlderFilesVersionAndFolderAreNamedAndCorrectedFromThe
     const IssuingSettings saved = IssuingSettings::load(IssuingSettings::iniPath(), false);
     EXPECT_EQ(saved.versaoDF, 3);
     EXPECT_EQ(saved.schemaProblem(), QString());
+}
+
+// "Enviar NFC-e" and "N.F.E." of the sales browser with that older file:
+// the problem is told once, when the window opens; nothing is sent and
+// nothing is saved over the file, and the NF-e window opens for the clerk to
+// correct it there.
+TEST_F(CertificateSetUp, AFileWithoutItsSchemasIsNeitherSentWithNorSavedOver) {
+    olderFile();
+    SaleV000123();
+    const QString file = settingsText();
+    const QString problem =
+        IssuingSettings::load(IssuingSettings::iniPath(), false).schemaProblem();
+    ASSERT_FALSE(problem.isEmpty());
+
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(std::nullopt);
+    dialogs.answer(DialogResult::Ok);
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNfceSendCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Operação?"), problem}));
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+    EXPECT_EQ(settingsText(), file);
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    bool shownToTheClerk = false;
+    auto close = test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        shownToTheClerk = true;
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_TRUE(shownToTheClerk);
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(settingsText(), file);
 }
 
 } // namespace

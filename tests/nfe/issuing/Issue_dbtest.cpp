@@ -156,6 +156,16 @@ protected:
         };
         return o;
     }
+    // "Atualizar" in the window showing `fields`: the messages shown.
+    QStringList refreshed(const IssuingFields& fields, bool nfeWindow = false) {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), nfeWindow);
+        commands.Fields = [&] { return fields; };
+        commands.btatualizarnfeClick();
+        return dialogs.texts();
+    }
     void answerAuthorised(const QString& key, int cStat = 100,
                           const QString& nProt = QStringLiteral("135240000012345")) {
         authority.Answer(QStringLiteral("/autorizacao"),
@@ -549,18 +559,11 @@ TEST_F(Issue, ADuplicityRefusalNamingANoteNeverSentHereRecordsNothingOnTheSale) 
             Answer(QueryAnswer(c.named, 100, QStringLiteral("Autorizado o uso da NF-e"),
                                Protocol(c.named, 100, QStringLiteral("Autorizado o uso"), QString(),
                                         QStringLiteral("135240000099999")))));
-        {
-            ScriptedDialogs dialogs;
-            dialogs.answer(DialogResult::Ok);
-            AnswerTabs answers;
-            MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
-            commands.Fields = [&] { return fields; };
-            commands.btatualizarnfeClick();
-            ASSERT_EQ(dialogs.texts().size(), 1);
-            EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral(
-                "não foi emitida por este sistema e não pertence a nenhum documento")))
-                << dialogs.texts().first().toStdString();
-        }
+        const QStringList told = refreshed(fields);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().contains(
+            QStringLiteral("não foi emitida por este sistema e não pertence a nenhum documento")))
+            << told.first().toStdString();
         EXPECT_TRUE(scalar(QStringLiteral("SELECT MAX(protocolo_nfce) FROM venda")).isNull());
         EXPECT_EQ(text(row), QStringLiteral("/externa/") + c.named);
 
@@ -723,7 +726,8 @@ TEST_F(Issue, TwoTerminalsHoldingOneNumberAtOnceGetTwo) {
 
 // A refused note keeps its number for its own sale's next attempt; another
 // sale is offered the next number, and one issued with a number proposed
-// before gets the next free one.
+// before gets the next free one. A number typed over the kept one is not
+// used, and the clerk is told why.
 TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
     SaleV000123();
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
@@ -754,7 +758,18 @@ TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
     EXPECT_TRUE(other.authorised) << other.message.toStdString();
     EXPECT_EQ(other.key, key(65, 43));
 
-    first.edNota = QStringLiteral("44"); // typed: the sale's own number is used
+    // Typed: the sale's own number is used, and the clerk is told so, after
+    // the refusal when there is one.
+    first.edNota = QStringLiteral("44");
+    const QString kept = QStringLiteral("O número 42 é o desta venda V000123 desde a tentativa "
+                                        "anterior, que não foi autorizada: a nota usou esse "
+                                        "número, e não o 44 digitado.");
+    authority.AnswerOnce(
+        QStringLiteral("/autorizacao"),
+        Answer(SyncAuthorisation(Protocol(
+            key(65, 42), 225, QStringLiteral("Rejeição: Falha no Schema XML"), QString()))));
+    EXPECT_EQ(NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions()).message,
+              QStringLiteral("225 - Rejeição: Falha no Schema XML\n\n") + kept);
     authority.AnswerOnce(
         QStringLiteral("/autorizacao"),
         Answer(SyncAuthorisation(Protocol(key(65, 42), 100, QStringLiteral("Autorizado"), QString(),
@@ -763,6 +778,7 @@ TEST_F(Issue, ARefusedNoteKeepsItsNumberForItsSale) {
         NfceIssue::btMontarClick(connection(), *component, first, PinnedOptions());
     EXPECT_TRUE(again.authorised) << again.message.toStdString();
     EXPECT_EQ(again.key, key(65, 42));
+    EXPECT_EQ(again.message, kept);
     EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "
                                   "LIMIT 1")),
               QStringLiteral("135240000000042"));
@@ -855,6 +871,66 @@ TEST_F(Issue, ANoteThatNeverLeftIsSentOnTheNextAttemptWithoutAQuery) {
     }
 }
 
+// "Atualizar" on a note the authority does not know (217): one that never
+// left is told it goes on the next attempt, one sent without an answer that
+// it goes again under its key; either way the row stays as it was, so the
+// next attempt still knows whether to ask first.
+TEST_F(Issue, ARefreshOfANoteTheAuthorityDoesNotKnowLeavesItsRowAsItWas) {
+    const QString goodIni = ServicesIniFor(authority);
+    quint16 closedPort = 0;
+    {
+        qv::test::FakeAuthority closed;
+        closedPort = closed.Port();
+    }
+    const auto route = [&](const QString& ini) {
+        Settings().WebServices().SetParams(ini.split(QLatin1Char('\n')));
+        component->LoadServicesIni(false);
+    };
+    const struct {
+        QString situacao;
+        QString told;
+    } cases[] = {
+        {NoteRecord::naoEnviada(),
+         QStringLiteral("A %1 não foi enviada à SEFAZ: ela será enviada na próxima tentativa.")},
+        {NoteRecord::semResposta(),
+         QStringLiteral("A %1 não consta na base da SEFAZ: ela será enviada de novo, com a mesma "
+                        "chave, na próxima tentativa.")},
+    };
+    const QString row = QStringLiteral(
+        "SELECT CONCAT_WS('/', situacao, numero, chave, MD5(xml), IFNULL(cstat, '-'), "
+        "IFNULL(xmotivo, '-'), IFNULL(protocolo, '-')) FROM nfe_emissao");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situacao.toStdString());
+        for (const char* t : {"venda", "movestoque", "nfe_emissao"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
+        SaleV000123();
+        const IssuingFields fields = nfceFields();
+        route(QString(goodIni).replace(QStringLiteral(":%1/").arg(authority.Port()),
+                                       QStringLiteral(":%1/").arg(closedPort)));
+        EXPECT_FALSE(
+            NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).authorised);
+        ASSERT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  NoteRecord::naoEnviada());
+        // A time-out leaves the same row "sem resposta".
+        run(QStringLiteral("UPDATE nfe_emissao SET situacao = '%1'").arg(c.situacao));
+        const QString before = text(row);
+        const QString k = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+
+        route(goodIni);
+        const std::size_t sent = requests("/autorizacao").size();
+        authority.Answer(QStringLiteral("/consulta"),
+                         Answer(QueryAnswer(k, 217,
+                                            QStringLiteral("Rejeição: NF-e não consta na base de "
+                                                           "dados da SEFAZ"))));
+        EXPECT_EQ(refreshed(fields),
+                  QStringList{c.told.arg(QStringLiteral("NFC-e 42 (série 1, chave ") + k +
+                                         QLatin1Char(')'))});
+        EXPECT_EQ(text(row), before);
+        EXPECT_EQ(requests("/autorizacao").size(), sent) << "a refresh sends nothing";
+    }
+}
+
 // The NF-e window of sale B with the number of sale A's unanswered NF-e
 // typed, then "Atualizar NFE": A's note is recorded for sale A, with A's
 // client and A's values as its own XML states them, and the clerk is told
@@ -890,12 +966,7 @@ TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
                      Answer(QueryAnswer(sentA, 100, QStringLiteral("Autorizado o uso da NF-e"),
                                         Protocol(sentA, 100, QStringLiteral("Autorizado o uso"),
                                                  QString(), QStringLiteral("135260000000001")))));
-    ScriptedDialogs dialogs;
-    dialogs.answer(DialogResult::Ok);
-    AnswerTabs answers;
-    MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
-    commands.Fields = [&] { return b; };
-    commands.btatualizarnfeClick();
+    const QStringList told = refreshed(b, true);
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', serie, '/', favorecido, '/', "
                                   "vlrcontabil, '/', basecalculo, '/', emissao, '/', chaveNfe, "
                                   "'/', protocoloNfe) FROM nf")),
@@ -904,7 +975,7 @@ TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
     EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', IFNULL(nf, '-')) ORDER "
                                   "BY vendaI) FROM venda")),
               QStringLiteral("V20:1,V21:-"));
-    EXPECT_EQ(dialogs.texts(),
+    EXPECT_EQ(told,
               QStringList{QStringLiteral("A NF-e 1 (série 1, chave ") + sentA +
                           QStringLiteral(") é da venda V20, não deste documento (venda V21): ela "
                                          "foi registrada na venda V20.")});

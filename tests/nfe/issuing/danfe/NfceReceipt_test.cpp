@@ -50,7 +50,10 @@ protected:
         FillReceipt(nfe);
         printer.SetPathPDF(dir.path() + QStringLiteral("/pdf/"));
     }
-    void TearDown() override { SetDataFolder(QString()); }
+    void TearDown() override {
+        SetDataFolder(QString());
+        GetTimeZoneConf().Assign(TTimeZoneConf());
+    }
 
     const LayoutRecord& Preview() {
         printer.MostraPreview = true;
@@ -207,6 +210,21 @@ TEST_F(Receipt, TimesPrintOnTheShopsClock) {
     EXPECT_TRUE(Texts()
                     .join(QLatin1Char(' '))
                     .contains(QStringLiteral("Data de Autorização 05/03/2024 08:07:30")));
+}
+
+// Settings that fix the shop's offset at -04:00 print the times on that
+// clock, not on the legal time of the note's state (São Paulo, -03:00).
+TEST_F(Receipt, TimesPrintOnTheOffsetTheSettingsFix) {
+    TTimeZoneConf manual;
+    manual.SetModoDeteccao(tzManual);
+    manual.SetTimeZoneStr(QStringLiteral("-04:00"));
+    GetTimeZoneConf().Assign(manual);
+    nfe.ide.dhEmi = QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6), QTimeZone(-3 * 3600));
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 3, 5), QTime(11, 7, 30), QTimeZone::utc());
+    const QString texts = Texts().join(QLatin1Char(' '));
+    EXPECT_TRUE(texts.contains(QStringLiteral("05/03/2024 07:07:06"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Data de Autorização 05/03/2024 07:07:30")))
+        << texts.toStdString();
 }
 
 TEST_F(Receipt, HomologationAndConsumer) {

@@ -150,7 +150,9 @@ bool TFrmCadServicos::formKeyPress(QKeyEvent* event) {
 void TFrmCadServicos::priceExit(QLineEdit* e, const QString& field) {
     if (e->text().isEmpty())
         return;
-    dialogs::attempt([&] { e->setText(FormatMoney(ReadTypedNumber(field, e->text()))); });
+    // A refusal leaves the handler: the form shows it and puts the clerk
+    // back on the price.
+    e->setText(FormatMoney(ReadTypedNumber(field, e->text())));
 }
 
 void TFrmCadServicos::showEvent(QShowEvent* event) {

@@ -113,6 +113,25 @@ QString AmountRefusal(const QString& field, double value) {
            FormatMoney(kMaxAmount);
 }
 
+QString PercentRefusal(const QString& field, double value) {
+    if (value >= 0.0 && value <= 100.0)
+        return QString();
+    return field + QStringLiteral(": percentual inválido, informe de 0,00 até ") +
+           FormatMoney(100.0);
+}
+
+TypedAmount TypedPercent(const QString& field, const QString& text) {
+    TypedAmount a;
+    try {
+        a.value = ReadTypedNumberOr0(field, text);
+    } catch (const ConversionError& e) {
+        a.refusal = e.message();
+        return a;
+    }
+    a.refusal = PercentRefusal(field, a.value);
+    return a;
+}
+
 QString QuantityRefusal(const QString& field, double value) {
     if (value > 0.0 && value <= kMaxQuantity)
         return QString();

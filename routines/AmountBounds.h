@@ -60,6 +60,26 @@ QString PositiveAmountRefusal(const QString& field, double value);
 // empty when it passes.
 QString AmountRefusal(const QString& field, double value);
 
+// The refusal of a rate typed as a percentage (interest, fine) when it is
+// below zero or above 100, naming its field first ("Taxa de Juros:
+// percentual inválido, informe de 0,00 até 100,00"); empty when it passes.
+QString PercentRefusal(const QString& field, double value);
+
+// A rate typed as a percentage into the field named `field`: an empty text
+// reads as 0, a text that is no number is refused as ReadTypedNumber does,
+// a number outside 0 to 100 by PercentRefusal.
+TypedAmount TypedPercent(const QString& field, const QString& text);
+
+// What a step refuses of the texts a window typed: the caption of the field
+// (the window puts the clerk back on it) and the message, which names it.
+// Empty when everything reads.
+struct FieldRefusal {
+    QString field;
+    QString message;
+
+    explicit operator bool() const { return !message.isEmpty(); }
+};
+
 // The refusal of a quantity of goods that is not above zero or is above
 // kMaxQuantity, naming its field ("Quantidade inválida: informe um número
 // maior que zero e até 999.999" for the field "Quantidade"); empty when it

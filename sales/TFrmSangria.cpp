@@ -99,8 +99,9 @@ void TFrmSangria::edvalorExit() {
                                     session().stockLocation(), session().userName()};
     if (!CashWithdrawal::isComplete(r))
         return;
-    if (!dialogs::attempt([&] { CashWithdrawal(*dm).record(r); }))
-        return;
+    // A refusal leaves the handler: the form shows it and puts the clerk
+    // back on the amount.
+    CashWithdrawal(*dm).record(r);
     edhistorico->clear();
     edvalor->clear();
     medata->setFocus();

@@ -275,9 +275,11 @@ void TFrmEstoque::connectExits() {
     onExit(cbund, [this] { cbundExit(); });
     onExit(edunitario, [this] { edunitarioExit(); });
     const auto reformat = [this](TEditAlinh* e, const QString& field, const QString& picture) {
+        // A refusal leaves the handler: the form shows it and puts the
+        // clerk back on the field.
         onExit(e, [e, field, picture] {
             if (!e->text().isEmpty())
-                dialogs::attempt([&] { e->setText(formatted(picture, field, e->text())); });
+                e->setText(formatted(picture, field, e->text()));
         });
     };
     reformat(edtotal, kTotalField, MoneyPicture());

@@ -1,4 +1,5 @@
 #include "platform/ui/FormBase.h"
+#include "platform/core/Dialogs.h"
 
 #include <QKeyEvent>
 
@@ -29,6 +30,11 @@ FormBase* FormBase::globalInstance(const QString& className) {
         if (f->global_ && f->className() == className)
             return f;
     return nullptr;
+}
+
+void FormBase::refuse(QWidget* field, const QString& message) {
+    dialogs::error(message);
+    behaviour_.refocus(field);
 }
 
 bool FormBase::formKeyPress(QKeyEvent*) {

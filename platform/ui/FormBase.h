@@ -52,6 +52,10 @@ protected:
     void onEnter(QWidget* control, std::function<void()> handler) {
         behaviour_.setEnterHandler(control, std::move(handler));
     }
+    // Shows the refusal of what `field` holds (an error message naming it)
+    // and puts the clerk back on that field, as a refused exit does; what
+    // was typed stays.
+    void refuse(QWidget* field, const QString& message);
     // The window's own key handler, run before its controls see the key;
     // true consumes the key. Enter not consumed here moves to the next control.
     virtual bool formKeyPress(QKeyEvent* event);

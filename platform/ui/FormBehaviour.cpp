@@ -119,6 +119,14 @@ bool FormBehaviour::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void FormBehaviour::refocus(QWidget* control) {
+    if (!belongsToForm(control) || !control->isEnabled() || !control->isVisibleTo(form_))
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit* edit = typingEdit(control))
+        edit->selectAll();
+}
+
 void FormBehaviour::highlight(QWidget* w) {
     if (!saved_.contains(w)) {
         saved_.insert(w, {w->palette(), w->testAttribute(Qt::WA_SetPalette)});
@@ -191,12 +199,15 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     const auto* entered = qobject_cast<QLineEdit*>(now);
     const bool wholeTextSelected = entered && entered->selectedText() == entered->text();
     // Nothing may escape into Qt's signal delivery: a failure of a handler
-    // is shown as its text, as any other error of a window.
+    // is shown as its text, as any other error of a window. False when it
+    // threw.
     const auto run = [](const std::function<void()>& handler) {
         try {
             handler();
+            return true;
         } catch (const std::exception& ex) {
             dialogs::error(QString::fromUtf8(ex.what()));
+            return false;
         }
     };
     if (!inExit_)
@@ -205,7 +216,11 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
                 continue;
             const auto handler = e.handler; // the handler may replace its own entry
             inExit_ = true;
-            run(handler);
+            // A handler that refused what the control holds sends the clerk
+            // back to it, whatever control the focus was going to: typing on
+            // would land in another field and be saved there.
+            if (!run(handler) && old)
+                refocus(old);
             inExit_ = false;
             break;
         }

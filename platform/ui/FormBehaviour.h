@@ -24,7 +24,9 @@ namespace qv {
 //   on its control does not loop;
 // - enter handlers run when a control of the window receives the focus from
 //   another control of it, after the exit handler of the control left, and
-//   only if that handler left the focus where it was going; an edit entered
+//   only if that handler left the focus where it was going; an exit handler
+//   that throws refuses what its control holds: its message is shown and the
+//   focus goes back to that control, its text selected (refocus); an edit entered
 //   with all its text selected still has all of it selected after the exit
 //   handler, whatever text that handler wrote into it.
 class FormBehaviour : public QObject {
@@ -47,6 +49,11 @@ public:
     // Moves the focus to the control after `from` (the focused one when null)
     // in the window's tab order.
     void selectNext(QWidget* from = nullptr);
+
+    // Puts the focus back on a control whose content was refused, its text
+    // selected so the next typing replaces it. Every refusal of a field,
+    // on leaving it or on saving, goes back to the field this way.
+    void refocus(QWidget* control);
 
     // Light yellow: red 255, green 255, blue 128.
     static QColor focusColour() { return QColor(255, 255, 128); }

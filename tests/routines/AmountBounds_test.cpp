@@ -153,6 +153,36 @@ TEST(AmountBounds, TheEdgesOfEachBound) {
             << out;
 }
 
+// A rate typed as a percentage: empty is 0, the edges 0 and 100 pass, and
+// a rate past them or no number at all is refused by the field's caption.
+TEST(TypedPercent, ZeroToAHundredOrTheRefusalNamingTheField) {
+    const QString field = QStringLiteral("Taxa de Multa");
+    const QString bound =
+        QStringLiteral("Taxa de Multa: percentual inválido, informe de 0,00 até 100,00");
+    const struct {
+        const char* typed;
+        double value;
+        QString refusal;
+    } cases[] = {
+        {"", 0.0, {}},
+        {"0", 0.0, {}},
+        {"2,5", 2.5, {}},
+        {"100,00", 100.0, {}},
+        {"100,01", 0, bound},
+        {"-0,01", 0, bound},
+        {"1.000.000.000,00", 0, bound},
+        {"2O", 0,
+         QStringLiteral("Taxa de Multa: '2O' não é um número válido (use o formato 1.234,56)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TypedAmount rate = TypedPercent(field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(rate.refusal, c.refusal);
+        if (rate.accepted())
+            EXPECT_DOUBLE_EQ(rate.value, c.value);
+    }
+}
+
 TEST(TextExcerpt, CutsLongTextsAndHidesControlCharacters) {
     EXPECT_EQ(TextExcerpt(QStringLiteral("LENTE")), QStringLiteral("LENTE"));
     EXPECT_EQ(TextExcerpt(QString(31, QLatin1Char('A'))),

@@ -164,6 +164,11 @@ TEST_F(SangriaTest, RefusedInputWritesNothing) {
             ASSERT_EQ(dialogs.texts().size(), 1);
             EXPECT_EQ(dialogs.texts().front(), QString::fromUtf8(c.message));
             EXPECT_EQ(w->edvalor->text(), QString::fromLatin1(c.valor)) << "what was typed stays";
+            EXPECT_EQ(w->edhistorico->text(), QString::fromLatin1(c.historico));
+            // The clerk is back on the amount, its text selected: the next
+            // typing mends it instead of landing in another field.
+            EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+            EXPECT_EQ(w->edvalor->selectedText(), w->edvalor->text());
         } else {
             EXPECT_TRUE(dialogs.shown().empty());
         }

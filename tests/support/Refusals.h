@@ -18,4 +18,29 @@ inline QString conversionRefusal(const std::function<void()>& step) {
     return QStringLiteral("(no refusal)");
 }
 
+// The message of any refusal `step` throws as one of the program's own
+// errors (a conversion, a bound, a missing field); "(no refusal)" when the
+// step goes through.
+inline QString refusalOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no refusal)");
+}
+
+// What a clerk may type into a money field that takes an amount above zero
+// ("Valor R$" of a title), with the refusal that names the field.
+struct TypedRefusal {
+    const char* typed;
+    const char* refusal;
+};
+inline constexpr TypedRefusal kRefusedAmounts[] = {
+    {"-50,00", "Valor R$ deve ser maior que zero"},
+    {"0,00", "Valor R$ deve ser maior que zero"},
+    {"1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
+    {"1O0,00", "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
+};
+
 } // namespace qv::test

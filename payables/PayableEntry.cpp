@@ -4,6 +4,7 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -14,6 +15,7 @@
 #include "routines/FieldTexts.h"
 
 #include <QSqlQuery>
+#include <tuple>
 
 namespace qv {
 
@@ -120,6 +122,27 @@ bool PayableEntry::hasRequired(const PayableTexts& t) {
            !t.valor.trimmed().isEmpty();
 }
 
+FieldRefusal PayableEntry::refusal(const PayableTexts& t) {
+    if (const TypedAmount valor = PositiveAmount(kAmountField, t.valor); !valor.accepted())
+        return {kAmountField, valor.refusal};
+    // The amounts may be zero; the rates are only read here.
+    const std::tuple<QString, const QString*, bool> numbers[] = {
+        {kInterestField, &t.vlrjuros, true},
+        {kInterestRateField, &t.percjuros, false},
+        {kFineRateField, &t.multa, false},
+        {kDiscountField, &t.descontopgto, true}};
+    for (const auto& [field, text, amount] : numbers) {
+        if (text->trimmed().isEmpty())
+            continue;
+        const std::optional<double> value = BrazilianNumber(*text);
+        if (!value)
+            return {field, TypedNumberRefusal(field, *text)};
+        if (QString m = amount ? AmountRefusal(field, *value) : QString(); !m.isEmpty())
+            return {field, m};
+    }
+    return {};
+}
+
 PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
     const auto numberOrNull = [](const QString& field, const QString& text) {
         return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
@@ -131,6 +154,8 @@ PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
 }
 
 int PayableEntry::insert(const PayableTexts& t) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     // Every text is read before the row is begun; an empty text is no value.
     PayableTitle row;
@@ -141,7 +166,7 @@ int PayableEntry::insert(const PayableTexts& t) {
     row.emissao = dateOrThrow(t.emissao);
     row.vencto = dateOrThrow(t.vencto);
     const PayableNumbers n = numbers(t);
-    row.valor = ReadTypedNumber(kAmountField, t.valor);
+    row.valor = PositiveAmount(kAmountField, t.valor).value;
     row.localcob = textOrNull(t.localcob);
     row.vlrjuros = n.vlrjuros;
     row.percjuros = n.percjuros;
@@ -172,6 +197,8 @@ int PayableEntry::insert(const PayableTexts& t) {
 }
 
 void PayableEntry::update(int cod, const PayableTexts& t) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     const PayableNumbers n = numbers(t);
     const QVariantList values{wholeOrThrow(t.fornecedor),
@@ -183,7 +210,7 @@ void PayableEntry::update(int cod, const PayableTexts& t) {
                               t.localcob,
                               t.obs,
                               dateOrNull(t.pgtoI),
-                              n.valor.toDouble(),
+                              PositiveAmount(kAmountField, t.valor).value,
                               n.vlrjuros.toDouble(),
                               n.percjuros.toDouble(),
                               n.multa.toDouble(),

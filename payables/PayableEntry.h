@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -92,11 +94,16 @@ public:
     // Whether the fields a save needs are filled (issue date, supplier, due
     // date, value).
     static bool hasRequired(const PayableTexts& typed);
+    // What a save refuses of the typed number fields, before anything is
+    // read for the row: "Valor R$" must be an amount above zero up to
+    // 999.999.999,99, "Juros R$" and "Desconto R$" an amount of 0,00 up to
+    // it when filled, the rates a number when filled. Empty when they read.
+    static FieldRefusal refusal(const PayableTexts& typed);
     // The title's number fields, read as the clerk's numbers are: a field
     // that holds none throws the conversion error that names it.
     static PayableNumbers numbers(const PayableTexts& typed);
-    // Inserts a new title and returns its key. Throws on any failure; nothing
-    // is stored then.
+    // Inserts a new title and returns its key. Throws on any failure (a
+    // refusal as AppError with its message); nothing is stored then.
     int insert(const PayableTexts& typed);
     // Stores the panel over the title `cod` (its audit row first).
     void update(int cod, const PayableTexts& typed);

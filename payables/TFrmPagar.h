@@ -2,6 +2,7 @@
 #include "platform/ui/FormBase.h"
 
 #include <QColor>
+#include <QHash>
 #include <utility>
 
 class QCheckBox;
@@ -187,6 +188,8 @@ private:
     int currentCod() const;
 
     int EditMode = 0;
+    // The title's number fields by the caption their refusals name.
+    QHash<QString, QLineEdit*> numberFields_;
     QStyledItemDelegate* rowFont_ = nullptr;
     bool shown_ = false;
 };

@@ -163,12 +163,16 @@ void TFrmPagar::buildEntryPage() {
     const std::pair<QLineEdit*, QString> amounts[] = {{edvalor, QStringLiteral("Valor R$")},
                                                       {EdJurosVlr, QStringLiteral("Juros R$")},
                                                       {eddesc, QStringLiteral("Desconto R$")}};
-    for (const auto& [e, field] : amounts)
+    for (const auto& [e, field] : amounts) {
         onExit(e, [this, e, field, money] { amountExit(e, field, money); });
+        numberFields_.insert(field, e);
+    }
     const std::pair<QLineEdit*, QString> rates[] = {{EdJurosPerc, QStringLiteral("Juros %")},
                                                     {EdMultaPerc, QStringLiteral("Multa %")}};
-    for (const auto& [e, field] : rates)
+    for (const auto& [e, field] : rates) {
         onExit(e, [this, e, field, rate] { amountExit(e, field, rate); });
+        numberFields_.insert(field, e);
+    }
     onExit(cbplconta, [this] { planExit(cbplconta); });
 }
 
@@ -272,6 +276,12 @@ void TFrmPagar::btgravarClick() {
     if (!PayableEntry::hasRequired(t)) {
         dialogs::error(PayableEntry::kRequired);
         edfornecedor->setFocus();
+        return;
+    }
+    // A refused number is no failure of the insert: the title stays as
+    // typed and the clerk goes back to the field.
+    if (const FieldRefusal r = PayableEntry::refusal(t)) {
+        refuse(numberFields_.value(r.field, edvalor), r.message);
         return;
     }
     PayableEntry entry(*dm);

@@ -107,7 +107,20 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
     return cod.toInt();
 }
 
+FieldRefusal ReceivableEntry::refusal(const TitleTexts& t) {
+    if (const TypedAmount valor = PositiveAmount(kAmountField, t.valor); !valor.accepted())
+        return {kAmountField, valor.refusal};
+    if (t.liquido.trimmed().isEmpty())
+        return {};
+    const std::optional<double> liquido = BrazilianNumber(t.liquido);
+    if (!liquido)
+        return {kNetField, TypedNumberRefusal(kNetField, t.liquido)};
+    return {kNetField, AmountRefusal(kNetField, *liquido)};
+}
+
 int ReceivableEntry::insert(const TitleTexts& t) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     // Every text is read before the row is begun; an empty text is no value.
     ReceivableTitle row;
     if (!t.cliente.isEmpty())
@@ -118,8 +131,7 @@ int ReceivableEntry::insert(const TitleTexts& t) {
         row.emissao = dateOrThrow(t.emissao);
     if (!blankDate(t.vencto))
         row.vencto = dateOrThrow(t.vencto);
-    if (!t.valor.isEmpty())
-        row.valor = ReadTypedNumber(kAmountField, t.valor);
+    row.valor = PositiveAmount(kAmountField, t.valor).value;
     if (!t.liquido.isEmpty())
         row.liquido = ReadTypedNumber(kNetField, t.liquido);
     row.localcob = textOrNull(t.localcob);
@@ -141,6 +153,8 @@ int ReceivableEntry::insert(const TitleTexts& t) {
 }
 
 void ReceivableEntry::update(int cod, const TitleTexts& t) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     const QVariant client = t.cliente.isEmpty() ? 0 : wholeOrThrow(t.cliente);
     const QVariant bank = t.banco.isEmpty() ? 0 : wholeOrThrow(t.banco);
     const QVariant cheque = t.cheque.isEmpty() ? 0 : wholeOrThrow(t.cheque);
@@ -157,7 +171,7 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               t.ag,
                               t.contaCorrente,
                               t.obs,
-                              ReadTypedNumberOr0(kAmountField, t.valor),
+                              PositiveAmount(kAmountField, t.valor).value,
                               ReadTypedNumberOr0(kNetField, t.liquido),
                               t.nf,
                               cod};

@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -77,8 +79,14 @@ public:
     std::optional<int> chequeTitle(const QString& banco, const QString& ag,
                                    const QString& contaCorrente, const QString& cheque);
 
+    // What a save refuses of the typed amounts, before anything is read for
+    // the row: "Valor R$" must be an amount above zero up to 999.999.999,99,
+    // "Liquido R$" an amount of 0,00 up to it when filled. Empty when they
+    // read.
+    static FieldRefusal refusal(const TitleTexts& typed);
     // Inserts a new title from the panel and returns its key (the key its own
-    // insert got). Throws on any failure; nothing is stored then.
+    // insert got). Throws on any failure (a refusal as AppError with its
+    // message); nothing is stored then.
     int insert(const TitleTexts& typed);
     // Stores the panel over the title `cod`.
     void update(int cod, const TitleTexts& typed);

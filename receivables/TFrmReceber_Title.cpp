@@ -204,6 +204,12 @@ void TFrmReceber::btgravarClick() {
         return;
     }
     const TitleTexts typed = titleTexts();
+    // A refused amount is no failure of the insert: the title stays as
+    // typed and the clerk goes back to the field.
+    if (const FieldRefusal r = ReceivableEntry::refusal(typed)) {
+        refuse(r.field == QLatin1String("Liquido R$") ? edliquido : edvalor, r.message);
+        return;
+    }
     if (EditMode == 1) {
         try {
             const int cod = ReceivableEntry(*dm).insert(typed);

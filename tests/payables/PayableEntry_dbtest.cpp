@@ -92,10 +92,11 @@ TEST_F(PayableEntryTest, BadInputStoresNothing) {
     EXPECT_TRUE(PayableEntry::hasRequired(typed()));
 }
 
-// A number field that holds no number in the shop's format is refused by its
-// caption, on entering and on changing, before anything is written: read
-// digit by digit, "1O0,00" would be stored as 10,00 and "12.50" as 1.250,00.
-TEST_F(PayableEntryTest, AMalformedNumberIsRefusedByItsField) {
+// A number field that holds no number in the shop's format, or an amount
+// past its bounds, is refused by its caption, on entering and on changing,
+// before anything is written: read digit by digit, "1O0,00" would be stored
+// as 10,00 and "12.50" as 1.250,00.
+TEST_F(PayableEntryTest, AMalformedOrUnboundedNumberIsRefusedByItsField) {
     const struct {
         QString PayableTexts::*field;
         const char* typed;
@@ -111,6 +112,11 @@ TEST_F(PayableEntryTest, AMalformedNumberIsRefusedByItsField) {
          "Multa %: '1,5,0' não é um número válido (use o formato 1.234,56)"},
         {&PayableTexts::descontopgto, "5,OO",
          "Desconto R$: '5,OO' não é um número válido (use o formato 1.234,56)"},
+        {&PayableTexts::valor, "-50,00", "Valor R$ deve ser maior que zero"},
+        {&PayableTexts::valor, "0,00", "Valor R$ deve ser maior que zero"},
+        {&PayableTexts::valor, "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
+        {&PayableTexts::vlrjuros, "-1,00",
+         "Juros R$: valor inválido, informe de 0,00 até 999.999.999,99"},
     };
     PayableEntry entry(*db);
     const int cod = entry.insert(typed());
@@ -127,8 +133,9 @@ TEST_F(PayableEntryTest, AMalformedNumberIsRefusedByItsField) {
         PayableTexts t = typed();
         t.*c.field = QString::fromUtf8(c.typed);
         const QString message = QString::fromUtf8(c.message);
-        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
-        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
+        EXPECT_EQ(PayableEntry::refusal(t).message, message);
+        EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::refusalOf([&] { entry.update(cod, t); }), message);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
     EXPECT_EQ(stored(), before);

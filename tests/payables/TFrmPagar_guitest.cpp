@@ -8,9 +8,11 @@
 #include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,6 +66,42 @@ TEST_F(PayablesWindowTest, EnterAfterTheKindGoesToTheDates) {
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 }
 
+// "Valor R$" is an amount above zero up to 999.999.999,99: anything else is
+// refused by its caption on "Gravar", nothing is written, the title stays as
+// typed and the clerk is back on the amount; the amount mended, it saves once.
+TEST_F(PayablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
+    w->btnovo->click();
+    w->edfornecedor->setText(QStringLiteral("20"));
+    w->EdDocumento->setText(QStringLiteral("NF9"));
+    w->cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
+    w->meemissao->setText(QStringLiteral("20/05/2024"));
+    w->mevencto->setText(QStringLiteral("20/06/2024"));
+    for (const test::TypedRefusal& c : test::kRefusedAmounts) {
+        SCOPED_TRACE(c.typed);
+        w->Memo1->setFocus();
+        w->edvalor->setText(QString::fromUtf8(c.typed));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(w->edvalor->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("NF9"));
+        EXPECT_EQ(w->edfornecedor->text(), QStringLiteral("20"));
+        EXPECT_TRUE(w->btgravar->isEnabled()) << "still entering the title";
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    w->edvalor->setText(QStringLiteral("50,00"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT valor FROM docpagar WHERE doc = 'NF9'")).toDouble(), 50.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+}
+
 // "Geral" with no filter lists nothing, as the option is built: the window
 // says so, naming the filters that list alone, and empties its totals;
 // "Em Aberto" lists both titles. A consult run again after a title is saved
@@ -90,6 +128,15 @@ TEST_F(PayablesWindowTest, GeneralWithoutFiltersSaysWhyItListsNothing) {
     dialogs.clear();
     w->consultAgain();
     EXPECT_TRUE(dialogs.shown().empty());
+
+    // Entering the issue start shows today there; the period filters by its
+    // end, and the notice asks for that end, not for a filter.
+    w->MeDataInicial->setFocus();
+    ASSERT_FALSE(w->MeDataInicial->isBlank());
+    dialogs.answer(DialogResult::Ok);
+    w->btconsultar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "Na opção Geral, preencha também a data final de Emissão")});
 }
 
 // The settlement's account lists open wide enough to read their longest key.

@@ -127,9 +127,10 @@ TEST_F(ReceivableEntryTest, AFailedInsertStoresNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 }
 
-// An amount that holds no number in the shop's format is refused by its
-// field's caption, on entering and on changing, before anything is written.
-TEST_F(ReceivableEntryTest, AMalformedAmountIsRefusedByItsField) {
+// An amount that holds no number in the shop's format, or one past its
+// bounds, is refused by its field's caption, on entering and on changing,
+// before anything is written.
+TEST_F(ReceivableEntryTest, AMalformedOrUnboundedAmountIsRefusedByItsField) {
     const struct {
         QString TitleTexts::*field;
         const char* typed;
@@ -139,6 +140,11 @@ TEST_F(ReceivableEntryTest, AMalformedAmountIsRefusedByItsField) {
          "Valor R$: '1.234.50' não é um número válido (use o formato 1.234,56)"},
         {&TitleTexts::liquido, "1234,5O",
          "Liquido R$: '1234,5O' não é um número válido (use o formato 1.234,56)"},
+        {&TitleTexts::valor, "-50,00", "Valor R$ deve ser maior que zero"},
+        {&TitleTexts::valor, "", "Preencha o campo Valor R$"},
+        {&TitleTexts::valor, "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
+        {&TitleTexts::liquido, "1.000.000.000,00",
+         "Liquido R$: valor inválido, informe de 0,00 até 999.999.999,99"},
     };
     ReceivableEntry entry(*db);
     const int cod = entry.insert(typed());
@@ -147,8 +153,9 @@ TEST_F(ReceivableEntryTest, AMalformedAmountIsRefusedByItsField) {
         TitleTexts t = typed();
         t.*c.field = QString::fromUtf8(c.typed);
         const QString message = QString::fromUtf8(c.message);
-        EXPECT_EQ(test::conversionRefusal([&] { entry.insert(t); }), message);
-        EXPECT_EQ(test::conversionRefusal([&] { entry.update(cod, t); }), message);
+        EXPECT_EQ(ReceivableEntry::refusal(t).message, message);
+        EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), message);
+        EXPECT_EQ(test::refusalOf([&] { entry.update(cod, t); }), message);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
     EXPECT_EQ(

@@ -5,6 +5,7 @@
 #include "receivables/TFrmReceber.h"
 #include "tests/receivables/ReceivablesFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -105,6 +106,55 @@ TEST_F(ReceivablesWindowTest, NewTitleAndItsChecks) {
               1);
     EXPECT_EQ(w->lbcodigo->text(),
               scalar(QStringLiteral("SELECT cod FROM docreceber WHERE doc = '4522'")).toString());
+}
+
+// "Valor R$" is an amount above zero up to 999.999.999,99: anything else is
+// refused by its caption, on leaving the field when it is no number and on
+// "Gravar"; nothing is written, the title stays as typed and the clerk is
+// back on the amount. The amount mended, the title saves once.
+TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
+    w->btnovo->click();
+    type(w->edcliente, QStringLiteral("10"));
+    type(w->EdDocumento, QStringLiteral("7001"));
+    w->cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
+    w->meemissao->setText(QStringLiteral("20/05/2024"));
+    w->mevencto->setText(QStringLiteral("20/06/2024"));
+
+    type(w->edvalor, QStringLiteral("1O0,00"));
+    dialogs.answer(DialogResult::Ok);
+    w->edliquido->setFocus();
+    const QString malformed =
+        QStringLiteral("Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)");
+    EXPECT_EQ(dialogs.texts(), QStringList{malformed});
+    EXPECT_EQ(QApplication::focusWidget(), w->edvalor) << "back on the refused field";
+    EXPECT_EQ(w->edvalor->selectedText(), QStringLiteral("1O0,00"));
+
+    for (const test::TypedRefusal& c : test::kRefusedAmounts) {
+        SCOPED_TRACE(c.typed);
+        w->EdNossoNum->setFocus();
+        w->edvalor->setText(QString::fromUtf8(c.typed));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(w->edvalor->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("7001"));
+        EXPECT_EQ(w->edcliente->text(), QStringLiteral("10"));
+        EXPECT_TRUE(w->P_dados->isEnabled()) << "still entering the title";
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    w->edvalor->setText(QStringLiteral("50,00"));
+    w->edliquido->setText(QStringLiteral("50,00"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = '7001' AND "
+                                   "valor = 50 AND liquido = 50")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
 }
 
 TEST_F(ReceivablesWindowTest, StoredChequeIsShownInstead) {

@@ -1,6 +1,7 @@
 #include "app/CompanyParameters.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
@@ -46,7 +47,7 @@ CompanyParameters::Texts CompanyParameters::load() {
     if (!p.isEmpty()) {
         t.juros = juros.isNull() ? QString() : formatRate(juros.asFloat());
         t.multa = multa.isNull() ? QString() : formatRate(multa.asFloat());
-        t.descMax = desc.asFloat() > 0 ? formatRate(desc.asFloat()) : QString();
+        t.descMax = desc.isNull() ? QString() : formatRate(desc.asFloat());
         auto describe = [&](const QString& code) -> QString {
             if (code.isEmpty() || !accounts.locate(QStringLiteral("conta"), code))
                 return QString();
@@ -74,8 +75,12 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
             return SaveOutcome::UnknownBankAccount;
         bank = *code;
     }
-    const double juros = ReadTypedNumberOr0(QStringLiteral("Juros ( % )"), typed.juros);
-    const double multa = ReadTypedNumberOr0(QStringLiteral("Multa ( % )"), typed.multa);
+    // The bank slips charge these rates: each is a percentage up to 100.
+    const TypedAmount juros = TypedPercent(QStringLiteral("Juros ( % )"), typed.juros);
+    const TypedAmount multa = TypedPercent(QStringLiteral("Multa ( % )"), typed.multa);
+    for (const TypedAmount* rate : {&juros, &multa})
+        if (!rate->accepted())
+            throw AppError(rate->refusal);
     const double descMax = ReadTypedNumberOr0(QStringLiteral("Desc. Max. ( % )"), typed.descMax);
 
     RunTransaction(dm_.ZConnection1, [&] {
@@ -86,8 +91,8 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
         update.addSql(QStringLiteral("contacaixa = :P_conta,"));
         update.addSql(QStringLiteral("contabanco = :P_contabanco,"));
         update.addSql(QStringLiteral("DescMax = :P_DescMax"));
-        update.param(0).setAsFloat(juros);
-        update.param(1).setAsFloat(multa);
+        update.param(0).setAsFloat(juros.value);
+        update.param(1).setAsFloat(multa.value);
         update.param(2).setAsString(cash);
         update.param(3).setAsString(bank);
         update.param(4).setAsFloat(descMax);

@@ -17,7 +17,7 @@ public:
     struct Texts {
         QString juros;      // "0.00" picture; empty when NULL
         QString multa;      // "0.00" picture; empty when NULL
-        QString descMax;    // "0.00" picture when above 0, else empty
+        QString descMax;    // "0.00" picture; empty when NULL
         QString contaCaixa; // description of the account, empty when none has the code
         QString contaBanco;
     };

@@ -225,13 +225,18 @@ void TFrmRelReceber::ednossonumeroExit() {
 }
 
 void TFrmRelReceber::bt1Click() {
-    // The rates printed on the slips are read before anything is issued.
-    double interest = 0.0, fine = 0.0;
-    if (!dialogs::attempt([&] {
-            interest = ReadTypedNumberOr0(QStringLiteral("Taxa de Juros"), edjuros->text());
-            fine = ReadTypedNumberOr0(QStringLiteral("Taxa de Multa"), edmulta->text());
-        }))
+    // The rates printed on the slips are read before anything is issued: a
+    // rate that is no percentage issues nothing and uses no slip number.
+    const TypedAmount interest = TypedPercent(QStringLiteral("Taxa de Juros"), edjuros->text());
+    if (!interest.accepted()) {
+        refuse(edjuros, interest.refusal);
         return;
+    }
+    const TypedAmount fine = TypedPercent(QStringLiteral("Taxa de Multa"), edmulta->text());
+    if (!fine.accepted()) {
+        refuse(edmulta, fine.refusal);
+        return;
+    }
     SlipIssue::Selection selection;
     if (!eddoc->text().isEmpty()) {
         selection.doc = eddoc->text();
@@ -266,7 +271,7 @@ void TFrmRelReceber::bt1Click() {
         showNextNumber();
         Query rows(dm->ZConnection1, QStringLiteral("Query1"));
         issue.openPrintRows(rows, conta_, selection);
-        TFrmBoletoBancario slip(rows, issue.company(), fine, interest,
+        TFrmBoletoBancario slip(rows, issue.company(), fine.value, interest.value,
                                 rblazer->isChecked() ? TFrmBoletoBancario::Printer::Laser
                                                      : TFrmBoletoBancario::Printer::InkJet);
         reports::preview(ReportDocument(slip), this);

@@ -43,7 +43,7 @@ TEST_F(CompanyParametersTest, ShownTexts) {
     const auto t = CompanyParameters(*db).load();
     EXPECT_EQ(t.juros, QString()) << "NULL shows empty";
     EXPECT_EQ(t.multa, QStringLiteral("2,00"));
-    EXPECT_EQ(t.descMax, QString()) << "0 shows empty";
+    EXPECT_EQ(t.descMax, QStringLiteral("0,00")) << "0 shows as its neighbours do";
     EXPECT_EQ(t.contaCaixa, QStringLiteral("CAIXA LOJA"));
     EXPECT_EQ(t.contaBanco, QString()) << "no account has that code";
     EXPECT_EQ(CompanyParameters(*db).accountDescriptions().size(), 2);
@@ -86,6 +86,25 @@ TEST_F(CompanyParametersTest, RefusedSavesStoreNothing) {
     EXPECT_EQ(parameters.save(unknownAccount), CompanyParameters::SaveOutcome::UnknownCashAccount);
     CompanyParameters::Texts badRate{QStringLiteral("um"), {}, {}, {}, {}};
     EXPECT_THROW(parameters.save(badRate), ConversionError);
+    // The slips charge the rates: one past 100 % is refused by its caption.
+    const struct {
+        CompanyParameters::Texts typed;
+        const char* refusal;
+    } pastBound[] = {
+        {{{}, QStringLiteral("1.000.000.000,00"), {}, {}, {}},
+         "Multa ( % ): percentual inválido, informe de 0,00 até 100,00"},
+        {{QStringLiteral("-1"), {}, {}, {}, {}},
+         "Juros ( % ): percentual inválido, informe de 0,00 até 100,00"},
+    };
+    for (const auto& c : pastBound) {
+        try {
+            parameters.save(c.typed);
+            ADD_FAILURE() << c.refusal;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT multa1 FROM parametros")).toDouble(), 2.0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
     EXPECT_EQ(scalar(QStringLiteral("SELECT contacaixa FROM parametros")).toString(),
               QStringLiteral("CX"));

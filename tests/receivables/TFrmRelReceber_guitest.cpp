@@ -162,29 +162,37 @@ TEST_F(SlipWindowTest, OnlyTheBradescoAccountIssuesSlips) {
     EXPECT_TRUE(reports.shown().empty());
 }
 
-// A rate that holds no number is refused by its caption before any slip is
-// issued, and stays as typed: it no longer prints as no charge at all.
-TEST_F(SlipWindowTest, AMalformedRateIsRefusedAndNoSlipIsIssued) {
+// A rate that holds no number, or that is no percentage up to 100, is
+// refused by its caption before any slip is issued: it stays as typed, the
+// clerk is back on it, and no slip number is used.
+TEST_F(SlipWindowTest, ARateThatIsNoPercentageIsRefusedAndNoSlipIsIssued) {
     const int cod = openTitle(QStringLiteral("V300"));
     auto w = open();
     const struct {
         QLineEdit* edit;
+        const char* typed;
         const char* message;
     } cases[] = {
-        {w->edjuros, "Taxa de Juros: '1O' não é um número válido (use o formato 1.234,56)"},
-        {w->edmulta, "Taxa de Multa: '1O' não é um número válido (use o formato 1.234,56)"},
+        {w->edjuros, "1O", "Taxa de Juros: '1O' não é um número válido (use o formato 1.234,56)"},
+        {w->edmulta, "1O", "Taxa de Multa: '1O' não é um número válido (use o formato 1.234,56)"},
+        {w->edjuros, "1.000.000.000,00",
+         "Taxa de Juros: percentual inválido, informe de 0,00 até 100,00"},
+        {w->edmulta, "100,01", "Taxa de Multa: percentual inválido, informe de 0,00 até 100,00"},
+        {w->edmulta, "-2", "Taxa de Multa: percentual inválido, informe de 0,00 até 100,00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const QString kept = c.edit->text();
         c.edit->setFocus();
         c.edit->clear();
-        QTest::keyClicks(c.edit, QStringLiteral("1O"));
+        QTest::keyClicks(c.edit, QString::fromUtf8(c.typed));
+        w->bt1->setFocus();
         dialogs.clear();
         dialogs.answer(DialogResult::Ok);
         w->bt1->click();
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(c.edit->text(), QStringLiteral("1O"));
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), c.edit);
         c.edit->setText(kept);
     }
     EXPECT_TRUE(
@@ -192,6 +200,13 @@ TEST_F(SlipWindowTest, AMalformedRateIsRefusedAndNoSlipIsIssued) {
     EXPECT_EQ(nextNumber(), 1.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_TRUE(reports.shown().empty());
+
+    // 100 % is a rate still.
+    w->edmulta->setText(QStringLiteral("100,00"));
+    dialogs.clear();
+    w->bt1->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(nextNumber(), 2.0);
 }
 
 TEST_F(SlipWindowTest, CounterSetByHandIsWrittenOnceAndReprintsTakeNoNumber) {

@@ -27,8 +27,13 @@ AuditRow AuditRow::completed() const {
         r.data = now.date();
     if (r.hora.isEmpty())
         r.hora = now.time().toString(RegionalSettings::current().longTimeFormat);
+    // Panel 3 names the row; a salesperson registered without a nickname
+    // leaves it empty, and the row then names the user who logged in: an
+    // audit row always says who was at the keyboard.
     if (r.operador.isEmpty())
         r.operador = session().userName();
+    if (r.operador.isEmpty())
+        r.operador = session().accessUser();
     return r;
 }
 

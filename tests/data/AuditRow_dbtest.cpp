@@ -99,3 +99,23 @@ TEST_F(AuditRowTest, LongUserNameIsCutToTwentyCharacters) {
     for (const QVariantMap& r : rows())
         EXPECT_EQ(r["operador"].toString(), QStringLiteral("JOSÉ DA SILVA XAVIER"));
 }
+
+// A salesperson without a nickname empties panel 3 at the counter: the row
+// (an NFC-e hand-off's among them, whose operator column is required) names
+// the user who logged in instead; a nickname still names the row.
+TEST_F(AuditRowTest, AnEmptyOperatorNameIsTheLoggedInUsers) {
+    AuditRow row;
+    row.rotina = AuditRoutine::NFCe;
+    row.operacao = codes::AuditInsertion;
+    row.historico = QStringLiteral("VENDA - 001-000001");
+    for (const char* panel : {"", "ANA"}) {
+        SCOPED_TRACE(panel);
+        dm.ZConnection1.run(QStringLiteral("DELETE FROM rastro"));
+        session().setUserName(QString::fromUtf8(panel));
+        writeBothWays(row);
+        const std::vector<QVariantMap> written = rows();
+        ASSERT_EQ(written.size(), 2u);
+        for (const QVariantMap& r : written)
+            EXPECT_EQ(r["operador"].toString(), *panel ? QStringLiteral("ANA") : "MARIA");
+    }
+}

@@ -1,5 +1,6 @@
 // What the sales browser and the stock window hand to the issuing windows,
 // the numbers they propose, and the notes the builds make of a sale.
+#include "data/Session.h"
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/MunicipalitySearch.h"
 #include "nfe/issuing/NfceBuild.h"
@@ -143,6 +144,23 @@ TEST_F(HandOff, TheNfceAsksTheConsumerAndTheNumberAndAuditsBeforeSending) {
                                           QStringLiteral("QUORVIN")),
                  ConversionError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 1);
+}
+
+// A salesperson registered without a nickname leaves the operator's name
+// empty at the counter: "Enviar NFC-e" goes on, its audit row naming the
+// user who logged in.
+TEST_F(HandOff, ASalespersonWithoutANicknameStillSendsTheNfce) {
+    SaleV000123();
+    session().logIn(QStringLiteral("CAIXA"));
+    session().setUserName(QString());
+    ScriptedDialogs dialogs;
+    dialogs.answerInput(QStringLiteral("12345678909"));
+    dialogs.answerInput(std::nullopt);
+    EXPECT_TRUE(InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QStringLiteral("20"),
+                                         QStringLiteral("QUORVIN")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT operador FROM rastro")).toString(),
+              QStringLiteral("CAIXA"));
+    session().reset();
 }
 
 // A sale whose NFC-e is authorised: "Enviar NFC-e" says so before it asks

@@ -381,6 +381,15 @@ QString PayablesConsult::unmatchedNotice(const PayablesFilters& f) {
     bool anyFilter = false;
     for (const QChar letter : QStringLiteral("EVPFNAKDXZL"))
         anyFilter = anyFilter || given(f, letter);
+    // A period filters by its end: a start that shows a date (entering it
+    // proposes today) is no filter alone, and the clerk is told so rather
+    // than asked for a filter beside the date shown.
+    const std::pair<const QString*, const char*> starts[] = {
+        {&f.issueStart, "Emissão"}, {&f.dueStart, "Vencimento"}, {&f.payStart, "Pagamento"}};
+    for (const auto& [start, period] : starts)
+        if (f.mode == PayablesMode::General && !anyFilter && !fields::blankDate(*start))
+            return QStringLiteral("Na opção Geral, preencha também a data final de %1")
+                .arg(QString::fromUtf8(period));
     if (f.mode == PayablesMode::General && !anyFilter)
         return QStringLiteral("Na opção Geral, preencha ao menos um filtro: Emissão, Vencimento, "
                               "Pagamento, Fornecedor, Documento, Vlr. Doc. ou Autorização");

@@ -75,7 +75,8 @@ public:
     static PayablesPlan plan(const PayablesFilters& filters);
     // Why a consult whose filters no row of the table takes lists nothing:
     // the general option with no filter at all names the filters that list
-    // alone; any other combination is said to have no consult.
+    // alone, or the end of a period whose start alone shows a date; any
+    // other combination is said to have no consult.
     static QString unmatchedNotice(const PayablesFilters& filters);
 
     struct Result {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -326,10 +327,16 @@ void TFrmCadProdutos::EdqtdExit() {
 }
 
 void TFrmCadProdutos::edundextEnter() {
-    if (edundext->text().isEmpty()) {
+    if (edundext->text().isEmpty())
         edundext->setText(edundint->text());
-        edundext->selectAll();
-    }
+    // The unit shown is typed over, not added to ("UN" typed again is no
+    // "UNUN"), however the field was entered: a click places its cursor
+    // after the focus came, so the text is selected again once it has.
+    edundext->selectAll();
+    QTimer::singleShot(0, edundext, [e = edundext] {
+        if (e->hasFocus())
+            e->selectAll();
+    });
 }
 
 void TFrmCadProdutos::cbativoExit() {
@@ -340,8 +347,9 @@ void TFrmCadProdutos::cbativoExit() {
 void TFrmCadProdutos::amountExit(QLineEdit* edit, const QString& field, const QString& picture) {
     if (edit->text().isEmpty())
         return;
-    dialogs::attempt(
-        [&] { edit->setText(FormatFloat(picture, ReadTypedNumber(field, edit->text()))); });
+    // A refusal leaves the handler: the form shows it and puts the clerk
+    // back on the field.
+    edit->setText(FormatFloat(picture, ReadTypedNumber(field, edit->text())));
 }
 
 void TFrmCadProdutos::edfornecedorExit() {

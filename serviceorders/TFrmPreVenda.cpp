@@ -247,11 +247,9 @@ bool TFrmPreVenda::formKeyPress(QKeyEvent* event) {
         f == edservico || f == edqtd || f == edunit || f == edtotal || f == edsinal || f == edsaldo;
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (itemField) {
-            reject();
-            return true;
-        }
-        return false;
+        // The status bar says "ESC para Sair": from any field of the window.
+        reject();
+        return true;
     case Qt::Key_F3:
         if (itemField || f == edcliente) {
             LocalizarClienteClick();

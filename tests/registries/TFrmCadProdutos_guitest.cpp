@@ -118,6 +118,25 @@ TEST_F(ProductWindowTest, EnterReachesEveryFieldOfTheRecord) {
                            "edvenda", "edncm", "Edreferencia"}));
 }
 
+// A click into "Unidade Externa" selects the unit it shows, proposed from
+// the inner unit or already there: typing replaces it ("UN" is no "UNUN").
+TEST_F(ProductWindowTest, AClickIntoTheOuterUnitSelectsIt) {
+    TFrmCadProdutos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    type(w.edundint, QStringLiteral("UN"));
+    for (const char* pass : {"proposed", "shown"}) {
+        SCOPED_TRACE(pass);
+        w.edundint->setFocus();
+        const QPoint end(w.edundext->width() - 4, w.edundext->height() / 2);
+        QTest::mouseClick(w.edundext, Qt::LeftButton, {}, end);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.edundext);
+        QTest::keyClicks(w.edundext, QStringLiteral("UN"));
+        EXPECT_EQ(w.edundext->text(), QStringLiteral("UN"));
+    }
+}
+
 TEST_F(ProductWindowTest, EnterInTheSearchGoesToTheListedRows) {
     addProduct(QStringLiteral("LENTE CR39"));
     TFrmCadProdutos w;

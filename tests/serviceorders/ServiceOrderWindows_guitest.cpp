@@ -151,6 +151,24 @@ TEST_F(OrderWindowsTest, TheItemFieldsKeepTheirRoomBesideALongServiceName) {
     EXPECT_TRUE(qv::test::showsWhole(*w.edqtd));
 }
 
+// The window says "ESC para Sair": Escape closes it from the order's fields,
+// the notes and the client list alike, not only from the item fields.
+TEST_F(OrderWindowsTest, EscapeClosesTheServiceOrderFromAnyField) {
+    for (const char* name : {"edcliente", "medatap", "mmobs", "DBGrid1", "edqtd"}) {
+        SCOPED_TRACE(name);
+        TFrmPreVenda w;
+        ASSERT_TRUE(qv::test::activate(w));
+        auto* field = w.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << said(dialogs).toStdString();
+}
+
 // Every order list shows its names, dates and hours whole, the forecast hour
 // as the clerk typed it ("17:00", stored "1700").
 TEST_F(OrderWindowsTest, TheOrderListsShowEveryColumnWholeAndTheHourWithItsColon) {

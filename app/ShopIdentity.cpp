@@ -62,15 +62,6 @@ QString quoted(const QString& value) {
     return QLatin1Char('"') + TextExcerpt(value) + QLatin1Char('"');
 }
 
-// The first character an NF-e text does not take (its texts hold the
-// printable characters of Latin-1), as "U+0009"; empty when there is none.
-QString refusedCharacter(const QString& value) {
-    for (const char32_t c : value.toUcs4())
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFF)
-            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-    return QString();
-}
-
 // "S/N": an address without a number, as a street number is written then.
 bool withoutNumber(const QString& value) {
     const QString v = value.toUpper().remove(QLatin1Char(' '));
@@ -100,7 +91,7 @@ QString checkForm(ShopIdentity& s) {
                 return QStringLiteral("%1 não informado.").arg(named(f));
             continue;
         }
-        if (const QString c = refusedCharacter(v); !c.isEmpty())
+        if (const QString c = NfeRefusedCharacter(v); !c.isEmpty())
             return QStringLiteral("%1 tem um caractere que a NF-e não aceita (%2): %3.")
                 .arg(named(f), c, quoted(v));
         if (f.kind == Kind::Number && withoutNumber(v)) {

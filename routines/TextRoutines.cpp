@@ -77,4 +77,11 @@ QString TextExcerpt(const QString& text, int characters) {
     return shown;
 }
 
+QString NfeRefusedCharacter(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFF)
+            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QString();
+}
+
 } // namespace qv

@@ -38,4 +38,10 @@ QByteArray ToCp1252(const QString& text);
 // the terminal that prints it.
 QString TextExcerpt(const QString& text, int characters = 30);
 
+// The first character of `text` that an NF-e text does not take (its texts
+// hold the printable characters of Latin-1: no control character of C0 or
+// C1, nothing past U+00FF), as "U+0009"; empty when there is none. A C1
+// control (U+0080 to U+009F) most often is a UTF-8 byte read as Latin-1.
+QString NfeRefusedCharacter(const QString& text);
+
 } // namespace qv

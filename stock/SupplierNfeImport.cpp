@@ -7,9 +7,11 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/model/DocumentValidator.h"
 #include "nfe/model/TNFeR.h"
+#include "platform/core/Dialogs.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
@@ -17,6 +19,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "routines/AmountBounds.h"
+#include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
 #include "routines/TextRoutines.h"
 
@@ -29,6 +32,7 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace qv {
@@ -63,6 +67,7 @@ struct SupplierInvoice {
     QString document; // the issuer's CNPJ, or CPF
     QString xNome;
     QString xFant;
+    QString recipient; // the recipient's CNPJ, CPF or foreign id; empty without one
     std::vector<FileItem> items;
     bool hasTotal = false;
     double vNF = 0.0;
@@ -124,6 +129,103 @@ QStringList elementTexts(const QString& text, const QString& tag) {
     return texts;
 }
 
+// The texts of the numbers the import takes, each as the file writes it
+// (entities and CDATA resolved, blanks around it dropped), in document
+// order: per item (det/prod) its qCom and vProd, per duplicate (cobr/dup)
+// its vDup, and the vNF of the first total (ICMSTot). An element missing
+// from its group reads as an empty text.
+struct FileNumbers {
+    struct Item {
+        QString qCom;
+        QString vProd;
+    };
+    std::vector<Item> items;
+    std::vector<QString> vDup;
+    bool hasTotal = false;
+    QString vNF;
+};
+
+FileNumbers fileNumbers(const QString& text) {
+    FileNumbers numbers;
+    QXmlStreamReader reader(text);
+    QStringList open; // the names of the elements the reader stands in
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            open.removeLast();
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const QString name = reader.name().toString();
+        const QString parent = open.isEmpty() ? QString() : open.last();
+        if (name == QLatin1String("prod") && parent == QLatin1String("det"))
+            numbers.items.emplace_back();
+        else if (name == QLatin1String("dup") && parent == QLatin1String("cobr"))
+            numbers.vDup.emplace_back();
+        else if (name == QLatin1String("ICMSTot") && parent == QLatin1String("total"))
+            numbers.hasTotal = true;
+        QString* target = nullptr;
+        if (parent == QLatin1String("prod") && !numbers.items.empty()) {
+            if (name == QLatin1String("qCom"))
+                target = &numbers.items.back().qCom;
+            else if (name == QLatin1String("vProd"))
+                target = &numbers.items.back().vProd;
+        } else if (parent == QLatin1String("dup") && name == QLatin1String("vDup") &&
+                   !numbers.vDup.empty()) {
+            target = &numbers.vDup.back();
+        } else if (parent == QLatin1String("ICMSTot") && name == QLatin1String("vNF") &&
+                   open.size() >= 2 && open.at(open.size() - 2) == QLatin1String("total") &&
+                   numbers.vNF.isNull()) {
+            target = &numbers.vNF;
+        }
+        if (target) {
+            // An element holding elements is no number: its text, without
+            // them, is refused below like any other.
+            *target = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            if (target->isNull())
+                *target = QLatin1String("");
+            continue; // the reader stands on the element's end
+        }
+        open << name;
+    }
+    return numbers;
+}
+
+// The one rule for every quantity and amount the import takes: the number
+// the file writes, digits with at most one decimal point (a minus before a
+// value below zero, which the bounds refuse). Anything else, which the
+// document reader would take for some other number ("1.000.000" as 1000,
+// "NaN" or "1e3" as 0), is refused by its tag: " (<tag> não é um número:
+// '<text>')". A number too large for a double reads as infinite, past every
+// bound.
+QString readNumber(const char* tag, const QString& text, double& value) {
+    static const QRegularExpression kDecimal(QStringLiteral("^-?[0-9]+(?:\\.[0-9]+)?$"));
+    if (text.isEmpty())
+        return QStringLiteral(" (%1 ausente ou vazio)").arg(QLatin1String(tag));
+    if (!kDecimal.match(text).hasMatch())
+        return QStringLiteral(" (%1 não é um número: '%2')")
+            .arg(QLatin1String(tag), TextExcerpt(text));
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        value = text.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    return QString();
+}
+
+// A text the import keeps (a name, a unit, a code) holding a character an
+// NF-e text does not take, most often bytes of another encoding (UTF-8 read
+// as Latin-1 brings C1 controls): the refusal naming the tag. The same rule
+// as the shop's own settings file.
+QString refusedText(const char* tag, const QString& text) {
+    const QString character = NfeRefusedCharacter(text);
+    if (character.isEmpty())
+        return QString();
+    return QStringLiteral("%1 tem um caractere que a NF-e não aceita (%2): \"%3\". Verifique a "
+                          "codificação do arquivo.")
+        .arg(QLatin1String(tag), character, TextExcerpt(text, 70));
+}
+
 // Past the bounds the clerk's windows keep: " (<tag> passa de <bound>)".
 QString pastBound(const char* tag, const QString& bound) {
     return QStringLiteral(" (%1 passa de %2)").arg(QLatin1String(tag), bound);
@@ -152,16 +254,34 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
     // The note's number as the file writes it: one to nine digits, which the
     // reader's whole number would take only the start of ("12AB" as 12).
     static const QRegularExpression kNoteNumber(QStringLiteral("^[0-9]{1,9}$"));
-    const QStringList numbers = elementTexts(plain, QStringLiteral("nNF"));
-    if (numbers.isEmpty() || !kNoteNumber.match(numbers.first()).hasMatch())
+    const QStringList noteNumbers = elementTexts(plain, QStringLiteral("nNF"));
+    if (noteNumbers.isEmpty() || !kNoteNumber.match(noteNumbers.first()).hasMatch())
         return QStringLiteral("Número da nota (nNF) inválido: '%1'")
-            .arg(TextExcerpt(numbers.value(0)));
+            .arg(TextExcerpt(noteNumbers.value(0)));
+    // A consumer's receipt is a sale to a person, never the shop's purchase.
+    if (nfe.ide.mod == 65)
+        return QStringLiteral("O arquivo é uma NFC-e (modelo 65), cupom de venda a consumidor, e "
+                              "não uma nota de compra da loja: não foi importado.");
+    if (nfe.ide.mod != 55)
+        return QStringLiteral("O arquivo é de modelo %1 (mod): só se importa a NF-e de "
+                              "fornecedor (modelo 55).")
+            .arg(nfe.ide.mod);
     invoice.nNF = QString::number(nfe.ide.nNF);
     invoice.emissao = nfe.ide.dhEmi.date();
     invoice.document = nfe.emit.CNPJ_CPF;
     invoice.xNome = nfe.emit.xNome;
     invoice.xFant = nfe.emit.xFant;
-    const QStringList quantities = elementTexts(plain, QStringLiteral("qCom"));
+    invoice.recipient = !nfe.dest.CNPJ_CPF.isEmpty() ? nfe.dest.CNPJ_CPF : nfe.dest.idEstrangeiro;
+    for (const auto& [tag, text] :
+         {std::pair{"CNPJ", &invoice.document}, std::pair{"xNome", &invoice.xNome},
+          std::pair{"xFant", &invoice.xFant}})
+        if (const QString refusal = refusedText(tag, *text); !refusal.isEmpty())
+            return refusal;
+    const FileNumbers numbers = fileNumbers(plain);
+    if (numbers.items.size() != std::size_t(nfe.det.Count()) ||
+        numbers.vDup.size() != std::size_t(nfe.cobr.dup.Count()))
+        return kLoadError + QStringLiteral("os itens (det/prod) ou as duplicatas (cobr/dup) da "
+                                           "nota não se leem um a um");
     for (int i = 0; i < nfe.det.Count(); ++i) {
         const nfe::TProd& prod = nfe.det[i].prod;
         FileItem item;
@@ -169,10 +289,11 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
         item.cEAN = prod.cEAN;
         item.NCM = prod.NCM;
         item.unit = prod.uCom.left(3);
-        item.quantity = prod.qCom.ToDouble();
-        item.quantityText =
-            quantities.size() == nfe.det.Count() ? quantities.at(i) : prod.qCom.ToDecimalText();
-        item.total = prod.vProd.ToDouble();
+        for (const auto& [tag, text] : {std::pair{"xProd", &prod.xProd},
+                                        std::pair{"NCM", &prod.NCM}, std::pair{"uCom", &prod.uCom}})
+            if (const QString refusal = refusedText(tag, *text); !refusal.isEmpty())
+                return refusal;
+        item.quantityText = numbers.items[std::size_t(i)].qCom;
         // A purchase only brings goods in: a quantity of none or below none,
         // or an item worth less than nothing, would take stock or money out.
         // Past what the clerk's windows take is no shop's purchase.
@@ -180,6 +301,11 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
             QStringLiteral("Quantidade inválida no produto: ") + TextExcerpt(item.xProd, 70);
         const QString valueRefused =
             QStringLiteral("Valor inválido no produto: ") + TextExcerpt(item.xProd, 70);
+        if (const QString e = readNumber("qCom", item.quantityText, item.quantity); !e.isEmpty())
+            return quantityRefused + e;
+        if (const QString e = readNumber("vProd", numbers.items[std::size_t(i)].vProd, item.total);
+            !e.isEmpty())
+            return valueRefused + e;
         if (item.quantity <= 0.0)
             return quantityRefused;
         if (item.quantity > kMaxQuantity)
@@ -193,8 +319,10 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
             return valueRefused + pastBound("vProd / qCom", FormatMoney(kMaxAmount));
         invoice.items.push_back(item);
     }
-    invoice.hasTotal = plain.contains(QLatin1String("<ICMSTot"));
-    invoice.vNF = nfe.total.ICMSTot.vNF.ToDouble();
+    invoice.hasTotal = numbers.hasTotal;
+    if (invoice.hasTotal)
+        if (const QString e = readNumber("vNF", numbers.vNF, invoice.vNF); !e.isEmpty())
+            return QStringLiteral("Valor total da nota inválido") + e;
     if (invoice.vNF < 0.0)
         return QStringLiteral("Valor total da nota inválido");
     if (invoice.vNF > kMaxAmount)
@@ -202,12 +330,18 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
                pastBound("vNF", FormatMoney(kMaxAmount));
     for (int i = 0; i < nfe.cobr.dup.Count(); ++i) {
         const nfe::TDupCollectionItem& dup = nfe.cobr.dup[i];
-        if (dup.vDup.ToDouble() < 0.0)
-            return QStringLiteral("Valor inválido na duplicata: ") + TextExcerpt(dup.nDup);
-        if (dup.vDup.ToDouble() > kMaxAmount)
-            return QStringLiteral("Valor inválido na duplicata: ") + TextExcerpt(dup.nDup) +
-                   pastBound("vDup", FormatMoney(kMaxAmount));
-        invoice.duplicates.push_back({dup.nDup, dup.dVenc.date(), dup.vDup.ToDouble()});
+        if (const QString refusal = refusedText("nDup", dup.nDup); !refusal.isEmpty())
+            return refusal;
+        const QString refused =
+            QStringLiteral("Valor inválido na duplicata: ") + TextExcerpt(dup.nDup);
+        double value = 0.0;
+        if (const QString e = readNumber("vDup", numbers.vDup[std::size_t(i)], value); !e.isEmpty())
+            return refused + e;
+        if (value < 0.0)
+            return refused;
+        if (value > kMaxAmount)
+            return refused + pastBound("vDup", FormatMoney(kMaxAmount));
+        invoice.duplicates.push_back({dup.nDup, dup.dVenc.date(), value});
     }
     return QString();
 }
@@ -255,7 +389,53 @@ QString storedProductName(Connection& c, const QString& name) {
     return head.fitted(name).trimmed() + mark;
 }
 
+// A document number as a message shows it: a CNPJ or CPF with its usual
+// punctuation, anything else as it stands.
+QString shownDocument(const QString& digits) {
+    if (digits.size() == 14)
+        return QStringLiteral("CNPJ %1.%2.%3/%4-%5")
+            .arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 4),
+                 digits.mid(12, 2));
+    if (digits.size() == 11)
+        return QStringLiteral("CPF %1.%2.%3-%4")
+            .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
+    return TextExcerpt(digits);
+}
+
+// Whether the note is the shop's purchase: its own outgoing note (the shop
+// as issuer) is refused, since its stock would rise by what it sold and the
+// shop would become its own supplier; a note addressed to anyone but the
+// shop (another CNPJ, a person's CPF, a foreign buyer, or no recipient at
+// all) is asked about, since a shop may receive goods for a branch or in its
+// owner's name. Without the shop's CNPJ on record there is nothing to tell
+// them by, and nothing is asked.
+QString checkRecipient(Connection& c, const SupplierInvoice& invoice) {
+    const QString shop = DocumentDigits(ShopParameters::read(c).heading.cnpj);
+    if (shop.isEmpty())
+        return QString();
+    if (DocumentDigits(invoice.document) == shop)
+        return QStringLiteral("A nota foi emitida pela própria loja (%1): é uma nota de saída, e "
+                              "não uma compra; não foi importada.")
+            .arg(shownDocument(shop));
+    const QString recipient = invoice.recipient.trimmed();
+    if (DocumentDigits(recipient) == shop)
+        return QString();
+    const QString question =
+        recipient.isEmpty()
+            ? QStringLiteral("A nota não indica destinatário, e pode não ser da loja (%1).")
+                  .arg(shownDocument(shop))
+            : QStringLiteral("A nota é destinada a %1, e não à loja (%2).")
+                  .arg(shownDocument(recipient), shownDocument(shop));
+    if (dialogs::confirm(question + QStringLiteral("\nImportar mesmo assim?")))
+        return QString();
+    return SupplierNfeImport::cancelled();
+}
+
 } // namespace
+
+QString SupplierNfeImport::cancelled() {
+    return QStringLiteral("Importação cancelada: nada foi gravado.");
+}
 
 QStringList SupplierNfeImport::ListarArquivos(const QString& folder) {
     QStringList names;
@@ -279,9 +459,14 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
     SupplierInvoice invoice;
     if (const QString refusal = readInvoice(path, invoice); !refusal.isEmpty())
         return refusal;
+    Connection& c = dm_.ZConnection1;
+    if (const QString refusal = checkRecipient(c, invoice); !refusal.isEmpty()) {
+        if (refusal == cancelled())
+            say(refusal);
+        return refusal;
+    }
     say(QStringLiteral("Importando Número da NF: ") + invoice.nNF);
 
-    Connection& c = dm_.ZConnection1;
     // One import at a time across the terminals: whether the supplier, its
     // note and the products are registered is read under the lock, after
     // whatever the import before it committed.

@@ -28,9 +28,16 @@ public:
     // Imports the file. Empty when imported; otherwise the message that
     // says why nothing was written ("Erro ao carregar XML: " and the reason
     // for a file that does not read, "Nota Fiscal já Cadastrada", an item of
-    // no quantity or a value below zero). A refused statement throws, and
-    // nothing is written.
+    // no quantity or a value below zero, a quantity or amount that is not
+    // the plain decimal number an NF-e writes, a text with a character an
+    // NF-e does not take, an NFC-e, the shop's own note). A note addressed
+    // to anyone but the shop is asked about first through the dialog
+    // service; answered No, it gives cancelled(). A refused statement
+    // throws, and nothing is written.
     QString ImportarXMLNFe(const QString& path, const Progress& progress = {});
+
+    // What the import gives when the operator declined it.
+    static QString cancelled();
 
     // The server-wide lock an import holds from its first read to its end.
     static QString lockName();

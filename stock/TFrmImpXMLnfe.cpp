@@ -68,7 +68,8 @@ void TFrmImpXMLnfe::btbaixarClick() {
                                                             Panel1->repaint();
                                                         });
     });
-    if (done && !refusal.isEmpty())
+    // Declined by the operator: the panel says so, and no box repeats it.
+    if (done && !refusal.isEmpty() && refusal != SupplierNfeImport::cancelled())
         dialogs::error(refusal);
 }
 

@@ -174,12 +174,24 @@ QStringList movementWrites(const QString& source) {
     bool namesTheTable = false;
     for (const Fragment& p : lexed.literals)
         namesTheTable = namesTheTable || movestoque.match(p.text).hasMatch();
+    // A placeholder of QString::arg ("%1", "%L2") may stand for the table
+    // in a source that names it: the statement is read with the table in
+    // its place.
+    static const QRegularExpression placeholder(QStringLiteral("%L?\\d{1,2}"));
     for (const Fragment& s : statements(lexed)) {
-        for (const QRegularExpression& w : writes)
+        const QString filled =
+            namesTheTable ? QString(s.text).replace(placeholder, QStringLiteral("movestoque"))
+                          : s.text;
+        for (const QRegularExpression& w : writes) {
             if (w.match(s.text).hasMatch()) {
                 add(s.line, s.text);
                 break;
             }
+            if (filled != s.text && w.match(filled).hasMatch()) {
+                add(s.line, QStringLiteral("table through a placeholder: ") + s.text);
+                break;
+            }
+        }
     }
     for (size_t k = 0; k < lexed.literals.size(); ++k) {
         const Fragment& p = lexed.literals[k];
@@ -258,6 +270,11 @@ TEST(StockMovementWriters, TheCheckCatchesEveryKindOfWrite) {
         {R"src(Procedures::sp_i_movestoque(dm->ZConnection1, m);)src", true},
         {R"src(dm->movestoque.append(); dm->movestoque.post();)src", true},
         {R"src(c.run(R"sql(TRUNCATE TABLE movestoque)sql");)src", true},
+        {R"src(const QString table = QStringLiteral("movestoque");
+            c.run(QStringLiteral("DELETE FROM %1 WHERE documento = ?").arg(table), v);)src",
+         true},
+        {R"src(c.run(QStringLiteral("UPDATE %L1 SET qtd = 0").arg(QStringLiteral("movestoque")));)src",
+         true},
         // Reading, and prose, are no writes.
         {R"src(c.run(QStringLiteral("SELECT * FROM movestoque WHERE documento = ?"), v);)src",
          false},
@@ -272,6 +289,10 @@ TEST(StockMovementWriters, TheCheckCatchesEveryKindOfWrite) {
          false},
         {R"src({"sp_i_movestoque", "m_data,m_TipoMov"}, {"sp_i_rastro", "r_data"},)src", false},
         {R"src(dm->movestoque.close(); dm->movestoque.open();)src", false},
+        // A placeholder is the table only where the source names it.
+        {R"src(c.run(QStringLiteral("DELETE FROM %1 WHERE codigo = ?").arg(table), v);)src", false},
+        {R"src(c.run(QStringLiteral("SELECT qtd FROM %1").arg(QStringLiteral("movestoque")));)src",
+         false},
         {R"src(QString s = "a \"quoted\" text"; char q = '"'; c.run("SELECT 1 FROM movestoque");)src",
          false},
     };

@@ -4,6 +4,7 @@
 #include "platform/files/DataFolder.h"
 #include "stock/SupplierNfeImport.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
@@ -100,8 +101,11 @@ protected:
         run(QStringLiteral("INSERT INTO produtos (codigo, nome, servico, undint, undext, qtdemb, "
                            "compra, estoque) VALUES (30, 'LENTE TESTE', 'N', 'PC', 'CX', 10, 5, "
                            "5)"));
+        // The shop the fixture's notes are addressed to.
+        run(QStringLiteral("UPDATE parametros SET cnpj = '11222333000181'"));
     }
     void TearDown() override {
+        run(QStringLiteral("UPDATE parametros SET cnpj = ''"));
         run(QStringLiteral("DROP TRIGGER IF EXISTS falha_nf"));
         SetDataFolder(QString());
         StockFixture::TearDown();
@@ -132,6 +136,7 @@ protected:
             .toString();
     }
     QTemporaryDir folder;
+    test::ScriptedDialogs dialogs; // a question nobody expected fails the test
 };
 
 TEST_F(SupplierNfeImportTest, AFileBecomesSupplierEntriesNoteAndPayablesOnce) {
@@ -345,6 +350,141 @@ TEST_F(SupplierNfeImportTest, HostileAndOutOfBoundsFilesAreRefusedAndWriteNothin
                      QStringLiteral("<vDup>999999999.99</vDup>"));
     ASSERT_EQ(import(write(QStringLiteral("maior.xml"), largest)), QString());
     EXPECT_DOUBLE_EQ(stock(30), 5 + 999999);
+}
+
+// Every quantity and amount the import takes is the decimal number the file
+// writes: digits with at most one point. The document reader takes other
+// texts for other numbers ("1.000.000" as 1000, "NaN" as 0); the import
+// refuses them naming the tag, and writes nothing.
+TEST_F(SupplierNfeImportTest, NumbersNotWrittenAsTheFileWritesThemAreRefusedByTheirTag) {
+    const QString before = written();
+    const QString good =
+        invoiceXml(QStringLiteral("21"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "75.00");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* refusal;
+    } refused[] = {
+        {"<qCom>1.0000</qCom>", "<qCom>1.000.000</qCom>",
+         "Quantidade inválida no produto: LENTE TESTE (qCom não é um número: '1.000.000')"},
+        {"<qCom>1.0000</qCom>", "<qCom>1,5</qCom>",
+         "Quantidade inválida no produto: LENTE TESTE (qCom não é um número: '1,5')"},
+        {"<qCom>1.0000</qCom>", "<qCom>1e3</qCom>",
+         "Quantidade inválida no produto: LENTE TESTE (qCom não é um número: '1e3')"},
+        {"<vProd>75.00</vProd>", "<vProd>NaN</vProd>",
+         "Valor inválido no produto: LENTE TESTE (vProd não é um número: 'NaN')"},
+        {"<vProd>75.00</vProd>", "<vProd></vProd>",
+         "Valor inválido no produto: LENTE TESTE (vProd ausente ou vazio)"},
+        {"<vNF>150.00</vNF>", "<vNF>Infinity</vNF>",
+         "Valor total da nota inválido (vNF não é um número: 'Infinity')"},
+        {"<vDup>75.00</vDup>", "<vDup>NaN</vDup>",
+         "Valor inválido na duplicata: 001 (vDup não é um número: 'NaN')"},
+        {"<vDup>75.00</vDup>", "", "Valor inválido na duplicata: 001 (vDup ausente ou vazio)"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.to);
+        const QString text = QString(good).replace(QLatin1String(r.from), QLatin1String(r.to));
+        ASSERT_NE(text, good);
+        EXPECT_EQ(import(write(QStringLiteral("numero.xml"), text)), QString::fromUtf8(r.refusal));
+        EXPECT_EQ(written(), before);
+    }
+    // Blanks around a number and a number without decimals are the number.
+    const QString plain =
+        QString(good)
+            .replace(QStringLiteral("<qCom>1.0000</qCom>"), QStringLiteral("<qCom> 3 </qCom>"))
+            .replace(QStringLiteral("<vDup>75.00</vDup>"), QStringLiteral("<vDup>75</vDup>"));
+    ASSERT_EQ(import(write(QStringLiteral("simples.xml"), plain)), QString());
+    EXPECT_DOUBLE_EQ(stock(30), 8);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(valor) FROM docpagar")).toDouble(), 150);
+}
+
+// Only a purchase of the shop is imported: an NFC-e (a consumer's receipt)
+// and the shop's own outgoing note are refused saying why; a note addressed
+// to anyone but the shop asks first, and No writes nothing.
+TEST_F(SupplierNfeImportTest, NotesThatAreNotTheShopsPurchaseAreRefusedOrAsked) {
+    const QString before = written();
+    const QString good =
+        invoiceXml(QStringLiteral("40"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "75.00");
+    const QString nfce =
+        QString(good).replace(QStringLiteral("<mod>55</mod>"), QStringLiteral("<mod>65</mod>"));
+    EXPECT_EQ(import(write(QStringLiteral("nfce.xml"), nfce)),
+              QStringLiteral("O arquivo é uma NFC-e (modelo 65), cupom de venda a consumidor, e "
+                             "não uma nota de compra da loja: não foi importado."));
+    const QString own = QString(good).replace(QStringLiteral("<CNPJ>99888777000166</CNPJ>"),
+                                              QStringLiteral("<CNPJ>11222333000181</CNPJ>"));
+    EXPECT_EQ(import(write(QStringLiteral("propria.xml"), own)),
+              QStringLiteral("A nota foi emitida pela própria loja (CNPJ 11.222.333/0001-81): é "
+                             "uma nota de saída, e não uma compra; não foi importada."));
+    EXPECT_EQ(written(), before);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    const QString dest = QStringLiteral("<dest><CNPJ>11222333000181</CNPJ><xNome>OTICA TESTE"
+                                        "</xNome><indIEDest>9</indIEDest></dest>");
+    const struct {
+        const char* file;
+        QString dest;
+        const char* question;
+    } others[] = {
+        {"filial.xml",
+         QStringLiteral("<dest><CNPJ>11222333000262</CNPJ><xNome>OTICA FILIAL</xNome></dest>"),
+         "A nota é destinada a CNPJ 11.222.333/0002-62, e não à loja (CNPJ 11.222.333/0001-81)."
+         "\nImportar mesmo assim?"},
+        {"pessoa.xml", QStringLiteral("<dest><CPF>12345678909</CPF><xNome>JOSE</xNome></dest>"),
+         "A nota é destinada a CPF 123.456.789-09, e não à loja (CNPJ 11.222.333/0001-81)."
+         "\nImportar mesmo assim?"},
+        {"semdest.xml", QString(),
+         "A nota não indica destinatário, e pode não ser da loja (CNPJ 11.222.333/0001-81)."
+         "\nImportar mesmo assim?"},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.file);
+        const QString path = write(QLatin1String(o.file), QString(good).replace(dest, o.dest));
+        dialogs.clear();
+        dialogs.answer(DialogResult::No);
+        EXPECT_EQ(import(path), SupplierNfeImport::cancelled());
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown().front().text, QString::fromUtf8(o.question));
+        EXPECT_EQ(dialogs.shown().front().buttons, DialogButtons::YesNo);
+        EXPECT_EQ(written(), before);
+    }
+    // Yes imports the branch's note.
+    dialogs.answer(DialogResult::Yes);
+    ASSERT_EQ(import(folder.filePath(QStringLiteral("filial.xml"))), QString());
+    EXPECT_DOUBLE_EQ(stock(30), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '40'")), 1);
+}
+
+// Texts taken into the books that hold a character an NF-e does not take,
+// such as the C1 controls of a UTF-8 name in a file declared ISO-8859-1, are
+// refused naming the tag, and nothing is written.
+TEST_F(SupplierNfeImportTest, TextsWithControlCharactersAreRefusedByTheirTag) {
+    const QString before = written();
+    // UTF-8 bytes declared as Latin-1: "Ç" (C3 87) reads as "Ã" and U+0087,
+    // "Ú" (C3 9A) as "Ã" and U+009A.
+    const auto misread = [](const char* utf8) { return QString::fromLatin1(QByteArray(utf8)); };
+    const QString good =
+        invoiceXml(QStringLiteral("50"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "75.00")
+            .replace(QStringLiteral("encoding=\"UTF-8\""),
+                     QStringLiteral("encoding=\"ISO-8859-1\""));
+    const struct {
+        const char* from;
+        QString to;
+        const char* refusal;
+    } refused[] = {
+        {"LENTE TESTE", misread("LENTE A\xC3\x87\xC3\x83O"),
+         "xProd tem um caractere que a NF-e não aceita (U+0087): \"LENTE AÃ?Ã?O\"."},
+        {"LENTES DO BRASIL LTDA", misread("A\xC3\x9AREA LTDA"),
+         "xNome tem um caractere que a NF-e não aceita (U+009A): \"AÃ?REA LTDA\"."},
+        {"<nDup>001</nDup>", QStringLiteral("<nDup>0\t01</nDup>"),
+         "nDup tem um caractere que a NF-e não aceita (U+0009): \"0?01\"."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.from);
+        const QString text = QString(good).replace(QLatin1String(r.from), r.to);
+        const QString refusal = import(writeBytes(QStringLiteral("nome.xml"), text.toLatin1()));
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(r.refusal))) << refusal.toStdString();
+        EXPECT_EQ(written(), before);
+    }
 }
 
 // A Latin-1 file read as Latin-1; only a GTIN with its check digit becomes a

@@ -203,4 +203,58 @@ TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
     SetDataFolder(QString());
 }
 
+// A supplier's note addressed to another CNPJ than the shop's: the window
+// asks; No leaves the books as they were and says so on the panel, without
+// a second box; Yes imports it.
+TEST_F(NotesWindowTest, TheImportAsksBeforeANoteAddressedToAnotherCompany) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SetDataFolder(folder.path());
+    run(QStringLiteral("UPDATE parametros SET cnpj = '11.222.333/0001-81'"));
+    QFile f(folder.filePath(QStringLiteral("filial.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+            "<infNFe Id=\"NFe35240399888777000166550010000000881000000885\" versao=\"4.00\">"
+            "<ide><mod>55</mod><serie>1</serie><nNF>88</nNF>"
+            "<dhEmi>2024-03-01T10:00:00-03:00</dhEmi></ide>"
+            "<emit><CNPJ>99888777000166</CNPJ><xNome>LENTES LTDA</xNome><xFant>LENTES</xFant>"
+            "</emit><dest><CNPJ>11222333000262</CNPJ><xNome>OTICA FILIAL</xNome></dest>"
+            "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>LENTE A</xProd>"
+            "<uCom>UN</uCom><qCom>2.0000</qCom><vProd>48.00</vProd></prod></det>"
+            "<total><ICMSTot><vProd>48.00</vProd><vNF>48.00</vNF></ICMSTot></total>"
+            "</infNFe></NFe>");
+    f.close();
+    const auto books = [this] {
+        return scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM movestoque), '/', "
+                                     "(SELECT COUNT(*) FROM nf), '/', (SELECT COUNT(*) FROM "
+                                     "fornecedores), '/', (SELECT estoque FROM produtos WHERE "
+                                     "codigo = 7))"))
+            .toString();
+    };
+    const QString before = books();
+
+    TFrmImpXMLnfe imp;
+    ASSERT_TRUE(test::activate(imp));
+    imp.cbarquivo->setCurrentIndex(imp.cbarquivo->findText(QStringLiteral("filial.xml")));
+    dialogs.answer(DialogResult::No);
+    imp.btbaixar->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.shown().front().buttons, DialogButtons::YesNo);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(
+        QStringLiteral("A nota é destinada a CNPJ 11.222.333/0002-62, e não à loja")))
+        << dialogs.texts().front().toStdString();
+    EXPECT_EQ(imp.Panel1->text(), QStringLiteral("Importação cancelada: nada foi gravado."));
+    EXPECT_EQ(books(), before);
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    imp.btbaixar->click();
+    EXPECT_EQ(dialogs.shown().size(), 1u) << "the question only";
+    EXPECT_EQ(imp.Panel1->text(), QStringLiteral("Importação Finalizada"));
+    EXPECT_EQ(books(), QStringLiteral("1/1/2/12"));
+    run(QStringLiteral("UPDATE parametros SET cnpj = ''"));
+    SetDataFolder(QString());
+}
+
 } // namespace

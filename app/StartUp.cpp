@@ -56,6 +56,10 @@ bool StartUp::start() {
     dm_->ZConnection1.close();
     try {
         dm_->ZConnection1.open();
+    } catch (const InsecureServerError& e) {
+        // Trying again would not help: the clerk is told what was refused.
+        dialogs::message(e.message(), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        return false;
     } catch (const std::exception&) {
         dialogs::message(QStringLiteral("Tente Novamente"),
                          QStringLiteral("Atenção! Sistema Fora do Ar"));

@@ -8,8 +8,13 @@
 //   product; receiving an order at the cashier by card; settling a
 //   receivable partially; the sales browser's month list; the receivables
 //   "Em Aberto" consult.
+// Each path runs twice: in clear to the server's own address, and over TLS
+// to it as another machine (127.0.0.2, the certificate verified against the
+// server's authority), where only the connect should cost more; the
+// connect alone is measured both ways and its extra cost printed.
 // QV_RELAY_DELAY_US sets the one-way hold in microseconds (0: no delay;
 // the tiny size holds nothing and runs each path once).
+#include "BuildSettings.h"
 #include "app/LoginCheck.h"
 #include "bench/BenchSize.h"
 #include "data/ReconnectDatabase.h"
@@ -50,7 +55,14 @@ const int kRuns = bench::runs(5);
 constexpr int kProducts = 20;
 
 std::unique_ptr<test::TestDatabase> database;
-std::unique_ptr<test::DelayRelay> relay;
+// The relay in clear (127.0.0.1) and the one over TLS (127.0.0.2); a
+// benchmark's argument picks one.
+std::unique_ptr<test::DelayRelay> relays[2];
+const char* const kLinkNames[2] = {"", " over TLS"};
+
+test::DelayRelay& relayOf(const benchmark::State& state) {
+    return *relays[state.range(0)];
+}
 
 struct Sample {
     long long roundTrips = 0;
@@ -67,20 +79,25 @@ std::vector<Sample>& samplesOf(const std::string& path) {
 }
 
 // Times `path` alone; what prepares it runs outside.
-void measure(benchmark::State& state, const std::string& name, const std::function<void()>& path) {
-    const long long before = relay->roundTrips();
+void measure(benchmark::State& state, const std::string& path, const std::function<void()>& run) {
+    const std::string name = path + kLinkNames[state.range(0)];
+    test::DelayRelay& relay = relayOf(state);
+    const long long before = relay.roundTrips();
     const auto start = std::chrono::steady_clock::now();
-    path();
+    run();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long long trips = relay->roundTrips() - before;
+    const long long trips = relay.roundTrips() - before;
     state.SetIterationTime(seconds);
     state.counters["round_trips"] = static_cast<double>(trips);
     samplesOf(name).push_back({trips, seconds});
 }
 
-ConnectionSettings slowSettings() {
-    return relay->through(database->settings());
+ConnectionSettings slowSettings(const benchmark::State& state) {
+    ConnectionSettings s = relayOf(state).through(database->settings());
+    if (state.range(0) == 1)
+        s.caFile = QString::fromUtf8(build::kSourceDir) + QStringLiteral("/var/tls/ca.pem");
+    return s;
 }
 
 void seed(Connection& c) {
@@ -143,12 +160,28 @@ void seed(Connection& c) {
     guard.commit();
 }
 
+// The connect alone: the session's opening and its settings, the TLS
+// handshake and the certificate's check on the second link.
+void BM_Connect(benchmark::State& state) {
+    for (auto _ : state) {
+        Connection c;
+        c.setSettings(slowSettings(state));
+        measure(state, "connect", [&] { c.open(); });
+    }
+}
+BENCHMARK(BM_Connect)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Login and main window -----------------------------------------------------
 
 void BM_LoginAndMainWindow(benchmark::State& state) {
     for (auto _ : state) {
-        measure(state, "login and main window", [] {
-            Tdm module(slowSettings());
+        measure(state, "login and main window", [&] {
+            Tdm module(slowSettings(state));
             Tdm* previous = dm;
             dm = &module;
             module.ZConnection1.open();
@@ -170,7 +203,12 @@ void BM_LoginAndMainWindow(benchmark::State& state) {
         });
     }
 }
-BENCHMARK(BM_LoginAndMainWindow)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginAndMainWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The checkout -----------------------------------------------------------
 
@@ -179,7 +217,7 @@ SaleOpening::Request openingRequest(const Salesperson& s) {
 }
 
 void BM_OpenSale(benchmark::State& state) {
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     module.ZConnection1.open();
     for (auto _ : state) {
@@ -193,10 +231,15 @@ void BM_OpenSale(benchmark::State& state) {
     }
     dm = nullptr;
 }
-BENCHMARK(BM_OpenSale)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSale)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AddItemByBarcode(benchmark::State& state) {
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     const QString vendaI =
         SaleOpening(module).IniciarVenda(openingRequest({5, QStringLiteral("ANA")}));
@@ -212,7 +255,12 @@ void BM_AddItemByBarcode(benchmark::State& state) {
     }
     dm = nullptr;
 }
-BENCHMARK(BM_AddItemByBarcode)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddItemByBarcode)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // An open sale of kProducts items (written on the fast path), and the
 // request that closes it by card in 12 instalments.
@@ -247,7 +295,7 @@ SaleClosing::Request openTwentyItemSale(Tdm& fast) {
 
 void BM_CloseSale(benchmark::State& state) {
     Tdm fast(database->settings());
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     module.ZConnection1.open();
     for (auto _ : state) {
@@ -259,13 +307,18 @@ void BM_CloseSale(benchmark::State& state) {
     }
     dm = nullptr;
 }
-BENCHMARK(BM_CloseSale)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseSale)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The cashier --------------------------------------------------------------
 
 void BM_CashierReceiptByCard(benchmark::State& state) {
     Tdm fast(database->settings());
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     session().setUserName(QStringLiteral("ADMIN"));
     module.ZConnection1.open();
@@ -297,6 +350,8 @@ void BM_CashierReceiptByCard(benchmark::State& state) {
     dm = nullptr;
 }
 BENCHMARK(BM_CashierReceiptByCard)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(kRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -305,7 +360,7 @@ BENCHMARK(BM_CashierReceiptByCard)
 
 void BM_SettleReceivablePartially(benchmark::State& state) {
     Tdm fast(database->settings());
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     session().setUserName(QStringLiteral("ADMIN"));
     module.ZConnection1.open();
@@ -334,13 +389,15 @@ void BM_SettleReceivablePartially(benchmark::State& state) {
     dm = nullptr;
 }
 BENCHMARK(BM_SettleReceivablePartially)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(kRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_SalesBrowserMonth(benchmark::State& state) {
     Connection c;
-    c.setSettings(slowSettings());
+    c.setSettings(slowSettings(state));
     c.open();
     Query list(c);
     Query movements(c);
@@ -355,10 +412,15 @@ void BM_SalesBrowserMonth(benchmark::State& state) {
         });
     }
 }
-BENCHMARK(BM_SalesBrowserMonth)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesBrowserMonth)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReceivablesOpenConsult(benchmark::State& state) {
-    Tdm module(slowSettings());
+    Tdm module(slowSettings(state));
     dm = &module;
     module.ZConnection1.open();
     ConsultFilters f;
@@ -371,6 +433,8 @@ void BM_ReceivablesOpenConsult(benchmark::State& state) {
     dm = nullptr;
 }
 BENCHMARK(BM_ReceivablesOpenConsult)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(kRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -405,6 +469,24 @@ void printTable(long long delayUs) {
         std::printf(" %11s %9.1f %9.1f %9.1f\n", tripsText.c_str(), t.front(), t[t.size() / 2],
                     t.back());
     }
+    // The connect's extra cost over TLS, by the medians of all its runs.
+    const auto median = [](const std::vector<Sample>& samples, auto field) {
+        std::vector<double> v;
+        for (const Sample& s : samples)
+            v.push_back(field(s));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const std::vector<Sample> clear = samplesOf("connect");
+    const std::vector<Sample> tls = samplesOf(std::string("connect") + kLinkNames[1]);
+    if (clear.empty() || tls.empty())
+        return;
+    const auto trips = [](const Sample& s) { return double(s.roundTrips); };
+    const auto ms = [](const Sample& s) { return s.seconds * 1000.0; };
+    std::printf("\nthe connect over TLS costs %+.0f round trips and %+.1f ms (median %.1f ms "
+                "against %.1f ms in clear)\n",
+                median(tls, trips) - median(clear, trips), median(tls, ms) - median(clear, ms),
+                median(tls, ms), median(clear, ms));
 }
 
 } // namespace
@@ -421,13 +503,17 @@ int main(int argc, char** argv) {
         c.setSettings(database->settings());
         seed(c);
     }
-    relay = std::make_unique<test::DelayRelay>(database->settings().host, database->settings().port,
-                                               std::chrono::microseconds(delayUs));
+    for (int link : {0, 1})
+        relays[link] = std::make_unique<test::DelayRelay>(
+            database->settings().host, database->settings().port,
+            std::chrono::microseconds(delayUs),
+            QStringLiteral("127.0.0.%1").arg(link + 1)); // 127.0.0.2: another machine
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printTable(delayUs);
-    relay.reset();
+    for (auto& relay : relays)
+        relay.reset();
     database.reset();
     return 0;
 }

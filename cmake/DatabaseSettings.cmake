@@ -27,6 +27,11 @@ function(qv_database_settings file)
     else()
       # Older builds cached these; the file's value is the one that counts.
       unset(${_key} CACHE)
+      # The server's certificate authority, copied into the checkout: a
+      # relative path is the checkout's, and the program gets it whole.
+      if(_key STREQUAL "QV_DB_CA_FILE" AND NOT _value STREQUAL "")
+        get_filename_component(_value "${_value}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+      endif()
       set(${_key} "${_value}" PARENT_SCOPE)
     endif()
   endforeach()

@@ -32,9 +32,10 @@ bool ReconnectDatabase() {
             if (steps().contains(s) && s->step_)
                 s->step_();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         dm->ZConnection1.close();
-        dialogs::warn(QStringLiteral("Tente Novamente"),
+        const auto* insecure = dynamic_cast<const InsecureServerError*>(&e);
+        dialogs::warn(insecure ? insecure->message() : QStringLiteral("Tente Novamente"),
                       QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }

@@ -18,6 +18,7 @@ ConnectionSettings buildSettings() {
     s.database = QString::fromLatin1(build::kDatabase);
     s.user = QString::fromLatin1(build::kUser);
     s.password = QString::fromLatin1(build::kPassword);
+    s.caFile = QString::fromUtf8(build::kCaFile);
     return s;
 }
 } // namespace

@@ -25,9 +25,15 @@ if [ ! -d "$datadir/mysql" ]; then
     --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
 fi
 
+# TLS for the terminals (scripts/server-tls.sh); the tests also reach the
+# server as another machine, 127.0.0.2.
+tls="$QV_VAR/tls" tls_names=()
+[ "${1:-}" = "--with-test-user" ] && tls_names=(127.0.0.2)
+bash "$QV_ROOT/scripts/server-tls.sh" "${tls_names[@]}"
 if ! "${client[@]}" -e 'select 1' >/dev/null 2>&1; then
   rm -f "$QV_SOCKET"
   mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
+    --ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server.pem" --ssl-key="$tls/server-key.pem" \
     --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address=127.0.0.1 \
     --pid-file="$QV_VAR/run/mysqld.pid" --log-error="$QV_VAR/log/mysqld.err" \
     --lower-case-table-names=1 --character-set-server=utf8mb4 \
@@ -40,6 +46,8 @@ if ! "${client[@]}" -e 'select 1' >/dev/null 2>&1; then
   done
   "${client[@]}" -e 'select 1' >/dev/null || { echo "O servidor MariaDB não iniciou; veja $QV_VAR/log/mysqld.err" >&2; exit 1; }
 fi
+# A server already running takes a remade certificate.
+"${client[@]}" -e 'FLUSH SSL'
 
 "${client[@]}" <<SQL
 CREATE DATABASE IF NOT EXISTS \`$QV_DB_NAME\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;

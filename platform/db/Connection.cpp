@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
@@ -26,6 +27,86 @@ QString nextConnectionName() {
 std::mutex& driverCount() {
     static std::mutex m;
     return m;
+}
+
+// Qt's MySQL driver passes the authority file on (SSL_CA) but has no
+// option to require TLS nor to check the server's name: with the file alone
+// the client library verifies the chain, yet goes on in clear with a server
+// that offers no TLS, and takes a certificate made for any host. The
+// library's connection handlers see the session after Qt set its options
+// and before the server is reached: a host written "qv-verified://host"
+// goes through this one, which requires TLS and the server's name on the
+// certificate, so a server that fails either is left before the account
+// and its password are sent.
+constexpr const char* kVerifiedScheme = "qv-verified";
+
+MYSQL* connectVerified(MYSQL* m, const char* host, const char* user, const char* password,
+                       const char* database, unsigned int port, const char* socket,
+                       unsigned long flags) {
+    my_bool on = 1;
+    if (!m->options.ssl_ca || mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on) != 0 ||
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on) != 0)
+        return nullptr;
+    // The host carries no scheme now: the library's own connect.
+    return mysql_real_connect(m, host, user, password, database, port, socket, flags);
+}
+
+// The library asks the handler before every command of the session: the
+// session is the one connected, nothing to choose.
+int sameSession(MYSQL*, enum enum_server_command, const char*, size_t, my_bool, void*) {
+    return 0;
+}
+
+// No reconnecting on its own: the program opens a session again itself,
+// through the same checks.
+my_bool noReconnect(MYSQL*) {
+    return 1;
+}
+
+// The library's connection handler, as its client_plugin.h lays it out
+// (that header cannot be included: it needs one the package does not ship).
+struct ConnectionHandler {
+    MYSQL_CLIENT_PLUGIN_HEADER
+    MYSQL* (*connect)(MYSQL*, const char*, const char*, const char*, const char*, unsigned int,
+                      const char*, unsigned long);
+    void (*close)(MYSQL*);
+    int (*set_optionsv)(MYSQL*, unsigned int, ...);
+    int (*set_connection)(MYSQL*, enum enum_server_command, const char*, size_t, my_bool, void*);
+    my_bool (*reconnect)(MYSQL*);
+    int (*reset)(MYSQL*);
+};
+constexpr int kConnectionHandlerType = 103;            // MARIADB_CLIENT_CONNECTION_PLUGIN
+constexpr unsigned kConnectionHandlerVersion = 0x0100; // its interface version
+
+ConnectionHandler verifiedConnections = {
+    kConnectionHandlerType,
+    kConnectionHandlerVersion,
+    kVerifiedScheme,
+    "Quorvin",
+    "TLS required, server certificate and name verified",
+    {1, 0, 0},
+    "internal",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    connectVerified,
+    nullptr,
+    nullptr,
+    sameSession,
+    noReconnect,
+    nullptr,
+};
+
+// Made known to the client library before each connect: the library drops
+// its handlers when Qt ends it with its last driver. Already known is fine.
+void registerVerifiedConnections() {
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        return;
+    mysql_client_register_plugin(m,
+                                 reinterpret_cast<st_mysql_client_plugin*>(&verifiedConnections));
+    mysql_close(m);
 }
 
 bool isConnectionLost(const QString& code) {
@@ -111,6 +192,11 @@ DatabaseError lostServer(const ConnectionSettings& s, const QString& code, Lost 
 }
 } // namespace
 
+bool IsThisMachine(const QString& host) {
+    return host.isEmpty() || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+           host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
 // A deadlock (1213) or a lock wait that timed out (1205) ends the command:
 // the operator is told to try again, whatever the server's words.
 bool EndsTransaction(const QString& nativeCode) {
@@ -177,19 +263,41 @@ bool Connection::isOpen() const {
 void Connection::open() {
     close();
     QSqlDatabase db = database();
-    db.setHostName(settings_.host);
+    // A server that does not greet within 5 s (or the session's bound, when
+    // shorter) is taken as out of reach.
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                     "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                          .arg(std::min(5, settings_.timeoutSeconds))
+                          .arg(settings_.timeoutSeconds);
+    QString host = settings_.host;
+    const bool verified = !settings_.caFile.isEmpty() || !IsThisMachine(settings_.host);
+    if (verified) {
+        refuseWithoutAuthority();
+        options += QStringLiteral(";SSL_CA=") + QFileInfo(settings_.caFile).absoluteFilePath();
+        host = QLatin1String(kVerifiedScheme) + QStringLiteral("://") + host;
+        const std::lock_guard<std::mutex> lock(driverCount());
+        registerVerifiedConnections();
+    }
+    db.setHostName(host);
     db.setPort(settings_.port);
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
-    // A server that does not greet within 5 s (or the session's bound, when
-    // shorter) is taken as out of reach.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
-                                        "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(std::min(5, settings_.timeoutSeconds))
-                             .arg(settings_.timeoutSeconds));
+    db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError err = db.lastError();
+        if (verified && err.nativeErrorCode() == QLatin1String("2026"))
+            throw InsecureServerError(
+                QStringLiteral("O servidor de banco de dados %1:%2 não ofereceu uma conexão "
+                               "segura que se possa verificar: sem TLS, ou com um certificado "
+                               "de outra autoridade ou feito para outro nome. A conexão foi "
+                               "recusada antes de enviar a senha. Confira o arquivo da "
+                               "autoridade certificadora copiado do servidor (%3) e o nome do "
+                               "servidor.")
+                    .arg(settings_.host)
+                    .arg(settings_.port)
+                    .arg(settings_.caFile),
+                err.nativeErrorCode());
         if (isServerUnreachable(err.nativeErrorCode()))
             throw DatabaseError(
                 QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1:%2. "
@@ -201,6 +309,25 @@ void Connection::open() {
         throw toError(err);
     }
     applySessionSettings();
+}
+
+// A server on another machine is never reached in clear, and no
+// connection is tried without a readable authority file to verify it.
+void Connection::refuseWithoutAuthority() const {
+    const QString server = QStringLiteral("%1:%2").arg(settings_.host).arg(settings_.port);
+    if (settings_.caFile.isEmpty())
+        throw InsecureServerError(
+            QStringLiteral("O servidor de banco de dados %1 está em outra máquina e só é "
+                           "acessado com TLS, mas falta o arquivo da autoridade certificadora "
+                           "copiado dele (QV_DB_CA_FILE em data/database.env). A conexão sem "
+                           "criptografia foi recusada.")
+                .arg(server));
+    const QFileInfo file(settings_.caFile);
+    if (!file.isFile() || !file.isReadable() || file.absoluteFilePath().contains(QLatin1Char(';')))
+        throw InsecureServerError(
+            QStringLiteral("O arquivo da autoridade certificadora %1 do servidor de banco de "
+                           "dados %2 não existe ou não pode ser lido. A conexão foi recusada.")
+                .arg(settings_.caFile, server));
 }
 
 void Connection::applySessionSettings() {

@@ -27,7 +27,16 @@ struct ConnectionSettings {
     // stopped server or a dropped link ends the statement there instead of
     // holding the program for ever. A statement longer than this fails.
     int timeoutSeconds = 60;
+    // The certificate authority of the server (a PEM file copied from it).
+    // A server on another machine is reached only over TLS, its certificate
+    // verified against this file and the host's name; with a file set, a
+    // server on this machine is too. Empty: this machine's server in clear.
+    QString caFile;
 };
+
+// The host is this machine's own loopback: 127.0.0.1, localhost or ::1.
+// Any other, another loopback address included, counts as another machine.
+bool IsThisMachine(const QString& host);
 
 struct ColumnInfo {
     QString name;
@@ -108,6 +117,7 @@ public:
     void detach(Query* q);
 
 private:
+    void refuseWithoutAuthority() const;
     void applySessionSettings();
     st_mysql* session() const;
     void dropSessionClosedByServer();

@@ -15,4 +15,14 @@ private:
     QString nativeCode_;
 };
 
+// The server could not be reached safely: it offered no TLS, its certificate
+// did not verify against the authority file or named another host, or no
+// authority file was given for a server on another machine. Nothing of the
+// account (no password) was sent. Trying again does not help: the message
+// says what to check.
+class InsecureServerError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 } // namespace qv

@@ -22,7 +22,9 @@ protected:
                              "include(%1/cmake/DatabaseSettings.cmake)\n"
                              "qv_database_settings(${CMAKE_SOURCE_DIR}/database.env)\n"
                              "file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.txt\n"
-                             "  CONTENT \"@QV_DB_USER@ @QV_DB_PASSWORD@ @QV_DB_PORT@\" @ONLY)\n")
+                             "  CONTENT \"@QV_DB_USER@ @QV_DB_PASSWORD@ @QV_DB_PORT@\" @ONLY)\n"
+                             "file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ca.txt\n"
+                             "  CONTENT \"@QV_DB_CA_FILE@\" @ONLY)\n")
                   .arg(QLatin1String(qv::build::kSourceDir)));
     }
 
@@ -31,11 +33,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
     }
-    void writeSettings(const char* password, int port) {
+    void writeSettings(const char* password, int port, const QString& more = QString()) {
         write(QStringLiteral("database.env"),
               QStringLiteral("# settings\nQV_DB_USER=loja\nQV_DB_PASSWORD='%1'\nQV_DB_PORT=%2\n")
-                  .arg(QLatin1String(password))
-                  .arg(port));
+                      .arg(QLatin1String(password))
+                      .arg(port) +
+                  more);
     }
     // Runs cmake with `args`; its output when it fails.
     QString cmake(const QStringList& args) {
@@ -54,8 +57,8 @@ protected:
     }
     QString rebuild() { return cmake({QStringLiteral("--build"), build()}); }
     QString build() const { return dir.filePath(QStringLiteral("b")); }
-    std::string compiledIn() const {
-        QFile f(dir.filePath(QStringLiteral("b/settings.txt")));
+    std::string compiledIn(const char* file = "b/settings.txt") const {
+        QFile f(dir.filePath(QLatin1String(file)));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     }
 
@@ -84,6 +87,26 @@ TEST_F(DatabaseSettingsFile, APortSetApartStaysWhileThePasswordFollowsTheFile) {
     writeSettings("Outra@2~b", 33700);
     ASSERT_EQ(rebuild().toStdString(), "");
     EXPECT_EQ(compiledIn(), "loja Outra@2~b 33624");
+}
+
+// The server's authority file, copied into the checkout, reaches the
+// program as a whole path, whatever folder the program runs from.
+TEST_F(DatabaseSettingsFile, TheAuthorityFileIsTheCheckoutsWhenRelative) {
+    const struct {
+        QString line;
+        QString compiled;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("QV_DB_CA_FILE=data/server-ca.pem\n"),
+         dir.filePath(QStringLiteral("data/server-ca.pem"))},
+        {QStringLiteral("QV_DB_CA_FILE='/etc/quorvin/ca.pem'\n"),
+         QStringLiteral("/etc/quorvin/ca.pem")},
+    };
+    for (const auto& c : cases) {
+        writeSettings("Senha#1!a", 33619, c.line);
+        ASSERT_EQ(configure().toStdString(), "");
+        EXPECT_EQ(compiledIn("b/ca.txt"), c.compiled.toStdString()) << c.line.toStdString();
+    }
 }
 
 TEST_F(DatabaseSettingsFile, APasswordWithACharacterTheScriptsCannotCarryStopsTheBuild) {

@@ -34,6 +34,38 @@ TEST(StartUp, UnreachableServerShowsOneMessageAndNoWindow) {
     EXPECT_EQ(startUp.exec(), 1) << "no message loop without a main window";
 }
 
+// A server on another machine that cannot be reached safely: trying again
+// would not help, so the clerk reads what was refused, at the start and at a
+// reconnection.
+TEST(StartUp, ARefusedSecureLinkSaysWhyAndOpensNoWindow) {
+    test::ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    dialogs.answer(DialogResult::Ok);
+    ConnectionSettings s = test::serverSettings();
+    s.host = QStringLiteral("127.0.0.2"); // another machine; no authority file
+    const QString why =
+        QStringLiteral("O servidor de banco de dados 127.0.0.2:%1 está em outra máquina e só é "
+                       "acessado com TLS, mas falta o arquivo da autoridade certificadora "
+                       "copiado dele (QV_DB_CA_FILE em data/database.env). A conexão sem "
+                       "criptografia foi recusada.")
+            .arg(s.port);
+    bool windowMade = false;
+    StartUp startUp(StartUp::Options{s, [&] {
+                                         windowMade = true;
+                                         return std::make_unique<QWidget>();
+                                     }});
+    EXPECT_FALSE(startUp.start());
+    EXPECT_FALSE(windowMade);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, why);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção! Sistema Fora do Ar"));
+
+    EXPECT_FALSE(ReconnectDatabase());
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].text, why);
+    EXPECT_EQ(dialogs.shown()[1].icon, DialogIcon::Warning);
+}
+
 TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle) {
     test::ScriptedDialogs dialogs;
     StartUp startUp(StartUp::Options{test::TestDatabase::shared().settings(),

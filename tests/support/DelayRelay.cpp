@@ -74,20 +74,24 @@ int connectTo(const std::string& host, int port) {
 
 } // namespace
 
-DelayRelay::DelayRelay(const QString& host, int targetPort, std::chrono::microseconds oneWay)
-    : host_(host.toStdString()), targetPort_(targetPort), delay_(oneWay.count()) {
+DelayRelay::DelayRelay(const QString& host, int targetPort, std::chrono::microseconds oneWay,
+                       const QString& listenAddress)
+    : host_(host.toStdString()), targetPort_(targetPort), listenAddress_(listenAddress),
+      delay_(oneWay.count()) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
+    addr.sin_addr.s_addr = ::inet_addr(listenAddress.toLatin1().constData());
+    if (ntohl(addr.sin_addr.s_addr) >> 24 != 127)
+        throw std::runtime_error("the delay relay listens on loopback addresses only");
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 64) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("the delay relay could not listen on 127.0.0.1");
+        throw std::runtime_error("the delay relay could not listen on its address");
     port_ = ntohs(addr.sin_port);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
@@ -106,7 +110,7 @@ DelayRelay::~DelayRelay() {
 }
 
 ConnectionSettings DelayRelay::through(ConnectionSettings settings) const {
-    settings.host = QStringLiteral("127.0.0.1");
+    settings.host = listenAddress_;
     settings.port = port_;
     return settings;
 }

@@ -10,7 +10,7 @@
 
 namespace qv::test {
 
-// A TCP relay on 127.0.0.1 in front of a server, standing in for a slow
+// A TCP relay on a loopback address in front of a server, standing in for a slow
 // link: every chunk of bytes is held a fixed time in each direction before
 // it is passed on, in order, so a request and its answer cost two delays.
 // It counts round trips: a burst of bytes from a client after the server
@@ -21,8 +21,11 @@ namespace qv::test {
 // sockets close.
 class DelayRelay {
 public:
+    // listenAddress: a loopback address; another than 127.0.0.1 stands for
+    // the server on another machine.
     DelayRelay(const QString& host, int targetPort,
-               std::chrono::microseconds oneWay = std::chrono::milliseconds(10));
+               std::chrono::microseconds oneWay = std::chrono::milliseconds(10),
+               const QString& listenAddress = QStringLiteral("127.0.0.1"));
     ~DelayRelay();
     DelayRelay(const DelayRelay&) = delete;
     DelayRelay& operator=(const DelayRelay&) = delete;
@@ -57,6 +60,7 @@ private:
 
     std::string host_;
     int targetPort_;
+    QString listenAddress_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<long long> delay_;

@@ -3,6 +3,7 @@
 #include "tests/support/DelayRelay.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,10 @@ TEST(ReadAhead, AServerThatStopsAnsweringEndsTheThreadAtTheBound) {
         << "the thread's statement never waited";
     relay.stop(qv::test::DelayRelay::Stop::Answers);
     holder.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), {lock});
+    // Well past the bound, the relay passes the answers again: a thread
+    // with no bound would then read its rows, and the test says so.
+    qv::test::Watchdog watchdog(std::chrono::seconds(2 + 8), [&] { relay.resume(); });
     EXPECT_FALSE(ahead.take(0));
+    EXPECT_TRUE(watchdog.finish()) << "the thread still waited 10 s after a bound of 2 s";
     EXPECT_FALSE(ahead.take(1));
 }

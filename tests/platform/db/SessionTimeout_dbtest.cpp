@@ -6,10 +6,12 @@
 #include "tests/support/DelayRelay.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace std::chrono_literals;
 using qv::test::DelayRelay;
 using qv::test::TestDatabase;
 
@@ -29,13 +31,20 @@ protected:
         throughRelay.run(QStringLiteral("INSERT INTO clientes (tipo, nome) VALUES ('F', ?)"),
                          {name});
     }
-    static std::string message(const std::function<void()>& step) {
+    // The step's error, which must come by the session's bound (or the
+    // connect bound, when given): a step still waiting well after it is let
+    // go (the relay passes the server's answers again) and fails the test.
+    std::string message(const std::function<void()>& step, std::chrono::seconds bound = 2s) {
+        qv::test::Watchdog watchdog(bound + 8s, [this] { relay.resume(); });
+        std::string text = "no error";
         try {
             step();
         } catch (const DatabaseError& e) {
-            return e.message().toStdString();
+            text = e.message().toStdString();
         }
-        return "no error";
+        EXPECT_TRUE(watchdog.finish()) << "still waiting " << (bound + 8s).count()
+                                       << " s after a bound of " << bound.count() << " s";
+        return text;
     }
     // The server's side of the session is gone (the relay passed on its
     // end), and with it whatever it had not committed.
@@ -114,6 +123,22 @@ TEST_F(SessionTimeout, AWriteAloneCutOffMayHaveBeenDone) {
     relay.stop(DelayRelay::Stop::Everything);
     EXPECT_EQ(
         message([&] { throughRelay.open(); }),
+        QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:%1. "
+                       "Verifique se o servidor está ligado e se a rede funciona, e tente "
+                       "de novo.")
+            .arg(relay.port())
+            .toStdString());
+}
+
+// A server that takes the connection and never greets is given up at the
+// connect bound (5 s), not at the session's read bound (60 s).
+TEST_F(SessionTimeout, AServerThatNeverGreetsIsGivenUpAtTheConnectBound) {
+    Connection fresh;
+    fresh.setSettings(relay.through(TestDatabase::shared().settings()));
+    ASSERT_EQ(fresh.settings().timeoutSeconds, 60);
+    relay.stop(DelayRelay::Stop::Everything);
+    EXPECT_EQ(
+        message([&] { fresh.open(); }, 5s),
         QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:%1. "
                        "Verifique se o servidor está ligado e se a rede funciona, e tente "
                        "de novo.")

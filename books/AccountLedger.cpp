@@ -81,6 +81,7 @@ namespace {
 AccountLedger::YearRow yearRowOf(const QSqlQuery& q) {
     AccountLedger::YearRow row;
     row.found = true;
+    row.opened = !q.value(QStringLiteral("SaldoAnt")).isNull();
     row.SaldoAnt = amount(q.value(QStringLiteral("SaldoAnt")));
     for (int m = 1; m <= 12; ++m) {
         row.cred[m - 1] = amount(q.value(QStringLiteral("cred%1").arg(m)));
@@ -97,13 +98,15 @@ AccountLedger::YearRow AccountLedger::yearRow(const QString& account, int year) 
     return q.next() ? yearRowOf(q) : YearRow{};
 }
 
-bool AccountLedger::ensureYearRow(const QString& account, int year, double openingBalance) {
+bool AccountLedger::ensureYearRow(const QString& account, int year,
+                                  std::optional<double> openingBalance) {
     // The key (conta, ano) keeps one row per year: a row already there
     // stays as it is.
     return conn_
                .run(QStringLiteral("INSERT IGNORE INTO contascorrente_saldo (conta, ano, SaldoAnt) "
                                    "VALUES (?, ?, ?)"),
-                    {account, yearText(year), openingBalance})
+                    {account, yearText(year),
+                     openingBalance ? QVariant(*openingBalance) : QVariant()})
                .numRowsAffected() > 0;
 }
 
@@ -134,11 +137,26 @@ double AccountLedger::startNextYear(const QString& account, int year) {
     TransactionGuard tx(conn_);
     // December's balance as the window shows it, in whole centavos.
     const double december = RoundHalfAway(yearRow(account, year).balanceAfter(12), 2);
-    conn_.run(QStringLiteral("delete from contascorrente_saldo where (conta = ?) and (ano = ?)"),
-              {account, yearText(year + 1)});
-    ensureYearRow(account, year + 1, december);
+    // A month of the new year processed before its start keeps its sums.
+    setOpeningBalance(account, year + 1, december, true);
     tx.commit();
     return december;
+}
+
+AccountLedger::YearTurn AccountLedger::pendingYearTurn(int year) {
+    YearTurn turn;
+    // A locking read: a second terminal processing the same year waits here
+    // and then finds the openings carried, so none is carried twice.
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select c.conta, (p.cred12 is not null or p.deb12 is not null) "
+                       "from contascorrente c "
+                       "join contascorrente_saldo p on p.conta = c.conta and p.ano = ? "
+                       "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
+                       "where s.SaldoAnt is null order by c.conta for update"),
+        {yearText(year - 1), yearText(year)});
+    while (q.next())
+        (q.value(1).toBool() ? turn.closed : turn.open) << q.value(0).toString();
+    return turn;
 }
 
 double AccountLedger::openingBalance(const QString& account, const QDate& start) {

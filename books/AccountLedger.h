@@ -22,6 +22,11 @@ class Query;
 // of that month to the day before (a part of a month is summed from the cash
 // book and never stored). The running balance of a period continues across a
 // year end from the start year's row.
+//
+// A year's opening balance is empty until it is typed or carried from the
+// year before ("Iniciar Exercicio"); the monthly processing makes rows
+// without one. An account whose year before is in the books takes its turn
+// of the year before a month of the new year is processed.
 class AccountLedger {
 public:
     static QString notRegistered() { return QStringLiteral("Conta não Cadastrada"); }
@@ -45,6 +50,7 @@ public:
     // An account's row of one year; a year without a row holds nothing.
     struct YearRow {
         bool found = false;
+        bool opened = false; // an opening balance is stored (empty reads as 0)
         double SaldoAnt = 0.0;
         std::array<double, 12> cred{}; // cred1 .. cred12
         std::array<double, 12> deb{};  // deb1 .. deb12
@@ -54,9 +60,10 @@ public:
         double balanceAfter(int month) const;
     };
     YearRow yearRow(const QString& account, int year);
-    // Finds the row of the year or creates it with `openingBalance`; true
-    // when it was created.
-    bool ensureYearRow(const QString& account, int year, double openingBalance = 0.0);
+    // Finds the row of the year or creates it with `openingBalance` (none:
+    // the opening stays empty); true when it was created.
+    bool ensureYearRow(const QString& account, int year,
+                       std::optional<double> openingBalance = std::nullopt);
     // Replaces month `month` (1 .. 12) of the account's year row with the
     // sums, a sum not above 0 stored as 0; a year without a row gets one.
     void storeMonth(const QString& account, int year, int month, const Sums& sums);
@@ -64,9 +71,20 @@ public:
     // `createWhenMissing` (otherwise a year without a row stays without).
     void setOpeningBalance(const QString& account, int year, double openingBalance,
                            bool createWhenMissing);
-    // Replaces the next year's row (its months processed or not) by one
-    // that opens with this year's December balance, which is returned.
+    // Carries this year's December balance, which is returned, into the
+    // next year's opening; the months of the next year already processed
+    // stay.
     double startNextYear(const QString& account, int year);
+
+    // The registered accounts whose year `year` has no opening balance while
+    // their year before has a row: their turn of the year was never taken.
+    // `closed` are those whose year before has December processed, whose
+    // balance can be carried as it stands; `open` the others.
+    struct YearTurn {
+        QStringList closed;
+        QStringList open;
+    };
+    YearTurn pendingYearTurn(int year);
 
     // The balance of the account at the start of `start`; a sum of the part
     // of the month that is not above 0 counts as 0.

@@ -86,7 +86,9 @@ YearBalances CurrentAccounts::yearBalances(const QString& conta, const QString& 
     if (const auto year = fields::wholeNumber(ano))
         row = AccountLedger(dm_.ZConnection1).yearRow(conta, *year);
     YearBalances b;
-    b.SaldoAnt = FormatMoney(row.SaldoAnt);
+    // A year whose opening was never typed nor carried shows it empty, so
+    // that saving the account does not store 0 as its opening.
+    b.SaldoAnt = row.found && !row.opened ? QString() : FormatMoney(row.SaldoAnt);
     for (int m = 0; m < 12; ++m) {
         b.entradas[m] = FormatMoney(row.cred[m]);
         b.saidas[m] = FormatMoney(row.deb[m]);
@@ -198,7 +200,7 @@ void CurrentAccounts::remove(const AccountTexts& shown) {
 }
 
 bool CurrentAccounts::openYear(const QString& conta, const QString& ano) {
-    return AccountLedger(dm_.ZConnection1).ensureYearRow(conta, fields::wholeOrThrow(ano), 0.0);
+    return AccountLedger(dm_.ZConnection1).ensureYearRow(conta, fields::wholeOrThrow(ano));
 }
 
 double CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {

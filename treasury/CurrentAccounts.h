@@ -29,7 +29,8 @@ struct AccountTexts {
 
 // One year of an account as its grid shows it, month by month: the credits,
 // the debits and the balance at the month's end, all in the money picture. A year
-// without a row shows 0,00 everywhere.
+// without a row shows 0,00 everywhere; a year with a row but no opening
+// balance yet shows the opening empty.
 struct YearBalances {
     QString SaldoAnt;
     std::array<QString, 12> entradas;
@@ -72,11 +73,12 @@ public:
     // Deletes the account; its movements and year rows stay.
     void remove(const AccountTexts& shown);
 
-    // Creates the year's row when the account has none (opening at 0);
-    // true when it did.
+    // Creates the year's row when the account has none, its opening empty
+    // until typed or carried; true when it did.
     bool openYear(const QString& conta, const QString& ano);
-    // Carries the year's December balance into the next year, whose row is
-    // replaced, with its audit row; returns the balance carried.
+    // Carries the year's December balance into the next year's opening (its
+    // months already processed stay), with its audit row; returns the
+    // balance carried.
     double startNextYear(const QString& conta, const QString& ano);
 
 private:

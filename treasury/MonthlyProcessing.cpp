@@ -4,6 +4,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "treasury/ChartMonthRollUp.h"
+#include "treasury/CurrentAccounts.h"
 #include "treasury/MonthCalendar.h"
 
 #include <QSqlQuery>
@@ -11,6 +12,17 @@
 #include <vector>
 
 namespace qv {
+
+QString MonthlyProcessing::yearNotStartedMessage(int year, const QStringList& accounts) {
+    const QString previous = QString::number(year - 1);
+    return QStringLiteral("Inicie o ano de %1 antes de processar este mês: o Saldo Final de "
+                          "Dezembro de %2 ainda não é o Saldo Anterior de %1 %3 %4.\n"
+                          "Em \"Contas Correntes\", com o ano %2, use \"Iniciar Exercicio\" "
+                          "(ou processe antes Dezembro de %2). Nada foi processado.")
+        .arg(QString::number(year), previous,
+             accounts.size() == 1 ? QStringLiteral("na conta") : QStringLiteral("nas contas"),
+             accounts.join(QStringLiteral(", ")));
+}
 
 MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest& request) {
     Result r;
@@ -35,6 +47,20 @@ MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest&
     return RunTransaction(conn, [&]() -> MonthlyProcessing::Result {
         // A run again counts from the start.
         r.accounts = r.groups = r.statements = 0;
+        r.carried.clear();
+        AccountLedger ledger(conn);
+        const AccountLedger::YearTurn turn = ledger.pendingYearTurn(r.year);
+        ++r.statements;
+        if (!turn.open.isEmpty()) {
+            r.outcome = Outcome::YearNotStarted;
+            r.notStarted = turn.open;
+            r.message = yearNotStartedMessage(r.year, turn.open);
+            return r;
+        }
+        for (const QString& conta : turn.closed) {
+            CurrentAccounts(dm_).startNextYear(conta, QString::number(r.year - 1));
+            r.carried << conta;
+        }
         // Every current account, with or without movements in the month.
         QSqlQuery sums = conn.run(QStringLiteral("select c.conta, sum(f.credito), sum(f.debito) "
                                                  "from contascorrente c left join financeiro f "
@@ -46,7 +72,6 @@ MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest&
         while (sums.next())
             accounts.push_back(
                 {sums.value(0).toString(), {sums.value(1).toDouble(), sums.value(2).toDouble()}});
-        AccountLedger ledger(conn);
         for (const auto& [conta, s] : accounts) {
             ledger.storeMonth(conta, r.year, r.month, s);
             ++r.accounts;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -17,27 +18,38 @@ struct MonthlyProcessingRequest {
 // missing, the month replaced), and, when asked, the month of the chart of
 // accounts recomputed with its roll-up. One transaction: a failure leaves
 // the year rows and the chart as they were.
+//
+// A month of a new year needs the year's opening balances: an account whose
+// year before is in the books and whose opening of this year was never
+// carried has it carried first when December of the year before was
+// processed (as "Iniciar Exercicio" would, with its audit row); when that
+// December was not processed the run stops, writes nothing, and tells the
+// clerk to start the year.
 class MonthlyProcessing {
 public:
     enum class Outcome {
         Done,
-        Incomplete,   // month or year empty
-        InvalidMonth, // not 1 to 12
+        Incomplete,     // month or year empty
+        InvalidMonth,   // not 1 to 12
+        YearNotStarted, // `notStarted` lack the opening of the year
     };
     struct Result {
         Outcome outcome = Outcome::Done;
         QString message;
         int month = 0;
         int year = 0;
-        int accounts = 0;   // current accounts written
-        int groups = 0;     // plan codes of the month rolled up
-        int statements = 0; // statements run
+        int accounts = 0;       // current accounts written
+        int groups = 0;         // plan codes of the month rolled up
+        int statements = 0;     // statements run
+        QStringList carried;    // accounts whose opening was carried first
+        QStringList notStarted; // accounts that stopped the run
     };
 
     static QString incompleteMessage() {
         return QStringLiteral("Para realizar este procedimento, Preencha o Mês e o Ano");
     }
     static QString invalidMonthMessage() { return QStringLiteral("Mês Inválido"); }
+    static QString yearNotStartedMessage(int year, const QStringList& accounts);
 
     explicit MonthlyProcessing(Tdm& dm) : dm_(dm) {}
 

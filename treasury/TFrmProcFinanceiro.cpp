@@ -85,6 +85,10 @@ void TFrmProcFinanceiro::bt1Click() {
         dialogs::inform(r.message);
         edmes->setFocus();
         return;
+    case MonthlyProcessing::Outcome::YearNotStarted:
+        dialogs::warn(r.message);
+        edmes->setFocus();
+        return;
     case MonthlyProcessing::Outcome::Done:
         break;
     }

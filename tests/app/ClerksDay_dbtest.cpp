@@ -124,7 +124,12 @@ protected:
         const QDate d = Clock::today();
         const auto r = MonthlyProcessing(*db).run(
             {QString::number(d.month()), QString::number(d.year()), false});
-        ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done);
+        ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+    }
+    // "SaldoAnt|cred1|cred12" of each account's year rows, by account and year.
+    QStringList yearRows() {
+        return rows(QStringLiteral("SELECT conta, ano, SaldoAnt, cred1, cred12 FROM "
+                                   "contascorrente_saldo ORDER BY conta, ano"));
     }
     // The statement of an account by its name: the balance before the period
     // and the rows it lists as "historico|credito|debito|saldoconta".
@@ -252,6 +257,78 @@ TEST_F(ClerksDayTest, TheMainTillCrossesIntoANewYear) {
                                              QStringLiteral("31/01/2026"));
     EXPECT_DOUBLE_EQ(opening, 30.0);
     EXPECT_EQ(listed, QStringList{QStringLiteral("VLR REF VENDA DINHEIRO|25||55")});
+}
+
+// A new year met as a clerk meets it: January processed while December
+// was not, which stops with the year to start and writes nothing; December
+// processed, then January, which carries every account's December balance
+// into the new year; and the year started again after a late December sale,
+// which keeps January's figures.
+TEST_F(ClerksDayTest, JanuaryProcessedBeforeTheYearIsStarted) {
+    today(QDate(2025, 11, 28));
+    sell({{101, 3, 10}}, QStringLiteral("AV - DINHEIRO")); // 30,00
+    closeTheDay();
+    processMonth();
+    today(QDate(2025, 12, 29));
+    sell({{101, 2, 10}}, QStringLiteral("AV - DINHEIRO")); // 20,00, December not processed
+    closeTheDay();
+    CashWithdrawal(*db).record({Clock::today(), QStringLiteral("PAGAMENTO MOTOBOY"),
+                                QStringLiteral("15,00"), QStringLiteral("1"),
+                                QStringLiteral("ANA")});
+
+    today(QDate(2026, 1, 5));
+    sell({{102, 1, 25}}, QStringLiteral("AV - DINHEIRO"));
+    closeTheDay();
+    const QStringList before = yearRows();
+    MonthlyProcessingRequest january{QStringLiteral("1"), QStringLiteral("2026"), false};
+    auto r = MonthlyProcessing(*db).run(january);
+    EXPECT_EQ(r.outcome, MonthlyProcessing::Outcome::YearNotStarted);
+    EXPECT_EQ(r.notStarted,
+              (QStringList{QStringLiteral("BB1"), QStringLiteral("CX"), QStringLiteral("CX01")}));
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Inicie o ano de 2026 antes de processar")))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("Dezembro de 2025")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("nas contas BB1, CX, CX01")));
+    EXPECT_EQ(yearRows(), before) << "nothing processed";
+
+    ASSERT_EQ(
+        MonthlyProcessing(*db).run({QStringLiteral("12"), QStringLiteral("2025"), false}).outcome,
+        MonthlyProcessing::Outcome::Done);
+    r = MonthlyProcessing(*db).run(january);
+    ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+    EXPECT_EQ(r.carried,
+              (QStringList{QStringLiteral("BB1"), QStringLiteral("CX"), QStringLiteral("CX01")}));
+    EXPECT_EQ(yearRows(),
+              (QStringList{QStringLiteral("BB1|2025|||0"), QStringLiteral("BB1|2026|0|0|"),
+                           QStringLiteral("CX|2025|||20"), QStringLiteral("CX|2026|50|25|"),
+                           QStringLiteral("CX01|2025|||0"), QStringLiteral("CX01|2026|-15|0|")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT historico FROM rastro WHERE historico LIKE "
+                                  "'%Inicio do Novo Ano%' ORDER BY historico")),
+              (QStringList{QStringLiteral("BB1 - Inicio do Novo Ano Contábil"),
+                           QStringLiteral("CX - Inicio do Novo Ano Contábil"),
+                           QStringLiteral("CX01 - Inicio do Novo Ano Contábil")}));
+    CurrentAccounts accounts(*db);
+    YearBalances cx = accounts.yearBalances(QStringLiteral("CX"), QStringLiteral("2026"));
+    EXPECT_EQ(cx.SaldoAnt, QStringLiteral("50,00"));
+    EXPECT_EQ(cx.saldos[0], QStringLiteral("75,00")) << "the drawer's money";
+
+    // A sale of the 30th that reached the books late: December again, then
+    // the year again.
+    today(QDate(2025, 12, 30));
+    sell({{101, 1, 10}}, QStringLiteral("AV - DINHEIRO"));
+    closeTheDay();
+    today(QDate(2026, 1, 6));
+    ASSERT_EQ(
+        MonthlyProcessing(*db).run({QStringLiteral("12"), QStringLiteral("2025"), false}).outcome,
+        MonthlyProcessing::Outcome::Done);
+    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("CX"), QStringLiteral("2025")), 60.0);
+    cx = accounts.yearBalances(QStringLiteral("CX"), QStringLiteral("2026"));
+    EXPECT_EQ(cx.entradas[0], QStringLiteral("25,00")) << "January's figures stay";
+    EXPECT_EQ(cx.saldos[0], QStringLiteral("85,00"));
+    const auto [opening, listed] = statement(QStringLiteral("CAIXA"), QStringLiteral("01/01/2026"),
+                                             QStringLiteral("31/01/2026"));
+    EXPECT_DOUBLE_EQ(opening, 60.0);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("VLR REF VENDA DINHEIRO|25||85")});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Balances of any account: the year row and its month-end balances, the
 // balance before a date, the statement's walk that leaves the account's
-// other movements at 0, and the start of a new year.
+// other movements at 0, the start of a new year and the accounts that have
+// not taken it.
 #include "books/AccountLedger.h"
 #include "books/CashBalance.h"
 #include "platform/db/Connection.h"
@@ -136,8 +137,10 @@ TEST_F(AccountLedgerTest, YearRowsFoundOrCreated) {
     AccountLedger ledger(conn);
     EXPECT_FALSE(ledger.ensureYearRow(bb1, 2024, 99)) << "a row there stays";
     EXPECT_EQ(yearRow(bb1, "2024").section(QLatin1Char('|'), 2, 2), QStringLiteral("10"));
+    EXPECT_TRUE(ledger.yearRow(bb1, 2024).opened);
     EXPECT_TRUE(ledger.ensureYearRow(bb1, 2023));
     EXPECT_TRUE(ledger.yearRow(bb1, 2023).found);
+    EXPECT_FALSE(ledger.yearRow(bb1, 2023).opened) << "no opening until typed or carried";
 
     ledger.setOpeningBalance(bb1, 2022, 5, false);
     EXPECT_FALSE(ledger.yearRow(bb1, 2022).found) << "not created unless asked";
@@ -149,16 +152,54 @@ TEST_F(AccountLedgerTest, YearRowsFoundOrCreated) {
     EXPECT_DOUBLE_EQ(r.cred[2], 4.0) << "the months stay";
 }
 
-TEST_F(AccountLedgerTest, ANewYearOpensWithDecembersBalance) {
+// January processed before the year was started: the start carries
+// December's balance under it and January's figures stay.
+TEST_F(AccountLedgerTest, ANewYearOpensWithDecembersBalanceAndKeepsItsMonths) {
     const QString bb1 = QStringLiteral("BB1");
     year(bb1, "2024", QStringLiteral("SaldoAnt = 100, cred1 = 50.25, deb6 = 30, cred12 = 10"));
-    year(bb1, "2025", QStringLiteral("SaldoAnt = 1, cred1 = 900, deb2 = 800"));
+    year(bb1, "2025", QStringLiteral("cred1 = 900, deb1 = 800"));
     year(QStringLiteral("CX"), "2025", QStringLiteral("SaldoAnt = 3"));
-    EXPECT_DOUBLE_EQ(AccountLedger(conn).startNextYear(bb1, 2024), 130.25);
-    const auto next = AccountLedger(conn).yearRow(bb1, 2025);
+    AccountLedger ledger(conn);
+    EXPECT_DOUBLE_EQ(ledger.startNextYear(bb1, 2024), 130.25);
+    auto next = ledger.yearRow(bb1, 2025);
     EXPECT_DOUBLE_EQ(next.SaldoAnt, 130.25);
-    EXPECT_DOUBLE_EQ(next.balanceAfter(12), 130.25) << "the processed months are gone";
-    EXPECT_DOUBLE_EQ(AccountLedger(conn).yearRow(QStringLiteral("CX"), 2025).SaldoAnt, 3.0);
+    EXPECT_DOUBLE_EQ(next.balanceAfter(1), 230.25) << "January's figures stay";
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM contascorrente_saldo")).toInt(), 3);
+
+    // Started again after a late December movement: the opening follows.
+    conn.run(QStringLiteral("UPDATE contascorrente_saldo SET deb12 = 0.25 WHERE ano = '2024'"));
+    EXPECT_DOUBLE_EQ(ledger.startNextYear(bb1, 2024), 130.0);
+    next = ledger.yearRow(bb1, 2025);
+    EXPECT_DOUBLE_EQ(next.balanceAfter(1), 230.0);
+    EXPECT_DOUBLE_EQ(ledger.yearRow(QStringLiteral("CX"), 2025).SaldoAnt, 3.0);
+
+    // A year without a row gets one with the opening alone.
+    EXPECT_DOUBLE_EQ(ledger.startNextYear(bb1, 2025), 230.0);
+    next = ledger.yearRow(bb1, 2026);
+    EXPECT_DOUBLE_EQ(next.SaldoAnt, 230.0);
+    EXPECT_DOUBLE_EQ(next.balanceAfter(12), 230.0);
+}
+
+// Which accounts have not taken the turn into a year, and whether the year
+// before is closed (December processed) so its balance can be carried.
+TEST_F(AccountLedgerTest, TheAccountsWhoseYearWasNotStarted) {
+    conn.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
+                            "('BB1', 'B1'), ('BB2', 'B2'), ('BB3', 'B3'), ('CX', 'C'), "
+                            "('CX01', 'C1'), ('CX02', 'C2')"));
+    year(QStringLiteral("BB1"), "2024", QStringLiteral("cred12 = 0, deb12 = 0")); // no 2025 row
+    year(QStringLiteral("BB2"), "2024", QStringLiteral("SaldoAnt = 5, cred11 = 1"));
+    year(QStringLiteral("BB2"), "2025", QStringLiteral("cred1 = 80")); // January processed
+    year(QStringLiteral("BB3"), "2024", QStringLiteral("deb12 = 4"));
+    year(QStringLiteral("BB3"), "2025", QStringLiteral("SaldoAnt = 0")); // started at 0
+    year(QStringLiteral("CX"), "2025", QStringLiteral("cred1 = 80"));    // its first year
+    year(QStringLiteral("CX01"), "2024", QStringLiteral("cred12 = 3"));
+    year(QStringLiteral("CX01"), "2025", QStringLiteral("deb1 = 2"));
+    year(QStringLiteral("ZZ"), "2024", QStringLiteral("cred12 = 3")); // no longer registered
+    const auto turn = AccountLedger(conn).pendingYearTurn(2025);
+    EXPECT_EQ(turn.closed, (QStringList{QStringLiteral("BB1"), QStringLiteral("CX01")}));
+    EXPECT_EQ(turn.open, QStringList{QStringLiteral("BB2")});
+    EXPECT_TRUE(AccountLedger(conn).pendingYearTurn(2024).closed.isEmpty());
+    EXPECT_TRUE(AccountLedger(conn).pendingYearTurn(2024).open.isEmpty());
 }
 
 TEST_F(AccountLedgerTest, AccountsByCodeAndName) {

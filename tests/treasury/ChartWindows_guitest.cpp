@@ -7,6 +7,7 @@
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/treasury/ChartFixture.h"
+#include "treasury/CurrentAccounts.h"
 #include "treasury/TFrmBalancete.h"
 #include "treasury/TFrmPlanoContasAno.h"
 #include "treasury/TFrmPlanoContas_Graf.h"
@@ -89,6 +90,49 @@ TEST_F(ChartWindowsTest, ProcessingWindowRunsTheTypedMonth) {
     EXPECT_EQ(w.Gauge1->value(), w.Gauge1->maximum());
     EXPECT_EQ(month("1", 3), QStringLiteral("100|0"));
     EXPECT_EQ(count(QStringLiteral("contascorrente_saldo")), 2);
+}
+
+// January of a year whose opening was never carried, while December of the
+// year before was not processed: the clerk is told to start the year, the
+// window stays on the month, and neither the accounts nor the chart change.
+// Once the bank's year is started, the same January goes through.
+TEST_F(ChartWindowsTest, ProcessingWindowAsksToStartTheYearFirst) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred11) VALUES "
+                       "('BB1', '2023', 500, 70)"));
+    posting("11101003", QDate(2024, 1, 10), "C", 100, {});
+    const QStringList chartBefore = chart();
+    TFrmProcFinanceiro w;
+    ASSERT_TRUE(test::activate(w));
+    type(w.edmes, QStringLiteral("1"), w.edano);
+    w.edano->setText(QStringLiteral("2024"));
+    w.ChAtualizarPl->setChecked(true);
+    dialogs.answer(DialogResult::Ok);
+    w.bt1->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const DialogRequest& told = dialogs.shown().front();
+    EXPECT_EQ(told.text,
+              QStringLiteral("Inicie o ano de 2024 antes de processar este mês: o Saldo Final de "
+                             "Dezembro de 2023 ainda não é o Saldo Anterior de 2024 na conta BB1."
+                             "\nEm \"Contas Correntes\", com o ano 2023, use \"Iniciar "
+                             "Exercicio\" (ou processe antes Dezembro de 2023). Nada foi "
+                             "processado."));
+    EXPECT_EQ(told.icon, DialogIcon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), w.edmes);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(rows(QStringLiteral("SELECT conta, ano FROM contascorrente_saldo")),
+              QStringList{QStringLiteral("BB1|2023")});
+    EXPECT_EQ(chart(), chartBefore);
+
+    EXPECT_DOUBLE_EQ(
+        CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2023")), 570.0);
+    dialogs.clear();
+    dialogs.answer(DialogResult::No);
+    w.bt1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Processar outro Mês?")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT conta, ano, SaldoAnt, cred1 FROM contascorrente_saldo "
+                                  "WHERE ano = '2024' ORDER BY conta")),
+              (QStringList{QStringLiteral("BB1|2024|570|100"), QStringLiteral("CX|2024||0")}));
+    EXPECT_EQ(month("11101003", 1), QStringLiteral("100|0"));
 }
 
 TEST_F(ChartWindowsTest, TrialBalancePreviewsPrintsAndExports) {

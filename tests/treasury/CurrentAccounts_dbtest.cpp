@@ -161,16 +161,32 @@ TEST_F(CurrentAccountsTest, ADeletionLeavesTheMovementsAndYears) {
     EXPECT_EQ(audit(), QStringList{QStringLiteral("CONTAS CORRENTE|E|BB1 BANCO DO BRASIL")});
 }
 
-TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShown) {
+// A year shown is created with its opening empty, and shown empty, so that
+// neither showing it nor saving the account passes for its start.
+TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
     CurrentAccounts accounts(*db);
     EXPECT_TRUE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0||")});
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|||")});
     run(QStringLiteral("UPDATE contascorrente_saldo SET cred1 = 3"));
     EXPECT_FALSE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0|3|")});
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
+    YearBalances b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
+    EXPECT_EQ(b.SaldoAnt, QString());
+    EXPECT_EQ(b.saldos[0], QStringLiteral("3,00"));
+
+    AccountTexts t = bank();
+    t.conta = QStringLiteral("BB1");
+    t.SaldoAnt = b.SaldoAnt;
+    accounts.change(t, QStringLiteral("2024"));
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
+    t.SaldoAnt = QStringLiteral("0,00");
+    accounts.change(t, QStringLiteral("2024"));
+    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0|3|")}) << "typed, it is stored";
+    b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
+    EXPECT_EQ(b.SaldoAnt, QStringLiteral("0,00"));
 }
 
-TEST_F(CurrentAccountsTest, ANewYearReplacesTheNextYearsRowOrNothing) {
+TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
                        "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 1, 900, 800)"));
     run(QStringLiteral("CREATE TRIGGER refuse_audit BEFORE INSERT ON rastro FOR EACH ROW "
@@ -184,7 +200,7 @@ TEST_F(CurrentAccountsTest, ANewYearReplacesTheNextYearsRowOrNothing) {
 
     EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")), 130.0);
     EXPECT_EQ(years("BB1"),
-              (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130||")}));
+              (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130|900|800")}));
     EXPECT_EQ(audit(),
               QStringList{QStringLiteral("CONTAS CORRENTE|I|BB1 - Inicio do Novo Ano Contábil")});
 }

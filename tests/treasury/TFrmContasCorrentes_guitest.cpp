@@ -99,8 +99,9 @@ TEST_F(AccountsWindowTest, LeavingTheOpeningBalanceSavesANewAccount) {
 TEST_F(AccountsWindowTest, TheYearFieldCreatesAMissingYearOfTheAccountShown) {
     open();
     type(w->edano, QStringLiteral("2023"), w->BitBtn1);
-    EXPECT_EQ(years(), QStringList{QStringLiteral("BB1|2023|0|")});
-    EXPECT_EQ(w->EdSaldoAnt->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(years(), QStringList{QStringLiteral("BB1|2023||")});
+    EXPECT_EQ(w->EdSaldoAnt->text(), QString()) << "no opening yet";
+    EXPECT_EQ(grid("edSldDez"), QStringLiteral("0,00"));
     EXPECT_TRUE(dialogs.shown().empty());
 
     run(QStringLiteral("DELETE FROM contascorrente"));
@@ -134,7 +135,8 @@ TEST_F(AccountsWindowTest, StartingANewYear) {
     dialogs.answer(DialogResult::Yes);
     w->BitBtn1->click();
     EXPECT_EQ(years(),
-              (QStringList{QStringLiteral("BB1|2024|100|50"), QStringLiteral("BB1|2025|130|")}));
+              (QStringList{QStringLiteral("BB1|2024|100|50"), QStringLiteral("BB1|2025|130|900")}))
+        << "the months of 2025 already processed stay";
     EXPECT_EQ(rows(QStringLiteral("SELECT historico FROM rastro")),
               QStringList{QStringLiteral("BB1 - Inicio do Novo Ano Contábil")});
     EXPECT_EQ(w->edano->text(), QStringLiteral("2024"));

@@ -174,6 +174,22 @@ protected:
                              key, cStat, QStringLiteral("Autorizado o uso"), QString(), nProt))));
     }
 
+    // Closed sale V7 of one frame worth 100,00 to client 21, and its NF-e's
+    // fields with the note's total typed as `vNF` (after a discount, with
+    // freight).
+    IssuingFields saleOf100(const QString& vNF) {
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
+                           "total, fechada, data) VALUES ('V7', 'AV', 21, 100, 0, 100, 'S', "
+                           "'2026-01-15')"));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES "
+                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, 100)"));
+        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+        fields.edValorProdutos = QStringLiteral("100,00");
+        fields.edValorNota = vNF;
+        return fields;
+    }
+
     RecordingPrinter printer;
     qv::test::CheckSettings checks;
 };
@@ -1125,15 +1141,7 @@ TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
         SCOPED_TRACE(c.what);
         for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
-                           "total, fechada, data) VALUES ('V7', 'AV', 21, 100, 0, 100, 'S', "
-                           "'2026-01-15')"));
-        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
-                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES "
-                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, 100)"));
-        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
-        fields.edValorProdutos = QStringLiteral("100,00");
-        fields.edValorNota = c.vNF;
+        const IssuingFields fields = saleOf100(c.vNF);
         authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
         authority.AnswerOnce(
             QStringLiteral("/retautorizacao"),
@@ -1154,15 +1162,8 @@ TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
 // books the note's own day, series and total, not the window's.
 TEST_F(Issue, ARefreshBooksTheNotesOwnDayAndSeriesNotTheWindows) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
-    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
-                       "VALUES ('V7', 'AV', 21, 100, 'S', '2026-01-15')"));
-    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
-                       "qtd, VlrUnit, VlrTotal) VALUES "
-                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, 100)"));
-    IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    IssuingFields fields = saleOf100(QStringLiteral("90,00"));
     fields.edSerie = QStringLiteral("2");
-    fields.edValorProdutos = QStringLiteral("100,00");
-    fields.edValorNota = QStringLiteral("90,00");
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
     authority.AnswerOnce(QStringLiteral("/retautorizacao"),
                          Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));

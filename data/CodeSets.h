@@ -70,6 +70,10 @@ inline constexpr char SaleOpen = 'N';
 inline constexpr char SaleClosed = 'S';
 inline constexpr char SaleCancelled = 'C';
 
+// The status of an issued note whose use the authority denied
+// (`nfe_emissao.situacao`); the sales browser shows such a sale's note.
+inline constexpr QLatin1String NoteDenied{"denegada"};
+
 // Audit operations (`rastro.operacao`).
 inline constexpr char AuditInsertion = 'I';
 inline constexpr char AuditChange = 'A';

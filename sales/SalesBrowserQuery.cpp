@@ -1,4 +1,5 @@
 #include "sales/SalesBrowserQuery.h"
+#include "data/CodeSets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/locale/NumberFormat.h"
@@ -9,9 +10,15 @@ namespace qv {
 
 namespace {
 
+// The columns of the sales list. Its one value, bound first: the status
+// of a denied note, so that a sale whose last NFC-e was denied shows that
+// note's number and status.
 QStringList listHead() {
     return {QStringLiteral("select V.vendaI,P.Descricao,V.cliente,C.nome,"),
-            QStringLiteral("V.subtotal,V.desconto,V.total, V.itens,V.data,V.nf,V.protocolo_nfce"),
+            QStringLiteral("V.subtotal,V.desconto,V.total, V.itens,V.data,V.nf,V.protocolo_nfce,"),
+            QStringLiteral("(select if(E.situacao = :denegada, concat(E.numero, ' - denegada (', "
+                           "E.cstat, ')'), null) from nfe_emissao E where E.modelo = 65 and "
+                           "E.documento = V.vendaI order by E.id desc limit 1) as nfce_denegada"),
             QStringLiteral("from venda V, clientes C, formapagto P"),
             QStringLiteral("where (V.cliente=C.codigo) and (V.formapagto=P.codigo)")};
 }
@@ -32,7 +39,7 @@ void openOn(Query& q, const QStringList& lines, const QVariantList& values) {
 
 double SalesBrowserQuery::openList(Query& list, const Filter& filter) {
     QStringList lines = listHead();
-    QVariantList values;
+    QVariantList values{QString(codes::NoteDenied)};
     lines << QStringLiteral("and (V.fechada= 'S')");
     if (!filter.vendaI.isEmpty()) {
         lines << QStringLiteral("and (V.vendaI = :venda)");
@@ -52,7 +59,7 @@ double SalesBrowserQuery::openList(Query& list, const Filter& filter) {
     }
     // The sum runs over the very rows listed and comes with them, in every
     // row: one statement, however the grid fetches the rows.
-    lines[1] += QStringLiteral(", sum(V.total) over () as totalgeral");
+    lines[2] += QStringLiteral(", sum(V.total) over () as totalgeral");
     lines << QStringLiteral("order by V.data,V.vendaI");
     openOn(list, lines, values);
     if (list.isEmpty())
@@ -67,7 +74,7 @@ void SalesBrowserQuery::openNfceList(Query& list, const QDate& start, const QDat
           << QStringLiteral("and (V.fechada= 'S')") << QStringLiteral("and (V.local= :local)")
           << QStringLiteral("and (V.data between :inicio and :fim)")
           << QStringLiteral("order by V.data,V.vendaI");
-    openOn(list, lines, {local, start, end});
+    openOn(list, lines, {QString(codes::NoteDenied), local, start, end});
 }
 
 double SalesBrowserQuery::openMovements(Query& movements, const QString& vendaI) {

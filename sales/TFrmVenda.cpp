@@ -192,11 +192,12 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
             {QStringLiteral("vendaI"), QStringLiteral("Descricao"), QStringLiteral("cliente"),
              QStringLiteral("nome"), QStringLiteral("subtotal"), QStringLiteral("desconto"),
              QStringLiteral("total"), QStringLiteral("data"), QStringLiteral("nf"),
-             QStringLiteral("protocolo_nfce")},
+             QStringLiteral("protocolo_nfce"), QStringLiteral("nfce_denegada")},
             {QStringLiteral("Atendimento"), QStringLiteral("Forma Pagamento"),
              QStringLiteral("Cliente"), QStringLiteral("Nome do Cliente"),
              QStringLiteral("SubTotal"), QStringLiteral("Desc. R$"), QStringLiteral("Vlr. Total"),
-             QStringLiteral("Data"), QStringLiteral("N.F."), QStringLiteral("Protocolo NFC-e")});
+             QStringLiteral("Data"), QStringLiteral("N.F."), QStringLiteral("Protocolo NFC-e"),
+             QStringLiteral("NFC-e Denegada")});
         // "Desc. R$" of the movements: a column no query fills.
         auto* movements = new GridBinder(DBGrid2, qrMovEstoque_.get());
         movements->model()->setColumns(
@@ -218,7 +219,8 @@ TFrmVenda::TFrmVenda(QWidget* parent) : FormBase(parent) {
                     stretchColumn(widest::name), fixedColumn(widest::money),
                     fixedColumn(widest::money), fixedColumn(widest::money),
                     fixedColumn(widest::date), fixedColumn(widest::code),
-                    fixedColumn(QStringLiteral("000000000000000"))});
+                    fixedColumn(QStringLiteral("000000000000000")),
+                    fixedColumn(QStringLiteral("000000000 - denegada (000)"))});
         fitColumns(DBGrid2, {fixedColumn(QStringLiteral("000-000000")), fixedColumn(widest::code),
                              stretchColumn(widest::name), fixedColumn(QStringLiteral("00000000")),
                              fixedColumn(QStringLiteral("UND")),

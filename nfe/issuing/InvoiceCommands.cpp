@@ -60,31 +60,35 @@ void sendNfce(QWidget* parent, const QVariantMap& arguments) {
     const QString vendaI = argument(arguments, InvoiceHandOff::kVendaI);
     if (vendaI.isEmpty() || !dm)
         return;
-    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Enviar NFC-e")))
-        return;
-    // Only the sale being issued has its discount spread over its items.
-    WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
-                         {{QString(SaleDiscountSpread::kVendaI), vendaI}});
+    const bool maintenance = session().userName() == kMaintenanceUser;
     dialogs::attempt([&] {
+        // The settings first: a file that cannot issue is told when the
+        // window opens, and then nothing is asked, spread over the items or
+        // audited. The maintenance user gets the window to correct it.
+        auto window = std::make_unique<TfEnvioNfce>(parent);
+        if (!window->settingsProblem().isEmpty()) {
+            if (maintenance) {
+                window->selectModel(kModelNFCe);
+                window->exec();
+            }
+            return;
+        }
+        if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Enviar NFC-e")))
+            return;
+        // Only the sale being issued has its discount spread over its items.
+        WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
+                             {{QString(SaleDiscountSpread::kVendaI), vendaI}});
         const std::optional<IssuingFields> fields = InvoiceHandOff::saleNfce(
             *dm, vendaI, argument(arguments, InvoiceHandOff::kCliente), session().tradeName());
         if (!fields)
             return;
-        auto window = std::make_unique<TfEnvioNfce>(parent);
         window->setFields(*fields);
         window->selectModel(kModelNFCe);
-        if (session().userName() == kMaintenanceUser) {
-            if (window->settingsProblem().isEmpty())
-                window->btnSalvarConfigClick();
-            window->exec();
-            return;
-        }
-        // Settings whose schemas are missing were told when the window
-        // opened; nothing is sent with them.
-        if (!window->settingsProblem().isEmpty())
-            return;
         window->btnSalvarConfigClick();
-        window->btMontarClick();
+        if (maintenance)
+            window->exec();
+        else
+            window->btMontarClick();
     });
 }
 

@@ -226,11 +226,25 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
         return std::nullopt;
     // A sale whose NFC-e is authorised has nothing to send: the clerk is
     // told so before being asked for a consumer or a number.
-    if (const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, vendaI, 65);
-        last && last->situacao == NoteRecord::autorizada()) {
+    const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, vendaI, 65);
+    if (last && last->situacao == NoteRecord::autorizada()) {
         dialogs::inform(NoteDelivery::alreadyAuthorised(*last));
         return std::nullopt;
     }
+    // A denied note used its number and stays denied: a new one takes
+    // another number and, for the same consumer or issuer, is denied again.
+    // The clerk is told and decides.
+    if (last && last->situacao == NoteRecord::denegada() &&
+        !dialogs::confirm(
+            QStringLiteral("A %1 desta venda teve o uso denegado pela SEFAZ (%2 - %3): ela não "
+                           "tem valor fiscal e o número %4 fica usado.\nUma nova NFC-e recebe "
+                           "outro número e pode ser denegada de novo. Enviar uma nova NFC-e?")
+                .arg(last->name())
+                .arg(last->cstat)
+                .arg(last->xmotivo)
+                .arg(last->numero),
+            QStringLiteral("NFC-e denegada")))
+        return std::nullopt;
     IssuingFields f = IssuingFields::nfce();
     const ShopSettings shop = ShopParameters::read(connection, tradeName);
     fillIssuer(f, shop);

@@ -47,7 +47,8 @@ public:
     // (when the browser was filtered by client) and the NFC-e number, and
     // writes the "NFCe" audit row before anything is sent. Nothing when the
     // sale is not closed, or when its NFC-e is already authorised (the
-    // clerk is told so, before any box).
+    // clerk is told so, before any box), or when its last NFC-e was denied
+    // and the clerk, told so first, does not want a new one.
     static std::optional<IssuingFields>
     saleNfce(Tdm& dm, const QString& vendaI, const QString& clientFilter, const QString& tradeName);
 };

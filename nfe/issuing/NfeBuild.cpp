@@ -4,6 +4,7 @@
 #include "nfe/issuing/ItemIcms.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/locale/Clock.h"
@@ -102,9 +103,11 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     n.infRespTec.email = options.respTecEmail;
     n.infRespTec.fone = options.respTecFone;
     TIde& ide = n.ide;
-    const QDateTime now = Clock::now();
-    ide.dhEmi = ide.dhSaiEnt = QDateTime(now.date(), QTime(0, 0));
-    ide.hSaiEnt = now;
+    // The shop's day and time, whatever this machine's zone: the note, its
+    // key, its register row and its DANFE all read this moment.
+    GetTimeZoneConf().Assign(component.Configuracoes().WebServices().TimeZoneConf);
+    const QDateTime now = InShopZone(f.edtEmitUF.trimmed(), Clock::now());
+    ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = f.cbtipo == 0 ? TqvTpNF::tnEntrada : TqvTpNF::tnSaida;
     ide.tpEmis = TqvTipoEmissao::teNormal;
     ide.verProc = QStringLiteral("1.0.0.0");

@@ -5,9 +5,11 @@
 #include "nfe/issuing/IssuingFields.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/NFeCodes.h"
 #include "nfe/model/TNFeR.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/component/XmlFileText.h"
@@ -495,16 +497,20 @@ FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const
     row.tipo = QStringLiteral("S");
     row.serie = QString::number(rec.serie);
     if (!rec.xml.isEmpty()) {
-        // The emission date as the note states it, in its own offset.
-        const QDate emission = note.ide.dhEmi.date();
+        // The note's own emission, on the shop's clock: the register's day
+        // and month are the shop's, whatever offset the note was written
+        // with.
+        const QDate emission = InShopZone(UFCodeToUF(note.ide.cUF), note.ide.dhEmi).date();
         row.emissao = emission;
         row.recepcao = emission;
         row.vlrcontabil = note.total.ICMSTot.vNF.ToDouble();
         row.basecalculo = note.total.ICMSTot.vProd.ToDouble();
     } else if (proc.dhRecbto.isValid()) {
         // Known by its key alone: the day the authority received it.
-        row.emissao = proc.dhRecbto.date();
-        row.recepcao = proc.dhRecbto.date();
+        const QDate received =
+            InShopZone(UFCodeToUF(rec.chave.left(2).toInt()), proc.dhRecbto).date();
+        row.emissao = received;
+        row.recepcao = received;
     }
     row.reciboNfe = rec.recibo;
     row.protocoloNfe = proc.nProt;

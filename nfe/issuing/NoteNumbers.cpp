@@ -16,20 +16,39 @@ int keptNumber(Connection& connection, const QString& documento, int modelo) {
     return 0;
 }
 
+// The series of sale V's NF-e number: the series of the note this program
+// issued with it, or 1 when none is recorded.
+const QString kSaleSeries = QStringLiteral(
+    "COALESCE((SELECT E.serie FROM nfe_emissao E WHERE E.modelo = 55 AND E.documento = V.vendaI "
+    "AND E.numero = V.nf ORDER BY E.id DESC LIMIT 1), 1)");
+
 } // namespace
 
-int NoteNumbers::nextNfe(Connection& connection) {
-    // Notes typed by hand into the register may carry letters or another
-    // series; only whole numbers of series 1 (or none given) count.
+int NoteNumbers::nextNfe(Connection& connection, int serie) {
+    // Notes typed by hand into the register may carry letters; only whole
+    // numbers count.
     const QVariant highest = connection.scalar(
         QStringLiteral("SELECT GREATEST("
                        "COALESCE((SELECT MAX(CAST(documento AS UNSIGNED)) FROM nf WHERE tipo = 'S' "
-                       "AND documento REGEXP '^[0-9]{1,9}$' "
-                       "AND (serie IS NULL OR serie = '' OR serie REGEXP '^0*1$')), 0), "
-                       "COALESCE((SELECT MAX(nf) FROM venda), 0), "
-                       "COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 "
-                       "AND serie = 1), 0))"));
+                       "AND documento REGEXP '^[0-9]{1,9}$' AND ("
+                       "(serie REGEXP '^[0-9]{1,9}$' AND CAST(serie AS UNSIGNED) = ?) OR "
+                       "((serie IS NULL OR serie = '') AND ? = 1))), 0), "
+                       "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf > 0 AND ") +
+            kSaleSeries +
+            QStringLiteral(" = ?), 0), "
+                           "COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 "
+                           "AND serie = ?), 0))"),
+        {serie, serie, serie, serie});
     return highest.toInt() + 1;
+}
+
+bool NoteNumbers::takenBySale(Connection& connection, int serie, int numero,
+                              const QString& except) {
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM venda V WHERE V.nf = ? AND V.vendaI <> ? AND ") +
+                    kSaleSeries + QStringLiteral(" = ? LIMIT 1"),
+                {numero, except, serie})
+        .isValid();
 }
 
 int NoteNumbers::saleNfe(Connection& connection, const QString& vendaI) {

@@ -12,12 +12,18 @@ namespace qv::nfe {
 // terminal is offered the next one.
 class NoteNumbers {
 public:
-    // The next NF-e number of the shop, the same for a sale and for a stock
-    // document: the highest of the numeric exit notes of series 1 in the
-    // register, of the numbers on the sales and of the numbers held, plus
-    // one; 1 when there is none. Numbers are compared as numbers, so 10
-    // follows 9.
-    static int nextNfe(Connection& connection);
+    // The next NF-e number of the series, the same for a sale and for a
+    // stock document: the highest of the numeric exit notes of the series
+    // in the register (series 1 counts those given none), of the sales'
+    // numbers of the series and of the numbers held in it, plus one; 1 when
+    // there is none. Numbers are compared as numbers, so 10 follows 9. A
+    // note of one series never moves another's numbers.
+    static int nextNfe(Connection& connection, int serie = 1);
+    // Whether another document's sale has the NF-e number in the series. A
+    // sale's number is of the series its note was issued in here; a number
+    // no note here records (typed, or issued before the notes were kept)
+    // is of series 1.
+    static bool takenBySale(Connection& connection, int serie, int numero, const QString& except);
     // A sale's NF-e number: its own when it has one, else the number its
     // last note holds when that note is still to be answered, was refused
     // or never left, else the next one.

@@ -110,11 +110,7 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         } else {
             const bool usedBySale =
                 record.modelo == 55 &&
-                connection
-                    .scalar(QStringLiteral("SELECT 1 FROM venda WHERE nf = ? AND vendaI <> ? "
-                                           "LIMIT 1"),
-                            {record.numero, record.documento})
-                    .isValid();
+                NoteNumbers::takenBySale(connection, record.serie, record.numero, record.documento);
             if (!usedBySale) {
                 connection.run(
                     QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
@@ -132,7 +128,7 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         else
             result.number = record.modelo == 65
                                 ? NoteNumbers::nextNfce(connection, ultnfce, record.serie)
-                                : NoteNumbers::nextNfe(connection);
+                                : NoteNumbers::nextNfe(connection, record.serie);
         return result;
     });
 }

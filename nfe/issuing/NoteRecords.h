@@ -1,4 +1,6 @@
 #pragma once
+#include "data/CodeSets.h"
+
 #include <QString>
 
 #include <optional>
@@ -31,7 +33,7 @@ struct NoteRecord {
     // Sent, its answer never came: asked about before anything else.
     static QString semResposta() { return QStringLiteral("sem resposta"); }
     static QString autorizada() { return QStringLiteral("autorizada"); }
-    static QString denegada() { return QStringLiteral("denegada"); }
+    static QString denegada() { return QString(codes::NoteDenied); }
     // Refused: the number stays with the document for its next attempt.
     static QString rejeitada() { return QStringLiteral("rejeitada"); }
     static QString cancelada() { return QStringLiteral("cancelada"); }

@@ -41,8 +41,14 @@ struct TNFeW::AddressValues {
 void TNFeW::WriteIde() {
     const TIde& ide = NFe.ide;
     const QString issuerUF = UFCodeToUF(ide.cUF);
+    // A moment that knows its offset (the shop's clock) is written with it,
+    // so that its day, time and offset stay one instant; a plain reading
+    // takes the offset the settings give.
     const auto zoned = [&](const QDateTime& moment) {
-        return DateTimeToXmlText(moment) + TimeZoneText(issuerUF, moment);
+        const QString offset = moment.isValid() && moment.timeSpec() != Qt::LocalTime
+                                   ? OffsetText(moment.offsetFromUtc())
+                                   : TimeZoneText(issuerUF, moment);
+        return DateTimeToXmlText(moment) + offset;
     };
 
     Gerador.WriteGroup(QStringLiteral("ide"), QStringLiteral("B01"));

@@ -1,6 +1,7 @@
 #include "nfe/model/TTimeZoneConf.h"
 
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "platform/core/AppError.h"
 
 #include <QDateTime>
@@ -67,11 +68,7 @@ TTimeZoneConf& GetTimeZoneConf() {
 }
 
 QString SystemTimeZoneText() {
-    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    const int magnitude = qAbs(minutes);
-    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':') +
-           FillLeft(QString::number(magnitude % 60), 2);
+    return OffsetText(QDateTime::currentDateTime().offsetFromUtc());
 }
 
 } // namespace qv::nfe

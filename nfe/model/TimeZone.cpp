@@ -66,6 +66,14 @@ QString StateTimeZoneText(const QString& uf, const QDateTime& moment) {
     return QStringLiteral("-03:00");
 }
 
+QString OffsetText(int seconds) {
+    const int minutes = seconds / 60;
+    const int magnitude = qAbs(minutes);
+    return QString(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           FillLeft(QString::number(magnitude / 60), 2) + QLatin1Char(':') +
+           FillLeft(QString::number(magnitude % 60), 2);
+}
+
 int OffsetSeconds(const QString& offsetText) {
     const int seconds = (offsetText.mid(1, 2).toInt() * 60 + offsetText.mid(4, 2).toInt()) * 60;
     return offsetText.startsWith(QLatin1Char('-')) ? -seconds : seconds;
@@ -75,6 +83,14 @@ QDateTime InDocumentZone(const QString& uf, const QDateTime& moment) {
     if (!moment.isValid())
         return moment;
     return moment.toOffsetFromUtc(OffsetSeconds(TimeZoneText(uf, moment)));
+}
+
+QDateTime InShopZone(const QString& uf, const QDateTime& moment) {
+    if (!moment.isValid())
+        return moment;
+    const TTimeZoneConf& conf = GetTimeZoneConf();
+    return moment.toOffsetFromUtc(OffsetSeconds(
+        conf.ModoDeteccao() == tzManual ? conf.TimeZoneStr() : StateTimeZoneText(uf, moment)));
 }
 
 bool IsSummerTime(const QString& uf, const QDateTime& moment) {

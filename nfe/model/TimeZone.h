@@ -20,6 +20,15 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment);
 // empty text count as DF, any other text as "-03:00".
 QString StateTimeZoneText(const QString& uf, const QDateTime& moment);
 
+// The moment on the shop's clock: the fixed offset the settings give
+// (manual mode), or else the legal time of the state. Neither the machine's
+// zone nor the offset the moment carries decides it: a machine kept on UTC
+// still issues and prints on the shop's day.
+QDateTime InShopZone(const QString& uf, const QDateTime& moment);
+
+// The offset text of the seconds ahead of UTC (-10800 gives "-03:00").
+QString OffsetText(int seconds);
+
 // The seconds ahead of UTC of an offset text ("-03:00" gives -10800).
 int OffsetSeconds(const QString& offsetText);
 

@@ -45,7 +45,7 @@ protected:
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* t :
-             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro"})
+             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro", "nfe_emissao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("DELETE FROM usuarios"));
         run(QStringLiteral("INSERT INTO usuarios (nome, senha, clientes) VALUES ('GERENTE', 'x', "
@@ -147,6 +147,26 @@ TEST_F(VendaTest, TheGridsShowNamesAmountsAndProtocolWhole) {
     ASSERT_EQ(w->DBGrid2->model()->rowCount(), 2);
     EXPECT_EQ(qv::test::cutTexts(*w->DBGrid1), QStringList());
     EXPECT_EQ(qv::test::cutTexts(*w->DBGrid2), QStringList());
+}
+
+// A sale whose last NFC-e was denied shows that note's number and status;
+// a sale whose NFC-e was denied and then authorised, or never issued, shows
+// none.
+TEST_F(VendaTest, ASaleWhoseNfceWasDeniedShowsItsDeniedNote) {
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, cstat) VALUES "
+                       "(65, 1, 42, '005-000563', 'SV', 'K42', 'denegada', 302), "
+                       "(65, 1, 43, '005-000564', 'SV', 'K43', 'denegada', 301), "
+                       "(65, 1, 44, '005-000564', 'SV', 'K44', 'autorizada', 100), "
+                       "(55, 1, 7, '005-000564', 'SV', 'K7', 'denegada', 302)"));
+    click(w->bt1);
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(w->DBGrid1->model()->headerData(10, Qt::Horizontal).toString(),
+              QStringLiteral("NFC-e Denegada"));
+    EXPECT_EQ(cell(w->DBGrid1, 0, 10), QStringLiteral("42 - denegada (302)"));
+    EXPECT_EQ(cell(w->DBGrid1, 1, 10), QString());
+    EXPECT_EQ(cell(w->DBGrid1, 1, 9), QStringLiteral("135250000012345"));
+    EXPECT_EQ(qv::test::cutTexts(*w->DBGrid1), QStringList());
 }
 
 TEST_F(VendaTest, FiltersAndTheirRefusals) {

@@ -1,5 +1,8 @@
 #include "nfe/issuing/danfe/DanfeFormats.h"
 
+#include "nfe/model/DocumentChecks.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/model/TimeZone.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "platform/report/DisplayMask.h"
@@ -74,6 +77,12 @@ QString DateText(const QDateTime& date) {
 
 QString DateTimeText(const QDateTime& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+}
+
+QDateTime ShopClock(const TNFe& note, const QDateTime& moment) {
+    if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
+        return moment;
+    return InShopZone(UFCodeToUF(note.ide.cUF), moment);
 }
 
 } // namespace qv::nfe

@@ -6,6 +6,8 @@
 
 namespace qv::nfe {
 
+class TNFe;
+
 // The number and document formats of the invoice printouts. Amounts print
 // with "," as decimal and "." as thousands separator whatever the regional
 // settings; masks are number pictures ("#,##0.00", "000"), and one that
@@ -26,5 +28,9 @@ QString FormatPhone(const QString& phone);
 // dd/MM/yyyy and dd/MM/yyyy hh:mm:ss; a null date prints nothing.
 QString DateText(const QDateTime& date);
 QString DateTimeText(const QDateTime& date);
+// A moment of the note as the shop's clock showed it (InShopZone, by the
+// issuer's state): a moment that knows its offset is moved to the shop's;
+// a plain reading (a date of the older layouts) is the shop's own.
+QDateTime ShopClock(const TNFe& note, const QDateTime& moment);
 
 } // namespace qv::nfe

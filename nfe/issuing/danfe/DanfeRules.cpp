@@ -62,7 +62,9 @@ QString EnderecoPortalNFe() {
 namespace {
 
 QString ProtocoloDaNota(const TNFe& nfe) {
-    return (nfe.procNFe.nProt + QLatin1Char(' ') + DateTimeText(nfe.procNFe.dhRecbto)).trimmed();
+    return (nfe.procNFe.nProt + QLatin1Char(' ') +
+            DateTimeText(ShopClock(nfe, nfe.procNFe.dhRecbto)))
+        .trimmed();
 }
 
 } // namespace
@@ -106,7 +108,7 @@ DanfeIdentificacao IdentificacaoDaNota(const TNFe& nfe, const TQvNFeDANFeRL& pri
     }
     if (nfe.ide.dhCont.isValid() && !nfe.ide.xJust.isEmpty())
         id.entradaContingencia = QStringLiteral("Data / Hora da entrada em contingência: ") +
-                                 DateTimeText(nfe.ide.dhCont) +
+                                 DateTimeText(ShopClock(nfe, nfe.ide.dhCont)) +
                                  QStringLiteral(" Motivo contingência: ") + nfe.ide.xJust;
     return id;
 }
@@ -273,7 +275,7 @@ QString ResumoCanhoto(const TNFe& nfe, const TQvNFeDANFeRL& printer) {
         return QString();
     if (!printer.TextoResumoCanhoto.isEmpty())
         return printer.TextoResumoCanhoto;
-    return QStringLiteral("EMISSÃO: ") + DateText(nfe.ide.dhEmi) +
+    return QStringLiteral("EMISSÃO: ") + DateText(ShopClock(nfe, nfe.ide.dhEmi)) +
            QStringLiteral("  -  DEST. / REM.: ") + nfe.dest.xNome +
            QStringLiteral("  -  VALOR TOTAL: R$ ") + Money(nfe.total.ICMSTot.vNF);
 }

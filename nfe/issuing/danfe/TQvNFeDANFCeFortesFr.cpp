@@ -165,24 +165,12 @@ void LinhaDaChave(Pilha& pilha, const TNFe& n, bool exigeNormal, const ReportFon
         pilha.linha(FormatAccessKey(OnlyDigits(n.infNFe.Id)), font, kCentro, name);
 }
 
-// The UTC offset of the shop's clock at the moment, in seconds: the fixed
-// offset the invoice settings give, or else the legal time of the
-// emitter's state. Neither this machine's zone nor the offsets the
-// emission and the authority's answer were written with decide it: a
-// machine kept on UTC writes "+00:00", the authority answers in its own.
-int OffsetDaLoja(const TNFe& n, const QDateTime& moment) {
-    const TTimeZoneConf& conf = GetTimeZoneConf();
-    return OffsetSeconds(conf.ModoDeteccao() == tzManual
-                             ? conf.TimeZoneStr()
-                             : StateTimeZoneText(UFCodeToUF(n.ide.cUF), moment));
-}
-
-// A moment of the note as the shop's clock showed it: a moment that knows
-// its offset is moved to the shop's; a plain reading is the shop's own.
+// A moment of the note as the shop's clock showed it. Neither this
+// machine's zone nor the offsets the emission and the authority's answer
+// were written with decide it: a machine kept on UTC writes "+00:00", the
+// authority answers in its own.
 QString HoraDaLoja(const QDateTime& moment, const TNFe& n) {
-    if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
-        return DateTimeText(moment);
-    return DateTimeText(moment.toOffsetFromUtc(OffsetDaLoja(n, moment)));
+    return DateTimeText(ShopClock(n, moment));
 }
 
 // "Protocolo de Autorização: " and the number, with the moment when

@@ -353,7 +353,7 @@ QString TQvNFeDANFEClass::TextoProtocoloContingencia(const TNFe& nfe) const {
     if (!form || nfe.procNFe.cStat != 100)
         return QString();
     return QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: ") + nfe.procNFe.nProt +
-           QLatin1Char(' ') + DateTimeText(nfe.procNFe.dhRecbto) + QLatin1Char(';');
+           QLatin1Char(' ') + DateTimeText(ShopClock(nfe, nfe.procNFe.dhRecbto)) + QLatin1Char(';');
 }
 
 QString TQvNFeDANFEClass::TextoSuframa(const TNFe& nfe) const {

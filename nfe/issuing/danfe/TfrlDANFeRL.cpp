@@ -45,7 +45,7 @@ QString TfrlDANFeRL::TituloPDF(const TNFe& nfe) {
 
 QString TfrlDANFeRL::PalavrasChaveNota(const TNFe& nfe) {
     return QStringLiteral("Número:") + FormatFloat(QStringLiteral("000,000,000"), nfe.ide.nNF) +
-           QStringLiteral("; Data de emissão: ") + DateText(nfe.ide.dhEmi) +
+           QStringLiteral("; Data de emissão: ") + DateText(ShopClock(nfe, nfe.ide.dhEmi)) +
            QStringLiteral("; Destinatário: ") + nfe.dest.xNome + QStringLiteral("; CNPJ: ") +
            nfe.dest.CNPJ_CPF;
 }

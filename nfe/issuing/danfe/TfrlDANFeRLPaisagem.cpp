@@ -335,16 +335,18 @@ void TfrlDANFeRLPaisagem::Destinatario(ReportBand& parent, double x0) {
            {870, QStringLiteral("CNPJ / CPF"),
             d.idEstrangeiro.isEmpty() ? FormatCnpjCpf(d.CNPJ_CPF) : d.idEstrangeiro,
             Qt::AlignHCenter},
-           {W, QStringLiteral("DATA DA EMISSÃO"), DateText(fpNFe.ide.dhEmi), Qt::AlignHCenter}});
+           {W, QStringLiteral("DATA DA EMISSÃO"), DateText(ShopClock(fpNFe, fpNFe.ide.dhEmi)),
+            Qt::AlignHCenter}});
     Linha(
         b_, band, x0, L, L,
         {{500, QStringLiteral("ENDEREÇO"),
           EnderecoCurto(d.enderDest.xLgr, d.enderDest.nro, d.enderDest.xCpl, QStringLiteral(" "))},
          {kFaixa + 689, QStringLiteral("BAIRRO / DISTRITO"), d.enderDest.xBairro},
          {870, QStringLiteral("CEP"), FormatCep(d.enderDest.CEP), Qt::AlignHCenter},
-         {W, QStringLiteral("DATA SAÍDA / ENTRADA"), DateText(fpNFe.ide.dhSaiEnt),
+         {W, QStringLiteral("DATA SAÍDA / ENTRADA"), DateText(ShopClock(fpNFe, fpNFe.ide.dhSaiEnt)),
           Qt::AlignHCenter}});
-    const QDateTime hora = fpNFe.infNFe.GetVersao() < 3 ? fpNFe.ide.hSaiEnt : fpNFe.ide.dhSaiEnt;
+    const QDateTime hora =
+        ShopClock(fpNFe, fpNFe.infNFe.GetVersao() < 3 ? fpNFe.ide.hSaiEnt : fpNFe.ide.dhSaiEnt);
     Linha(b_, band, x0, 2 * L, L,
           {{400, QStringLiteral("MUNICÍPIO"), d.enderDest.xMun},
            {560, QStringLiteral("FONE / FAX"), FormatPhone(d.enderDest.fone)},

@@ -310,8 +310,8 @@ void TfrlDANFeRLRetrato::Destinatario(ReportBand& parent) {
     b_.celula(band, 522, 647, y, L, QStringLiteral("CNPJ / CPF"),
               d.idEstrangeiro.isEmpty() ? FormatCnpjCpf(d.CNPJ_CPF) : d.idEstrangeiro,
               Qt::AlignHCenter);
-    b_.celula(band, 647, W, y, L, QStringLiteral("DATA DA EMISSÃO"), DateText(fpNFe.ide.dhEmi),
-              Qt::AlignHCenter);
+    b_.celula(band, 647, W, y, L, QStringLiteral("DATA DA EMISSÃO"),
+              DateText(ShopClock(fpNFe, fpNFe.ide.dhEmi)), Qt::AlignHCenter);
     y += L;
     DanfeBands::linhaDeCaixa(band, y, L, W, {410, 574, 647});
     b_.celula(
@@ -321,14 +321,15 @@ void TfrlDANFeRLRetrato::Destinatario(ReportBand& parent) {
     b_.celula(band, 574, 647, y, L, QStringLiteral("CEP"), FormatCep(d.enderDest.CEP),
               Qt::AlignHCenter);
     b_.celula(band, 647, W, y, L, QStringLiteral("DATA SAÍDA / ENTRADA"),
-              DateText(fpNFe.ide.dhSaiEnt), Qt::AlignHCenter);
+              DateText(ShopClock(fpNFe, fpNFe.ide.dhSaiEnt)), Qt::AlignHCenter);
     y += L;
     DanfeBands::linhaDeCaixa(band, y, L, W, {316, 473, 522, 647});
     b_.celula(band, 0, 316, y, L, QStringLiteral("MUNICÍPIO"), d.enderDest.xMun);
     b_.celula(band, 316, 473, y, L, QStringLiteral("FONE / FAX"), FormatPhone(d.enderDest.fone));
     b_.celula(band, 473, 522, y, L, QStringLiteral("UF"), d.enderDest.UF, Qt::AlignHCenter);
     b_.celula(band, 522, 647, y, L, QStringLiteral("INSCRIÇÃO ESTADUAL"), d.IE);
-    const QDateTime hora = fpNFe.infNFe.GetVersao() < 3 ? fpNFe.ide.hSaiEnt : fpNFe.ide.dhSaiEnt;
+    const QDateTime hora =
+        ShopClock(fpNFe, fpNFe.infNFe.GetVersao() < 3 ? fpNFe.ide.hSaiEnt : fpNFe.ide.dhSaiEnt);
     b_.celula(band, 647, W, y, L, QStringLiteral("HORA DA SAÍDA"),
               hora.isValid() ? hora.toString(QStringLiteral("hh:mm:ss")) : QString(),
               Qt::AlignHCenter);

@@ -89,7 +89,7 @@ void TfrlDANFeRLSimplificado::Preparar() {
     const QString protocolo =
         !fpDANFe.TextoProtocolo.isEmpty()
             ? fpDANFe.TextoProtocolo
-            : n.procNFe.nProt + QLatin1Char(' ') + DateTimeText(n.procNFe.dhRecbto);
+            : n.procNFe.nProt + QLatin1Char(' ') + DateTimeText(ShopClock(n, n.procNFe.dhRecbto));
     b_.texto(chave, protocolo, 0, 112, W, 16, Times(13), kCentro);
 
     // Emitter.
@@ -136,8 +136,8 @@ void TfrlDANFeRLSimplificado::Preparar() {
              QStringLiteral("Número: ") + FormatFloat(QStringLiteral("000,000,000"), n.ide.nNF) +
                  QStringLiteral(" - Série: ") + FormatFloat(QStringLiteral("000"), n.ide.serie),
              0, 48, W, 16, Times(13), kCentro);
-    b_.texto(gerais, QStringLiteral("Emissão: ") + DateTimeText(n.ide.dhEmi), 0, 63, W, 16,
-             Times(13), kCentro);
+    b_.texto(gerais, QStringLiteral("Emissão: ") + DateTimeText(ShopClock(n, n.ide.dhEmi)), 0, 63,
+             W, 16, Times(13), kCentro);
 
     // Recipient and the message line.
     ReportBand& dest = child(gerais, Px(80));

@@ -333,9 +333,10 @@ TEST_F(CertificateSetUp, AnOlderFilesVersionAndFolderAreNamedAndCorrectedFromThe
 }
 
 // "Enviar NFC-e" and "N.F.E." of the sales browser with that older file:
-// the problem is told once, when the window opens; nothing is sent and
-// nothing is saved over the file, and the NF-e window opens for the clerk to
-// correct it there.
+// the problem is told once, when the window opens; "Enviar NFC-e" asks
+// nothing (no confirmation, no number) and writes no audit row, nothing is
+// sent and nothing is saved over the file, and the NF-e window opens for the
+// clerk to correct it there.
 TEST_F(CertificateSetUp, AFileWithoutItsSchemasIsNeitherSentWithNorSavedOver) {
     olderFile();
     SaleV000123();
@@ -344,15 +345,15 @@ TEST_F(CertificateSetUp, AFileWithoutItsSchemasIsNeitherSentWithNorSavedOver) {
         IssuingSettings::load(IssuingSettings::iniPath(), false).schemaProblem();
     ASSERT_FALSE(problem.isEmpty());
 
-    dialogs.answer(DialogResult::Yes);
-    dialogs.answerInput(std::nullopt);
     dialogs.answer(DialogResult::Ok);
     WindowRegistry::open(QString(InvoiceHandOff::kSaleNfceSendCommand), nullptr,
                          {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
                           {QString(InvoiceHandOff::kCliente), QString()}});
-    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Operação?"), problem}));
+    EXPECT_EQ(dialogs.texts(), QStringList{problem});
+    EXPECT_TRUE(dialogs.asked().empty()) << "no number was asked";
     EXPECT_TRUE(authority.Requests().empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
     EXPECT_EQ(settingsText(), file);
 
     dialogs.clear();

@@ -95,6 +95,51 @@ TEST_F(Commands, EnviarNfceIssuesTheHighlightedSaleWithoutAWindow) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT ultnfce FROM parametros")).toInt(), 41);
 }
 
+// "Enviar NFC-e" of a sale whose NFC-e was denied says so and asks before
+// anything: declined, nothing is asked, written or sent; accepted, the new
+// note is offered the number after the denied one.
+TEST_F(Commands, EnviarNfceAfterADenialSaysSoAndAsks) {
+    SaleV000123();
+    const QString denied = QStringLiteral("35260111222333000181650010000000421246813570");
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, cstat, xmotivo, protocolo) VALUES (65, 1, 42, "
+                       "'V000123', 'SV', '%1', 'denegada', 302, 'Uso Denegado: Irregularidade "
+                       "fiscal do destinatário', '135260000004242')")
+            .arg(denied));
+    const QString told =
+        QStringLiteral("A NFC-e 42 (série 1, chave ") + denied +
+        QStringLiteral(") desta venda teve o uso denegado pela SEFAZ (302 - Uso Denegado: "
+                       "Irregularidade fiscal do destinatário): ela não tem valor fiscal e o "
+                       "número 42 fica usado.\nUma nova NFC-e recebe outro número e pode ser "
+                       "denegada de novo. Enviar uma nova NFC-e?");
+    const auto send = [] {
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNfceSendCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+    };
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answer(DialogResult::No);
+        send();
+        EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Confirma Operação?"), told}));
+        EXPECT_TRUE(dialogs.asked().empty());
+        EXPECT_TRUE(authority.Requests().empty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    }
+    authority.Answer(QStringLiteral("/autorizacao"), qv::test::ScriptedAnswer{500, QByteArray()});
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(std::nullopt);
+    dialogs.answer(DialogResult::Ok); // the failed send is shown
+    send();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked().at(0).defaultText, QStringLiteral("43"));
+    EXPECT_EQ(authority.Requests().size(), 1u);
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.texts().join('\n').toStdString();
+}
+
 TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
                        "VALUES ('V1', 'FD', 20, 100, 'S', '2026-01-15', NULL), "

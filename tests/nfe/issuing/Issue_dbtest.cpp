@@ -20,6 +20,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QPlainTextEdit>
+#include <QTimeZone>
 #include <arpa/inet.h>
 #include <atomic>
 #include <future>
@@ -171,6 +172,22 @@ protected:
         authority.Answer(QStringLiteral("/autorizacao"),
                          Answer(SyncAuthorisation(Protocol(
                              key, cStat, QStringLiteral("Autorizado o uso"), QString(), nProt))));
+    }
+
+    // Closed sale V7 of one frame worth 100,00 to client 21, and its NF-e's
+    // fields with the note's total typed as `vNF` (after a discount, with
+    // freight).
+    IssuingFields saleOf100(const QString& vNF) {
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
+                           "total, fechada, data) VALUES ('V7', 'AV', 21, 100, 0, 100, 'S', "
+                           "'2026-01-15')"));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES "
+                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, 100)"));
+        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+        fields.edValorProdutos = QStringLiteral("100,00");
+        fields.edValorNota = vNF;
+        return fields;
     }
 
     RecordingPrinter printer;
@@ -1077,6 +1094,143 @@ TEST_F(Issue, ADeniedNfeIsRegisteredWithoutFiscalValue) {
                   QStringLiteral("denegada"));
         EXPECT_EQ(printer.prints, 0);
     }
+}
+
+// An NF-e issued at 22:00 in São Paulo on a month's last day, on a machine
+// whose clock runs on UTC (01:00 of the next month there): the note, its
+// key, its register row are of the shop's day and month.
+TEST_F(Issue, AnNfeOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
+    const QDateTime shop(QDate(2026, 1, 31), QTime(22, 0), QTimeZone(-3 * 3600));
+    Clock::setFixed(shop.toLocalTime());
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V7', 'AV', 21, 80, 'S', '2026-01-31')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-31', 'SV', 1, 80, 80)"));
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    const QString k = BuildAccessKey(35, kCnpj, 1, 55, 24681357, 1, 1, shop);
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.Answer(QStringLiteral("/retautorizacao"),
+                     Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                          Protocol(k, 100, QStringLiteral("Autorizado o uso"),
+                                                   QString(), QStringLiteral("135260000000001")))));
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_EQ(r.key, k) << "the key's month is the shop's";
+    const QString sent = SentNote(request("/autorizacao"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("<dhEmi>2026-01-31T22:00:00-03:00</dhEmi>")))
+        << sent.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(emissao, '/', recepcao) FROM nf")),
+              QStringLiteral("2026-01-31/2026-01-31"));
+}
+
+// The register's exit row is worth what the client pays, the note's total
+// after a discount or with freight, on its products' total as the base.
+TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    const struct {
+        const char* what;
+        QString vNF;
+        QString row;
+    } cases[] = {{"discount", QStringLiteral("90,00"), QStringLiteral("90/100")},
+                 {"freight", QStringLiteral("115,00"), QStringLiteral("115/100")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        const IssuingFields fields = saleOf100(c.vNF);
+        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+        authority.AnswerOnce(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(key(55, 1), 100, QStringLiteral("Autorizado o uso"),
+                                          QString(), QStringLiteral("135260000000001")))));
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        ASSERT_TRUE(r.authorised) << r.message.toStdString();
+        EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(vlrcontabil + 0, '/', basecalculo + 0) "
+                                      "FROM nf")),
+                  c.row);
+    }
+}
+
+// A series-2 NF-e whose answer never came, refreshed ("Atualizar") the
+// next day from a window showing series 1 and that day: the register
+// books the note's own day, series and total, not the window's.
+TEST_F(Issue, ARefreshBooksTheNotesOwnDayAndSeriesNotTheWindows) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    IssuingFields fields = saleOf100(QStringLiteral("90,00"));
+    fields.edSerie = QStringLiteral("2");
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));
+    EXPECT_FALSE(
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).authorised);
+    const QString sent = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+    ASSERT_EQ(sent, BuildAccessKey(35, kCnpj, 2, 55, 24681357, 1, 1, Clock::now()));
+
+    Clock::setFixed(Clock::now().addDays(3));
+    const IssuingFields window = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    ASSERT_EQ(window.edSerie, QStringLiteral("1"));
+    ASSERT_NE(window.edEmissao, fields.edEmissao);
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sent, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(sent, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135260000000001")))));
+    refreshed(window, true);
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', serie, '/', emissao, '/', "
+                                  "vlrcontabil + 0, '/', basecalculo + 0) FROM nf")),
+              QStringLiteral("1/2/2026-01-15/90/100"));
+}
+
+// NF-e numbers are counted per series: a sale's number of series 1 leaves
+// the same number free in series 2, a series-2 number held by another
+// sale's refused note gives the next free one of series 2, and notes of
+// series 2 never move the next number of series 1.
+TEST_F(Issue, NfeNumbersAreHeldAndCountedPerSeries) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V6', 'AV', 20, 10, 'S', '2026-01-10', 10), "
+                       "('V7', 'AV', 21, 80, 'S', '2026-01-15', NULL), "
+                       "('V8', 'AV', 20, 50, 'S', '2026-01-15', NULL), "
+                       "('V9', 'AV', 20, 30, 'S', '2026-01-15', NULL)"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 80, 80), "
+                       "('V8', 20, 101, '2026-01-15', 'SV', 1, 50, 50)"));
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao) VALUES (55, 2, 11, 'V5', 'SV', '', 'rejeitada')"));
+    const auto seriesTwo = [&](const QString& vendaI, const QString& typed, int goesOutAs) {
+        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), vendaI);
+        fields.edSerie = QStringLiteral("2");
+        fields.edNota = typed;
+        const QString k = BuildAccessKey(35, kCnpj, 2, 55, 24681357, 1, goesOutAs, Clock::now());
+        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+        authority.AnswerOnce(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                          QStringLiteral("135260000000099")))));
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_TRUE(r.authorised) << r.message.toStdString();
+        EXPECT_EQ(r.key, k);
+        return r.message;
+    };
+    EXPECT_EQ(seriesTwo(QStringLiteral("V7"), QStringLiteral("10"), 10), QString())
+        << "sale V6's 10 is of series 1";
+    EXPECT_EQ(seriesTwo(QStringLiteral("V8"), QStringLiteral("11"), 12),
+              QStringLiteral("O número 11 já foi tomado por outra nota (outro terminal ou outra "
+                             "venda): esta nota recebeu o número 12."));
+    EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', documento) ORDER BY "
+                                  "serie, documento + 0) FROM nf")),
+              QStringLiteral("2:10,2:12"));
+    EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V9")).edNota,
+              QStringLiteral("11"))
+        << "series 1 goes on after sale V6's 10";
 }
 
 // The note's row is committed (another session sees it) by the time the

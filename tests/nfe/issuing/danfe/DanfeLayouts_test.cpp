@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -102,6 +103,29 @@ TEST_F(Portrait, StatusOfTheNote) {
         EXPECT_EQ(texts.contains(authorised), c.protocolCaption == authorised);
         EXPECT_EQ(texts.contains(denied), c.protocolCaption == denied);
     }
+}
+
+// A note written on a machine kept on UTC, at 22:00 in São Paulo on the
+// last day of January: the DANFE prints its emission, its exit and its
+// authorisation on the shop's clock, never the next day and month its own
+// offset says.
+TEST_F(Portrait, MomentsPrintOnTheShopsClockWhateverOffsetTheNoteCarries) {
+    nfe.ide.dhEmi = nfe.ide.dhSaiEnt = QDateTime(QDate(2026, 2, 1), QTime(1, 0), QTimeZone::utc());
+    FillProtocol(nfe);
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2026, 2, 1), QTime(1, 0, 40), QTimeZone::utc());
+    for (const TqvTipoImpressao tipo :
+         {TqvTipoImpressao::tiRetrato, TqvTipoImpressao::tiPaisagem}) {
+        SCOPED_TRACE(int(tipo));
+        const QStringList texts = Preview(tipo).texts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("135240000012345 31/01/2026 22:00:40")))
+            << texts.join('|').toStdString();
+        EXPECT_GE(Count(texts, QStringLiteral("31/01/2026")), 2) << "emission and exit";
+        EXPECT_TRUE(texts.contains(QStringLiteral("22:00:00")));
+        EXPECT_FALSE(texts.join('|').contains(QStringLiteral("01/02/2026")));
+    }
+    const QStringList simplified = Preview(TqvTipoImpressao::tiSimplificado).texts();
+    EXPECT_TRUE(simplified.contains(QStringLiteral("Emissão: 31/01/2026 22:00:00")))
+        << simplified.join('|').toStdString();
 }
 
 TEST_F(Portrait, FormContingencyPrintsTheDataCodeAsASecondBarcode) {
@@ -245,6 +269,20 @@ TEST_F(Simplified, OneNarrowPageWithTheSummary) {
     const QStringList rows = layout.texts(QStringLiteral("rlbFatura"));
     EXPECT_TRUE(rows.contains(QStringLiteral("D15")));
     EXPECT_FALSE(rows.contains(QStringLiteral("D16")));
+}
+
+// A denied note's protocol authorises nothing: the simplified DANFE
+// captions it as the denial it is, whatever the emission.
+TEST_F(Simplified, ADeniedNotesProtocolIsCaptionedAsItsDenial) {
+    FillProtocol(nfe);
+    for (const int cStat : {110, 302}) {
+        SCOPED_TRACE(cStat);
+        nfe.procNFe.cStat = cStat;
+        const QStringList texts = Preview(TqvTipoImpressao::tiSimplificado).texts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Protocolo de Denegação de Uso")));
+        EXPECT_FALSE(texts.join('|').contains(QStringLiteral("Protocolo de Autorização")))
+            << texts.join('|').toStdString();
+    }
 }
 
 // What every layout shares: the key, the homologation warning, the

@@ -178,8 +178,9 @@ TEST(TypedPercent, ZeroToAHundredOrTheRefusalNamingTheField) {
         SCOPED_TRACE(c.typed);
         const TypedAmount rate = TypedPercent(field, QString::fromUtf8(c.typed));
         EXPECT_EQ(rate.refusal, c.refusal);
-        if (rate.accepted())
+        if (rate.accepted()) {
             EXPECT_DOUBLE_EQ(rate.value, c.value);
+        }
     }
 }
 

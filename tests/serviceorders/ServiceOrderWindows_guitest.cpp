@@ -158,6 +158,8 @@ TEST_F(OrderWindowsTest, EscapeClosesTheServiceOrderFromAnyField) {
         SCOPED_TRACE(name);
         TFrmPreVenda w;
         ASSERT_TRUE(qv::test::activate(w));
+        dialogs.answer(DialogResult::Yes);
+        w.NovaOS1->trigger();
         auto* field = w.findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(field, nullptr);
         field->setFocus();
@@ -166,7 +168,7 @@ TEST_F(OrderWindowsTest, EscapeClosesTheServiceOrderFromAnyField) {
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
-    EXPECT_TRUE(dialogs.texts().isEmpty()) << said(dialogs).toStdString();
+    EXPECT_EQ(dialogs.texts().size(), 5) << said(dialogs).toStdString();
 }
 
 // Every order list shows its names, dates and hours whole, the forecast hour

@@ -148,11 +148,15 @@ TEST_F(StockWindowTest, NumbersAreReadTheShopsWayAndRefusedByTheirField) {
     type(w->edunitario, QStringLiteral("12a5"), w->edtotal);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vlr. Unitário: '12a5'") + notANumber});
     EXPECT_EQ(w->edunitario->text(), QStringLiteral("12a5"));
+    w->edunitario->setText(QStringLiteral("1,00"));
     dialogs.clear();
     dialogs.answer(DialogResult::Ok);
     type(w->edtotal, QStringLiteral("1.2.3,4,5"), w->edBaseICMS);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Vlr. Total: '1.2.3,4,5'") + notANumber});
     EXPECT_EQ(w->edtotal->text(), QStringLiteral("1.2.3,4,5"));
+    EXPECT_TRUE(w->edtotal->hasFocus()) << "back on the refused field";
+    w->edtotal->setText(QStringLiteral("2,00"));
+    w->edunitario->setText(QStringLiteral("12a5"));
 
     // Saved as they stand: refused by the field, the focus back on it.
     dialogs.clear();

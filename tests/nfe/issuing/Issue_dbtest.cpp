@@ -991,15 +991,17 @@ TEST_F(Issue, ARefreshNamesAStockDocumentAsItsOwner) {
                        "qtd, VlrUnit, VlrTotal) VALUES "
                        "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40), "
                        "('V21', 21, 102, '2026-01-15', 'SV', 3, 343, 1029)"));
-    const IssuingFields d =
+    IssuingFields d =
         InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
                                  QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"), QStringLiteral("21"));
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
     authority.AnswerOnce(QStringLiteral("/retautorizacao"),
                          Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));
-    EXPECT_FALSE(NfeIssue::btMontarClick(connection(), *component, d, PinnedOptions()).authorised);
+    d.edchaveNE = key(55, 900); // the entry note it returns
+    const IssueResult lost = NfeIssue::btMontarClick(connection(), *component, d, PinnedOptions());
+    EXPECT_FALSE(lost.authorised);
     const QString sentD = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
-    ASSERT_EQ(sentD.size(), 44);
+    ASSERT_EQ(sentD.size(), 44) << lost.message.toStdString();
 
     IssuingFields b = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V21"));
     b.edNota = d.edNota;

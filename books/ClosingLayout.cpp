@@ -58,7 +58,7 @@ void ClosingLayout::rollList(Report& r, const CompanyHeading& shop, const QStrin
     const double w = r.page().contentWidth();
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
-    const double top = ShopHeadingLayout::rollHeight;
+    const double top = ShopHeadingLayout::rollHeight(shop);
     auto& head = r.pageHeader(top + 5.5);
     ShopHeadingLayout::roll(head, shop, title, op, w);
     auto& group = r.groupHeader(5, QStringLiteral("descricao"));

@@ -1,4 +1,5 @@
 #include "books/RollLayout.h"
+#include "books/ShopHeadingLayout.h"
 #include "platform/report/Report.h"
 
 #include <algorithm>
@@ -29,6 +30,19 @@ void RollLayout::paper(Report& report) {
 
 double RollLayout::width() {
     return rollPage().contentWidth();
+}
+
+void RollLayout::receiptHead(Report& report, const CompanyHeading& shop, const ReceiptHead& h) {
+    const double w = width();
+    const double y = ShopHeadingLayout::rollSellerHeight(shop) + 0.5;
+    auto& head = report.pageHeader(y + 20);
+    ShopHeadingLayout::rollSeller(head, 0, shop);
+    head.label(QStringLiteral("VENDA Nº :"), {0, y, 15, 3.5});
+    head.label(h.number, {15, y, 30, 3.5}).name(h.numberName);
+    head.label(QStringLiteral("Data:"), {45, y, 8, 3.5});
+    head.label(h.data.toString(QStringLiteral("dd/MM/yyyy")), {53, y, 20, 3.5});
+    head.line({0, y + 4.5}, {w, y + 4.5});
+    clientLines(head, y + 6, h.clienteNome, h.documents, h.clienteFone);
 }
 
 void RollLayout::clientLines(ReportBand& band, double y, const QString& nome,

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -8,6 +9,7 @@ namespace qv {
 
 class Report;
 class ReportBand;
+struct CompanyHeading;
 
 // The pieces of the notes printed on the 80 mm roll at the counter and at
 // the cashier: sale and order receipts, return notes, exchange fichas and
@@ -26,6 +28,19 @@ public:
     // each with its separators.
     static void clientLines(ReportBand& band, double y, const QString& nome,
                             const QStringList& documents, const QString& fone);
+    // The head of a sale's or an order's receipt: the seller as
+    // ShopHeadingLayout::rollSeller prints it (its logo or its name, its
+    // address and CNPJ), "VENDA Nº :" with the number (element
+    // `numberName`), "Data:" with the date, a rule and the client's lines.
+    struct ReceiptHead {
+        QString number;
+        QString numberName;
+        QDate data;
+        QString clienteNome;
+        QStringList documents;
+        QString clienteFone;
+    };
+    static void receiptHead(Report& report, const CompanyHeading& shop, const ReceiptHead& head);
     // A "label : value" line of a total, the value right-aligned.
     static void totalLine(ReportBand& band, double y, const QString& label, const QString& value);
     // The summary of a receipt: a rule, one line per payment at the left

@@ -37,11 +37,13 @@ void ShopHeadingLayout::dateTimePage(ReportBand& band, double x, double y) {
 void ShopHeadingLayout::roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
                              const QString& op, double width) {
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    logo(band, shop, {0, 0, width, rollLogoHeight - 0.5});
-    const double y = rollLogoHeight;
-    band.label(shop.endereco, {0, y, width, 4}).align(centre).clip();
-    band.label(title, {0, y + 5, width, 5}).bold().align(centre).name(QStringLiteral("title"));
-    band.label(op, {0, y + 10, width, 5}).align(centre).name(QStringLiteral("operator"));
+    const double y = rollSeller(band, 0, shop) + 0.5;
+    band.label(title, {0, y, width, 5}).bold().align(centre).name(QStringLiteral("title"));
+    band.label(op, {0, y + 5, width, 5}).align(centre).name(QStringLiteral("operator"));
+}
+
+double ShopHeadingLayout::rollHeight(const CompanyHeading& shop) {
+    return rollSellerHeight(shop) + 11;
 }
 
 void ShopHeadingLayout::rollShopLines(ReportBand& band, double y, const CompanyHeading& shop) {

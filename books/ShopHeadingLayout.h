@@ -23,10 +23,13 @@ public:
     // "Data", "Hora" and "Página" with their values, one under the other
     // from `y`, 45 mm wide from `x`: the right of a page heading.
     static void dateTimePage(ReportBand& band, double x, double y);
-    // 80 mm roll: the logo, then address, title and operator line centred;
-    // `rollHeight` mm.
+    // 80 mm roll: the seller as a receipt names it (rollSeller: the logo or
+    // the shop's name, its address and CNPJ), then the title and the
+    // operator line centred; rollHeight(shop) mm.
     static void roll(ReportBand& band, const CompanyHeading& shop, const QString& title,
                      const QString& operatorLine, double width);
+    // Height of the whole roll heading: the column heads go under it.
+    static double rollHeight(const CompanyHeading& shop);
     // 80 mm roll notes: the shop's address centred at `y`, "CNPJ:" and its
     // CNPJ on the line below.
     static void rollShopLines(ReportBand& band, double y, const CompanyHeading& shop);
@@ -48,8 +51,6 @@ public:
     static bool logo(ReportBand& band, const CompanyHeading& shop, const QRectF& box);
     // Height of the logo's place at the top of an 80 mm roll heading.
     static constexpr double rollLogoHeight = 10;
-    // Height of the whole roll heading: the column heads go under it.
-    static constexpr double rollHeight = rollLogoHeight + 16;
 };
 
 } // namespace qv

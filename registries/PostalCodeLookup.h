@@ -21,17 +21,24 @@ class PostalCodeLookup {
 public:
     // The service's answer is a few hundred bytes.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+    // The bound on a whole call when none is given: the window waits with
+    // it, so the clerk waits no longer than this.
+    static constexpr int kDefaultTimeoutMs = 15000;
 
     // The build's service host ("host" or "host:port", spoken to over
     // HTTPS; "scheme://host:port" names its own scheme).
     PostalCodeLookup();
-    explicit PostalCodeLookup(const QString& host, int timeoutMs = 15000);
+    explicit PostalCodeLookup(const QString& host, int timeoutMs = kDefaultTimeoutMs);
 
-    // True with the five texts filled. False, with the texts empty and
-    // `failure` set to the message to show: "CEP não encontrado" for a code
-    // the service does not know, "Erro ao consultar CEP: " followed by the
-    // cause for anything else (network, HTTP, the time-out, an answer too
-    // large or that is not the service's JSON object).
+    // True with the five texts filled. An address is an answer whose keys
+    // are texts of plausible sizes without control characters, with one of
+    // the 27 states and a seven-digit IBGE code of that state; the street,
+    // district and locality may be missing or empty. False, with the texts
+    // empty and `failure` set to the message to show: "CEP não encontrado"
+    // for a code the service does not know, "Erro ao consultar CEP: "
+    // followed by the cause in Portuguese for anything else (network, HTTP,
+    // the time-out, an answer too large, that is not the service's JSON
+    // object, or whose address is not plausible, naming the key).
     bool ConsultarCep(const QString& cep, PostalAddress& address, QString& failure) const;
 
     // The string value of `key` in a JSON object text, its escapes decoded;

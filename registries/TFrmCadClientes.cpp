@@ -240,8 +240,12 @@ void TFrmCadClientes::mecepExit() {
         plainMessage(failure);
         return;
     }
-    EdEndereco->setText(RemoveAccents(address.logradouro));
-    EdBairro->setText(RemoveAccents(address.bairro));
+    // A town with a single postal code has no street or district: what the
+    // clerk typed in them stays.
+    if (!address.logradouro.trimmed().isEmpty())
+        EdEndereco->setText(RemoveAccents(address.logradouro));
+    if (!address.bairro.trimmed().isEmpty())
+        EdBairro->setText(RemoveAccents(address.bairro));
     cbestado->setEditText(address.uf);
     EdCidade->setEditText(clients().cityOfIbge(address.ibge));
 }

@@ -13,13 +13,12 @@ ProductListReport::ProductListReport(const CompanyHeading& shop, const QString& 
     const DisplayMask money = DisplayMask::money();
     const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
-    auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
+    const double top = ShopHeadingLayout::rollHeight(shop);
+    auto& head = pageHeader(top + 6);
     ShopHeadingLayout::roll(head, shop, title, op, w);
-    head.label(QStringLiteral("Produto"), {0, ShopHeadingLayout::rollHeight, 45, 5}).bold();
-    head.label(QStringLiteral("QTD"), {45, ShopHeadingLayout::rollHeight, 10, 5}).bold().align(num);
-    head.label(QStringLiteral("Total"), {56, ShopHeadingLayout::rollHeight, 17, 5})
-        .bold()
-        .align(num);
+    head.label(QStringLiteral("Produto"), {0, top, 45, 5}).bold();
+    head.label(QStringLiteral("QTD"), {45, top, 10, 5}).bold().align(num);
+    head.label(QStringLiteral("Total"), {56, top, 17, 5}).bold().align(num);
     auto& row = detail(4);
     // A long product name goes on below rather than being cut.
     row.memoField(QStringLiteral("nome"), {0, 0, 44, 4});

@@ -52,20 +52,16 @@ void SaleReceiptReport::itemBands(Report& report) {
 SaleReceiptReport::SaleReceiptReport(const SaleReceipt& r)
     : Report(QStringLiteral("Visualizar Impressão")), items_(itemRows(r.items)) {
     RollLayout::paper(*this);
-    const double width = page().contentWidth();
     setRows(&items_);
 
     // The seller, its name and whole address, over the sale and its client.
-    const double y = ShopHeadingLayout::rollSellerHeight(r.shop) + 0.5;
-    auto& head = pageHeader(y + 20);
-    ShopHeadingLayout::rollSeller(head, 0, r.shop);
-    head.label(QStringLiteral("VENDA Nº :"), {0, y, 15, 3.5});
-    head.label(r.vendaI, {15, y, 30, 3.5}).name(QStringLiteral("vendaI"));
-    head.label(QStringLiteral("Data:"), {45, y, 8, 3.5});
-    head.label(r.data.toString(QStringLiteral("dd/MM/yyyy")), {53, y, 20, 3.5});
-    head.line({0, y + 4.5}, {width, y + 4.5});
-    RollLayout::clientLines(head, y + 6, r.clienteNome, {r.clienteCnpj, r.clienteCpf},
-                            r.clienteFone);
+    RollLayout::receiptHead(*this, r.shop,
+                            {r.vendaI,
+                             QStringLiteral("vendaI"),
+                             r.data,
+                             r.clienteNome,
+                             {r.clienteCnpj, r.clienteCpf},
+                             r.clienteFone});
 
     itemBands(*this);
 

@@ -14,19 +14,13 @@ SalesSummaryReport::SalesSummaryReport(bool receipt, const CompanyHeading& shop,
     if (receipt) {
         RollLayout::paper(*this);
         const double w = page().contentWidth();
-        auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
+        const double top = ShopHeadingLayout::rollHeight(shop);
+        auto& head = pageHeader(top + 6);
         ShopHeadingLayout::roll(head, shop, title, op, w);
-        head.label(QStringLiteral("Forma de Pagamento"), {0, ShopHeadingLayout::rollHeight, 28, 5})
-            .bold();
-        head.label(QStringLiteral("Bruto"), {28, ShopHeadingLayout::rollHeight, 15, 5})
-            .bold()
-            .align(num);
-        head.label(QStringLiteral("Desconto"), {43, ShopHeadingLayout::rollHeight, 15, 5})
-            .bold()
-            .align(num);
-        head.label(QStringLiteral("Liquido"), {58, ShopHeadingLayout::rollHeight, 15, 5})
-            .bold()
-            .align(num);
+        head.label(QStringLiteral("Forma de Pagamento"), {0, top, 28, 5}).bold();
+        head.label(QStringLiteral("Bruto"), {28, top, 15, 5}).bold().align(num);
+        head.label(QStringLiteral("Desconto"), {43, top, 15, 5}).bold().align(num);
+        head.label(QStringLiteral("Liquido"), {58, top, 15, 5}).bold().align(num);
         auto& row = detail(4);
         row.field(QStringLiteral("descricao"), {0, 0, 28, 4}).clip();
         row.field(QStringLiteral("Bruto"), {28, 0, 15, 4}).mask(money).align(num);

@@ -14,13 +14,12 @@ SellerProductsReport::SellerProductsReport(const CompanyHeading& shop, const QSt
     const DisplayMask money = DisplayMask::money();
     const DisplayMask qty = DisplayMask::number(QStringLiteral("#,##0.##"));
     const Qt::Alignment num = Qt::AlignRight | Qt::AlignTop;
-    auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
+    const double top = ShopHeadingLayout::rollHeight(shop);
+    auto& head = pageHeader(top + 6);
     ShopHeadingLayout::roll(head, shop, title, op, w);
-    head.label(QStringLiteral("Produto"), {0, ShopHeadingLayout::rollHeight, 45, 5}).bold();
-    head.label(QStringLiteral("QTD"), {45, ShopHeadingLayout::rollHeight, 10, 5}).bold().align(num);
-    head.label(QStringLiteral("Total"), {56, ShopHeadingLayout::rollHeight, 17, 5})
-        .bold()
-        .align(num);
+    head.label(QStringLiteral("Produto"), {0, top, 45, 5}).bold();
+    head.label(QStringLiteral("QTD"), {45, top, 10, 5}).bold().align(num);
+    head.label(QStringLiteral("Total"), {56, top, 17, 5}).bold().align(num);
     auto& group = groupHeader(5, QStringLiteral("apelido"));
     group
         .expression(

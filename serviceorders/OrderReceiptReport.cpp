@@ -1,6 +1,5 @@
 #include "serviceorders/OrderReceiptReport.h"
 #include "books/RollLayout.h"
-#include "books/ShopHeadingLayout.h"
 
 namespace qv {
 
@@ -13,17 +12,15 @@ OrderReceiptReport::OrderReceiptReport(const OrderReceipt::Receipt& r)
         items_.append({item.nome, item.total});
     setRows(&items_);
 
-    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    auto& head = pageHeader(41.6);
-    ShopHeadingLayout::logo(head, r.shop, {0, 0, width, ShopHeadingLayout::rollLogoHeight - 0.5});
-    head.label(r.shop.fantasia, {0, 10, width, 3.5}).align(centre).bold();
-    ShopHeadingLayout::rollShopLines(head, 14, r.shop);
-    head.label(QStringLiteral("VENDA Nº :"), {0, 22, 15, 3.5});
-    head.label(QString::number(r.pedido), {15, 22, 30, 3.5}).name(QStringLiteral("pedido"));
-    head.label(QStringLiteral("Data:"), {45, 22, 8, 3.5});
-    head.label(r.data.toString(QStringLiteral("dd/MM/yyyy")), {53, 22, 20, 3.5});
-    head.line({0, 26.5}, {width, 26.5});
-    RollLayout::clientLines(head, 28, r.clienteNome, {r.clienteCnpj, r.clienteCpf}, r.clienteFone);
+    // The same head as the sale's receipt: the shop named even without a
+    // logo, its whole address, the order and its client.
+    RollLayout::receiptHead(*this, r.shop,
+                            {QString::number(r.pedido),
+                             QStringLiteral("pedido"),
+                             r.data,
+                             r.clienteNome,
+                             {r.clienteCnpj, r.clienteCpf},
+                             r.clienteFone});
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
     auto& heads = columnHeader(5.3);

@@ -51,13 +51,11 @@ void ServicesClosingReport::summaryLayout(bool receipt, const CompanyHeading& sh
     if (receipt) {
         RollLayout::paper(*this);
         const double w = page().contentWidth();
-        auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
+        const double top = ShopHeadingLayout::rollHeight(shop);
+        auto& head = pageHeader(top + 6);
         ShopHeadingLayout::roll(head, shop, caption(), op, w);
-        head.label(QStringLiteral("Forma de Pagamento"), {0, ShopHeadingLayout::rollHeight, 45, 5})
-            .bold();
-        head.label(QStringLiteral("Total"), {w - 25, ShopHeadingLayout::rollHeight, 25, 5})
-            .bold()
-            .align(kRight);
+        head.label(QStringLiteral("Forma de Pagamento"), {0, top, 45, 5}).bold();
+        head.label(QStringLiteral("Total"), {w - 25, top, 25, 5}).bold().align(kRight);
         auto& row = detail(4);
         row.field(QStringLiteral("descricao"), {0, 0, 45, 4}).clip();
         row.field(QStringLiteral("Total"), {w - 25, 0, 25, 4}).mask(money).align(kRight).bold();
@@ -146,15 +144,12 @@ void ServicesClosingReport::itemsLayout(const CompanyHeading& shop, const QStrin
     const DisplayMask money = DisplayMask::money();
     RollLayout::paper(*this);
     const double w = page().contentWidth();
-    auto& head = pageHeader(ShopHeadingLayout::rollHeight + 6);
+    const double top = ShopHeadingLayout::rollHeight(shop);
+    auto& head = pageHeader(top + 6);
     ShopHeadingLayout::roll(head, shop, caption(), op, w);
-    head.label(QStringLiteral("Serviço"), {0, ShopHeadingLayout::rollHeight, 40, 5}).bold();
-    head.label(QStringLiteral("QTD"), {40, ShopHeadingLayout::rollHeight, 10, 5})
-        .bold()
-        .align(kRight);
-    head.label(QStringLiteral("Total"), {w - 20, ShopHeadingLayout::rollHeight, 20, 5})
-        .bold()
-        .align(kRight);
+    head.label(QStringLiteral("Serviço"), {0, top, 40, 5}).bold();
+    head.label(QStringLiteral("QTD"), {40, top, 10, 5}).bold().align(kRight);
+    head.label(QStringLiteral("Total"), {w - 20, top, 20, 5}).bold().align(kRight);
     auto& row = detail(4);
     row.field(QStringLiteral("nome"), {0, 0, 40, 4}).clip();
     row.field(QStringLiteral("qtd"), {40, 0, 10, 4}).align(kRight);

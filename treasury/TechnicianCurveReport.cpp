@@ -19,12 +19,13 @@ TechnicianCurveReport::TechnicianCurveReport(const AbcCurves::TechnicianCurve& c
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignTop;
     const double qx = width - 40, tx = width - 22;
 
-    auto& head = pageHeader(22);
+    const double top = ShopHeadingLayout::rollHeight(shop);
+    auto& head = pageHeader(top + 6);
     ShopHeadingLayout::roll(head, shop, curve.title, QString(), width);
-    head.label(QString::fromUtf8(analytic ? "Serviço" : "Técnico"), {0, 16, qx, 4}).bold();
-    head.label(QStringLiteral("QTD"), {qx, 16, 16, 4}).bold().align(right);
-    head.label(QStringLiteral("Total"), {tx, 16, 22, 4}).bold().align(right);
-    head.line({0, 21}, {width, 21});
+    head.label(QString::fromUtf8(analytic ? "Serviço" : "Técnico"), {0, top, qx, 4}).bold();
+    head.label(QStringLiteral("QTD"), {qx, top, 16, 4}).bold().align(right);
+    head.label(QStringLiteral("Total"), {tx, top, 22, 4}).bold().align(right);
+    head.line({0, top + 5}, {width, top + 5});
 
     auto& row = detail(4);
     row.field(analytic ? QStringLiteral("nome") : QStringLiteral("nometec"), {0, 0, qx, 4}).clip();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <utility>
 
 namespace qv::nfe {
@@ -336,13 +337,17 @@ void IssuingSettings::save(const QString& path, bool nfeWindow) const {
     ini.UpdateFile();
 }
 
+int IssuingSettings::appliedTimeOut() const {
+    return std::clamp(timeOut, kMinTimeOutMs, kMaxTimeOutMs);
+}
+
 void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const {
     TConfiguracoesNFe& c = nfe.Configuracoes();
     // The component as the windows are designed, before the file: what the
     // file never sets keeps these.
     c.WebServices().AguardarConsultaRet = 15000;
     c.WebServices().AjustaAguardaConsultaRet = true;
-    c.WebServices().SetTimeOut(20000);
+    c.WebServices().SetTimeOut(appliedTimeOut());
     c.WebServices().QuebradeLinha = QStringLiteral("|");
     c.Geral().VersaoQRCode = TqvVersaoQrCode::veqr000;
 
@@ -427,11 +432,10 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
         if (nfeWindow) {
             danfe.pathPdf = files.PathSalvar();
         } else {
-            // The month's folder lies inside the documents' folder, whether
-            // or not its name ends with a separator.
-            const QString base = WithTrailingSlash(pathNFe.isEmpty() ? DataFolder() : pathNFe);
-            danfe.pathPdf =
-                base + Clock::today().toString(QStringLiteral("yyyyMM")) + QStringLiteral("/NFCe/");
+            // Beside the receipt's XML: the month's NFC-e folder of the
+            // documents' folder ("Docs/" unless the settings name one).
+            danfe.pathPdf = WithTrailingSlash(
+                files.DocumentFolder(QString(), QString(), QDateTime(Clock::today(), QTime()), 65));
         }
         danfe.margemDireita = 7;
         danfe.margemEsquerda = 7;

@@ -128,8 +128,16 @@ struct IssuingSettings {
 
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
-    // settings are forced (time-out, saving, folder rules).
+    // settings are forced (saving, folder rules).
     void apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const;
+
+    // The bounds of the time-out of each exchange with the authority: a
+    // second at least, and no more than the five minutes a clerk would
+    // wait with the window held.
+    static constexpr int kMinTimeOutMs = 1000;
+    static constexpr int kMaxTimeOutMs = 300000;
+    // The stored time-out within those bounds, as the transport takes it.
+    int appliedTimeOut() const;
 
 private:
     void useWorkingLibraries();

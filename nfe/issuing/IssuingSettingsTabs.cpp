@@ -237,8 +237,9 @@ IssuingSettingsTabs::IssuingSettingsTabs(QTabWidget* pages, bool nfeWindow)
         form->addRow(cbxVisualizar);
         form->addRow(cbxSalvarSOAP);
         seTimeOut = named(new QSpinBox(group), "seTimeOut");
-        seTimeOut->setRange(1000, 999999);
+        seTimeOut->setRange(IssuingSettings::kMinTimeOutMs, IssuingSettings::kMaxTimeOutMs);
         seTimeOut->setSingleStep(10);
+        seTimeOut->setSuffix(QStringLiteral(" ms"));
         seTimeOut->setValue(5000);
         form->addRow(QStringLiteral("TimeOut"), seTimeOut);
         cbSSLType = choiceBox(group, "cbSSLType");

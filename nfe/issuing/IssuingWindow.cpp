@@ -9,6 +9,7 @@
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "platform/core/Dialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,6 +61,16 @@ void setText(QLineEdit* e, const QString& text) {
 }
 
 } // namespace
+
+void IssuingWindow::showEvent(QShowEvent* event) {
+    FormBase::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        // A modal window opens centred on its parent: on a 1366x768 screen
+        // its title bar would lie above the screen's edge.
+        FitWithinScreen(this, size());
+    }
+}
 
 std::function<void(TQvNFe&)>& IssuingWindow::componentPreparation() {
     static std::function<void(TQvNFe&)> preparation;

@@ -112,12 +112,15 @@ protected:
     void showResult(const IssueResult& result);
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
+    // At its first show the window fits its screen, title bar included.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildDocumentTabs();
     void buildButtons(QWidget* box);
 
     bool nfeWindow_;
+    bool fitted_ = false;
     QString settingsProblem_;
     IssuingFields extra_; // what no control of this window shows
     std::unique_ptr<TQvDFeDANFeReport> printer_;

@@ -50,6 +50,14 @@ QString documentName(const QString& documento, const QString& tipomov) {
            documento;
 }
 
+// The document's name after a preposition, which agrees with it: "da venda
+// V7", "do documento de estoque D1" (`feminine` "da", `masculine` "do").
+QString documentName(const QString& documento, const QString& tipomov, const char* feminine,
+                     const char* masculine) {
+    return QLatin1String(isSale(tipomov) ? feminine : masculine) + QLatin1Char(' ') +
+           documentName(documento, tipomov);
+}
+
 // The note as it was signed, read into `note`; nothing when the row keeps
 // no XML.
 void readSignedNote(const QString& xml, TNFe& note) {
@@ -180,11 +188,11 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     if (rec.numero != typed) {
         const QString notice =
             kept && rec.numero == prior->numero
-                ? QStringLiteral("O número %1 é o desta %3 desde a tentativa anterior, que não "
+                ? QStringLiteral("O número %1 é o %3 desde a tentativa anterior, que não "
                                  "foi autorizada: a nota usou esse número, e não o %2 digitado.")
                       .arg(rec.numero)
                       .arg(typed)
-                      .arg(documentName(rec.documento, rec.tipomov))
+                      .arg(documentName(rec.documento, rec.tipomov, "desta", "deste"))
                 : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
                                  "outra venda): esta nota recebeu o número %2.")
                       .arg(typed)
@@ -334,12 +342,12 @@ IssueResult Delivery::takenElsewhere(NoteRecord& rec, const QString& other, int 
     result.message =
         statusText(cStat, xMotivo) + kNewLine +
         QStringLiteral("A SEFAZ já tem a %1 %2 da série %3 com a chave %4, que não foi emitida "
-                       "por este sistema. Nada foi registrado na %5: o número %2 fica marcado "
+                       "por este sistema. Nada foi registrado %5: o número %2 fica marcado "
                        "como usado, e a próxima tentativa usará outro número.")
             .arg(rec.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
             .arg(rec.numero)
             .arg(rec.serie)
-            .arg(other, documentName(rec.documento, rec.tipomov));
+            .arg(other, documentName(rec.documento, rec.tipomov, "na", "no"));
     return result;
 }
 
@@ -576,16 +584,17 @@ std::optional<IssueResult> Delivery::refresh() {
         return std::nullopt;
     if (rec->documento.isEmpty())
         return externalStatus(*rec);
-    const QString owner = documentName(rec->documento, rec->tipomov);
     const bool another = rec->documento != wanted.documento;
     IssueResult result = concludeQuery(*rec, nullptr);
     // The note is recorded for the document it was issued for, never for
     // the one whose window is open; the clerk is told whose it is.
     if (another) {
         const QString whose =
-            QStringLiteral("A %1 é da %2, não deste documento (%3)")
-                .arg(rec->name(), owner, documentName(wanted.documento, wanted.tipomov)) +
-            (result.authorised ? QStringLiteral(": ela foi registrada na %1.").arg(owner)
+            QStringLiteral("A %1 é %2, não deste documento (%3)")
+                .arg(rec->name(), documentName(rec->documento, rec->tipomov, "da", "do"),
+                     documentName(wanted.documento, wanted.tipomov)) +
+            (result.authorised ? QStringLiteral(": ela foi registrada %1.")
+                                     .arg(documentName(rec->documento, rec->tipomov, "na", "no"))
                                : QStringLiteral("."));
         result.message = result.message.isEmpty() ? whose : whose + kNewLine + result.message;
     }

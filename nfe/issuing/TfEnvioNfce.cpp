@@ -9,7 +9,7 @@ QV_REGISTER_WINDOW(TfEnvioNfce);
 
 TfEnvioNfce::TfEnvioNfce(QWidget* parent) : IssuingWindow(false, parent) {
     setObjectName(QStringLiteral("fEnvioNfce"));
-    setWindowTitle(QStringLiteral("fEnvioNfce"));
+    setWindowTitle(QStringLiteral("Emissão de NFC-e"));
 }
 
 void TfEnvioNfce::btMontarClick() {

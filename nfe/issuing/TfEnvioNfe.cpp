@@ -15,7 +15,7 @@ QV_REGISTER_WINDOW(TfEnvioNfe);
 
 TfEnvioNfe::TfEnvioNfe(QWidget* parent) : IssuingWindow(true, parent) {
     setObjectName(QStringLiteral("fEnvioNfe"));
-    setWindowTitle(QStringLiteral("fEnvioNfe"));
+    setWindowTitle(QStringLiteral("Emissão de NF-e"));
     edtDestCodCidade->setToolTip(QStringLiteral("Pressione F10 para consultar"));
     onExit(cbfinalidade, [this] { cbfinalidadeExit(); });
 }

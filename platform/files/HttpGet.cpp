@@ -28,9 +28,28 @@ QString FailureText(const QNetworkReply& reply) {
         return QStringLiteral("a conexão segura (TLS) com o servidor falhou");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
         return QStringLiteral("a rede não está disponível");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("a consulta foi cancelada");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("o serviço redirecionou a consulta para um endereço não aceito");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("falha no proxy da rede");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("o endereço do serviço usa um protocolo desconhecido (%1)")
+            .arg(reply.url().scheme());
     default:
-        return QStringLiteral("falha de comunicação (%1)").arg(reply.errorString());
+        // Qt's own texts are in English: the clerk reads what happened in
+        // Portuguese, and the error's number tells support which one it was.
+        return QStringLiteral("falha de comunicação com o serviço (erro %1)")
+            .arg(static_cast<int>(reply.error()));
     }
 }
 

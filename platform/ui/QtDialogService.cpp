@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -108,9 +109,13 @@ std::optional<QString> QtDialogService::input(const InputRequest& request) {
     box.setTextValue(request.defaultText);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Cancelar"));
-    // Wide enough for the whole caption ("Digite a Data da Venda"), which the
-    // title bar would otherwise cut.
-    box.setMinimumWidth(captionRoom(box, request.caption));
+    // Wide enough for the whole caption ("Digite a última NFCe"), which the
+    // title bar would otherwise cut. The box's layout sets its size when
+    // shown, over any minimum width: a strut across that layout holds.
+    box.minimumSizeHint(); // makes the layout
+    if (QLayout* layout = box.layout())
+        layout->addItem(new QSpacerItem(captionRoom(box, request.caption), 0, QSizePolicy::Fixed,
+                                        QSizePolicy::Minimum));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

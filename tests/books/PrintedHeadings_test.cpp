@@ -84,22 +84,47 @@ TEST(ShopHeadingLayout, LogoFitsItsPlaceWithoutDistortionOrLeavesItBlank) {
     }
 }
 
-TEST(ShopHeadingLayout, RollHeadingPutsTheLogoAboveTheAddress) {
+// The closings on the roll head as the sale receipt does: the logo, or
+// without one the shop's name in bold; then its address, the title and the
+// operator line, one under the other and all inside the heading's height.
+TEST(ShopHeadingLayout, RollHeadingNamesTheShopAsTheReceiptDoes) {
     const test::LogoFile logo;
-    CompanyHeading shop;
-    shop.endereco = QStringLiteral("RUA DAS FLORES, 10");
-    shop.logo = logo.path();
-    Report report(QStringLiteral("Resumo"));
-    RollLayout::paper(report);
-    ShopHeadingLayout::roll(report.pageHeader(ShopHeadingLayout::rollHeight), shop,
-                            QStringLiteral("Resumo"), QStringLiteral("OPERADOR(A) - GERAL"),
-                            RollLayout::width());
-    const auto page = test::firstPage(report);
-    const auto logos = test::logosOf(page);
-    ASSERT_EQ(logos.size(), 1u);
-    EXPECT_LE(logos[0].bottom(), entry(page, "RUA DAS FLORES, 10").rect.top());
-    EXPECT_LE(entry(page, "OPERADOR(A) - GERAL").rect.bottom(),
-              report.page().pageMargins().top() + ShopHeadingLayout::rollHeight + 1e-6);
+    for (const bool withLogo : {false, true}) {
+        SCOPED_TRACE(withLogo ? "logo" : "no logo");
+        CompanyHeading shop;
+        shop.fantasia = QStringLiteral("ÓTICA DO SUL");
+        shop.endereco = QStringLiteral("RUA DOS ANDRADAS");
+        shop.numero = 100;
+        shop.cidade = QStringLiteral("PORTO ALEGRE");
+        shop.uf = QStringLiteral("RS");
+        shop.logo = withLogo ? logo.path() : QString();
+        Report report(QStringLiteral("Resumo"));
+        RollLayout::paper(report);
+        const double height = ShopHeadingLayout::rollHeight(shop);
+        ShopHeadingLayout::roll(report.pageHeader(height), shop, QStringLiteral("Resumo"),
+                                QStringLiteral("OPERADOR(A) - GERAL"), RollLayout::width());
+        const auto page = test::firstPage(report);
+        std::vector<Entry> lines;
+        for (const char* text :
+             {"RUA DOS ANDRADAS, 100", "PORTO ALEGRE - RS", "Resumo", "OPERADOR(A) - GERAL"})
+            lines.push_back(entry(page, text));
+        const auto logos = test::logosOf(page);
+        const Entry* name = page.find(QStringLiteral("ÓTICA DO SUL"));
+        if (withLogo) {
+            ASSERT_EQ(logos.size(), 1u);
+            EXPECT_FALSE(name) << "the logo names the shop";
+            EXPECT_LE(logos[0].bottom(), lines.front().rect.top());
+        } else {
+            EXPECT_TRUE(logos.empty());
+            ASSERT_TRUE(name);
+            EXPECT_TRUE(name->font.bold);
+            lines.insert(lines.begin(), *name);
+        }
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_LE(lines[i - 1].rect.bottom(), lines[i].rect.top() + 1e-6)
+                << lines[i - 1].text.toStdString() << " / " << lines[i].text.toStdString();
+        EXPECT_LE(lines.back().rect.bottom(), report.page().pageMargins().top() + height + 1e-6);
+    }
 }
 
 // The lists of sales and of orders on the roll: five heads, the sale's kind

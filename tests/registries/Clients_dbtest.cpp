@@ -326,6 +326,46 @@ TEST_F(ClientsTest, PostalCodeAnsweredByACaptivePortalKeepsWhatWasTyped) {
     EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("MA"));
 }
 
+// An answer that is no plausible address (an empty street and nothing
+// else) tells the clerk and keeps what was typed; a town with a single code
+// fills the state and the town and keeps the street and district typed.
+TEST_F(ClientsTest, PostalCodeAnswerBlanksNothingTyped) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientes w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    w.EdEndereco->setText(QStringLiteral("RUA DAS FLORES"));
+    w.EdBairro->setText(QStringLiteral("CENTRO"));
+    w.cbestado->setEditText(QStringLiteral("MA"));
+    w.EdCidade->setEditText(QStringLiteral("SAO LUIS"));
+    {
+        qv::test::HttpStub stub(R"({"logradouro": ""})");
+        w.postalCodeHost = stub.host();
+        w.mecep->setFocus();
+        w.mecep->setText(QStringLiteral("65010000"));
+        dialogs.answer(DialogResult::Ok);
+        w.EdBairro->setFocus();
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é "
+                                             "um endereço válido (campo \"uf\")")});
+        EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA DAS FLORES"));
+        EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
+        EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("MA"));
+        EXPECT_EQ(w.EdCidade->currentText(), QStringLiteral("SAO LUIS"));
+    }
+    qv::test::HttpStub stub(R"({"cep": "95625-000", "logradouro": "", "bairro": "", )"
+                            R"("localidade": "Xangri-l\u00e1", "uf": "RS", "ibge": "4323804"})");
+    w.postalCodeHost = stub.host();
+    w.mecep->setFocus();
+    w.mecep->setText(QStringLiteral("95625000"));
+    w.EdBairro->setFocus();
+    EXPECT_EQ(dialogs.texts().size(), 1) << "nothing more to tell";
+    EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA DAS FLORES"));
+    EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("RS"));
+    EXPECT_EQ(w.EdCidade->currentText(), QStringLiteral("XANGRI-LA"));
+}
+
 TEST_F(ClientsTest, SalesBrowserGetsThePickedClient) {
     const int code = addClient(QStringLiteral("MARIA"), QStringLiteral("12345678909"));
     ScriptedDialogs dialogs;

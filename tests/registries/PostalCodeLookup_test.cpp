@@ -2,6 +2,7 @@
 #include "registries/PostalCodeLookup.h"
 #include "tests/registries/HttpStub.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using qv::PostalAddress;
@@ -133,14 +134,122 @@ TEST(PostalCodeLookup, NotFoundAsTextOrTruthAndEscapesDecoded) {
                          .ConsultarCep(QStringLiteral("99999999"), address, failure));
         EXPECT_EQ(failure, QStringLiteral("CEP não encontrado"));
     }
-    qv::test::HttpStub stub(
-        R"({"logradouro": "Rua \u00c1gua Fria", "localidade": "S\u00e3o Lu\u00eds"})");
+    qv::test::HttpStub stub(R"({"logradouro": "Rua \u00c1gua Fria", "localidade": )"
+                            R"("S\u00e3o Lu\u00eds", "uf": "MA", "ibge": "2111300"})");
     PostalAddress address;
     QString failure;
     ASSERT_TRUE(
         PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_EQ(address.logradouro, QStringLiteral("Rua Água Fria"));
     EXPECT_EQ(address.localidade, QStringLiteral("São Luís"));
+}
+
+// An answer is an address only when its keys have the service's types and
+// plausible sizes; anything else fills nothing and names the key.
+TEST(PostalCodeLookup, AnImplausibleAddressIsRefusedNamingTheKey) {
+    const QByteArray place = R"("uf": "MA", "ibge": "2111300")";
+    const struct {
+        const char* what;
+        QByteArray body;
+        const char* key;
+    } cases[] = {
+        {"only an empty street", R"({"logradouro": ""})", "uf"},
+        {"a null street", R"({"logradouro": null, )" + place + "}", "logradouro"},
+        {"a false state", R"({"logradouro": "Rua A", "uf": false, "ibge": "2111300"})", "uf"},
+        {"a numeric IBGE code", R"({"uf": "MA", "ibge": 2111300})", "ibge"},
+        {"an object as district", R"({"bairro": {"a": 1}, )" + place + "}", "bairro"},
+        {"a bell in the district", R"({"bairro": "Centro\u0007", )" + place + "}", "bairro"},
+        {"a line break in the locality", R"({"localidade": "S\nL", )" + place + "}", "localidade"},
+        {"a right-to-left override", R"({"logradouro": "Rua \u202e A", )" + place + "}",
+         "logradouro"},
+        {"a street of 151 letters",
+         R"({"logradouro": ")" + QByteArray(151, 'A') + R"(", )" + place + "}", "logradouro"},
+        {"a state of 3,000 letters",
+         R"({"uf": ")" + QByteArray(3000, 'M') + R"(", "ibge": "2111300"})", "uf"},
+        {"a state that does not exist", R"({"uf": "XX", "ibge": "2111300"})", "uf"},
+        {"a state in small letters", R"({"uf": "ma", "ibge": "2111300"})", "uf"},
+        {"no state", R"({"localidade": "S\u00e3o Lu\u00eds", "ibge": "2111300"})", "uf"},
+        {"an IBGE code of 6 digits", R"({"uf": "MA", "ibge": "211130"})", "ibge"},
+        {"an IBGE code with a letter", R"({"uf": "MA", "ibge": "21113O0"})", "ibge"},
+        {"an IBGE code of another state", R"({"uf": "RS", "ibge": "2111300"})", "ibge"},
+        {"no IBGE code", R"({"logradouro": "Rua A", "uf": "MA"})", "ibge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv::test::HttpStub stub(c.body);
+        PostalAddress address;
+        QString failure;
+        EXPECT_FALSE(PostalCodeLookup(stub.host())
+                         .ConsultarCep(QStringLiteral("65010000"), address, failure));
+        EXPECT_EQ(failure.toStdString(),
+                  QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço "
+                                 "válido (campo \"%1\")")
+                      .arg(QLatin1String(c.key))
+                      .toStdString());
+        EXPECT_TRUE(address.logradouro.isEmpty() && address.bairro.isEmpty() &&
+                    address.localidade.isEmpty() && address.uf.isEmpty() && address.ibge.isEmpty());
+    }
+}
+
+// A town with a single postal code has no street or district; the longest
+// street taken is 150 letters.
+TEST(PostalCodeLookup, ATownWideCodeAndALongStreetAreAddresses) {
+    for (const QByteArray& body :
+         {QByteArray(R"({"cep": "95625-000", "logradouro": "", "bairro": "", )"
+                     R"("localidade": "Xangri-l\u00e1", "uf": "RS", "ibge": "4323804"})"),
+          R"({"logradouro": ")" + QByteArray(150, 'A') + R"(", "uf": "RS", "ibge": "4323804"})"}) {
+        qv::test::HttpStub stub(body);
+        PostalAddress address;
+        QString failure;
+        ASSERT_TRUE(PostalCodeLookup(stub.host())
+                        .ConsultarCep(QStringLiteral("95625000"), address, failure))
+            << failure.toStdString();
+        EXPECT_EQ(address.uf, QStringLiteral("RS"));
+        EXPECT_EQ(address.ibge, QStringLiteral("4323804"));
+    }
+}
+
+// Qt's network texts are English: the clerk reads the cause in Portuguese.
+TEST(PostalCodeLookup, NetworkFailuresAreToldInPortuguese) {
+    PostalAddress address;
+    QString failure;
+    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("gopher://127.0.0.1:9"), 2000)
+                     .ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_EQ(
+        failure.toStdString(),
+        "Erro ao consultar CEP: o endereço do serviço usa um protocolo desconhecido (gopher)");
+
+    // A server that speaks something other than HTTP.
+    QTcpServer garbage;
+    ASSERT_TRUE(garbage.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&garbage, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = garbage.nextPendingConnection();
+        s->write("SSH-2.0-OpenSSH_9.2\r\n\r\n\r\n");
+        s->disconnectFromHost();
+    });
+    EXPECT_FALSE(
+        PostalCodeLookup(QStringLiteral("http://127.0.0.1:%1").arg(garbage.serverPort()), 2000)
+            .ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro ao consultar CEP: ")))
+        << failure.toStdString();
+    for (const char* english : {"rror", "nknown", "server", "host", "connection", "reply"})
+        EXPECT_FALSE(failure.contains(QLatin1String(english))) << failure.toStdString();
+}
+
+// The window waits with the lookup: without a bound of its own the clerk
+// waits 15 s at most for a service that does not answer.
+TEST(PostalCodeLookup, TheDefaultBoundIsFifteenSeconds) {
+    qv::test::HttpStub stub(qv::test::HttpStub::Reply{"{}", "application/json", true, 600000});
+    PostalAddress address;
+    QString failure;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(
+        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_EQ(failure.toStdString(),
+              "Erro ao consultar CEP: o serviço não respondeu a tempo (15 s)");
+    EXPECT_GE(waited.elapsed(), 15000);
+    EXPECT_LT(waited.elapsed(), 25000);
 }
 
 } // namespace

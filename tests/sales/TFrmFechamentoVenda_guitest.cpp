@@ -132,6 +132,20 @@ TEST_F(FechamentoVendaTest, FullClosingOnTheRollInOrderAndTheSellerOnce) {
         const auto& first = previews.shown()[from];
         EXPECT_TRUE(first.layout.pages().front().find(QStringLiteral("OPERADOR(A): ANA")));
         EXPECT_NEAR(first.layout.pages().front().size.width(), 80, 0.1) << "80 mm roll";
+        // The shop has no logo: its name heads each closing on the roll,
+        // above the title, as on the sale receipt.
+        int onTheRoll = 0;
+        for (size_t i = from; i < previews.shown().size(); ++i) {
+            const auto& page = previews.shown()[i].layout.pages().front();
+            if (page.size.width() > 80.1)
+                continue;
+            ++onTheRoll;
+            const auto* name = page.find(QStringLiteral("OTICA CENTRAL"));
+            ASSERT_TRUE(name) << titleOf(previews.shown()[i]).toStdString();
+            EXPECT_TRUE(name->font.bold);
+            EXPECT_LE(name->rect.bottom(), page.find(titleOf(previews.shown()[i]))->rect.top());
+        }
+        EXPECT_GE(onTheRoll, 5);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM financeiro WHERE historico = "
                                     "'VLR REF VENDA DINHEIRO'"))

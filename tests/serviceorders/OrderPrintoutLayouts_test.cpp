@@ -1,6 +1,7 @@
 // The cashier's receipt and the work-order printouts on the 80 mm roll head
 // with the shop's logo when the shop has one; without it nothing takes its
-// place and the rest prints as before.
+// place and the rest prints as before. The receipt heads as the sale's
+// receipt does.
 #include "platform/report/LayoutRecord.h"
 #include "platform/report/ReportEngine.h"
 #include "serviceorders/OrderReceiptReport.h"
@@ -32,8 +33,9 @@ TEST(OrderPrintoutLayouts, LogoAboveTheFirstLineOrNothing) {
         receipt.clienteNome = QStringLiteral("MARIA");
         receipt.items = {{QStringLiteral("LENTE"), 80}};
         receipt.memo = {QStringLiteral("DINHEIRO - 80,00")};
-        cases.push_back(
-            {"receipt", std::make_unique<OrderReceiptReport>(receipt), "OTICA CENTRAL"});
+        // The receipt's logo names the shop; without it the name does.
+        cases.push_back({"receipt", std::make_unique<OrderReceiptReport>(receipt),
+                         withLogo ? "RUA DAS FLORES, 10" : "OTICA CENTRAL"});
         for (const auto kind :
              {ServiceOrderPrint::Kind::ServiceOrder, ServiceOrderPrint::Kind::OpticsClient,
               ServiceOrderPrint::Kind::OpticsLaboratory}) {
@@ -56,4 +58,39 @@ TEST(OrderPrintoutLayouts, LogoAboveTheFirstLineOrNothing) {
             }
         }
     }
+}
+
+// Without a logo the cashier's receipt names the shop (its trade name in
+// bold, its company name) and gives its whole address and CNPJ above the
+// order's number, as the sale's receipt does.
+TEST(OrderPrintoutLayouts, ReceiptNamesTheShopWithItsWholeAddress) {
+    OrderReceipt::Receipt receipt;
+    receipt.shop.fantasia = QStringLiteral("ÓTICA DO SUL");
+    receipt.shop.razaosocial = QStringLiteral("ÓTICA DO SUL COMÉRCIO LTDA");
+    receipt.shop.endereco = QStringLiteral("RUA DOS ANDRADAS");
+    receipt.shop.numero = 100;
+    receipt.shop.bairro = QStringLiteral("CENTRO");
+    receipt.shop.cidade = QStringLiteral("PORTO ALEGRE");
+    receipt.shop.uf = QStringLiteral("RS");
+    receipt.shop.cep = QStringLiteral("90020000");
+    receipt.shop.cnpj = QStringLiteral("11222333000181");
+    receipt.pedido = 12;
+    receipt.clienteNome = QStringLiteral("MARIA");
+    receipt.items = {{QStringLiteral("LENTE"), 80}};
+    OrderReceiptReport report(receipt);
+    const auto page = test::firstPage(report);
+    const LayoutRecord::Entry* number = page.find(QStringLiteral("VENDA Nº :"));
+    ASSERT_TRUE(number);
+    QStringList heading;
+    for (const auto& e : page.entries)
+        if (e.kind == QLatin1String("text") && e.rect.bottom() <= number->rect.top() + 1e-6)
+            heading << e.text;
+    EXPECT_EQ(
+        heading,
+        (QStringList{"ÓTICA DO SUL", "ÓTICA DO SUL COMÉRCIO LTDA", "RUA DOS ANDRADAS, 100 - CENTRO",
+                     "PORTO ALEGRE - RS - CEP 90020-000", "CNPJ: 11.222.333/0001-81"}));
+    const LayoutRecord::Entry* name = page.find(QStringLiteral("ÓTICA DO SUL"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->font.bold);
+    EXPECT_EQ(page.find(QStringLiteral("12"))->element, QStringLiteral("pedido"));
 }

@@ -48,6 +48,11 @@ TEST_F(ServicesClosingTest, ReceivedAmountsByKindAndACancelledOrderOnlyInTheCanc
         EXPECT_TRUE(r[1].contains(QStringLiteral("Forma de Pagamento: DINHEIRO")));
         EXPECT_EQ(count(r[2], QStringLiteral("0140")), 0);
         EXPECT_TRUE(r[3].contains(QStringLiteral("ARMACAO ACETATO")));
+        // The shop has no logo: its name heads every listing, on the roll as
+        // on the page.
+        for (const QString& listing : r)
+            EXPECT_TRUE(listing.startsWith(QStringLiteral("OTICA QUORVIN|")))
+                << listing.left(200).toStdString();
     }
 
     ASSERT_EQ(OrderCancellation(*db).cancel(140, QStringLiteral("11:00:00")),

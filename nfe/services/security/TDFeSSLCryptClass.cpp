@@ -26,7 +26,7 @@ void TDFeSSLCryptClass::LoadFromPfxFile() {
     const QString path = owner_.ArquivoPFX();
     QFile file(path);
     if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly))
-        throw EQvDFeException(QStringLiteral("Arquivo: ") + path +
+        throw EQvDFeException(QStringLiteral("Arquivo do certificado digital: ") + path +
                               QStringLiteral(" não encontrado"));
     owner_.SetDadosPFX(file.readAll());
     CarregarCertificadoDeDadosPFX();

@@ -149,9 +149,13 @@ TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
                        "('V1', 20, 101, '2026-01-15', 'SV', 1, 100, 100)"));
     IssuingFields seen;
     bool keyShown = true;
+    QString title;
+    QStringList outside{QStringLiteral("not shown")};
     auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
         seen = w->fields();
         keyShown = w->edchaveNE->isVisible();
+        title = w->windowTitle();
+        outside = qv::test::outsideScreen(*w);
         w->reject();
     });
     WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
@@ -167,6 +171,9 @@ TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
     EXPECT_EQ(seen.rbCRT, 0);
     EXPECT_EQ(seen.edtEmitCNPJ, QStringLiteral("11222333000181"));
     EXPECT_FALSE(keyShown);
+    // Titled for the clerk, and whole on a 1366x768 screen, title bar too.
+    EXPECT_EQ(title, QStringLiteral("Emissão de NF-e"));
+    EXPECT_EQ(outside, QStringList());
 }
 
 TEST_F(Commands, NfeOfAStockDocumentWithoutAClientSaysSo) {

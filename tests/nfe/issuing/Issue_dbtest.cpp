@@ -998,6 +998,41 @@ TEST_F(Issue, ARefreshRecordsANoteForItsOwnSaleWhateverWindowIsOpen) {
                                          "foi registrada na venda V20.")});
 }
 
+// The same with a stock document's note: the clerk reads "do documento de
+// estoque", as the words agree with it.
+TEST_F(Issue, ARefreshNamesAStockDocumentAsItsOwner) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V21', 'AV', 21, 1029, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40), "
+                       "('V21', 21, 102, '2026-01-15', 'SV', 3, 343, 1029)"));
+    IssuingFields d =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                 QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"), QStringLiteral("21"));
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"))));
+    d.edchaveNE = key(55, 900); // the entry note it returns
+    const IssueResult lost = NfeIssue::btMontarClick(connection(), *component, d, PinnedOptions());
+    EXPECT_FALSE(lost.authorised);
+    const QString sentD = text(QStringLiteral("SELECT chave FROM nfe_emissao"));
+    ASSERT_EQ(sentD.size(), 44) << lost.message.toStdString();
+
+    IssuingFields b = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V21"));
+    b.edNota = d.edNota;
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(sentD, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(sentD, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135260000000001")))));
+    EXPECT_EQ(refreshed(b, true),
+              QStringList{QStringLiteral("A NF-e 1 (série 1, chave ") + sentD +
+                          QStringLiteral(") é do documento de estoque D1, não deste documento "
+                                         "(venda V21): ela foi registrada no documento de "
+                                         "estoque D1.")});
+}
+
 // Numbers another terminal or another sale holds are never sent twice: the
 // next NF-e number passes the notes under way, and a note issued with a
 // number taken meanwhile (held by a note under way, or on another sale)

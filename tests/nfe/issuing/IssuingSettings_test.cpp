@@ -197,7 +197,8 @@ TEST_F(Settings_, ApplyingForcesWhatTheWindowsNeverTakeFromTheFile) {
     TQvNFeDANFeRL printer;
     s.apply(nfe, true, &printer);
     const TConfiguracoesNFe& c = nfe.Configuracoes();
-    EXPECT_EQ(c.WebServices().TimeOut(), 20000);
+    EXPECT_EQ(c.WebServices().TimeOut(), 5000);
+    EXPECT_EQ(nfe.SSL().TimeOut, 5000) << "the transport waits what the settings say";
     EXPECT_FALSE(c.WebServices().Visualizar);
     EXPECT_FALSE(c.WebServices().Salvar);
     EXPECT_FALSE(c.Geral().Salvar);
@@ -252,6 +253,46 @@ TEST_F(Settings_, TheNfeWindowFilesANoteUnderItsMonthOnce) {
         EXPECT_EQ(nfe.Configuracoes().Arquivos().EventFolder(TqvTpEvento::teCancelamento, QString(),
                                                              QString(), qv::Clock::now()),
                   dir.filePath(QStringLiteral("Docs/202401/Evento/Cancelamento")));
+    }
+}
+
+// The NFC-e window files a receipt's PDF beside its XML: the month's NFC-e
+// folder of "Docs/", or of the folder the settings name.
+TEST_F(Settings_, TheNfceWindowFilesTheReceiptPdfBesideItsXml) {
+    for (const QString& pathNFe : {QString(), dir.filePath(QStringLiteral("XML"))}) {
+        SCOPED_TRACE(pathNFe.toStdString());
+        const QString base = pathNFe.isEmpty() ? dir.filePath(QStringLiteral("Docs")) : pathNFe;
+        IssuingSettings s;
+        s.pathNFe = pathNFe;
+        TQvNFe nfce;
+        TQvNFeDANFeRL receipt;
+        s.apply(nfce, false, &receipt);
+        NotaFiscal& note = nfce.NotasFiscais.AppendNote();
+        note.Document.ide.mod = 65;
+        note.Document.ide.dhEmi = qv::Clock::now();
+        EXPECT_EQ(note.DocumentFolder(), base + QStringLiteral("/202401/NFCe/"));
+        EXPECT_EQ(receipt.PathPDF(), note.DocumentFolder());
+    }
+}
+
+// The time-out of each exchange with the authority is the stored one, kept
+// between a second and five minutes, in the spin box as in the transport.
+TEST_F(Settings_, TheTimeOutIsAppliedWithinItsBounds) {
+    const struct {
+        int stored, applied;
+    } cases[] = {{30000, 30000}, {0, 1000}, {-5, 1000}, {999999, 300000}, {300000, 300000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        IssuingSettings s;
+        s.timeOut = c.stored;
+        TQvNFe nfe;
+        s.apply(nfe, false, nullptr);
+        EXPECT_EQ(nfe.Configuracoes().WebServices().TimeOut(), c.applied);
+        EXPECT_EQ(nfe.SSL().TimeOut, c.applied);
+        QTabWidget pages;
+        IssuingSettingsTabs tabs(&pages, false);
+        tabs.fill(s);
+        EXPECT_EQ(tabs.seTimeOut->value(), c.applied);
     }
 }
 

@@ -12,8 +12,19 @@
 
 using namespace qv;
 
+namespace {
+// A title bar's caption: bold, as window managers draw it.
+int boldWidth(const QString& caption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption);
+}
+} // namespace
+
+// The box's own layout sizes it when shown: the NFC-e number's box
+// ("Digite a última NFCe") came out 200 pixels wide and its caption cut.
 TEST(QtDialogService, InputBoxSpeaksPortugueseAndShowsTheWholeCaption) {
-    const QString caption = QStringLiteral("Digite a Data da Venda");
+    const QString caption = QStringLiteral("Digite a última NFCe");
     QStringList buttons;
     int width = 0;
     QTimer::singleShot(0, [&] {
@@ -32,17 +43,8 @@ TEST(QtDialogService, InputBoxSpeaksPortugueseAndShowsTheWholeCaption) {
     EXPECT_EQ(*typed, QStringLiteral("05/03/2025"));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
-    EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    EXPECT_GE(width, boldWidth(caption) + 100);
 }
-
-namespace {
-// A title bar's caption: bold, as window managers draw it.
-int boldWidth(const QString& caption) {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(caption);
-}
-} // namespace
 
 // A short message under the program's long title: the box is as wide as the
 // title bar needs to show the title whole, with the window's buttons beside.

@@ -68,7 +68,7 @@ TEST(TDFeSSL, BaseObjectsReportWhatTheyCannotDo) {
               QStringLiteral("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));
     ssl.SetArquivoPFX(QStringLiteral("/nao/existe.pfx"));
     EXPECT_EQ(MessageOf([&] { ssl.CertificateCnpj(); }),
-              QStringLiteral("Arquivo: /nao/existe.pfx não encontrado"));
+              QStringLiteral("Arquivo do certificado digital: /nao/existe.pfx não encontrado"));
     ssl.SetDadosPFX("dados");
     EXPECT_EQ(
         MessageOf([&] { ssl.CertificateCnpj(); }),

@@ -118,11 +118,12 @@ protected:
         writeSettings({{"QV_DB_PASSWORD", "'Primeira#1'"},
                        {"QV_DB_LISTEN", "127.0.0.2"},
                        {"QV_DB_TERMINALS", "'127.0.0.%'"}});
-        if (asRoot)
+        if (asRoot) {
             ASSERT_EQ(QProcess::execute(
                           QStringLiteral("chown"),
                           {QStringLiteral("-R"), owner + QStringLiteral(":nogroup"), copy->path()}),
                       0);
+        }
         first = new Outcome(setUp());
     }
 
@@ -287,10 +288,11 @@ TEST_F(OrdinaryUserSetup, TheReadmeBackupIsTheOwnersAloneAndRestores) {
     writeText(path(QStringLiteral("var/data/Veridadovedezuv.ini")), QStringLiteral("[DFe]\n"));
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("var/data/Veridadovedezuv.ini")),
                                       QFile::ReadOwner | QFile::WriteOwner));
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
                                     {owner, path(QStringLiteral("var/data/Veridadovedezuv.ini"))}),
                   0);
+    }
     const QString usersBefore =
         admin(QStringLiteral("SELECT nome FROM `%1`.usuarios").arg(QLatin1String(build::kDatabase)))
             .output;

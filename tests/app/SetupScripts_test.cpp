@@ -79,9 +79,7 @@ protected:
         out.errors = QString::fromUtf8(p.readAllStandardError());
         QFile log(path(QStringLiteral("steps.log")));
         if (log.open(QIODevice::ReadOnly))
-            out.steps = QString::fromUtf8(log.readAll())
-                            .trimmed()
-                            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out.steps = QString::fromUtf8(log.readAll()).simplified();
         return out;
     }
 

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Same set-up as run.sh, then every benchmark program, one after another.
+# Same set-up as run.sh, then every benchmark program, one after another
+# (on the server machine: they need its private server).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-bash "$QV_ROOT/scripts/install-deps.sh"
-bash "$QV_ROOT/scripts/build.sh"
-bash "$QV_ROOT/scripts/db.sh" --with-test-user
-for b in "$QV_BUILD"/bench/*_bench; do
-  [ -x "$b" ] && "$b"
+for step in $(bash "$QV_ROOT/scripts/role.sh" bench); do
+  case "$step" in
+    install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
+    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    test-database) bash "$QV_ROOT/scripts/db.sh" --with-test-user ;;
+    benchmarks)
+      for b in "$QV_BUILD"/bench/*_bench; do
+        [ -x "$b" ] && "$b"
+      done
+      ;;
+  esac
 done

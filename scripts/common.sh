@@ -22,3 +22,37 @@ for _name in QV_DB_PASSWORD QV_TEST_DB_PASSWORD QV_TEST_APP_DB_PASSWORD; do
     exit 1
   fi
 done
+
+# This machine's part in the shop: "server" (the default) keeps the database
+# and may let terminals in; "terminal" only runs the program against the
+# server named by QV_DB_HOST. The names and patterns below go into the
+# server's options, SQL and a certificate as they stand: only the characters
+# a host name, an address or a host pattern needs.
+QV_DB_ROLE="${QV_DB_ROLE:-server}"
+QV_DB_LISTEN="${QV_DB_LISTEN:-}"
+QV_DB_SERVER_NAME="${QV_DB_SERVER_NAME:-}"
+QV_DB_TERMINALS="${QV_DB_TERMINALS:-}"
+QV_DB_CA_FILE="${QV_DB_CA_FILE:-}"
+qv_refuse() { # key, what it must be
+  echo "$1 em data/database.env: $2" >&2
+  exit 1
+}
+case "$QV_DB_ROLE" in
+  server | terminal) ;;
+  *) qv_refuse QV_DB_ROLE "\"$QV_DB_ROLE\" não é server nem terminal" ;;
+esac
+[[ "$QV_DB_LISTEN" =~ ^[A-Za-z0-9.:-]*$ ]] ||
+  qv_refuse QV_DB_LISTEN "\"$QV_DB_LISTEN\" não é um endereço (um só, sem espaços nem vírgulas)"
+[[ "$QV_DB_SERVER_NAME" =~ ^[A-Za-z0-9.-]*$ ]] ||
+  qv_refuse QV_DB_SERVER_NAME "\"$QV_DB_SERVER_NAME\" não é um nome de máquina"
+[[ "$QV_DB_TERMINALS" =~ ^[A-Za-z0-9.:%_-]*$ ]] ||
+  qv_refuse QV_DB_TERMINALS "\"$QV_DB_TERMINALS\" não é um endereço nem um padrão como 192.168.0.%"
+if [ -n "$QV_DB_CA_FILE" ] && ! [[ "$QV_DB_CA_FILE" =~ ^[A-Za-z0-9._-][A-Za-z0-9._/-]*$ && "/$QV_DB_CA_FILE/" != */../* ]]; then
+  qv_refuse QV_DB_CA_FILE "\"$QV_DB_CA_FILE\" não é um arquivo dentro da pasta do programa, como data/servidor-ca.pem"
+fi
+if [ "$QV_DB_ROLE" = terminal ] && [ -z "$QV_DB_CA_FILE" ]; then
+  qv_refuse QV_DB_CA_FILE "um terminal precisa do arquivo da autoridade certificadora copiado do servidor"
+fi
+if [ "$QV_DB_ROLE" = server ] && [ -n "$QV_DB_TERMINALS" ] && [ -z "$QV_DB_LISTEN" ]; then
+  qv_refuse QV_DB_TERMINALS "os terminais só alcançam o servidor pelo endereço de QV_DB_LISTEN, que está vazio"
+fi

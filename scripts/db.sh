@@ -10,19 +10,32 @@
 # reaches the server at the next set-up. Every step can run again on a
 # set-up that is already there.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+if [ "$QV_DB_ROLE" = terminal ]; then
+  echo "Este computador é um terminal (QV_DB_ROLE=terminal em data/database.env):" \
+    "o banco de dados fica no servidor $QV_DB_HOST." >&2
+  exit 1
+fi
 
 datadir="$QV_VAR/mysql"
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
 # The shop's data folder (settings, key, documents): its owner's alone.
 [ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
 run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
-client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -uroot)
+# The server is administered over its socket by the operating-system user
+# who runs the set-up: the server's root account and one of that user's
+# name, which the server's first set-up makes, log in by the socket's peer
+# alone, with no password. An ordinary user who owns the checkout runs
+# everything but the package installs; root keeps the folders it made.
+admin="$(id -un)"
+client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -u"$admin")
+# Answers when a server listens on the socket, whoever it lets in.
+server_up() { mariadb-admin --no-defaults --socket="$QV_SOCKET" --connect-timeout=2 ping >/dev/null 2>&1; }
 
 if [ ! -d "$datadir/mysql" ]; then
   rm -rf "$datadir"
   mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
-    --auth-root-authentication-method=socket --skip-test-db \
-    --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
+    --auth-root-authentication-method=socket --auth-root-socket-user="$admin" \
+    --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
 fi
 
 # TLS for the terminals (scripts/server-tls.sh); the tests also reach the
@@ -30,21 +43,42 @@ fi
 tls="$QV_VAR/tls" tls_names=()
 [ "${1:-}" = "--with-test-user" ] && tls_names=(127.0.0.2)
 bash "$QV_ROOT/scripts/server-tls.sh" "${tls_names[@]}"
-if ! "${client[@]}" -e 'select 1' >/dev/null 2>&1; then
+# The server listens on 127.0.0.1 and, on a server machine with terminals,
+# on the shop network's address too.
+bind=127.0.0.1
+[ "$QV_DB_ROLE" = server ] && [ -n "$QV_DB_LISTEN" ] && bind="127.0.0.1,$QV_DB_LISTEN"
+
+if ! server_up; then
+  # Only the folder's owner (or root) can start the server on it.
+  if [ "$(id -u)" -ne 0 ] && [ "$(stat -c %u "$datadir")" != "$(id -u)" ]; then
+    echo "A pasta do servidor $datadir é do usuário '$(stat -c %U "$datadir")':" \
+      "rode a instalação como esse usuário." >&2
+    exit 1
+  fi
   rm -f "$QV_SOCKET"
   mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
     --ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server.pem" --ssl-key="$tls/server-key.pem" \
-    --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address=127.0.0.1 \
+    --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address="$bind" \
     --pid-file="$QV_VAR/run/mysqld.pid" --log-error="$QV_VAR/log/mysqld.err" \
     --lower-case-table-names=1 --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=32M \
     --innodb-flush-log-at-trx-commit=2 --max-connections=300 >/dev/null 2>&1 &
+  server_pid=$!
+  # Up to a minute for the server to answer; a server that stopped is not
+  # waited for.
   for _ in $(seq 1 120); do
-    "${client[@]}" -e 'select 1' >/dev/null 2>&1 && break
+    server_up && break
+    kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.5
   done
-  "${client[@]}" -e 'select 1' >/dev/null || { echo "O servidor MariaDB não iniciou; veja $QV_VAR/log/mysqld.err" >&2; exit 1; }
+  server_up || { echo "O servidor MariaDB não iniciou; veja $QV_VAR/log/mysqld.err" >&2; exit 1; }
+fi
+if ! "${client[@]}" -e 'select 1' >/dev/null 2>"$QV_VAR/log/admin.err"; then
+  echo "O servidor MariaDB está no ar, mas não aceitou o administrador '$admin' pelo socket" \
+    "$QV_SOCKET: rode a instalação como o usuário que criou $datadir (dono: $(stat -c %U "$datadir"))." \
+    "Veja $QV_VAR/log/admin.err e $QV_VAR/log/mysqld.err" >&2
+  exit 1
 fi
 # A server already running takes a remade certificate.
 "${client[@]}" -e 'FLUSH SSL'
@@ -55,11 +89,12 @@ SQL
 # The program's user gets exactly the rights of data/sql/grants.sql on its
 # database; whatever an earlier set-up gave it is taken back first. In a
 # grant "_" is a wildcard: the name's own are escaped (written "\\_" for sed).
-# An account that exists already takes the file's password too.
-account_sql() { # user password host
+# An account that exists already takes the file's password too, and the
+# link it must use: the terminals' account logs in over TLS only.
+account_sql() { # user password host [REQUIRE SSL]
   cat <<SQL
 CREATE USER IF NOT EXISTS '$1'@'$3' IDENTIFIED BY '$2';
-ALTER USER '$1'@'$3' IDENTIFIED BY '$2';
+ALTER USER '$1'@'$3' IDENTIFIED BY '$2' ${4:-REQUIRE NONE};
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$1'@'$3';
 SQL
 }
@@ -71,6 +106,22 @@ for host in 127.0.0.1 localhost; do
   { account_sql "$QV_DB_USER" "$QV_DB_PASSWORD" "$host"
     program_rights_sql "$grant_db" "$QV_DB_USER" "$host"; } | "${client[@]}"
 done
+# The shop's terminals, on the server machine: their host pattern gets the
+# program's account with TLS required. A pattern the file no longer names
+# loses its account, so terminals taken out of the file are shut out.
+terminals=""
+[ "$QV_DB_ROLE" = server ] && terminals="$QV_DB_TERMINALS"
+if [ -n "$terminals" ]; then
+  { account_sql "$QV_DB_USER" "$QV_DB_PASSWORD" "$terminals" "REQUIRE SSL"
+    program_rights_sql "$grant_db" "$QV_DB_USER" "$terminals"; } | "${client[@]}"
+fi
+"${client[@]}" -N -e "SELECT Host FROM mysql.user WHERE User = '$QV_DB_USER'" |
+  while IFS= read -r host; do
+    case "$host" in
+      127.0.0.1 | localhost | "$terminals") ;;
+      *) echo "DROP USER '$QV_DB_USER'@'$host';" ;;
+    esac
+  done | "${client[@]}"
 
 if [ "${1:-}" = "--with-test-user" ]; then
   # The tests make and drop their own databases "qvtest_…"; PROCESS lets
@@ -101,4 +152,6 @@ if [ ! -x "$setup_tool" ]; then
   echo "Falta $setup_tool: rode scripts/build.sh antes." >&2
   exit 1
 fi
-"$setup_tool" "$QV_ROOT/data/shop.env"
+# It reaches the server just set up, with the file's account, over loopback.
+QV_DB_HOST=127.0.0.1 QV_DB_PORT="$QV_DB_PORT" QV_DB_NAME="$QV_DB_NAME" QV_DB_USER="$QV_DB_USER" \
+  QV_DB_PASSWORD="$QV_DB_PASSWORD" "$setup_tool" "$QV_ROOT/data/shop.env"

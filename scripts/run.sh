@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the private database and opens
-# the program on it.
+# Installs what is missing, builds, starts the private database (on the
+# server machine) and opens the program on it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-bash "$QV_ROOT/scripts/install-deps.sh"
-bash "$QV_ROOT/scripts/build.sh"
-bash "$QV_ROOT/scripts/db.sh"
-export LC_ALL=pt_BR.UTF-8
-exec "$QV_BUILD/app/Veridadovedezuv"
+for step in $(bash "$QV_ROOT/scripts/role.sh" run); do
+  case "$step" in
+    install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
+    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    database) bash "$QV_ROOT/scripts/db.sh" ;;
+    open)
+      if [ "$QV_DB_ROLE" = terminal ] && [ ! -f "$QV_ROOT/$QV_DB_CA_FILE" ]; then
+        echo "Falta $QV_ROOT/$QV_DB_CA_FILE (QV_DB_CA_FILE): copie para ele o arquivo" \
+          "var/tls/ca.pem do servidor." >&2
+        exit 1
+      fi
+      export LC_ALL=pt_BR.UTF-8
+      exec "$QV_BUILD/app/Veridadovedezuv"
+      ;;
+  esac
+done

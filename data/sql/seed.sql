@@ -74,7 +74,9 @@ FROM DUAL
 WHERE NOT EXISTS (SELECT 1 FROM `contascorrente`
                   WHERE `conta` = 'CX01' OR `descricao` = 'CAIXA 01');
 
--- First administrator: ADMIN with password ADMIN, every area at level '5'.
+-- First administrator: ADMIN with password ADMIN, every area at level '5',
+-- made once, on a database that has no user at all: a shop that renamed or
+-- deleted it never gets it back.
 -- senha is the scrambled form of "ADMIN": each byte lowered by 8, 9, 10, 11
 -- and 12 for positions 1 to 5, giving "9;C>B"; written in hex so that no
 -- character-set conversion can touch it.
@@ -92,7 +94,7 @@ SELECT 'ADMIN', 0x393B433E42, '5', '5', '5', '5',
        '5', '5', '5', '5', '5',
        '5', '5'
 FROM DUAL
-WHERE NOT EXISTS (SELECT 1 FROM `usuarios` WHERE `nome` = 'ADMIN');
+WHERE NOT EXISTS (SELECT 1 FROM `usuarios`);
 
 -- BEGIN municipios (written by scripts/gen-municipios.py)
 INSERT IGNORE INTO `municipios` (`Codigo`, `UF`, `Municipio`) VALUES

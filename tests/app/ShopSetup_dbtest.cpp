@@ -306,4 +306,37 @@ TEST_F(LeastRights, TheProgramsPathsRunWithItsRights) {
     EXPECT_GT(month.accounts, 0);
 }
 
+// The first user is made on a database without any user, once: a set-up
+// after the shop renamed or deleted it leaves the users as they are.
+TEST(FirstUser, IsMadeOnceAndNeverComesBack) {
+    TestDatabase db;
+    Tdm admin(db.settings());
+    const auto users = [&] {
+        return test::rowTexts(admin.ZConnection1.run(
+            QStringLiteral("SELECT codigo, nome, HEX(senha), usuarios FROM usuarios ORDER BY "
+                           "codigo")));
+    };
+    const QString seed = sourceFile("data/sql/seed.sql");
+    // The new database's one user, with the scrambled "ADMIN" and every right.
+    ASSERT_EQ(users(), QStringList{QStringLiteral("1|ADMIN|393B433E42|5")});
+
+    admin.ZConnection1.run(QStringLiteral("UPDATE usuarios SET nome = 'GERENTE'"));
+    db.load(seed);
+    EXPECT_EQ(users(), QStringList{QStringLiteral("1|GERENTE|393B433E42|5")});
+
+    admin.ZConnection1.run(
+        QStringLiteral("INSERT INTO usuarios (nome, senha) VALUES ('ANA', 0x41)"));
+    admin.ZConnection1.run(QStringLiteral("DELETE FROM usuarios WHERE nome = 'GERENTE'"));
+    const QStringList before = users();
+    db.load(seed);
+    EXPECT_EQ(users(), before);
+
+    // With no user left at all, the set-up makes the first one again.
+    admin.ZConnection1.run(QStringLiteral("DELETE FROM usuarios"));
+    db.load(seed);
+    const QStringList fresh = users();
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_TRUE(fresh.front().endsWith(QStringLiteral("|ADMIN|393B433E42|5")));
+}
+
 } // namespace

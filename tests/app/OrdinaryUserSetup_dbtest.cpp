@@ -1,0 +1,370 @@
+// The set-up of a throwaway copy of the checkout (its scripts and data/),
+// run by an ordinary user who owns the copy: where the tests run as root,
+// the unprivileged "nobody"; elsewhere the user running them. One private
+// server of the copy's own, on a free port of 127.0.0.1 (and 127.0.0.2 for
+// the terminals), serves the cases below in their order and is stopped at
+// the end: the set-up administers it as that user, makes the program's
+// accounts, takes a changed password, and the README's backup and restore
+// commands work for that user and leave the copies readable by it alone.
+#include "BuildSettings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseError.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qv;
+
+namespace {
+
+QString sourceFile(const QString& relative) {
+    return QString::fromLatin1(build::kSourceDir) + QLatin1Char('/') + relative;
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(text.toUtf8());
+}
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A port of 127.0.0.1 that nothing listens on now.
+quint16 freePort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    return probe.serverPort();
+}
+
+// The sections of the README's "Backups": its command lines, a line ended
+// by "\" joined to the next.
+QStringList readmeCommands() {
+    const QString readme = readText(sourceFile(QStringLiteral("README.md")));
+    const qsizetype from = readme.indexOf(QStringLiteral("\n## Backups\n"));
+    const qsizetype to = readme.indexOf(QStringLiteral("\n## "), from + 1);
+    QStringList commands;
+    QString pending;
+    for (const QString& line : readme.mid(from, to - from).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("    ")))
+            continue;
+        pending += line.trimmed();
+        if (pending.endsWith(QLatin1Char('\\'))) {
+            pending.chop(1);
+            continue;
+        }
+        commands << pending;
+        pending.clear();
+    }
+    return commands;
+}
+
+class OrdinaryUserSetup : public ::testing::Test {
+protected:
+    struct Outcome {
+        int status = -1;
+        QString output;
+        qint64 ms = 0;
+    };
+
+    static void SetUpTestSuite() {
+        copy = new QTemporaryDir;
+        ASSERT_TRUE(copy->isValid());
+        QDir root(copy->path());
+        for (const char* folder : {"scripts", "data/sql"})
+            ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
+        for (const QString& f : QDir(sourceFile(QStringLiteral("scripts")))
+                                    .entryList({QStringLiteral("*.sh")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("scripts/") + f),
+                                    root.filePath(QStringLiteral("scripts/") + f)));
+        for (const QString& f : QDir(sourceFile(QStringLiteral("data/sql")))
+                                    .entryList({QStringLiteral("*.sql")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("data/sql/") + f),
+                                    root.filePath(QStringLiteral("data/sql/") + f)));
+        ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("data/shop.env")),
+                                root.filePath(QStringLiteral("data/shop.env"))));
+        settings = readText(sourceFile(QStringLiteral("data/database.env")));
+        port = freePort();
+        asRoot = ::geteuid() == 0;
+        owner = asRoot ? QStringLiteral("nobody") : QString::fromLocal8Bit(qgetenv("USER"));
+        if (!asRoot) {
+            QProcess id;
+            id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+            id.waitForFinished();
+            owner = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+        }
+        // The first set-up: a server machine with terminals on 127.0.0.x.
+        writeSettings({{"QV_DB_PASSWORD", "'Primeira#1'"},
+                       {"QV_DB_LISTEN", "127.0.0.2"},
+                       {"QV_DB_TERMINALS", "'127.0.0.%'"}});
+        if (asRoot) {
+            ASSERT_EQ(QProcess::execute(
+                          QStringLiteral("chown"),
+                          {QStringLiteral("-R"), owner + QStringLiteral(":nogroup"), copy->path()}),
+                      0);
+        }
+        first = new Outcome(setUp());
+    }
+
+    static void TearDownTestSuite() {
+        stopServer();
+        delete first;
+        delete copy;
+    }
+
+    static QString path(const QString& relative) { return copy->filePath(relative); }
+
+    // The settings file with these keys set anew, else as the checkout's.
+    static void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
+        QString text = settings;
+        for (const auto& [key, value] : values)
+            text.replace(QRegularExpression(QStringLiteral("^%1=.*$").arg(QLatin1String(key)),
+                                            QRegularExpression::MultilineOption),
+                         QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value)));
+        writeText(path(QStringLiteral("data/database.env")), text);
+    }
+
+    // A shell command in the copy, as its owner, with the umask a desktop
+    // session has.
+    static Outcome asOwner(const QString& command, const QString& sql = QString()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_SQL"), sql);
+        env.insert(QStringLiteral("QV_DB_PORT"), QString::number(port));
+        env.insert(QStringLiteral("QV_BUILD"),
+                   QFileInfo(QString::fromLatin1(build::kProgramFolder)).path());
+        env.insert(QStringLiteral("HOME"), copy->path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(copy->path());
+        QStringList args{QStringLiteral("-c"), QStringLiteral("umask 022; ") + command};
+        QElapsedTimer clock;
+        clock.start();
+        if (asRoot)
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("bash")} +
+                        args);
+        else
+            p.start(QStringLiteral("bash"), args);
+        Outcome out;
+        EXPECT_TRUE(p.waitForFinished(300000)) << command.toStdString();
+        out.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        out.output = QString::fromUtf8(p.readAll());
+        out.ms = clock.elapsed();
+        return out;
+    }
+    static Outcome setUp() { return asOwner(QStringLiteral("bash scripts/db.sh")); }
+    // A statement as the server's administrator, over the socket.
+    static Outcome admin(const QString& sql) {
+        return asOwner(QStringLiteral("mariadb --no-defaults --socket=var/run/mysqld.sock "
+                                      "-u\"$(id -un)\" -N -e \"$QV_SQL\""),
+                       sql);
+    }
+
+    static qint64 serverPid() {
+        return readText(path(QStringLiteral("var/run/mysqld.pid"))).trimmed().toLongLong();
+    }
+    static void stopServer() {
+        const qint64 pid = serverPid();
+        if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+            return;
+        ::kill(pid_t(pid), SIGTERM);
+        // The server's own end: its process gone.
+        for (int i = 0; i < 1200 && ::kill(pid_t(pid), 0) == 0; ++i)
+            QThread::msleep(50);
+    }
+
+    // The program's account from 127.0.0.1: empty when it logs in and reads
+    // its database, else the server's answer.
+    static QString programLogin(const char* password, QString* fantasia = nullptr) {
+        ConnectionSettings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = port;
+        s.database = QString::fromLatin1(build::kDatabase);
+        s.user = QString::fromLatin1(build::kUser);
+        s.password = QString::fromLatin1(password);
+        try {
+            Connection c(QStringLiteral("ordinary-user-%1").arg(QLatin1String(password)));
+            c.setSettings(s);
+            const QString name =
+                c.scalar(QStringLiteral("SELECT fantasia FROM parametros")).toString();
+            if (fantasia)
+                *fantasia = name;
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    static inline QTemporaryDir* copy = nullptr;
+    static inline QString settings;
+    static inline quint16 port = 0;
+    static inline bool asRoot = false;
+    static inline QString owner;
+    static inline Outcome* first = nullptr;
+};
+
+TEST_F(OrdinaryUserSetup, TheOwnerSetsUpAndAdministersTheServer) {
+    ASSERT_EQ(first->status, 0) << first->output.toStdString();
+    // The server runs as the copy's owner.
+    const qint64 pid = serverPid();
+    ASSERT_GT(pid, 0);
+    QFileInfo process(QStringLiteral("/proc/%1").arg(pid));
+    EXPECT_EQ(process.owner(), owner);
+    EXPECT_EQ(modeOf(path(QStringLiteral("var/data"))), 0700);
+
+    // The program's account logs in, and the shop's identity reached this
+    // server: the set-up's own, not the build's.
+    QString fantasia;
+    EXPECT_EQ(programLogin("Primeira#1", &fantasia), QString());
+    const QString shop = readText(path(QStringLiteral("data/shop.env")));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^QV_SHOP_FANTASIA='?([^'\\n]*)'?$"),
+                           QRegularExpression::MultilineOption)
+            .match(shop);
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(fantasia, m.captured(1));
+
+    // Beside the local accounts, the terminals' one, which must use TLS;
+    // and the server listens on the terminals' address too.
+    const Outcome accounts =
+        admin(QStringLiteral("SELECT Host, ssl_type FROM mysql.user WHERE User = '%1' ORDER BY "
+                             "Host")
+                  .arg(QLatin1String(build::kUser)));
+    EXPECT_EQ(accounts.output, QStringLiteral("127.0.0.%\tANY\n127.0.0.1\t\nlocalhost\t\n"));
+    QTcpSocket terminal;
+    terminal.connectToHost(QStringLiteral("127.0.0.2"), port);
+    EXPECT_TRUE(terminal.waitForConnected(10000)) << terminal.errorString().toStdString();
+}
+
+TEST_F(OrdinaryUserSetup, AChangedPasswordReachesTheServerAtTheNextSetUp) {
+    writeSettings({{"QV_DB_PASSWORD", "'Segunda#2'"}});
+    const Outcome again = setUp();
+    ASSERT_EQ(again.status, 0) << again.output.toStdString();
+    EXPECT_EQ(programLogin("Segunda#2"), QString());
+    EXPECT_FALSE(programLogin("Primeira#1").isEmpty());
+    // The terminals the file no longer names are shut out.
+    EXPECT_EQ(admin(QStringLiteral("SELECT Host FROM mysql.user WHERE User = '%1' ORDER BY Host")
+                        .arg(QLatin1String(build::kUser)))
+                  .output,
+              QStringLiteral("127.0.0.1\nlocalhost\n"));
+}
+
+TEST_F(OrdinaryUserSetup, TheReadmeBackupIsTheOwnersAloneAndRestores) {
+    const QStringList commands = readmeCommands();
+    QStringList backup, restore;
+    for (const QString& c : commands) {
+        if (c.contains(QStringLiteral("mariadb-dump")) || c.contains(QStringLiteral(" -czpf ")))
+            backup << c;
+        else if (c.contains(QStringLiteral(" < ")) || c.contains(QStringLiteral(" -xzpf ")))
+            restore << c;
+    }
+    ASSERT_EQ(backup.size(), 2) << commands.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(restore.size(), 2) << commands.join(QLatin1Char('\n')).toStdString();
+
+    // The data folder with a settings file its owner alone reads.
+    writeText(path(QStringLiteral("var/data/Veridadovedezuv.ini")), QStringLiteral("[DFe]\n"));
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("var/data/Veridadovedezuv.ini")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    if (asRoot) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                    {owner, path(QStringLiteral("var/data/Veridadovedezuv.ini"))}),
+                  0);
+    }
+    const QString usersBefore =
+        admin(QStringLiteral("SELECT nome FROM `%1`.usuarios").arg(QLatin1String(build::kDatabase)))
+            .output;
+    ASSERT_FALSE(usersBefore.isEmpty());
+
+    for (const QString& c : backup) {
+        const Outcome out = asOwner(c);
+        ASSERT_EQ(out.status, 0) << c.toStdString() << ": " << out.output.toStdString();
+    }
+    const QStringList made =
+        QDir(copy->path())
+            .entryList({QStringLiteral("quorvin-*.sql"), QStringLiteral("quorvin-dados-*.tar.gz")},
+                       QDir::Files, QDir::Name);
+    ASSERT_EQ(made.size(), 2) << made.join(QLatin1Char(' ')).toStdString();
+    for (const QString& f : made) {
+        EXPECT_EQ(modeOf(path(f)), 0600) << f.toStdString();
+        EXPECT_GT(QFileInfo(path(f)).size(), 0) << f.toStdString();
+    }
+
+    // The restore, on the files as the README names them: the rows and the
+    // data folder come back, with their modes.
+    for (const QString& f : made) {
+        const QRegularExpression name(f.endsWith(QStringLiteral(".sql"))
+                                          ? QStringLiteral("quorvin-[0-9-]+\\.sql")
+                                          : QStringLiteral("quorvin-dados-[0-9-]+\\.tar\\.gz"));
+        const QString wanted = name.match(restore.join(QLatin1Char(' '))).captured(0);
+        ASSERT_FALSE(wanted.isEmpty()) << f.toStdString();
+        ASSERT_TRUE(QFile::rename(path(f), path(wanted)));
+    }
+    admin(QStringLiteral("DELETE FROM `%1`.usuarios").arg(QLatin1String(build::kDatabase)));
+    ASSERT_TRUE(QDir(path(QStringLiteral("var/data"))).removeRecursively());
+    for (const QString& c : restore) {
+        const Outcome out = asOwner(c);
+        ASSERT_EQ(out.status, 0) << c.toStdString() << ": " << out.output.toStdString();
+    }
+    EXPECT_EQ(
+        admin(QStringLiteral("SELECT nome FROM `%1`.usuarios").arg(QLatin1String(build::kDatabase)))
+            .output,
+        usersBefore);
+    EXPECT_EQ(modeOf(path(QStringLiteral("var/data"))), 0700);
+    EXPECT_EQ(modeOf(path(QStringLiteral("var/data/Veridadovedezuv.ini"))), 0600);
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("var/data/Veridadovedezuv.ini"))).owner(), owner);
+}
+
+TEST_F(OrdinaryUserSetup, AServerThatRefusesItsAdministratorIsSaidSo) {
+    // The set-up's administrator account renamed away: the server is up and
+    // answers, but not to it.
+    ASSERT_EQ(
+        admin(
+            QStringLiteral("RENAME USER '%1'@'localhost' TO 'qvtest_outro'@'localhost'").arg(owner))
+            .status,
+        0);
+    const Outcome refused = setUp();
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.output.contains(
+        QStringLiteral("não aceitou o administrador '%1' pelo socket").arg(owner)))
+        << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("não iniciou")));
+    EXPECT_LT(refused.ms, 30000);
+}
+
+TEST_F(OrdinaryUserSetup, AServerThatStopsAtItsStartIsNotWaitedFor) {
+    stopServer();
+    // Another program holds the port: the server stops at once.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(QStringLiteral("127.0.0.1")), port));
+    const Outcome stopped = setUp();
+    EXPECT_NE(stopped.status, 0);
+    EXPECT_TRUE(stopped.output.contains(QStringLiteral("O servidor MariaDB não iniciou")))
+        << stopped.output.toStdString();
+    // Well under the minute a starting server is given.
+    EXPECT_LT(stopped.ms, 30000);
+}
+
+} // namespace

@@ -322,7 +322,7 @@ void BM_CashierReceiptByCard(benchmark::State& state) {
     dm = &module;
     session().setUserName(QStringLiteral("ADMIN"));
     module.ZConnection1.open();
-    int pedido = 5000;
+    int pedido = 5000 + 1000 * static_cast<int>(state.range(0)); // each link its own orders
     for (auto _ : state) {
         state.PauseTiming();
         ++pedido;

@@ -73,7 +73,8 @@ QString invoice(int number, int items) {
                "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe "
                "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe "
                "Id=\"NFe35240399888777000166550010000012341000012345\" versao=\"4.00\"><ide>"
-               "<cUF>35</cUF><nNF>%1</nNF><dhEmi>2024-03-01T10:00:00-03:00</dhEmi></ide><emit>"
+               "<cUF>35</cUF><mod>55</mod><nNF>%1</nNF><dhEmi>2024-03-01T10:00:00-03:00</dhEmi></"
+               "ide><emit>"
                "<CNPJ>99888777000166</CNPJ><xNome>LENTES DO BRASIL LTDA</xNome><xFant>LENTES BR"
                "</xFant></emit>%2<total><ICMSTot><vProd>%3</vProd><vNF>%3</vNF></ICMSTot></total>"
                "<cobr><dup><nDup>001</nDup><dVenc>2024-04-01</dVenc><vDup>%3</vDup></dup></cobr>"
@@ -101,8 +102,10 @@ void BM_ImportNewProducts(benchmark::State& state) {
         const QString refusal = SupplierNfeImport(dm).ImportarXMLNFe(path);
         state.PauseTiming();
         statements = questions(dm.ZConnection1) - before - 1;
-        if (!refusal.isEmpty())
+        if (!refusal.isEmpty()) {
             state.SkipWithError(refusal.toStdString().c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["statements"] = statements;

@@ -88,6 +88,8 @@ HttpAnswer HttpGet(const QUrl& url, int timeoutMs, qint64 maxBytes) {
     // would restart a time-out counted between bytes.
     QTimer deadline;
     deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the clerk is promised the bound.
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] { giveUp(Cut::Time); });
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);

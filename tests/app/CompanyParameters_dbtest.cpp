@@ -85,7 +85,13 @@ TEST_F(CompanyParametersTest, RefusedSavesStoreNothing) {
         QStringLiteral("1"), {}, {}, QStringLiteral("CAIXA"), {}};
     EXPECT_EQ(parameters.save(unknownAccount), CompanyParameters::SaveOutcome::UnknownCashAccount);
     CompanyParameters::Texts badRate{QStringLiteral("um"), {}, {}, {}, {}};
-    EXPECT_THROW(parameters.save(badRate), ConversionError);
+    try {
+        parameters.save(badRate);
+        ADD_FAILURE() << "a rate that is no number was saved";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Juros ( % ): 'um' não é um número válido "
+                                              "(use o formato 1.234,56)"));
+    }
     // The slips charge the rates: one past 100 % is refused by its caption.
     const struct {
         CompanyParameters::Texts typed;
@@ -151,7 +157,7 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT contabanco FROM parametros")).toString(),
               QStringLiteral("BB01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
-              QStringLiteral("Desc:  - Juros: 1,50 - Multa: 2,00"));
+              QStringLiteral("Desc: 0,00 - Juros: 1,50 - Multa: 2,00"));
     dm = previous;
 }
 

@@ -128,6 +128,13 @@ TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
     EXPECT_EQ(dialogs.texts(), QStringList{malformed});
     EXPECT_EQ(QApplication::focusWidget(), w->edvalor) << "back on the refused field";
     EXPECT_EQ(w->edvalor->selectedText(), QStringLiteral("1O0,00"));
+    // The clerk cannot leave the field as it is: the same refusal again.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->EdNossoNum->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{malformed});
+    EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+    w->edvalor->setText(QStringLiteral("100,00"));
 
     for (const test::TypedRefusal& c : test::kRefusedAmounts) {
         SCOPED_TRACE(c.typed);

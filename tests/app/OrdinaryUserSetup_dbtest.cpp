@@ -92,7 +92,7 @@ protected:
         copy = new QTemporaryDir;
         ASSERT_TRUE(copy->isValid());
         QDir root(copy->path());
-        for (const char* folder : {"scripts", "data/sql"})
+        for (const char* folder : {"scripts", "data/sql", "build/app"})
             ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
         for (const QString& f : QDir(sourceFile(QStringLiteral("scripts")))
                                     .entryList({QStringLiteral("*.sh")}, QDir::Files))
@@ -104,6 +104,11 @@ protected:
                                     root.filePath(QStringLiteral("data/sql/") + f)));
         ASSERT_TRUE(QFile::copy(sourceFile(QStringLiteral("data/shop.env")),
                                 root.filePath(QStringLiteral("data/shop.env"))));
+        // The copy's own set-up tool: the checkout the tests run from may
+        // lie in a folder the ordinary user cannot enter (root's home).
+        ASSERT_TRUE(
+            QFile::copy(QString::fromLatin1(build::kProgramFolder) + QStringLiteral("/ShopSetup"),
+                        root.filePath(QStringLiteral("build/app/ShopSetup"))));
         settings = readText(sourceFile(QStringLiteral("data/database.env")));
         port = freePort();
         asRoot = ::geteuid() == 0;
@@ -152,8 +157,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_SQL"), sql);
         env.insert(QStringLiteral("QV_DB_PORT"), QString::number(port));
-        env.insert(QStringLiteral("QV_BUILD"),
-                   QFileInfo(QString::fromLatin1(build::kProgramFolder)).path());
+        env.insert(QStringLiteral("QV_BUILD"), copy->filePath(QStringLiteral("build")));
         env.insert(QStringLiteral("HOME"), copy->path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);

@@ -20,11 +20,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -194,10 +195,14 @@ protected:
         const qint64 pid = serverPid();
         if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
             return;
+        // The server's own end: the kernel tells when its process is gone.
+        const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
         ::kill(pid_t(pid), SIGTERM);
-        // The server's own end: its process gone.
-        for (int i = 0; i < 1200 && ::kill(pid_t(pid), 0) == 0; ++i)
-            QThread::msleep(50);
+        if (process >= 0) {
+            pollfd gone{process, POLLIN, 0};
+            EXPECT_EQ(::poll(&gone, 1, 60000), 1) << "the server did not stop within a minute";
+            ::close(process);
+        }
     }
 
     // The program's account from 127.0.0.1: empty when it logs in and reads

@@ -137,12 +137,12 @@ TEST_F(SetupScripts, AWrongSettingStopsEveryCommandNamingItsKey) {
     };
     const Case cases[] = {
         {{{"QV_DB_ROLE", "cliente"}}, "QV_DB_ROLE em data/database.env: \"cliente\" não é server"},
-        {{{"QV_DB_LISTEN", "'192.168.0.10,10.0.0.1'"}}, "QV_DB_LISTEN em data/database.env"},
+        {{{"QV_DB_LISTEN", "'127.0.0.2,127.0.0.3'"}}, "QV_DB_LISTEN em data/database.env"},
         {{{"QV_DB_SERVER_NAME", "'loja servidor'"}}, "QV_DB_SERVER_NAME em data/database.env"},
-        {{{"QV_DB_LISTEN", "192.168.0.10"}, {"QV_DB_TERMINALS", "\"192.168.0.%'\""}},
+        {{{"QV_DB_LISTEN", "127.0.0.2"}, {"QV_DB_TERMINALS", "\"127.0.0.%'\""}},
          "QV_DB_TERMINALS em data/database.env"},
         // Terminals the server does not listen for could never log in.
-        {{{"QV_DB_TERMINALS", "192.168.0.%"}},
+        {{{"QV_DB_TERMINALS", "127.0.0.%"}},
          "QV_DB_TERMINALS em data/database.env: os "
          "terminais só alcançam o servidor pelo endereço "
          "de QV_DB_LISTEN"},

@@ -184,8 +184,7 @@ bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field, const QString&
         edit->setText(FormatFloat(format, ReadTypedNumber(field, edit->text())));
         return true;
     } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-        edit->setFocus();
+        refuse(edit, QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/MaskText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/locale/RegionalSettings.h"
 #include "routines/AmountBounds.h"
@@ -393,12 +394,10 @@ QString storedProductName(Connection& c, const QString& name) {
 // punctuation, anything else as it stands.
 QString shownDocument(const QString& digits) {
     if (digits.size() == 14)
-        return QStringLiteral("CNPJ %1.%2.%3/%4-%5")
-            .arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 4),
-                 digits.mid(12, 2));
+        return QStringLiteral("CNPJ ") +
+               FormatMaskText(QStringLiteral("99.999.999/9999-99"), digits);
     if (digits.size() == 11)
-        return QStringLiteral("CPF %1.%2.%3-%4")
-            .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
+        return QStringLiteral("CPF ") + FormatMaskText(QStringLiteral("999.999.999-99"), digits);
     return TextExcerpt(digits);
 }
 

@@ -5,6 +5,7 @@
 #include "nfe/issuing/IssuingFields.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/NFeCodes.h"
@@ -516,7 +517,7 @@ FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const
     } else if (proc.dhRecbto.isValid()) {
         // Known by its key alone: the day the authority received it.
         const QDate received =
-            InShopZone(UFCodeToUF(rec.chave.left(2).toInt()), proc.dhRecbto).date();
+            InShopZone(UFCodeToUF(AccessKeyUFCode(rec.chave)), proc.dhRecbto).date();
         row.emissao = received;
         row.recepcao = received;
     }

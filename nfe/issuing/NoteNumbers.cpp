@@ -26,19 +26,23 @@ const QString kSaleSeries = QStringLiteral(
 
 int NoteNumbers::nextNfe(Connection& connection, int serie) {
     // Notes typed by hand into the register may carry letters; only whole
-    // numbers count.
+    // numbers count. A sale's number is of another series than 1 only
+    // through a note of that series in nfe_emissao, which the last term
+    // counts already: the sales are read for series 1 alone.
+    const QString sales = serie == 1 ? QStringLiteral("COALESCE((SELECT MAX(V.nf) FROM venda V "
+                                                      "WHERE V.nf > 0 AND ") +
+                                           kSaleSeries + QStringLiteral(" = 1), 0), ")
+                                     : QString();
     const QVariant highest = connection.scalar(
         QStringLiteral("SELECT GREATEST("
                        "COALESCE((SELECT MAX(CAST(documento AS UNSIGNED)) FROM nf WHERE tipo = 'S' "
                        "AND documento REGEXP '^[0-9]{1,9}$' AND ("
                        "(serie REGEXP '^[0-9]{1,9}$' AND CAST(serie AS UNSIGNED) = ?) OR "
-                       "((serie IS NULL OR serie = '') AND ? = 1))), 0), "
-                       "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf > 0 AND ") +
-            kSaleSeries +
-            QStringLiteral(" = ?), 0), "
-                           "COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 "
+                       "((serie IS NULL OR serie = '') AND ? = 1))), 0), ") +
+            sales +
+            QStringLiteral("COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 "
                            "AND serie = ?), 0))"),
-        {serie, serie, serie, serie});
+        {serie, serie, serie});
     return highest.toInt() + 1;
 }
 

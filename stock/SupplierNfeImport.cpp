@@ -121,25 +121,17 @@ QString withoutNamespace(QString text) {
     return text.remove(declaration);
 }
 
-// The texts of every element `tag`, in document order.
-QStringList elementTexts(const QString& text, const QString& tag) {
-    QStringList texts;
-    const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
-    for (auto it = element.globalMatch(text); it.hasNext();)
-        texts << it.next().captured(1).trimmed();
-    return texts;
-}
-
 // The texts of the numbers the import takes, each as the file writes it
 // (entities and CDATA resolved, blanks around it dropped), in document
-// order: per item (det/prod) its qCom and vProd, per duplicate (cobr/dup)
-// its vDup, and the vNF of the first total (ICMSTot). An element missing
-// from its group reads as an empty text.
+// order: the note's number (ide/nNF), per item (det/prod) its qCom and
+// vProd, per duplicate (cobr/dup) its vDup, and the vNF of the first total
+// (ICMSTot). An element missing from its group reads as an empty text.
 struct FileNumbers {
     struct Item {
         QString qCom;
         QString vProd;
     };
+    QString nNF;
     std::vector<Item> items;
     std::vector<QString> vDup;
     bool hasTotal = false;
@@ -167,7 +159,10 @@ FileNumbers fileNumbers(const QString& text) {
         else if (name == QLatin1String("ICMSTot") && parent == QLatin1String("total"))
             numbers.hasTotal = true;
         QString* target = nullptr;
-        if (parent == QLatin1String("prod") && !numbers.items.empty()) {
+        if (parent == QLatin1String("ide") && name == QLatin1String("nNF") &&
+            numbers.nNF.isNull()) {
+            target = &numbers.nNF;
+        } else if (parent == QLatin1String("prod") && !numbers.items.empty()) {
             if (name == QLatin1String("qCom"))
                 target = &numbers.items.back().qCom;
             else if (name == QLatin1String("vProd"))
@@ -255,10 +250,9 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
     // The note's number as the file writes it: one to nine digits, which the
     // reader's whole number would take only the start of ("12AB" as 12).
     static const QRegularExpression kNoteNumber(QStringLiteral("^[0-9]{1,9}$"));
-    const QStringList noteNumbers = elementTexts(plain, QStringLiteral("nNF"));
-    if (noteNumbers.isEmpty() || !kNoteNumber.match(noteNumbers.first()).hasMatch())
-        return QStringLiteral("Número da nota (nNF) inválido: '%1'")
-            .arg(TextExcerpt(noteNumbers.value(0)));
+    const FileNumbers numbers = fileNumbers(plain);
+    if (!kNoteNumber.match(numbers.nNF).hasMatch())
+        return QStringLiteral("Número da nota (nNF) inválido: '%1'").arg(TextExcerpt(numbers.nNF));
     // A consumer's receipt is a sale to a person, never the shop's purchase.
     if (nfe.ide.mod == 65)
         return QStringLiteral("O arquivo é uma NFC-e (modelo 65), cupom de venda a consumidor, e "
@@ -278,7 +272,6 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
           std::pair{"xFant", &invoice.xFant}})
         if (const QString refusal = refusedText(tag, *text); !refusal.isEmpty())
             return refusal;
-    const FileNumbers numbers = fileNumbers(plain);
     if (numbers.items.size() != std::size_t(nfe.det.Count()) ||
         numbers.vDup.size() != std::size_t(nfe.cobr.dup.Count()))
         return kLoadError + QStringLiteral("os itens (det/prod) ou as duplicatas (cobr/dup) da "

@@ -38,11 +38,12 @@ if [ ! -d "$datadir/mysql" ]; then
     --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
 fi
 
-# TLS for the terminals (scripts/server-tls.sh); the tests also reach the
-# server as another machine, 127.0.0.2.
-tls="$QV_VAR/tls" tls_names=()
-[ "${1:-}" = "--with-test-user" ] && tls_names=(127.0.0.2)
-bash "$QV_ROOT/scripts/server-tls.sh" "${tls_names[@]}"
+# TLS for the terminals (scripts/server-tls.sh). The tests reach the server
+# as another machine at 127.0.0.2, an address of this machine alone; the
+# certificate names it whichever command set the server up, so the run and
+# test commands share one certificate instead of making it anew in turn.
+tls="$QV_VAR/tls"
+bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
 # The server listens on 127.0.0.1 and, on a server machine with terminals,
 # on the shop network's address too.
 bind=127.0.0.1

@@ -41,6 +41,10 @@ void saleNfe(QWidget* parent, const QVariantMap& arguments) {
     if (vendaI.isEmpty() || !dm)
         return;
     dialogs::attempt([&] {
+        // The sale's discount spread over its items, as for its NFC-e: the
+        // note's items carry it.
+        WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
+                             {{QString(SaleDiscountSpread::kVendaI), vendaI}});
         showNfe(parent, InvoiceHandOff::saleNfe(dm->ZConnection1, vendaI, session().tradeName()));
     });
 }

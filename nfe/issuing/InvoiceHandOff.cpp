@@ -162,8 +162,11 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     f.edNota = QString::number(NoteNumbers::saleNfe(connection, vendaI));
     f.edEmissao = TextOfDate(Clock::today());
     f.cbImpressao = QStringLiteral("1 - Retrato");
+    // The products at their price, and the note worth what the sale is,
+    // after its discount.
     const double total = saleTotal(connection, vendaI);
-    f.edValorProdutos = f.edValorNota = money(total);
+    f.edValorProdutos = money(NoteParts::nfeProductsTotal(connection, vendaI, f.lbtipo));
+    f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = vendaI;
     QSqlQuery title = connection.run(
@@ -211,7 +214,8 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
                                    "documento = ? AND tipomov = ?"),
                     {documento, f.lbtipo})
             .toDouble();
-    f.edValorProdutos = f.edValorNota = money(total);
+    f.edValorProdutos = money(NoteParts::nfeProductsTotal(connection, documento, f.lbtipo));
+    f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = documento;
     return f;

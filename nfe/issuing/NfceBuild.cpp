@@ -74,6 +74,7 @@ NotaFiscal& NfceBuild::BuildNfce(Connection& connection, TQvNFe& component, cons
     NoteParts::fillTotals(n, f);
     n.transp.modFrete = TqvModFrete::mfSemFrete;
     fillPayments(connection, n, f.lbvenda);
+    NoteParts::checkPayments(n, QStringLiteral("as formas de pagamento da venda somam"));
     n.infAdic.infAdFisco.clear();
     n.infAdic.infCpl.clear();
     component.NotasFiscais.GenerateAllXml();

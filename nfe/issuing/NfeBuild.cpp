@@ -134,6 +134,7 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     NoteParts::fillTotals(n, f);
     fillTransport(n, f);
     fillPayment(n, f);
+    NoteParts::checkPayments(n, QStringLiteral("\"Valor Liquido\" da fatura é"));
     n.infAdic.infCpl = f.memoObs;
     n.infAdic.infAdFisco.clear();
     component.NotasFiscais.GenerateAllXml();

@@ -12,6 +12,8 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 
+#include <QStringList>
+
 namespace qv::nfe {
 namespace {
 
@@ -32,6 +34,29 @@ void fillAddress(TEndereco& a, const AddressTexts& t) {
     a.UF = t.uf;
     a.cPais = 1058;
     a.xPais = QStringLiteral("BRASIL");
+}
+
+// An amount to the cent, as the note writes it.
+Fixed4 cents(double value) {
+    return Fixed4(RoundHalfAway(value, 2));
+}
+
+QString money(Fixed4 value) {
+    return FormatMoney(value.ToDouble());
+}
+
+struct ItemValue {
+    Fixed4 vProd, vDesc;
+};
+
+// What an item is worth and its discount (see fillItems).
+ItemValue valueOf(const IssuedItem& item, bool unitOfTotal) {
+    const Fixed4 value = cents(item.vlrTotal);
+    const Fixed4 gross = cents(item.qtd * item.vlrUnit);
+    if (unitOfTotal || gross <= value)
+        return {value, Fixed4()};
+    // Quantity times price, less the discount the movements carry.
+    return {gross, gross - value};
 }
 
 } // namespace
@@ -104,7 +129,7 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
     const TqvCstPis pis = TextToCstPis(ok, QStringLiteral("99"));
     const TqvCstCofins cofins = TextToCstCofins(ok, QStringLiteral("99"));
     const TqvCstIpi ipi = TextToCstIpi(ok, QStringLiteral("99"));
-    Fixed4 vBC, vICMS;
+    Fixed4 vBC, vICMS, vProd, vDesc;
     int number = 0;
     for (const IssuedItem& item : items) {
         if (unitOfTotal && item.qtd == 0.0)
@@ -122,7 +147,11 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
         p.uCom = p.uTrib = item.undint;
         p.qCom = p.qTrib = Fixed4(item.qtd);
         p.vUnCom = p.vUnTrib = unitOfTotal ? item.vlrTotal / item.qtd : item.vlrUnit;
-        p.vProd = Fixed4(item.vlrTotal);
+        const ItemValue value = valueOf(item, unitOfTotal);
+        p.vProd = value.vProd;
+        p.vDesc = value.vDesc;
+        vProd += p.vProd;
+        vDesc += p.vDesc;
         p.indTot = TqvIndTot::itSomaTotalNFe;
         const ItemIcms icms =
             ItemIcms::of({crt, rate, item.redicms, item.vlrTotal, item.baseicms, item.vlricms});
@@ -136,12 +165,64 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
     }
     n.total.ICMSTot.vBC = vBC;
     n.total.ICMSTot.vICMS = vICMS;
+    n.total.ICMSTot.vProd = vProd;
+    n.total.ICMSTot.vDesc = vDesc;
+}
+
+double NoteParts::nfeProductsTotal(Connection& connection, const QString& documento,
+                                   const QString& tipoMov) {
+    Fixed4 total;
+    for (const IssuedItem& item : ReadIssuedItems(connection, documento, tipoMov))
+        total += valueOf(item, false).vProd;
+    return total.ToDouble();
 }
 
 void NoteParts::fillTotals(TNFe& n, const IssuingFields& f) {
-    n.total.ICMSTot.vProd =
-        Fixed4(ReadTypedNumber(QStringLiteral("Valor Produtos"), f.edValorProdutos));
-    n.total.ICMSTot.vNF = Fixed4(ReadTypedNumber(QStringLiteral("Valor Nota"), f.edValorNota));
+    TICMSTot& t = n.total.ICMSTot;
+    t.vNF = noteTotal(n);
+    const Fixed4 typedProducts =
+        cents(ReadTypedNumber(QStringLiteral("Valor Produtos"), f.edValorProdutos));
+    const Fixed4 typedNote = cents(ReadTypedNumber(QStringLiteral("Valor Nota"), f.edValorNota));
+    QStringList disagree;
+    if (typedProducts != t.vProd)
+        disagree << QStringLiteral("\"Valor Produtos\" é %1, e os produtos da nota somam %2.")
+                        .arg(money(typedProducts), money(t.vProd));
+    if (typedNote != t.vNF)
+        disagree << (t.vDesc.IsZero() && t.vNF == t.vProd
+                         ? QStringLiteral("\"Valor Nota\" é %1, e a nota vale %2, o total dos "
+                                          "produtos.")
+                               .arg(money(typedNote), money(t.vNF))
+                         : QStringLiteral("\"Valor Nota\" é %1, e a nota vale %2 (produtos %3 "
+                                          "menos desconto %4).")
+                               .arg(money(typedNote), money(t.vNF), money(t.vProd),
+                                    money(t.vDesc)));
+    if (!disagree.isEmpty())
+        throw AppError(QStringLiteral("Os valores da nota não conferem com os seus itens:\n") +
+                       disagree.join(QLatin1Char('\n')) +
+                       QStringLiteral("\nCorrija os valores: nada foi enviado."));
+}
+
+Fixed4 NoteParts::noteTotal(const TNFe& n) {
+    const TICMSTot& t = n.total.ICMSTot;
+    return t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro +
+           t.vII + t.vIPI + t.vIPIDevol + n.total.ISSQNtot.vServ;
+}
+
+void NoteParts::checkPayments(const TNFe& n, const QString& paid) {
+    Fixed4 sum;
+    bool any = false;
+    for (int i = 0; i < n.pag.Count(); ++i) {
+        const TpagCollectionItem& pay = n.pag[i];
+        if (pay.tPag == TqvTPag::fpSemPagamento)
+            continue;
+        any = true;
+        sum += pay.vPag;
+    }
+    const Fixed4 vNF = n.total.ICMSTot.vNF;
+    if (any && sum != vNF)
+        throw AppError(QStringLiteral("O pagamento não confere com o total da nota: %1 %2, e a "
+                                      "nota vale %3.\nCorrija os valores: nada foi enviado.")
+                           .arg(paid, money(sum), money(vNF)));
 }
 
 void NoteParts::clearPlaces(TNFe& n) {

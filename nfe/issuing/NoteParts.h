@@ -44,13 +44,31 @@ public:
     // The recipient's address from the "Destinatário" edits.
     static void fillRecipientAddress(TEndereco& address, const IssuingFields& f);
     // One item per movement group, with ICMS by the one item rule, PIS and
-    // COFINS 99 at zero (and IPI 99 when `withIpi`); the ICMS totals are the
-    // items' sums. `unitOfTotal`: the unit value is the total over the
-    // quantity (NFC-e) instead of the movement's unit price (NF-e).
+    // COFINS 99 at zero (and IPI 99 when `withIpi`); the totals of ICMS,
+    // products and discount are the items' sums. `unitOfTotal`: the unit
+    // value is the total over the quantity and the item is worth its
+    // movements' value (NFC-e, whose sale's discount is spread over the
+    // movements beforehand); otherwise the unit value is the movement's
+    // price, the item is worth quantity times price and what its movements
+    // are worth less is its discount (NF-e).
     static void fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi);
-    // Header totals besides ICMS: products and note from the fields.
+    // The products' total of the NF-e of a document's movements of a type:
+    // what the hand-offs write into "Valor Produtos".
+    static double nfeProductsTotal(Connection& connection, const QString& documento,
+                                   const QString& tipoMov);
+    // The note's total from its parts, as the authority sums it. The typed
+    // "Valor Produtos" and "Valor Nota" must be what the items make: when
+    // they are not, an AppError names the fields that disagree, before
+    // anything is held or signed.
     static void fillTotals(TNFe& n, const IssuingFields& f);
+    // The note's total from the parts of its totals group.
+    static Fixed4 noteTotal(const TNFe& n);
+    // Payments that do not sum to the note's total raise an AppError that
+    // says so, `paid` naming what the payments are, before their sum
+    // ("\"Valor Liquido\" da fatura é"). Payments of "no payment" count
+    // nothing, and a note paid only so is not checked.
+    static void checkPayments(const TNFe& n, const QString& paid);
     // The retirada and entrega groups left out.
     static void clearPlaces(TNFe& n);
 };

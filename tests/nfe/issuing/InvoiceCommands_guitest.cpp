@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -174,6 +175,45 @@ TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
     // Titled for the clerk, and whole on a 1366x768 screen, title bar too.
     EXPECT_EQ(title, QStringLiteral("Emissão de NF-e"));
     EXPECT_EQ(outside, QStringList());
+}
+
+// A sale of 459,00 and 570,00 with 100,00 of discount: the window shows
+// the products at 1029,00 and the note at 929,00. A "Valor Nota" typed
+// apart from them is refused by "Montar/Enviar NFe" with the fields that
+// disagree; nothing is held, written or sent.
+TEST_F(Commands, TheNfeWindowRefusesATypedTotalItsItemsCannotMake) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V1', 'AV', 20, 1029, 100, 929, 'S', "
+                       "'2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 20, 101, '2026-01-15', 'SV', 1, 459, 414.39), "
+                       "('V1', 20, 102, '2026-01-15', 'SV', 1, 570, 514.61)"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    QString products, note;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        products = w->edValorProdutos->text();
+        note = w->edValorNota->text();
+        w->edValorNota->setText(QStringLiteral("1029,00"));
+        w->findChild<QPushButton*>(QStringLiteral("btMontar"))->click();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_EQ(spread, QStringList{QStringLiteral("V1")}) << "the discount spread first";
+    EXPECT_EQ(products, QStringLiteral("1029,00"));
+    EXPECT_EQ(note, QStringLiteral("929,00"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Os valores da nota não conferem com os seus itens:\n\"Valor Nota\" é "
+                  "1.029,00, e a nota vale 929,00 (produtos 1.029,00 menos desconto 100,00).\n"
+                  "Corrija os valores: nada foi enviado.")});
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 0);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT nf FROM venda")).isNull());
 }
 
 TEST_F(Commands, NfeOfAStockDocumentWithoutAClientSaysSo) {

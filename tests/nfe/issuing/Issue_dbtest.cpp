@@ -174,20 +174,19 @@ protected:
                              key, cStat, QStringLiteral("Autorizado o uso"), QString(), nProt))));
     }
 
-    // Closed sale V7 of one frame worth 100,00 to client 21, and its NF-e's
-    // fields with the note's total typed as `vNF` (after a discount, with
-    // freight).
-    IssuingFields saleOf100(const QString& vNF) {
-        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
-                           "total, fechada, data) VALUES ('V7', 'AV', 21, 100, 0, 100, 'S', "
-                           "'2026-01-15')"));
-        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
-                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES "
-                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, 100)"));
-        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
-        fields.edValorProdutos = QStringLiteral("100,00");
-        fields.edValorNota = vNF;
-        return fields;
+    // Closed sale V7 of one frame of 100,00 to client 21 with a discount,
+    // its exit worth the frame less the discount, and its NF-e's fields.
+    IssuingFields saleOf100(double discount) {
+        connection().run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, "
+                                        "subtotal, desconto, total, fechada, data) VALUES "
+                                        "('V7', 'AV', 21, 100, ?, ?, 'S', '2026-01-15')"),
+                         {discount, 100 - discount});
+        connection().run(
+            QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, desconto, VlrTotal) VALUES "
+                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 100, ?, ?)"),
+            {discount, 100 - discount});
+        return InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
     }
 
     RecordingPrinter printer;
@@ -1163,20 +1162,20 @@ TEST_F(Issue, AnNfeOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
 }
 
 // The register's exit row is worth what the client pays, the note's total
-// after a discount or with freight, on its products' total as the base.
+// after a discount, on its products' total as the base.
 TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
     const struct {
         const char* what;
-        QString vNF;
+        double discount;
         QString row;
-    } cases[] = {{"discount", QStringLiteral("90,00"), QStringLiteral("90/100")},
-                 {"freight", QStringLiteral("115,00"), QStringLiteral("115/100")}};
+    } cases[] = {{"discount", 10, QStringLiteral("90/100")},
+                 {"none", 0, QStringLiteral("100/100")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        const IssuingFields fields = saleOf100(c.vNF);
+        const IssuingFields fields = saleOf100(c.discount);
         authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
         authority.AnswerOnce(
             QStringLiteral("/retautorizacao"),
@@ -1192,12 +1191,123 @@ TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
     }
 }
 
+// A sale of 459,00 and 570,00 with a discount of 100,00, its exits worth
+// what the closing spread leaves them, goes out as the authority sums it:
+// each item at its price with its share of the discount, the products'
+// total at 1.029,00 less 100,00 of discount making the note's 929,00, paid
+// whole; the register books 929 on 1029.
+TEST_F(Issue, ADiscountedSalesNfeCarriesItsDiscountAndAddsUp) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V7', 'AV', 21, 1029, 100, 929, 'S', "
+                       "'2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, desconto, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 459, 44.61, 414.39), "
+                       "('V7', 21, 102, '2026-01-15', 'SV', 2, 285, 55.39, 514.61)"));
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    EXPECT_EQ(fields.edValorProdutos, QStringLiteral("1029,00"));
+    EXPECT_EQ(fields.edValorNota, QStringLiteral("929,00"));
+    authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
+    authority.Answer(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                             Protocol(key(55, 1), 100, QStringLiteral("Autorizado o uso"),
+                                      QString(), QStringLiteral("135260000000001")))));
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(r.authorised) << r.message.toStdString();
+    const auto sent = authority.Requests().front();
+    EXPECT_TRUE(sent.Check.Ok()) << sent.Check.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.Refusals.isEmpty());
+    const QString wire = QString::fromUtf8(sent.Body);
+    for (const char* part :
+         {"<vUnCom>459.0000000000</vUnCom><vProd>459.00</vProd>", "<vDesc>44.61</vDesc>",
+          "<vUnCom>285.0000000000</vUnCom><vProd>570.00</vProd>", "<vDesc>55.39</vDesc>",
+          "<vProd>1029.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>100.00</vDesc>",
+          "<vNF>929.00</vNF>", "<tPag>01</tPag><vPag>929.00</vPag>"})
+        EXPECT_TRUE(wire.contains(QLatin1String(part))) << part;
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(vlrcontabil + 0, '/', basecalculo + 0) FROM nf")),
+              QStringLiteral("929/1029"));
+}
+
+// Typed values the items cannot make stop the note before a number is held
+// or anything signed, naming the fields that disagree: products typed at
+// the sale's total after its discount, a note's total typed apart from the
+// products' (the window has no freight or other charges), exits whose
+// discount was never spread, a bill that pays less than the note.
+TEST_F(Issue, TypedValuesTheItemsCannotMakeAreRefusedBeforeAnythingIsHeld) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    const QString tail = QStringLiteral("\nCorrija os valores: nada foi enviado.");
+    const QString head = QStringLiteral("Os valores da nota não conferem com os seus itens:\n");
+    struct Case {
+        const char* what;
+        double exitValue;
+        std::function<void(IssuingFields&)> type;
+        QString told;
+    };
+    const Case cases[] = {
+        {"products at the sale's total", 90,
+         [](IssuingFields& f) { f.edValorProdutos = QStringLiteral("90,00"); },
+         head + QStringLiteral("\"Valor Produtos\" é 90,00, e os produtos da nota somam 100,00.") +
+             tail},
+        {"a note's total apart from its products", 100,
+         [](IssuingFields& f) { f.edValorNota = QStringLiteral("115,00"); },
+         head +
+             QStringLiteral("\"Valor Nota\" é 115,00, e a nota vale 100,00, o total dos "
+                            "produtos.") +
+             tail},
+        {"a discount never spread over the exit", 100, [](IssuingFields&) {},
+         head +
+             QStringLiteral("\"Valor Nota\" é 90,00, e a nota vale 100,00, o total dos "
+                            "produtos.") +
+             tail},
+        {"both fields", 90,
+         [](IssuingFields& f) {
+             f.edValorProdutos = QStringLiteral("90");
+             f.edValorNota = QStringLiteral("80");
+         },
+         head +
+             QStringLiteral("\"Valor Produtos\" é 90,00, e os produtos da nota somam 100,00.\n"
+                            "\"Valor Nota\" é 80,00, e a nota vale 90,00 (produtos 100,00 "
+                            "menos desconto 10,00).") +
+             tail},
+        {"a bill short of the note", 90,
+         [](IssuingFields& f) {
+             f.cbPagamento = QStringLiteral("1 - À prazo");
+             f.edvlrfatura = f.edvlrliqfatura = QStringLiteral("60,00");
+         },
+         QStringLiteral("O pagamento não confere com o total da nota: \"Valor Liquido\" da "
+                        "fatura é 60,00, e a nota vale 90,00.") +
+             tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        IssuingFields fields = saleOf100(10);
+        run(QStringLiteral("UPDATE movestoque SET VlrTotal = %1").arg(c.exitValue));
+        c.type(fields);
+        QString told;
+        try {
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        } catch (const AppError& e) {
+            told = e.message();
+        }
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 0);
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT nf FROM venda")).isNull());
+    }
+    EXPECT_TRUE(authority.Requests().empty());
+}
+
 // A series-2 NF-e whose answer never came, refreshed ("Atualizar") the
 // next day from a window showing series 1 and that day: the register
 // books the note's own day, series and total, not the window's.
 TEST_F(Issue, ARefreshBooksTheNotesOwnDayAndSeriesNotTheWindows) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
-    IssuingFields fields = saleOf100(QStringLiteral("90,00"));
+    IssuingFields fields = saleOf100(10);
     fields.edSerie = QStringLiteral("2");
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
     authority.AnswerOnce(QStringLiteral("/retautorizacao"),

@@ -105,21 +105,22 @@ TEST_F(NoteBuilds, NfcePaymentsAddUpToTheTotalWhateverKindsTheSaleWasClosedWith)
 }
 
 TEST_F(NoteBuilds, AnNfePaidAtOnceInProductionPaysTheNoteTotal) {
-    // The note's total typed above its products (freight agreed at the
-    // counter): the cash payment is the note's, not the products'.
+    // A sale with a discount spread over its exits: the cash payment is
+    // the note's total, not the products'.
     Settings().WebServices().Ambiente = TqvTipoAmbiente::taProducao;
     SaleOfTwoItems(QStringLiteral("V3"),
-                   QStringLiteral("('V3', 'AV', 20, 24.50, 0, 24.50, 'S', '2026-01-15')"));
-    IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V3"));
+                   QStringLiteral("('V3', 'AV', 20, 24.50, 2.50, 22, 'S', '2026-01-15')"));
+    run(QStringLiteral("UPDATE movestoque SET VlrTotal = 11 WHERE documento = 'V3'"));
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V3"));
     ASSERT_EQ(fields.cbPagamento, QStringLiteral("0 - À vista"));
-    fields.edValorNota = QStringLiteral("27,00");
     const NotaFiscal& note = NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
     const TNFe& n = note.Document;
     EXPECT_EQ(n.total.ICMSTot.vProd.ToDouble(), 24.50);
+    EXPECT_EQ(n.total.ICMSTot.vDesc.ToDouble(), 2.50);
     ASSERT_EQ(n.pag.Count(), 1);
     EXPECT_EQ(n.pag[0].tPag, TqvTPag::fpDinheiro);
-    EXPECT_EQ(n.pag[0].vPag.ToDouble(), 27.00);
-    EXPECT_TRUE(note.CurrentXml().contains(QStringLiteral("<vPag>27.00</vPag>")));
+    EXPECT_EQ(n.pag[0].vPag.ToDouble(), 22.00);
+    EXPECT_TRUE(note.CurrentXml().contains(QStringLiteral("<vPag>22.00</vPag>")));
     EXPECT_EQ(n.ide.tpAmb, TqvTipoAmbiente::taProducao);
 }
 

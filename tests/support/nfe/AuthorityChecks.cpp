@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace qv::test {
 
@@ -274,6 +276,120 @@ void CheckEventDetails(xmlNode* message, const QString& folder, CheckResult& res
     });
 }
 
+// The direct child element of that name; null when absent.
+xmlNode* Child(xmlNode* parent, const char* name) {
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE &&
+            xmlStrEqual(n->name, reinterpret_cast<const xmlChar*>(name)))
+            return n;
+    return nullptr;
+}
+
+// An amount's text in cents, rounded half away from zero past the second
+// decimal, as the layout's two-decimal fields are compared.
+qint64 CentsOf(const QString& text) {
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? t : t.left(dot);
+    QString decimals = dot < 0 ? QString() : t.mid(dot + 1);
+    decimals = (decimals + QStringLiteral("000")).left(3);
+    qint64 cents = whole.toLongLong() * 100 + decimals.left(2).toLongLong();
+    if (decimals.at(2) >= QLatin1Char('5'))
+        ++cents;
+    return negative ? -cents : cents;
+}
+
+// The amount of the child of that name, in cents; 0 when absent.
+qint64 Cents(xmlNode* parent, const char* name) {
+    xmlNode* child = Child(parent, name);
+    return child ? CentsOf(Text(child)) : 0;
+}
+
+// The first rule of the note's arithmetic it breaks: status and text as
+// the authority publishes them; nothing when the note adds up.
+std::optional<std::pair<int, QString>> ArithmeticOf(xmlNode* infNFe) {
+    using Broken = std::pair<int, QString>;
+    qint64 vBC = 0, vICMS = 0, vProd = 0, vFrete = 0, vSeg = 0, vDesc = 0, vOutro = 0;
+    for (xmlNode* det = infNFe->children; det; det = det->next) {
+        if (det->type != XML_ELEMENT_NODE || Name(det) != QLatin1String("det"))
+            continue;
+        xmlNode* prod = Child(det, "prod");
+        xmlNode* indTot = Child(prod, "indTot");
+        if (!indTot || Text(indTot) == QLatin1String("1"))
+            vProd += Cents(prod, "vProd");
+        vFrete += Cents(prod, "vFrete");
+        vSeg += Cents(prod, "vSeg");
+        vDesc += Cents(prod, "vDesc");
+        vOutro += Cents(prod, "vOutro");
+        xmlNode* icms = FirstChildElement(Child(Child(det, "imposto"), "ICMS"));
+        vBC += Cents(icms, "vBC");
+        vICMS += Cents(icms, "vICMS");
+    }
+    xmlNode* total = Child(infNFe, "total");
+    xmlNode* t = Child(total, "ICMSTot");
+    if (!t)
+        return std::nullopt; // the schema's business
+    const auto differs = [&](const char* name, qint64 items) { return Cents(t, name) != items; };
+    const QString items = QStringLiteral(" difere do somatório dos itens");
+    if (differs("vBC", vBC))
+        return Broken{531, QStringLiteral("Rejeição: Total da BC ICMS") + items};
+    if (differs("vICMS", vICMS))
+        return Broken{532, QStringLiteral("Rejeição: Total do ICMS") + items};
+    if (differs("vProd", vProd))
+        return Broken{564, QStringLiteral("Rejeição: Total do Produto / Serviço") + items};
+    if (differs("vFrete", vFrete))
+        return Broken{535, QStringLiteral("Rejeição: Total do Frete") + items};
+    if (differs("vSeg", vSeg))
+        return Broken{536, QStringLiteral("Rejeição: Total do Seguro") + items};
+    if (differs("vDesc", vDesc))
+        return Broken{537, QStringLiteral("Rejeição: Total do Desconto") + items};
+    if (differs("vOutro", vOutro))
+        return Broken{604, QStringLiteral("Rejeição: Total do vOutro") + items};
+    const qint64 vNF = Cents(t, "vProd") - Cents(t, "vDesc") - Cents(t, "vICMSDeson") +
+                       Cents(t, "vST") + Cents(t, "vFCPST") + Cents(t, "vFrete") +
+                       Cents(t, "vSeg") + Cents(t, "vOutro") + Cents(t, "vII") + Cents(t, "vIPI") +
+                       Cents(t, "vIPIDevol") + Cents(Child(total, "ISSQNtot"), "vServ");
+    if (Cents(t, "vNF") != vNF)
+        return Broken{610, QStringLiteral("Rejeição: Total da NF difere do somatório dos Valores "
+                                          "compõe o valor Total da NF.")};
+
+    // Payments: a note of adjustment or return, or one paid by "no
+    // payment" (90), pays nothing.
+    xmlNode* ide = Child(infNFe, "ide");
+    const QString finNFe = Text(Child(ide, "finNFe"));
+    if (finNFe == QLatin1String("3") || finNFe == QLatin1String("4"))
+        return std::nullopt;
+    xmlNode* pag = Child(infNFe, "pag");
+    if (!pag)
+        return std::nullopt;
+    qint64 paid = 0;
+    bool any = false;
+    for (xmlNode* detPag = pag->children; detPag; detPag = detPag->next) {
+        if (detPag->type != XML_ELEMENT_NODE || Name(detPag) != QLatin1String("detPag"))
+            continue;
+        if (Text(Child(detPag, "tPag")) == QLatin1String("90"))
+            continue;
+        any = true;
+        paid += Cents(detPag, "vPag");
+    }
+    if (!any)
+        return std::nullopt;
+    xmlNode* vTroco = Child(pag, "vTroco");
+    const qint64 note = Cents(t, "vNF");
+    if (paid < note)
+        return Broken{865, QStringLiteral("Rejeição: Total dos pagamentos menor que o total da "
+                                          "nota")};
+    if (paid > note && !vTroco)
+        return Broken{866, QStringLiteral("Rejeição: Ausência de troco quando o valor dos "
+                                          "pagamentos informados for maior que o total da nota")};
+    if (vTroco && paid - CentsOf(Text(vTroco)) != note)
+        return Broken{869, QStringLiteral("Rejeição: Valor do troco incorreto")};
+    return std::nullopt;
+}
+
 } // namespace
 
 QString AuthorityChecks::SchemasFolder() {
@@ -361,6 +477,30 @@ CheckResult AuthorityChecks::CheckMessage(const QByteArray& soapOrDocument,
         result.Problems << VerifyLocked(messageXml, settings.TrustedCaPem, &result.Signatures);
     result.Problems << CheckQrLocked(messageXml, settings.CscByToken, &result.QrCodes);
     return result;
+}
+
+QList<NoteRefusal> AuthorityChecks::CheckArithmetic(const QByteArray& soapOrDocument) {
+    std::lock_guard<std::mutex> guard(Lock());
+    QList<NoteRefusal> refusals;
+    DocPtr doc = Parse(soapOrDocument);
+    if (!doc)
+        return refusals;
+    ForEachElement(xmlDocGetRootElement(doc.get()), [&](xmlNode* nfe) {
+        if (Name(nfe) != QLatin1String("NFe"))
+            return;
+        xmlNode* inf = Child(nfe, "infNFe");
+        if (!inf)
+            return;
+        if (const auto broken = ArithmeticOf(inf)) {
+            NoteRefusal r;
+            r.Key = Attribute(inf, "Id").mid(3);
+            r.TpAmb = Text(Child(Child(inf, "ide"), "tpAmb")).toInt();
+            r.CStat = broken->first;
+            r.XMotivo = broken->second;
+            refusals << r;
+        }
+    });
+    return refusals;
 }
 
 } // namespace qv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,15 @@ struct CheckResult {
     int QrCodes = 0;      // NFC-e QR codes checked
     QStringList Problems; // empty when everything passed
     bool Ok() const { return Problems.isEmpty(); }
+};
+
+// A note the authority refuses for its arithmetic: its key and the
+// authority's status and text of the first rule it breaks.
+struct NoteRefusal {
+    QString Key;   // the note's access key
+    int TpAmb = 2; // the note's environment
+    int CStat = 0;
+    QString XMotivo;
 };
 
 namespace AuthorityChecks {
@@ -54,6 +64,15 @@ QStringList CheckQrCodes(const QByteArray& xml, const QMap<int, QString>& cscByT
 // out and checked against its schema, its signatures and its QR codes. The
 // details of each event are checked against the schema of their type too.
 CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& settings);
+
+// The arithmetic of each note (NF-e or NFC-e) of the message, in the order
+// the authority checks it: every total of the items against the note's
+// total (the ICMS base and tax, the products of the items that count in
+// the total, freight, insurance, discount and other charges), the note's
+// total against its parts, then the payments against the total. A note
+// that breaks a rule is refused with the authority's status and text of
+// the first one; a note that adds up gives nothing.
+QList<NoteRefusal> CheckArithmetic(const QByteArray& soapOrDocument);
 
 } // namespace AuthorityChecks
 

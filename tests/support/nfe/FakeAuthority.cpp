@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDateTime>
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -65,6 +67,95 @@ QByteArray Fault(const QStringList& problems) {
            text + "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
 }
 
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kVerAplic = QStringLiteral("SP_NFE_PL009_V4");
+
+QByteArray SoapResult(const QString& message) {
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                           "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                           "<nfeResultMsg xmlns=\"") +
+            kNs + QStringLiteral("/wsdl/NFeAutorizacao4\">") + message +
+            QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>"))
+        .toUtf8();
+}
+
+QString Now() {
+    return QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(
+               QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral("-03:00");
+}
+
+// The state's code of the first refused note's key (35 without one).
+QString StateOf(const QList<NoteRefusal>& refusals) {
+    const QString uf = refusals.isEmpty() ? QString() : refusals.first().Key.left(2);
+    return uf.size() == 2 ? uf : QStringLiteral("35");
+}
+
+QString Protocols(const QList<NoteRefusal>& refusals, const QString& received) {
+    QString out;
+    for (const NoteRefusal& r : refusals)
+        out += QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>") +
+               QString::number(r.TpAmb) + QStringLiteral("</tpAmb><verAplic>") + kVerAplic +
+               QStringLiteral("</verAplic><chNFe>") + r.Key + QStringLiteral("</chNFe><dhRecbto>") +
+               received + QStringLiteral("</dhRecbto><cStat>") + QString::number(r.CStat) +
+               QStringLiteral("</cStat><xMotivo>") + r.XMotivo +
+               QStringLiteral("</xMotivo></infProt></protNFe>");
+    return out;
+}
+
+QString TpAmbOf(const QList<NoteRefusal>& refusals) {
+    return QString::number(refusals.isEmpty() ? 2 : refusals.first().TpAmb);
+}
+
+// The answer to a synchronous batch: processed, with the rejections.
+QByteArray BatchRefused(const QList<NoteRefusal>& refusals) {
+    const QString received = Now();
+    return SoapResult(QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
+                      QStringLiteral("\"><tpAmb>") + TpAmbOf(refusals) +
+                      QStringLiteral("</tpAmb><verAplic>") + kVerAplic +
+                      QStringLiteral("</verAplic><cStat>104</cStat><xMotivo>Lote processado"
+                                     "</xMotivo><cUF>") +
+                      StateOf(refusals) + QStringLiteral("</cUF><dhRecbto>") + received +
+                      QStringLiteral("</dhRecbto>") + Protocols(refusals, received) +
+                      QStringLiteral("</retEnviNFe>"));
+}
+
+// The answer to an asynchronous batch: received, under the receipt given.
+QByteArray BatchReceived(const QList<NoteRefusal>& refusals, const QByteArray& receipt) {
+    return SoapResult(QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNs +
+                      QStringLiteral("\"><tpAmb>") + TpAmbOf(refusals) +
+                      QStringLiteral("</tpAmb><verAplic>") + kVerAplic +
+                      QStringLiteral("</verAplic><cStat>103</cStat><xMotivo>Lote recebido com "
+                                     "sucesso</xMotivo><cUF>") +
+                      StateOf(refusals) + QStringLiteral("</cUF><dhRecbto>") + Now() +
+                      QStringLiteral("</dhRecbto><infRec><nRec>") + QString::fromLatin1(receipt) +
+                      QStringLiteral("</nRec><tMed>1</tMed></infRec></retEnviNFe>"));
+}
+
+// The answer to the query of that receipt: processed, with the rejections.
+QByteArray ReceiptRefused(const QList<NoteRefusal>& refusals, const QByteArray& receipt) {
+    const QString received = Now();
+    return SoapResult(QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"") + kNs +
+                      QStringLiteral("\"><tpAmb>") + TpAmbOf(refusals) +
+                      QStringLiteral("</tpAmb><verAplic>") + kVerAplic +
+                      QStringLiteral("</verAplic><nRec>") + QString::fromLatin1(receipt) +
+                      QStringLiteral("</nRec><cStat>104</cStat><xMotivo>Lote processado"
+                                     "</xMotivo><cUF>") +
+                      StateOf(refusals) + QStringLiteral("</cUF><dhRecbto>") + received +
+                      QStringLiteral("</dhRecbto>") + Protocols(refusals, received) +
+                      QStringLiteral("</retConsReciNFe>"));
+}
+
+// The text of the first element of that name in the body; empty when none.
+QByteArray ElementText(const QByteArray& body, const QByteArray& name) {
+    const qsizetype open = body.indexOf('<' + name + '>');
+    if (open < 0)
+        return QByteArray();
+    const qsizetype start = open + name.size() + 2;
+    const qsizetype end = body.indexOf('<', start);
+    return end < 0 ? QByteArray() : body.mid(start, end - start).trimmed();
+}
+
 QString CommonName(X509* cert) {
     if (!cert)
         return QString();
@@ -111,6 +202,9 @@ struct FakeAuthority::Impl {
     std::function<void(const RecordedRequest&)> onRequest;
     int connections = 0;
     int handshakes = 0;
+    // The rejections of the asynchronous batches refused, by their receipt.
+    std::map<QByteArray, QList<NoteRefusal>> refusedReceipts;
+    qint64 receipts = 0;
     std::vector<int> openFds;
     std::vector<std::thread> workers;
     std::thread acceptor;
@@ -226,6 +320,25 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
             refusal.Body = Fault(request.Check.Problems);
             return refusal;
         }
+    }
+    // The authority's own answers: a batch with a note that does not add
+    // up, and the query of such a batch's receipt.
+    if (request.Body.contains("enviNFe")) {
+        request.Refusals = AuthorityChecks::CheckArithmetic(request.Body);
+        if (!request.Refusals.isEmpty()) {
+            if (ElementText(request.Body, "indSinc") == "1")
+                return ScriptedAnswer{200, BatchRefused(request.Refusals)};
+            std::lock_guard<std::mutex> guard(mutex);
+            const QByteArray receipt =
+                "359" + QByteArray::number(++receipts).rightJustified(12, '0');
+            refusedReceipts[receipt] = request.Refusals;
+            return ScriptedAnswer{200, BatchReceived(request.Refusals, receipt)};
+        }
+    } else if (request.Body.contains("consReciNFe")) {
+        const QByteArray receipt = ElementText(request.Body, "nRec");
+        std::lock_guard<std::mutex> guard(mutex);
+        if (auto found = refusedReceipts.find(receipt); found != refusedReceipts.end())
+            return ScriptedAnswer{200, ReceiptRefused(found->second, receipt)};
     }
     Reply reply;
     {

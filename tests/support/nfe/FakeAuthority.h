@@ -31,6 +31,8 @@ struct RecordedRequest {
     QByteArray Method;
     QByteArray Path;
     CheckResult Check; // filled on a checking route
+    // The notes of the request the authority refused for their arithmetic.
+    QList<NoteRefusal> Refusals;
 
     // The value of the first header of that name (any letter case); empty
     // when absent.
@@ -46,6 +48,14 @@ struct RecordedRequest {
 // official schema, verifies its signatures with xmlsec and checks NFC-e QR
 // hashes (AuthorityChecks), then gives the scripted answer, or refuses
 // with status 500 and a SOAP fault listing the problems.
+//
+// On every route, as a real authority does, the notes of a batch are
+// checked for their arithmetic (AuthorityChecks::CheckArithmetic) before
+// any scripted answer: a batch with a note that does not add up is
+// answered by the authority itself with each such note's rejection
+// (status and text) in its protocol, at once for a synchronous batch;
+// an asynchronous one gets a receipt of the authority's, and the query of
+// that receipt, on any route, gets the rejections.
 class FakeAuthority {
 public:
     struct Options {

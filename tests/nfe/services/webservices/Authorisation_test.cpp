@@ -146,6 +146,147 @@ TEST_F(Authorisation, AnUnconfirmedNoteIsReportedAndKeepsItsSignedText) {
     EXPECT_FALSE(saved.contains(QStringLiteral("nfeProc")));
 }
 
+// The authority's arithmetic of a note, rule by rule in its order: the
+// items against the totals, the total against its parts, the payments
+// against the total. The first rule broken refuses the note with the
+// authority's status and text; a note that adds up gives nothing.
+TEST_F(Authorisation, TheAuthorityChecksTheArithmeticOfEachNote) {
+    const auto discount = [](TNFe& n) {
+        n.det[0].prod.vDesc = 50;
+        n.total.ICMSTot.vDesc = 50;
+        n.total.ICMSTot.vNF = 450;
+        n.pag[0].vPag = 450;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TNFe&)> change;
+        int cStat;
+        QString xMotivo;
+    };
+    const QString items = QStringLiteral(" difere do somatório dos itens");
+    const Case cases[] = {
+        {"as the sample is", [](TNFe&) {}, 0, QString()},
+        {"a discount on an item and the total", discount, 0, QString()},
+        {"the items gross, the total net",
+         [](TNFe& n) {
+             n.total.ICMSTot.vProd = 450;
+             n.total.ICMSTot.vNF = 450;
+             n.pag[0].vPag = 450;
+         },
+         564, QStringLiteral("Rejeição: Total do Produto / Serviço") + items},
+        {"an item left out of the total",
+         [](TNFe& n) { n.det[1].prod.indTot = TqvIndTot::itNaoSomaTotalNFe; }, 564,
+         QStringLiteral("Rejeição: Total do Produto / Serviço") + items},
+        {"a discount on the total alone",
+         [&](TNFe& n) {
+             discount(n);
+             n.det[0].prod.vDesc = 0;
+         },
+         537, QStringLiteral("Rejeição: Total do Desconto") + items},
+        {"an ICMS total apart from the items", [](TNFe& n) { n.total.ICMSTot.vICMS = 80; }, 532,
+         QStringLiteral("Rejeição: Total do ICMS") + items},
+        {"a note's total that is no sum of its parts",
+         [](TNFe& n) {
+             n.total.ICMSTot.vNF = 515;
+             n.pag[0].vPag = 515;
+         },
+         610,
+         QStringLiteral("Rejeição: Total da NF difere do somatório dos Valores compõe o valor "
+                        "Total da NF.")},
+        {"a freight that makes the note's total",
+         [](TNFe& n) {
+             n.det[0].prod.vFrete = 15;
+             n.total.ICMSTot.vFrete = 15;
+             n.total.ICMSTot.vNF = 515;
+             n.pag[0].vPag = 515;
+         },
+         0, QString()},
+        {"payments short of the total", [](TNFe& n) { n.pag[0].vPag = 400; }, 865,
+         QStringLiteral("Rejeição: Total dos pagamentos menor que o total da nota")},
+        {"payments over it with no change", [](TNFe& n) { n.pag[0].vPag = 600; }, 866,
+         QStringLiteral("Rejeição: Ausência de troco quando o valor dos pagamentos informados for "
+                        "maior que o total da nota")},
+        {"the wrong change",
+         [](TNFe& n) {
+             n.pag[0].vPag = 600;
+             n.pag.vTroco = 50;
+         },
+         869, QStringLiteral("Rejeição: Valor do troco incorreto")},
+        {"the right change",
+         [](TNFe& n) {
+             n.pag[0].vPag = 600;
+             n.pag.vTroco = 100;
+         },
+         0, QString()},
+        {"no payment",
+         [](TNFe& n) {
+             n.pag[0].tPag = TqvTPag::fpSemPagamento;
+             n.pag[0].vPag = 0;
+         },
+         0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        component->NotasFiscais.Clear();
+        NotaFiscal& note = AddNFe(*component);
+        c.change(note.Document);
+        note.Sign();
+        const QList<qv::test::NoteRefusal> refusals =
+            qv::test::AuthorityChecks::CheckArithmetic(note.GetSignedXml().toUtf8());
+        if (c.cStat == 0) {
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.value(0).XMotivo.toStdString();
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_EQ(refusals[0].Key, note.KeyDigits());
+        EXPECT_EQ(refusals[0].CStat, c.cStat);
+        EXPECT_EQ(refusals[0].XMotivo, c.xMotivo);
+    }
+}
+
+// A note that does not add up is refused by the authority itself, whatever
+// answer the test scripted: a synchronous NFC-e at once, an NF-e batch in
+// the answer to the query of the receipt the authority gave.
+TEST_F(Authorisation, TheAuthorityRefusesANoteThatDoesNotAddUpWithItsOwnStatus) {
+    NotaFiscal& nfce = AddKeyNFCe(*component);
+    nfce.Document.total.ICMSTot.vNF = 140;
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFCe);
+    nfce.Sign();
+    authority.CheckRoute(QStringLiteral("/autorizacao"), Checks(),
+                         Answer(SyncAuthorisation(Protocol(kKey, 100, QStringLiteral("Autorizado"),
+                                                           nfce.Document.Signature.DigestValue))));
+    const QString refused =
+        QStringLiteral("Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total "
+                       "da NF.");
+    EXPECT_EQ(FailureMessage([&] { component->SendBatch(1, false, true, false); }), refused);
+    EXPECT_EQ(Services().BatchService.cStat, 610);
+    EXPECT_EQ(Services().BatchService.xMotivo, refused);
+    ExpectAcceptedRequests();
+    EXPECT_EQ(authority.Requests().back().Refusals.size(), 1);
+
+    component->NotasFiscais.Clear();
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    NotaFiscal& nfe = AddNFe(*component);
+    nfe.Document.total.ICMSTot.vProd = 450;
+    nfe.Document.total.ICMSTot.vNF = 450;
+    nfe.Document.pag[0].vPag = 450;
+    nfe.Sign();
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.Answer(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                             Protocol(nfe.KeyDigits(), 100, QStringLiteral("Autorizado"),
+                                      nfe.Document.Signature.DigestValue))));
+    EXPECT_EQ(FailureMessage([&] { component->SendBatch(1, false, false, false); }),
+              QStringLiteral("Nota(s) não confirmadas:\r\n4321->564-Rejeição: Total do Produto / "
+                             "Serviço difere do somatório dos itens\r\n"));
+    EXPECT_EQ(nfe.Document.procNFe.cStat, 564);
+    const auto requests = authority.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests.back().Path, QByteArray("/retautorizacao"));
+    EXPECT_TRUE(Body(requests.back()).contains(QStringLiteral("<nRec>359000000000001</nRec>")));
+}
+
 TEST_F(Authorisation, MoreThanFiftyNotesAreRefusedBeforeAnythingIsSent) {
     for (int i = 0; i < 51; ++i)
         AddNFe(*component).Document.ide.nNF = 1000 + i;

@@ -60,12 +60,9 @@ void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {
-    FiscalNoteKey note = key;
-    if (!note.serie)
-        note.serie = QStringLiteral("");
     return connection
-        .scalar(QStringLiteral("SELECT 1 FROM nf") + whereKey(note) + QStringLiteral(" LIMIT 1"),
-                keyValues(note))
+        .scalar(QStringLiteral("SELECT 1 FROM nf") + whereKey(key) + QStringLiteral(" LIMIT 1"),
+                keyValues(key))
         .isValid();
 }
 

@@ -54,6 +54,9 @@ public:
     // Inserts the note; a key already registered is refused by the table
     // (DatabaseError).
     static void insert(Connection& connection, const FiscalNote& note);
+    // Whether the register holds a note of the key. A note is already
+    // registered when one of its number, type, party and series is: the
+    // party's note of the same number in another series is another note.
     static bool exists(Connection& connection, const FiscalNoteKey& key);
     // The condition (" WHERE …") that finds the rows of `key`, and the
     // values it binds, in order; the readers of the register use them too.

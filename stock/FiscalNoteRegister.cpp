@@ -260,17 +260,12 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     const double valor = amountOrZero(t.vlrcontabil).toDouble();
 
     const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido, t.serie};
-    // Another note of the new party under the same number (of any series),
-    // or of the party under the same number and the new series, stays as it
-    // is.
-    const bool otherParty = favorecido != loaded.favorecido;
-    const bool otherSeries = !loaded.serie || *loaded.serie != t.serie;
+    // A note moved onto another party or series that already has a note of
+    // that number leaves that note as it is.
+    const bool renamed =
+        favorecido != loaded.favorecido || !loaded.serie || *loaded.serie != t.serie;
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
-        const bool taken =
-            otherParty
-                ? FiscalNotes::exists(dm_.ZConnection1, {loaded.documento, loaded.tipo, favorecido})
-                : otherSeries && FiscalNotes::exists(dm_.ZConnection1, moved);
-        if (taken)
+        if (renamed && FiscalNotes::exists(dm_.ZConnection1, moved))
             return {QStringLiteral("Nota Fiscal já Cadastrada"), {}};
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
                      t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)

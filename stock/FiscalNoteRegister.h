@@ -88,7 +88,7 @@ public:
     Saved insert(const NoteHeaderTexts& typed);
     // Writes the header over the note loaded as `loaded` (its party may
     // change), its audit row first; refused as the insertion is, and when
-    // the new party has a note of the same number and type
+    // the register has a note of the same number, type, party and series
     // ("Nota Fiscal já Cadastrada").
     Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
                  const QString& partyName);

@@ -64,11 +64,15 @@ struct FileDuplicate {
 // What the import reads of one file.
 struct SupplierInvoice {
     QString nNF;
+    QString serie; // with nNF, the note's name among the supplier's notes
     QDate emissao;
     QString document; // the issuer's CNPJ, or CPF
     QString xNome;
     QString xFant;
-    QString recipient; // the recipient's CNPJ, CPF or foreign id; empty without one
+    QString recipient;         // the recipient's CNPJ, CPF or foreign id; empty without one
+    bool homologation = false; // issued in the authority's test environment (tpAmb 2)
+    bool issuersEntry = false; // an entry note of the issuer's own (tpNF 0)
+    bool devolution = false;   // a return of goods (finNFe 4)
     std::vector<FileItem> items;
     bool hasTotal = false;
     double vNF = 0.0;
@@ -261,7 +265,15 @@ QString readInvoice(const QString& path, SupplierInvoice& invoice) {
         return QStringLiteral("O arquivo é de modelo %1 (mod): só se importa a NF-e de "
                               "fornecedor (modelo 55).")
             .arg(nfe.ide.mod);
+    // An NF-e's series has up to three digits; the register's column takes
+    // no more.
+    if (nfe.ide.serie < 0 || nfe.ide.serie > 999)
+        return QStringLiteral("Série da nota (serie) inválida: '%1'").arg(nfe.ide.serie);
     invoice.nNF = QString::number(nfe.ide.nNF);
+    invoice.serie = QString::number(nfe.ide.serie);
+    invoice.homologation = nfe.ide.tpAmb == nfe::TqvTipoAmbiente::taHomologacao;
+    invoice.issuersEntry = nfe.ide.tpNF == nfe::TqvTpNF::tnEntrada;
+    invoice.devolution = nfe.ide.finNFe == nfe::TqvFinNFe::finDevolucao;
     invoice.emissao = nfe.ide.dhEmi.date();
     invoice.document = nfe.emit.CNPJ_CPF;
     invoice.xNome = nfe.emit.xNome;
@@ -394,31 +406,42 @@ QString shownDocument(const QString& digits) {
     return TextExcerpt(digits);
 }
 
-// Whether the note is the shop's purchase: its own outgoing note (the shop
+// Whether the note is the shop's purchase. Its own outgoing note (the shop
 // as issuer) is refused, since its stock would rise by what it sold and the
-// shop would become its own supplier; a note addressed to anyone but the
-// shop (another CNPJ, a person's CPF, a foreign buyer, or no recipient at
-// all) is asked about, since a shop may receive goods for a branch or in its
-// owner's name. Without the shop's CNPJ on record there is nothing to tell
-// them by, and nothing is asked.
-QString checkRecipient(Connection& c, const SupplierInvoice& invoice) {
+// shop would become its own supplier. Asked about, in one question: a note
+// of the authority's test environment, which has no fiscal value; an entry
+// note of the supplier's own, which records goods it received; a return of
+// goods; and a note addressed to anyone but the shop (another CNPJ, a
+// person's CPF, a foreign buyer, or no recipient at all), since a shop may
+// receive goods for a branch or in its owner's name. Without the shop's CNPJ
+// on record there is nothing to tell the shop's notes by, and the shop is
+// not asked about.
+QString checkPurchase(Connection& c, const SupplierInvoice& invoice) {
     const QString shop = DocumentDigits(ShopParameters::read(c).heading.cnpj);
-    if (shop.isEmpty())
-        return QString();
-    if (DocumentDigits(invoice.document) == shop)
+    if (!shop.isEmpty() && DocumentDigits(invoice.document) == shop)
         return QStringLiteral("A nota foi emitida pela própria loja (%1): é uma nota de saída, e "
                               "não uma compra; não foi importada.")
             .arg(shownDocument(shop));
+    QStringList doubts;
+    if (invoice.homologation)
+        doubts << QStringLiteral("A nota foi emitida em homologação (tpAmb 2), ambiente de "
+                                 "testes, e não tem valor fiscal (SEM VALOR FISCAL).");
+    if (invoice.issuersEntry)
+        doubts << QStringLiteral("A nota é de entrada (tpNF 0): o fornecedor a emitiu para "
+                                 "mercadoria que ele recebeu, e não para uma venda à loja.");
+    if (invoice.devolution)
+        doubts << QStringLiteral("A nota é de devolução de mercadoria (finNFe 4), e não uma "
+                                 "compra.");
     const QString recipient = invoice.recipient.trimmed();
-    if (DocumentDigits(recipient) == shop)
-        return QString();
-    const QString question =
-        recipient.isEmpty()
-            ? QStringLiteral("A nota não indica destinatário, e pode não ser da loja (%1).")
-                  .arg(shownDocument(shop))
-            : QStringLiteral("A nota é destinada a %1, e não à loja (%2).")
-                  .arg(shownDocument(recipient), shownDocument(shop));
-    if (dialogs::confirm(question + QStringLiteral("\nImportar mesmo assim?")))
+    if (!shop.isEmpty() && DocumentDigits(recipient) != shop)
+        doubts << (recipient.isEmpty()
+                       ? QStringLiteral("A nota não indica destinatário, e pode não ser da loja "
+                                        "(%1).")
+                             .arg(shownDocument(shop))
+                       : QStringLiteral("A nota é destinada a %1, e não à loja (%2).")
+                             .arg(shownDocument(recipient), shownDocument(shop)));
+    if (doubts.isEmpty() || dialogs::confirm(doubts.join(QLatin1Char('\n')) +
+                                             QStringLiteral("\nImportar mesmo assim?")))
         return QString();
     return SupplierNfeImport::cancelled();
 }
@@ -452,7 +475,7 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
     if (const QString refusal = readInvoice(path, invoice); !refusal.isEmpty())
         return refusal;
     Connection& c = dm_.ZConnection1;
-    if (const QString refusal = checkRecipient(c, invoice); !refusal.isEmpty()) {
+    if (const QString refusal = checkPurchase(c, invoice); !refusal.isEmpty()) {
         if (refusal == cancelled())
             say(refusal);
         return refusal;
@@ -481,7 +504,8 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
 
     const auto importOnce = [&]() -> QString {
         std::optional<Supplier> emitter = findSupplier();
-        if (emitter && FiscalNotes::exists(c, {invoice.nNF, QStringLiteral("E"), emitter->codigo}))
+        if (emitter && FiscalNotes::exists(
+                           c, {invoice.nNF, QStringLiteral("E"), emitter->codigo, invoice.serie}))
             return kAlreadyRegistered;
         std::vector<AuditRow> audits;
         if (!emitter) {
@@ -553,7 +577,7 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             note.documento = invoice.nNF;
             note.emissao = invoice.emissao;
             note.recepcao = now.date();
-            note.serie = QStringLiteral("1");
+            note.serie = invoice.serie;
             note.vlrcontabil = invoice.vNF;
             note.basecalculo = invoice.vNF;
             FiscalNotes::insert(c, note);

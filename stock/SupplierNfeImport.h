@@ -12,8 +12,9 @@ class Tdm;
 // the product's stock, the entry note and one payable per duplicate of its
 // billing, each with its audit rows, in one transaction per file. Imports
 // on several terminals take their turn; a note already registered for the
-// number and supplier is refused and nothing is written, so a file imported
-// twice, or on two terminals at once, is imported once.
+// number, series and supplier is refused and nothing is written, so a file
+// imported twice, or on two terminals at once, is imported once, while the
+// supplier's note of the same number in another series is a note of its own.
 class SupplierNfeImport {
 public:
     explicit SupplierNfeImport(Tdm& dm) : dm_(dm) {}
@@ -30,10 +31,13 @@ public:
     // for a file that does not read, "Nota Fiscal já Cadastrada", an item of
     // no quantity or a value below zero, a quantity or amount that is not
     // the plain decimal number an NF-e writes, a text with a character an
-    // NF-e does not take, an NFC-e, the shop's own note). A note addressed
-    // to anyone but the shop is asked about first through the dialog
-    // service; answered No, it gives cancelled(). A refused statement
-    // throws, and nothing is written.
+    // NF-e does not take, a series of more than three digits, an NFC-e, the
+    // shop's own note). A note that may not be the shop's purchase (one of
+    // the test environment, without fiscal value; an entry note of the
+    // supplier's own; a return of goods; one addressed to anyone but the
+    // shop) is asked about first through the dialog service; answered No,
+    // it gives cancelled(). A refused statement throws, and nothing is
+    // written.
     QString ImportarXMLNFe(const QString& path, const Progress& progress = {});
 
     // What the import gives when the operator declined it.

@@ -128,8 +128,9 @@ TEST_F(FiscalNoteRegisterTest, ANoteOfOneSeriesIsHandledApartFromTheOtherSeries)
 
 // The change finds its note by the key it was loaded with, whatever party
 // is typed: typed over to a party that has no such note, the note moves to
-// it; to one that has its own note of that number, that note is left as it
-// is and the change refused.
+// it; to one that has its own note of that number and series, that note is
+// left as it is and the change refused. The party's note of that number in
+// another series is another note, as it is for the import.
 TEST_F(FiscalNoteRegisterTest, AChangeOfPartyMovesTheLoadedNoteOnly) {
     for (int code : {13, 14})
         run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (?, 'J', "
@@ -139,22 +140,26 @@ TEST_F(FiscalNoteRegisterTest, AChangeOfPartyMovesTheLoadedNoteOnly) {
     note(QStringLiteral("12"), QStringLiteral("E"), 13);
     FiscalNoteRegister reg(*db);
     NoteHeaderTexts t = header(QStringLiteral("12"));
-    t.serie = QStringLiteral("2");
+    t.serie = QString();
     t.favorecido = QStringLiteral("13");
     EXPECT_EQ(reg.change(n12, t, QStringLiteral("FORNEC LTDA")).refusal,
               QStringLiteral("Nota Fiscal já Cadastrada"));
     const QString series = QStringLiteral(
         "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IF(serie = '', '-', serie)) ORDER BY "
-        "favorecido) "
-        "FROM nf");
+        "favorecido, serie) FROM nf");
     EXPECT_EQ(scalar(series).toString(), QStringLiteral("12:-,13:-"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
     t.favorecido = QStringLiteral("14");
+    t.serie = QStringLiteral("2");
     const FiscalNoteRegister::Saved saved = reg.change(n12, t, QStringLiteral("FORNEC LTDA"));
     EXPECT_EQ(saved.refusal, QString());
     EXPECT_EQ(saved.key.favorecido, 14);
     EXPECT_EQ(scalar(series).toString(), QStringLiteral("13:-,14:2"));
+
+    t.favorecido = QStringLiteral("13");
+    EXPECT_EQ(reg.change(saved.key, t, QStringLiteral("OUTRO")).refusal, QString());
+    EXPECT_EQ(scalar(series).toString(), QStringLiteral("13:-,13:2"));
 }
 
 // What the register refuses, naming the field: nothing is written.

@@ -31,8 +31,9 @@ QString gtinOf(int n) {
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-// A processed document as the tax authority returns it: the NF-e with its
-// signature and protocol, the NF-e namespace declared as the default one.
+// A processed document as the tax authority returns it: a supplier's sale
+// (series 1, of the production environment) with its signature and
+// protocol, the NF-e namespace declared as the default one.
 QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool billed = true,
                    const char* vDup = "75.00") {
     QString det;
@@ -67,7 +68,7 @@ QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool bill
                "<ide><cUF>35</cUF><cNF>00001234</cNF><natOp>VENDA</natOp><mod>55</mod>"
                "<serie>1</serie><nNF>%1</nNF><dhEmi>2024-03-01T22:30:00-03:00</dhEmi>"
                "<tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG><tpImp>1</tpImp>"
-               "<tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe>"
+               "<tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe>"
                "<indFinal>0</indFinal><indPres>9</indPres><procEmi>0</procEmi>"
                "<verProc>1.0</verProc></ide>"
                "<emit><CNPJ>99888777000166</CNPJ><xNome>LENTES DO BRASIL LTDA</xNome>"
@@ -84,7 +85,7 @@ QString invoiceXml(const QString& nNF, const std::vector<Item>& items, bool bill
                "<DigestValue>abc=</DigestValue></Reference></SignedInfo>"
                "<SignatureValue>def=</SignatureValue><KeyInfo><X509Data><X509Certificate>MII="
                "</X509Certificate></X509Data></KeyInfo></Signature></NFe>"
-               "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+               "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic>"
                "<chNFe>35240399888777000166550010000012341000012345</chNFe>"
                "<dhRecbto>2024-03-01T22:31:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
                "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
@@ -213,6 +214,37 @@ TEST_F(SupplierNfeImportTest, AFileBecomesSupplierEntriesNoteAndPayablesOnce) {
     EXPECT_EQ(written(), before);
 }
 
+// A supplier's notes of one number in two series are two notes: each is
+// imported and registered under its own series, and each only once.
+TEST_F(SupplierNfeImportTest, TheSeriesIsPartOfTheNotesName) {
+    const QString first = invoiceXml(QStringLiteral("1234"), {{"LENTE TESTE", "2.0000", "150.00"}});
+    const QString second = QString(first).replace(QStringLiteral("<serie>1</serie>"),
+                                                  QStringLiteral("<serie>2</serie>"));
+    const struct {
+        const char* file;
+        QString text;
+        const char* outcome;
+    } imports[] = {
+        {"serie1.xml", first, ""},
+        {"serie2.xml", second, ""},
+        {"serie2-outra-vez.xml", second, "Nota Fiscal já Cadastrada"},
+        {"serie1-outra-vez.xml", first, "Nota Fiscal já Cadastrada"},
+    };
+    for (const auto& i : imports) {
+        SCOPED_TRACE(i.file);
+        const QString before = written();
+        EXPECT_EQ(import(write(QLatin1String(i.file), i.text)), QString::fromUtf8(i.outcome));
+        if (*i.outcome) {
+            EXPECT_EQ(written(), before);
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, '/', serie) ORDER BY "
+                                    "serie) FROM nf"))
+                  .toString(),
+              QStringLiteral("1234/1,1234/2"));
+    EXPECT_DOUBLE_EQ(stock(30), 9);
+}
+
 TEST_F(SupplierNfeImportTest, WholeQuantitiesApostrophesAndUpperCaseNamesImportToo) {
     write(QStringLiteral("NFe_1.XML"),
           invoiceXml(QStringLiteral("77"), {{"LENTE D'AGUA", "2", "150.00"}}, false));
@@ -320,6 +352,9 @@ TEST_F(SupplierNfeImportTest, HostileAndOutOfBoundsFilesAreRefusedAndWriteNothin
         {"latin1.xml", latin1, "Erro ao carregar XML: "},
         {"nnf.xml", replaced(QStringLiteral("<nNF>20</nNF>"), QStringLiteral("<nNF>12AB</nNF>")),
          "Número da nota (nNF) inválido: '12AB'"},
+        {"serie.xml",
+         replaced(QStringLiteral("<serie>1</serie>"), QStringLiteral("<serie>1000</serie>")),
+         "Série da nota (serie) inválida: '1000'"},
         {"qcom.xml",
          replaced(QStringLiteral("<qCom>1.0000</qCom>"),
                   QStringLiteral("<qCom>1000000000.0000</qCom>")),
@@ -452,6 +487,72 @@ TEST_F(SupplierNfeImportTest, NotesThatAreNotTheShopsPurchaseAreRefusedOrAsked) 
     ASSERT_EQ(import(folder.filePath(QStringLiteral("filial.xml"))), QString());
     EXPECT_DOUBLE_EQ(stock(30), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '40'")), 1);
+}
+
+// Notes that are no purchase though a supplier issued them to the shop: one
+// of the test environment (no fiscal value), an entry note of the
+// supplier's own, a return of goods. Each asks, saying what it is, before
+// anything is written (so does one of the test environment when the shop's
+// CNPJ is not on record); No writes nothing, Yes imports it as a purchase.
+TEST_F(SupplierNfeImportTest, NotesThatAreNoPurchaseAreAskedAbout) {
+    const QString good =
+        invoiceXml(QStringLiteral("60"), {{"LENTE TESTE", "1.0000", "75.00"}}, true, "75.00");
+    const auto with = [&](std::initializer_list<std::pair<const char*, const char*>> changes) {
+        QString text = good;
+        for (const auto& [from, to] : changes)
+            text.replace(QLatin1String(from), QLatin1String(to));
+        return text;
+    };
+    const QString homologation =
+        QStringLiteral("A nota foi emitida em homologação (tpAmb 2), ambiente de testes, e não "
+                       "tem valor fiscal (SEM VALOR FISCAL).");
+    const QString entry = QStringLiteral("A nota é de entrada (tpNF 0): o fornecedor a emitiu "
+                                         "para mercadoria que ele recebeu, e não para uma venda "
+                                         "à loja.");
+    const QString devolution =
+        QStringLiteral("A nota é de devolução de mercadoria (finNFe 4), e não uma compra.");
+    const QString ask = QStringLiteral("\nImportar mesmo assim?");
+    const struct {
+        const char* file;
+        QString text;
+        QString question;
+        const char* shopCnpj = "11222333000181";
+    } cases[] = {
+        {"homologacao.xml", with({{"<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>"}}), homologation + ask},
+        {"entrada.xml", with({{"<tpNF>1</tpNF>", "<tpNF>0</tpNF>"}}), entry + ask},
+        {"devolucao.xml", with({{"<finNFe>1</finNFe>", "<finNFe>4</finNFe>"}}), devolution + ask},
+        {"tudo.xml",
+         with({{"<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>"},
+               {"<tpNF>1</tpNF>", "<tpNF>0</tpNF>"},
+               {"<finNFe>1</finNFe>", "<finNFe>4</finNFe>"},
+               {"<dest><CNPJ>11222333000181</CNPJ>", "<dest><CNPJ>11222333000262</CNPJ>"}}),
+         homologation + QLatin1Char('\n') + entry + QLatin1Char('\n') + devolution +
+             QStringLiteral("\nA nota é destinada a CNPJ 11.222.333/0002-62, e não à loja (CNPJ "
+                            "11.222.333/0001-81).") +
+             ask},
+        {"semcnpj.xml", with({{"<tpAmb>1</tpAmb>", "<tpAmb>2</tpAmb>"}}), homologation + ask, ""},
+    };
+    const QString before = written();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        run(QStringLiteral("UPDATE parametros SET cnpj = ?"), {QString::fromLatin1(c.shopCnpj)});
+        dialogs.clear();
+        dialogs.answer(DialogResult::No);
+        EXPECT_EQ(import(write(QLatin1String(c.file), c.text)), SupplierNfeImport::cancelled());
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown().front().text, c.question);
+        EXPECT_EQ(dialogs.shown().front().buttons, DialogButtons::YesNo);
+        EXPECT_EQ(written(), before);
+    }
+    // Yes imports the return as the purchase it is taken for.
+    run(QStringLiteral("UPDATE parametros SET cnpj = '11222333000181'"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    ASSERT_EQ(import(folder.filePath(QStringLiteral("devolucao.xml"))), QString());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_DOUBLE_EQ(stock(30), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '60'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc LIKE '60-%'")), 2);
 }
 
 // Texts taken into the books that hold a character an NF-e does not take,

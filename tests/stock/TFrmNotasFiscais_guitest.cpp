@@ -217,7 +217,7 @@ TEST_F(NotesWindowTest, TheImportAsksBeforeANoteAddressedToAnotherCompany) {
             "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
             "<infNFe Id=\"NFe35240399888777000166550010000000881000000885\" versao=\"4.00\">"
             "<ide><mod>55</mod><serie>1</serie><nNF>88</nNF>"
-            "<dhEmi>2024-03-01T10:00:00-03:00</dhEmi></ide>"
+            "<dhEmi>2024-03-01T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
             "<emit><CNPJ>99888777000166</CNPJ><xNome>LENTES LTDA</xNome><xFant>LENTES</xFant>"
             "</emit><dest><CNPJ>11222333000262</CNPJ><xNome>OTICA FILIAL</xNome></dest>"
             "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>LENTE A</xProd>"

@@ -4,6 +4,7 @@
 #include "app/TFrmPrincipal.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/QtTranslations.h"
 #include "platform/ui/QtDialogService.h"
@@ -59,6 +60,11 @@ bool StartUp::start() {
     } catch (const InsecureServerError& e) {
         // Trying again would not help: the clerk is told what was refused.
         dialogs::message(e.message(), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        return false;
+    } catch (const DatabaseError& e) {
+        // Which server, why, and what to check, then the clerk may try again.
+        dialogs::message(e.message() + QStringLiteral("\n\nTente Novamente"),
+                         QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     } catch (const std::exception&) {
         dialogs::message(QStringLiteral("Tente Novamente"),

@@ -34,8 +34,9 @@ public:
     ~StartUp();
 
     // Puts Qt's own texts in Portuguese (when the system has them), creates
-    // the data module and connects. When the server cannot be
-    // reached, shows "Tente Novamente" and returns false: no window opens.
+    // the data module and connects. When the server cannot be reached or
+    // refuses the login, shows the server, the reason and what to check,
+    // with "Tente Novamente", and returns false: no window opens.
     // Also false when the main window refuses to run.
     bool start();
     // Runs the message loop until the main window closes.

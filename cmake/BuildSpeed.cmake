@@ -39,7 +39,10 @@ set(QV_PCH_steps ${QV_PCH_headless} <QSqlDatabase> <QSqlError> <QSqlQuery> <QSql
 set(QV_PCH_widgets ${QV_PCH_steps} <QAction> <QApplication> <QCheckBox> <QComboBox>
   <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel>
   <QLineEdit> <QPushButton> <QRadioButton> <QTableView> <QVBoxLayout> <QWidget>)
-set(QV_PCH_tests ${QV_PCH_widgets} <gtest/gtest.h>)
+# The test programs' header also carries the tests' printers of Qt's strings,
+# so every test source has them and a failure shows its texts as text.
+set(QV_PCH_tests ${QV_PCH_widgets} <gtest/gtest.h>
+  ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
 set(QV_PCH_LINKS_headless Qt6::Core)
 set(QV_PCH_LINKS_steps Qt6::Sql)
 set(QV_PCH_LINKS_widgets Qt6::Widgets Qt6::Sql)

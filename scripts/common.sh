@@ -33,8 +33,8 @@ QV_DB_LISTEN="${QV_DB_LISTEN:-}"
 QV_DB_SERVER_NAME="${QV_DB_SERVER_NAME:-}"
 QV_DB_TERMINALS="${QV_DB_TERMINALS:-}"
 QV_DB_CA_FILE="${QV_DB_CA_FILE:-}"
-qv_refuse() { # key, what it must be
-  echo "$1 em data/database.env: $2" >&2
+qv_refuse() { # key, what it must be (in one or more words)
+  echo "$1 em data/database.env: ${*:2}" >&2
   exit 1
 }
 case "$QV_DB_ROLE" in
@@ -43,6 +43,14 @@ case "$QV_DB_ROLE" in
 esac
 [[ "$QV_DB_LISTEN" =~ ^[A-Za-z0-9.:-]*$ ]] ||
   qv_refuse QV_DB_LISTEN "\"$QV_DB_LISTEN\" não é um endereço (um só, sem espaços nem vírgulas)"
+# A wildcard would have the server listen on every address of the machine,
+# 127.0.0.1 among them, which it also binds on its own: it could not start.
+case "$QV_DB_LISTEN" in
+  0.0.0.0 | :: | ::0 | 0:0:0:0:0:0:0:0)
+    qv_refuse QV_DB_LISTEN "\"$QV_DB_LISTEN\" quer dizer todos os endereços deste computador:" \
+      "escreva o endereço dele na rede da loja, como 192.168.0.10"
+    ;;
+esac
 [[ "$QV_DB_SERVER_NAME" =~ ^[A-Za-z0-9.-]*$ ]] ||
   qv_refuse QV_DB_SERVER_NAME "\"$QV_DB_SERVER_NAME\" não é um nome de máquina"
 [[ "$QV_DB_TERMINALS" =~ ^[A-Za-z0-9.:%_-]*$ ]] ||

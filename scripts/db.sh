@@ -17,6 +17,19 @@ if [ "$QV_DB_ROLE" = terminal ]; then
 fi
 
 datadir="$QV_VAR/mysql"
+# The server's folders are the user's who first set it up: anyone else is
+# stopped here, before anything is made, changed or deleted in them (a
+# folder another user made may not even be readable, so nothing is judged
+# by what cannot be seen inside it). Root may set up any folder.
+if [ "$(id -u)" -ne 0 ]; then
+  for folder in "$QV_VAR" "$datadir" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
+    if [ -e "$folder" ] && [ "$(stat -c %u "$folder")" != "$(id -u)" ]; then
+      echo "A pasta do servidor $folder é do usuário '$(stat -c %U "$folder")':" \
+        "rode a instalação como esse usuário." >&2
+      exit 1
+    fi
+  done
+fi
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
 # The shop's data folder (settings, key, documents): its owner's alone.
 [ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
@@ -31,11 +44,28 @@ client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -u"$admin"
 # Answers when a server listens on the socket, whoever it lets in.
 server_up() { mariadb-admin --no-defaults --socket="$QV_SOCKET" --connect-timeout=2 ping >/dev/null 2>&1; }
 
-if [ ! -d "$datadir/mysql" ]; then
+# The server's first set-up leaves a mark beside its folder while it works:
+# a folder with the mark is its own, left half made, and is made again. Any
+# other folder without a server in it (a folder the shop put there, files
+# copied in) is never deleted: the set-up stops and says so.
+first_setup="$QV_VAR/mysql.first-setup"
+if [ -e "$first_setup" ]; then
   rm -rf "$datadir"
-  mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
+elif [ -e "$datadir" ] && [ ! -d "$datadir/mysql" ] && [ -n "$(ls -A "$datadir" 2>/dev/null || echo x)" ]; then
+  echo "A pasta do servidor $datadir não tem um servidor MariaDB completo nem é uma" \
+    "instalação interrompida deste programa: confira o que ela guarda; a instalação não" \
+    "apaga nada nela. Mova-a para outro lugar e rode a instalação de novo." >&2
+  exit 1
+fi
+if [ ! -d "$datadir/mysql" ]; then
+  touch "$first_setup"
+  if ! mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
     --auth-root-authentication-method=socket --auth-root-socket-user="$admin" \
-    --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1
+    --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1; then
+    echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log" >&2
+    exit 1
+  fi
+  rm -f "$first_setup"
 fi
 
 # TLS for the terminals (scripts/server-tls.sh). The tests reach the server
@@ -47,15 +77,12 @@ bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
 # The server listens on 127.0.0.1 and, on a server machine with terminals,
 # on the shop network's address too.
 bind=127.0.0.1
-[ "$QV_DB_ROLE" = server ] && [ -n "$QV_DB_LISTEN" ] && bind="127.0.0.1,$QV_DB_LISTEN"
+case "$QV_DB_LISTEN" in
+  '' | 127.0.0.1 | localhost) ;; # the one address bound anyway, bound once
+  *) [ "$QV_DB_ROLE" = server ] && bind="127.0.0.1,$QV_DB_LISTEN" ;;
+esac
 
 if ! server_up; then
-  # Only the folder's owner (or root) can start the server on it.
-  if [ "$(id -u)" -ne 0 ] && [ "$(stat -c %u "$datadir")" != "$(id -u)" ]; then
-    echo "A pasta do servidor $datadir é do usuário '$(stat -c %U "$datadir")':" \
-      "rode a instalação como esse usuário." >&2
-    exit 1
-  fi
   rm -f "$QV_SOCKET"
   mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
     --ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server.pem" --ssl-key="$tls/server-key.pem" \

@@ -35,6 +35,7 @@ status=0
 for san in thread address; do
   dir="$QV_ROOT/build-${san:0:1}san"
   mkdir -p "$dir"
+  chmod go-rwx "$dir" # its programs carry the build's settings, as build/ does
   flags=(-std=c++20 -fsanitize=$san -fno-omit-frame-pointer -g -O1 -fPIC -I. -I"$QV_BUILD/generated")
   g++ "${flags[@]}" -DQT_NO_EMIT -DQV_SCHEMAS_DIR="\"$schemas\"" \
     $(pkg-config --cflags Qt6Core xmlsec1-openssl) "${sources[@]}" "${libs[@]}" \

@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
@@ -43,6 +44,12 @@ constexpr const char* kVerifiedScheme = "qv-verified";
 MYSQL* connectVerified(MYSQL* m, const char* host, const char* user, const char* password,
                        const char* database, unsigned int port, const char* socket,
                        unsigned long flags) {
+    // Verifying the server's certificate is what refuses a server that
+    // offers no TLS: asked to verify, this client library never goes on in
+    // clear. MYSQL_OPT_SSL_ENFORCE changes nothing on it (a server without
+    // TLS is refused the same without it); it stays as the library's own
+    // word for "TLS required". The test of a server without TLS fails when
+    // the verification is dropped.
     my_bool on = 1;
     if (!m->options.ssl_ca || mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on) != 0 ||
         mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on) != 0)
@@ -118,6 +125,17 @@ bool isConnectionLost(const QString& code) {
 bool isServerUnreachable(const QString& code) {
     return isConnectionLost(code) || code == QLatin1String("2002") ||
            code == QLatin1String("2003") || code == QLatin1String("2005");
+}
+
+// The server refused this machine's address (1130). It says so before any
+// TLS, so the client library reports a failed connect (2002) that quotes the
+// server's error: its authenticity is not proven, but it names what the
+// clerk is to check; nothing was sent.
+bool isHostNotAllowed(const QSqlError& e) {
+    static const QRegularExpression quoted(QStringLiteral("\\b1130 - "));
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("1130") ||
+           (code == QLatin1String("2002") && quoted.match(e.databaseText()).hasMatch());
 }
 
 bool isReadOnly(const QString& sql) {
@@ -298,15 +316,34 @@ void Connection::open() {
                     .arg(settings_.port)
                     .arg(settings_.caFile),
                 err.nativeErrorCode());
+        const QString server = QStringLiteral("%1:%2").arg(settings_.host).arg(settings_.port);
+        if (isHostNotAllowed(err))
+            throw DatabaseError(
+                QStringLiteral("O servidor de banco de dados %1 não aceita conexões do endereço "
+                               "deste computador. No servidor, confira se o endereço deste "
+                               "computador está em QV_DB_TERMINALS (data/database.env) e rode a "
+                               "instalação de novo.")
+                    .arg(server),
+                QStringLiteral("1130"));
+        if (err.nativeErrorCode() == QLatin1String("1045"))
+            throw DatabaseError(
+                QStringLiteral("O servidor de banco de dados %1 recusou o usuário %2 ou a sua "
+                               "senha. Confira se a senha de data/database.env deste computador "
+                               "é a mesma do servidor e rode a instalação de novo nos dois.")
+                    .arg(server, settings_.user),
+                err.nativeErrorCode());
         if (isServerUnreachable(err.nativeErrorCode()))
             throw DatabaseError(
-                QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1:%2. "
-                               "Verifique se o servidor está ligado e se a rede funciona, e "
+                QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1. "
+                               "Verifique se o servidor está ligado, se a rede funciona e se o "
+                               "firewall do servidor deixa este computador usar a porta %2, e "
                                "tente de novo.")
-                    .arg(settings_.host)
+                    .arg(server)
                     .arg(settings_.port),
                 err.nativeErrorCode());
-        throw toError(err);
+        throw DatabaseError(QStringLiteral("O servidor de banco de dados %1 recusou a conexão: %2")
+                                .arg(server, failureOf(err).text),
+                            err.nativeErrorCode());
     }
     applySessionSettings();
 }

@@ -9,6 +9,7 @@
 #include "BuildSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseError.h"
+#include "tests/support/SetupSettings.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -141,14 +142,10 @@ protected:
 
     static QString path(const QString& relative) { return copy->filePath(relative); }
 
-    // The settings file with these keys set anew, else as the checkout's.
-    static void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
-        QString text = settings;
-        for (const auto& [key, value] : values)
-            text.replace(QRegularExpression(QStringLiteral("^%1=.*$").arg(QLatin1String(key)),
-                                            QRegularExpression::MultilineOption),
-                         QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value)));
-        writeText(path(QStringLiteral("data/database.env")), text);
+    // The settings file of a plain server machine with these keys set anew,
+    // whatever the checkout's own file says of this machine's part.
+    static void writeSettings(test::SettingValues values) {
+        writeText(path(QStringLiteral("data/database.env")), test::SetupSettings(settings, values));
     }
 
     // A shell command in the copy, as its owner, with the umask a desktop
@@ -374,6 +371,34 @@ TEST_F(OrdinaryUserSetup, AServerThatStopsAtItsStartIsNotWaitedFor) {
         << stopped.output.toStdString();
     // Well under the minute a starting server is given.
     EXPECT_LT(stopped.ms, 30000);
+}
+
+// A server folder another user made (root's set-up, as "sudo" would run
+// it), which its owner alone may read: the next set-up stops before it
+// touches anything, naming that user, and the folder stays whole.
+TEST_F(OrdinaryUserSetup, AServerFolderOfAnotherUserIsRefusedNamingItsOwner) {
+    if (!asRoot)
+        GTEST_SKIP() << "only root can make a folder of another user";
+    stopServer();
+    const QString datadir = path(QStringLiteral("var/mysql"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                {QStringLiteral("-R"), QStringLiteral("root:root"), datadir}),
+              0);
+    ASSERT_TRUE(
+        QFile::setPermissions(datadir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList before = QDir(datadir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(before.contains(QStringLiteral("mysql")));
+
+    const Outcome refused = setUp();
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.output.contains(
+        QStringLiteral("A pasta do servidor %1 é do usuário 'root': rode a instalação como esse "
+                       "usuário.")
+            .arg(datadir)))
+        << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("rm: ")));
+    EXPECT_EQ(QDir(datadir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QFileInfo(datadir).owner(), QStringLiteral("root"));
 }
 
 } // namespace

@@ -4,34 +4,148 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
+#include "BuildSettings.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qv;
 
-TEST(StartUp, UnreachableServerShowsOneMessageAndNoWindow) {
+namespace {
+
+// A stand-in for a server that refuses this machine's address: it answers
+// the one connection with the server's error packet 1130, before any
+// greeting (as MariaDB does for a host no account names), and closes.
+class HostRefusal {
+public:
+    explicit HostRefusal(const char* address) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = ::inet_addr(address);
+        socklen_t len = sizeof addr;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("the stand-in could not listen");
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this, host = std::string(address)] {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 30000) != 1)
+                return;
+            const int client = ::accept(listener_, nullptr, nullptr);
+            const std::string text =
+                "Host '" + host + "' is not allowed to connect to this MariaDB server";
+            std::string body = "\xff";
+            body += char(1130 & 0xff);
+            body += char(1130 >> 8);
+            body += text;
+            std::string packet{char(body.size() & 0xff), char(body.size() >> 8), 0, 0};
+            packet += body;
+            [[maybe_unused]] const ssize_t sent = ::send(client, packet.data(), packet.size(), 0);
+            ::close(client);
+        });
+    }
+    ~HostRefusal() {
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+struct Refused {
+    bool windowMade = false;
+    std::vector<DialogRequest> shown;
+};
+
+// A start-up against these settings, its dialogs answered.
+Refused startAgainst(const ConnectionSettings& s) {
     test::ScriptedDialogs dialogs;
     dialogs.answer(DialogResult::Ok);
-    ConnectionSettings s = test::serverSettings();
-    s.port = 1; // nothing listens there
-    s.database = QStringLiteral("inexistente");
-    bool windowMade = false;
+    Refused out;
     StartUp startUp(StartUp::Options{s, [&] {
-                                         windowMade = true;
+                                         out.windowMade = true;
                                          return std::make_unique<QWidget>();
                                      }});
     EXPECT_FALSE(startUp.start());
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Tente Novamente"));
-    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção! Sistema Fora do Ar"));
-    EXPECT_FALSE(windowMade);
     EXPECT_EQ(startUp.mainWindow(), nullptr);
     EXPECT_EQ(startUp.exec(), 1) << "no message loop without a main window";
+    out.shown = dialogs.shown();
+    return out;
+}
+
+} // namespace
+
+// A server that is off, one that refuses this machine's address (seen
+// directly and by a terminal over the verified link) and one that refuses
+// the password: the one box names the server and why, says what to check,
+// and offers to try again; no window opens.
+TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAndOpensNoWindow) {
+    const QString allow =
+        QStringLiteral("O servidor de banco de dados %1:%2 não aceita conexões do endereço deste "
+                       "computador. No servidor, confira se o endereço deste computador está em "
+                       "QV_DB_TERMINALS (data/database.env) e rode a instalação de novo.");
+    HostRefusal here("127.0.0.1");
+    HostRefusal terminal("127.0.0.2");
+    ConnectionSettings off = test::serverSettings();
+    off.host = QStringLiteral("127.0.0.1");
+    off.port = 1; // nothing listens there
+    off.database = QStringLiteral("inexistente");
+    ConnectionSettings refusedHere = test::serverSettings();
+    refusedHere.host = QStringLiteral("127.0.0.1");
+    refusedHere.port = here.port();
+    ConnectionSettings refusedTerminal = refusedHere;
+    refusedTerminal.host = QStringLiteral("127.0.0.2");
+    refusedTerminal.port = terminal.port();
+    refusedTerminal.caFile =
+        QString::fromUtf8(build::kSourceDir) + QStringLiteral("/var/tls/ca.pem");
+    ConnectionSettings wrongPassword = test::TestDatabase::shared().settings();
+    wrongPassword.password = QStringLiteral("nao-e-esta");
+    const struct {
+        const char* name;
+        ConnectionSettings settings;
+        QString text;
+    } cases[] = {
+        {"off", off,
+         QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:1. "
+                        "Verifique se o servidor está ligado, se a rede funciona e se o firewall "
+                        "do servidor deixa este computador usar a porta 1, e tente de novo.")},
+        {"address not allowed", refusedHere,
+         allow.arg(QStringLiteral("127.0.0.1")).arg(here.port())},
+        {"terminal's address not allowed", refusedTerminal,
+         allow.arg(QStringLiteral("127.0.0.2")).arg(terminal.port())},
+        {"wrong password", wrongPassword,
+         QStringLiteral("O servidor de banco de dados %1:%2 recusou o usuário %3 ou a sua senha. "
+                        "Confira se a senha de data/database.env deste computador é a mesma do "
+                        "servidor e rode a instalação de novo nos dois.")
+             .arg(wrongPassword.host)
+             .arg(wrongPassword.port)
+             .arg(wrongPassword.user)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Refused out = startAgainst(c.settings);
+        EXPECT_FALSE(out.windowMade);
+        ASSERT_EQ(out.shown.size(), 1u);
+        EXPECT_EQ(out.shown[0].text, c.text + QStringLiteral("\n\nTente Novamente"));
+        EXPECT_EQ(out.shown[0].caption, QStringLiteral("Atenção! Sistema Fora do Ar"));
+    }
 }
 
 // A server on another machine that cannot be reached safely: trying again

@@ -245,6 +245,8 @@ TEST(SecureLink, AServerThatCannotBeVerifiedIsLeftBeforeThePasswordIsSent) {
         std::optional<StandInServer::Tls> tls;
         QString authority;
     } cases[] = {
+        // Refused by the check of the server's certificate alone: the one
+        // case that goes in clear when that check is dropped.
         {"no TLS on offer", "127.0.0.2", std::nullopt, pki.CaPem},
         {"another authority", "127.0.0.1", testCertificate, serverAuthority()},
         {"another name", "127.0.0.2", testCertificate, pki.CaPem},

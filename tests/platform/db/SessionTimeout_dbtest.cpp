@@ -124,8 +124,8 @@ TEST_F(SessionTimeout, AWriteAloneCutOffMayHaveBeenDone) {
     EXPECT_EQ(
         message([&] { throughRelay.open(); }),
         QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:%1. "
-                       "Verifique se o servidor está ligado e se a rede funciona, e tente "
-                       "de novo.")
+                       "Verifique se o servidor está ligado, se a rede funciona e se o firewall "
+                       "do servidor deixa este computador usar a porta %1, e tente de novo.")
             .arg(relay.port())
             .toStdString());
 }
@@ -140,8 +140,8 @@ TEST_F(SessionTimeout, AServerThatNeverGreetsIsGivenUpAtTheConnectBound) {
     EXPECT_EQ(
         message([&] { fresh.open(); }, 5s),
         QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:%1. "
-                       "Verifique se o servidor está ligado e se a rede funciona, e tente "
-                       "de novo.")
+                       "Verifique se o servidor está ligado, se a rede funciona e se o firewall "
+                       "do servidor deixa este computador usar a porta %1, e tente de novo.")
             .arg(relay.port())
             .toStdString());
 }

@@ -9,6 +9,22 @@
 
 namespace qv {
 
+const QString CompanyParameters::kInterestField = QStringLiteral("Juros ( % )");
+const QString CompanyParameters::kFineField = QStringLiteral("Multa ( % )");
+const QString CompanyParameters::kDiscountField = QStringLiteral("Desc. Max. ( % )");
+
+FieldRefusal CompanyParameters::refusal(const Texts& typed) {
+    // The bank slips charge the first two, and the counter gives the
+    // discount: each is a percentage of 0 to 100, as the slips' rates are.
+    const std::pair<QString, const QString*> rates[] = {{kInterestField, &typed.juros},
+                                                        {kFineField, &typed.multa},
+                                                        {kDiscountField, &typed.descMax}};
+    for (const auto& [field, text] : rates)
+        if (const TypedAmount rate = TypedPercent(field, *text); !rate.accepted())
+            return {field, rate.refusal};
+    return {};
+}
+
 QString CompanyParameters::formatRate(double value) {
     return FormatFloat(QStringLiteral("0.00"), value);
 }
@@ -75,13 +91,11 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
             return SaveOutcome::UnknownBankAccount;
         bank = *code;
     }
-    // The bank slips charge these rates: each is a percentage up to 100.
-    const TypedAmount juros = TypedPercent(QStringLiteral("Juros ( % )"), typed.juros);
-    const TypedAmount multa = TypedPercent(QStringLiteral("Multa ( % )"), typed.multa);
-    for (const TypedAmount* rate : {&juros, &multa})
-        if (!rate->accepted())
-            throw AppError(rate->refusal);
-    const double descMax = ReadTypedNumberOr0(QStringLiteral("Desc. Max. ( % )"), typed.descMax);
+    if (const FieldRefusal r = refusal(typed))
+        throw AppError(r.message);
+    const double juros = TypedPercent(kInterestField, typed.juros).value;
+    const double multa = TypedPercent(kFineField, typed.multa).value;
+    const double descMax = TypedPercent(kDiscountField, typed.descMax).value;
 
     RunTransaction(dm_.ZConnection1, [&] {
         Query update(dm_.ZConnection1);
@@ -91,8 +105,8 @@ CompanyParameters::SaveOutcome CompanyParameters::save(const Texts& typed) {
         update.addSql(QStringLiteral("contacaixa = :P_conta,"));
         update.addSql(QStringLiteral("contabanco = :P_contabanco,"));
         update.addSql(QStringLiteral("DescMax = :P_DescMax"));
-        update.param(0).setAsFloat(juros.value);
-        update.param(1).setAsFloat(multa.value);
+        update.param(0).setAsFloat(juros);
+        update.param(1).setAsFloat(multa);
         update.param(2).setAsString(cash);
         update.param(3).setAsString(bank);
         update.param(4).setAsFloat(descMax);

@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,11 +35,19 @@ public:
     // The code of the account with that description.
     std::optional<QString> accountCode(const QString& description);
 
+    // The captions of the three rates, which their refusals name.
+    static const QString kInterestField, kFineField, kDiscountField;
+
+    // What a save refuses of the typed rates, the first in the window's
+    // order: a rate that is no number, or no percentage of 0 to 100. Empty
+    // when all three read (an empty one reads as 0).
+    static FieldRefusal refusal(const Texts& typed);
+
     // Stores the settings as typed, writes the audit row and reopens
     // `parametros`. Empty rate fields store 0, empty account fields an empty
     // code; an account description that names no account refuses the save
-    // (nothing stored). A rate that does not read as a number throws
-    // ConversionError and nothing is stored.
+    // (nothing stored). A rate that refusal() refuses throws its message
+    // and nothing is stored.
     SaveOutcome save(const Texts& typed);
 
     // "0.00" with the regional decimal separator.

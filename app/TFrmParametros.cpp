@@ -109,8 +109,7 @@ void TFrmParametros::cbcontaExit(QComboBox* list) {
     if (list->currentText().isEmpty())
         return;
     if (!CompanyParameters(*dm).accountCode(list->currentText())) {
-        dialogs::inform(QStringLiteral("Conta não Cadastrada"));
-        list->setFocus();
+        refuse(list, QStringLiteral("Conta não Cadastrada"), DialogIcon::Information);
     }
 }
 
@@ -138,6 +137,14 @@ void TFrmParametros::gravar() {
     typed.descMax = eddescmax->text();
     typed.contaCaixa = cbcontacaixa->currentText();
     typed.contaBanco = cbcontabanco->currentText();
+    // A refused rate takes the clerk back to it, wherever F5 was pressed.
+    if (const FieldRefusal r = CompanyParameters::refusal(typed)) {
+        QLineEdit* const field = r.field == CompanyParameters::kInterestField ? edjuros
+                                 : r.field == CompanyParameters::kFineField   ? edmulta
+                                                                              : eddescmax;
+        refuse(field, r.message);
+        return;
+    }
     dialogs::attempt([&] {
         switch (CompanyParameters(*dm).save(typed)) {
         case CompanyParameters::SaveOutcome::Saved: {
@@ -150,12 +157,10 @@ void TFrmParametros::gravar() {
             break;
         }
         case CompanyParameters::SaveOutcome::UnknownCashAccount:
-            dialogs::inform(QStringLiteral("Conta não Cadastrada"));
-            cbcontacaixa->setFocus();
+            refuse(cbcontacaixa, QStringLiteral("Conta não Cadastrada"), DialogIcon::Information);
             break;
         case CompanyParameters::SaveOutcome::UnknownBankAccount:
-            dialogs::inform(QStringLiteral("Conta não Cadastrada"));
-            cbcontabanco->setFocus();
+            refuse(cbcontabanco, QStringLiteral("Conta não Cadastrada"), DialogIcon::Information);
             break;
         }
     });

@@ -32,6 +32,16 @@ const QString kInterestField = QStringLiteral("Juros R$");
 const QString kInterestRateField = QStringLiteral("Juros %");
 const QString kFineRateField = QStringLiteral("Multa %");
 const QString kDiscountField = QStringLiteral("Desconto R$");
+// The captions of the other fields a save refuses.
+const QString kSupplierField = QStringLiteral("Fornecedor");
+const QString kDocumentField = QStringLiteral("Documento");
+const QString kKindField = QStringLiteral("Tipo Documento");
+const QString kIssueField = QStringLiteral("Emissão");
+const QString kDueField = QStringLiteral("Vencimento");
+const QString kBankField = QStringLiteral("Banco");
+const QString kAccountField = QStringLiteral("C / C");
+const QString kChequeField = QStringLiteral("Cheque");
+const QString kPayByField = QStringLiteral("Pgto Até");
 
 AuditRow auditOf(const PayableTexts& t, char operation) {
     AuditRow a;
@@ -40,7 +50,7 @@ AuditRow auditOf(const PayableTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.fornecedorNome;
     if (const auto supplier = wholeNumber(t.fornecedor))
         a.favorecido = *supplier;
-    a.valor = ReadTypedNumberOr0(kAmountField, t.valor);
+    a.valor = ReadTypedAmountOr0(kAmountField, t.valor);
     return a;
 }
 
@@ -122,10 +132,42 @@ bool PayableEntry::hasRequired(const PayableTexts& t) {
            !t.valor.trimmed().isEmpty();
 }
 
-FieldRefusal PayableEntry::refusal(const PayableTexts& t) {
+FieldRefusal PayableEntry::refusal(const PayableTexts& t, bool newTitle) {
+    // Field by field in the order the clerk fills them, so the first one
+    // refused is the one the cursor goes back to. A new title needs every
+    // column the table requires: without one the row could not be stored,
+    // and the save would fail with what was typed lost.
+    const auto needed = [](const QString& field) {
+        return FieldRefusal{field, QStringLiteral("Preencha o campo %1").arg(field)};
+    };
+    if (t.fornecedor.trimmed().isEmpty())
+        return {kSupplierField, kRequired};
+    if (QString m = notWholeNumber(kSupplierField, t.fornecedor); !m.isEmpty())
+        return {kSupplierField, m};
+    if (newTitle && t.doc.trimmed().isEmpty())
+        return needed(kDocumentField);
+    if (newTitle && t.tipo.trimmed().isEmpty())
+        return needed(kKindField);
+    if (blankDate(t.emissao))
+        return {kIssueField, kRequired};
+    if (QString m = notADate(kIssueField, t.emissao); !m.isEmpty())
+        return {kIssueField, m};
+    if (blankDate(t.vencto))
+        return {kDueField, kRequired};
+    if (QString m = notADate(kDueField, t.vencto); !m.isEmpty())
+        return {kDueField, m};
+    if (dateOrThrow(t.vencto) < dateOrThrow(t.emissao))
+        return {kDueField, QStringLiteral("Data de Vencimento inferior à Data de Emissão!!")};
+    if (t.valor.trimmed().isEmpty())
+        return {kAmountField, kRequired};
     if (const TypedAmount valor = PositiveAmount(kAmountField, t.valor); !valor.accepted())
         return {kAmountField, valor.refusal};
-    // The amounts may be zero; the rates are only read here.
+    const std::pair<QString, const QString*> codes[] = {
+        {kBankField, &t.banco}, {kAccountField, &t.contaCorrente}, {kChequeField, &t.cheque}};
+    for (const auto& [field, text] : codes)
+        if (QString m = notWholeNumber(field, *text); !m.isEmpty())
+            return {field, m};
+    // The amounts may be zero; the rates are percentages, as the slips' are.
     const std::tuple<QString, const QString*, bool> numbers[] = {
         {kInterestField, &t.vlrjuros, true},
         {kInterestRateField, &t.percjuros, false},
@@ -134,27 +176,37 @@ FieldRefusal PayableEntry::refusal(const PayableTexts& t) {
     for (const auto& [field, text, amount] : numbers) {
         if (text->trimmed().isEmpty())
             continue;
-        const std::optional<double> value = BrazilianNumber(*text);
-        if (!value)
-            return {field, TypedNumberRefusal(field, *text)};
-        if (QString m = amount ? AmountRefusal(field, *value) : QString(); !m.isEmpty())
+        if (!amount) {
+            if (const TypedAmount rate = TypedPercent(field, *text); !rate.accepted())
+                return {field, rate.refusal};
+            continue;
+        }
+        if (QString m = TypedAmountRefusal(field, *text); !m.isEmpty())
+            return {field, m};
+        if (QString m = AmountRefusal(field, ReadTypedAmount(field, *text)); !m.isEmpty())
             return {field, m};
     }
+    if (QString m = notADate(kPayByField, t.pgtoI); !m.isEmpty())
+        return {kPayByField, m};
     return {};
 }
 
 PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
-    const auto numberOrNull = [](const QString& field, const QString& text) {
+    const auto amountOrNull = [](const QString& field, const QString& text) {
+        return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                        : QVariant(ReadTypedAmount(field, text));
+    };
+    const auto rateOrNull = [](const QString& field, const QString& text) {
         return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
                                         : QVariant(ReadTypedNumber(field, text));
     };
-    return {numberOrNull(kAmountField, t.valor), numberOrNull(kInterestField, t.vlrjuros),
-            numberOrNull(kInterestRateField, t.percjuros), numberOrNull(kFineRateField, t.multa),
-            numberOrNull(kDiscountField, t.descontopgto)};
+    return {amountOrNull(kAmountField, t.valor), amountOrNull(kInterestField, t.vlrjuros),
+            rateOrNull(kInterestRateField, t.percjuros), rateOrNull(kFineRateField, t.multa),
+            amountOrNull(kDiscountField, t.descontopgto)};
 }
 
 int PayableEntry::insert(const PayableTexts& t) {
-    if (const FieldRefusal r = refusal(t))
+    if (const FieldRefusal r = refusal(t, true))
         throw AppError(r.message);
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     // Every text is read before the row is begun; an empty text is no value.

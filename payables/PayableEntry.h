@@ -94,11 +94,17 @@ public:
     // Whether the fields a save needs are filled (issue date, supplier, due
     // date, value).
     static bool hasRequired(const PayableTexts& typed);
-    // What a save refuses of the typed number fields, before anything is
-    // read for the row: "Valor R$" must be an amount above zero up to
-    // 999.999.999,99, "Juros R$" and "Desconto R$" an amount of 0,00 up to
-    // it when filled, the rates a number when filled. Empty when they read.
-    static FieldRefusal refusal(const PayableTexts& typed);
+    // What a save refuses of the typed fields, before anything is read for
+    // the row, the first one in the panel's order, by its caption: the
+    // supplier, issue and due date and value, refused with kRequired; for a
+    // new title also the other fields the table requires (document, kind:
+    // "Preencha o campo Documento"; a change may empty them); a supplier, bank, account or cheque
+    // that is no whole number, a date that is none or a due date before the
+    // issue date, "Valor R$" not an amount above zero up to 999.999.999,99,
+    // "Juros R$" and "Desconto R$" not an amount of 0,00 up to it when
+    // filled (at most two decimals, as every money field), "Juros %" and
+    // "Multa %" not a percentage of 0 to 100 when filled. Empty when all read.
+    static FieldRefusal refusal(const PayableTexts& typed, bool newTitle = false);
     // The title's number fields, read as the clerk's numbers are: a field
     // that holds none throws the conversion error that names it.
     static PayableNumbers numbers(const PayableTexts& typed);

@@ -63,18 +63,18 @@ QString PayableSettlement::message(Outcome outcome) {
 }
 
 bool PayableSettlement::isPartial(const Input& in) {
-    const double paid = ReadTypedNumberOr0(kPaidField, in.settlement.valorpago);
+    const double paid = ReadTypedAmountOr0(kPaidField, in.settlement.valorpago);
     return paid > 0 && PayableEntry::numbers(in.title).valor.toDouble() > paid;
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
-    return FormatMoney(ReadTypedNumberOr0(kPaidField, paidText) +
-                       ReadTypedNumberOr0(kInterestField, interestText));
+    return FormatMoney(ReadTypedAmountOr0(kPaidField, paidText) +
+                       ReadTypedAmountOr0(kInterestField, interestText));
 }
 
 QString PayableSettlement::withDiscount(const QString& paidText, const QString& discountText) {
-    return FormatMoney(ReadTypedNumberOr0(kPaidField, paidText) -
-                       ReadTypedNumberOr0(kDiscountField, discountText));
+    return FormatMoney(ReadTypedAmountOr0(kPaidField, paidText) -
+                       ReadTypedAmountOr0(kDiscountField, discountText));
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
@@ -94,13 +94,13 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const int supplier = wholeOrThrow(in.title.fornecedor);
     const QDate payment = dateOrThrow(s.pgto);
-    const double paid = ReadTypedNumber(kPaidField, s.valorpago);
+    const double paid = ReadTypedAmount(kPaidField, s.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    const double interest = ReadTypedNumberOr0(kInterestField, s.juros);
-    const double discount = ReadTypedNumberOr0(kDiscountField, s.desconto);
+    const double interest = ReadTypedAmountOr0(kInterestField, s.juros);
+    const double discount = ReadTypedAmountOr0(kDiscountField, s.desconto);
     const PayableNumbers title = PayableEntry::numbers(in.title);
     const double valor = title.valor.toDouble();
     PlanAccountRule plans(dm_);
@@ -221,7 +221,7 @@ PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = ReadTypedNumberOr0(kPaidField, s.valorpago);
+    const double paid = ReadTypedAmountOr0(kPaidField, s.valorpago);
     const QDate payment = dateOrThrow(s.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.title, paid, in.motive);
 

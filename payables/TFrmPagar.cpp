@@ -173,20 +173,31 @@ void TFrmPagar::positionOn(const char* column, const QVariant& value) {
 void TFrmPagar::dateExit(MaskedDateEdit* edit) {
     if (edit->isBlank() || edit->text().isEmpty() || edit->date().isValid())
         return;
-    dialogs::error(QStringLiteral("Data Inválida!"));
-    edit->setFocus();
+    refuse(edit, QStringLiteral("Data Inválida!"));
 }
 
-bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field, const QString& format) {
+bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field) {
     if (edit->text().trimmed().isEmpty())
         return true;
     try {
-        edit->setText(FormatFloat(format, ReadTypedNumber(field, edit->text())));
+        edit->setText(FormatMoney(ReadTypedAmount(field, edit->text())));
         return true;
     } catch (const std::exception& e) {
         refuse(edit, QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool TFrmPagar::rateExit(QLineEdit* edit, const QString& field) {
+    if (edit->text().trimmed().isEmpty())
+        return true;
+    const TypedAmount rate = TypedPercent(field, edit->text());
+    if (!rate.accepted()) {
+        refuse(edit, rate.refusal);
+        return false;
+    }
+    edit->setText(FormatFloat(QStringLiteral("0.00"), rate.value));
+    return true;
 }
 
 void TFrmPagar::planExit(QComboBox* c) {
@@ -198,8 +209,7 @@ void TFrmPagar::planExit(QComboBox* c) {
     const QString message = PlanAccountRule::message(PlanAccountRule(*dm).check(c->currentText()));
     if (message.isEmpty())
         return;
-    dialogs::inform(message);
-    c->setFocus();
+    refuse(c, message, DialogIcon::Information);
 }
 
 } // namespace qv

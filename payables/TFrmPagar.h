@@ -151,10 +151,12 @@ public slots:
     void EdchequeExit();
     void dateExit(MaskedDateEdit* edit);
     void mevenctoExit();
-    // Writes the number typed in `edit` back in `format`; a text that is no
-    // number is refused naming `field`, stays as typed and keeps the focus
-    // (false).
-    bool amountExit(QLineEdit* edit, const QString& field, const QString& format);
+    // Writes the amount typed in the money field `edit` back as "#,##0.00";
+    // a text that is no amount (no number, more than two decimals) is
+    // refused naming `field`, stays as typed and keeps the focus (false).
+    bool amountExit(QLineEdit* edit, const QString& field);
+    // The same for a rate, written back as "0.00": a percentage of 0 to 100.
+    bool rateExit(QLineEdit* edit, const QString& field);
     void planExit(QComboBox* combo);
     void cbcontaExit();
     void EdJurosExit();
@@ -188,8 +190,8 @@ private:
     int currentCod() const;
 
     int EditMode = 0;
-    // The title's number fields by the caption their refusals name.
-    QHash<QString, QLineEdit*> numberFields_;
+    // The title's fields by the caption their refusals name.
+    QHash<QString, QWidget*> titleFields_;
     QStyledItemDelegate* rowFont_ = nullptr;
     bool shown_ = false;
 };

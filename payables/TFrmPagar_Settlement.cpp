@@ -73,8 +73,7 @@ QWidget* TFrmPagar::buildSettlementPanel(QWidget* page) {
         fitToText(c, QStringLiteral("3.2.1.01.001 FORNECEDORES"));
 
     onExit(mepagto, [this] { dateExit(mepagto); });
-    onExit(edvalorpago,
-           [this] { amountExit(edvalorpago, QStringLiteral("Vlr Pgto R$"), MoneyPicture()); });
+    onExit(edvalorpago, [this] { amountExit(edvalorpago, QStringLiteral("Vlr Pgto R$")); });
     for (QComboBox* c : {cbplanoconta, cbplanojuros})
         onExit(c, [this, c] { planExit(c); });
     onExit(cbconta, [this] { cbcontaExit(); });
@@ -207,7 +206,7 @@ void TFrmPagar::cbcontaExit() {
 void TFrmPagar::EdJurosExit() {
     if (EdJuros->text().trimmed().isEmpty())
         return;
-    if (!amountExit(EdJuros, QStringLiteral("Juros R$"), MoneyPicture()))
+    if (!amountExit(EdJuros, QStringLiteral("Juros R$")))
         return;
     edvalorpago->setText(PayableSettlement::withInterest(edvalorpago->text(), EdJuros->text()));
 }
@@ -215,7 +214,7 @@ void TFrmPagar::EdJurosExit() {
 void TFrmPagar::EdDescontoExit() {
     if (EdDesconto->text().trimmed().isEmpty())
         return;
-    if (!amountExit(EdDesconto, QStringLiteral("Desconto"), MoneyPicture()))
+    if (!amountExit(EdDesconto, QStringLiteral("Desconto")))
         return;
     edvalorpago->setText(PayableSettlement::withDiscount(edvalorpago->text(), EdDesconto->text()));
 }

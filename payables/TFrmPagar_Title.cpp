@@ -159,20 +159,23 @@ void TFrmPagar::buildEntryPage() {
     for (MaskedDateEdit* e : {meemissao, mepgtoate})
         onExit(e, [this, e] { dateExit(e); });
     onExit(mevencto, [this] { mevenctoExit(); });
-    const QString money = MoneyPicture(), rate = QStringLiteral("0.00");
     const std::pair<QLineEdit*, QString> amounts[] = {{edvalor, QStringLiteral("Valor R$")},
                                                       {EdJurosVlr, QStringLiteral("Juros R$")},
                                                       {eddesc, QStringLiteral("Desconto R$")}};
-    for (const auto& [e, field] : amounts) {
-        onExit(e, [this, e, field, money] { amountExit(e, field, money); });
-        numberFields_.insert(field, e);
-    }
+    for (const auto& [e, field] : amounts)
+        onExit(e, [this, e, field] { amountExit(e, field); });
     const std::pair<QLineEdit*, QString> rates[] = {{EdJurosPerc, QStringLiteral("Juros %")},
                                                     {EdMultaPerc, QStringLiteral("Multa %")}};
-    for (const auto& [e, field] : rates) {
-        onExit(e, [this, e, field, rate] { amountExit(e, field, rate); });
-        numberFields_.insert(field, e);
-    }
+    for (const auto& [e, field] : rates)
+        onExit(e, [this, e, field] { rateExit(e, field); });
+    titleFields_ = {
+        {QStringLiteral("Fornecedor"), edfornecedor}, {QStringLiteral("Documento"), EdDocumento},
+        {QStringLiteral("Tipo Documento"), cbtipo},   {QStringLiteral("Emissão"), meemissao},
+        {QStringLiteral("Vencimento"), mevencto},     {QStringLiteral("Valor R$"), edvalor},
+        {QStringLiteral("Banco"), Edbanco},           {QStringLiteral("C / C"), EdCC},
+        {QStringLiteral("Cheque"), Edcheque},         {QStringLiteral("Juros R$"), EdJurosVlr},
+        {QStringLiteral("Juros %"), EdJurosPerc},     {QStringLiteral("Multa %"), EdMultaPerc},
+        {QStringLiteral("Desconto R$"), eddesc},      {QStringLiteral("Pgto Até"), mepgtoate}};
     onExit(cbplconta, [this] { planExit(cbplconta); });
 }
 
@@ -272,16 +275,15 @@ void TFrmPagar::btcancelarClick() {
 }
 
 void TFrmPagar::btgravarClick() {
-    const PayableTexts t = titleTexts();
-    if (!PayableEntry::hasRequired(t)) {
-        dialogs::error(PayableEntry::kRequired);
-        edfornecedor->setFocus();
+    // "Gravar" takes no focus: the field the clerk is in is left first, as
+    // clicking another field would.
+    if (!leaveFocusedField() || !btgravar->isEnabled())
         return;
-    }
-    // A refused number is no failure of the insert: the title stays as
-    // typed and the clerk goes back to the field.
-    if (const FieldRefusal r = PayableEntry::refusal(t)) {
-        refuse(numberFields_.value(r.field, edvalor), r.message);
+    const PayableTexts t = titleTexts();
+    // A refused field is no failure of the insert: the title stays as typed
+    // and the clerk goes back to that field.
+    if (const FieldRefusal r = PayableEntry::refusal(t, EditMode == 1)) {
+        refuse(titleFields_.value(r.field, edfornecedor), r.message);
         return;
     }
     PayableEntry entry(*dm);
@@ -341,8 +343,7 @@ void TFrmPagar::edfornecedorExit() {
         lbfornecedor->setText(*name);
         return;
     }
-    dialogs::inform(QStringLiteral("Fornecedor não Localizado"));
-    edfornecedor->setFocus();
+    refuse(edfornecedor, QStringLiteral("Fornecedor não Localizado"), DialogIcon::Information);
 }
 
 void TFrmPagar::EdDocumentoExit() {
@@ -360,8 +361,7 @@ void TFrmPagar::EdchequeExit() {
         return;
     if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
         Edcheque->text().isEmpty()) {
-        dialogs::error(QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
-        Edbanco->setFocus();
+        refuse(Edbanco, QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
         return;
     }
     const auto cod = PayableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(), EdCC->text(),
@@ -383,15 +383,16 @@ void TFrmPagar::EdchequeExit() {
 void TFrmPagar::mevenctoExit() {
     if (mevencto->isBlank() || mevencto->text().isEmpty())
         return;
+    // The date that is none takes the clerk back: the issue date, when it
+    // is the one.
     if (!mevencto->date().isValid() || !meemissao->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        mevencto->setFocus();
+        refuse(mevencto->date().isValid() ? static_cast<QWidget*>(meemissao) : mevencto,
+               QStringLiteral("Data Inválida!"));
         return;
     }
-    if (mevencto->date() < meemissao->date()) {
-        dialogs::warn(QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"));
-        mevencto->setFocus();
-    }
+    if (mevencto->date() < meemissao->date())
+        refuse(mevencto, QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"),
+               DialogIcon::Warning);
 }
 
 } // namespace qv

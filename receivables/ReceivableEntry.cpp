@@ -17,11 +17,22 @@ namespace qv {
 
 using namespace fields;
 
+const QString ReceivableEntry::kRequired =
+    QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório");
+
 namespace {
 
 // The captions of the window's amount fields, which the refusals name.
 const QString kAmountField = QStringLiteral("Valor R$");
 const QString kNetField = QStringLiteral("Liquido R$");
+// The captions of the other fields a save refuses.
+const QString kClientField = QStringLiteral("Cliente");
+const QString kDocumentField = QStringLiteral("Documento");
+const QString kKindField = QStringLiteral("Tipo");
+const QString kIssueField = QStringLiteral("Emissão");
+const QString kDueField = QStringLiteral("Vencimento");
+const QString kBankField = QStringLiteral("Banco");
+const QString kChequeField = QStringLiteral("Cheque");
 
 AuditRow auditOf(const TitleTexts& t, char operation) {
     AuditRow a;
@@ -30,7 +41,8 @@ AuditRow auditOf(const TitleTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.clienteNome + QLatin1Char(' ') + t.nossoNumero;
     if (const auto client = wholeNumber(t.cliente))
         a.favorecido = *client;
-    a.valor = ReadTypedNumberOr0(kNetField, t.liquido);
+    a.valor = t.liquido.trimmed().isEmpty() ? ReadTypedAmountOr0(kAmountField, t.valor)
+                                            : ReadTypedAmount(kNetField, t.liquido);
     return a;
 }
 
@@ -107,19 +119,61 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
     return cod.toInt();
 }
 
-FieldRefusal ReceivableEntry::refusal(const TitleTexts& t) {
+FieldRefusal ReceivableEntry::refusal(const TitleTexts& t, bool newTitle) {
+    // Field by field in the order the clerk fills them, so the first one
+    // refused is the one the cursor goes back to. A new title needs every
+    // column the table requires: without one the row could not be stored,
+    // and the save would fail with what was typed lost. A change stores
+    // the fields as they stand (an empty client as 0, a blank date as none).
+    const auto needed = [](const QString& field) {
+        return FieldRefusal{field, QStringLiteral("Preencha o campo %1").arg(field)};
+    };
+    if (newTitle && t.cliente.trimmed().isEmpty())
+        return needed(kClientField);
+    if (QString m = notWholeNumber(kClientField, t.cliente); !m.isEmpty())
+        return {kClientField, m};
+    if (newTitle && t.doc.trimmed().isEmpty())
+        return needed(kDocumentField);
+    if (newTitle && t.tipo.trimmed().isEmpty())
+        return needed(kKindField);
+    if (newTitle && blankDate(t.emissao))
+        return needed(kIssueField);
+    if (QString m = notADate(kIssueField, t.emissao); !m.isEmpty())
+        return {kIssueField, m};
+    if (newTitle && blankDate(t.vencto))
+        return {kDueField, kRequired};
+    if (QString m = notADate(kDueField, t.vencto); !m.isEmpty())
+        return {kDueField, m};
+    if (!blankDate(t.emissao) && !blankDate(t.vencto) &&
+        dateOrThrow(t.vencto) < dateOrThrow(t.emissao))
+        return {kDueField, QStringLiteral("Data de Vencimento inferior à Data de Emissão!!")};
     if (const TypedAmount valor = PositiveAmount(kAmountField, t.valor); !valor.accepted())
         return {kAmountField, valor.refusal};
-    if (t.liquido.trimmed().isEmpty())
-        return {};
-    const std::optional<double> liquido = BrazilianNumber(t.liquido);
-    if (!liquido)
-        return {kNetField, TypedNumberRefusal(kNetField, t.liquido)};
-    return {kNetField, AmountRefusal(kNetField, *liquido)};
+    if (!t.liquido.trimmed().isEmpty()) {
+        if (QString m = TypedAmountRefusal(kNetField, t.liquido); !m.isEmpty())
+            return {kNetField, m};
+        if (QString m = AmountRefusal(kNetField, ReadTypedAmount(kNetField, t.liquido));
+            !m.isEmpty())
+            return {kNetField, m};
+    }
+    const std::pair<QString, const QString*> codes[] = {{kBankField, &t.banco},
+                                                        {kChequeField, &t.cheque}};
+    for (const auto& [field, text] : codes)
+        if (QString m = notWholeNumber(field, *text); !m.isEmpty())
+            return {field, m};
+    return {};
+}
+
+double ReceivableEntry::netAmount(const TitleTexts& t) {
+    // The net amount the slips, receipts and totals read is the face value
+    // unless another was typed: leaving "Valor R$" copies it there, and a
+    // new title does what that exit does, whichever field was left last.
+    return t.liquido.trimmed().isEmpty() ? PositiveAmount(kAmountField, t.valor).value
+                                         : ReadTypedAmount(kNetField, t.liquido);
 }
 
 int ReceivableEntry::insert(const TitleTexts& t) {
-    if (const FieldRefusal r = refusal(t))
+    if (const FieldRefusal r = refusal(t, true))
         throw AppError(r.message);
     // Every text is read before the row is begun; an empty text is no value.
     ReceivableTitle row;
@@ -132,8 +186,7 @@ int ReceivableEntry::insert(const TitleTexts& t) {
     if (!blankDate(t.vencto))
         row.vencto = dateOrThrow(t.vencto);
     row.valor = PositiveAmount(kAmountField, t.valor).value;
-    if (!t.liquido.isEmpty())
-        row.liquido = ReadTypedNumber(kNetField, t.liquido);
+    row.liquido = netAmount(t);
     row.localcob = textOrNull(t.localcob);
     row.N_Numero = textOrNull(t.nossoNumero);
     if (!t.banco.isEmpty())
@@ -172,7 +225,7 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               t.contaCorrente,
                               t.obs,
                               PositiveAmount(kAmountField, t.valor).value,
-                              ReadTypedNumberOr0(kNetField, t.liquido),
+                              ReadTypedAmountOr0(kNetField, t.liquido),
                               t.nf,
                               cod};
     const AuditRow audit = auditOf(t, codes::AuditChange);

@@ -79,11 +79,21 @@ public:
     std::optional<int> chequeTitle(const QString& banco, const QString& ag,
                                    const QString& contaCorrente, const QString& cheque);
 
-    // What a save refuses of the typed amounts, before anything is read for
-    // the row: "Valor R$" must be an amount above zero up to 999.999.999,99,
-    // "Liquido R$" an amount of 0,00 up to it when filled. Empty when they
-    // read.
-    static FieldRefusal refusal(const TitleTexts& typed);
+    static const QString kRequired; // the message of a save without due date or value
+
+    // What a save refuses of the typed fields, before anything is read for
+    // the row, the first one in the panel's order, by its caption: for a
+    // new title the fields the table requires (client, document, kind,
+    // emission: "Preencha o campo Tipo"; the due date with kRequired); a
+    // client, bank or cheque that is no whole number, a date that is none
+    // or a due date before the emission, "Valor R$" not an amount above
+    // zero up to 999.999.999,99, "Liquido R$" not an amount of 0,00 up to
+    // it when filled (at most two decimals, as every money field). Empty
+    // when all read.
+    static FieldRefusal refusal(const TitleTexts& typed, bool newTitle = false);
+    // The net amount a new title stores: "Liquido R$" as typed, the value
+    // when it is empty.
+    static double netAmount(const TitleTexts& typed);
     // Inserts a new title from the panel and returns its key (the key its own
     // insert got). Throws on any failure (a refusal as AppError with its
     // message); nothing is stored then.

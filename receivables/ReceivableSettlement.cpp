@@ -50,7 +50,7 @@ QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDat
     const qint64 days = due.daysTo(payment);
     if (days <= 0)
         return QString();
-    const double liquido = ReadTypedNumberOr0(kNetField, liquidoText);
+    const double liquido = ReadTypedAmountOr0(kNetField, liquidoText);
     const ReceivableCharges::Rates r = ReceivableCharges(dm_).rates();
     const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
     const double fine = liquido * r.fine / 100;
@@ -96,8 +96,8 @@ std::optional<QString> ReceivableSettlement::accountCode(const QString& descript
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {
-    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
-    return paid > 0 && paid < ReadTypedNumber(kNetField, in.liquido);
+    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
+    return paid > 0 && paid < ReadTypedAmount(kNetField, in.liquido);
 }
 
 QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
@@ -122,15 +122,15 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const QDate payment = fields::dateOrThrow(in.pgto);
     const int client = fields::wholeOrThrow(in.cliente);
-    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
+    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    const double liquido = ReadTypedNumber(kNetField, in.liquido);
-    const double fine = ReadTypedNumberOr0(QStringLiteral("Multa R$"), in.multa);
-    const double discount = ReadTypedNumberOr0(QStringLiteral("Desconto R$"), in.desconto);
-    const double charges = ReadTypedNumberOr0(QStringLiteral("Juros R$"), in.juros);
+    const double liquido = ReadTypedAmount(kNetField, in.liquido);
+    const double fine = ReadTypedAmountOr0(QStringLiteral("Multa R$"), in.multa);
+    const double discount = ReadTypedAmountOr0(QStringLiteral("Desconto R$"), in.desconto);
+    const double charges = ReadTypedAmountOr0(QStringLiteral("Juros R$"), in.juros);
     // The charges count as collected only when the amount paid was changed
     // from the net amount proposed; then they are stored as interest and, with
     // an interest plan, credited on that plan.
@@ -236,7 +236,7 @@ ReceivableSettlement::Result ReceivableSettlement::cancelOnce(const CancelInput&
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = ReadTypedNumber(kPaidField, in.valorpago);
+    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
     const QDate payment = fields::dateOrThrow(in.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
                                    in.cliente, paid, in.motive);

@@ -238,6 +238,10 @@ private:
     QString chartTitle_;
 
     int EditMode = 0;
+    // A save under way ("Gravar", or leaving the observation).
+    bool saving_ = false;
+    // The title's fields by the caption their refusals name.
+    QHash<QString, QWidget*> titleFields_;
     QHash<QWidget*, std::function<void()>> enters_;
     bool shown_ = false;
 };

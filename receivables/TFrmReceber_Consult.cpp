@@ -407,7 +407,7 @@ void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
 void TFrmReceber::edvlrdocExit() {
     if (!edvlrdoc->text().isEmpty())
         edvlrdoc->setText(
-            FormatMoney(ReadTypedNumber(QStringLiteral("Vlr. Documento"), edvlrdoc->text())));
+            FormatMoney(ReadTypedAmount(QStringLiteral("Vlr. Documento"), edvlrdoc->text())));
 }
 
 } // namespace qv

@@ -285,8 +285,8 @@ void TFrmReceber::mepagtoExit() {
 void TFrmReceber::EdDescontoExit() {
     if (eddesconto->text().isEmpty())
         return;
-    const double discount = ReadTypedNumber(QStringLiteral("Desconto R$"), eddesconto->text());
-    const double paid = ReadTypedNumberOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
+    const double discount = ReadTypedAmount(QStringLiteral("Desconto R$"), eddesconto->text());
+    const double paid = ReadTypedAmountOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
     eddesconto->setText(FormatMoney(discount));
     edvalorpago->setText(FormatMoney(paid - discount));
 }
@@ -294,8 +294,8 @@ void TFrmReceber::EdDescontoExit() {
 void TFrmReceber::EdJurosExit() {
     if (edjuros->text().isEmpty())
         return;
-    const double charges = ReadTypedNumber(QStringLiteral("Juros R$"), edjuros->text());
-    const double net = ReadTypedNumberOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    const double charges = ReadTypedAmount(QStringLiteral("Juros R$"), edjuros->text());
+    const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edjuros->setText(FormatMoney(charges));
     edvalorpago->setText(FormatMoney(net + charges));
 }
@@ -303,8 +303,8 @@ void TFrmReceber::EdJurosExit() {
 void TFrmReceber::edmultaExit() {
     if (edmulta->text().isEmpty())
         return;
-    const double fine = ReadTypedNumber(QStringLiteral("Multa R$"), edmulta->text());
-    const double net = ReadTypedNumberOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    const double fine = ReadTypedAmount(QStringLiteral("Multa R$"), edmulta->text());
+    const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edmulta->setText(FormatMoney(fine));
     edvalorpago->setText(FormatMoney(net + fine));
 }
@@ -313,7 +313,7 @@ void TFrmReceber::edvalorpagoExit() {
     if (edvalorpago->text().isEmpty())
         return;
     edvalorpago->setText(
-        FormatMoney(ReadTypedNumber(QStringLiteral("Valor Pagto R$"), edvalorpago->text())));
+        FormatMoney(ReadTypedAmount(QStringLiteral("Valor Pagto R$"), edvalorpago->text())));
     if (edvalorpago->text() == edliquido->text())
         edjuros->clear();
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -163,6 +164,12 @@ void TFrmReceber::buildEntryPage() {
     onExit(Edcheque, [this] { EdchequeExit(); });
     onExit(Memo1, [this] { Memo1Exit(); });
     onEnter(meemissao, todayIfBlank(meemissao));
+    titleFields_ = {
+        {QStringLiteral("Cliente"), edcliente},    {QStringLiteral("Documento"), EdDocumento},
+        {QStringLiteral("Tipo"), cbtipo},          {QStringLiteral("Emissão"), meemissao},
+        {QStringLiteral("Vencimento"), mevencto},  {QStringLiteral("Valor R$"), edvalor},
+        {QStringLiteral("Liquido R$"), edliquido}, {QStringLiteral("Banco"), Edbanco},
+        {QStringLiteral("Cheque"), Edcheque}};
     onEnter(Memo1, [this] { Memo1->selectAll(); });
 }
 
@@ -198,16 +205,26 @@ void TFrmReceber::btcancelarClick() {
 }
 
 void TFrmReceber::btgravarClick() {
+    // Leaving the observation saves; a save already under way does not
+    // start another.
+    if (saving_)
+        return;
+    saving_ = true;
+    const auto done = qScopeGuard([this] { saving_ = false; });
+    // "Gravar" takes no focus: the field the clerk is in is left first, as
+    // clicking another field would (leaving "Valor R$" fills the net).
+    if (!leaveFocusedField() || btnovo->isEnabled())
+        return;
+    // A refused field is no failure of the insert: the title stays as typed
+    // and the clerk goes back to that field.
     if (mevencto->isBlank() || edvalor->text().isEmpty()) {
-        dialogs::error(QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório"));
-        edcliente->setFocus();
+        refuse(mevencto->isBlank() ? static_cast<QWidget*>(mevencto) : edvalor,
+               ReceivableEntry::kRequired);
         return;
     }
     const TitleTexts typed = titleTexts();
-    // A refused amount is no failure of the insert: the title stays as
-    // typed and the clerk goes back to the field.
-    if (const FieldRefusal r = ReceivableEntry::refusal(typed)) {
-        refuse(r.field == QLatin1String("Liquido R$") ? edliquido : edvalor, r.message);
+    if (const FieldRefusal r = ReceivableEntry::refusal(typed, EditMode == 1)) {
+        refuse(titleFields_.value(r.field, edcliente), r.message);
         return;
     }
     if (EditMode == 1) {
@@ -258,8 +275,7 @@ void TFrmReceber::edclienteExit() {
         lbcliente->setText(*name);
         return;
     }
-    dialogs::inform(QStringLiteral("Cliente não Localizado"));
-    edcliente->setFocus();
+    refuse(edcliente, QStringLiteral("Cliente não Localizado"), DialogIcon::Information);
 }
 
 void TFrmReceber::EdDocumentoExit() {
@@ -277,45 +293,43 @@ void TFrmReceber::cbtipoExit() {
         return;
     ReceivableEntry entry(*dm);
     if (!entry.kindExists(cbtipo->currentText())) {
-        dialogs::inform(QStringLiteral("Forma Pagamento Inválida"));
-        cbtipo->setFocus();
+        refuse(cbtipo, QStringLiteral("Forma Pagamento Inválida"), DialogIcon::Information);
         return;
     }
     EdLocal->setText(entry.collectionPlace(cbtipo->currentText()));
 }
 
 void TFrmReceber::meemissaoExit() {
-    if (!meemissao->isBlank() && !meemissao->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        meemissao->setFocus();
-    }
+    if (!meemissao->isBlank() && !meemissao->date().isValid())
+        refuse(meemissao, QStringLiteral("Data Inválida!"));
 }
 
 void TFrmReceber::mevenctoExit() {
     if (mevencto->isBlank())
         return;
+    // The date that is none takes the clerk back: the emission date, when
+    // it is the one.
     if (!mevencto->date().isValid() || !meemissao->date().isValid()) {
-        dialogs::error(QStringLiteral("Data Inválida!"));
-        mevencto->setFocus();
+        refuse(mevencto->date().isValid() ? static_cast<QWidget*>(meemissao) : mevencto,
+               QStringLiteral("Data Inválida!"));
         return;
     }
-    if (mevencto->date() < meemissao->date()) {
-        dialogs::warn(QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"));
-        mevencto->setFocus();
-    }
+    if (mevencto->date() < meemissao->date())
+        refuse(mevencto, QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"),
+               DialogIcon::Warning);
 }
 
 void TFrmReceber::EdValorExit() {
     if (edvalor->text().isEmpty())
         return;
-    edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
+    edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
     edliquido->setText(edvalor->text());
 }
 
 void TFrmReceber::EdLiquidoExit() {
     if (!edliquido->text().isEmpty())
         edliquido->setText(
-            FormatMoney(ReadTypedNumber(QStringLiteral("Liquido R$"), edliquido->text())));
+            FormatMoney(ReadTypedAmount(QStringLiteral("Liquido R$"), edliquido->text())));
 }
 
 void TFrmReceber::EdchequeExit() {
@@ -323,8 +337,7 @@ void TFrmReceber::EdchequeExit() {
         return;
     if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
         Edcheque->text().isEmpty()) {
-        dialogs::error(QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
-        Edbanco->setFocus();
+        refuse(Edbanco, QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
         return;
     }
     const auto stored = ReceivableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(),

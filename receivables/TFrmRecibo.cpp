@@ -301,7 +301,7 @@ void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
     dialogs::attempt([&] {
-        edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
+        edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
     });
 }
 
@@ -319,7 +319,7 @@ void TFrmRecibo::btgravarClick() {
         r.contaDescricao = cbconta->currentText();
         r.planoChave = cbplanoconta->currentText();
         r.amount =
-            ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text()); // no number stops here
+            ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text()); // no number stops here
         const QString words = ValorExtenso(r.amount); // so does an amount out of range
         const int number = issue.issue(r);
         issued = true;

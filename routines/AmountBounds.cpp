@@ -86,10 +86,32 @@ double ReadTypedNumberOr0(const QString& field, const QString& text) {
     return text.trimmed().isEmpty() ? 0.0 : ReadTypedNumber(field, text);
 }
 
+QString TypedAmountRefusal(const QString& field, const QString& text) {
+    if (QString refusal = TypedNumberRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    // The number read, its decimals are what follows the decimal comma.
+    const QString typed = text.trimmed();
+    const qsizetype separator = typed.indexOf(RegionalSettings::current().decimalSeparator);
+    if (separator < 0 || typed.size() - separator - 1 <= 2)
+        return QString();
+    return QStringLiteral("%1: '%2' tem mais de duas casas decimais (use o formato 1.234,56)")
+        .arg(field, TextExcerpt(typed));
+}
+
+double ReadTypedAmount(const QString& field, const QString& text) {
+    if (QString refusal = TypedAmountRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return ReadTypedNumber(field, text);
+}
+
+double ReadTypedAmountOr0(const QString& field, const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedAmount(field, text);
+}
+
 TypedAmount PositiveAmount(const QString& field, const QString& text) {
     TypedAmount a;
     try {
-        a.value = RoundHalfAway(ReadTypedNumber(field, text), 2);
+        a.value = RoundHalfAway(ReadTypedAmount(field, text), 2);
     } catch (const ConversionError& e) {
         a.refusal = e.message();
         return a;

@@ -34,9 +34,21 @@ double ReadTypedNumberOr0(const QString& field, const QString& text);
 // The message ReadTypedNumber throws for the text; empty when it reads.
 QString TypedNumberRefusal(const QString& field, const QString& text);
 
-// An amount typed into a money field, read by ReadTypedNumber and rounded
-// to centavos, with the refusal that names the field when it is not an
-// amount above zero and at most kMaxAmount:
+// A money field's text (reais and centavos), read as ReadTypedNumber reads
+// it and refused, naming the field, when it holds more than two decimals:
+// "12,345" is no amount ("Valor R$: '12,345' tem mais de duas casas
+// decimais (use o formato 1.234,56)"), and rounding it would drop what the
+// clerk meant (12.345,00, a point typed for a comma). Every money field of
+// the title windows is read here; quantities and rates keep
+// ReadTypedNumber.
+double ReadTypedAmount(const QString& field, const QString& text);
+// The same with an empty (or blank) text read as 0.
+double ReadTypedAmountOr0(const QString& field, const QString& text);
+// The message ReadTypedAmount throws for the text; empty when it reads.
+QString TypedAmountRefusal(const QString& field, const QString& text);
+
+// An amount typed into a money field, read by ReadTypedAmount, with the refusal that names the
+// field when it is not an amount above zero and at most kMaxAmount:
 //   "Preencha o campo Valor R$"                    nothing typed
 //   "Valor R$: 'abc' não é um número válido ..."   no number
 //   "Valor R$ deve ser maior que zero"             zero or less

@@ -83,4 +83,16 @@ QString notDigits(const QString& field, const QString& text) {
     return QString();
 }
 
+QString notWholeNumber(const QString& field, const QString& text) {
+    if (text.trimmed().isEmpty() || wholeNumber(text))
+        return QString();
+    return QStringLiteral("O campo %1 aceita só dígitos").arg(field);
+}
+
+QString notADate(const QString& field, const QString& text) {
+    if (blankDate(text) || DateOfText(text).isValid())
+        return QString();
+    return field + QStringLiteral(": Data Inválida!");
+}
+
 } // namespace qv::fields

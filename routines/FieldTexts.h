@@ -35,5 +35,11 @@ QString tooLong(const QString& field, const QString& text, int width);
 // "O campo <field> aceita só dígitos" when the text holds anything else;
 // empty when it holds digits only, or nothing.
 QString notDigits(const QString& field, const QString& text);
+// "O campo <field> aceita só dígitos" when a filled text is no whole number
+// (blanks around it pass); empty when it is one, or blank.
+QString notWholeNumber(const QString& field, const QString& text);
+// "<field>: Data Inválida!" when a filled date field holds no date; empty
+// when it holds one, or is blank.
+QString notADate(const QString& field, const QString& text);
 
 } // namespace qv::fields

@@ -688,10 +688,10 @@ void TFrmNotasFiscais::focusRefused(const QString& refusal) {
                                                       {"ICMS Subst.", edicmssubst}};
     for (const auto& [start, widget] : named)
         if (refusal.startsWith(QString::fromUtf8(start))) {
-            widget->setFocus();
+            behaviour().refocus(widget);
             return;
         }
-    (meemissao->date().isValid() ? merecepcao : meemissao)->setFocus();
+    behaviour().refocus(meemissao->date().isValid() ? merecepcao : meemissao);
 }
 
 void TFrmNotasFiscais::reloadAfter(const FiscalNoteKey& key, const QDate& day) {

@@ -357,34 +357,34 @@ void TFrmFinanceiro::btcancelarClick() {
 void TFrmFinanceiro::focusRefused(CashEntry::Outcome outcome) {
     switch (outcome) {
     case CashEntry::Outcome::UnknownAccount:
-        edconta->setFocus();
+        behaviour().refocus(edconta);
         break;
     case CashEntry::Outcome::InvalidDate:
-        medata->setFocus();
+        behaviour().refocus(medata);
         break;
     case CashEntry::Outcome::PlanRefused:
-        cbplanoconta->setFocus();
+        behaviour().refocus(cbplanoconta);
         break;
     case CashEntry::Outcome::UnknownSeller:
-        cbvendedor->setFocus();
+        behaviour().refocus(cbvendedor);
         break;
     case CashEntry::Outcome::DocumentRequired:
-        eddoc->setFocus();
+        behaviour().refocus(eddoc);
         break;
     case CashEntry::Outcome::UnknownCounterAccount:
-        edcontrapartida->setFocus();
+        behaviour().refocus(edcontrapartida);
         break;
     case CashEntry::Outcome::InvalidAmount:
-        edvalor->setFocus();
+        behaviour().refocus(edvalor);
         break;
     case CashEntry::Outcome::DocumentTooLong:
-        eddoc->setFocus();
+        behaviour().refocus(eddoc);
         break;
     case CashEntry::Outcome::OriginDocumentTooLong:
-        eddocorigem->setFocus();
+        behaviour().refocus(eddocorigem);
         break;
     case CashEntry::Outcome::HistoryTooLong:
-        edhistorico->setFocus();
+        behaviour().refocus(edhistorico);
         break;
     case CashEntry::Outcome::NotFound:
     case CashEntry::Outcome::Saved:

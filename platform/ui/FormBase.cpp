@@ -1,6 +1,8 @@
 #include "platform/ui/FormBase.h"
 #include "platform/core/Dialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 
 namespace qv {
@@ -33,8 +35,22 @@ FormBase* FormBase::globalInstance(const QString& className) {
 }
 
 void FormBase::refuse(QWidget* field, const QString& message) {
-    dialogs::error(message);
+    refuse(field, message, DialogIcon::Error);
+}
+
+void FormBase::refuse(QWidget* field, const QString& message, DialogIcon icon) {
+    dialogs::message(message, QStringLiteral("Atenção"), icon);
     behaviour_.refocus(field);
+}
+
+bool FormBase::leaveFocusedField() {
+    QWidget* field = QApplication::focusWidget();
+    // A combo box's line edit holds the focus for the combo itself.
+    if (field && field->parentWidget() && qobject_cast<QComboBox*>(field->parentWidget()))
+        field = field->parentWidget();
+    if (!field || field->window() != this)
+        return true;
+    return behaviour_.leave(field);
 }
 
 bool FormBase::formKeyPress(QKeyEvent*) {

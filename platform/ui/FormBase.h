@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Dialogs.h"
 #include "platform/ui/FormBehaviour.h"
 
 #include <QDialog>
@@ -56,6 +57,16 @@ protected:
     // and puts the clerk back on that field, as a refused exit does; what
     // was typed stays.
     void refuse(QWidget* field, const QString& message);
+    // The same with the window's own icon for that message ("Cliente não
+    // Localizado" informs, a due date before the issue warns).
+    void refuse(QWidget* field, const QString& message, DialogIcon icon);
+    // A save started where the focus does not move (a toolbar button takes
+    // no focus, a key) first leaves the field the clerk is in, as moving to
+    // another control would: its exit handler runs, so what the save writes
+    // does not depend on which field was left last. False when that handler
+    // refused what the field holds: the clerk is back on it and the save
+    // stops.
+    bool leaveFocusedField();
     // The window's own key handler, run before its controls see the key;
     // true consumes the key. Enter not consumed here moves to the next control.
     virtual bool formKeyPress(QKeyEvent* event);

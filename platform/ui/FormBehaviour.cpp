@@ -25,6 +25,19 @@ QLineEdit* typingEdit(QWidget* w) {
     return nullptr;
 }
 
+// Runs a handler; nothing may escape into Qt's signal delivery: a failure
+// of a handler is shown as its text, as any other error of a window. False
+// when it threw.
+bool runHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& ex) {
+        dialogs::error(QString::fromUtf8(ex.what()));
+        return false;
+    }
+}
+
 } // namespace
 
 FormBehaviour::FormBehaviour(QWidget* form) : QObject(form), form_(form) {
@@ -120,11 +133,32 @@ bool FormBehaviour::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormBehaviour::refocus(QWidget* control) {
+    ++refusals_;
     if (!belongsToForm(control) || !control->isEnabled() || !control->isVisibleTo(form_))
         return;
     control->setFocus(Qt::OtherFocusReason);
     if (QLineEdit* edit = typingEdit(control))
         edit->selectAll();
+}
+
+bool FormBehaviour::leave(QWidget* control) {
+    if (inExit_ || !control)
+        return true;
+    const quint64 before = refusals_;
+    for (const auto& e : exits_) {
+        if (e.control != control || !e.handler)
+            continue;
+        const auto handler = e.handler; // the handler may replace its own entry
+        inExit_ = true;
+        // A handler that refused what the control holds sends the clerk
+        // back to it, whatever control the focus was going to: typing on
+        // would land in another field and be saved there.
+        if (!runHandler(handler))
+            refocus(control);
+        inExit_ = false;
+        break;
+    }
+    return refusals_ == before;
 }
 
 void FormBehaviour::highlight(QWidget* w) {
@@ -198,32 +232,7 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
     const quint64 move = ++moves_;
     const auto* entered = qobject_cast<QLineEdit*>(now);
     const bool wholeTextSelected = entered && entered->selectedText() == entered->text();
-    // Nothing may escape into Qt's signal delivery: a failure of a handler
-    // is shown as its text, as any other error of a window. False when it
-    // threw.
-    const auto run = [](const std::function<void()>& handler) {
-        try {
-            handler();
-            return true;
-        } catch (const std::exception& ex) {
-            dialogs::error(QString::fromUtf8(ex.what()));
-            return false;
-        }
-    };
-    if (!inExit_)
-        for (const auto& e : exits_) {
-            if (e.control != old || !e.handler)
-                continue;
-            const auto handler = e.handler; // the handler may replace its own entry
-            inExit_ = true;
-            // A handler that refused what the control holds sends the clerk
-            // back to it, whatever control the focus was going to: typing on
-            // would land in another field and be saved there.
-            if (!run(handler) && old)
-                refocus(old);
-            inExit_ = false;
-            break;
-        }
+    leave(old);
     // An exit handler that moved the focus made its own entering.
     if (move != moves_ || owner(QApplication::focusWidget()) != now)
         return;
@@ -238,7 +247,7 @@ void FormBehaviour::onFocusChanged(QWidget* old, QWidget* now) {
         if (e.control != now || !e.handler)
             continue;
         const auto handler = e.handler;
-        run(handler);
+        runHandler(handler);
         break;
     }
 }

@@ -54,6 +54,12 @@ public:
     // selected so the next typing replaces it. Every refusal of a field,
     // on leaving it or on saving, goes back to the field this way.
     void refocus(QWidget* control);
+    // Runs the exit handler of `control` as the focus leaving it would,
+    // for a save started where the focus does not move (a button that
+    // takes no focus, a key): false when the handler refused what the
+    // control holds (it threw, or put the clerk back through refocus).
+    // Nothing runs while another exit handler runs.
+    bool leave(QWidget* control);
 
     // Light yellow: red 255, green 255, blue 128.
     static QColor focusColour() { return QColor(255, 255, 128); }
@@ -93,6 +99,9 @@ private:
     };
     QHash<QWidget*, SavedPalette> saved_;
     bool inExit_ = false;
+    // Counts the refusals sent back to their field (refocus), so that an
+    // exit handler that refused is told from one that let its field go.
+    quint64 refusals_ = 0;
 };
 
 } // namespace qv

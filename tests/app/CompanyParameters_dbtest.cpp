@@ -101,6 +101,8 @@ TEST_F(CompanyParametersTest, RefusedSavesStoreNothing) {
          "Multa ( % ): percentual inválido, informe de 0,00 até 100,00"},
         {{QStringLiteral("-1"), {}, {}, {}, {}},
          "Juros ( % ): percentual inválido, informe de 0,00 até 100,00"},
+        {{{}, {}, QStringLiteral("100,5"), {}, {}},
+         "Desc. Max. ( % ): percentual inválido, informe de 0,00 até 100,00"},
     };
     for (const auto& c : pastBound) {
         try {
@@ -158,6 +160,52 @@ TEST_F(CompanyParametersTest, WindowSavesWithF5AndRefusesAnUnknownAccount) {
               QStringLiteral("BB01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT historico FROM rastro")).toString(),
               QStringLiteral("Desc: 0,00 - Juros: 1,50 - Multa: 2,00"));
+    dm = previous;
+}
+
+// The three rates are percentages of 0 to 100, as the slips' rates are: F5
+// refuses one past them by its caption and puts the cursor on it, its text
+// selected, whichever field F5 was pressed in; nothing is stored.
+TEST_F(CompanyParametersTest, ARefusedRateTakesTheCursorAndStoresNothing) {
+    Tdm* previous = dm;
+    dm = db.get();
+    ScriptedDialogs dialogs;
+    TFrmParametros w;
+    ASSERT_TRUE(qv::test::activate(w));
+    const struct {
+        TEditAlinh* TFrmParametros::*field;
+        const char* typed;
+        TEditAlinh* TFrmParametros::*pressedIn;
+        const char* refusal;
+    } cases[] = {
+        {&TFrmParametros::edjuros, "150", &TFrmParametros::edmulta,
+         "Juros ( % ): percentual inválido, informe de 0,00 até 100,00"},
+        {&TFrmParametros::edmulta, "-5", &TFrmParametros::edjuros,
+         "Multa ( % ): percentual inválido, informe de 0,00 até 100,00"},
+        {&TFrmParametros::eddescmax, "-10", &TFrmParametros::edjuros,
+         "Desc. Max. ( % ): percentual inválido, informe de 0,00 até 100,00"},
+        {&TFrmParametros::eddescmax, "150", &TFrmParametros::edmulta,
+         "Desc. Max. ( % ): percentual inválido, informe de 0,00 até 100,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        (w.*c.pressedIn)->setFocus();
+        w.edjuros->setText(QStringLiteral("1,00"));
+        w.edmulta->setText(QStringLiteral("2,00"));
+        w.eddescmax->setText(QStringLiteral("10,00"));
+        TEditAlinh* field = w.*c.field;
+        field->setText(QString::fromUtf8(c.typed));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        QTest::keyClick(w.*c.pressedIn, Qt::Key_F5);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed));
+    }
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT juros1 FROM parametros")).isNull());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT multa1 FROM parametros")).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT DescMax FROM parametros")).toDouble(), 0.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
     dm = previous;
 }
 

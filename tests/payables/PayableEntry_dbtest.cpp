@@ -117,6 +117,16 @@ TEST_F(PayableEntryTest, AMalformedOrUnboundedNumberIsRefusedByItsField) {
         {&PayableTexts::valor, "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
         {&PayableTexts::vlrjuros, "-1,00",
          "Juros R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        // The rates are percentages; an amount has at most two decimals.
+        {&PayableTexts::percjuros, "1.000.000",
+         "Juros %: percentual inválido, informe de 0,00 até 100,00"},
+        {&PayableTexts::multa, "-5", "Multa %: percentual inválido, informe de 0,00 até 100,00"},
+        {&PayableTexts::valor, "12,345",
+         "Valor R$: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {&PayableTexts::descontopgto, "0,001",
+         "Desconto R$: '0,001' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {&PayableTexts::vencto, "01/05/2024", "Data de Vencimento inferior à Data de Emissão!!"},
+        {&PayableTexts::fornecedor, "2O", "O campo Fornecedor aceita só dígitos"},
     };
     PayableEntry entry(*db);
     const int cod = entry.insert(typed());

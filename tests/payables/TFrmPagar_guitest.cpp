@@ -11,6 +11,8 @@
 #include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +103,195 @@ TEST_F(PayablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT valor FROM docpagar WHERE doc = 'NF9'")).toDouble(), 50.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
+}
+
+// The control holding the focus, by name (a combo box for its text field),
+// and whether its whole text is selected, so the next key replaces it.
+QString focused() {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+        f = f->parentWidget();
+    return f ? f->objectName() : QString();
+}
+bool wholeTextSelected() {
+    QWidget* f = QApplication::focusWidget();
+    if (auto* c = qobject_cast<QComboBox*>(f))
+        f = c->lineEdit();
+    auto* e = qobject_cast<QLineEdit*>(f);
+    return e && e->selectionStart() <= 0 && e->selectionLength() == e->displayText().size();
+}
+
+// A new title of supplier 20 typed whole, the focus in the observation.
+void typeTitle(TFrmPagar& w) {
+    w.edfornecedor->setText(QStringLiteral("20"));
+    w.lbfornecedor->setText(QStringLiteral("FORNEC LTDA"));
+    w.EdDocumento->setText(QStringLiteral("NF9"));
+    w.cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
+    w.meemissao->setText(QStringLiteral("20/05/2024"));
+    w.mevencto->setText(QStringLiteral("20/06/2024"));
+    w.edvalor->setText(QStringLiteral("50,00"));
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{w.EdJurosVlr, w.EdJurosPerc, w.EdMultaPerc, w.eddesc})
+        e->clear();
+    w.Memo1->setFocus();
+}
+
+// Every field a title needs is checked on "Gravar" before anything is
+// written, the kind and the document too (the table cannot keep a title
+// without them): the refusal names the field, the cursor goes to it and
+// what was typed stays, so the next key does not land in another field.
+// Dates that are none, or a due date before the issue, are refused alike.
+TEST_F(PayablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
+    const QString required =
+        QStringLiteral("É obrigatório preencher: FORNECEDOR, EMISSÃO, VENCIMENTO E VALOR");
+    const struct {
+        std::function<void(TFrmPagar&)> change;
+        QString refusal;
+        const char* field;
+    } cases[] = {
+        {[](TFrmPagar& w) { w.cbtipo->setEditText(QString()); },
+         QStringLiteral("Preencha o campo Tipo Documento"), "cbtipo"},
+        {[](TFrmPagar& w) { w.EdDocumento->clear(); }, QStringLiteral("Preencha o campo Documento"),
+         "EdDocumento"},
+        {[](TFrmPagar& w) { w.edvalor->clear(); }, required, "edvalor"},
+        {[](TFrmPagar& w) { w.meemissao->clear(); }, required, "meemissao"},
+        {[](TFrmPagar& w) { w.meemissao->setText(QStringLiteral("31/02/2024")); },
+         QStringLiteral("Emissão: Data Inválida!"), "meemissao"},
+        {[](TFrmPagar& w) { w.mevencto->setText(QStringLiteral("10/05/2024")); },
+         QStringLiteral("Data de Vencimento inferior à Data de Emissão!!"), "mevencto"},
+        {[](TFrmPagar& w) { w.Edcheque->setText(QStringLiteral("12A")); },
+         QStringLiteral("O campo Cheque aceita só dígitos"), "Edcheque"},
+    };
+    w->btnovo->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        typeTitle(*w);
+        c.change(*w);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.refusal});
+        EXPECT_EQ(focused(), QLatin1String(c.field));
+        EXPECT_TRUE(wholeTextSelected());
+        EXPECT_EQ(w->edfornecedor->text(), QStringLiteral("20")) << "the title stays";
+        EXPECT_TRUE(w->btgravar->isEnabled()) << "still entering the title";
+        w->Edcheque->clear();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    typeTitle(*w);
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE tipo = 'DP'")), 1);
+}
+
+// Leaving "Vencimento" while "Emissão" holds no date refuses the issue
+// date: the cursor goes there, not into the due date.
+TEST_F(PayablesWindowTest, AnIssueDateRefusedOnLeavingTheDueDateTakesTheCursor) {
+    w->btnovo->click();
+    typeTitle(*w);
+    w->meemissao->setText(QStringLiteral("31/02/2024"));
+    w->mevencto->setFocus();
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->mevencto, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data Inválida!")});
+    EXPECT_EQ(focused(), QStringLiteral("meemissao"));
+    EXPECT_TRUE(wholeTextSelected());
+}
+
+// "Gravar" takes no focus, yet the field the clerk is in is left before
+// the save, as a click on another field would leave it: a supplier code
+// that names no supplier is refused there, an amount is written back as
+// the field shows amounts. What is stored does not hang on the last field
+// left.
+TEST_F(PayablesWindowTest, SavingLeavesTheFieldTheClerkIsIn) {
+    w->btnovo->click();
+    typeTitle(*w);
+    w->edfornecedor->setFocus();
+    w->edfornecedor->setText(QStringLiteral("999"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Fornecedor não Localizado")});
+    EXPECT_EQ(focused(), QStringLiteral("edfornecedor"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    w->edfornecedor->setText(QStringLiteral("21"));
+    w->edvalor->setFocus();
+    w->edvalor->setText(QStringLiteral("1234,5"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(w->edvalor->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(w->lbfornecedor->text(), QStringLiteral("JOSE PINTOR"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE fornecedor = 21 AND "
+                                   "valor = 1234.5")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico = 'NF9 JOSE "
+                                   "PINTOR'")),
+              1);
+}
+
+// The rates are percentages of 0 to 100, as the slips' rates are, and a
+// money field takes at most two decimals ("12,345" is no amount: rounded,
+// a clerk who meant 12.345,00 would lose 12.332,65). Refused by the
+// field's caption on leaving it and on "Gravar", the cursor back on it;
+// nothing is written.
+TEST_F(PayablesWindowTest, ARateOrAnAmountPastItsFieldsRuleIsRefused) {
+    const struct {
+        QLineEdit* TFrmPagar::*field;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {&TFrmPagar::EdJurosPerc, "1.000.000",
+         "Juros %: percentual inválido, informe de 0,00 até 100,00"},
+        {&TFrmPagar::EdMultaPerc, "-5", "Multa %: percentual inválido, informe de 0,00 até 100,00"},
+        {&TFrmPagar::EdJurosPerc, "100,01",
+         "Juros %: percentual inválido, informe de 0,00 até 100,00"},
+        {nullptr, "12,345",
+         "Valor R$: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {nullptr, "12,340",
+         "Valor R$: '12,340' tem mais de duas casas decimais (use o formato 1.234,56)"},
+    };
+    w->btnovo->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* field = c.field ? (*w).*c.field : w->edvalor;
+        typeTitle(*w);
+        field->setText(QString::fromUtf8(c.typed));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        dialogs.answer(DialogResult::Ok);
+        w->Memo1->setFocus(); // leaving it
+        EXPECT_EQ(dialogs.texts(), QStringList(2, QString::fromUtf8(c.refusal)));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+    }
+    // The other money fields read the same way.
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(w->EdJurosVlr), static_cast<QLineEdit*>(w->eddesc)}) {
+        typeTitle(*w);
+        field->setText(QStringLiteral("1,005"));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("tem mais de duas casas decimais")));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    typeTitle(*w);
+    w->EdJurosPerc->setText(QStringLiteral("100"));
+    w->EdMultaPerc->setText(QStringLiteral("0"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE percjuros = 100 AND "
+                                   "multa = 0")),
+              1);
 }
 
 // "Geral" with no filter lists nothing, as the option is built: the window

@@ -115,6 +115,33 @@ TEST_F(ReceivableEntryTest, InsertChangeDelete) {
               QStringLiteral("ERRO"));
 }
 
+// A new title needs every column the table requires, each refused by its
+// caption before anything is written; its net amount, left empty, is its
+// value (the slips and totals read the net).
+TEST_F(ReceivableEntryTest, ANewTitleNeedsItsColumnsAndGetsItsNet) {
+    ReceivableEntry entry(*db);
+    const struct {
+        QString TitleTexts::*field;
+        const char* refusal;
+    } cases[] = {{&TitleTexts::cliente, "Preencha o campo Cliente"},
+                 {&TitleTexts::doc, "Preencha o campo Documento"},
+                 {&TitleTexts::tipo, "Preencha o campo Tipo"},
+                 {&TitleTexts::emissao, "Preencha o campo Emissão"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        TitleTexts t = typed();
+        t.*c.field = QString();
+        EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    TitleTexts t = typed();
+    t.liquido.clear();
+    const int cod = entry.insert(t);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT liquido FROM docreceber WHERE cod = ?"), {cod}).toDouble(),
+        ReadTypedAmount(QStringLiteral("Valor R$"), t.valor));
+}
+
 TEST_F(ReceivableEntryTest, AFailedInsertStoresNothing) {
     ReceivableEntry entry(*db);
     TitleTexts t = typed();
@@ -145,6 +172,9 @@ TEST_F(ReceivableEntryTest, AMalformedOrUnboundedAmountIsRefusedByItsField) {
         {&TitleTexts::valor, "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
         {&TitleTexts::liquido, "1.000.000.000,00",
          "Liquido R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {&TitleTexts::liquido, "12,345",
+         "Liquido R$: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {&TitleTexts::vencto, "31/12/2023", "Data de Vencimento inferior à Data de Emissão!!"},
     };
     ReceivableEntry entry(*db);
     const int cod = entry.insert(typed());

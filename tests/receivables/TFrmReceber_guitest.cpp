@@ -8,6 +8,8 @@
 #include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -162,6 +164,153 @@ TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
                                    "valor = 50 AND liquido = 50")),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+}
+
+// The control holding the focus, by name (a combo box for its text field),
+// and whether its whole text is selected, so the next key replaces it.
+QString focused() {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+        f = f->parentWidget();
+    return f ? f->objectName() : QString();
+}
+bool wholeTextSelected() {
+    QWidget* f = QApplication::focusWidget();
+    if (auto* c = qobject_cast<QComboBox*>(f))
+        f = c->lineEdit();
+    auto* e = qobject_cast<QLineEdit*>(f);
+    return e && e->selectionStart() <= 0 && e->selectionLength() == e->displayText().size();
+}
+
+// A new title of client 10 typed whole, without its net amount, the focus
+// in "N.Número" (leaving the observation would save).
+void typeTitle(TFrmReceber& w) {
+    w.edcliente->setText(QStringLiteral("10"));
+    w.lbcliente->setText(QStringLiteral("JOAO DA SILVA"));
+    w.EdDocumento->setText(QStringLiteral("7002"));
+    w.cbtipo->setEditText(QStringLiteral("DP - DUPLICATA"));
+    w.meemissao->setText(QStringLiteral("20/05/2024"));
+    w.mevencto->setText(QStringLiteral("20/06/2024"));
+    w.edvalor->setText(QStringLiteral("80,00"));
+    w.edliquido->clear();
+    w.EdNossoNum->setFocus();
+}
+
+// Every field a title needs is checked on "Gravar" before anything is
+// written, the kind and the document too (the table cannot keep a title
+// without them): the refusal names the field, the cursor goes to it and
+// what was typed stays; an empty "Valor R$" takes the cursor to the value,
+// not to the client, whose code the next key would replace.
+TEST_F(ReceivablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
+    const QString required = QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório");
+    const struct {
+        std::function<void(TFrmReceber&)> change;
+        QString refusal;
+        const char* field;
+    } cases[] = {
+        {[](TFrmReceber& w) { w.cbtipo->setEditText(QString()); },
+         QStringLiteral("Preencha o campo Tipo"), "cbtipo"},
+        {[](TFrmReceber& w) { w.EdDocumento->clear(); },
+         QStringLiteral("Preencha o campo Documento"), "EdDocumento"},
+        {[](TFrmReceber& w) { w.edcliente->clear(); }, QStringLiteral("Preencha o campo Cliente"),
+         "edcliente"},
+        {[](TFrmReceber& w) { w.edvalor->clear(); }, required, "edvalor"},
+        {[](TFrmReceber& w) { w.mevencto->clear(); }, required, "mevencto"},
+        {[](TFrmReceber& w) { w.meemissao->setText(QStringLiteral("31/02/2024")); },
+         QStringLiteral("Emissão: Data Inválida!"), "meemissao"},
+    };
+    w->btnovo->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        typeTitle(*w);
+        c.change(*w);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.refusal});
+        EXPECT_EQ(focused(), QLatin1String(c.field));
+        EXPECT_TRUE(wholeTextSelected());
+        EXPECT_EQ(w->edvalor->text().isEmpty(), c.field == QLatin1String("edvalor"))
+            << "the title stays";
+        EXPECT_TRUE(w->P_dados->isEnabled()) << "still entering the title";
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    // Leaving the due date while the emission holds no date refuses the
+    // emission: the cursor goes there.
+    typeTitle(*w);
+    w->meemissao->setText(QStringLiteral("31/02/2024"));
+    w->mevencto->setFocus();
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->mevencto, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Data Inválida!")});
+    EXPECT_EQ(focused(), QStringLiteral("meemissao"));
+    EXPECT_TRUE(wholeTextSelected());
+}
+
+// "Gravar" takes no focus: clicked right after typing "Valor R$", it still
+// does what leaving the field does, so the net amount the slips, receipts
+// and totals read is stored, also when "Novo" kept an older title's net.
+TEST_F(ReceivablesWindowTest, AQuickSaveStoresTheNetAmount) {
+    w->btnovo->click();
+    typeTitle(*w);
+    w->edvalor->setFocus();
+    w->edvalor->setText(QStringLiteral("150"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = '7002' AND "
+                                   "valor = 150 AND liquido = 150")),
+              1);
+    EXPECT_EQ(w->edliquido->text(), QStringLiteral("150,00"));
+
+    // "Novo" keeps the title on screen, its net too; the value typed anew
+    // is the new title's net.
+    w->btnovo->click();
+    w->EdDocumento->setText(QStringLiteral("7003"));
+    w->edvalor->setFocus();
+    w->edvalor->setText(QStringLiteral("200,00"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = '7003' AND "
+                                   "valor = 200 AND liquido = 200")),
+              1);
+    // A net typed apart from the value stays what was typed.
+    w->btnovo->click();
+    w->EdDocumento->setText(QStringLiteral("7004"));
+    w->edliquido->setFocus();
+    w->edliquido->setText(QStringLiteral("190"));
+    w->btgravar->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = '7004' AND "
+                                   "valor = 200 AND liquido = 190")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE liquido IS NULL")), 0);
+}
+
+// A money field takes at most two decimals: "12,345" is no amount (rounded,
+// a clerk who meant 12.345,00 would lose 12.332,65). Refused by its caption
+// on leaving the field and on "Gravar"; nothing is written.
+TEST_F(ReceivablesWindowTest, AnAmountWithMoreThanTwoDecimalsIsRefused) {
+    w->btnovo->click();
+    for (TEditAlinh* field : {w->edvalor, w->edliquido}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QString refusal =
+            (field == w->edvalor ? QStringLiteral("Valor R$") : QStringLiteral("Liquido R$")) +
+            QStringLiteral(": '12,345' tem mais de duas casas decimais (use o formato 1.234,56)");
+        typeTitle(*w);
+        field->setText(QStringLiteral("12,345"));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        dialogs.answer(DialogResult::Ok);
+        w->EdNossoNum->setFocus(); // leaving it
+        EXPECT_EQ(dialogs.texts(), QStringList(2, refusal));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->text(), QStringLiteral("12,345"));
+        field->setText(QStringLiteral("12,00"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
 }
 
 TEST_F(ReceivablesWindowTest, StoredChequeIsShownInstead) {

@@ -122,12 +122,16 @@ TEST(AmountBounds, TheEdgesOfEachBound) {
     EXPECT_TRUE(PositiveAmount(field, QStringLiteral("999.999.999,99")).accepted());
     EXPECT_DOUBLE_EQ(PositiveAmount(field, QStringLiteral("999.999.999,99")).value, kMaxAmount);
     EXPECT_TRUE(PositiveAmount(field, QStringLiteral("0,01")).accepted());
-    for (const char* over : {"1.000.000.000,00", "999.999.999,995", "1000000000"})
+    for (const char* over : {"1.000.000.000,00", "1000000000"})
         EXPECT_EQ(PositiveAmount(field, QString::fromLatin1(over)).refusal,
                   QStringLiteral("Valor R$ não pode passar de 999.999.999,99"))
             << over;
-    EXPECT_EQ(PositiveAmount(field, QStringLiteral("0,004")).refusal,
+    EXPECT_EQ(PositiveAmount(field, QStringLiteral("0,00")).refusal,
               QStringLiteral("Valor R$ deve ser maior que zero"));
+    // Past the centavos an amount is refused, not rounded.
+    EXPECT_EQ(PositiveAmount(field, QStringLiteral("0,004")).refusal,
+              QStringLiteral("Valor R$: '0,004' tem mais de duas casas decimais (use o formato "
+                             "1.234,56)"));
     EXPECT_EQ(PositiveAmount(field, QStringLiteral("1O0,00")).refusal,
               QStringLiteral("Valor R$: '1O0,00'") + kNotANumber);
     EXPECT_EQ(PositiveAmount(field, QString()).refusal,
@@ -151,6 +155,42 @@ TEST(AmountBounds, TheEdgesOfEachBound) {
                   QStringLiteral("Quantidade inválida: informe um número maior que zero e até "
                                  "999.999"))
             << out;
+}
+
+// A money field takes reais and at most two decimals of centavos: a third
+// decimal is refused by the field's caption, never rounded away ("12,345"
+// may be 12.345,00 typed with a comma for the point). Quantities and rates
+// keep their decimals.
+TEST(ReadTypedAmount, AtMostTwoDecimals) {
+    const QString field = QStringLiteral("Valor R$");
+    const struct {
+        const char* text;
+        double value;
+    } read[] = {{"12,34", 12.34}, {"1.234,5", 1234.5}, {"12", 12},
+                {"12,", 12},      {" R$ 7,10 ", 7.1},  {"-3,25", -3.25}};
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(TypedAmountRefusal(field, QString::fromUtf8(r.text)), QString());
+        EXPECT_DOUBLE_EQ(ReadTypedAmount(field, QString::fromUtf8(r.text)), r.value);
+    }
+    for (const char* text : {"12,345", "12,340", "1.234,567", "0,001"}) {
+        SCOPED_TRACE(text);
+        const QString refusal = QStringLiteral("Valor R$: '%1' tem mais de duas casas decimais "
+                                               "(use o formato 1.234,56)")
+                                    .arg(QString::fromUtf8(text));
+        EXPECT_EQ(TypedAmountRefusal(field, QString::fromUtf8(text)), refusal);
+        try {
+            ReadTypedAmount(field, QString::fromUtf8(text));
+            ADD_FAILURE() << "read";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+    }
+    EXPECT_EQ(TypedAmountRefusal(field, QStringLiteral("1O0,00")),
+              QStringLiteral("Valor R$: '1O0,00'") + kNotANumber);
+    EXPECT_DOUBLE_EQ(ReadTypedAmountOr0(field, QStringLiteral("  ")), 0.0);
+    EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("Quantidade"), QStringLiteral("12,345")),
+                     12.345);
 }
 
 // A rate typed as a percentage: empty is 0, the edges 0 and 100 pass, and

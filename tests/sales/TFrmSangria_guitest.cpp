@@ -149,7 +149,8 @@ TEST_F(SangriaTest, RefusedInputWritesNothing) {
          "Valor R$: '1.2.3,4,5' não é um número válido (use o formato 1.234,56)"},
         {"x", "TROCO", "50,00", "'x' is not a valid integer value"},
         {"1", "TROCO", "0,00", "Valor R$ deve ser maior que zero"},
-        {"1", "TROCO", "0,004", "Valor R$ deve ser maior que zero"},
+        {"1", "TROCO", "0,004",
+         "Valor R$: '0,004' tem mais de duas casas decimais (use o formato 1.234,56)"},
         {"1", "TROCO", "-50,00", "Valor R$ deve ser maior que zero"},
         {"1", "TROCO", "1.000.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
     };

@@ -75,6 +75,14 @@ double AccountLedger::YearRow::balanceAfter(int month) const {
     return balance;
 }
 
+double AccountLedger::YearRow::closing() const {
+    return RoundHalfAway(balanceAfter(12), 2);
+}
+
+bool AccountLedger::sameBalance(double a, double b) {
+    return RoundHalfAway(a, 2) == RoundHalfAway(b, 2);
+}
+
 namespace {
 // The year row's columns as the statement read them (a left join gives
 // nulls, which read as 0).
@@ -82,10 +90,14 @@ AccountLedger::YearRow yearRowOf(const QSqlQuery& q) {
     AccountLedger::YearRow row;
     row.found = true;
     row.opened = !q.value(QStringLiteral("SaldoAnt")).isNull();
+    row.carried = row.opened && q.value(QStringLiteral("SaldoAntTransportado")).toBool();
     row.SaldoAnt = amount(q.value(QStringLiteral("SaldoAnt")));
     for (int m = 1; m <= 12; ++m) {
-        row.cred[m - 1] = amount(q.value(QStringLiteral("cred%1").arg(m)));
-        row.deb[m - 1] = amount(q.value(QStringLiteral("deb%1").arg(m)));
+        const QVariant cred = q.value(QStringLiteral("cred%1").arg(m));
+        const QVariant deb = q.value(QStringLiteral("deb%1").arg(m));
+        row.cred[m - 1] = amount(cred);
+        row.deb[m - 1] = amount(deb);
+        row.processed[m - 1] = !cred.isNull() || !deb.isNull();
     }
     return row;
 }
@@ -127,20 +139,37 @@ void AccountLedger::setOpeningBalance(const QString& account, int year, double o
                                       bool createWhenMissing) {
     TransactionGuard tx(conn_);
     if (!createWhenMissing || !ensureYearRow(account, year, openingBalance))
-        conn_.run(QStringLiteral("update contascorrente_saldo set SaldoAnt = ? "
-                                 "where (conta = ?) and (ano = ?)"),
-                  {openingBalance, account, yearText(year)});
+        // The origin is set first, against the figure stored before: saving
+        // the account with the opening shown leaves a carried one carried.
+        conn_.run(QStringLiteral("update contascorrente_saldo set SaldoAntTransportado = "
+                                 "(SaldoAntTransportado and round(SaldoAnt, 2) <=> round(?, 2)), "
+                                 "SaldoAnt = ? where (conta = ?) and (ano = ?)"),
+                  {openingBalance, openingBalance, account, yearText(year)});
     tx.commit();
 }
 
 double AccountLedger::startNextYear(const QString& account, int year) {
-    TransactionGuard tx(conn_);
     // December's balance as the window shows it, in whole centavos.
-    const double december = RoundHalfAway(yearRow(account, year).balanceAfter(12), 2);
+    const double december = yearRow(account, year).closing();
     // A month of the new year processed before its start keeps its sums.
-    setOpeningBalance(account, year + 1, december, true);
-    tx.commit();
+    conn_.run(QStringLiteral("insert into contascorrente_saldo (conta, ano, SaldoAnt, "
+                             "SaldoAntTransportado) values (?, ?, ?, 1) on duplicate key update "
+                             "SaldoAnt = values(SaldoAnt), SaldoAntTransportado = 1"),
+              {account, yearText(year + 1), december});
     return december;
+}
+
+QMap<QString, double> AccountLedger::closingsBeforeOpenings(int year) {
+    QMap<QString, double> closings;
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select n.conta as Conta, s.* from contascorrente_saldo n "
+                       "left join contascorrente_saldo s on s.conta = n.conta and s.ano = ? "
+                       "where n.ano = ? and n.SaldoAnt is not null"),
+        {yearText(year), yearText(year + 1)});
+    // A year without a row closes at 0.
+    while (q.next())
+        closings.insert(q.value(QStringLiteral("Conta")).toString(), yearRowOf(q).closing());
+    return closings;
 }
 
 AccountLedger::YearTurn AccountLedger::pendingYearTurn(int year) {

@@ -26,7 +26,10 @@ class Query;
 // A year's opening balance is empty until it is typed or carried from the
 // year before ("Iniciar Exercicio"); the monthly processing makes rows
 // without one. An account whose year before is in the books takes its turn
-// of the year before a month of the new year is processed.
+// of the year before a month of the new year is processed. The row keeps
+// whether its opening was carried (`SaldoAntTransportado`): a carried opening
+// follows its December when the year before changes, a typed one is the
+// clerk's figure. An opening stored before the row kept that counts as typed.
 class AccountLedger {
 public:
     static QString notRegistered() { return QStringLiteral("Conta não Cadastrada"); }
@@ -50,15 +53,22 @@ public:
     // An account's row of one year; a year without a row holds nothing.
     struct YearRow {
         bool found = false;
-        bool opened = false; // an opening balance is stored (empty reads as 0)
+        bool opened = false;  // an opening balance is stored (empty reads as 0)
+        bool carried = false; // ... carried from the year before, not typed
         double SaldoAnt = 0.0;
         std::array<double, 12> cred{}; // cred1 .. cred12
         std::array<double, 12> deb{};  // deb1 .. deb12
+        // Months the processing wrote (a month never processed is empty).
+        std::array<bool, 12> processed{};
         // The balance at the end of month `month` (1 .. 12): the opening
         // balance plus the credits less the debits of months 1 to `month`;
         // month 0 is the opening balance.
         double balanceAfter(int month) const;
+        // December's balance in whole centavos, the figure a year carries.
+        double closing() const;
     };
+    // Two balances that are the same figure in centavos.
+    static bool sameBalance(double a, double b);
     YearRow yearRow(const QString& account, int year);
     // Finds the row of the year or creates it with `openingBalance` (none:
     // the opening stays empty); true when it was created.
@@ -67,14 +77,19 @@ public:
     // Replaces month `month` (1 .. 12) of the account's year row with the
     // sums, a sum not above 0 stored as 0; a year without a row gets one.
     void storeMonth(const QString& account, int year, int month, const Sums& sums);
-    // Sets the year's opening balance, creating the row when
-    // `createWhenMissing` (otherwise a year without a row stays without).
+    // Sets the year's opening balance as typed, creating the row when
+    // `createWhenMissing` (otherwise a year without a row stays without). The
+    // figure already stored, typed again, keeps its origin.
     void setOpeningBalance(const QString& account, int year, double openingBalance,
                            bool createWhenMissing);
     // Carries this year's December balance, which is returned, into the
-    // next year's opening; the months of the next year already processed
-    // stay.
+    // next year's opening, marked carried; the months of the next year
+    // already processed stay.
     double startNextYear(const QString& account, int year);
+    // December's balance of `year` of each account whose next year has an
+    // opening, as it stands: read before the months of `year` change, to see
+    // whether the figure carried moved.
+    QMap<QString, double> closingsBeforeOpenings(int year);
 
     // The registered accounts whose year `year` has no opening balance while
     // their year before has a row: their turn of the year was never taken.

@@ -2,11 +2,14 @@
 #include "books/AccountLedger.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
+#include "treasury/MonthCalendar.h"
 
 namespace qv {
 namespace {
@@ -203,14 +206,104 @@ bool CurrentAccounts::openYear(const QString& conta, const QString& ano) {
     return AccountLedger(dm_.ZConnection1).ensureYearRow(conta, fields::wholeOrThrow(ano));
 }
 
-double CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
+namespace {
+
+void auditYearStart(Tdm& dm, const QString& conta) {
+    AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion,
+                 conta + QStringLiteral(" - Inicio do Novo Ano Contábil"))
+        .writeThroughDataset(dm);
+}
+
+} // namespace
+
+QString CurrentAccounts::yearNotEndedMessage(int year) {
+    QString text = QStringLiteral("O ano de %1 ainda não terminou: o exercício de %2 só pode ser "
+                                  "iniciado a partir de 01/01/%2. Nada foi alterado.")
+                       .arg(year)
+                       .arg(year + 1);
+    if (year == Clock::today().year())
+        text += QStringLiteral("\nPara iniciar o ano de %1, escolha o ano %2 e use \"Iniciar "
+                               "Exercicio\".")
+                    .arg(year)
+                    .arg(year - 1);
+    return text;
+}
+
+QString CurrentAccounts::typedOpeningQuestion(const OpeningToConfirm& o) {
+    return QStringLiteral("O Saldo Anterior de %1 na conta %2 foi digitado: %3. O Saldo Final de "
+                          "Dezembro de %4 agora é %5.\nSubstituir o Saldo Anterior de %1 por "
+                          "%5?")
+        .arg(QString::number(o.ano), o.conta, FormatMoney(o.typed), QString::number(o.ano - 1),
+             FormatMoney(o.closing));
+}
+
+YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
+    YearStart s;
+    s.closes = fields::wholeOrThrow(ano);
+    s.opens = s.closes + 1;
+    if (s.closes >= Clock::today().year()) {
+        s.refusal = yearNotEndedMessage(s.closes);
+        return s;
+    }
+    s.decemberProcessed = AccountLedger(dm_.ZConnection1).yearRow(conta, s.closes).processed[11];
+    const QString closes = QString::number(s.closes);
+    if (!s.decemberProcessed)
+        s.question = QStringLiteral("Dezembro de %1 ainda não foi processado na conta %2: ele será "
+                                    "processado agora.\n")
+                         .arg(closes, conta);
+    s.question += QStringLiteral("Ao realizar esse procedimento o Saldo Final de Dezembro de %1 "
+                                 "será o Saldo Anterior de %2, possibilitando o inicio de um novo "
+                                 "ano contábil. Confirma Procedimento?")
+                      .arg(closes, QString::number(s.opens));
+    return s;
+}
+
+CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
     const int year = fields::wholeOrThrow(ano);
-    return RunTransaction(dm_.ZConnection1, [&]() -> double {
-        const double december = AccountLedger(dm_.ZConnection1).startNextYear(conta, year);
-        AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditInsertion,
-                     conta + QStringLiteral(" - Inicio do Novo Ano Contábil"))
-            .writeThroughDataset(dm_);
-        return december;
+    // A year still running has no December balance to carry.
+    if (year >= Clock::today().year())
+        throw AppError(yearNotEndedMessage(year));
+    return RunTransaction(dm_.ZConnection1, [&]() -> Carry {
+        AccountLedger ledger(dm_.ZConnection1);
+        if (!ledger.yearRow(conta, year).processed[11])
+            ledger.storeMonth(conta, year, 12,
+                              ledger.sums(conta, MonthCalendar::firstDay(year, 12),
+                                          MonthCalendar::lastDay(year, 12)));
+        Carry carry;
+        carry.december = ledger.startNextYear(conta, year);
+        auditYearStart(dm_, conta);
+        carry.toConfirm = followClosing(conta, year + 1);
+        return carry;
+    });
+}
+
+QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int year,
+                                                       std::optional<double> closingBefore) {
+    AccountLedger ledger(dm_.ZConnection1);
+    for (;; ++year, closingBefore.reset()) {
+        const AccountLedger::YearRow next = ledger.yearRow(conta, year + 1);
+        if (!next.opened)
+            return {};
+        const double closing = ledger.yearRow(conta, year).closing();
+        if (AccountLedger::sameBalance(closing, next.SaldoAnt))
+            return {};
+        if (!next.carried) {
+            // The clerk's own figure stands unless the balance it differs
+            // from has just moved.
+            if (closingBefore && AccountLedger::sameBalance(*closingBefore, closing))
+                return {};
+            return {OpeningToConfirm{conta, year + 1, next.SaldoAnt, closing}};
+        }
+        ledger.startNextYear(conta, year);
+        auditYearStart(dm_, conta);
+    }
+}
+
+QList<OpeningToConfirm> CurrentAccounts::replaceTypedOpening(const OpeningToConfirm& o) {
+    return RunTransaction(dm_.ZConnection1, [&]() -> QList<OpeningToConfirm> {
+        AccountLedger(dm_.ZConnection1).startNextYear(o.conta, o.ano - 1);
+        auditYearStart(dm_, o.conta);
+        return followClosing(o.conta, o.ano);
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace qv {
 
@@ -38,10 +40,30 @@ struct YearBalances {
     std::array<QString, 12> saldos;
 };
 
+// A typed opening that no longer matches December of the year before, whose
+// balance just moved: the clerk says whether the new balance replaces it.
+struct OpeningToConfirm {
+    QString conta;
+    int ano = 0;          // the year whose opening it is
+    double typed = 0.0;   // the opening stored
+    double closing = 0.0; // December's balance of the year before, now
+};
+
+// "Iniciar Exercicio" on the year shown, before it is confirmed: the year it
+// closes and the one it opens, and what the clerk is told.
+struct YearStart {
+    int closes = 0;
+    int opens = 0;
+    bool decemberProcessed = false;
+    QString refusal;  // not empty: the year has not ended, nothing is asked
+    QString question; // the confirmation, naming both years and December
+};
+
 // The registry of the shop's tills and bank accounts with their year rows:
 // creating, changing and deleting an account (each with its audit row in one
 // transaction), the year shown and created when missing, and the start of a
-// new accounting year.
+// new accounting year, which only a year that has ended by the shop's clock
+// takes.
 class CurrentAccounts {
 public:
     enum class Outcome { Saved, Duplicate };
@@ -76,10 +98,34 @@ public:
     // Creates the year's row when the account has none, its opening empty
     // until typed or carried; true when it did.
     bool openYear(const QString& conta, const QString& ano);
-    // Carries the year's December balance into the next year's opening (its
-    // months already processed stay), with its audit row; returns the
-    // balance carried.
-    double startNextYear(const QString& conta, const QString& ano);
+    // What "Iniciar Exercicio" on `ano` would do; a year that has not ended
+    // by the shop's clock is refused.
+    YearStart yearStart(const QString& conta, const QString& ano);
+    // "Iniciar Exercicio": carries the year's December balance into the next
+    // year's opening (its months already processed stay), with its audit
+    // row; a December not processed is processed first (the account's own).
+    // A year that has not ended throws and writes nothing. The later years
+    // whose opening was carried follow; a typed one that now differs is
+    // returned for the clerk. One transaction.
+    struct Carry {
+        double december = 0.0;
+        QList<OpeningToConfirm> toConfirm;
+    };
+    Carry startNextYear(const QString& conta, const QString& ano);
+    // After the months of `year` changed, the account's next years follow:
+    // each opening that was carried takes the new balance of the year before
+    // (with the audit row of the start of a year), until one is typed, which
+    // is returned when it differs and `closingBefore` (December's balance
+    // before the change; none: it moved) shows that the balance moved.
+    // Joins the caller's transaction.
+    QList<OpeningToConfirm> followClosing(const QString& conta, int year,
+                                          std::optional<double> closingBefore = std::nullopt);
+    // The clerk's Yes to a typed opening: the balance of the year before
+    // replaces it, and the years after follow. One transaction.
+    QList<OpeningToConfirm> replaceTypedOpening(const OpeningToConfirm& opening);
+
+    static QString yearNotEndedMessage(int year);
+    static QString typedOpeningQuestion(const OpeningToConfirm& opening);
 
 private:
     Tdm& dm_;

@@ -57,10 +57,16 @@ MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest&
             r.message = yearNotStartedMessage(r.year, turn.open);
             return r;
         }
+        r.toConfirm.clear();
+        CurrentAccounts accountsRegistry(dm_);
         for (const QString& conta : turn.closed) {
-            CurrentAccounts(dm_).startNextYear(conta, QString::number(r.year - 1));
+            r.toConfirm +=
+                accountsRegistry.startNextYear(conta, QString::number(r.year - 1)).toConfirm;
             r.carried << conta;
         }
+        // The next year's openings follow this year's new December balance.
+        const QMap<QString, double> closingsBefore = ledger.closingsBeforeOpenings(r.year);
+        ++r.statements;
         // Every current account, with or without movements in the month.
         QSqlQuery sums = conn.run(QStringLiteral("select c.conta, sum(f.credito), sum(f.debito) "
                                                  "from contascorrente c left join financeiro f "
@@ -77,6 +83,8 @@ MonthlyProcessing::Result MonthlyProcessing::run(const MonthlyProcessingRequest&
             ++r.accounts;
             ++r.statements;
         }
+        for (auto it = closingsBefore.cbegin(); it != closingsBefore.cend(); ++it)
+            r.toConfirm += accountsRegistry.followClosing(it.key(), r.year, it.value());
         if (request.atualizarPlano) {
             const ChartMonthRollUp::Result chart = ChartMonthRollUp::run(conn, r.year, r.month);
             r.groups = chart.groups;

@@ -1,4 +1,5 @@
 #pragma once
+#include "treasury/CurrentAccounts.h"
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ struct MonthlyProcessingRequest {
 // processed (as "Iniciar Exercicio" would, with its audit row); when that
 // December was not processed the run stops, writes nothing, and tells the
 // clerk to start the year.
+//
+// The month changes its year's December balance: the next year's opening
+// follows it when it was carried (with the audit row of the start of a year);
+// a typed one that now differs is left for the clerk to decide.
 class MonthlyProcessing {
 public:
     enum class Outcome {
@@ -43,6 +48,9 @@ public:
         int statements = 0;     // statements run
         QStringList carried;    // accounts whose opening was carried first
         QStringList notStarted; // accounts that stopped the run
+        // Typed openings of the years after that no longer match, for the
+        // clerk to decide.
+        QList<OpeningToConfirm> toConfirm;
     };
 
     static QString incompleteMessage() {

@@ -386,16 +386,33 @@ void TFrmContasCorrentes::BitBtn1Click() {
         dialogs::inform(CurrentAccounts::selectMessage());
         return;
     }
-    if (dialogs::message(QStringLiteral("Ao realizar esse procedimento o Saldo Final de Dezembro "
-                                        "será o Saldo Anterior, possibilitando o inicio de um "
-                                        "novo ano contábil. Confirma Procedimento?"),
-                         QStringLiteral("Iniciar Exercicio"), DialogIcon::Question,
+    const QString conta = EdConta->text();
+    YearStart start;
+    if (!dialogs::attempt([&] { start = CurrentAccounts(*dm).yearStart(conta, edano->text()); }))
+        return;
+    if (!start.refusal.isEmpty()) {
+        dialogs::warn(start.refusal, QStringLiteral("Iniciar Exercicio"));
+        return;
+    }
+    if (dialogs::message(start.question, QStringLiteral("Iniciar Exercicio"), DialogIcon::Question,
                          DialogButtons::YesNo, DialogResult::No) != DialogResult::Yes)
         return;
-    dialogs::attempt([&] {
-        CurrentAccounts(*dm).startNextYear(EdConta->text(), edano->text());
-        showYear();
-    });
+    CurrentAccounts::Carry carry;
+    if (dialogs::attempt([&] { carry = CurrentAccounts(*dm).startNextYear(conta, edano->text()); }))
+        confirmTypedOpenings(*dm, carry.toConfirm, QStringLiteral("Iniciar Exercicio"));
+    dialogs::attempt([&] { showYear(); });
+}
+
+void TFrmContasCorrentes::confirmTypedOpenings(Tdm& data, QList<OpeningToConfirm> pending,
+                                               const QString& caption) {
+    while (!pending.isEmpty()) {
+        const OpeningToConfirm opening = pending.takeFirst();
+        if (dialogs::message(CurrentAccounts::typedOpeningQuestion(opening), caption,
+                             DialogIcon::Question, DialogButtons::YesNo,
+                             DialogResult::No) != DialogResult::Yes)
+            continue;
+        dialogs::attempt([&] { pending += CurrentAccounts(data).replaceTypedOpening(opening); });
+    }
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/FormBase.h"
+#include "treasury/CurrentAccounts.h"
 #include "treasury/RecordBarLayout.h"
 
 #include <array>
@@ -13,7 +14,7 @@ class TEditAlinh;
 namespace qv {
 
 class Query;
-struct AccountTexts;
+class Tdm;
 
 // The registry of the shop's tills and bank accounts, with the year grid of
 // the account shown: the opening balance and, month by month, the credits,
@@ -81,6 +82,12 @@ public slots:
     void ClearAccountFields();
     // The current account in the record page and its year in the grid.
     void ShowAccountYearBalances();
+
+    // Asks the clerk about each typed opening that no longer matches the
+    // December before it; Yes carries that balance (and the years after
+    // follow, which may ask again), No keeps the typed figure.
+    static void confirmTypedOpenings(Tdm& data, QList<OpeningToConfirm> pending,
+                                     const QString& caption);
 
 protected:
     void showEvent(QShowEvent* event) override;

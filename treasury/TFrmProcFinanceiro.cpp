@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "treasury/MonthFieldLayout.h"
 #include "treasury/MonthlyProcessing.h"
+#include "treasury/TFrmContasCorrentes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -94,6 +95,8 @@ void TFrmProcFinanceiro::bt1Click() {
     }
     Gauge1->setMaximum(std::max(1, r.groups));
     Gauge1->setValue(Gauge1->maximum());
+    TFrmContasCorrentes::confirmTypedOpenings(*dm, r.toConfirm,
+                                              QStringLiteral("Processamento Financeiro"));
     if (dialogs::message(QStringLiteral("Processar outro Mês?"),
                          QStringLiteral("Processamento Financeiro"), DialogIcon::Question,
                          DialogButtons::YesNo, DialogResult::Yes) == DialogResult::Yes) {

@@ -640,8 +640,16 @@ CREATE TABLE IF NOT EXISTS `contascorrente_saldo` (
   `cred10` DOUBLE NULL,
   `cred11` DOUBLE NULL,
   `cred12` DOUBLE NULL,
+  `SaldoAntTransportado` TINYINT(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (`conta`, `ano`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- Whether the year's opening was carried from December of the year before
+-- ("Iniciar Exercicio", or the processing of the new year), so that it follows
+-- that December when it changes; 0 is an opening typed by the clerk. The rows
+-- of a shop set up before keep their figures and count as typed: a change of
+-- their December asks the clerk before their opening changes.
+ALTER TABLE `contascorrente_saldo` ADD COLUMN IF NOT EXISTS
+  `SaldoAntTransportado` TINYINT(1) NOT NULL DEFAULT 0 AFTER `cred12`;
 
 CREATE TABLE IF NOT EXISTS `planocontas` (
   `codigo` VARCHAR(8) NOT NULL COMMENT 'req',

@@ -243,10 +243,11 @@ TEST_F(ClerksDayTest, TheMainTillCrossesIntoANewYear) {
     sell({{101, 3, 10}}, QStringLiteral("AV - DINHEIRO"));
     closeTheDay();
     processMonth();
-    EXPECT_EQ(CurrentAccounts(*db).startNextYear(QStringLiteral("CX"), QStringLiteral("2025")),
-              30.0);
-
     today(QDate(2026, 1, 2));
+    EXPECT_EQ(
+        CurrentAccounts(*db).startNextYear(QStringLiteral("CX"), QStringLiteral("2025")).december,
+        30.0);
+
     sell({{102, 1, 25}}, QStringLiteral("AV - DINHEIRO"));
     closeTheDay();
     processMonth();
@@ -321,7 +322,8 @@ TEST_F(ClerksDayTest, JanuaryProcessedBeforeTheYearIsStarted) {
     ASSERT_EQ(
         MonthlyProcessing(*db).run({QStringLiteral("12"), QStringLiteral("2025"), false}).outcome,
         MonthlyProcessing::Outcome::Done);
-    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("CX"), QStringLiteral("2025")), 60.0);
+    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("CX"), QStringLiteral("2025")).december,
+                     60.0);
     cx = accounts.yearBalances(QStringLiteral("CX"), QStringLiteral("2026"));
     EXPECT_EQ(cx.entradas[0], QStringLiteral("25,00")) << "January's figures stay";
     EXPECT_EQ(cx.saldos[0], QStringLiteral("85,00"));

@@ -2,6 +2,7 @@
 // balance before a date, the statement's walk that leaves the account's
 // other movements at 0, the start of a new year and the accounts that have
 // not taken it.
+#include "BuildSettings.h"
 #include "books/AccountLedger.h"
 #include "books/CashBalance.h"
 #include "platform/db/Connection.h"
@@ -213,6 +214,53 @@ TEST_F(AccountLedgerTest, AccountsByCodeAndName) {
     EXPECT_EQ(ledger.names().size(), 2);
     const auto sums = ledger.sums(QStringLiteral("BB1"), QDate(2024, 1, 1), QDate(2024, 1, 31));
     EXPECT_DOUBLE_EQ(sums.credit, 0.0) << "no movement counts as 0";
+}
+
+// Whether an opening was carried: set by the start of a year, kept when the
+// same figure is saved again with the account, lost when another is typed;
+// and December's balances read before a month changes, for the accounts whose
+// next year has an opening.
+TEST_F(AccountLedgerTest, AnOpeningKeepsWhetherItWasCarried) {
+    const QString bb1 = QStringLiteral("BB1");
+    year(bb1, "2024", QStringLiteral("SaldoAnt = 100, cred12 = 40.5"));
+    year(QStringLiteral("CX"), "2024", QStringLiteral("cred3 = 9"));
+    year(QStringLiteral("CX"), "2025", QStringLiteral("cred1 = 1"));
+    AccountLedger ledger(conn);
+    EXPECT_TRUE(ledger.closingsBeforeOpenings(2024).isEmpty()) << "no opening in 2025";
+    ledger.startNextYear(bb1, 2024);
+    EXPECT_TRUE(ledger.yearRow(bb1, 2025).carried);
+    ledger.setOpeningBalance(bb1, 2025, 140.5, false);
+    EXPECT_TRUE(ledger.yearRow(bb1, 2025).carried) << "the figure shown, saved again";
+    EXPECT_EQ(ledger.closingsBeforeOpenings(2024), (QMap<QString, double>{{bb1, 140.5}}));
+    ledger.setOpeningBalance(bb1, 2025, 150, false);
+    EXPECT_FALSE(ledger.yearRow(bb1, 2025).carried) << "another figure typed";
+    ledger.setOpeningBalance(bb1, 2025, 140.5, false);
+    EXPECT_FALSE(ledger.yearRow(bb1, 2025).carried) << "typed stays typed";
+    EXPECT_TRUE(ledger.yearRow(bb1, 2024).processed[11]);
+    EXPECT_FALSE(ledger.yearRow(bb1, 2024).processed[10]);
+}
+
+// A shop's database made before the origin of an opening was kept: the
+// set-up, run again on it, adds the column, keeps every row and counts the
+// openings as typed; run once more, it changes nothing.
+TEST(YearRowsSetUp, AnExistingShopKeepsItsYearRows) {
+    TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("ALTER TABLE contascorrente_saldo DROP COLUMN SaldoAntTransportado"));
+    c.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred12) VALUES "
+                         "('BB1', '2024', 100, 40), ('BB1', '2025', 140, NULL)"));
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(QString::fromLatin1(qv::build::kSourceDir) +
+                     QStringLiteral("/data/sql/schema.sql"));
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', ano, SaldoAnt, "
+                                          "cred12, SaldoAntTransportado) ORDER BY ano) FROM "
+                                          "contascorrente_saldo"))
+                      .toString(),
+                  QStringLiteral("2024:100:40:0,2025:140:0"));
+    }
+    EXPECT_FALSE(AccountLedger(c).yearRow(QStringLiteral("BB1"), 2025).carried);
 }
 
 } // namespace

@@ -124,7 +124,8 @@ TEST_F(ChartWindowsTest, ProcessingWindowAsksToStartTheYearFirst) {
     EXPECT_EQ(chart(), chartBefore);
 
     EXPECT_DOUBLE_EQ(
-        CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2023")), 570.0);
+        CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2023")).december,
+        570.0);
     dialogs.clear();
     dialogs.answer(DialogResult::No);
     w.bt1->click();

@@ -2,6 +2,7 @@
 // private server: the year grid, a new account with its opening balance, a
 // change, a deletion that leaves the movements, and the start of a new year
 // that leaves nothing half done.
+#include "platform/core/AppError.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CurrentAccounts.h"
 
@@ -189,16 +190,25 @@ TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
 TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
                        "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 1, 900, 800)"));
+    CurrentAccounts accounts(*db);
+    // While 2024 runs (the fixture's clock), it has no balance to carry.
+    try {
+        accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024"));
+        ADD_FAILURE() << "a year still running was closed";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("O ano de 2024 ainda não terminou")));
+    }
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
     run(QStringLiteral("CREATE TRIGGER refuse_audit BEFORE INSERT ON rastro FOR EACH ROW "
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha'"));
-    CurrentAccounts accounts(*db);
     EXPECT_ANY_THROW(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")));
     run(QStringLiteral("DROP TRIGGER refuse_audit"));
     EXPECT_EQ(years("BB1"),
               (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|1|900|800")}))
         << "next year's row as it was";
 
-    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")), 130.0);
+    EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")).december,
+                     130.0);
     EXPECT_EQ(years("BB1"),
               (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130|900|800")}));
     EXPECT_EQ(audit(),

@@ -124,7 +124,9 @@ TEST_F(AccountsWindowTest, TheYearFieldCreatesAMissingYearOfTheAccountShown) {
 TEST_F(AccountsWindowTest, StartingANewYear) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
                        "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 7, 900, 800)"));
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
     open();
+    type(w->edano, QStringLiteral("2024"), w->BitBtn1);
     dialogs.answer(DialogResult::No);
     w->BitBtn1->click();
     ASSERT_EQ(dialogs.shown().size(), 1u);

@@ -2,7 +2,6 @@
 #include "registries/PostalCodeLookup.h"
 #include "tests/registries/HttpStub.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using qv::PostalAddress;
@@ -251,20 +250,35 @@ TEST(PostalCodeLookup, NetworkFailuresAreToldInPortuguese) {
         EXPECT_FALSE(failure.contains(QLatin1String(english))) << failure.toStdString();
 }
 
-// The window waits with the lookup: without a bound of its own the clerk
-// waits 15 s at most for a service that does not answer.
-TEST(PostalCodeLookup, TheDefaultBoundIsFifteenSeconds) {
-    qv::test::HttpStub stub(qv::test::HttpStub::Reply{"{}", "application/json", true, 600000});
+// A failure that Qt names with no case of ours (a body announced as gzip
+// that does not unpack, the link kept open) still reads in Portuguese, with
+// Qt's number for support.
+TEST(PostalCodeLookup, AFailureWithNoCaseOfItsOwnIsToldInPortuguese) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                     "Content-Encoding: gzip\r\nContent-Length: 5\r\n\r\nabcde");
+        });
+    });
     PostalAddress address;
     QString failure;
-    QElapsedTimer waited;
-    waited.start();
-    EXPECT_FALSE(PostalCodeLookup(stub.host(), KnownTown)
+    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()),
+                                  KnownTown, 5000)
                      .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_EQ(failure.toStdString(),
-              "Erro ao consultar CEP: o serviço não respondeu a tempo (15 s)");
-    EXPECT_GE(waited.elapsed(), 15000);
-    EXPECT_LT(waited.elapsed(), 25000);
+              "Erro ao consultar CEP: falha de comunicação com o serviço (erro 299)");
+}
+
+// The window waits with the lookup: without a bound of its own the clerk
+// waits 15 s at most for a service that does not answer. The bound kept is
+// the one the service's answers are cut at (the hostile servers above).
+TEST(PostalCodeLookup, TheDefaultBoundIsFifteenSeconds) {
+    EXPECT_EQ(PostalCodeLookup(KnownTown).timeoutMs(), 15000);
+    EXPECT_EQ(PostalCodeLookup(QStringLiteral("http://127.0.0.1:9"), KnownTown).timeoutMs(), 15000);
 }
 
 } // namespace

@@ -147,10 +147,11 @@ bool ClientRecords::cityExists(const QString& name) const {
         .isValid();
 }
 
-QString ClientRecords::cityOfIbge(const QString& code) const {
+QString ClientRecords::cityOfIbge(const QString& uf, const QString& code) const {
     return dm()
         .ZConnection1
-        .scalar(QStringLiteral("select Municipio from municipios where Codigo = ?"), {code})
+        .scalar(QStringLiteral("select Municipio from municipios where Codigo = ? and UF = ?"),
+                {code, uf})
         .toString();
 }
 

@@ -58,7 +58,8 @@ public:
     QStringList states() const;
     QStringList citiesOf(const QString& uf) const;
     bool cityExists(const QString& name) const;
-    QString cityOfIbge(const QString& code) const;
+    // The municipality of an IBGE code in the state; empty when none.
+    QString cityOfIbge(const QString& uf, const QString& code) const;
 
     // The one client of the registry's printout.
     static void openCard(Query& rows, int client);

@@ -80,11 +80,12 @@ std::optional<QJsonObject> AnswerObject(const QByteArray& json) {
 
 } // namespace
 
-PostalCodeLookup::PostalCodeLookup()
-    : PostalCodeLookup(QString::fromUtf8(build::kPostalCodeHost)) {}
+PostalCodeLookup::PostalCodeLookup(MunicipalityOf municipalityOf)
+    : PostalCodeLookup(QString::fromUtf8(build::kPostalCodeHost), std::move(municipalityOf)) {}
 
-PostalCodeLookup::PostalCodeLookup(const QString& host, int timeoutMs)
-    : host_(host), timeoutMs_(timeoutMs) {}
+PostalCodeLookup::PostalCodeLookup(const QString& host, MunicipalityOf municipalityOf,
+                                   int timeoutMs)
+    : host_(host), municipalityOf_(std::move(municipalityOf)), timeoutMs_(timeoutMs) {}
 
 QString PostalCodeLookup::ExtrairCampoJson(const QString& json, const QString& key) {
     const std::optional<QJsonObject> object = AnswerObject(json.toUtf8());
@@ -133,9 +134,19 @@ bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
         return false;
     }
     // A key of another type, a text too long or with control characters, a
-    // state or municipality that does not exist: the answer is refused
-    // whole, and what the clerk typed stays.
-    if (const std::optional<QString> key = ImplausibleKey(*object)) {
+    // state or municipality that does not exist (a code of the state's
+    // digits that is no town of the program's list would leave the client
+    // without a town): the answer is refused whole, and what the clerk
+    // typed stays.
+    std::optional<QString> key = ImplausibleKey(*object);
+    QString cidade;
+    if (!key) {
+        cidade = municipalityOf_(object->value(QStringLiteral("uf")).toString(),
+                                 object->value(QStringLiteral("ibge")).toString());
+        if (cidade.isEmpty())
+            key = QStringLiteral("ibge");
+    }
+    if (key) {
         failure = QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço "
                                  "válido (campo \"%1\")")
                       .arg(*key);
@@ -143,6 +154,7 @@ bool PostalCodeLookup::ConsultarCep(const QString& cep, PostalAddress& address,
     }
     for (const auto& field : kFields)
         address.*field.member = object->value(QLatin1String(field.key)).toString();
+    address.cidade = cidade;
     return true;
 }
 

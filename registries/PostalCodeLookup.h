@@ -2,6 +2,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace qv {
 
 // The address a postal-code service gives for a postal code (CEP).
@@ -11,7 +13,13 @@ struct PostalAddress {
     QString localidade; // locality name
     QString uf;         // state letters
     QString ibge;       // IBGE municipality code
+    QString cidade;     // the municipality's name in the program's list
 };
+
+// The name of the municipality of an IBGE code in a state, as the
+// program's municipality list has it; empty when the list has no
+// municipality of that code in that state.
+using MunicipalityOf = std::function<QString(const QString& uf, const QString& ibge)>;
 
 // Asks the postal-code web service of the build for the address of a CEP:
 // GET https://<host>/ws/<8 digits>/json/, a flat JSON object back. The
@@ -26,13 +34,19 @@ public:
     static constexpr int kDefaultTimeoutMs = 15000;
 
     // The build's service host ("host" or "host:port", spoken to over
-    // HTTPS; "scheme://host:port" names its own scheme).
-    PostalCodeLookup();
-    explicit PostalCodeLookup(const QString& host, int timeoutMs = kDefaultTimeoutMs);
+    // HTTPS; "scheme://host:port" names its own scheme). `municipalityOf`
+    // reads the program's municipality list.
+    explicit PostalCodeLookup(MunicipalityOf municipalityOf);
+    PostalCodeLookup(const QString& host, MunicipalityOf municipalityOf,
+                     int timeoutMs = kDefaultTimeoutMs);
 
-    // True with the five texts filled. An address is an answer whose keys
+    // The bound on a whole call, in milliseconds.
+    int timeoutMs() const { return timeoutMs_; }
+
+    // True with the six texts filled. An address is an answer whose keys
     // are texts of plausible sizes without control characters, with one of
-    // the 27 states and a seven-digit IBGE code of that state; the street,
+    // the 27 states and a seven-digit IBGE code of a municipality of that
+    // state in the program's list (whose name fills `cidade`); the street,
     // district and locality may be missing or empty. False, with the texts
     // empty and `failure` set to the message to show: "CEP não encontrado"
     // for a code the service does not know, "Erro ao consultar CEP: "
@@ -50,6 +64,7 @@ public:
 
 private:
     QString host_;
+    MunicipalityOf municipalityOf_;
     int timeoutMs_;
 };
 

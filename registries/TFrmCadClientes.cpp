@@ -236,7 +236,10 @@ void TFrmCadClientes::mecepExit() {
         return;
     PostalAddress address;
     QString failure;
-    if (!PostalCodeLookup(postalCodeHost).ConsultarCep(digits, address, failure)) {
+    const PostalCodeLookup lookup(postalCodeHost, [this](const QString& uf, const QString& ibge) {
+        return clients().cityOfIbge(uf, ibge);
+    });
+    if (!lookup.ConsultarCep(digits, address, failure)) {
         plainMessage(failure);
         return;
     }
@@ -247,7 +250,7 @@ void TFrmCadClientes::mecepExit() {
     if (!address.bairro.trimmed().isEmpty())
         EdBairro->setText(RemoveAccents(address.bairro));
     cbestado->setEditText(address.uf);
-    EdCidade->setEditText(clients().cityOfIbge(address.ibge));
+    EdCidade->setEditText(address.cidade);
 }
 
 void TFrmCadClientes::cbestadoExit() {

@@ -327,7 +327,8 @@ TEST_F(ClientsTest, PostalCodeAnsweredByACaptivePortalKeepsWhatWasTyped) {
 }
 
 // An answer that is no plausible address (an empty street and nothing
-// else) tells the clerk and keeps what was typed; a town with a single code
+// else, an IBGE code of the state's digits that is no town of the list)
+// tells the clerk and keeps what was typed; a town with a single code
 // fills the state and the town and keeps the street and district typed.
 TEST_F(ClientsTest, PostalCodeAnswerBlanksNothingTyped) {
     ScriptedDialogs dialogs;
@@ -338,16 +339,28 @@ TEST_F(ClientsTest, PostalCodeAnswerBlanksNothingTyped) {
     w.EdBairro->setText(QStringLiteral("CENTRO"));
     w.cbestado->setEditText(QStringLiteral("MA"));
     w.EdCidade->setEditText(QStringLiteral("SAO LUIS"));
-    {
-        qv::test::HttpStub stub(R"({"logradouro": ""})");
+    const struct {
+        QByteArray body;
+        const char* key;
+    } refused[] = {
+        {R"({"logradouro": ""})", "uf"},
+        {R"({"logradouro": "Rua do Sol", "bairro": "Boa Vista", "localidade": "Recife", )"
+         R"("uf": "PE", "ibge": "2699999"})",
+         "ibge"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.key);
+        qv::test::HttpStub stub(r.body);
         w.postalCodeHost = stub.host();
         w.mecep->setFocus();
         w.mecep->setText(QStringLiteral("65010000"));
         dialogs.answer(DialogResult::Ok);
         w.EdBairro->setFocus();
-        EXPECT_EQ(dialogs.texts(),
-                  QStringList{QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é "
-                                             "um endereço válido (campo \"uf\")")});
+        ASSERT_EQ(stub.requests().size(), 1);
+        EXPECT_EQ(dialogs.texts().back(),
+                  QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é "
+                                 "um endereço válido (campo \"%1\")")
+                      .arg(QLatin1String(r.key)));
         EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA DAS FLORES"));
         EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
         EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("MA"));
@@ -359,7 +372,7 @@ TEST_F(ClientsTest, PostalCodeAnswerBlanksNothingTyped) {
     w.mecep->setFocus();
     w.mecep->setText(QStringLiteral("95625000"));
     w.EdBairro->setFocus();
-    EXPECT_EQ(dialogs.texts().size(), 1) << "nothing more to tell";
+    EXPECT_EQ(dialogs.texts().size(), 2) << "nothing more to tell";
     EXPECT_EQ(w.EdEndereco->text(), QStringLiteral("RUA DAS FLORES"));
     EXPECT_EQ(w.EdBairro->text(), QStringLiteral("CENTRO"));
     EXPECT_EQ(w.cbestado->currentText(), QStringLiteral("RS"));

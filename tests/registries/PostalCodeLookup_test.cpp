@@ -2,13 +2,22 @@
 #include "registries/PostalCodeLookup.h"
 #include "tests/registries/HttpStub.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using qv::PostalAddress;
 using qv::PostalCodeLookup;
 
 namespace {
+
+// The towns of the answers below, as the program's municipality list has
+// them.
+QString KnownTown(const QString& uf, const QString& ibge) {
+    if (uf == QLatin1String("MA") && ibge == QLatin1String("2111300"))
+        return QStringLiteral("SAO LUIS");
+    if (uf == QLatin1String("RS") && ibge == QLatin1String("4323804"))
+        return QStringLiteral("XANGRI-LA");
+    return QString();
+}
 
 TEST(PostalCodeLookup, ReadsFlatJsonValues) {
     const QString json = QStringLiteral(
@@ -39,27 +48,29 @@ TEST(PostalCodeLookup, SendsOnlyTheDigitsAndTakesAMissingKeyAsEmpty) {
                             R"(o", "uf": "MA", "ibge": "2111300"})");
     PostalAddress address;
     QString failure;
-    ASSERT_TRUE(
-        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010 - 000"), address, failure))
+    ASSERT_TRUE(PostalCodeLookup(stub.host(), KnownTown)
+                    .ConsultarCep(QStringLiteral("65010 - 000"), address, failure))
         << failure.toStdString();
     EXPECT_EQ(stub.requests(), QStringList{QStringLiteral("GET /ws/65010000/json/ HTTP/1.1")});
     EXPECT_EQ(address.logradouro, QStringLiteral("Rua São Pantaleão"));
     EXPECT_EQ(address.bairro, QString());
     EXPECT_EQ(address.uf, QStringLiteral("MA"));
     EXPECT_EQ(address.ibge, QStringLiteral("2111300"));
+    EXPECT_EQ(address.cidade, QStringLiteral("SAO LUIS")) << "the town as the list names it";
 }
 
 TEST(PostalCodeLookup, UnknownCodeAndUnreachableServiceFail) {
     qv::test::HttpStub stub(R"({"erro": true})");
     PostalAddress address;
     QString failure;
-    EXPECT_FALSE(
-        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("99999999"), address, failure));
+    EXPECT_FALSE(PostalCodeLookup(stub.host(), KnownTown)
+                     .ConsultarCep(QStringLiteral("99999999"), address, failure));
     EXPECT_EQ(failure, QStringLiteral("CEP não encontrado"));
 
     const QString host = stub.host();
     stub.stop();
-    EXPECT_FALSE(PostalCodeLookup(host).ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_FALSE(PostalCodeLookup(host, KnownTown)
+                     .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro ao consultar CEP: ")))
         << failure.toStdString();
     EXPECT_GT(failure.size(), QStringLiteral("Erro ao consultar CEP: ").size());
@@ -75,7 +86,7 @@ TEST(PostalCodeLookup, AServiceHostIsAskedOverHttps) {
     qv::test::HttpStub stub(R"({"logradouro": "Rua A", "uf": "MA"})");
     PostalAddress address;
     QString failure;
-    EXPECT_FALSE(PostalCodeLookup(stub.address(), 5000)
+    EXPECT_FALSE(PostalCodeLookup(stub.address(), KnownTown, 5000)
                      .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro ao consultar CEP: ")))
         << failure.toStdString();
@@ -116,7 +127,7 @@ TEST(PostalCodeLookup, AHostileServerIsCutOffAndSaidSo) {
         qv::test::HttpStub stub(c.reply);
         PostalAddress address;
         QString failure;
-        EXPECT_FALSE(PostalCodeLookup(stub.host(), 1000)
+        EXPECT_FALSE(PostalCodeLookup(stub.host(), KnownTown, 1000)
                          .ConsultarCep(QStringLiteral("65010000"), address, failure));
         EXPECT_EQ(failure.toStdString(), c.failure.toStdString());
         EXPECT_TRUE(address.logradouro.isEmpty() && address.bairro.isEmpty() &&
@@ -130,7 +141,7 @@ TEST(PostalCodeLookup, NotFoundAsTextOrTruthAndEscapesDecoded) {
         qv::test::HttpStub stub(unknown);
         PostalAddress address;
         QString failure;
-        EXPECT_FALSE(PostalCodeLookup(stub.host())
+        EXPECT_FALSE(PostalCodeLookup(stub.host(), KnownTown)
                          .ConsultarCep(QStringLiteral("99999999"), address, failure));
         EXPECT_EQ(failure, QStringLiteral("CEP não encontrado"));
     }
@@ -138,8 +149,8 @@ TEST(PostalCodeLookup, NotFoundAsTextOrTruthAndEscapesDecoded) {
                             R"("S\u00e3o Lu\u00eds", "uf": "MA", "ibge": "2111300"})");
     PostalAddress address;
     QString failure;
-    ASSERT_TRUE(
-        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010000"), address, failure));
+    ASSERT_TRUE(PostalCodeLookup(stub.host(), KnownTown)
+                    .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_EQ(address.logradouro, QStringLiteral("Rua Água Fria"));
     EXPECT_EQ(address.localidade, QStringLiteral("São Luís"));
 }
@@ -173,13 +184,15 @@ TEST(PostalCodeLookup, AnImplausibleAddressIsRefusedNamingTheKey) {
         {"an IBGE code with a letter", R"({"uf": "MA", "ibge": "21113O0"})", "ibge"},
         {"an IBGE code of another state", R"({"uf": "RS", "ibge": "2111300"})", "ibge"},
         {"no IBGE code", R"({"logradouro": "Rua A", "uf": "MA"})", "ibge"},
+        {"a code of the state's digits that is no town",
+         R"({"localidade": "Recife", "uf": "PE", "ibge": "2699999"})", "ibge"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         qv::test::HttpStub stub(c.body);
         PostalAddress address;
         QString failure;
-        EXPECT_FALSE(PostalCodeLookup(stub.host())
+        EXPECT_FALSE(PostalCodeLookup(stub.host(), KnownTown)
                          .ConsultarCep(QStringLiteral("65010000"), address, failure));
         EXPECT_EQ(failure.toStdString(),
                   QStringLiteral("Erro ao consultar CEP: a resposta do serviço não é um endereço "
@@ -187,7 +200,8 @@ TEST(PostalCodeLookup, AnImplausibleAddressIsRefusedNamingTheKey) {
                       .arg(QLatin1String(c.key))
                       .toStdString());
         EXPECT_TRUE(address.logradouro.isEmpty() && address.bairro.isEmpty() &&
-                    address.localidade.isEmpty() && address.uf.isEmpty() && address.ibge.isEmpty());
+                    address.localidade.isEmpty() && address.uf.isEmpty() &&
+                    address.ibge.isEmpty() && address.cidade.isEmpty());
     }
 }
 
@@ -201,7 +215,7 @@ TEST(PostalCodeLookup, ATownWideCodeAndALongStreetAreAddresses) {
         qv::test::HttpStub stub(body);
         PostalAddress address;
         QString failure;
-        ASSERT_TRUE(PostalCodeLookup(stub.host())
+        ASSERT_TRUE(PostalCodeLookup(stub.host(), KnownTown)
                         .ConsultarCep(QStringLiteral("95625000"), address, failure))
             << failure.toStdString();
         EXPECT_EQ(address.uf, QStringLiteral("RS"));
@@ -213,7 +227,7 @@ TEST(PostalCodeLookup, ATownWideCodeAndALongStreetAreAddresses) {
 TEST(PostalCodeLookup, NetworkFailuresAreToldInPortuguese) {
     PostalAddress address;
     QString failure;
-    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("gopher://127.0.0.1:9"), 2000)
+    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("gopher://127.0.0.1:9"), KnownTown, 2000)
                      .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_EQ(
         failure.toStdString(),
@@ -227,29 +241,44 @@ TEST(PostalCodeLookup, NetworkFailuresAreToldInPortuguese) {
         s->write("SSH-2.0-OpenSSH_9.2\r\n\r\n\r\n");
         s->disconnectFromHost();
     });
-    EXPECT_FALSE(
-        PostalCodeLookup(QStringLiteral("http://127.0.0.1:%1").arg(garbage.serverPort()), 2000)
-            .ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("http://127.0.0.1:%1").arg(garbage.serverPort()),
+                                  KnownTown, 2000)
+                     .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Erro ao consultar CEP: ")))
         << failure.toStdString();
     for (const char* english : {"rror", "nknown", "server", "host", "connection", "reply"})
         EXPECT_FALSE(failure.contains(QLatin1String(english))) << failure.toStdString();
 }
 
-// The window waits with the lookup: without a bound of its own the clerk
-// waits 15 s at most for a service that does not answer.
-TEST(PostalCodeLookup, TheDefaultBoundIsFifteenSeconds) {
-    qv::test::HttpStub stub(qv::test::HttpStub::Reply{"{}", "application/json", true, 600000});
+// A failure that Qt names with no case of ours (a body announced as gzip
+// that does not unpack, the link kept open) still reads in Portuguese, with
+// Qt's number for support.
+TEST(PostalCodeLookup, AFailureWithNoCaseOfItsOwnIsToldInPortuguese) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                     "Content-Encoding: gzip\r\nContent-Length: 5\r\n\r\nabcde");
+        });
+    });
     PostalAddress address;
     QString failure;
-    QElapsedTimer waited;
-    waited.start();
-    EXPECT_FALSE(
-        PostalCodeLookup(stub.host()).ConsultarCep(QStringLiteral("65010000"), address, failure));
+    EXPECT_FALSE(PostalCodeLookup(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()),
+                                  KnownTown, 5000)
+                     .ConsultarCep(QStringLiteral("65010000"), address, failure));
     EXPECT_EQ(failure.toStdString(),
-              "Erro ao consultar CEP: o serviço não respondeu a tempo (15 s)");
-    EXPECT_GE(waited.elapsed(), 15000);
-    EXPECT_LT(waited.elapsed(), 25000);
+              "Erro ao consultar CEP: falha de comunicação com o serviço (erro 299)");
+}
+
+// The window waits with the lookup: without a bound of its own the clerk
+// waits 15 s at most for a service that does not answer. The bound kept is
+// the one the service's answers are cut at (the hostile servers above).
+TEST(PostalCodeLookup, TheDefaultBoundIsFifteenSeconds) {
+    EXPECT_EQ(PostalCodeLookup(KnownTown).timeoutMs(), 15000);
+    EXPECT_EQ(PostalCodeLookup(QStringLiteral("http://127.0.0.1:9"), KnownTown).timeoutMs(), 15000);
 }
 
 } // namespace

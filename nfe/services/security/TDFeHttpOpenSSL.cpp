@@ -3,7 +3,6 @@
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/security/TDFeOpenSSL.h"
 
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -57,15 +56,9 @@ QString TlsVersion(TSSLType type, long& version) {
 
 } // namespace
 
-// What the progress callback watches: an abort asked from another thread,
-// and how long no byte has moved either way.
+// What the progress callback watches: an abort asked from another thread.
 struct Watch {
     std::atomic<bool>* aborted = nullptr;
-    qint64 idleLimit = 0; // milliseconds
-    QElapsedTimer sinceMove;
-    curl_off_t down = -1;
-    curl_off_t up = -1;
-    bool idle = false;
 };
 
 struct TDFeHttpOpenSSL::Curl {
@@ -102,22 +95,9 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// Ends the exchange when asked to, or when nothing has moved for the idle
-// limit: curl's own speed check averages over several seconds, so a request
-// body sent at once would hide a server that never answers.
-int Progress(void* data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
-    Watch& watch = *static_cast<Watch*>(data);
-    if (watch.aborted->load())
-        return 1;
-    if (down != watch.down || up != watch.up) {
-        watch.down = down;
-        watch.up = up;
-        watch.sinceMove.restart();
-    } else if (watch.sinceMove.elapsed() >= watch.idleLimit) {
-        watch.idle = true;
-        return 1;
-    }
-    return 0;
+// Ends the exchange when asked to from another thread.
+int Progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Watch*>(data)->aborted->load() ? 1 : 0;
 }
 
 // Whether a failed exchange provably sent nothing of its request: curl
@@ -293,15 +273,14 @@ void TDFeHttpOpenSSL::ConfigureRequest() {
         curl_easy_setopt(h, CURLOPT_PROXY, "");
     }
 
-    // TimeOut bounds the connection (and handshakes) and every wait for
-    // data: an exchange with no byte moving for that long ends.
+    // TimeOut bounds the whole exchange, from the connection through the
+    // last byte of the answer: a server that sends a byte now and then
+    // would restart any bound counted between bytes, and the window waits
+    // with the send.
     const long timeOut = std::max(1, s.TimeOut);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeOut);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeOut);
     curl_->watch.aborted = &aborted_;
-    curl_->watch.idleLimit = timeOut;
-    curl_->watch.down = curl_->watch.up = -1;
-    curl_->watch.idle = false;
-    curl_->watch.sinceMove.start();
 
     if (!RequestBody.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -330,17 +309,8 @@ void TDFeHttpOpenSSL::ExecuteRequest() {
     else
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
 
-    CURLcode code = curl_easy_perform(h);
+    const CURLcode code = curl_easy_perform(h);
     aborted_ = false;
-    if (code == CURLE_ABORTED_BY_CALLBACK && curl_->watch.idle) {
-        code = CURLE_OPERATION_TIMEDOUT;
-        qstrncpy(curl_->errorText,
-                 QStringLiteral("Operation timed out after %1 ms without data")
-                     .arg(curl_->watch.idleLimit)
-                     .toUtf8()
-                     .constData(),
-                 CURL_ERROR_SIZE);
-    }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     RequestNeverLeft = code != CURLE_OK && NeverLeft(h, code);

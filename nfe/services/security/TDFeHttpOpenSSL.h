@@ -11,7 +11,8 @@ namespace qv::nfe {
 // the transport, so that sends to the same host reuse one connection; the
 // PKCS#12 certificate as TLS client certificate; the server's certificate
 // and host name verified against the system's trust store plus ArquivoCA.
-// Only https addresses, over TLS 1.2 or later.
+// Only https addresses, over TLS 1.2 or later. TimeOut bounds the whole
+// exchange, however the answer's bytes trickle in.
 // It sends only its own header lines (no "Accept" or "Expect" of curl's).
 class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
 public:

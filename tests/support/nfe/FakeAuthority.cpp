@@ -425,13 +425,26 @@ void FakeAuthority::Impl::Serve(int fd, int connection) {
                     changed.wait_for(guard, answer.Delay, [this] { return stopping; }))
                     break;
             }
-            const QByteArray response =
+            const QByteArray head =
                 "HTTP/1.1 " + QByteArray::number(answer.Status) + ' ' + Reason(answer.Status) +
                 "\r\nContent-Type: " + answer.ContentType +
                 "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) +
-                "\r\nConnection: keep-alive\r\n\r\n" + answer.Body;
-            if (!WriteAll(ssl, response) || closeAfter)
-                break;
+                "\r\nConnection: keep-alive\r\n\r\n";
+            if (answer.Trickle.count() <= 0) {
+                if (!WriteAll(ssl, head + answer.Body) || closeAfter)
+                    break;
+                continue;
+            }
+            bool sent = WriteAll(ssl, head);
+            for (qsizetype at = 0; sent && at < answer.Body.size(); ++at) {
+                {
+                    std::unique_lock<std::mutex> guard(mutex);
+                    if (changed.wait_for(guard, answer.Trickle, [this] { return stopping; }))
+                        break;
+                }
+                sent = WriteAll(ssl, answer.Body.mid(at, 1));
+            }
+            break;
         }
     }
     ERR_clear_error();

@@ -19,6 +19,9 @@ struct ScriptedAnswer {
     QByteArray Body;
     std::chrono::milliseconds Delay{0}; // waited before answering
     QByteArray ContentType = "application/soap+xml; charset=utf-8";
+    // Above 0: the body goes one byte at a time, this far apart, after the
+    // head; the trickle stops when the client hangs up or the server stops.
+    std::chrono::milliseconds Trickle{0};
 };
 
 // One request as it arrived.

@@ -7,6 +7,7 @@
 #include "tests/support/nfe/FakeAuthority.h"
 #include "tests/support/nfe/TestPki.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace qv::nfe;
@@ -187,6 +188,31 @@ TEST(Transport, AnAnswerThatNeverComesIsATimeOut) {
                                                   "28\r\n")
                                        .arg(authority.Port())))
         << failure.toStdString();
+}
+
+// TimeOut bounds the whole send, not each wait for a byte: an answer that
+// trickles in, a byte well within the bound of the last, still ends at the
+// bound, as a time-out.
+TEST(Transport, AnAnswerThatTricklesInIsATimeOut) {
+    FakeAuthority authority;
+    const QByteArray body(40, 'r');
+    authority.Answer(
+        kPath,
+        ScriptedAnswer{200, body, {}, "text/xml", std::chrono::milliseconds(250)}); // 10 s in all
+    auto ssl = samples::MakeSsl();
+    ssl->TimeOut = 1000;
+    QElapsedTimer waited;
+    waited.start();
+    const QString failure = SendFailure(*ssl, authority.Url(kPath));
+    const qint64 elapsed = waited.elapsed();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("O servidor 127.0.0.1:%1 não respondeu dentro "
+                                                  "do tempo limite de 1 s.\r\nErro Interno: "
+                                                  "28\r\n")
+                                       .arg(authority.Port())))
+        << failure.toStdString();
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 5000) << "the trickle held the send";
+    EXPECT_EQ(ssl->InternalErrorCode(), 28);
 }
 
 // Whether a failed send provably never left: only when no byte of the

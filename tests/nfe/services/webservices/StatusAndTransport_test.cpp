@@ -100,7 +100,7 @@ TEST_F(Status, TransportFailuresAreReportedWithTheServicesText) {
          }},
         {"late answer",
          [&] {
-             // The worker's deadline, not curl's idle timer, decides.
+             // The worker's deadline or curl's own bound, both of the TimeOut.
              Settings().WebServices().SetTimeOutPorThread(true);
              Settings().WebServices().SetTimeOut(1000);
              authority.Answer(QStringLiteral("/status"),

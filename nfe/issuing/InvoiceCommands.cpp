@@ -12,6 +12,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SaleDiscountSpread.h"
 
+#include <functional>
 #include <memory>
 
 namespace qv::nfe {
@@ -24,12 +25,14 @@ QString argument(const QVariantMap& arguments, QLatin1StringView key) {
     return arguments.value(QString(key)).toString();
 }
 
-// Shows the filled NF-e window to the operator and releases it. Settings
-// whose schemas are missing were told when it opened: the operator corrects
-// them there, and they are not saved over meanwhile.
-void showNfe(QWidget* parent, const IssuingFields& fields) {
+// Shows the NF-e window filled by `fill` to the operator and releases it.
+// The window reads the settings file first, the shop's clock with it, so
+// that the fields are of the shop's day. Settings whose schemas are missing
+// were told when it opened: the operator corrects them there, and they are
+// not saved over meanwhile.
+void showNfe(QWidget* parent, const std::function<IssuingFields()>& fill) {
     auto window = std::make_unique<TfEnvioNfe>(parent);
-    window->setFields(fields);
+    window->setFields(fill());
     window->selectModel(kModelNFe);
     if (window->settingsProblem().isEmpty())
         window->btnSalvarConfigClick();
@@ -45,7 +48,9 @@ void saleNfe(QWidget* parent, const QVariantMap& arguments) {
         // note's items carry it.
         WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
                              {{QString(SaleDiscountSpread::kVendaI), vendaI}});
-        showNfe(parent, InvoiceHandOff::saleNfe(dm->ZConnection1, vendaI, session().tradeName()));
+        showNfe(parent, [&] {
+            return InvoiceHandOff::saleNfe(dm->ZConnection1, vendaI, session().tradeName());
+        });
     });
 }
 
@@ -53,10 +58,12 @@ void stockNfe(QWidget* parent, const QVariantMap& arguments) {
     if (!dm)
         return;
     dialogs::attempt([&] {
-        showNfe(parent, InvoiceHandOff::stockNfe(dm->ZConnection1,
-                                                 argument(arguments, InvoiceHandOff::kDocumento),
-                                                 argument(arguments, InvoiceHandOff::kTipo),
-                                                 argument(arguments, InvoiceHandOff::kCliente)));
+        showNfe(parent, [&] {
+            return InvoiceHandOff::stockNfe(dm->ZConnection1,
+                                            argument(arguments, InvoiceHandOff::kDocumento),
+                                            argument(arguments, InvoiceHandOff::kTipo),
+                                            argument(arguments, InvoiceHandOff::kCliente));
+        });
     });
 }
 
@@ -66,11 +73,15 @@ void sendNfce(QWidget* parent, const QVariantMap& arguments) {
         return;
     const bool maintenance = session().userName() == kMaintenanceUser;
     dialogs::attempt([&] {
-        // The settings first: a file that cannot issue is told when the
-        // window opens, and then nothing is asked, spread over the items or
-        // audited. The maintenance user gets the window to correct it.
+        // The settings first: a file that cannot issue (its schemas, its
+        // certificate, its CSC) is told, and then nothing is asked, spread
+        // over the items, numbered or audited. A schema problem was told
+        // when the window opened. The maintenance user gets the window to
+        // correct it.
         auto window = std::make_unique<TfEnvioNfce>(parent);
-        if (!window->settingsProblem().isEmpty()) {
+        if (const QString problem = window->issueProblem(); !problem.isEmpty()) {
+            if (window->settingsProblem().isEmpty())
+                dialogs::warn(problem);
             if (maintenance) {
                 window->selectModel(kModelNFCe);
                 window->exec();

@@ -8,6 +8,7 @@
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/model/TimeZone.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
@@ -25,6 +26,12 @@ const QString kZero = QStringLiteral("0,00");
 
 QString money(double value) {
     return FormatFloat(QStringLiteral("0.00"), value);
+}
+
+// Today on the shop's clock (its state's), whatever this machine's zone:
+// the day the note will carry.
+QString shopToday(const QString& uf) {
+    return TextOfDate(InShopZone(uf.trimmed(), Clock::now()).date());
 }
 
 QString closed() {
@@ -160,7 +167,7 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     f.edSerie = QStringLiteral("1");
     fillOperation(connection, f);
     f.edNota = QString::number(NoteNumbers::saleNfe(connection, vendaI));
-    f.edEmissao = TextOfDate(Clock::today());
+    f.edEmissao = shopToday(f.edtEmitUF);
     f.cbImpressao = QStringLiteral("1 - Retrato");
     // The products at their price, and the note worth what the sale is,
     // after its discount.
@@ -206,7 +213,7 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     f.edSerie = QStringLiteral("1");
     fillOperation(connection, f);
     f.edNota = QString::number(NoteNumbers::nextNfe(connection));
-    f.edEmissao = TextOfDate(Clock::today());
+    f.edEmissao = shopToday(f.edtEmitUF);
     f.cbImpressao = QStringLiteral("1 - Retrato");
     const double total =
         connection
@@ -278,7 +285,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
     f.edSerie = QStringLiteral("1");
     f.edNatureza = QStringLiteral("VENDA DENTRO DO ESTADO");
     f.edCfop = QStringLiteral("5102");
-    f.edEmissao = TextOfDate(Clock::today());
+    f.edEmissao = shopToday(f.edtEmitUF);
     f.cbImpressao = QStringLiteral("1 - Retrato");
     const double total = saleTotal(connection, vendaI);
     f.edValorProdutos = f.edValorNota = money(total);

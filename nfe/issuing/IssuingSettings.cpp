@@ -1,6 +1,7 @@
 #include "nfe/issuing/IssuingSettings.h"
 
 #include "nfe/model/EQvDFeException.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/config/TConfiguracoesNFe.h"
 #include "nfe/services/security/ScrambledSecret.h"
@@ -28,6 +29,7 @@ const QString kGeral = QStringLiteral("Geral");
 const QString kWebService = QStringLiteral("WebService");
 const QString kArquivos = QStringLiteral("Arquivos");
 const QString kEmitente = QStringLiteral("Emitente");
+const QString kDFe = QStringLiteral("DFe");
 
 const char* const kVersionNames[] = {"ve200", "ve300", "ve310", "ve400"};
 const QString kVersionBox = QStringLiteral("\"Versão Documento Fiscal\"");
@@ -74,6 +76,27 @@ QString SecretsKey(const QString& iniPath, bool create) {
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(made.data()), made.size() / 4);
     WriteWholeFile(path, made.toHex() + '\n', true);
     return QString::fromLatin1(made.toHex());
+}
+
+// The shop's clock the file keeps: a fixed offset when its mode is the
+// manual one and its text is an offset; anything else is the legal time
+// of the shop's state.
+TTimeZoneConf ShopClock(const IniFile& ini) {
+    TTimeZoneConf conf;
+    const int mode = ini.ReadInteger(kDFe, QStringLiteral("TimeZone.Modo"), tzSistema);
+    const QString offset = ini.ReadString(kDFe, QStringLiteral("TimeZone.Str")).trimmed();
+    if (mode == tzManual && !offset.isEmpty()) {
+        TTimeZoneConf manual;
+        manual.SetModoDeteccao(tzManual);
+        try {
+            manual.SetTimeZoneStr(offset);
+            return manual;
+        } catch (const std::exception&) {
+        }
+    }
+    if (mode == tzPCN || mode == tzManual)
+        conf.SetModoDeteccao(tzPCN);
+    return conf;
 }
 
 } // namespace
@@ -205,6 +228,7 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     s.timeOut = ini.ReadInteger(kWebService, QStringLiteral("TimeOut"), 5000);
     s.sslType = ini.ReadInteger(kWebService, QStringLiteral("SSLType"), 0);
     s.arquivoCA = ini.ReadString(kWebService, QStringLiteral("ArquivoCA"));
+    s.timeZone = ShopClock(ini);
 
     if (nfeWindow) {
         s.salvarArqs = ini.ReadBool(kArquivos, QStringLiteral("Salvar"), false);
@@ -263,6 +287,43 @@ QString IssuingSettings::schemaProblem() const {
     return QStringLiteral("A %1 (aba Geral) é %2, mas a pasta \"%3\" não tem os schemas dessa "
                           "versão: escolha \"ve400\", a versão 4.00 das notas.")
         .arg(kVersionBox, QLatin1String(kVersionNames[versaoDF]), folder);
+}
+
+QString IssuingSettings::issueProblem(bool nfeWindow) const {
+    if (QString problem = schemaProblem(); !problem.isEmpty())
+        return problem;
+    const QString certificate = arquivoPFX.trimmed();
+    const QString choose = QStringLiteral("escolha o arquivo do certificado digital (A1, \".pfx\" "
+                                          "ou \".p12\") em \"Arquivo PFX\", digite a senha dele em "
+                                          "\"Senha\" (aba Certificado) e salve as configurações.");
+    if (certificate.isEmpty())
+        return QStringLiteral("Nenhum certificado digital foi escolhido, e sem ele nenhuma nota "
+                              "pode ser assinada: ") +
+               choose;
+    const QFileInfo file(certificate);
+    if (!file.isFile())
+        return QStringLiteral("O arquivo do certificado digital \"%1\" não foi encontrado: ")
+                   .arg(certificate) +
+               choose;
+    if (file.size() == 0)
+        return QStringLiteral("O arquivo do certificado digital \"%1\" está vazio: ")
+                   .arg(certificate) +
+               choose;
+    try {
+        TDFeSSL ssl;
+        ssl.SetSSLCryptLib(cryOpenSSL);
+        ssl.SetArquivoPFX(certificate);
+        ssl.SetSenha(senhaPFX);
+        ssl.EnsureCertificateLoaded();
+    } catch (const std::exception&) {
+        return QStringLiteral("O certificado digital \"%1\" não pôde ser aberto com a senha "
+                              "guardada (aba Certificado): confira o arquivo e a senha, digite-a "
+                              "de novo em \"Senha\" e salve as configurações.")
+            .arg(certificate);
+    }
+    if (!nfeWindow && TQvNFe::NfceTokenMissing(token.trimmed(), idToken.trimmed()))
+        return TQvNFe::kNfceTokenMissing + QLatin1Char('.');
+    return QString();
 }
 
 void IssuingSettings::save(const QString& path, bool nfeWindow) const {
@@ -399,6 +460,8 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
     c.WebServices().SetArquivoCA(arquivoCA);
 
     c.WebServices().SetSSLType(TSSLType(entryOrFirst(sslType, LT_SSHv2 + 1)));
+    c.WebServices().TimeZoneConf.Assign(timeZone);
+    GetTimeZoneConf().Assign(timeZone);
 
     TArquivosConfNFe& files = c.Arquivos();
     files.Salvar = true;
@@ -433,9 +496,10 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
             danfe.pathPdf = files.PathSalvar();
         } else {
             // Beside the receipt's XML: the month's NFC-e folder of the
-            // documents' folder ("Docs/" unless the settings name one).
+            // documents' folder ("Docs/" unless the settings name one), the
+            // month of the shop's day.
             danfe.pathPdf = WithTrailingSlash(
-                files.DocumentFolder(QString(), QString(), QDateTime(Clock::today(), QTime()), 65));
+                files.DocumentFolder(QString(), QString(), InShopZone(uf, Clock::now()), 65));
         }
         danfe.margemDireita = 7;
         danfe.margemEsquerda = 7;

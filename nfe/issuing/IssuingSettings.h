@@ -3,6 +3,7 @@
 // component's libraries, general options, web service, folders, and the
 // issuer the callers copy from the company parameters.
 #include "nfe/model/DocumentFieldCodes.h"
+#include "nfe/model/TTimeZoneConf.h"
 #include "nfe/services/security/SecurityEnums.h"
 
 #include <QString>
@@ -85,6 +86,10 @@ struct IssuingSettings {
     // Senha, the password encrypted).
     QString arquivoPFX;
     QString senhaPFX;
+    // The shop's clock, in the component's keys of the same file ([DFe]
+    // TimeZone.Modo and TimeZone.Str): a fixed offset (tzManual), else the
+    // legal time of the shop's state. Never written by the windows.
+    TTimeZoneConf timeZone;
     // What load could not read back of the secrets (the key file missing or
     // another one, a changed text), in Portuguese for the operator; empty
     // when all were read. Never saved.
@@ -125,10 +130,19 @@ struct IssuingSettings {
     // schemas, or a document version whose schema that folder lacks.
     // Empty when they are there.
     QString schemaProblem() const;
+    // What keeps the window's notes from being issued, for any reason the
+    // issue would stop on, in the clerk's words and naming the setting: the
+    // schemas (schemaProblem), the certificate (none chosen, a file that is
+    // missing, empty or not opened by the password kept), and, for the
+    // NFC-e window, the CSC. Empty when nothing does.
+    QString issueProblem(bool nfeWindow) const;
 
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
-    // settings are forced (saving, folder rules).
+    // settings are forced (saving, folder rules). The shop's clock is also
+    // the process's (GetTimeZoneConf): set here, where the file is read, so
+    // that a receipt or DANFE printed before any note is built or sent reads
+    // the same clock as the notes.
     void apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const;
 
     // The bounds of the time-out of each exchange with the authority: a

@@ -390,10 +390,23 @@ BuildOptions IssuingWindow::buildOptions() const {
 }
 
 void IssuingWindow::applySettings() {
-    settings->read().apply(QvNFe1, nfeWindow_, printer_.get());
+    applied_ = settings->read();
+    applied_.apply(QvNFe1, nfeWindow_, printer_.get());
     settings->RefreshSslCombos(QvNFe1);
     if (componentPreparation())
         componentPreparation()(QvNFe1);
+}
+
+QString IssuingWindow::issueProblem() const {
+    return applied_.issueProblem(nfeWindow_);
+}
+
+bool IssuingWindow::refusedBySettings() const {
+    const QString problem = issueProblem();
+    if (problem.isEmpty())
+        return false;
+    dialogs::warn(problem);
+    return true;
 }
 
 void IssuingWindow::btnSalvarConfigClick() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "nfe/issuing/IssueResult.h"
 #include "nfe/issuing/IssuingFields.h"
+#include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/ui/FormBase.h"
@@ -52,6 +53,10 @@ public:
     // schemas), as the window told the clerk when it opened; empty when
     // nothing did.
     QString settingsProblem() const { return settingsProblem_; }
+    // What keeps this window's notes from being issued with the settings it
+    // applied last (IssuingSettings::issueProblem): the schemas, the
+    // certificate, the NFC-e's CSC. Empty when nothing does.
+    QString issueProblem() const;
 
     MaintenanceCommands& commands() { return *commands_; }
     AnswerTabs* pgRespostas = nullptr;
@@ -110,6 +115,9 @@ protected:
     // Shows what an issue left: its data lines, its refusal or the failure
     // of its print.
     void showResult(const IssueResult& result);
+    // Tells the clerk what keeps the settings from issuing, if anything
+    // does; true then, and nothing is to be built, held or sent.
+    bool refusedBySettings() const;
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // At its first show the window fits its screen, title bar included.
@@ -122,7 +130,8 @@ private:
     bool nfeWindow_;
     bool fitted_ = false;
     QString settingsProblem_;
-    IssuingFields extra_; // what no control of this window shows
+    IssuingSettings applied_; // the settings applied last
+    IssuingFields extra_;     // what no control of this window shows
     std::unique_ptr<TQvDFeDANFeReport> printer_;
     std::unique_ptr<MaintenanceCommands> commands_;
 };

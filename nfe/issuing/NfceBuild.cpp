@@ -48,10 +48,10 @@ NotaFiscal& NfceBuild::BuildNfce(Connection& connection, TQvNFe& component, cons
     NotaFiscal& note = NoteParts::appendNote(component, f, options);
     TNFe& n = note.Document;
     TIde& ide = n.ide;
-    // The emission on the clock the XML writes it with, offset included,
-    // so that the receipt reads it as the instant it is.
-    GetTimeZoneConf().Assign(component.Configuracoes().WebServices().TimeZoneConf);
-    const QDateTime now = InDocumentZone(f.edtEmitUF.trimmed(), Clock::now());
+    // The shop's day and time, whatever this machine's zone, as the NF-e's:
+    // the note, its key, its folder, its record and its receipt all read
+    // this moment.
+    const QDateTime now = InShopZone(f.edtEmitUF.trimmed(), Clock::now());
     ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = TqvTpNF::tnSaida;
     ide.tpEmis = component.Configuracoes().Geral().FormaEmissao;

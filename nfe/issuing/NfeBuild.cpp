@@ -105,7 +105,6 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     TIde& ide = n.ide;
     // The shop's day and time, whatever this machine's zone: the note, its
     // key, its register row and its DANFE all read this moment.
-    GetTimeZoneConf().Assign(component.Configuracoes().WebServices().TimeZoneConf);
     const QDateTime now = InShopZone(f.edtEmitUF.trimmed(), Clock::now());
     ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = f.cbtipo == 0 ? TqvTpNF::tnEntrada : TqvTpNF::tnSaida;

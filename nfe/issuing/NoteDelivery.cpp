@@ -161,10 +161,16 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
         result.message = NoteDelivery::alreadyAuthorised(*prior);
         return result;
     }
-    // A refused or unsent note's number stays with its document.
+    // A refused or unsent note's number stays with its document, in its own
+    // series: a note of another series takes that series' typed or next
+    // number.
     const int typed = NoteParts::integerOf(f_.edNota);
-    const bool kept = prior && prior->keepsNumber();
-    int number = kept ? prior->numero : typed;
+    const std::optional<NoteRecord> own =
+        prior && prior->serie == rec.serie
+            ? prior
+            : NoteRecords::lastOf(c_, rec.documento, rec.modelo, rec.serie);
+    const bool kept = own && own->keepsNumber();
+    int number = kept ? own->numero : typed;
     for (int attempt = 0;; ++attempt) {
         build(QString::number(number));
         nfe_.NotasFiscais.SignAllNotes();
@@ -188,7 +194,7 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     // The clerk accepted another number: say which one the note has and why.
     if (rec.numero != typed) {
         const QString notice =
-            kept && rec.numero == prior->numero
+            kept && rec.numero == own->numero
                 ? QStringLiteral("O número %1 é o %3 desde a tentativa anterior, que não "
                                  "foi autorizada: a nota usou esse número, e não o %2 digitado.")
                       .arg(rec.numero)

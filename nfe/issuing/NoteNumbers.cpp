@@ -7,10 +7,11 @@
 namespace qv::nfe {
 namespace {
 
-// The number the document's last note keeps for it: one without an answer
-// yet, one the authority refused, or one that never left.
-int keptNumber(Connection& connection, const QString& documento, int modelo) {
-    const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, documento, modelo);
+// The number the document's last note of the series keeps for it: one
+// without an answer yet, one the authority refused, or one that never left.
+int keptNumber(Connection& connection, const QString& documento, int modelo, int serie) {
+    const std::optional<NoteRecord> last =
+        NoteRecords::lastOf(connection, documento, modelo, serie);
     if (last && (last->situacao == NoteRecord::semResposta() || last->keepsNumber()))
         return last->numero;
     return 0;
@@ -28,10 +29,13 @@ int NoteNumbers::nextNfe(Connection& connection, int serie) {
     // Notes typed by hand into the register may carry letters; only whole
     // numbers count. A sale's number is of another series than 1 only
     // through a note of that series in nfe_emissao, which the last term
-    // counts already: the sales are read for series 1 alone.
-    const QString sales = serie == 1 ? QStringLiteral("COALESCE((SELECT MAX(V.nf) FROM venda V "
+    // counts already: the sales are read for series 1 alone, from the
+    // highest number down (the index on venda.nf) to the first of series 1,
+    // so that the series is looked up for a few sales rather than for all.
+    const QString sales = serie == 1 ? QStringLiteral("COALESCE((SELECT V.nf FROM venda V "
                                                       "WHERE V.nf > 0 AND ") +
-                                           kSaleSeries + QStringLiteral(" = 1), 0), ")
+                                           kSaleSeries +
+                                           QStringLiteral(" = 1 ORDER BY V.nf DESC LIMIT 1), 0), ")
                                      : QString();
     const QVariant highest = connection.scalar(
         QStringLiteral("SELECT GREATEST("
@@ -60,7 +64,7 @@ int NoteNumbers::saleNfe(Connection& connection, const QString& vendaI) {
         connection.scalar(QStringLiteral("SELECT MAX(nf) FROM venda WHERE vendaI = ?"), {vendaI});
     if (!own.isNull() && own.toInt() > 0)
         return own.toInt();
-    if (const int kept = keptNumber(connection, vendaI, 55))
+    if (const int kept = keptNumber(connection, vendaI, 55, 1))
         return kept;
     return nextNfe(connection);
 }
@@ -70,7 +74,7 @@ int NoteNumbers::nextNfce(Connection& connection, int ultnfce, int serie) {
 }
 
 int NoteNumbers::saleNfce(Connection& connection, const QString& vendaI, int ultnfce) {
-    if (const int kept = keptNumber(connection, vendaI, 65))
+    if (const int kept = keptNumber(connection, vendaI, 65, 1))
         return kept;
     return nextNfce(connection, ultnfce);
 }

@@ -24,14 +24,16 @@ public:
     // no note here records (typed, or issued before the notes were kept)
     // is of series 1.
     static bool takenBySale(Connection& connection, int serie, int numero, const QString& except);
-    // A sale's NF-e number: its own when it has one, else the number its
-    // last note holds when that note is still to be answered, was refused
-    // or never left, else the next one.
+    // A sale's NF-e number in series 1, the series the hand-offs fill: its
+    // own when it has one, else the number its last note of series 1 holds
+    // when that note is still to be answered, was refused or never left,
+    // else the next one.
     static int saleNfe(Connection& connection, const QString& vendaI);
     // The next NFC-e number of the series after the counter `ultnfce`.
     static int nextNfce(Connection& connection, int ultnfce, int serie = 1);
-    // A sale's NFC-e number: the one its last note holds when that note is
-    // still to be answered, was refused or never left, else the next one.
+    // A sale's NFC-e number in series 1: the one its last note of series 1
+    // holds when that note is still to be answered, was refused or never
+    // left, else the next one.
     static int saleNfce(Connection& connection, const QString& vendaI, int ultnfce);
 };
 

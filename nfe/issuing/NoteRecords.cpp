@@ -1,6 +1,9 @@
 #include "nfe/issuing/NoteRecords.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/NoteNumbers.h"
+#include "nfe/model/AccessKey.h"
+#include "nfe/model/DocumentChecks.h"
+#include "nfe/model/TimeZone.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
@@ -35,6 +38,12 @@ std::optional<NoteRecord> first(QSqlQuery q) {
     return r;
 }
 
+// Now on the shop's clock, in the state of the note's key (the shop's):
+// a row's times are the shop's, whatever this machine's zone.
+QDateTime shopNow(const QString& chave) {
+    return InShopZone(UFCodeToUF(AccessKeyUFCode(chave)), Clock::now());
+}
+
 QVariant clientOf(const NoteRecord& record) {
     return record.cliente > 0 ? QVariant(record.cliente) : QVariant(QMetaType::fromType<int>());
 }
@@ -50,7 +59,13 @@ QString NoteRecord::name() const {
 }
 
 std::optional<NoteRecord> NoteRecords::lastOf(Connection& connection, const QString& documento,
-                                              int modelo) {
+                                              int modelo, std::optional<int> serie) {
+    if (serie)
+        return first(connection.run(QStringLiteral("SELECT ") + kColumns +
+                                        QStringLiteral(" FROM nfe_emissao WHERE documento = ? AND "
+                                                       "modelo = ? AND serie = ? ORDER BY id "
+                                                       "DESC LIMIT 1"),
+                                    {documento, modelo, *serie}));
     return first(connection.run(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM nfe_emissao WHERE documento = ? AND "
                                                    "modelo = ? ORDER BY id DESC LIMIT 1"),
@@ -90,7 +105,7 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
                            "serie = ? AND numero = ? FOR UPDATE"),
             {record.modelo, record.serie, record.numero});
         NumberHold result;
-        const QDateTime now = Clock::now();
+        const QDateTime now = shopNow(record.chave);
         if (q.next()) {
             // Only the same document's refused or unsent note gives its
             // number back.
@@ -137,13 +152,13 @@ void NoteRecords::answer(Connection& connection, const NoteRecord& record) {
     connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, cstat = ?, xmotivo = ?, "
                                   "protocolo = ?, recibo = ?, atualizada = ? WHERE id = ?"),
                    {record.situacao, record.cstat, record.xmotivo.left(255), record.protocolo,
-                    record.recibo, Clock::now(), record.id});
+                    record.recibo, shopNow(record.chave), record.id});
 }
 
 void NoteRecords::rekey(Connection& connection, int id, const QString& chave, const QString& xml) {
     connection.run(
         QStringLiteral("UPDATE nfe_emissao SET chave = ?, xml = ?, atualizada = ? WHERE id = ?"),
-        {chave, xml, Clock::now(), id});
+        {chave, xml, shopNow(chave), id});
 }
 
 void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
@@ -153,13 +168,13 @@ void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
                                   "xmotivo = ?, protocolo = NULL, recibo = NULL, atualizada = ? "
                                   "WHERE id = ?"),
                    {chave, NoteRecord::externa(), record.cstat, record.xmotivo.left(255),
-                    Clock::now(), record.id});
+                    shopNow(chave), record.id});
 }
 
 void NoteRecords::cancelled(Connection& connection, const QString& chave) {
     connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
                                   "chave = ? AND situacao = ?"),
-                   {NoteRecord::cancelada(), Clock::now(), chave, NoteRecord::autorizada()});
+                   {NoteRecord::cancelada(), shopNow(chave), chave, NoteRecord::autorizada()});
 }
 
 } // namespace qv::nfe

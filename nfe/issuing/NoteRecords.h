@@ -62,9 +62,10 @@ struct NumberHold {
 // of the shop's row, so two terminals never hold the same one.
 class NoteRecords {
 public:
-    // The latest note of the document in the model; none when it has none.
+    // The latest note of the document in the model, of any series or of
+    // the series given; none when it has none.
     static std::optional<NoteRecord> lastOf(Connection& connection, const QString& documento,
-                                            int modelo);
+                                            int modelo, std::optional<int> serie = std::nullopt);
     static std::optional<NoteRecord> byNumber(Connection& connection, int modelo, int serie,
                                               int numero);
     static std::optional<NoteRecord> byKey(Connection& connection, const QString& chave);

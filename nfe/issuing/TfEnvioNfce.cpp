@@ -13,6 +13,8 @@ TfEnvioNfce::TfEnvioNfce(QWidget* parent) : IssuingWindow(false, parent) {
 }
 
 void TfEnvioNfce::btMontarClick() {
+    if (refusedBySettings())
+        return;
     showResult(NfceIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions()));
 }
 

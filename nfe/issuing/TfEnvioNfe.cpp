@@ -51,6 +51,8 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 }
 
 void TfEnvioNfe::btMontarClick() {
+    if (refusedBySettings())
+        return;
     const IssueResult result =
         NfeIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions());
     if (result.message == NfeIssue::keyRequired())

@@ -79,12 +79,6 @@ int OffsetSeconds(const QString& offsetText) {
     return offsetText.startsWith(QLatin1Char('-')) ? -seconds : seconds;
 }
 
-QDateTime InDocumentZone(const QString& uf, const QDateTime& moment) {
-    if (!moment.isValid())
-        return moment;
-    return moment.toOffsetFromUtc(OffsetSeconds(TimeZoneText(uf, moment)));
-}
-
 QDateTime InShopZone(const QString& uf, const QDateTime& moment) {
     if (!moment.isValid())
         return moment;

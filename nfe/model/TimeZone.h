@@ -32,11 +32,6 @@ QString OffsetText(int seconds);
 // The seconds ahead of UTC of an offset text ("-03:00" gives -10800).
 int OffsetSeconds(const QString& offsetText);
 
-// The moment on the clock the XML writes it with for the state (the offset
-// TimeZoneText gives under the process-wide settings): the same instant,
-// so that its date, time and offset are what the document says.
-QDateTime InDocumentZone(const QString& uf, const QDateTime& moment);
-
 // True when Brazil's former summer time was in force in the state.
 bool IsSummerTime(const QString& uf, const QDateTime& moment);
 

@@ -209,8 +209,12 @@ void TQvNFe::CheckNfceToken() const {
     // The consumer's check of the QR code needs the shop's own CSC and its
     // id: a code made with anything else can never be verified.
     const TGeralConfNFe& general = Configuracoes().Geral();
-    if (general.CSC().isEmpty() || general.IdCSC().toInt() <= 0)
+    if (NfceTokenMissing(general.CSC(), general.IdCSC()))
         throw EQvNFeException(kNfceTokenMissing);
+}
+
+bool TQvNFe::NfceTokenMissing(const QString& csc, const QString& idCsc) {
+    return csc.isEmpty() || idCsc.toInt() <= 0;
 }
 
 QString TQvNFe::BuildNfceQrCode(int cUF, TqvTipoAmbiente environment, const QString& accessKey,

@@ -87,6 +87,9 @@ public:
 
     // Raises kNfceTokenMissing unless the shop's CSC and its id are set.
     void CheckNfceToken() const;
+    // Whether a CSC and its id leave the NFC-e's QR code unverifiable: no
+    // code, or an id that is no positive number.
+    static bool NfceTokenMissing(const QString& csc, const QString& idCsc);
     static inline const QString kNfceTokenMissing =
         QStringLiteral("CSC da NFC-e não informado: preencha \"IdToken/IdCSC\" e \"Token/CSC\" na "
                        "aba \"Geral\" das configurações e salve");

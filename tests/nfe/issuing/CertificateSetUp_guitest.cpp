@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace qv;
 using namespace qv::nfe;
 using namespace qv::nfe::samples;
@@ -369,6 +371,61 @@ TEST_F(CertificateSetUp, AFileWithoutItsSchemasIsNeitherSentWithNorSavedOver) {
     EXPECT_TRUE(shownToTheClerk);
     EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(settingsText(), file);
+}
+
+// "Enviar NFC-e" with a file that cannot issue for want of a certificate
+// (none chosen, a file not there or empty, a password that does not open
+// it) or of the CSC: the clerk is told what to correct, in Portuguese,
+// before anything is asked (no confirmation, no number), and nothing is
+// audited, held or sent.
+TEST_F(CertificateSetUp, AFileThatCannotSignOrLacksTheCscIsToldBeforeAnythingIsAsked) {
+    SaleV000123();
+    const QString missing = dir.filePath(QStringLiteral("certificado.pfx"));
+    const QString empty = dir.filePath(QStringLiteral("vazio.pfx"));
+    WriteWholeFile(empty, QByteArray());
+    const struct {
+        const char* what;
+        std::function<void(IssuingSettings&)> change;
+        QString told;
+    } cases[] = {
+        {"no certificate", [](IssuingSettings& s) { s.arquivoPFX.clear(); },
+         QStringLiteral("Nenhum certificado digital foi escolhido")},
+        {"a file not there", [&](IssuingSettings& s) { s.arquivoPFX = missing; },
+         QStringLiteral("O arquivo do certificado digital \"%1\" não foi encontrado").arg(missing)},
+        {"an empty file", [&](IssuingSettings& s) { s.arquivoPFX = empty; },
+         QStringLiteral("O arquivo do certificado digital \"%1\" está vazio").arg(empty)},
+        {"another password", [](IssuingSettings& s) { s.senhaPFX = QStringLiteral("outra"); },
+         QStringLiteral("não pôde ser aberto com a senha guardada")},
+        {"no CSC", [](IssuingSettings& s) { s.token.clear(); },
+         QStringLiteral("CSC da NFC-e não informado")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IssuingSettings s;
+        s.arquivoPFX = TestPki::Get().PfxA;
+        s.senhaPFX = QString::fromLatin1(TestPki::Password);
+        s.arquivoCA = TestPki::Get().CaPem;
+        s.idToken = QStringLiteral("1");
+        s.token = kCsc;
+        s.pathSchemas = SchemasFolder();
+        s.ambiente = 1;
+        ASSERT_EQ(s.issueProblem(false), QString());
+        c.change(s);
+        s.save(IssuingSettings::iniPath(), false);
+
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNfceSendCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('\n').toStdString();
+        EXPECT_TRUE(dialogs.texts().front().contains(c.told))
+            << dialogs.texts().front().toStdString();
+        EXPECT_TRUE(dialogs.asked().empty()) << "no number was asked";
+        EXPECT_TRUE(authority.Requests().empty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    }
 }
 
 } // namespace

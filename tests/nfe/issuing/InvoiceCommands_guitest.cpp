@@ -3,6 +3,7 @@
 // sent without a window for the highlighted sale only, and the NF-e window
 // shown filled from the sale.
 #include "nfe/issuing/InvoiceHandOff.h"
+#include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/IssuingWindow.h"
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "nfe/model/AccessKey.h"
@@ -36,6 +37,14 @@ class Commands : public ::testing::Test, public ShopDatabase {
 protected:
     void SetUp() override {
         SetDataFolder(dir.path());
+        // A settings file that can issue: the certificate, the CSC.
+        IssuingSettings s;
+        s.arquivoPFX = qv::test::TestPki::Get().PfxA;
+        s.senhaPFX = QString::fromLatin1(qv::test::TestPki::Password);
+        s.idToken = QStringLiteral("1");
+        s.token = kCsc;
+        s.pathSchemas = SchemasFolder();
+        s.save(IssuingSettings::iniPath(), false);
         IssuingWindow::componentPreparation() = [this](TQvNFe& c) {
             ConfigureComponent(c, TqvModeloDF::moNFCe);
             TConfiguracoesNFe& s = c.Configuracoes();

@@ -1144,6 +1144,7 @@ TEST_F(Issue, AnNfeOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
                        "qtd, VlrUnit, VlrTotal) VALUES "
                        "('V7', 21, 101, '2026-01-31', 'SV', 1, 80, 80)"));
     const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    EXPECT_EQ(fields.edEmissao, QStringLiteral("31/01/2026"));
     const QString k = BuildAccessKey(35, kCnpj, 1, 55, 24681357, 1, 1, shop);
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
     authority.Answer(QStringLiteral("/retautorizacao"),
@@ -1159,6 +1160,9 @@ TEST_F(Issue, AnNfeOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
         << sent.toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(emissao, '/', recepcao) FROM nf")),
               QStringLiteral("2026-01-31/2026-01-31"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(criada, '/', DATE(atualizada)) FROM "
+                                  "nfe_emissao")),
+              QStringLiteral("2026-01-31 22:00:00/2026-01-31"));
 }
 
 // The register's exit row is worth what the client pays, the note's total
@@ -1376,6 +1380,69 @@ TEST_F(Issue, NfeNumbersAreHeldAndCountedPerSeries) {
     EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V9")).edNota,
               QStringLiteral("11"))
         << "series 1 goes on after sale V6's 10";
+}
+
+// A number is held in its own series. A sale's number refused in series 1
+// stays there, kept for the sale, when its note goes out in series 2 with
+// the number typed. One number is held at once in two series: by another
+// sale, or by the same sale, whose refused row of the other series is left
+// as it was.
+TEST_F(Issue, ANumberIsHeldInItsOwnSeries) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    IssuingFields fields = saleOf100(QStringLiteral("100,00"));
+    fields.edNota = QStringLiteral("14");
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                         Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                              Protocol(key(55, 14), 225,
+                                                       QStringLiteral("Rejeição: Falha no "
+                                                                      "Schema XML"),
+                                                       QString()))));
+    ASSERT_FALSE(
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).authorised);
+    fields.edSerie = QStringLiteral("2");
+    fields.edNota = QStringLiteral("20");
+    const QString k = BuildAccessKey(35, kCnpj, 2, 55, 24681357, 1, 20, Clock::now());
+    authority.AnswerOnce(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                             Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                      QStringLiteral("135260000000020")))));
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    EXPECT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_EQ(r.key, k);
+    EXPECT_EQ(r.message, QString());
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(serie, ':', numero, ':', documento, ':', situacao) "
+        "ORDER BY serie, numero) FROM nfe_emissao");
+    EXPECT_EQ(text(rows), QStringLiteral("1:14:V7:rejeitada,2:20:V7:autorizada"));
+
+    // The holds themselves: number 30 of series 1 refused for sale V8, then
+    // 30 in series 2 for sale V9 and in series 3 for V8.
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    const auto hold = [&](int serie, const char* documento) {
+        NoteRecord r;
+        r.modelo = 55;
+        r.serie = serie;
+        r.numero = 30;
+        r.documento = QLatin1String(documento);
+        r.tipomov = QStringLiteral("SV");
+        r.chave = BuildAccessKey(35, kCnpj, serie, 55, 24681357, 1, 30, Clock::now());
+        const NumberHold held = NoteRecords::hold(connection(), r);
+        EXPECT_TRUE(held.held) << serie << documento;
+        EXPECT_EQ(held.number, 30);
+        r.id = held.id;
+        return r;
+    };
+    NoteRecord refused = hold(1, "V8");
+    refused.situacao = NoteRecord::rejeitada();
+    NoteRecords::answer(connection(), refused);
+    hold(2, "V9");
+    EXPECT_NE(hold(3, "V8").id, refused.id);
+    EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', documento, ':', "
+                                  "situacao) ORDER BY serie) FROM nfe_emissao")),
+              QStringLiteral("1:V8:rejeitada,2:V9:sem resposta,3:V8:sem resposta"));
 }
 
 // The note's row is committed (another session sees it) by the time the

@@ -4,6 +4,7 @@
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "nfe/model/EQvDFeException.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/security/ScrambledSecret.h"
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,55 @@ TEST_F(Settings_, TheNfceWindowFilesTheReceiptPdfBesideItsXml) {
         EXPECT_EQ(note.DocumentFolder(), base + QStringLiteral("/202401/NFCe/"));
         EXPECT_EQ(receipt.PathPDF(), note.DocumentFolder());
     }
+}
+
+// At 22:00 of a month's last day in São Paulo, 01:00 of the next month on
+// a machine kept on UTC, the receipt's PDF goes to the shop's month.
+TEST_F(Settings_, TheReceiptPdfGoesToTheShopsMonth) {
+    qv::Clock::setFixed(
+        QDateTime(QDate(2024, 1, 31), QTime(22, 0), QTimeZone(-3 * 3600)).toLocalTime());
+    TQvNFe nfce;
+    TQvNFeDANFeRL receipt;
+    IssuingSettings().apply(nfce, false, &receipt);
+    EXPECT_EQ(receipt.PathPDF(),
+              dir.filePath(QStringLiteral("Docs")) + QStringLiteral("/202401/NFCe/"));
+}
+
+// The shop's clock the settings file keeps (a fixed offset, as on Fernando
+// de Noronha, -02:00, or the state's legal time) is the whole process's once
+// the file is applied, before any note is built or sent: a receipt or DANFE
+// printed first reads it. An offset that is no offset reads as the state's
+// time, never as the machine's.
+TEST_F(Settings_, TheFilesShopClockIsTheProcesssOnceApplied) {
+    const struct {
+        const char* mode;
+        const char* offset;
+        int seconds;
+    } cases[] = {{"2", "-02:00", -2 * 3600},
+                 {"2", "-2h", -3 * 3600},
+                 {"2", "", -3 * 3600},
+                 {"1", "", -3 * 3600},
+                 {"0", "", -3 * 3600}};
+    TTimeZoneConf elsewhere;
+    elsewhere.SetModoDeteccao(tzManual);
+    elsewhere.SetTimeZoneStr(QStringLiteral("+05:00"));
+    const QDateTime evening(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.offset);
+        qv::IniFile file(ini());
+        file.WriteString(QStringLiteral("DFe"), QStringLiteral("TimeZone.Modo"),
+                         QLatin1String(c.mode));
+        file.WriteString(QStringLiteral("DFe"), QStringLiteral("TimeZone.Str"),
+                         QLatin1String(c.offset));
+        file.UpdateFile();
+        GetTimeZoneConf().Assign(elsewhere);
+        TQvNFe nfce;
+        IssuingSettings::load(ini(), false).apply(nfce, false, nullptr);
+        EXPECT_EQ(InShopZone(QStringLiteral("SP"), evening).offsetFromUtc(), c.seconds);
+        EXPECT_EQ(nfce.Configuracoes().WebServices().TimeZoneConf.TimeZoneStr(),
+                  GetTimeZoneConf().TimeZoneStr());
+    }
+    GetTimeZoneConf().Assign(TTimeZoneConf());
 }
 
 // The time-out of each exchange with the authority is the stored one, kept

@@ -8,6 +8,7 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
+#include "nfe/model/AccessKey.h"
 #include "nfe/model/TTimeZoneConf.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
@@ -165,10 +166,10 @@ TEST_F(NoteFiles, ADeniedNotePrintsItsDenialNeverAnAuthorisation) {
     }
 }
 
-// Emitted on a machine whose clock runs on UTC (dhEmi "+00:00") and
-// authorised by an authority that answers at -03:00: the receipt shows
-// both moments on the shop's clock (São Paulo, -03:00), when issued and
-// when printed again from the saved note.
+// Emitted on a machine whose clock may run on UTC and authorised by an
+// authority that answers at -03:00: the note is dated on the shop's clock
+// (São Paulo, -03:00), and the receipt shows both moments on it, when
+// issued and when printed again from the saved note.
 TEST_F(NoteFiles, TheReceiptReadsBothMomentsOnTheShopsClock) {
     Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
     const QDateTime emitted = Clock::now();
@@ -178,9 +179,10 @@ TEST_F(NoteFiles, TheReceiptReadsBothMomentsOnTheShopsClock) {
     ASSERT_TRUE(result.authorised) << result.message.toStdString();
     const QString sent = QString::fromUtf8(authority.Requests().front().Body);
     const QString dhEmi =
-        emitted.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + SystemTimeZoneText();
+        emitted.toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+        QStringLiteral("-03:00");
     EXPECT_TRUE(sent.contains(QStringLiteral("<dhEmi>") + dhEmi + QStringLiteral("</dhEmi>")))
-        << "the machine's own offset: " << dhEmi.toStdString();
+        << "the shop's clock, whatever the machine's: " << dhEmi.toStdString();
 
     const auto shopClock = [&](int seconds) {
         return emitted.addSecs(seconds).toOffsetFromUtc(-3 * 3600).toString(
@@ -204,6 +206,33 @@ TEST_F(NoteFiles, TheReceiptReadsBothMomentsOnTheShopsClock) {
     const QString pdf = pdfText();
     EXPECT_TRUE(pdf.contains(shopClock(0))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(authorisation)) << pdf.toStdString();
+}
+
+// An NFC-e issued at 22:00 in São Paulo on a month's last day, on a
+// machine whose clock may run on UTC (01:00 of the next month there): the
+// "Emissão" the window is filled with, the note, its key, its row's times
+// and its receipt are of the shop's day and month.
+TEST_F(NoteFiles, AnNfceOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
+    Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
+    const QDateTime shop(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
+    Clock::setFixed(shop.toLocalTime());
+    answer(100, QStringLiteral("Autorizado o uso da NF-e"), shop.addSecs(2));
+    const IssuingFields fields = nfceFields();
+    EXPECT_EQ(fields.edEmissao, QStringLiteral("30/11/2026"));
+    const IssueResult result =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(result.authorised) << result.message.toStdString();
+    EXPECT_EQ(result.key, BuildAccessKey(35, kCnpj, 1, 65, 24681357, 1, 42, shop))
+        << "the key's month is the shop's";
+    const QString sent = QString::fromUtf8(authority.Requests().front().Body);
+    EXPECT_TRUE(sent.contains(QStringLiteral("<dhEmi>2026-11-30T22:00:00-03:00</dhEmi>")))
+        << sent.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(criada, '/', DATE(atualizada)) FROM "
+                                  "nfe_emissao")),
+              QStringLiteral("2026-11-30 22:00:00/2026-11-30"));
+    const QString printed = shown.last().layout.texts().join(QLatin1Char(' '));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Série 001 30/11/2026 22:00:00")))
+        << printed.toStdString();
 }
 
 } // namespace

@@ -13,9 +13,6 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << l.join(QStringLiteral(" / ")).toStdString();
 }

@@ -28,9 +28,6 @@ using qv::test::TestDatabase;
 
 QT_BEGIN_NAMESPACE
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << l.join(QStringLiteral(" / ")).toStdString();
 }

@@ -24,12 +24,6 @@ using qv::test::RecordedReports;
 using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 class EntDevTest : public ::testing::Test {

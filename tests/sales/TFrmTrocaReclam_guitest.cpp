@@ -33,9 +33,6 @@ using qv::test::ScriptedDialogs;
 using qv::test::TestDatabase;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << l.join(QStringLiteral(" / ")).toStdString();
 }

@@ -14,11 +14,6 @@
 #include <memory>
 #include <ostream>
 
-// Texts as text in the test's messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace qv::test {
 
 class TreasuryFixture : public ::testing::Test {

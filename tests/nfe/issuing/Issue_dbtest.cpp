@@ -1389,7 +1389,7 @@ TEST_F(Issue, NfeNumbersAreHeldAndCountedPerSeries) {
 // as it was.
 TEST_F(Issue, ANumberIsHeldInItsOwnSeries) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
-    IssuingFields fields = saleOf100(QStringLiteral("100,00"));
+    IssuingFields fields = saleOf100(0);
     fields.edNota = QStringLiteral("14");
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
     authority.AnswerOnce(QStringLiteral("/retautorizacao"),

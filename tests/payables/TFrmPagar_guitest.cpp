@@ -29,7 +29,9 @@
 #include <QToolButton>
 
 using namespace qv;
+using qv::test::focused;
 using qv::test::ScriptedDialogs;
+using qv::test::wholeTextSelected;
 
 namespace {
 
@@ -103,22 +105,6 @@ TEST_F(PayablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT valor FROM docpagar WHERE doc = 'NF9'")).toDouble(), 50.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
-}
-
-// The control holding the focus, by name (a combo box for its text field),
-// and whether its whole text is selected, so the next key replaces it.
-QString focused() {
-    QWidget* f = QApplication::focusWidget();
-    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
-}
-bool wholeTextSelected() {
-    QWidget* f = QApplication::focusWidget();
-    if (auto* c = qobject_cast<QComboBox*>(f))
-        f = c->lineEdit();
-    auto* e = qobject_cast<QLineEdit*>(f);
-    return e && e->selectionStart() <= 0 && e->selectionLength() == e->displayText().size();
 }
 
 // A new title of supplier 20 typed whole, the focus in the observation.

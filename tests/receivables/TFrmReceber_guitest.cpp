@@ -25,7 +25,9 @@
 #include <QToolButton>
 
 using namespace qv;
+using qv::test::focused;
 using qv::test::ScriptedDialogs;
+using qv::test::wholeTextSelected;
 
 namespace {
 
@@ -164,22 +166,6 @@ TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
                                    "valor = 50 AND liquido = 50")),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
-}
-
-// The control holding the focus, by name (a combo box for its text field),
-// and whether its whole text is selected, so the next key replaces it.
-QString focused() {
-    QWidget* f = QApplication::focusWidget();
-    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
-}
-bool wholeTextSelected() {
-    QWidget* f = QApplication::focusWidget();
-    if (auto* c = qobject_cast<QComboBox*>(f))
-        f = c->lineEdit();
-    auto* e = qobject_cast<QLineEdit*>(f);
-    return e && e->selectionStart() <= 0 && e->selectionLength() == e->displayText().size();
 }
 
 // A new title of client 10 typed whole, without its net amount, the focus

@@ -98,4 +98,19 @@ void clickRow(QAbstractItemView& view, int row) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, r.center());
 }
 
+QString focused() {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f->parentWidget() && qobject_cast<QComboBox*>(f->parentWidget()))
+        f = f->parentWidget();
+    return f ? f->objectName() : QString();
+}
+
+bool wholeTextSelected() {
+    QWidget* f = QApplication::focusWidget();
+    if (auto* c = qobject_cast<QComboBox*>(f))
+        f = c->lineEdit();
+    auto* e = qobject_cast<QLineEdit*>(f);
+    return e && e->selectionStart() <= 0 && e->selectionLength() == e->displayText().size();
+}
+
 } // namespace qv::test

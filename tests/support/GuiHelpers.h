@@ -36,6 +36,11 @@ bool showsWhole(const QLineEdit& edit);
 // is there to move it by.
 QStringList outsideScreen(const QWidget& window);
 
+// The control holding the focus, by name (a combo box for its text field),
+// and whether its whole text is selected, so the next key replaces it.
+QString focused();
+bool wholeTextSelected();
+
 // Puts the focus on `start`, presses Enter `times` times as a clerk typing
 // through a window does, and returns the names of the controls the focus
 // went to (a combo box for its text field).

@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -30,16 +31,7 @@ namespace {
 class HostRefusal {
 public:
     explicit HostRefusal(const char* address) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = ::inet_addr(address);
-        socklen_t len = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 1) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("the stand-in could not listen");
-        port_ = ntohs(addr.sin_port);
+        listener_ = test::ListenOnLoopback(address, 1, port_);
         thread_ = std::thread([this, host = std::string(address)] {
             pollfd p{listener_, POLLIN, 0};
             if (::poll(&p, 1, 30000) != 1)

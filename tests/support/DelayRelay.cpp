@@ -1,4 +1,5 @@
 #include "tests/support/DelayRelay.h"
+#include "tests/support/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -78,21 +79,7 @@ DelayRelay::DelayRelay(const QString& host, int targetPort, std::chrono::microse
                        const QString& listenAddress)
     : host_(host.toStdString()), targetPort_(targetPort), listenAddress_(listenAddress),
       delay_(oneWay.count()) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    addr.sin_addr.s_addr = ::inet_addr(listenAddress.toLatin1().constData());
-    if (ntohl(addr.sin_addr.s_addr) >> 24 != 127)
-        throw std::runtime_error("the delay relay listens on loopback addresses only");
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("the delay relay could not listen on its address");
-    port_ = ntohs(addr.sin_port);
+    listener_ = ListenOnLoopback(listenAddress.toLatin1().constData(), 64, port_);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 

@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DelayRelay.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/nfe/TestPki.h"
 
@@ -37,16 +38,7 @@ public:
         QString keyFile;
     };
     StandInServer(const char* address, std::optional<Tls> tls) : tls_(std::move(tls)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = ::inet_addr(address);
-        socklen_t len = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("the stand-in could not listen");
-        port_ = ntohs(addr.sin_port);
+        listener_ = qv::test::ListenOnLoopback(address, 4, port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~StandInServer() {

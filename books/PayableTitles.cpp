@@ -31,12 +31,20 @@ const Column kColumns[] = {
     {"Data_Operacao", &PayableTitle::Data_Operacao},
     {"Hora_Operacao", &PayableTitle::Hora_Operacao},
     {"vale", &PayableTitle::vale},
+    {"nfserie", &PayableTitle::nfserie},
 };
 
 } // namespace
 
 void PayableTitles::insert(Connection& connection, const std::vector<PayableTitle>& rows) {
     insertRows(connection, QStringLiteral("INSERT INTO docpagar"), kColumns, rows);
+}
+
+void PayableTitles::setNote(Connection& connection, const QString& condition,
+                            const QVariantList& values, int fornecedor, const QString& nfserie) {
+    connection.run(QStringLiteral("UPDATE docpagar SET fornecedor = ?, nfserie = ? WHERE ") +
+                       condition,
+                   QVariantList{fornecedor, nfserie} + values);
 }
 
 int PayableTitles::post(Tdm& dm, const PayableTitle& row) {

@@ -35,6 +35,10 @@ struct PayableTitle {
     QVariant Data_Operacao;
     QVariant Hora_Operacao;
     QVariant vale;
+    // The series of the entry note the title belongs to (empty for a note
+    // without one), beside `fornecedor` and the note number its `doc`
+    // begins with; null for a title of no note.
+    QVariant nfserie;
 };
 
 // The one writer of payable titles: every row of `docpagar` (the hand
@@ -48,6 +52,12 @@ public:
     // Inserts one row through the shared dataset, which refuses an empty
     // required column and cuts texts to their widths; returns its key.
     static int post(Tdm& dm, const PayableTitle& row);
+
+    // Ties the titles that `condition` chooses (its values bound in order)
+    // to the note of supplier `fornecedor` and series `nfserie`: a note
+    // moved onto another party or series takes its titles with it.
+    static void setNote(Connection& connection, const QString& condition,
+                        const QVariantList& values, int fornecedor, const QString& nfserie);
 };
 
 } // namespace qv

@@ -61,7 +61,7 @@ void insertMovement(StatementBatch& batch, const StockMovement& m) {
     ProcedureCalls::call(batch, QStringLiteral("sp_i_movestoque"),
                          {m.data, m.TipoMov, m.Tipo, m.produto, m.und, m.qtd, m.VlrUnit, m.desconto,
                           m.VlrTotal, m.documento, m.favorecido, m.vendedor, m.local, m.baseicms,
-                          m.vlricms});
+                          m.vlricms, m.nftipo, m.nfserie});
 }
 
 // Values bound in one statement at most.
@@ -218,6 +218,15 @@ void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoM
             values << tipoMov);
     }
     guard.commit();
+}
+
+void StockUpdate::setMovementNote(Connection& connection, const QString& condition,
+                                  const QVariantList& values, int favorecido, const QString& nftipo,
+                                  const QString& nfserie) {
+    connection.run(QStringLiteral("UPDATE movestoque SET favorecido = ?, nftipo = ?, nfserie = ? "
+                                  "WHERE ") +
+                       condition,
+                   QVariantList{favorecido, nftipo, nfserie} + values);
 }
 
 void StockUpdate::setMovementPayee(Connection& connection, const QString& documento,

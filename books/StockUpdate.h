@@ -106,6 +106,13 @@ public:
     // statement for every 500 totals; joins the caller's transaction.
     static void setMovementTotals(Connection& connection, const QString& tipoMov,
                                   const std::vector<MovementTotal>& totals);
+    // Ties the movements that `condition` chooses (its values bound in
+    // order) to the note of party `favorecido`, kind `nftipo` and series
+    // `nfserie`, their number kept: a note moved onto another party or
+    // series takes its items with it. Quantities, and so stock, stay.
+    static void setMovementNote(Connection& connection, const QString& condition,
+                                const QVariantList& values, int favorecido, const QString& nftipo,
+                                const QString& nfserie);
     // Sets the payee (`favorecido`) of a document's movements of type
     // `tipoMov`.
     static void setMovementPayee(Connection& connection, const QString& documento,

@@ -19,7 +19,7 @@ constexpr std::array<Signature, 11> kSignatures{{
      "r_data,r_hora,r_operador,r_rotina,r_operacao,r_historico,r_favorecido,r_valor,r_obs"},
     {"sp_i_movestoque",
      "m_data,m_TipoMov,m_Tipo,m_produto,m_und,m_qtd,m_VlrUnit,m_desconto,m_VlrTotal,"
-     "m_documento,m_favorecido,m_vendedor,m_local,m_baseicms,m_vlricms"},
+     "m_documento,m_favorecido,m_vendedor,m_local,m_baseicms,m_vlricms,m_nftipo,m_nfserie"},
     {"sp_a_produtosest", "p_codigo,p_estoque"},
     {"sp_a_estoquefilial03", "p_codigo,p_estoque"},
     {"sp_i_movvenda", "m_seq,m_vendaI,m_produto,m_qtd,m_unit,m_total"},

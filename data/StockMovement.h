@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace qv {
 
@@ -23,6 +24,11 @@ struct StockMovement {
     QString local;
     double baseicms = 0.0;
     double vlricms = 0.0;
+    // The fiscal note the movement is an item of, beside `documento` (its
+    // number) and `favorecido` (its party): its kind ('E', 'S') and series
+    // (empty for a note without one). Null for a movement of no note.
+    QVariant nftipo;
+    QVariant nfserie;
 };
 
 } // namespace qv

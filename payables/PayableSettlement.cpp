@@ -186,6 +186,9 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                                                  : QVariant(plconta);
                 rest.localcob = t.localcob;
                 rest.obs = t.obs;
+                // The rest of a fiscal note's title is still that note's.
+                rest.nfserie = dm_.ZConnection1.scalar(
+                    QStringLiteral("SELECT nfserie FROM docpagar WHERE cod = ?"), {in.cod});
                 PayableTitles::insert(dm_.ZConnection1, {rest});
                 result.newDoc = number;
             } catch (const RemainderError&) {

@@ -1,7 +1,9 @@
 #include "stock/FiscalNoteCascade.h"
+#include "books/PayableTitles.h"
 #include "books/StockUpdate.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
+#include "platform/db/Query.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -15,21 +17,33 @@ bool isExit(const FiscalNoteKey& note) {
     return note.tipo == QLatin1String("S");
 }
 
-// The titles' table and party column of a note, and the column holding
-// the note number.
-struct TitleTable {
-    QString table;
-    QString party;
-    QString number;
-};
+// The receivables of an exit note: its client's titles whose `nf` begins
+// with its number.
+BoundCondition receivablesOf(const FiscalNoteKey& note) {
+    BoundCondition own = FiscalNoteCascade::titlesOf(QStringLiteral("nf"), note.documento);
+    own.sql = QStringLiteral("cliente = ? AND ") + own.sql;
+    own.values.prepend(note.favorecido);
+    return own;
+}
 
-TitleTable titleTable(const FiscalNoteKey& note) {
-    if (isExit(note))
-        return {QStringLiteral("docreceber"), QStringLiteral("cliente"), QStringLiteral("nf")};
-    return {QStringLiteral("docpagar"), QStringLiteral("fornecedor"), QStringLiteral("doc")};
+BoundCondition titlesOfNote(const FiscalNoteKey& note) {
+    return isExit(note) ? receivablesOf(note) : FiscalNoteCascade::payablesOf(note);
+}
+
+QString titleTable(const FiscalNoteKey& note) {
+    return isExit(note) ? QStringLiteral("docreceber") : QStringLiteral("docpagar");
 }
 
 } // namespace
+
+void BoundCondition::addTo(Query& q, const QString& stem, int first) const {
+    QString condition = sql;
+    for (int i = 0, at = 0; (at = condition.indexOf(QLatin1Char('?'), at)) >= 0; ++i)
+        condition.replace(at, 1, QStringLiteral(":%1%2").arg(stem).arg(i));
+    q.addSql(QStringLiteral("and ") + condition);
+    for (int i = 0; i < values.size(); ++i)
+        q.param(first + i).setValue(values.at(i));
+}
 
 BoundCondition FiscalNoteCascade::titlesOf(const QString& column, const QString& number) {
     // The prefix search uses the column's index; the character after the
@@ -39,25 +53,66 @@ BoundCondition FiscalNoteCascade::titlesOf(const QString& column, const QString&
             {LikeEscaped(number) + QLatin1Char('%'), number.size() + 1}};
 }
 
+QString FiscalNoteCascade::seriesOf(const FiscalNoteKey& note) {
+    return note.serie && !note.serie->isNull() ? *note.serie : QStringLiteral("");
+}
+
+BoundCondition FiscalNoteCascade::itemsOf(const FiscalNoteKey& note, const QString& alias) {
+    BoundCondition own{
+        QStringLiteral("(%1documento = ? AND %1favorecido = ? AND %1nftipo = ?").arg(alias),
+        {note.documento, note.favorecido, note.tipo}};
+    if (note.serie) {
+        own.sql += QStringLiteral(" AND %1nfserie = ?").arg(alias);
+        own.values << seriesOf(note);
+    }
+    own.sql += QLatin1Char(')');
+    return own;
+}
+
+BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QString& alias) {
+    BoundCondition own = titlesOf(alias + QStringLiteral("doc"), note.documento);
+    own.sql = QStringLiteral("(%1fornecedor = ? AND %1nfserie %2 AND %3)")
+                  .arg(alias, note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
+                       own.sql);
+    QVariantList values{note.favorecido};
+    if (note.serie)
+        values << seriesOf(note);
+    own.values = values + own.values;
+    return own;
+}
+
 bool FiscalNoteCascade::hasSettledTitles(const FiscalNoteKey& note) {
-    const TitleTable t = titleTable(note);
-    const BoundCondition own = titlesOf(t.number, note.documento);
+    const BoundCondition own = titlesOfNote(note);
     return dm_.ZConnection1
-        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 AND pgto IS NOT NULL LIMIT 1")
-                    .arg(t.table, t.party, own.sql),
-                QVariantList{note.favorecido} + own.values)
+        .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND pgto IS NOT NULL LIMIT 1")
+                    .arg(titleTable(note), own.sql),
+                own.values)
         .isValid();
 }
 
 void FiscalNoteCascade::run(const FiscalNoteKey& note) {
     Connection& c = dm_.ZConnection1;
     return RunTransaction(c, [&]() -> void {
-        StockUpdate::deleteMovements(c, QStringLiteral("documento = ? AND favorecido = ?"),
-                                     {note.documento, note.favorecido});
-        const TitleTable t = titleTable(note);
-        const BoundCondition own = titlesOf(t.number, note.documento);
-        c.run(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3").arg(t.table, t.party, own.sql),
-              QVariantList{note.favorecido} + own.values);
+        const BoundCondition items = itemsOf(note);
+        StockUpdate::deleteMovements(c, items.sql, items.values);
+        const BoundCondition titles = titlesOfNote(note);
+        c.run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(titleTable(note), titles.sql),
+              titles.values);
+    });
+}
+
+void FiscalNoteCascade::move(const FiscalNoteKey& loaded, int favorecido, const QString& serie) {
+    Connection& c = dm_.ZConnection1;
+    const QString series = seriesOf({loaded.documento, loaded.tipo, favorecido, serie});
+    return RunTransaction(c, [&]() -> void {
+        const BoundCondition items = itemsOf(loaded);
+        StockUpdate::setMovementNote(c, items.sql, items.values, favorecido, loaded.tipo, series);
+        // An exit note's receivables are the client's by the note's number
+        // alone: they stay where the sale put them.
+        if (isExit(loaded))
+            return;
+        const BoundCondition titles = payablesOf(loaded);
+        PayableTitles::setNote(c, titles.sql, titles.values, favorecido, series);
     });
 }
 

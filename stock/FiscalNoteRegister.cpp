@@ -271,6 +271,8 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
                      t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
         FiscalNotes::change(dm_.ZConnection1, loaded, note);
+        if (renamed)
+            FiscalNoteCascade(dm_).move(loaded, favorecido, t.serie);
         return {QString(), moved};
     });
 }

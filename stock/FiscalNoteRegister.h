@@ -89,7 +89,8 @@ public:
     // Writes the header over the note loaded as `loaded` (its party may
     // change), its audit row first; refused as the insertion is, and when
     // the register has a note of the same number, type, party and series
-    // ("Nota Fiscal já Cadastrada").
+    // ("Nota Fiscal já Cadastrada"). A note moved onto another party or
+    // series takes its items and payables with it.
     Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
                  const QString& partyName);
 

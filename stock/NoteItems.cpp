@@ -11,6 +11,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
+#include "stock/FiscalNoteCascade.h"
 #include "stock/StockEntry.h"
 
 #include <QSqlQuery>
@@ -24,20 +25,17 @@ void NoteItems::list(Query& q, const FiscalNoteKey& note) {
     q.addSql(QStringLiteral("E.und, E.qtd, E.VlrUnit, E.VlrTotal, P.nome"));
     q.addSql(QStringLiteral("from movestoque E, produtos P"));
     q.addSql(QStringLiteral("where (E.produto=P.codigo)"));
-    q.addSql(QStringLiteral("and (E.documento = :documento)"));
-    q.addSql(QStringLiteral("and (E.favorecido = :favorecido)"));
-    q.param(0).setAsString(note.documento);
-    q.param(1).setAsInteger(note.favorecido);
+    FiscalNoteCascade::itemsOf(note, QStringLiteral("E.")).addTo(q, QStringLiteral("nota"), 0);
     for (const char* column : {"VlrUnit", "VlrTotal"})
         q.setDisplayFormat(QLatin1String(column), QStringLiteral("#,##0.00"));
     q.open();
 }
 
 NoteItems::Totals NoteItems::totals(const FiscalNoteKey& note) {
+    const BoundCondition own = FiscalNoteCascade::itemsOf(note);
     QSqlQuery q = dm_.ZConnection1.run(
-        QStringLiteral("SELECT COUNT(*), SUM(VlrTotal) FROM movestoque WHERE documento = ? AND "
-                       "favorecido = ?"),
-        {note.documento, note.favorecido});
+        QStringLiteral("SELECT COUNT(*), SUM(VlrTotal) FROM movestoque WHERE ") + own.sql,
+        own.values);
     Totals t;
     if (q.next() && q.value(1).toDouble() > 0) {
         t.count = q.value(0).toInt();
@@ -76,6 +74,8 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     m.documento = note.key.documento;
     m.favorecido = note.key.favorecido;
     m.local = QStringLiteral("1");
+    m.nftipo = note.key.tipo;
+    m.nfserie = FiscalNoteCascade::seriesOf(note.key);
 
     return RunTransaction(dm_.ZConnection1, [&]() -> bool {
         StockUpdate::moveStock(dm_.ZConnection1, m);
@@ -88,9 +88,9 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
 }
 
 void NoteItems::remove(const FiscalNoteKey& note, int produto) {
-    StockUpdate::deleteMovements(dm_.ZConnection1,
-                                 QStringLiteral("documento = ? AND produto = ? AND favorecido = ?"),
-                                 {note.documento, produto, note.favorecido});
+    const BoundCondition own = FiscalNoteCascade::itemsOf(note);
+    StockUpdate::deleteMovements(dm_.ZConnection1, own.sql + QStringLiteral(" AND produto = ?"),
+                                 own.values + QVariantList{produto});
 }
 
 } // namespace qv

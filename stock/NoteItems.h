@@ -26,13 +26,14 @@ struct NoteItemTexts {
     QString vlrunit;
 };
 
-// A note's stock items: purchase entries ('EC') of its number and party,
-// whatever the note's type, with the product's stock.
+// A note's stock items: purchase entries ('EC') tied to the note (its
+// number, party, kind and series), whatever the note's type, with the
+// product's stock.
 class NoteItems {
 public:
     explicit NoteItems(Tdm& dm) : dm_(dm) {}
 
-    // The item list: every movement of the note's number and party.
+    // The item list: every movement tied to the note.
     static void list(Query& items, const FiscalNoteKey& note);
 
     struct Totals {

@@ -32,7 +32,6 @@ QString dateText(const QVariant& v) {
 } // namespace
 
 void NotePayables::list(Query& q, const FiscalNoteKey& note) {
-    const BoundCondition own = FiscalNoteCascade::titlesOf(QStringLiteral("D.doc"), note.documento);
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select F.nome, D.doc, D.emissao, D.vencto, D.valor,"));
@@ -42,16 +41,8 @@ void NotePayables::list(Query& q, const FiscalNoteKey& note) {
                             "D.desconto, D.Autorizado, D.DataAutorizacao, D.AutorizadoPor"));
     q.addSql(QStringLiteral("from fornecedores F, docpagar D"));
     q.addSql(QStringLiteral("where (D.fornecedor=F.codigo)"));
-    q.addSql(QStringLiteral("and (D.fornecedor = :fornecedor)"));
-    // The dataset names its parameters: one name for each mark.
-    QString condition = own.sql;
-    for (int i = 0, at = 0; (at = condition.indexOf(QLatin1Char('?'), at)) >= 0; ++i)
-        condition.replace(at, 1, QStringLiteral(":titulo%1").arg(i));
-    q.addSql(QStringLiteral("and ") + condition);
+    FiscalNoteCascade::payablesOf(note, QStringLiteral("D.")).addTo(q, QStringLiteral("titulo"), 0);
     q.addSql(QStringLiteral("order by D.vencto"));
-    q.param(0).setAsInteger(note.favorecido);
-    for (int i = 0; i < own.values.size(); ++i)
-        q.param(i + 1).setValue(own.values.at(i));
     q.setDisplayFormat(QStringLiteral("valor"), MoneyPicture());
     q.open();
 }
@@ -105,6 +96,7 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     title.Operador = session().userName();
     title.Data_Operacao = now.date();
     title.Hora_Operacao = now.time().toString(RegionalSettings::current().longTimeFormat);
+    title.nfserie = FiscalNoteCascade::seriesOf(note.key);
 
     return RunTransaction(dm_.ZConnection1, [&]() -> QString {
         AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,

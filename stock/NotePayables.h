@@ -38,7 +38,7 @@ class NotePayables {
 public:
     explicit NotePayables(Tdm& dm) : dm_(dm) {}
 
-    // The note's payables (see FiscalNoteCascade::titlesOf), by due date.
+    // The note's payables (see FiscalNoteCascade::payablesOf), by due date.
     static void list(Query& payables, const FiscalNoteKey& note);
 
     // The kinds as "CODE - DESCRIPTION", sorted; the plan accounts' keys.

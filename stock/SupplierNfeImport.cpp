@@ -560,6 +560,8 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             m.documento = invoice.nNF;
             m.favorecido = emitter->codigo;
             m.local = QStringLiteral("1");
+            m.nftipo = QStringLiteral("E");
+            m.nfserie = invoice.serie;
             movements.push_back(m);
             say(QStringLiteral("Importando Produto: ") + item.xProd);
         }
@@ -603,6 +605,7 @@ QString SupplierNfeImport::ImportarXMLNFe(const QString& path, const Progress& p
             t.Data_Operacao = now.date();
             t.Hora_Operacao = hora;
             t.vale = QStringLiteral("N");
+            t.nfserie = invoice.serie;
             payables.push_back(t);
             audits.push_back(AuditRow::of(AuditRoutine::DocPagar, codes::AuditInsertion,
                                           invoice.nNF + QLatin1Char(' ') + emitter->fantasia,

@@ -51,12 +51,16 @@ CREATE PROCEDURE sp_i_movestoque(
   IN m_vendedor INT,
   IN m_local TEXT,
   IN m_baseicms DOUBLE,
-  IN m_vlricms DOUBLE)
+  IN m_vlricms DOUBLE,
+  IN m_nftipo TEXT,
+  IN m_nfserie TEXT)
 BEGIN
   INSERT INTO movestoque (`data`, TipoMov, tipo, produto, und, qtd, VlrUnit, desconto, VlrTotal,
-                          documento, favorecido, vendedor, `local`, baseicms, vlricms)
+                          documento, favorecido, vendedor, `local`, baseicms, vlricms, nftipo,
+                          nfserie)
   VALUES (m_data, m_TipoMov, m_Tipo, m_produto, m_und, m_qtd, m_VlrUnit, m_desconto, m_VlrTotal,
-          m_documento, m_favorecido, m_vendedor, m_local, m_baseicms, m_vlricms);
+          m_documento, m_favorecido, m_vendedor, m_local, m_baseicms, m_vlricms, m_nftipo,
+          m_nfserie);
 END$$
 DELIMITER ;
 

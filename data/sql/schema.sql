@@ -218,8 +218,10 @@ CREATE TABLE IF NOT EXISTS `movestoque` (
   `baseicms` DOUBLE NULL,
   `local2` VARCHAR(1) NULL,
   `vlricms` DOUBLE NULL,
+  `nftipo` VARCHAR(1) NULL,
+  `nfserie` VARCHAR(3) NULL,
   KEY `ix_movestoque_documento_produto_tipomov` (`documento`, `produto`, `TipoMov`),
-  KEY `ix_movestoque_documento_favorecido` (`documento`, `favorecido`),
+  KEY `ix_movestoque_nota` (`documento`, `favorecido`, `nftipo`, `nfserie`),
   KEY `ix_movestoque_produto_data` (`produto`, `data`),
   KEY `ix_movestoque_data_tipomov` (`data`, `TipoMov`),
   KEY `ix_movestoque_favorecido` (`favorecido`)
@@ -547,8 +549,10 @@ CREATE TABLE IF NOT EXISTS `docpagar` (
   `vale` VARCHAR(1) NULL,
   `contacorrente` INT NULL,
   `nf` VARCHAR(15) NULL,
+  `nfserie` VARCHAR(3) NULL,
   PRIMARY KEY (`cod`),
   KEY `ix_docpagar_fornecedor_vencto` (`fornecedor`, `vencto`),
+  KEY `ix_docpagar_nota` (`fornecedor`, `nfserie`, `doc`),
   KEY `ix_docpagar_vencto` (`vencto`),
   KEY `ix_docpagar_pgto` (`pgto`),
   KEY `ix_docpagar_tipo` (`tipo`),
@@ -934,3 +938,43 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   KEY `ix_nfe_emissao_chave` (`chave`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;
+
+-- The rows of a fiscal note.
+-- A note's stock movements carry its kind (`nftipo`) and series (`nfserie`)
+-- beside its number (`documento`) and party (`favorecido`); an entry note's
+-- payables carry its series beside their supplier and the number their `doc`
+-- begins with. A supplier's notes of one number in two series are two notes,
+-- each with its own items and titles. A row of no note (a sale, the stock
+-- window, a payable typed by hand) leaves them null. A shop set up before
+-- gets the columns once, and each row of a registered note's number and
+-- party is tied to that note: to its série-1 note where there is one (the
+-- only series the import knew), else to the note of the first kind and
+-- series. Nothing else of the row changes.
+SET @movestoque_note_tied = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
+ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
+  ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
+UPDATE `movestoque` m JOIN (
+    SELECT `documento`, `favorecido`, MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)) AS pick
+    FROM `nf` GROUP BY `documento`, `favorecido`) n
+  ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
+  SET m.`nftipo` = SUBSTRING(n.pick, 2, 1), m.`nfserie` = SUBSTRING(n.pick, 3)
+  WHERE @movestoque_note_tied = 0;
+DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
+CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
+  ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
+
+SET @docpagar_note_tied = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie');
+ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+-- A title is the note's when its `doc` is the number alone or followed by a
+-- non-digit ("12", "12-001", "12/2"; never "123").
+UPDATE `docpagar` d JOIN (
+    SELECT `documento`, `favorecido`, MIN(CONCAT(`serie` <> '1', `serie`)) AS pick
+    FROM `nf` WHERE `tipo` = 'E' GROUP BY `documento`, `favorecido`) n
+  ON d.`fornecedor` = n.`favorecido`
+    AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+    AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
+  SET d.`nfserie` = SUBSTRING(n.pick, 2)
+  WHERE @docpagar_note_tied = 0;
+CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);

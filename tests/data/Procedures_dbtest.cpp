@@ -73,7 +73,8 @@ TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone) {
     Procedures::call(conn, QStringLiteral("sp_i_movestoque"),
                      {QDate(2024, 5, 17), QStringLiteral("SV"), QStringLiteral("S"), product,
                       QStringLiteral("UN"), 2, 150.5, 1.25, 299.75, QStringLiteral("007-000123"),
-                      21, 7, QStringLiteral("1"), 10, 1.8});
+                      21, 7, QStringLiteral("1"), 10, 1.8, QStringLiteral("E"),
+                      QStringLiteral("2")});
     const QVariantMap r = row(QStringLiteral("SELECT * FROM movestoque"));
     EXPECT_EQ(r["data"].toDate(), QDate(2024, 5, 17));
     EXPECT_EQ(r["TipoMov"].toString(), "SV");
@@ -90,6 +91,8 @@ TEST_F(ProceduresTest, MovementRowHoldsEveryValueAndLeavesStockAlone) {
     EXPECT_EQ(r["local"].toString(), "1");
     EXPECT_DOUBLE_EQ(r["baseicms"].toDouble(), 10);
     EXPECT_DOUBLE_EQ(r["vlricms"].toDouble(), 1.8);
+    EXPECT_EQ(r["nftipo"].toString(), "E");
+    EXPECT_EQ(r["nfserie"].toString(), "2");
     EXPECT_TRUE(r["local2"].isNull());
     EXPECT_DOUBLE_EQ(
         conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})

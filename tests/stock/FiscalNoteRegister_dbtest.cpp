@@ -1,8 +1,13 @@
 // The fiscal-note register: a note's insertion and change, and its
 // deletion and cancellation with the items and titles they undo.
+#include "platform/db/Query.h"
 #include "stock/FiscalNoteRegister.h"
+#include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include "BuildSettings.h"
 
 using namespace qv;
 
@@ -30,11 +35,20 @@ protected:
                            "VALUES (?, ?, ?, '2024-03-01', '2024-03-04')"),
             {documento, tipo, favorecido});
     }
-    void payable(const QString& doc, bool settled = false) {
+    // A title of supplier 12, of the entry note of series `serie` (none:
+    // of no note).
+    void payable(const QString& doc, bool settled = false,
+                 const QVariant& serie = QStringLiteral("")) {
         run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
-                           "valor, pgto) VALUES (12, 'N', 'BB', ?, '2024-03-01', '2024-04-01', "
-                           "10, ?)"),
-            {doc, settled ? QVariant(kToday) : QVariant(QMetaType::fromType<QDate>())});
+                           "valor, pgto, nfserie) VALUES (12, 'N', 'BB', ?, '2024-03-01', "
+                           "'2024-04-01', 10, ?, ?)"),
+            {doc, settled ? QVariant(kToday) : QVariant(QMetaType::fromType<QDate>()), serie});
+    }
+    // An item of the note of number `documento`, kind `tipo` and no series.
+    void item(const QString& documento, const QString& tipo, int produto, double qtd,
+              int favorecido = 12) {
+        movement(documento, QStringLiteral("EC"), produto, qtd, favorecido, 0, tipo,
+                 QStringLiteral(""));
     }
     QStringList payables() {
         QStringList docs;
@@ -221,8 +235,8 @@ TEST_F(FiscalNoteRegisterTest, IcmsAmountOfTheRateOnTheBase) {
 TEST_F(FiscalNoteRegisterTest, DeletingNote12LeavesNote123AndItsTitles) {
     note(QStringLiteral("12"), QStringLiteral("E"), 12);
     note(QStringLiteral("123"), QStringLiteral("E"), 12);
-    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
-    movement(QStringLiteral("123"), QStringLiteral("EC"), 8, 3, 12);
+    item(QStringLiteral("12"), QStringLiteral("E"), 7, 4);
+    item(QStringLiteral("123"), QStringLiteral("E"), 8, 3);
     for (const char* doc : {"12-001", "12/2", "12", "123-001", "1234"})
         payable(QString::fromLatin1(doc));
 
@@ -244,9 +258,183 @@ TEST_F(FiscalNoteRegisterTest, DeletingNote12LeavesNote123AndItsTitles) {
     EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/E 12 - FAVORECIDO: FORNEC LTDA")});
 }
 
+// Supplier 12's notes nº 810 of series 1 and 2, each with its item of lens 7
+// (stock 120 before them) and its title "810-001" (100,00 and 200,00),
+// entered through the register's tabs.
+class TwoSeriesTest : public FiscalNoteRegisterTest {
+protected:
+    static FiscalNoteKey key(const QString& serie) {
+        return {QStringLiteral("810"), QStringLiteral("E"), 12, serie};
+    }
+    static LoadedNoteRef ref(const QString& serie) {
+        return {key(serie), QDate(2024, 3, 4), QStringLiteral("FORNEC LTDA")};
+    }
+    void enterBoth() {
+        for (const char* t : {"movestoque", "nf", "docpagar", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE produtos SET estoque = 120 WHERE codigo = 7"));
+        for (const QString& serie : {QStringLiteral("1"), QStringLiteral("2")}) {
+            run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, "
+                               "recepcao) VALUES ('810', 'E', 12, ?, '2024-03-01', "
+                               "'2024-03-04')"),
+                {serie});
+            ASSERT_TRUE(
+                NoteItems(*db).add(ref(serie), {QStringLiteral("7"), QStringLiteral("10"),
+                                                QStringLiteral("UN"), QStringLiteral("1,00")}));
+            ASSERT_EQ(NotePayables(*db).add(
+                          ref(serie), {QStringLiteral("BB - BOLETO"), QStringLiteral("810-001"),
+                                       QStringLiteral("01/03/2024"), QStringLiteral("01/04/2024"),
+                                       QString(), QString(),
+                                       serie == QLatin1String("1") ? QStringLiteral("100,00")
+                                                                   : QStringLiteral("200,00")}),
+                      QString());
+        }
+        ASSERT_DOUBLE_EQ(stock(7), 140);
+    }
+    // What the register's tabs show of the note: "items/total/titles".
+    QString shown(const QString& serie) {
+        Query items(db->ZConnection1);
+        NoteItems::list(items, key(serie));
+        const NoteItems::Totals t = NoteItems(*db).totals(key(serie));
+        NotePayables::list(db->DocPagarGeral, key(serie));
+        QStringList titles;
+        for (db->DocPagarGeral.first(); !db->DocPagarGeral.eof(); db->DocPagarGeral.next())
+            titles << db->DocPagarGeral.fieldByName(QStringLiteral("doc")).asString() +
+                          QLatin1Char(':') +
+                          db->DocPagarGeral.fieldByName(QStringLiteral("valor")).asString();
+        return QStringLiteral("%1/%2/%3")
+            .arg(items.recordCount())
+            .arg(t.total)
+            .arg(titles.join(QLatin1Char(',')));
+    }
+};
+
+// Deleting or cancelling one series undoes that note alone: the other keeps
+// its stock entry, its item and its title.
+TEST_F(TwoSeriesTest, EachSeriesIsDeletedAndCancelledByItself) {
+    const QString own[] = {QString(), QStringLiteral("1/10/810-001:100"),
+                           QStringLiteral("1/10/810-001:200")};
+    for (const bool cancel : {false, true})
+        for (const int gone : {1, 2}) {
+            SCOPED_TRACE((cancel ? "cancel " : "delete ") + std::to_string(gone));
+            enterBoth();
+            const int kept = 3 - gone;
+            EXPECT_EQ(shown(QString::number(gone)), own[gone]) << "each tab shows its own";
+            EXPECT_EQ(shown(QString::number(kept)), own[kept]);
+            FiscalNoteRegister reg(*db);
+            EXPECT_EQ(cancel ? reg.cancel(key(QString::number(gone)), QStringLiteral("ERRO"),
+                                          QString(), QString())
+                             : reg.remove(key(QString::number(gone)), QStringLiteral("FORNEC")),
+                      QString());
+            EXPECT_DOUBLE_EQ(stock(7), 130);
+            EXPECT_EQ(shown(QString::number(gone)), QStringLiteral("0/0/"));
+            EXPECT_EQ(shown(QString::number(kept)), own[kept]);
+            const QString state = QStringLiteral(
+                "SELECT IFNULL(cancelada, '-') FROM nf WHERE documento = '810' AND serie = ?");
+            EXPECT_EQ(scalar(state, {kept}).toString(), QStringLiteral("-"));
+            EXPECT_EQ(scalar(state, {gone}).toString(), cancel ? QStringLiteral("S") : QString());
+        }
+}
+
+// A settled title keeps its own note from deletion and cancellation, not
+// the other series'.
+TEST_F(TwoSeriesTest, ASettledTitleOfOneSeriesBlocksThatNoteOnly) {
+    enterBoth();
+    run(QStringLiteral("UPDATE docpagar SET pgto = '2024-03-05' WHERE valor = 100"));
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.remove(key(QStringLiteral("1")), QStringLiteral("FORNEC")),
+              QStringLiteral("Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos"));
+    EXPECT_EQ(reg.cancel(key(QStringLiteral("1")), QStringLiteral("ERRO"), QString(), QString()),
+              QStringLiteral("Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos"));
+    EXPECT_EQ(reg.remove(key(QStringLiteral("2")), QStringLiteral("FORNEC")), QString());
+    EXPECT_DOUBLE_EQ(stock(7), 130);
+    EXPECT_EQ(shown(QStringLiteral("1")), QStringLiteral("1/10/810-001:100"));
+}
+
+// "Alterar" onto another series or party takes the note's items and titles
+// along; the other series keeps its own, and an item deleted from one note
+// leaves the other's.
+TEST_F(TwoSeriesTest, AChangedNoteTakesItsOwnItemsAndTitlesAlong) {
+    enterBoth();
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (13, 'J', 'OUTRO')"));
+    NoteHeaderTexts t = header(QStringLiteral("810"));
+    t.serie = QStringLiteral("3");
+    t.favorecido = QStringLiteral("13");
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved moved =
+        reg.change(key(QStringLiteral("2")), t, QStringLiteral("FORNEC LTDA"));
+    ASSERT_EQ(moved.refusal, QString());
+    EXPECT_EQ(shown(QStringLiteral("2")), QStringLiteral("0/0/"));
+    EXPECT_EQ(shown(QStringLiteral("1")), QStringLiteral("1/10/810-001:100"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE favorecido = 13 AND "
+                                   "nfserie = '3'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE fornecedor = 13 AND "
+                                   "nfserie = '3' AND valor = 200")),
+              1);
+    EXPECT_EQ(reg.remove(moved.key, QStringLiteral("OUTRO")), QString());
+    EXPECT_DOUBLE_EQ(stock(7), 130);
+
+    NoteItems(*db).remove(key(QStringLiteral("1")), 7);
+    EXPECT_DOUBLE_EQ(stock(7), 120);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+}
+
+// A shop set up before the notes' rows carried their series: the set-up,
+// run again, ties each row of a registered note's number and party to that
+// note (to série 1 where the party has it) and changes nothing else.
+TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP COLUMN "
+                         "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
+                         "(documento, favorecido)"));
+    c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('810', 'E', 12, '2'), ('810', 'E', 12, '1'), ('77', 'E', 12, ''), "
+                         "('5', 'S', 12, '1')"));
+    c.run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
+        "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
+        "('810', 13, 7, 'EC', 4), ('999', 12, 7, 'VD', 5)"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '810-001', 1), "
+                         "(12, '810/01', 2), (12, '8100', 3), (12, '77', 4), (13, '810-001', 5), "
+                         "(12, '5-001', 6)"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    const QString movements = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(qtd, ':', IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) ORDER BY "
+        "qtd) FROM movestoque");
+    const QString titles = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+        "docpagar");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        // Between the runs the first row is tied to série 2 by hand: the
+        // second run leaves every tie as it finds it.
+        EXPECT_EQ(c.scalar(movements).toString(),
+                  (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
+                      QStringLiteral(",2:E,3:S1,4:--,5:--"));
+        EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-"));
+        c.run(QStringLiteral("UPDATE movestoque SET nfserie = '2' WHERE qtd = 1"));
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) "
+                                      "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                      "DATABASE() AND TABLE_NAME = 'movestoque' AND INDEX_NAME = "
+                                      "'ix_movestoque_nota'"))
+                  .toString(),
+              QStringLiteral("documento,favorecido,nftipo,nfserie"));
+    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE "
+                                         "TABLE_SCHEMA = DATABASE() AND INDEX_NAME = "
+                                         "'ix_movestoque_documento_favorecido'"))
+                     .isValid());
+}
+
 TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
     note(QStringLiteral("7"), QStringLiteral("S"), 12);
-    movement(QStringLiteral("7"), QStringLiteral("EC"), 7, 5, 12); // items enter, even here
+    item(QStringLiteral("7"), QStringLiteral("S"), 7, 5); // items enter, even here
     payable(QStringLiteral("7-1"));
     run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
                        "VALUES (12, 'FD', 'A', '7-1', '2024-03-01', '2024-04-01', 10), "
@@ -261,7 +449,7 @@ TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
 
 TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellation) {
     note(QStringLiteral("12"), QStringLiteral("E"), 12);
-    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
+    item(QStringLiteral("12"), QStringLiteral("E"), 7, 4);
     payable(QStringLiteral("12-001"), true);
     FiscalNoteRegister reg(*db);
     EXPECT_EQ(reg.remove(n12, QStringLiteral("FORNEC LTDA")),
@@ -276,7 +464,7 @@ TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellat
 
 TEST_F(FiscalNoteRegisterTest, CancellationUndoesTheNoteAndReactivationOnlyClearsTheFlag) {
     note(QStringLiteral("12"), QStringLiteral("E"), 12);
-    movement(QStringLiteral("12"), QStringLiteral("EC"), 7, 4, 12);
+    item(QStringLiteral("12"), QStringLiteral("E"), 7, 4);
     payable(QStringLiteral("12-001"));
     FiscalNoteRegister reg(*db);
     EXPECT_EQ(reg.cancel(n12, QStringLiteral("DEVOLVIDA"), QStringLiteral("OBS"),

@@ -61,13 +61,16 @@ protected:
         return scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
             .toDouble();
     }
-    // A movement row written directly.
+    // A movement row written directly; an item of the note of kind
+    // `nftipo` and series `nfserie` when they are given.
     void movement(const QString& documento, const QString& tipoMov, int produto, double qtd,
-                  int favorecido, double total = 0) {
+                  int favorecido, double total = 0, const QVariant& nftipo = QVariant(),
+                  const QVariant& nfserie = QVariant()) {
         run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, `data`, "
-                           "TipoMov, tipo, und, qtd, VlrUnit, VlrTotal, local) VALUES "
-                           "(?, ?, ?, ?, ?, LEFT(?, 1), 'UN', ?, 1, ?, '1')"),
-            {documento, favorecido, produto, kToday, tipoMov, tipoMov, qtd, total});
+                           "TipoMov, tipo, und, qtd, VlrUnit, VlrTotal, local, nftipo, nfserie) "
+                           "VALUES (?, ?, ?, ?, ?, LEFT(?, 1), 'UN', ?, 1, ?, '1', ?, ?)"),
+            {documento, favorecido, produto, kToday, tipoMov, tipoMov, qtd, total, nftipo,
+             nfserie});
     }
     // The audit rows, "ROTINA/OP historico", in order.
     QStringList audits() {

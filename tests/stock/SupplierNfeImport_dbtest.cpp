@@ -2,6 +2,7 @@
 // with the stock, the entry note and its payables, once.
 #include "platform/db/NamedLock.h"
 #include "platform/files/DataFolder.h"
+#include "stock/FiscalNoteRegister.h"
 #include "stock/SupplierNfeImport.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -243,6 +244,26 @@ TEST_F(SupplierNfeImportTest, TheSeriesIsPartOfTheNotesName) {
                   .toString(),
               QStringLiteral("1234/1,1234/2"));
     EXPECT_DOUBLE_EQ(stock(30), 9);
+
+    // Each note's entries and titles are its own: deleting série 2 takes
+    // back its entry and its titles alone.
+    const QString titles = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(doc, '/', nfserie) ORDER BY nfserie, doc) FROM docpagar");
+    EXPECT_EQ(scalar(titles).toString(),
+              QStringLiteral("1234-001/1,1234-002/1,1234-001/2,1234-002/2"));
+    const int supplier = scalar(QStringLiteral("SELECT codigo FROM fornecedores WHERE cnpj = "
+                                               "'99888777000166'"))
+                             .toInt();
+    EXPECT_EQ(FiscalNoteRegister(*db).remove(
+                  {QStringLiteral("1234"), QStringLiteral("E"), supplier, QStringLiteral("2")},
+                  QStringLiteral("LENTES BR")),
+              QString());
+    EXPECT_DOUBLE_EQ(stock(30), 7);
+    EXPECT_EQ(scalar(titles).toString(), QStringLiteral("1234-001/1,1234-002/1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nftipo, nfserie)) FROM "
+                                    "movestoque"))
+                  .toString(),
+              QStringLiteral("E1"));
 }
 
 TEST_F(SupplierNfeImportTest, WholeQuantitiesApostrophesAndUpperCaseNamesImportToo) {

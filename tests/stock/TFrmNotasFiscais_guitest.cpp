@@ -143,6 +143,57 @@ TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
     EXPECT_EQ(dm->DocPagarGeral.recordCount(), 2);
 }
 
+// Supplier 12's notes nº 810 of series 1 and 2: each loaded note's tabs
+// show its own item and title, and "Excluir" of one leaves the other's
+// stock entry, item and title.
+TEST_F(NotesWindowTest, EachSeriesOfOneNumberShowsAndDeletesItsOwnRows) {
+    run(QStringLiteral("UPDATE produtos SET estoque = 20 WHERE codigo = 7"));
+    for (const auto& [serie, qtd, valor] : {std::tuple{"1", 4, 100}, std::tuple{"2", 6, 200}}) {
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, "
+                           "recepcao) VALUES ('810', 'E', 12, ?, ?, ?)"),
+            {QLatin1String(serie), kToday, kToday});
+        movement(QStringLiteral("810"), QStringLiteral("EC"), 7, qtd, 12, qtd, QStringLiteral("E"),
+                 QLatin1String(serie));
+        run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, vencto, valor, "
+                           "nfserie) VALUES (12, 'N', 'BB', '810-001', '2024-04-01', ?, ?)"),
+            {valor, QLatin1String(serie)});
+    }
+    open();
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    const auto load = [this](const QString& serie) {
+        for (int row = 0; row < w->DBGrid1->model()->rowCount(); ++row) {
+            test::clickRow(*w->DBGrid1, row);
+            if (w->EdSerie->text() == serie)
+                return;
+        }
+        ADD_FAILURE() << "no note of series " << serie.toStdString();
+    };
+    const auto shown = [this] {
+        return w->qrqtd->text() + QLatin1Char('|') + w->qrvlrtotal->text() + QLatin1Char('|') +
+               QString::number(w->DBGrid2->model()->rowCount()) + QLatin1Char('|') +
+               QString::number(dm->DocPagarGeral.recordCount()) + QLatin1Char(':') +
+               dm->DocPagarGeral.fieldByName(QStringLiteral("valor")).asString();
+    };
+    load(QStringLiteral("1"));
+    const QString first = shown();
+    EXPECT_EQ(first.section(QLatin1Char('|'), 0, 2),
+              QStringLiteral("Itens:  1|Total Geral R$  4,00|1"));
+    load(QStringLiteral("2"));
+    const QString second = shown();
+    EXPECT_EQ(second.section(QLatin1Char('|'), 0, 2),
+              QStringLiteral("Itens:  1|Total Geral R$  6,00|1"));
+    EXPECT_TRUE(first.endsWith(QStringLiteral("|1:100"))) << first.toStdString();
+    EXPECT_TRUE(second.endsWith(QStringLiteral("|1:200"))) << second.toStdString();
+
+    dialogs.answer(DialogResult::Yes);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(stock(7), 14);
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    load(QStringLiteral("1"));
+    EXPECT_EQ(shown(), first);
+}
+
 TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
     note(QStringLiteral("12"), QStringLiteral("E"), kToday);
     open();

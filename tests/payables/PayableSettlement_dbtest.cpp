@@ -65,6 +65,8 @@ protected:
 };
 
 TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
+    // A title of a supplier's série-2 note: its rest is that note's too.
+    run(QStringLiteral("UPDATE docpagar SET nfserie = '2' WHERE cod = ?"), {cod});
     auto in = input(QStringLiteral("60,00"));
     in.remainder = true;
     ASSERT_TRUE(PayableSettlement::isPartial(in));
@@ -82,13 +84,14 @@ TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("3"));
     EXPECT_EQ(q.value(5).toString(), QStringLiteral("32101001"));
     QSqlQuery rest = run(QStringLiteral("SELECT valor, emissao, vencto, pgto IS NULL, fornecedor, "
-                                        "tipo FROM docpagar WHERE doc = 'NF77/01'"));
+                                        "tipo, nfserie FROM docpagar WHERE doc = 'NF77/01'"));
     ASSERT_TRUE(rest.next());
     EXPECT_DOUBLE_EQ(rest.value(0).toDouble(), 40);
     EXPECT_EQ(rest.value(1).toDate(), QDate(2024, 5, 15)) << "issued on the payment date";
     EXPECT_EQ(rest.value(2).toDate(), QDate(2024, 6, 10));
     EXPECT_TRUE(rest.value(3).toBool());
     EXPECT_EQ(rest.value(5).toString(), QStringLiteral("DP"));
+    EXPECT_EQ(rest.value(6).toString(), QStringLiteral("2"));
     EXPECT_EQ(ledger(), QStringList{QStringLiteral(
                             "D|Vlr ref pagto FORNEC LTDA|60|-|3|2024-05-15|32101001")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(operacao, valor) FROM rastro")).toString(),

@@ -168,22 +168,27 @@ TEST_F(NotesWindowTest, EachSeriesOfOneNumberShowsAndDeletesItsOwnRows) {
         }
         ADD_FAILURE() << "no note of series " << serie.toStdString();
     };
+    // The item tab's totals, its grid's quantities and the payable grid's
+    // values, every row fetched.
     const auto shown = [this] {
-        return w->qrqtd->text() + QLatin1Char('|') + w->qrvlrtotal->text() + QLatin1Char('|') +
-               QString::number(w->DBGrid2->model()->rowCount()) + QLatin1Char('|') +
-               QString::number(dm->DocPagarGeral.recordCount()) + QLatin1Char(':') +
-               dm->DocPagarGeral.fieldByName(QStringLiteral("valor")).asString();
+        const auto column = [](QTableView* grid, int at) {
+            QAbstractItemModel* m = grid->model();
+            while (m->canFetchMore(QModelIndex()))
+                m->fetchMore(QModelIndex());
+            QStringList texts;
+            for (int row = 0; row < m->rowCount(); ++row)
+                texts << m->index(row, at).data().toString();
+            return texts.join(QLatin1Char(','));
+        };
+        return QStringList{w->qrqtd->text(), w->qrvlrtotal->text(), column(w->DBGrid2, 3),
+                           column(w->DBGrid3, 4)}
+            .join(QLatin1Char('|'));
     };
     load(QStringLiteral("1"));
     const QString first = shown();
-    EXPECT_EQ(first.section(QLatin1Char('|'), 0, 2),
-              QStringLiteral("Itens:  1|Total Geral R$  4,00|1"));
+    EXPECT_EQ(first, QStringLiteral("Itens:  1|Total Geral R$  4,00|4|100,00"));
     load(QStringLiteral("2"));
-    const QString second = shown();
-    EXPECT_EQ(second.section(QLatin1Char('|'), 0, 2),
-              QStringLiteral("Itens:  1|Total Geral R$  6,00|1"));
-    EXPECT_TRUE(first.endsWith(QStringLiteral("|1:100"))) << first.toStdString();
-    EXPECT_TRUE(second.endsWith(QStringLiteral("|1:200"))) << second.toStdString();
+    EXPECT_EQ(shown(), QStringLiteral("Itens:  1|Total Geral R$  6,00|6|200,00"));
 
     dialogs.answer(DialogResult::Yes);
     w->btexcluir->click();

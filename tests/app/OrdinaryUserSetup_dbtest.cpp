@@ -159,7 +159,9 @@ protected:
         env.insert(QStringLiteral("HOME"), copy->path());
         // As the test command runs it: the terminals stand on 127.0.0.2.
         env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
-        env.remove(QStringLiteral("QV_TLS_NEW_AUTHORITY"));
+        for (const char* name :
+             {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
+            env.remove(QLatin1String(name));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setWorkingDirectory(copy->path());

@@ -89,7 +89,9 @@ protected:
         env.insert(QStringLiteral("PATH"),
                    path(QStringLiteral("build")) + QLatin1Char(':') + env.value("PATH"));
         env.remove(QStringLiteral("QV_DB_PORT"));
-        env.remove(QStringLiteral("QV_TLS_NEW_AUTHORITY"));
+        for (const char* name :
+             {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
+            env.remove(QLatin1String(name));
         env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
         for (const QString& v : variables)
             env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));

@@ -37,7 +37,8 @@ san="${san%,}"
 
 # The new files are made aside, in var/tls itself, and take the old ones'
 # places only when all of them are made and go together.
-rm -rf "$tls"/novo.* # of a set-up killed while it worked
+# What a set-up killed while it worked left there, an hour on.
+find "$tls" -maxdepth 1 -name 'novo.*' -mmin +60 -exec rm -rf {} +
 work="$(mktemp -d "$tls/novo.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 

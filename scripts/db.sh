@@ -75,6 +75,11 @@ half_made() {
     todo="se ela guarda os dados da loja, apague só a marca (rm $first_setup) e rode a instalação de novo"
     return 1
   fi
+  if [ -L "$datadir" ] || [ ! -d "$datadir" ]; then
+    found="ela é um link ou um arquivo, não uma pasta"
+    todo="confira o que ela é e mova-a para outro lugar"
+    return 1
+  fi
   # A folder that cannot be searched whole is not shown to be anyone's.
   stranger="$(find "$datadir" "$first_setup" ! -uid "$(id -u)" -print -quit 2>/dev/null)" ||
     stranger="$datadir"

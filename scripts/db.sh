@@ -44,12 +44,72 @@ client=(mariadb --no-defaults --protocol=socket --socket="$QV_SOCKET" -u"$admin"
 # Answers when a server listens on the socket, whoever it lets in.
 server_up() { mariadb-admin --no-defaults --socket="$QV_SOCKET" --connect-timeout=2 ping >/dev/null 2>&1; }
 
-# The server's first set-up leaves a mark beside its folder while it works:
-# a folder with the mark is its own, left half made, and is made again. Any
-# other folder without a server in it (a folder the shop put there, files
-# copied in) is never deleted: the set-up stops and says so.
+# The server's first set-up leaves a mark beside its folder while it works.
+# The mark alone proves nothing (it outlives a failed first set-up, and a
+# folder may be put in its place), so a folder beside it is deleted only
+# when it is shown to be that set-up's, left half made: no server runs on
+# it, it holds nothing but the system schemas mariadb-install-db makes, and
+# every file in it is of the user running the set-up. half_made sets
+# "found" to what stands against that, and "todo" to what to do about it.
 first_setup="$QV_VAR/mysql.first-setup"
+server_on_folder() { # the process id of a server working in the folder, if any
+  local pid="" proc folder name
+  read -r pid 2>/dev/null <"$QV_VAR/run/mysqld.pid" || true
+  folder="$(readlink -f "$datadir")"
+  # The server of the pid file, or one started some other way: a server
+  # works inside its folder.
+  for proc in ${pid:+"/proc/$pid"} /proc/[0-9]*; do
+    read -r name 2>/dev/null <"$proc/comm" || continue
+    case "$name" in mariadbd | mysqld) ;; *) continue ;; esac
+    if [ "$proc" = "/proc/$pid" ] || [ "$(readlink "$proc/cwd" 2>/dev/null || true)" = "$folder" ]; then
+      echo "${proc#/proc/}"
+      return 0
+    fi
+  done
+}
+half_made() {
+  local pid entry others=() stranger
+  pid="$(server_on_folder)"
+  if server_up || [ -n "$pid" ]; then
+    found="um servidor MariaDB está no ar nela (${pid:+processo $pid, }socket $QV_SOCKET)"
+    todo="se ela guarda os dados da loja, apague só a marca (rm $first_setup) e rode a instalação de novo"
+    return 1
+  fi
+  if [ -L "$datadir" ] || [ ! -d "$datadir" ]; then
+    found="ela é um link ou um arquivo, não uma pasta"
+    todo="confira o que ela é e mova-a para outro lugar"
+    return 1
+  fi
+  # A folder that cannot be searched whole is not shown to be anyone's.
+  stranger="$(find "$datadir" "$first_setup" ! -uid "$(id -u)" -print -quit 2>/dev/null)" ||
+    stranger="$datadir"
+  if [ -n "$stranger" ]; then
+    found="$stranger não é do usuário '$(id -un)', que roda a instalação"
+    todo="rode a instalação como o dono da pasta ('$(stat -c %U "$datadir")')"
+    return 1
+  fi
+  for entry in "$datadir"/* "$datadir"/.[!.]*; do
+    [ -e "$entry" ] || continue
+    case "${entry##*/}" in
+      mysql | performance_schema | sys) [ -d "$entry" ] || others+=("${entry##*/}") ;;
+      aria_log.* | aria_log_control | ibdata* | ib_logfile* | ibtmp* | ib_buffer_pool | \
+        undo[0-9]* | mysql_upgrade_info | ddl_recovery*.log | tc.log) ;;
+      *) others+=("${entry##*/}") ;;
+    esac
+  done
+  if ((${#others[@]})); then
+    found="ela guarda mais que as tabelas do sistema (${others[*]:0:5})"
+    todo="se ela é o servidor da loja (copiado de outro computador, por exemplo), apague só a"
+    todo+=" marca (rm $first_setup) e rode a instalação de novo; se não, mova-a para outro lugar"
+    return 1
+  fi
+}
 if [ -e "$first_setup" ]; then
+  if [ -e "$datadir" ] && ! half_made; then
+    echo "A pasta do servidor $datadir tem ao lado a marca de uma instalação interrompida" \
+      "($first_setup), mas $found: a instalação não apaga nada nela. O que fazer: $todo." >&2
+    exit 1
+  fi
   rm -rf "$datadir"
 elif [ -e "$datadir" ] && [ ! -d "$datadir/mysql" ] && [ -n "$(ls -A "$datadir" 2>/dev/null || echo x)" ]; then
   echo "A pasta do servidor $datadir não tem um servidor MariaDB completo nem é uma" \
@@ -62,7 +122,14 @@ if [ ! -d "$datadir/mysql" ]; then
   if ! mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
     --auth-root-authentication-method=socket --auth-root-socket-user="$admin" \
     --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1; then
-    echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log" >&2
+    if [ ! -e "$datadir" ] || half_made; then
+      echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
+        "A pasta ficou feita pela metade: a próxima instalação a apaga e a faz de novo." >&2
+    else
+      echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
+        "A pasta ficou feita pela metade, mas $found: a próxima instalação não a apaga." \
+        "O que fazer: $todo." >&2
+    fi
     exit 1
   fi
   rm -f "$first_setup"
@@ -76,11 +143,9 @@ tls="$QV_VAR/tls"
 bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
 # The server listens on 127.0.0.1 and, on a server machine with terminals,
 # on the shop network's address too.
-bind=127.0.0.1
-case "$QV_DB_LISTEN" in
-  '' | 127.0.0.1 | localhost) ;; # the one address bound anyway, bound once
-  *) [ "$QV_DB_ROLE" = server ] && bind="127.0.0.1,$QV_DB_LISTEN" ;;
-esac
+# QV_LISTEN_ADDRESSES holds the addresses common.sh judged: none when
+# QV_DB_LISTEN is this machine alone (127.0.0.1 or localhost), bound once.
+bind="127.0.0.1${QV_LISTEN_ADDRESSES:+,$QV_LISTEN_ADDRESSES}"
 
 if ! server_up; then
   rm -f "$QV_SOCKET"

@@ -4,12 +4,19 @@
 # made once and kept, and the server's certificate (server.pem,
 # server-key.pem) signed by it for the names the terminals reach it by:
 # 127.0.0.1, localhost and, when data/database.env sets them,
-# QV_DB_SERVER_NAME and the addresses of QV_DB_LISTEN. The server's
-# certificate is made again when those names change or it nears its end;
-# the authority stays, so the ca.pem the terminals copied keeps working.
-# Extra names may follow as arguments (the tests' stand-in for another
-# machine, 127.0.0.2).
+# QV_DB_SERVER_NAME and the address of QV_DB_LISTEN. The server's
+# certificate is made again when those names change, it no longer goes with
+# its key, or it nears its end; the authority stays, so the ca.pem the
+# terminals copied keeps working. An authority whose key is lost is made
+# again only when asked (QV_TLS_NEW_AUTHORITY=1): the terminals then need
+# the new ca.pem. Extra names may follow as arguments (the tests' stand-in
+# for another machine, 127.0.0.2).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# Every name is checked before anything is written (common.sh checked the
+# file's): a name openssl refuses would leave no certificate to go with a
+# new key.
+for n in "$@"; do qv_check_server_name "Nome dado a scripts/server-tls.sh" "$n"; done
 
 tls="$QV_VAR/tls"
 mkdir -p "$QV_VAR"
@@ -17,12 +24,9 @@ umask 077
 mkdir -p "$tls"
 chmod 700 "$tls"
 
-# subjectAltName: an address as IP, anything else as DNS; a wildcard
-# listening address names no machine.
+# subjectAltName: an address as IP, anything else as DNS.
 names=(127.0.0.1 localhost)
-listen="${QV_DB_LISTEN:-}"
-for n in ${QV_DB_SERVER_NAME:-} ${listen//,/ } "$@"; do
-  case "$n" in '' | 0.0.0.0 | '::' | '*') continue ;; esac
+for n in ${QV_DB_SERVER_NAME:-} ${QV_DB_LISTEN:-} "$@"; do
   [[ " ${names[*]} " == *" $n "* ]] || names+=("$n")
 done
 san=""
@@ -31,44 +35,114 @@ for n in "${names[@]}"; do
 done
 san="${san%,}"
 
-work="$(mktemp -d)"
+# The new files are made aside, in var/tls itself, and take the old ones'
+# places only when all of them are made and go together.
+# What a set-up killed while it worked left there, an hour on.
+find "$tls" -maxdepth 1 -name 'novo.*' -mmin +60 -exec rm -rf {} +
+work="$(mktemp -d "$tls/novo.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-new_key() { openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null; }
+# One openssl step: a failure stops the set-up saying which step it was and
+# what openssl said, with the files in use as they were.
+ssl() { # what it does, openssl's arguments
+  local what="$1"
+  shift
+  if ! openssl "$@" 2>"$work/openssl.err" >"$work/openssl.out"; then
+    echo "Não foi possível $what: $(tr '\n' ' ' <"$work/openssl.err")" \
+      "A chave e os certificados em $tls ficaram como estavam." >&2
+    exit 1
+  fi
+}
+# The public half of a key, or of the key a certificate names.
+public_key() { openssl pkey -in "$1" -pubout 2>/dev/null || true; }
+certificate_key() { openssl x509 -in "$1" -noout -pubkey 2>/dev/null || true; }
+goes_with() { # key certificate
+  local key
+  key="$(public_key "$1")"
+  [ -n "$key" ] && [ "$key" = "$(certificate_key "$2")" ]
+}
+new_key() { ssl "criar a chave $2" genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1"; }
 ten_years=3650
 
-if [ ! -s "$tls/ca.pem" ] || [ ! -s "$tls/ca-key.pem" ]; then
-  new_key "$tls/ca-key.pem"
+# The authority: made on the first set-up, when neither of its files is
+# there. One without the other, or a key that is not the certificate's,
+# stops the set-up: a new authority would shut out every terminal holding
+# a copy of ca.pem, so it is made only when asked.
+ca="$tls/ca.pem"
+ca_key="$tls/ca-key.pem"
+if [ -s "$ca" ] && [ -s "$ca_key" ] && goes_with "$ca_key" "$ca"; then
+  new_authority=""
+elif [ ! -s "$ca" ] && [ ! -s "$ca_key" ]; then
+  new_authority=first
+elif [ "${QV_TLS_NEW_AUTHORITY:-}" = 1 ]; then
+  new_authority=asked
+else
+  if [ ! -s "$ca_key" ]; then
+    problem="Falta a chave da autoridade certificadora do servidor ($ca_key)"
+  elif [ ! -s "$ca" ]; then
+    problem="Falta o certificado da autoridade certificadora do servidor ($ca)"
+  else
+    problem="A chave $ca_key não é a da autoridade certificadora $ca"
+  fi
+  echo "$problem: a instalação parou sem mudar nada em $tls. Se tiver uma cópia do arquivo" \
+    "(de um backup de var/tls), ponha-a de volta e rode a instalação de novo. Uma autoridade" \
+    "nova faz os terminais recusarem o servidor até que o novo var/tls/ca.pem seja copiado" \
+    "de novo para cada um (QV_DB_CA_FILE); para criá-la, rode a instalação com" \
+    "QV_TLS_NEW_AUTHORITY=1, como em: QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh" >&2
+  exit 1
+fi
+if [ -n "$new_authority" ]; then
+  new_key "$work/ca-key.pem" "da autoridade certificadora"
   cat >"$work/ca.ext" <<EOF
 basicConstraints=critical,CA:TRUE,pathlen:0
 keyUsage=critical,keyCertSign,cRLSign
 subjectKeyIdentifier=hash
 EOF
-  openssl req -new -key "$tls/ca-key.pem" -subj "/O=Quorvin Otica/CN=Autoridade do servidor $(hostname)" \
-    -out "$work/ca.csr"
-  openssl x509 -req -in "$work/ca.csr" -signkey "$tls/ca-key.pem" -days "$ten_years" \
-    -set_serial "0x$(openssl rand -hex 16)" -extfile "$work/ca.ext" -out "$tls/ca.pem" 2>/dev/null
-  rm -f "$tls/server.pem" # signed by an authority that is gone
+  ssl "criar o pedido da autoridade certificadora" req -new -key "$work/ca-key.pem" \
+    -subj "/O=Quorvin Otica/CN=Autoridade do servidor $(hostname)" -out "$work/ca.csr"
+  ssl "assinar o certificado da autoridade certificadora" x509 -req -in "$work/ca.csr" \
+    -signkey "$work/ca-key.pem" -days "$ten_years" -set_serial "0x$(openssl rand -hex 16)" \
+    -extfile "$work/ca.ext" -out "$work/ca.pem"
+  ca="$work/ca.pem"
+  ca_key="$work/ca-key.pem"
 fi
 
-# Made again when missing, for other names, signed by another authority, or
-# within 30 days of its end.
-if [ ! -s "$tls/server.pem" ] || [ ! -s "$tls/server-key.pem" ] ||
-  [ "$(cat "$tls/server.names" 2>/dev/null)" != "$san" ] ||
-  ! openssl verify -CAfile "$tls/ca.pem" "$tls/server.pem" >/dev/null 2>&1 ||
-  ! openssl x509 -in "$tls/server.pem" -noout -checkend $((30 * 86400)) >/dev/null; then
-  new_key "$tls/server-key.pem"
+# Made again when missing, for other names, signed by another authority,
+# apart from its key, or within 30 days of its end.
+if [ -n "$new_authority" ] || [ ! -s "$tls/server.pem" ] || [ ! -s "$tls/server-key.pem" ] ||
+  [ "$(cat "$tls/server.names" 2>/dev/null || true)" != "$san" ] ||
+  ! openssl verify -CAfile "$ca" "$tls/server.pem" >/dev/null 2>&1 ||
+  ! goes_with "$tls/server-key.pem" "$tls/server.pem" ||
+  ! openssl x509 -in "$tls/server.pem" -noout -checkend $((30 * 86400)) >/dev/null 2>&1; then
+  new_key "$work/server-key.pem" "do servidor"
   cat >"$work/server.ext" <<EOF
 basicConstraints=critical,CA:FALSE
 keyUsage=critical,digitalSignature,keyEncipherment
 extendedKeyUsage=serverAuth
 subjectAltName=$san
 EOF
-  openssl req -new -key "$tls/server-key.pem" -subj "/O=Quorvin Otica/CN=${names[-1]}" \
-    -out "$work/server.csr"
-  openssl x509 -req -in "$work/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca-key.pem" \
-    -days "$ten_years" -set_serial "0x$(openssl rand -hex 16)" -extfile "$work/server.ext" \
-    -out "$tls/server.pem" 2>/dev/null
-  echo "$san" >"$tls/server.names"
+  ssl "criar o pedido do certificado do servidor" req -new -key "$work/server-key.pem" \
+    -subj "/O=Quorvin Otica/CN=${names[-1]}" -out "$work/server.csr"
+  ssl "assinar o certificado do servidor para $san" x509 -req -in "$work/server.csr" \
+    -CA "$ca" -CAkey "$ca_key" -days "$ten_years" -set_serial "0x$(openssl rand -hex 16)" \
+    -extfile "$work/server.ext" -out "$work/server.pem"
+  ssl "conferir o novo certificado do servidor com a autoridade" verify -CAfile "$ca" \
+    "$work/server.pem"
+  if ! goes_with "$work/server-key.pem" "$work/server.pem"; then
+    echo "O novo certificado do servidor não é o da nova chave." \
+      "A chave e os certificados em $tls ficaram como estavam." >&2
+    exit 1
+  fi
+  echo "$san" >"$work/server.names"
+  chmod 600 "$work"/*
+  # Each rename is whole; a set-up stopped between them leaves a key apart
+  # from its certificate, which the next one finds above and makes again.
+  if [ -n "$new_authority" ]; then
+    mv -f "$work/ca-key.pem" "$tls/ca-key.pem"
+    mv -f "$work/ca.pem" "$tls/ca.pem"
+  fi
+  mv -f "$work/server-key.pem" "$tls/server-key.pem"
+  mv -f "$work/server.pem" "$tls/server.pem"
+  mv -f "$work/server.names" "$tls/server.names"
 fi
-chmod 600 "$tls"/*
+chmod 600 "$tls"/*.pem "$tls"/server.names

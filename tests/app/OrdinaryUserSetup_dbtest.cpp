@@ -157,6 +157,11 @@ protected:
         env.insert(QStringLiteral("QV_DB_PORT"), QString::number(port));
         env.insert(QStringLiteral("QV_BUILD"), copy->filePath(QStringLiteral("build")));
         env.insert(QStringLiteral("HOME"), copy->path());
+        // As the test command runs it: the terminals stand on 127.0.0.2.
+        env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
+        for (const char* name :
+             {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
+            env.remove(QLatin1String(name));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setWorkingDirectory(copy->path());
@@ -278,6 +283,45 @@ TEST_F(OrdinaryUserSetup, AChangedPasswordReachesTheServerAtTheNextSetUp) {
               QStringLiteral("127.0.0.1\nlocalhost\n"));
 }
 
+// The mark of a first set-up left beside the shop's server, running or
+// stopped, deletes nothing: the set-up stops saying what it found, and
+// carries on once the mark is gone.
+TEST_F(OrdinaryUserSetup, AMarkBesideTheShopsServerDeletesNothing) {
+    const QString mark = path(QStringLiteral("var/mysql.first-setup"));
+    const QString users = QStringLiteral("SELECT nome FROM `%1`.usuarios ORDER BY nome")
+                              .arg(QLatin1String(build::kDatabase));
+    const QString usersBefore = admin(users).output;
+    ASSERT_FALSE(usersBefore.isEmpty());
+    ASSERT_EQ(asOwner(QStringLiteral("touch var/mysql.first-setup")).status, 0);
+
+    const qint64 pid = serverPid();
+    const Outcome up = setUp();
+    EXPECT_NE(up.status, 0);
+    EXPECT_TRUE(up.output.contains(
+        QStringLiteral("tem ao lado a marca de uma instalação interrompida (%1), mas um servidor "
+                       "MariaDB está no ar nela")
+            .arg(mark)))
+        << up.output.toStdString();
+    EXPECT_EQ(serverPid(), pid);
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0) << "the server runs on";
+    EXPECT_EQ(programLogin("Segunda#2"), QString());
+
+    stopServer();
+    const Outcome down = setUp();
+    EXPECT_NE(down.status, 0);
+    EXPECT_TRUE(
+        down.output.contains(QStringLiteral("mas ela guarda mais que as tabelas do sistema (")))
+        << down.output.toStdString();
+    EXPECT_TRUE(down.output.contains(QLatin1String(build::kDatabase)));
+    EXPECT_TRUE(QFile::exists(mark));
+
+    ASSERT_TRUE(QFile::remove(mark));
+    const Outcome again = setUp();
+    ASSERT_EQ(again.status, 0) << again.output.toStdString();
+    EXPECT_EQ(admin(users).output, usersBefore);
+    EXPECT_EQ(programLogin("Segunda#2"), QString());
+}
+
 TEST_F(OrdinaryUserSetup, TheReadmeBackupIsTheOwnersAloneAndRestores) {
     const QStringList commands = readmeCommands();
     QStringList backup, restore;
@@ -375,7 +419,8 @@ TEST_F(OrdinaryUserSetup, AServerThatStopsAtItsStartIsNotWaitedFor) {
 
 // A server folder another user made (root's set-up, as "sudo" would run
 // it), which its owner alone may read: the next set-up stops before it
-// touches anything, naming that user, and the folder stays whole.
+// touches anything, naming that user, and the folder stays whole, even with
+// the mark of a first set-up beside it.
 TEST_F(OrdinaryUserSetup, AServerFolderOfAnotherUserIsRefusedNamingItsOwner) {
     if (!asRoot)
         GTEST_SKIP() << "only root can make a folder of another user";
@@ -388,6 +433,7 @@ TEST_F(OrdinaryUserSetup, AServerFolderOfAnotherUserIsRefusedNamingItsOwner) {
         QFile::setPermissions(datadir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QStringList before = QDir(datadir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ASSERT_TRUE(before.contains(QStringLiteral("mysql")));
+    writeText(path(QStringLiteral("var/mysql.first-setup")), QString());
 
     const Outcome refused = setUp();
     EXPECT_NE(refused.status, 0);

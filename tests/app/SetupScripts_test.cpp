@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +44,9 @@ protected:
         // on the path, they only note that they ran.
         stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db"));
         stub(QStringLiteral("build/mariadbd"), QStringLiteral("server"));
-        stub(QStringLiteral("build/mariadb-admin"), QStringLiteral("admin"));
+        // A server answers on the socket only while the test says one is up.
+        stub(QStringLiteral("build/mariadb-admin"), QStringLiteral("admin"),
+             QStringLiteral("[ -e \"%1\" ]").arg(path(QStringLiteral("server-up"))));
         stub(QStringLiteral("build/mariadb"), QStringLiteral("client"));
     }
 
@@ -52,11 +56,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
         f.write(text.toUtf8());
     }
-    void stub(const QString& relative, const QString& note) {
+    // A stand-in that notes its name, then does what the shell lines say.
+    void stub(const QString& relative, const QString& note, const QString& then = QString()) {
         QFile f(path(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("#!/bin/sh\necho \"%1\" >>\"%2\"\n")
-                    .arg(note, path(QStringLiteral("steps.log")))
+        f.write(QStringLiteral("#!/bin/sh\necho \"%1\" >>\"%2\"\n%3\n")
+                    .arg(note, path(QStringLiteral("steps.log")), then)
                     .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -72,7 +77,11 @@ protected:
         QString steps;  // the stand-ins that ran, in order
         QString errors; // what the command said
     };
-    Outcome run(const char* script, const QStringList& arguments = {}) {
+    // The script run as the test commands run it: their server may listen
+    // on loopback addresses standing for the shop's network (127.0.0.2 and
+    // beyond), unless `variables` set QV_TEST_LOOPBACK_LISTEN otherwise.
+    Outcome run(const char* script, const QStringList& arguments = {},
+                const QStringList& variables = {}) {
         QFile::remove(path(QStringLiteral("steps.log")));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,6 +89,12 @@ protected:
         env.insert(QStringLiteral("PATH"),
                    path(QStringLiteral("build")) + QLatin1Char(':') + env.value("PATH"));
         env.remove(QStringLiteral("QV_DB_PORT"));
+        for (const char* name :
+             {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
+        for (const QString& v : variables)
+            env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral("bash"),
@@ -181,32 +196,90 @@ TEST_F(SetupScripts, AWrongSettingStopsEveryCommandNamingItsKey) {
     EXPECT_FALSE(QDir(path(QStringLiteral("var"))).exists());
 }
 
-// The database's set-up deletes a server folder only when it is its own
-// first set-up left half made, which it knows by the mark it leaves beside
-// the folder while it works; any other folder without a server in it is
-// kept as it is, and the set-up stops.
+// The database's set-up deletes a server folder only when it can show the
+// folder is its own first set-up left half made: the mark it leaves beside
+// the folder while it works, no server on it, nothing in it but the system
+// schemas, every file of the user running the set-up. Any other folder is
+// kept as it is, and the set-up stops saying what it found.
 TEST_F(SetupScripts, TheDatabaseSetUpDeletesNoFolderButItsOwnHalfMadeOne) {
     set({});
+    const QString datadir = path(QStringLiteral("var/mysql"));
+    const QString mark = path(QStringLiteral("var/mysql.first-setup"));
     const QString kept = path(QStringLiteral("var/mysql/ibdata1"));
-    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("var/mysql"))));
+    ASSERT_TRUE(QDir().mkpath(datadir));
     writeFile(kept, QStringLiteral("the shop's rows"));
 
+    // No mark, no server in it: kept.
     const Outcome refused = run("db.sh");
     EXPECT_NE(refused.status, 0);
     EXPECT_TRUE(refused.errors.contains(
-        QStringLiteral("A pasta do servidor %1 não tem um servidor MariaDB completo")
-            .arg(path(QStringLiteral("var/mysql")))))
+        QStringLiteral("A pasta do servidor %1 não tem um servidor MariaDB completo").arg(datadir)))
         << refused.errors.toStdString();
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_EQ(refused.steps, QString());
 
-    // Its own half-made folder, with the mark: made again.
-    writeFile(path(QStringLiteral("var/mysql.first-setup")), QString());
+    // A first set-up that fails leaves its folder half made, and says the
+    // next one makes it again.
+    ASSERT_TRUE(QDir(datadir).removeRecursively());
+    stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db"),
+         QStringLiteral("mkdir -p '%1/mysql' && echo half >'%1/ibdata1'; exit 1").arg(datadir));
+    const Outcome failed = run("db.sh");
+    EXPECT_NE(failed.status, 0);
+    EXPECT_TRUE(failed.errors.contains(
+        QStringLiteral("A pasta ficou feita pela metade: a próxima instalação a apaga e a faz de "
+                       "novo.")))
+        << failed.errors.toStdString();
+    ASSERT_TRUE(QFile::exists(mark));
+    stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db"));
+
+    // What then stands beside the mark is judged, not taken for that folder.
+    const auto contents = [&] {
+        QProcess ls;
+        ls.start(QStringLiteral("ls"), {QStringLiteral("-lRn"), datadir});
+        EXPECT_TRUE(ls.waitForFinished(30000));
+        return ls.readAllStandardOutput();
+    };
+    const auto refusedBesideTheMark = [&](const QString& found) {
+        const QByteArray before = contents();
+        const Outcome out = run("db.sh");
+        EXPECT_NE(out.status, 0);
+        EXPECT_TRUE(out.errors.contains(
+            QStringLiteral("A pasta do servidor %1 tem ao lado a marca de uma instalação "
+                           "interrompida (%2), mas %3")
+                .arg(datadir, mark, found)))
+            << out.errors.toStdString();
+        EXPECT_TRUE(out.errors.contains(QStringLiteral("a instalação não apaga nada nela")));
+        EXPECT_FALSE(out.steps.contains(QStringLiteral("install-db"))) << found.toStdString();
+        EXPECT_EQ(contents(), before) << found.toStdString();
+        EXPECT_TRUE(QFile::exists(mark));
+    };
+    // A whole server folder moved in from another machine, the shop's
+    // database in it.
+    ASSERT_TRUE(QDir().mkpath(datadir + QStringLiteral("/loja")));
+    writeFile(datadir + QStringLiteral("/loja/clientes.ibd"), QStringLiteral("the shop's rows"));
+    refusedBesideTheMark(QStringLiteral("ela guarda mais que as tabelas do sistema (loja)"));
+    ASSERT_TRUE(QDir(datadir + QStringLiteral("/loja")).removeRecursively());
+    // A server working on it.
+    writeFile(path(QStringLiteral("server-up")), QString());
+    refusedBesideTheMark(QStringLiteral("um servidor MariaDB está no ar nela"));
+    QFile::remove(path(QStringLiteral("server-up")));
+    // Another user's, even to root, who may read it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                    {QStringLiteral("-R"), QStringLiteral("nobody"), datadir}),
+                  0);
+        refusedBesideTheMark(datadir + QStringLiteral(" não é do usuário 'root', que roda a "
+                                                      "instalação"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                    {QStringLiteral("-R"), QStringLiteral("root"), datadir}),
+                  0);
+    }
+
+    // Its own half-made folder: made again, and the mark goes with the set-up.
     const Outcome again = run("db.sh");
-    EXPECT_TRUE(again.steps.startsWith(QStringLiteral("install-db"))) << again.steps.toStdString();
+    EXPECT_TRUE(again.steps.contains(QStringLiteral("install-db"))) << again.steps.toStdString();
     EXPECT_FALSE(QFile::exists(kept));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("var/mysql.first-setup"))))
-        << "the mark stays only while the first set-up is under way";
+    EXPECT_FALSE(QFile::exists(mark)) << "the mark stays only while the first set-up is under way";
 }
 
 // The build leaves the settings file, which holds the database's password,
@@ -278,6 +351,246 @@ TEST_F(SetupScripts, TheServerCertificateFollowsItsNamesUnderTheSameAuthority) {
                                       "DNS:localhost, DNS:caixa.loja, IP Address:127.0.0.6, "
                                       "IP Address:127.0.0.2"));
     EXPECT_EQ(authority(), ca);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("verify"), QStringLiteral("-CAfile"),
+                                 path(QStringLiteral("var/tls/ca.pem")),
+                                 path(QStringLiteral("var/tls/server.pem"))}),
+              0);
+}
+
+// The server's key and certificate as they stand, and whether they go
+// together (the same public key).
+struct ServerTls {
+    QByteArray key, certificate;
+    bool together = false;
+    bool operator==(const ServerTls& o) const {
+        return key == o.key && certificate == o.certificate && together == o.together;
+    }
+};
+ServerTls serverTls(const QString& folder) {
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto openssl = [](const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.readAllStandardOutput();
+    };
+    ServerTls tls{read(folder + QStringLiteral("/server-key.pem")),
+                  read(folder + QStringLiteral("/server.pem"))};
+    const QByteArray fromKey =
+        openssl({QStringLiteral("pkey"), QStringLiteral("-pubout"), QStringLiteral("-in"),
+                 folder + QStringLiteral("/server-key.pem")});
+    tls.together =
+        !fromKey.isEmpty() && fromKey == openssl({QStringLiteral("x509"), QStringLiteral("-noout"),
+                                                  QStringLiteral("-pubkey"), QStringLiteral("-in"),
+                                                  folder + QStringLiteral("/server.pem")});
+    return tls;
+}
+
+// Every address and name is checked before anything is written: one openssl
+// would refuse stops every command naming its key, and the server's key and
+// certificate stay as they were, together.
+TEST_F(SetupScripts, AnAddressOpensslRefusesLeavesTheKeyWithItsCertificate) {
+    set({{"QV_DB_SERVER_NAME", "servidor.loja"}});
+    ASSERT_EQ(run("server-tls.sh").status, 0);
+    const ServerTls before = serverTls(path(QStringLiteral("var/tls")));
+    ASSERT_TRUE(before.together);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"QV_DB_LISTEN", "192.168.0"},
+        {"QV_DB_LISTEN", "127.1"},
+        {"QV_DB_LISTEN", "0"},
+        {"QV_DB_SERVER_NAME", "10.0.0.300"},
+    };
+    for (const auto& [key, value] : cases) {
+        set({{"QV_DB_SERVER_NAME", "servidor.loja"}, {key, value}});
+        for (const char* script : {"server-tls.sh", "db.sh", "run.sh"}) {
+            const Outcome out = run(script);
+            EXPECT_NE(out.status, 0) << script;
+            EXPECT_TRUE(out.errors.contains(
+                QStringLiteral("%1 em data/database.env: \"%2\" não é um endereço")
+                    .arg(QLatin1String(key), QLatin1String(value))))
+                << script << " gave: " << out.errors.toStdString();
+            EXPECT_EQ(out.steps, QString()) << script;
+            EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == before)
+                << key << "=" << value << " through " << script;
+        }
+    }
+}
+
+// A step that fails says which it was, and a certificate that could not be
+// made leaves the key in use with the certificate in use.
+TEST_F(SetupScripts, AFailingStepSaysWhichAndLeavesTheKeyWithItsCertificate) {
+    set({{"QV_DB_SERVER_NAME", "servidor.loja"}});
+    ASSERT_EQ(run("server-tls.sh").status, 0);
+    const ServerTls before = serverTls(path(QStringLiteral("var/tls")));
+
+    // openssl refuses to sign the certificate for the new name.
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    ASSERT_FALSE(openssl.isEmpty());
+    stub(QStringLiteral("build/openssl"), QStringLiteral("openssl"),
+         QStringLiteral(
+             "case \"$*\" in *server.csr*CAkey*) echo 'assinatura recusada' >&2; exit 1;; "
+             "esac\nexec '%1' \"$@\"")
+             .arg(openssl));
+    set({{"QV_DB_SERVER_NAME", "caixa.loja"}});
+    const Outcome refused = run("server-tls.sh");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral(
+        "Não foi possível assinar o certificado do servidor para IP:127.0.0.1,DNS:localhost,"
+        "DNS:caixa.loja: assinatura recusada")))
+        << refused.errors.toStdString();
+    EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == before);
+    QFile::remove(path(QStringLiteral("build/openssl")));
+
+    // Any other step that fails stops the command naming it and its line.
+    stub(QStringLiteral("build/chmod"), QStringLiteral("chmod"), QStringLiteral("exit 1"));
+    const Outcome stopped = run("server-tls.sh");
+    EXPECT_NE(stopped.status, 0);
+    EXPECT_TRUE(stopped.errors.contains(QRegularExpression(QStringLiteral(
+        "^Parou em scripts/server-tls.sh, linha [0-9]+: o passo \"chmod 700 \"\\$tls\"\" "
+        "terminou com erro \\(1\\)\\.$"))))
+        << stopped.errors.toStdString();
+    QFile::remove(path(QStringLiteral("build/chmod")));
+    EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == before);
+
+    // Once it can, the next set-up makes both for the new name.
+    ASSERT_EQ(run("server-tls.sh").status, 0);
+    const ServerTls after = serverTls(path(QStringLiteral("var/tls")));
+    EXPECT_TRUE(after.together);
+    EXPECT_NE(after.key, before.key);
+}
+
+// The server listens on the address of QV_DB_LISTEN as the server reads
+// it: every spelling of the wildcard, a loopback address (a name by what it
+// resolves to) and what is no address at all are refused naming the key,
+// before anything starts. 127.0.0.1 and localhost are this machine alone,
+// bound once; the test commands alone may stand the shop's network on other
+// loopback addresses.
+TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
+    // The resolver's stand-in: names of the shop's network and of this
+    // machine, each looked up once per command.
+    stub(QStringLiteral("build/getent"), QStringLiteral("getent $*"),
+         QStringLiteral(
+             "case \"$2\" in\n"
+             "  servidor) echo '192.168.0.10 STREAM servidor' ;;\n"
+             "  caixa) echo '192.168.0.11 STREAM caixa'; echo '127.0.1.1 STREAM caixa' ;;\n"
+             "  LOCALHOST) echo '127.0.0.1 STREAM localhost'; echo '::1 STREAM localhost' ;;\n"
+             "  *) exit 2 ;;\n"
+             "esac"));
+    const QString any = QStringLiteral("quer dizer todos os endereços deste computador");
+    const QString loopback = QStringLiteral("é um endereço que só este computador alcança");
+    const QString malformed = QStringLiteral("não é um endereço completo");
+    const QStringList noSeam{QStringLiteral("QV_TEST_LOOPBACK_LISTEN=")};
+    const struct {
+        const char* value;
+        QString message; // empty: accepted
+        QStringList variables = {};
+    } cases[] = {
+        {"0::0", any},
+        {"::0.0.0.0", any},
+        {"000.000.000.000", any},
+        {"::ffff:0.0.0.0", any},
+        {"0:0:0:0:0:0:0:0", any},
+        {"::1", loopback},
+        {"::ffff:127.0.0.1", loopback},
+        {"127.0.0.2", loopback, noSeam},
+        {"LOCALHOST", QStringLiteral("\"LOCALHOST\" (127.0.0.1) ") + loopback},
+        {"caixa", QStringLiteral("\"caixa\" (127.0.1.1) ") + loopback, noSeam},
+        {"desconhecido", QStringLiteral("não tem endereço conhecido neste computador")},
+        {"192.168.000.010", malformed},
+        {"256.1.1.1", malformed},
+        {"1::2::3", malformed},
+        {"1:2:3:4:5:6:7:8:9", malformed},
+        {"-servidor", QStringLiteral("não é um endereço nem um nome de máquina")},
+        // The test commands' other machines, never 127.0.0.1 itself.
+        {"127.0.0.5", QString()},
+        {"::1", loopback},
+        {"LOCALHOST", loopback},
+        {"127.0.0.1", QString(), noSeam},
+        {"localhost", QString(), noSeam},
+        {"192.168.0.10", QString(), noSeam},
+        {"fd00::10", QString(), noSeam},
+        {"servidor", QString(), noSeam},
+    };
+    for (const auto& k : cases) {
+        set({{"QV_DB_LISTEN", k.value}, {"QV_DB_TERMINALS", "192.168.0.%"}});
+        if (k.message.isEmpty()) {
+            // The settings alone, with no step to run.
+            const Outcome out = run("role.sh", {QStringLiteral("run")}, k.variables);
+            EXPECT_EQ(out.status, 0) << k.value << ": " << out.errors.toStdString();
+        } else {
+            const Outcome out = run("run.sh", {}, k.variables);
+            EXPECT_NE(out.status, 0) << k.value;
+            EXPECT_TRUE(out.errors.startsWith(
+                QStringLiteral("QV_DB_LISTEN em data/database.env: \"%1\"").arg(k.value)))
+                << k.value << " gave: " << out.errors.toStdString();
+            EXPECT_TRUE(out.errors.contains(k.message))
+                << k.value << " gave: " << out.errors.toStdString();
+            EXPECT_FALSE(out.steps.contains(QStringLiteral("install-deps"))) << k.value;
+        }
+    }
+    EXPECT_FALSE(QDir(path(QStringLiteral("var"))).exists());
+
+    // The server listens on 127.0.0.1 and on the addresses judged: a name's
+    // as it resolved, once for the whole command.
+    stub(QStringLiteral("build/mariadbd"), QStringLiteral("server $*"));
+    stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("var/mysql/mysql"))));
+    const std::pair<const char*, const char*> binds[] = {
+        {"servidor", "--bind-address=127.0.0.1,192.168.0.10 "},
+        {"fd00::10", "--bind-address=127.0.0.1,fd00::10 "},
+        {"localhost", "--bind-address=127.0.0.1 "},
+        {"127.0.0.1", "--bind-address=127.0.0.1 "},
+    };
+    for (const auto& [value, bind] : binds) {
+        set({{"QV_DB_LISTEN", value}, {"QV_DB_TERMINALS", "192.168.0.%"}});
+        const QString steps = run("run.sh").steps;
+        EXPECT_TRUE(steps.contains(QLatin1String(bind))) << value << ": " << steps.toStdString();
+        EXPECT_EQ(steps.count(QStringLiteral("getent")), value == std::string("servidor") ? 1 : 0)
+            << steps.toStdString();
+    }
+}
+
+// The authority that signs the server's certificate is made once: when its
+// key is missing the set-up stops saying what a new one means for the
+// terminals, and makes one only when asked.
+TEST_F(SetupScripts, AMissingAuthorityKeyStopsTheSetUpUntilANewOneIsAsked) {
+    set({});
+    ASSERT_EQ(run("server-tls.sh").status, 0);
+    const auto read = [this](const char* file) {
+        QFile f(path(QStringLiteral("var/tls/")) + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray ca = read("ca.pem");
+    const ServerTls server = serverTls(path(QStringLiteral("var/tls")));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("var/tls/ca-key.pem"))));
+
+    for (const char* script : {"server-tls.sh", "db.sh"}) {
+        const Outcome stopped = run(script);
+        EXPECT_NE(stopped.status, 0);
+        EXPECT_TRUE(stopped.errors.startsWith(
+            QStringLiteral("Falta a chave da autoridade certificadora do servidor (%1)")
+                .arg(path(QStringLiteral("var/tls/ca-key.pem")))))
+            << script << " gave: " << stopped.errors.toStdString();
+        EXPECT_TRUE(stopped.errors.contains(
+            QStringLiteral("Uma autoridade nova faz os terminais recusarem o servidor até que o "
+                           "novo var/tls/ca.pem seja copiado de novo para cada um")));
+        EXPECT_TRUE(
+            stopped.errors.contains(QStringLiteral("QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh")));
+        EXPECT_FALSE(stopped.steps.contains(QStringLiteral("server"))) << script;
+        EXPECT_EQ(read("ca.pem"), ca);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("var/tls/ca-key.pem"))));
+        EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == server);
+    }
+
+    // Asked: a new authority, and the server's certificate signed by it.
+    ASSERT_EQ(run("server-tls.sh", {}, {QStringLiteral("QV_TLS_NEW_AUTHORITY=1")}).status, 0);
+    EXPECT_NE(read("ca.pem"), ca);
+    EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))).together);
     EXPECT_EQ(QProcess::execute(QStringLiteral("openssl"),
                                 {QStringLiteral("verify"), QStringLiteral("-CAfile"),
                                  path(QStringLiteral("var/tls/ca.pem")),

@@ -230,6 +230,9 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
     f.edtDestFantasia = f.edtDestRazao;
     f.lbtipo = tipo.left(2);
+    // A return is a note of that purpose, as its code says.
+    if (f.isReturn())
+        f.cbfinalidade = IssuingFields::returnPurposeText();
     f.cbPagamento = QStringLiteral("2 - Outros");
     f.edModelo = QStringLiteral("55");
     f.edSerie = QStringLiteral("1");

@@ -99,7 +99,8 @@ struct IssuingFields {
     // A return ("SD" exit or "ED" entry by return) refers to an entry note.
     bool isReturn() const { return lbtipo == QLatin1String("SD") || lbtipo == QLatin1String("ED"); }
     // The note's purpose is a return (finNFe 4), whatever its document.
-    bool returnPurpose() const { return cbfinalidade == QStringLiteral("4-DEVOLUÇÃO"); }
+    bool returnPurpose() const { return cbfinalidade == returnPurposeText(); }
+    static QString returnPurposeText() { return QStringLiteral("4-DEVOLUÇÃO"); }
 };
 
 } // namespace qv::nfe

@@ -16,7 +16,7 @@ namespace qv::nfe {
 namespace {
 
 const QString kSaida = QStringLiteral("1-SAÍDA");
-const QString kDevolucao = QStringLiteral("4-DEVOLUÇÃO");
+const QString kDevolucao = IssuingFields::returnPurposeText();
 
 void fillTransport(TNFe& n, const IssuingFields& f) {
     static const TqvModFrete kModes[] = {TqvModFrete::mfRemetente, TqvModFrete::mfDestinatario,

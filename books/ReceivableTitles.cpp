@@ -1,6 +1,7 @@
 #include "books/ReceivableTitles.h"
 #include "books/TitleColumns.h"
 #include "data/Tdm.h"
+#include "platform/db/LikePattern.h"
 #include "platform/locale/NumberFormat.h"
 
 #include <QSqlQuery>
@@ -55,6 +56,14 @@ std::map<int, ClientTerms> ReceivableTitles::clientTerms(Connection& connection,
     while (q.next())
         out[q.value(0).toInt()] = ClientTerms{q.value(1).toInt(), q.value(2).toDouble()};
     return out;
+}
+
+QString ReceivableTitles::saleTitles() {
+    return QStringLiteral("(doc = ? OR doc LIKE ? ESCAPE '!')");
+}
+
+QVariantList ReceivableTitles::saleTitleValues(const QString& vendaI) {
+    return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
 }
 
 void ReceivableTitles::insert(Connection& connection, const std::vector<ReceivableTitle>& rows) {

@@ -62,6 +62,13 @@ public:
     static std::map<int, ClientTerms> clientTerms(Connection& connection,
                                                   const std::set<int>& debtors);
 
+    // The titles of a sale: its number alone or followed by "-" and the
+    // instalment, whoever the debtor; "000563" of another seller or a longer
+    // number sharing the digits are other documents. A condition on
+    // `docreceber` and its values.
+    static QString saleTitles();
+    static QVariantList saleTitleValues(const QString& vendaI);
+
     // Inserts the rows in one statement (nothing for none).
     static void insert(Connection& connection, const std::vector<ReceivableTitle>& rows);
 

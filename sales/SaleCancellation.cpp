@@ -1,4 +1,5 @@
 #include "sales/SaleCancellation.h"
+#include "books/ReceivableTitles.h"
 #include "books/StockUpdate.h"
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
@@ -22,13 +23,10 @@ QString letter(char c) {
     return QString(QLatin1Char(c));
 }
 
-// The titles of a sale: its number alone or followed by "-" and the
-// instalment, whoever the debtor; "000563" of another seller or a longer
-// number sharing the digits are other documents.
-const QString kSaleTitles = QStringLiteral("(doc = ? OR doc LIKE ? ESCAPE '!')");
+const QString kSaleTitles = ReceivableTitles::saleTitles();
 
 QVariantList saleTitleValues(const QString& vendaI) {
-    return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
+    return ReceivableTitles::saleTitleValues(vendaI);
 }
 
 // A title with a settlement date or money received: the receivables must

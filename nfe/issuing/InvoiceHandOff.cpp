@@ -1,4 +1,5 @@
 #include "nfe/issuing/InvoiceHandOff.h"
+#include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/ShopParameters.h"
@@ -6,6 +7,7 @@
 #include "nfe/issuing/MunicipalitySearch.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
+#include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/TimeZone.h"
@@ -69,16 +71,17 @@ void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery
     f.edtDestCodCidade = MunicipalitySearch::codeOf(connection, f.edtDestCidade, f.edtDestUF);
 }
 
-// Nature and code of the operation: inside the state or to another one.
+// Nature and code of the operation, by what the document is (a sale, a
+// return to a supplier, a bonus, ...): inside the state or to another one.
+// The nature is the shop's own for that code when its table has it.
 void fillOperation(Connection& connection, IssuingFields& f) {
-    const QString code =
-        f.edtEmitUF == f.edtDestUF ? QStringLiteral("5102") : QStringLiteral("6102");
+    const NoteOperation operation = NoteOperations::of(f.lbtipo);
+    const QString code = f.edtEmitUF == f.edtDestUF ? operation.inState : operation.outOfState;
     f.edCfop = code;
     const QVariant nature = connection.scalar(
         QStringLiteral("SELECT descricao FROM cfop WHERE codigo = ? LIMIT 1"), {code});
-    if (nature.isValid())
-        f.edNatureza = nature.toString();
-    f.cbtipo = 1;
+    f.edNatureza = nature.isValid() ? nature.toString() : operation.nature;
+    f.cbtipo = operation.entry ? 0 : 1;
 }
 
 // The header ICMS the window shows until it recomputes it from the items.
@@ -118,6 +121,33 @@ std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
     if (!q.next())
         return std::nullopt;
     return SaleRow{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt() == 1};
+}
+
+// The sale's titles of its closing day, in their order, billed each as a
+// duplicate: the invoice is what they are worth, less what the card
+// operators or the client's terms keep, and its number is the note's.
+void fillInvoice(Connection& connection, IssuingFields& f, const QString& vendaI,
+                 const QDate& data) {
+    QSqlQuery title = connection.run(
+        QStringLiteral("SELECT COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM docreceber "
+                       "WHERE emissao = ? AND ") +
+            ReceivableTitles::saleTitles() + QStringLiteral(" ORDER BY cod"),
+        QVariantList{data} + ReceivableTitles::saleTitleValues(vendaI));
+    Fixed4 original, liquid;
+    while (title.next()) {
+        const Instalment instalment{title.value(2).toDate(),
+                                    Fixed4(RoundHalfAway(title.value(1).toDouble(), 2))};
+        original += Fixed4(RoundHalfAway(title.value(0).toDouble(), 2));
+        liquid += instalment.liquido;
+        f.parcelas << instalment;
+    }
+    if (f.parcelas.isEmpty())
+        return;
+    f.ednrfatura = f.edNota;
+    f.edvlrfatura = money(original.ToDouble());
+    f.edvlrdescfatura = money((original - liquid).ToDouble());
+    f.edvlrliqfatura = money(liquid.ToDouble());
+    f.edvenctofatura = TextOfDate(f.parcelas.front().vencto);
 }
 
 QString payment(bool faturado) {
@@ -176,15 +206,7 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = vendaI;
-    QSqlQuery title = connection.run(
-        QStringLiteral("SELECT liquido, vencto FROM docreceber WHERE emissao = ? AND cliente = ? "
-                       "AND doc = ? ORDER BY cod LIMIT 1"),
-        {sale->data, sale->cliente, vendaI});
-    if (title.next()) {
-        f.ednrfatura = f.edNota;
-        f.edvlrfatura = f.edvlrliqfatura = money(title.value(0).toDouble());
-        f.edvenctofatura = TextOfDate(title.value(1).toDate());
-    }
+    fillInvoice(connection, f, vendaI, sale->data);
     return f;
 }
 
@@ -208,6 +230,9 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
     f.edtDestFantasia = f.edtDestRazao;
     f.lbtipo = tipo.left(2);
+    // A return is a note of that purpose, as its code says.
+    if (f.isReturn())
+        f.cbfinalidade = IssuingFields::returnPurposeText();
     f.cbPagamento = QStringLiteral("2 - Outros");
     f.edModelo = QStringLiteral("55");
     f.edSerie = QStringLiteral("1");

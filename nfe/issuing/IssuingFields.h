@@ -1,7 +1,23 @@
 #pragma once
+#include "nfe/model/Fixed4.h"
+
+#include <QDate>
+#include <QList>
 #include <QString>
 
 namespace qv::nfe {
+
+// One title of a sale billed by its NF-e: its due date and what it brings
+// in (its net value).
+struct Instalment {
+    QDate vencto;
+    Fixed4 liquido;
+
+    // The duplicate's number of the instalment at `index` (0 is "001").
+    static QString number(qsizetype index) {
+        return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0'));
+    }
+};
 
 // The texts of the issuing windows' fields that the note builds read, one
 // member per field under the field's own name. The windows copy their edits
@@ -59,6 +75,10 @@ struct IssuingFields {
     QString edvlrdescfatura = QStringLiteral("0");
     QString edvlrliqfatura = QStringLiteral("200");
     QString edvenctofatura = QStringLiteral("22/07/2021");
+    // The sale's titles, in their order: billed each as a duplicate in
+    // place of the single instalment above. None for a note not made from
+    // a sale's titles.
+    QList<Instalment> parcelas;
 
     QString memoObs;
     QString edchaveNE; // key of the entry note a return refers to
@@ -78,6 +98,9 @@ struct IssuingFields {
 
     // A return ("SD" exit or "ED" entry by return) refers to an entry note.
     bool isReturn() const { return lbtipo == QLatin1String("SD") || lbtipo == QLatin1String("ED"); }
+    // The note's purpose is a return (finNFe 4), whatever its document.
+    bool returnPurpose() const { return cbfinalidade == returnPurposeText(); }
+    static QString returnPurposeText() { return QStringLiteral("4-DEVOLUÇÃO"); }
 };
 
 } // namespace qv::nfe

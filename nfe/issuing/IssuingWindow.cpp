@@ -8,6 +8,8 @@
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "platform/core/Dialogs.h"
+#include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScreenFit.h"
 
@@ -16,12 +18,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -349,6 +353,13 @@ void IssuingWindow::buildDocumentTabs() {
     ff->addRow(QStringLiteral("Valor Liquido"), edvlrliqfatura);
     edvenctofatura = edit(invoice, "edvenctofatura", d.edvenctofatura);
     ff->addRow(QStringLiteral("Vencimento"), edvenctofatura);
+    tbParcelas = controls::named<QTableWidget>(invoice, "tbParcelas");
+    tbParcelas->setColumnCount(3);
+    tbParcelas->setHorizontalHeaderLabels(
+        {QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    tbParcelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbParcelas->verticalHeader()->hide();
+    ff->addRow(QStringLiteral("Parcelas"), tbParcelas);
     pgConfig->addTab(invoice, QStringLiteral("Fatura"));
 }
 
@@ -570,6 +581,14 @@ void IssuingWindow::setFields(const IssuingFields& f) {
     edvlrdescfatura->setText(f.edvlrdescfatura);
     edvlrliqfatura->setText(f.edvlrliqfatura);
     edvenctofatura->setText(f.edvenctofatura);
+    tbParcelas->setRowCount(int(f.parcelas.size()));
+    for (int i = 0; i < int(f.parcelas.size()); ++i) {
+        const Instalment& p = f.parcelas[i];
+        const QString cells[] = {Instalment::number(i), TextOfDate(p.vencto),
+                                 FormatMoney(p.liquido.ToDouble())};
+        for (int column = 0; column < 3; ++column)
+            tbParcelas->setItem(i, column, new QTableWidgetItem(cells[column]));
+    }
     memoObs->setPlainText(f.memoObs);
     setText(edchaveNE, f.edchaveNE);
     lbvenda->setText(f.lbvenda);

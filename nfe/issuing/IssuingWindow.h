@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
 namespace qv {
 class Connection;
@@ -95,6 +96,8 @@ public:
     // "Fatura"
     QLineEdit *ednrfatura = nullptr, *edvlrfatura = nullptr, *edvlrdescfatura = nullptr,
               *edvlrliqfatura = nullptr, *edvenctofatura = nullptr;
+    // The sale's instalments the note bills, one row each ("Parcelas").
+    QTableWidget* tbParcelas = nullptr;
     QLabel* lbvenda = nullptr;
     QPlainTextEdit* memoObs = nullptr;
     QLabel* lbchaveNE = nullptr;

@@ -7,6 +7,7 @@
 #include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "platform/core/AppError.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
@@ -15,7 +16,7 @@ namespace qv::nfe {
 namespace {
 
 const QString kSaida = QStringLiteral("1-SAÍDA");
-const QString kDevolucao = QStringLiteral("4-DEVOLUÇÃO");
+const QString kDevolucao = IssuingFields::returnPurposeText();
 
 void fillTransport(TNFe& n, const IssuingFields& f) {
     static const TqvModFrete kModes[] = {TqvModFrete::mfRemetente, TqvModFrete::mfDestinatario,
@@ -55,13 +56,34 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
         n.cobr.fat.vDesc =
             Fixed4(ReadTypedNumber(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
         n.cobr.fat.vLiq = liquid;
-        TDupCollectionItem& dup = n.cobr.dup.Add();
-        dup.nDup = QStringLiteral("001");
-        dup.vDup = liquid;
-        dup.dVenc = QDateTime(NoteParts::dateOf(f.edvenctofatura), QTime(0, 0));
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpBoletoBancario;
-        pay.vPag = liquid;
+        if (f.parcelas.isEmpty()) {
+            // The window's single instalment, which pays the note.
+            TDupCollectionItem& dup = n.cobr.dup.Add();
+            dup.nDup = Instalment::number(0);
+            dup.vDup = liquid;
+            dup.dVenc = QDateTime(NoteParts::dateOf(f.edvenctofatura), QTime(0, 0));
+            pay.vPag = liquid;
+            return;
+        }
+        // A sale billed as it was sold: each of its titles a duplicate, the
+        // note paid whole by them.
+        Fixed4 billed;
+        for (qsizetype i = 0; i < f.parcelas.size(); ++i) {
+            TDupCollectionItem& dup = n.cobr.dup.Add();
+            dup.nDup = Instalment::number(i);
+            dup.vDup = f.parcelas[i].liquido;
+            dup.dVenc = QDateTime(f.parcelas[i].vencto, QTime(0, 0));
+            billed += dup.vDup;
+        }
+        if (billed != liquid)
+            throw AppError(
+                QStringLiteral("As parcelas da venda somam %1, e o \"Valor Liquido\" "
+                               "da fatura é %2.\nCorrija os valores: nada foi "
+                               "enviado.")
+                    .arg(FormatMoney(billed.ToDouble()), FormatMoney(liquid.ToDouble())));
+        pay.vPag = n.total.ICMSTot.vNF;
     } else if (f.cbPagamento == QLatin1String("2 - Outros")) {
         // Nothing is paid for this note (a return, a transfer): no amount.
         TpagCollectionItem& pay = n.pag.Add();
@@ -110,7 +132,7 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     ide.tpNF = f.cbtipo == 0 ? TqvTpNF::tnEntrada : TqvTpNF::tnSaida;
     ide.tpEmis = TqvTipoEmissao::teNormal;
     ide.verProc = QStringLiteral("1.0.0.0");
-    ide.finNFe = f.cbfinalidade == kDevolucao ? TqvFinNFe::finDevolucao : TqvFinNFe::finNormal;
+    ide.finNFe = f.returnPurpose() ? TqvFinNFe::finDevolucao : TqvFinNFe::finNormal;
     ide.tpImp = TqvTipoImpressao::tiRetrato;
     ide.indFinal = f.cbIndIEDest == 2 ? TqvIndFinal::cfConsumidorFinal : TqvIndFinal::cfNao;
     ide.indPres = TqvIndPres::pcNao;

@@ -20,6 +20,11 @@ public:
         return QStringLiteral("Digite a Chave da Nota de Entrada com 44 Digitos");
     }
 
+    // What the "CFOP" holds that contradicts the note's purpose (a return
+    // with no return's code, a normal note with one), naming the field;
+    // empty when they agree.
+    static QString cfopProblem(const IssuingFields& fields);
+
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});
 };

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace qv::nfe {
 
@@ -37,7 +38,7 @@ void TfEnvioNfe::FormShow() {
 }
 
 void TfEnvioNfe::cbfinalidadeExit() {
-    const bool ret = cbfinalidade->currentText() == QStringLiteral("4-DEVOLUÇÃO");
+    const bool ret = fields().returnPurpose();
     if (!ret) {
         cbfinalidade->setEditText(QStringLiteral("1-SAÍDA"));
         edchaveNE->clear();
@@ -53,6 +54,11 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 void TfEnvioNfe::btMontarClick() {
     if (refusedBySettings())
         return;
+    if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {
+        pgConfig->setCurrentWidget(edCfop->parentWidget());
+        refuse(edCfop, problem);
+        return;
+    }
     const IssueResult result =
         NfeIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions());
     if (result.message == NfeIssue::keyRequired())

@@ -67,32 +67,18 @@ protected:
                            .replace(QStringLiteral("_H]"), QStringLiteral("_P]"))
                            .toUtf8());
     }
-    // The authority authorises each note it receives: an NFC-e at once, an
-    // NF-e through its receipt.
-    void authorityAuthorises() {
-        qv::test::CheckSettings checks;
-        checks.TrustedCaPem = TestPki::Get().CaPem;
-        checks.CscByToken.insert(1, kCsc);
-        authority.CheckRoute(QStringLiteral("/autorizacao"), checks, {});
-        const auto authorised = [](const QString& key) {
-            return Protocol(key, 100, QStringLiteral("Autorizado o uso da NF-e"), QString());
-        };
-        authority.AnswerWith(QStringLiteral("/autorizacao"), [=](const test::RecordedRequest& r) {
-            const QString key = SentKey(r.Body);
-            return test::ScriptedAnswer{200, SoapEnvelope(key.mid(20, 2) == QLatin1String("65")
-                                                              ? SyncAuthorisation(authorised(key))
-                                                              : BatchReceipt())};
-        });
-        authority.AnswerWith(
-            QStringLiteral("/retautorizacao"), [this, authorised](const test::RecordedRequest&) {
-                QString key;
-                for (const auto& sent : authority.Requests())
-                    if (sent.Path == "/autorizacao")
-                        key = SentKey(sent.Body);
-                return test::ScriptedAnswer{
-                    200, SoapEnvelope(ReceiptAnswer(104, QStringLiteral("Lote processado"),
-                                                    authorised(key)))};
-            });
+    // Settings that can issue either note: the certificate and its
+    // password, the CSC, the schemas, in homologation.
+    static IssuingSettings settingsThatIssue() {
+        IssuingSettings s;
+        s.arquivoPFX = TestPki::Get().PfxA;
+        s.senhaPFX = QString::fromLatin1(TestPki::Password);
+        s.arquivoCA = TestPki::Get().CaPem;
+        s.idToken = QStringLiteral("1");
+        s.token = kCsc;
+        s.pathSchemas = SchemasFolder();
+        s.ambiente = 1;
+        return s;
     }
     // The file an older build wrote for a fresh installation: version ve200
     // and a schema folder that was never made.
@@ -231,7 +217,7 @@ TEST_F(CertificateSetUp, AWindowsLibraryIsRefusedWhenChosenAndNeverLocksTheWindo
 TEST_F(CertificateSetUp, TheReadmesCertificateStepsIssueAnNfeAndAnNfce) {
     IssuingWindow::componentPreparation() = nullptr; // the file holds the addresses
     servicesFile();
-    authorityAuthorises();
+    AuthoriseEveryNote(authority);
     SaleV000123();
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
                        "VALUES ('V000124', 'AV', 21, 60, 'S', '2026-01-15')"));
@@ -401,14 +387,7 @@ TEST_F(CertificateSetUp, AFileThatCannotSignOrLacksTheCscIsToldBeforeAnythingIsA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        IssuingSettings s;
-        s.arquivoPFX = TestPki::Get().PfxA;
-        s.senhaPFX = QString::fromLatin1(TestPki::Password);
-        s.arquivoCA = TestPki::Get().CaPem;
-        s.idToken = QStringLiteral("1");
-        s.token = kCsc;
-        s.pathSchemas = SchemasFolder();
-        s.ambiente = 1;
+        IssuingSettings s = settingsThatIssue();
         ASSERT_EQ(s.issueProblem(false), QString());
         c.change(s);
         s.save(IssuingSettings::iniPath(), false);
@@ -425,6 +404,46 @@ TEST_F(CertificateSetUp, AFileThatCannotSignOrLacksTheCscIsToldBeforeAnythingIsA
         EXPECT_TRUE(authority.Requests().empty());
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    }
+}
+
+// "Montar/Enviar NFe" in the window of "N.F.E." with a file whose
+// certificate cannot sign (none chosen, a file not there, a password that
+// does not open it): the clerk is told what to correct, the settings first,
+// and nothing is held, registered or sent.
+TEST_F(CertificateSetUp, MontarEnviarWithACertificateThatCannotSignIsToldBeforeAnythingIsHeld) {
+    SaleV000123();
+    const QString missing = dir.filePath(QStringLiteral("certificado.pfx"));
+    const struct {
+        const char* what;
+        std::function<void(IssuingSettings&)> change;
+    } cases[] = {
+        {"no certificate", [](IssuingSettings& s) { s.arquivoPFX.clear(); }},
+        {"a file not there", [&](IssuingSettings& s) { s.arquivoPFX = missing; }},
+        {"another password", [](IssuingSettings& s) { s.senhaPFX = QStringLiteral("outra"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IssuingSettings s = settingsThatIssue();
+        ASSERT_EQ(s.issueProblem(true), QString());
+        c.change(s);
+        const QString told = s.issueProblem(true);
+        ASSERT_FALSE(told.isEmpty());
+        s.save(IssuingSettings::iniPath(), true);
+
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        auto montar = test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            w->btMontar->click();
+            w->reject();
+        });
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V000123")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        EXPECT_EQ(dialogs.texts(), QStringList{told});
+        EXPECT_TRUE(authority.Requests().empty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 0);
     }
 }
 

@@ -74,7 +74,9 @@ TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {
     const IssuingFields f =
         InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
                                  QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"), QStringLiteral("21"));
-    EXPECT_EQ(f.edCfop, QStringLiteral("5102"));
+    EXPECT_EQ(f.edCfop, QStringLiteral("5202"));
+    EXPECT_EQ(f.edNatureza, QStringLiteral("DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO"));
+    EXPECT_EQ(f.cbtipo, 1);
     EXPECT_EQ(f.lbtipo, QStringLiteral("SD"));
     EXPECT_EQ(f.edtDestIE, QStringLiteral("110042490114"));
     EXPECT_EQ(f.edtDestCodCidade, QStringLiteral("3545803"));
@@ -90,6 +92,41 @@ TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {
                                               QStringLiteral("SD"), QLatin1String(code)),
                      AppError)
             << code;
+}
+
+// Each stock document's note is proposed as what it is, in the shop's
+// state and to another one: a return to a supplier, a bonus, a
+// consignment, a return of a sale coming in; the shop's own nature for the
+// code when its table has one.
+TEST_F(HandOff, EachStockDocumentIsProposedWithTheOperationItIs) {
+    run(QStringLiteral("INSERT INTO cfop (codigo, descricao) VALUES "
+                       "('6202', 'DEVOLUÇÃO DE COMPRA FORA DO ESTADO')"));
+    const struct {
+        const char* tipo;
+        const char* cliente;
+        const char* cfop;
+        const char* nature;
+        int cbtipo;
+    } cases[] = {
+        {"SD - SAÍDA POR DEVOLUÇÃO", "21", "5202", "DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO", 1},
+        {"SD - SAÍDA POR DEVOLUÇÃO", "20", "6202", "DEVOLUÇÃO DE COMPRA FORA DO ESTADO", 1},
+        {"SB - SAÍDA POR BONIFICAÇÃO", "21", "5910", "REMESSA EM BONIFICACAO", 1},
+        {"SN - SAÍDA POR CONSIGNAÇÃO", "20", "6917", "REMESSA EM CONSIGNACAO", 1},
+        {"SF - SAÍDA POR FILIAL", "21", "5152", "TRANSFERENCIA PARA FILIAL", 1},
+        {"SV - SAÍDA POR VENDA", "21", "5102", "VENDA DE MERCADORIA NO ESTADO", 1},
+        {"ED - ENTRADA POR DEVOLUÇÃO", "21", "1202", "DEVOLUCAO DE VENDA", 0},
+        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "20", "2918",
+         "DEVOLUCAO DE MERCADORIA REMETIDA EM CONSIGNACAO", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tipo) + " / " + c.cliente);
+        const IssuingFields f =
+            InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"), QString::fromUtf8(c.tipo),
+                                     QLatin1String(c.cliente));
+        EXPECT_EQ(f.edCfop, QLatin1String(c.cfop));
+        EXPECT_EQ(f.edNatureza, QString::fromUtf8(c.nature));
+        EXPECT_EQ(f.cbtipo, c.cbtipo);
+    }
 }
 
 TEST_F(HandOff, OneNextNumberForSalesAndStockComparedAsNumbers) {

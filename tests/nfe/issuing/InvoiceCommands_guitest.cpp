@@ -8,6 +8,7 @@
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/DanfePrinter.h"
+#include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SaleDiscountSpread.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
@@ -15,8 +16,11 @@
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -223,6 +227,130 @@ TEST_F(Commands, TheNfeWindowRefusesATypedTotalItsItemsCannotMake) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 0);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT nf FROM venda")).isNull());
+}
+
+// A sale of 929,00 in three titles through "N.F.E.": the window shows the
+// instalments, and "Montar/Enviar NFe" bills each as a duplicate; the
+// authority, which checks that they make the invoice and that the payment
+// makes the note, authorises it.
+TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V1', 'FD', 21, 929, 0, 929, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 21, 101, '2026-01-15', 'SV', 1, 929, 929)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES "
+                       "(21, 'FD', 'V1-1', '2026-01-15', '2026-02-14', 309.67, 309.67), "
+                       "(21, 'FD', 'V1-2', '2026-01-15', '2026-03-16', 309.67, 309.67), "
+                       "(21, 'FD', 'V1-3', '2026-01-15', '2026-04-15', 309.66, 309.66)"));
+    AuthoriseEveryNote(authority);
+    ScriptedDialogs dialogs;
+    QStringList rows;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
+            rows << w->tbParcelas->item(row, 0)->text() + QLatin1Char(' ') +
+                        w->tbParcelas->item(row, 1)->text() + QLatin1Char(' ') +
+                        w->tbParcelas->item(row, 2)->text();
+        w->btMontar->click();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("001 14/02/2026 309,67"),
+                                 QStringLiteral("002 16/03/2026 309,67"),
+                                 QStringLiteral("003 15/04/2026 309,66")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao")).toString(),
+              QStringLiteral("autorizada"))
+        << dialogs.texts().join('\n').toStdString();
+    const auto requests = authority.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString wire = QString::fromUtf8(requests[0].Body);
+    EXPECT_EQ(wire.count(QStringLiteral("<dup>")), 3);
+    EXPECT_TRUE(wire.contains(QStringLiteral("<vLiq>929.00</vLiq>")));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>15</tPag><vPag>929.00</vPag>")));
+}
+
+// A stock return is proposed as a return (5202 in the shop's state), and a
+// "CFOP" that contradicts the note's purpose is refused by "Montar/Enviar
+// NFe" naming the field, before any number is held: a sale's code on the
+// return, a return's code on a bonus. The proposed return goes through.
+TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40, 'UN'), "
+                       "('D2', 21, 101, '2026-01-15', 'SB', 1, 40, 40, 'UN')"));
+    AuthoriseEveryNote(authority);
+    const QString entryKey =
+        BuildAccessKey(35, kOutsideCnpj, 1, 55, 13572468, 1, 810, Clock::now());
+    const auto open = [](const char* documento, const char* tipo) {
+        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kDocumento), QLatin1String(documento)},
+                              {QString(InvoiceHandOff::kTipo), QString::fromUtf8(tipo)},
+                              {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    };
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    dialogs.answer(DialogResult::Ok);
+    QString proposed, nature, purpose;
+    QWidget* focused = nullptr;
+    {
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            proposed = w->edCfop->text();
+            nature = w->edNatureza->text();
+            purpose = w->cbfinalidade->currentText();
+            w->edchaveNE->setText(entryKey);
+            w->edCfop->setText(QStringLiteral("5102"));
+            w->btMontar->click();
+            QApplication::processEvents();
+            focused = QApplication::focusWidget() == w->edCfop ? w->edCfop : nullptr;
+            w->edCfop->setText(proposed);
+            w->btMontar->click();
+            w->reject();
+        });
+        open("D1", "SD - SAÍDA POR DEVOLUÇÃO");
+    }
+    EXPECT_EQ(proposed, QStringLiteral("5202"));
+    EXPECT_EQ(nature, QStringLiteral("DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO"));
+    EXPECT_EQ(purpose, QStringLiteral("4-DEVOLUÇÃO"));
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().front(),
+              QStringLiteral("O \"CFOP\" 5102 não é de devolução, e a nota tem a finalidade "
+                             "\"4-DEVOLUÇÃO\": digite em \"CFOP\" o código da devolução (5202 no "
+                             "estado, 6202 para outro, numa devolução de compra).\nNada foi "
+                             "enviado."));
+    EXPECT_NE(focused, nullptr) << "the clerk is back on \"CFOP\"";
+    const auto requests = authority.Requests();
+    ASSERT_EQ(requests.size(), 2u) << "only the proposed return went out";
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(requests[0].Body).contains(QStringLiteral("<finNFe>4</finNFe>")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(situacao) FROM nfe_emissao")).toString(),
+              QStringLiteral("autorizada"))
+        << dialogs.texts().join('\n').toStdString();
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    {
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            proposed = w->edCfop->text();
+            w->edCfop->setText(QStringLiteral("5202"));
+            w->btMontar->click();
+            w->reject();
+        });
+        open("D2", "SB - SAÍDA POR BONIFICAÇÃO");
+    }
+    EXPECT_EQ(proposed, QStringLiteral("5910"));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "O \"CFOP\" 5202 é de devolução, e a nota não tem a finalidade "
+                  "\"4-DEVOLUÇÃO\": digite em \"CFOP\" o código da operação ou escolha a "
+                  "finalidade da devolução.\nNada foi enviado.")});
+    EXPECT_EQ(authority.Requests().size(), 2u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
 }
 
 TEST_F(Commands, NfeOfAStockDocumentWithoutAClientSaysSo) {

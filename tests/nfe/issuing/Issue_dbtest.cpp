@@ -189,6 +189,28 @@ protected:
         return InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
     }
 
+    // Closed sale V7 of 459,00 and 2 x 285,00 to client 21 with 100,00 of
+    // discount, spread over its exits as the closing spreads it.
+    void discountedSaleV7() {
+        run(QStringLiteral(
+            "INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+            "fechada, data) VALUES ('V7', 'AV', 21, 1029, 100, 929, 'S', "
+            "'2026-01-15')"));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                           "qtd, VlrUnit, desconto, VlrTotal) VALUES "
+                           "('V7', 21, 101, '2026-01-15', 'SV', 1, 459, 44.61, 414.39), "
+                           "('V7', 21, 102, '2026-01-15', 'SV', 2, 285, 55.39, 514.61)"));
+    }
+    // The authority checks the NF-e batch and authorises its note nº 1.
+    void firstNfeAuthorised() {
+        authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
+        authority.Answer(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(key(55, 1), 100, QStringLiteral("Autorizado o uso"),
+                                          QString(), QStringLiteral("135260000000001")))));
+    }
+
     RecordingPrinter printer;
     qv::test::CheckSettings checks;
 };
@@ -1202,22 +1224,11 @@ TEST_F(Issue, TheRegisterRowIsWorthTheNotesTotalOnItsProductsTotal) {
 // whole; the register books 929 on 1029.
 TEST_F(Issue, ADiscountedSalesNfeCarriesItsDiscountAndAddsUp) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
-    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
-                       "fechada, data) VALUES ('V7', 'AV', 21, 1029, 100, 929, 'S', "
-                       "'2026-01-15')"));
-    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
-                       "qtd, VlrUnit, desconto, VlrTotal) VALUES "
-                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 459, 44.61, 414.39), "
-                       "('V7', 21, 102, '2026-01-15', 'SV', 2, 285, 55.39, 514.61)"));
+    discountedSaleV7();
     const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
     EXPECT_EQ(fields.edValorProdutos, QStringLiteral("1029,00"));
     EXPECT_EQ(fields.edValorNota, QStringLiteral("929,00"));
-    authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
-    authority.Answer(
-        QStringLiteral("/retautorizacao"),
-        Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
-                             Protocol(key(55, 1), 100, QStringLiteral("Autorizado o uso"),
-                                      QString(), QStringLiteral("135260000000001")))));
+    firstNfeAuthorised();
     const IssueResult r =
         NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
     ASSERT_TRUE(r.authorised) << r.message.toStdString();
@@ -1233,6 +1244,72 @@ TEST_F(Issue, ADiscountedSalesNfeCarriesItsDiscountAndAddsUp) {
         EXPECT_TRUE(wire.contains(QLatin1String(part))) << part;
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(vlrcontabil + 0, '/', basecalculo + 0) FROM nf")),
               QStringLiteral("929/1029"));
+}
+
+// A sale of 929,00 in three titles (and a title of another sale that
+// shares its digits) is billed as it was sold: each of its titles a
+// duplicate with its due date and value, the invoice worth the note, and
+// the note paid whole as the window's payment choice gives it.
+TEST_F(Issue, ASaleInInstalmentsIsBilledAsItWasSold) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V7', 'FD', 21, 929, 0, 929, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 459, 459), "
+                       "('V7', 21, 102, '2026-01-15', 'SV', 2, 235, 470)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES "
+                       "(21, 'FD', 'V7-1', '2026-01-15', '2026-02-14', 309.67, 309.67), "
+                       "(21, 'FD', 'V7-2', '2026-01-15', '2026-03-16', 309.67, 309.67), "
+                       "(21, 'FD', 'V7-3', '2026-01-15', '2026-04-15', 309.66, 309.66), "
+                       "(21, 'FD', 'V70', '2026-01-15', '2026-02-14', 50, 50)"));
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7"));
+    EXPECT_EQ(fields.cbPagamento, QStringLiteral("1 - À prazo"));
+    ASSERT_EQ(fields.parcelas.size(), 3);
+    EXPECT_EQ(fields.edvlrfatura, QStringLiteral("929,00"));
+    EXPECT_EQ(fields.edvlrdescfatura, QStringLiteral("0,00"));
+    EXPECT_EQ(fields.edvlrliqfatura, QStringLiteral("929,00"));
+    EXPECT_EQ(fields.edvenctofatura, QStringLiteral("14/02/2026"));
+    firstNfeAuthorised();
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(r.authorised) << r.message.toStdString();
+    const auto sent = authority.Requests().front();
+    EXPECT_TRUE(sent.Check.Ok()) << sent.Check.Problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.Refusals.isEmpty());
+    const QString wire = QString::fromUtf8(sent.Body);
+    EXPECT_TRUE(wire.contains(QStringLiteral(
+        "<cobr><fat><nFat>1</nFat><vOrig>929.00</vOrig><vDesc>0.00</vDesc><vLiq>929.00</vLiq>"
+        "</fat><dup><nDup>001</nDup><dVenc>2026-02-14</dVenc><vDup>309.67</vDup></dup>"
+        "<dup><nDup>002</nDup><dVenc>2026-03-16</dVenc><vDup>309.67</vDup></dup>"
+        "<dup><nDup>003</nDup><dVenc>2026-04-15</dVenc><vDup>309.66</vDup></dup></cobr>")))
+        << wire.mid(wire.indexOf(QStringLiteral("<cobr>")), 500).toStdString();
+    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>15</tPag><vPag>929.00</vPag>")));
+    EXPECT_EQ(wire.count(QStringLiteral("<detPag>")), 1);
+}
+
+// A sale whose discount was spread over its exits gets an NFC-e of its net
+// items: each item worth what its exit is, no discount on the items or the
+// total, the note worth the sale; the authority sums it so.
+TEST_F(Issue, ADiscountedSalesNfceCarriesItsNetItems) {
+    discountedSaleV7();
+    const IssuingFields fields = nfceFields(QStringLiteral("V7"));
+    EXPECT_EQ(fields.edValorProdutos, QStringLiteral("929,00"));
+    answerAuthorised(key(65, 42));
+    const IssueResult r =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(r.authorised) << r.message.toStdString();
+    const auto sent = authority.Requests().front();
+    EXPECT_TRUE(sent.Refusals.isEmpty()) << sent.Refusals.value(0).XMotivo.toStdString();
+    const QString wire = QString::fromUtf8(sent.Body);
+    for (const char* part : {"<vProd>414.39</vProd>", "<vProd>514.61</vProd>",
+                             "<vProd>929.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
+                             "<vDesc>0.00</vDesc>",
+                             "<vNF>929.00</vNF>", "<vPag>929.00</vPag>"})
+        EXPECT_TRUE(wire.contains(QLatin1String(part))) << part;
+    EXPECT_FALSE(wire.contains(QStringLiteral("<vDesc>44.61</vDesc>")));
+    EXPECT_FALSE(wire.contains(QStringLiteral("<vDesc>55.39</vDesc>")));
 }
 
 // Typed values the items cannot make stop the note before a number is held
@@ -1283,6 +1360,15 @@ TEST_F(Issue, TypedValuesTheItemsCannotMakeAreRefusedBeforeAnythingIsHeld) {
          },
          QStringLiteral("O pagamento não confere com o total da nota: \"Valor Liquido\" da "
                         "fatura é 60,00, e a nota vale 90,00.") +
+             tail},
+        {"a sale's instalments apart from the invoice", 90,
+         [](IssuingFields& f) {
+             f.cbPagamento = QStringLiteral("1 - À prazo");
+             f.parcelas = {{QDate(2026, 2, 14), 60}, {QDate(2026, 3, 16), 30}};
+             f.edvlrfatura = f.edvlrliqfatura = QStringLiteral("80,00");
+         },
+         QStringLiteral("As parcelas da venda somam 90,00, e o \"Valor Liquido\" da fatura é "
+                        "80,00.") +
              tail},
     };
     for (const Case& c : cases) {

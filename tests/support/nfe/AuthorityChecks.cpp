@@ -356,6 +356,22 @@ std::optional<std::pair<int, QString>> ArithmeticOf(xmlNode* infNFe) {
         return Broken{610, QStringLiteral("Rejeição: Total da NF difere do somatório dos Valores "
                                           "compõe o valor Total da NF.")};
 
+    // The bill: its duplicates add up to its invoice's net value.
+    if (xmlNode* cobr = Child(infNFe, "cobr")) {
+        qint64 billed = 0;
+        bool anyDuplicate = false;
+        for (xmlNode* dup = cobr->children; dup; dup = dup->next) {
+            if (dup->type != XML_ELEMENT_NODE || Name(dup) != QLatin1String("dup"))
+                continue;
+            anyDuplicate = true;
+            billed += Cents(dup, "vDup");
+        }
+        xmlNode* fat = Child(cobr, "fat");
+        if (anyDuplicate && Child(fat, "vLiq") && billed != Cents(fat, "vLiq"))
+            return Broken{851, QStringLiteral("Rejeição: Soma do valor das parcelas difere do "
+                                              "Valor Líquido da Fatura")};
+    }
+
     // Payments: a note of adjustment or return, or one paid by "no
     // payment" (90), pays nothing.
     xmlNode* ide = Child(infNFe, "ide");

@@ -69,7 +69,8 @@ CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& 
 // the authority checks it: every total of the items against the note's
 // total (the ICMS base and tax, the products of the items that count in
 // the total, freight, insurance, discount and other charges), the note's
-// total against its parts, then the payments against the total. A note
+// total against its parts, the bill's duplicates against its invoice's net
+// value, then the payments against the total, each to the cent. A note
 // that breaks a rule is refused with the authority's status and text of
 // the first one; a note that adds up gives nothing.
 QList<NoteRefusal> CheckArithmetic(const QByteArray& soapOrDocument);

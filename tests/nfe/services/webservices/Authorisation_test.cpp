@@ -201,6 +201,74 @@ TEST_F(Authorisation, TheAuthorityChecksTheArithmeticOfEachNote) {
              n.pag[0].vPag = 515;
          },
          0, QString()},
+        // A centavo apart is apart: a rounding fault in the spread of a
+        // discount is refused as the authority refuses it.
+        {"an ICMS base a centavo off", [](TNFe& n) { n.total.ICMSTot.vBC = 500.01; }, 531,
+         QStringLiteral("Rejeição: Total da BC ICMS") + items},
+        {"an ICMS total a centavo off", [](TNFe& n) { n.total.ICMSTot.vICMS = 89.99; }, 532,
+         QStringLiteral("Rejeição: Total do ICMS") + items},
+        {"products a centavo off",
+         [](TNFe& n) {
+             n.total.ICMSTot.vProd = 500.01;
+             n.total.ICMSTot.vNF = 500.01;
+             n.pag[0].vPag = 500.01;
+         },
+         564, QStringLiteral("Rejeição: Total do Produto / Serviço") + items},
+        {"a freight a centavo off",
+         [](TNFe& n) {
+             n.det[0].prod.vFrete = 15;
+             n.total.ICMSTot.vFrete = 15.01;
+             n.total.ICMSTot.vNF = 515.01;
+             n.pag[0].vPag = 515.01;
+         },
+         535, QStringLiteral("Rejeição: Total do Frete") + items},
+        {"an insurance of a centavo no item has",
+         [](TNFe& n) {
+             n.total.ICMSTot.vSeg = 0.01;
+             n.total.ICMSTot.vNF = 500.01;
+             n.pag[0].vPag = 500.01;
+         },
+         536, QStringLiteral("Rejeição: Total do Seguro") + items},
+        {"a discount a centavo off",
+         [&](TNFe& n) {
+             discount(n);
+             n.total.ICMSTot.vDesc = 50.01;
+             n.total.ICMSTot.vNF = 449.99;
+             n.pag[0].vPag = 449.99;
+         },
+         537, QStringLiteral("Rejeição: Total do Desconto") + items},
+        {"other charges of a centavo no item has",
+         [](TNFe& n) {
+             n.total.ICMSTot.vOutro = 0.01;
+             n.total.ICMSTot.vNF = 500.01;
+             n.pag[0].vPag = 500.01;
+         },
+         604, QStringLiteral("Rejeição: Total do vOutro") + items},
+        {"a note's total a centavo over its parts",
+         [](TNFe& n) {
+             n.total.ICMSTot.vNF = 500.01;
+             n.pag[0].vPag = 500.01;
+         },
+         610,
+         QStringLiteral("Rejeição: Total da NF difere do somatório dos Valores compõe o valor "
+                        "Total da NF.")},
+        // The bill: its duplicates make its invoice's net value.
+        {"three duplicates that make the invoice",
+         [](TNFe& n) {
+             n.cobr.dup[0].vDup = 166.67;
+             n.cobr.dup[1].vDup = 166.67;
+             TDupCollectionItem& third = n.cobr.dup.Add();
+             third.nDup = QStringLiteral("003");
+             third.dVenc = QDateTime(QDate(2024, 10, 1), QTime(0, 0));
+             third.vDup = 166.66;
+         },
+         0, QString()},
+        {"duplicates a centavo short of the invoice", [](TNFe& n) { n.cobr.dup[1].vDup = 249.99; },
+         851,
+         QStringLiteral("Rejeição: Soma do valor das parcelas difere do Valor Líquido da "
+                        "Fatura")},
+        {"payments a centavo short of the total", [](TNFe& n) { n.pag[0].vPag = 499.99; }, 865,
+         QStringLiteral("Rejeição: Total dos pagamentos menor que o total da nota")},
         {"payments short of the total", [](TNFe& n) { n.pag[0].vPag = 400; }, 865,
          QStringLiteral("Rejeição: Total dos pagamentos menor que o total da nota")},
         {"payments over it with no change", [](TNFe& n) { n.pag[0].vPag = 600; }, 866,

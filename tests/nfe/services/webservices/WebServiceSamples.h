@@ -108,4 +108,33 @@ inline QString Body(const qv::test::RecordedRequest& request) {
     return QString::fromUtf8(request.Body);
 }
 
+// The authority checks each note it receives (its schema, its signature
+// and its QR code) and authorises it: an NFC-e at once, an NF-e through its
+// receipt.
+inline void AuthoriseEveryNote(qv::test::FakeAuthority& authority) {
+    qv::test::CheckSettings checks;
+    checks.TrustedCaPem = qv::test::TestPki::Get().CaPem;
+    checks.CscByToken.insert(1, kCsc);
+    authority.CheckRoute(QStringLiteral("/autorizacao"), checks, {});
+    const auto authorised = [](const QString& key) {
+        return Protocol(key, 100, QStringLiteral("Autorizado o uso da NF-e"), QString());
+    };
+    authority.AnswerWith(QStringLiteral("/autorizacao"), [=](const qv::test::RecordedRequest& r) {
+        const QString key = SentKey(r.Body);
+        return qv::test::ScriptedAnswer{200, SoapEnvelope(key.mid(20, 2) == QLatin1String("65")
+                                                              ? SyncAuthorisation(authorised(key))
+                                                              : BatchReceipt())};
+    });
+    authority.AnswerWith(QStringLiteral("/retautorizacao"), [&authority, authorised](
+                                                                const qv::test::RecordedRequest&) {
+        QString key;
+        for (const auto& sent : authority.Requests())
+            if (sent.Path == "/autorizacao")
+                key = SentKey(sent.Body);
+        return qv::test::ScriptedAnswer{
+            200,
+            SoapEnvelope(ReceiptAnswer(104, QStringLiteral("Lote processado"), authorised(key)))};
+    });
+}
+
 } // namespace qv::nfe::samples

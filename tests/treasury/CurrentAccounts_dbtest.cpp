@@ -162,21 +162,23 @@ TEST_F(CurrentAccountsTest, ADeletionLeavesTheMovementsAndYears) {
     EXPECT_EQ(audit(), QStringList{QStringLiteral("CONTAS CORRENTE|E|BB1 BANCO DO BRASIL")});
 }
 
-// A year shown is created with its opening empty, and shown empty, so that
-// neither showing it nor saving the account passes for its start.
-TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
+// A year row made by the processing holds no opening and shows it empty, so
+// that saving the account does not pass for the year's start; a year with
+// no row shows 0,00 and the 0,00 saved with the account makes no row.
+TEST_F(CurrentAccountsTest, AnOpeningIsStoredOnlyWhenTyped) {
     CurrentAccounts accounts(*db);
-    EXPECT_TRUE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|||")});
-    run(QStringLiteral("UPDATE contascorrente_saldo SET cred1 = 3"));
-    EXPECT_FALSE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
+    AccountTexts t = bank();
+    t.conta = QStringLiteral("BB1");
+    t.SaldoAnt = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2023")).SaldoAnt;
+    EXPECT_EQ(t.SaldoAnt, QStringLiteral("0,00"));
+    accounts.change(t, QStringLiteral("2023"));
+    EXPECT_TRUE(years("BB1").isEmpty()) << "the figure shown for a year without a row";
+
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, cred1) "
+                       "VALUES ('BB1', '2024', 3)"));
     YearBalances b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
     EXPECT_EQ(b.SaldoAnt, QString());
     EXPECT_EQ(b.saldos[0], QStringLiteral("3,00"));
-
-    AccountTexts t = bank();
-    t.conta = QStringLiteral("BB1");
     t.SaldoAnt = b.SaldoAnt;
     accounts.change(t, QStringLiteral("2024"));
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
@@ -185,6 +187,11 @@ TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0|3|")}) << "typed, it is stored";
     b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
     EXPECT_EQ(b.SaldoAnt, QStringLiteral("0,00"));
+
+    t.SaldoAnt = QStringLiteral("500,00");
+    accounts.change(t, QStringLiteral("2025"));
+    EXPECT_EQ(years("BB1").last(), QStringLiteral("2025|500||"))
+        << "typed for a year without a row";
 }
 
 TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {

@@ -138,7 +138,9 @@ TEST_F(CurrentAccountsTest, AChangeStoresEveryColumnAndTheBalanceOfAYearWithARow
                                                          "5|98765|X|1234/98765|7|C:/RETORNO|0")});
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|2500.5|7|")});
     accounts.change(t, QStringLiteral("2023"));
-    EXPECT_EQ(years("BB1").size(), 1) << "a year without a row is not created here";
+    EXPECT_EQ(years("BB1"),
+              (QStringList{QStringLiteral("2023|2500.5||"), QStringLiteral("2024|2500.5|7|")}))
+        << "a figure typed for a year without a row makes it";
     EXPECT_EQ(audit().last(), QStringLiteral("CONTAS CORRENTE|A|BB1 BB AGENCIA CENTRO"));
 
     db->ContasCorrente.locate(QStringLiteral("conta"), QStringLiteral("BB1"));
@@ -195,8 +197,10 @@ TEST_F(CurrentAccountsTest, AnOpeningIsStoredOnlyWhenTyped) {
 }
 
 TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
-    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
-                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 1, 900, 800)"));
+    // 2025's opening was carried before.
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2, "
+                       "SaldoAntTransportado) VALUES ('BB1', '2024', 100, 50, 20, 0), "
+                       "('BB1', '2025', 1, 900, 800, 1)"));
     CurrentAccounts accounts(*db);
     // While 2024 runs (the fixture's clock), it has no balance to carry.
     try {
@@ -220,6 +224,22 @@ TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
               (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130|900|800")}));
     EXPECT_EQ(audit(),
               QStringList{QStringLiteral("CONTAS CORRENTE|I|BB1 - Inicio do Novo Ano Contábil")});
+}
+
+// A typed opening of the next year is not replaced by the start of the year:
+// it is returned, with December's figure, for the clerk; nothing is carried.
+TEST_F(CurrentAccountsTest, ANewYearLeavesATypedOpeningToTheClerk) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
+                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 500, 900, 800)"));
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+    const CurrentAccounts::Carry carry =
+        CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2024"));
+    ASSERT_EQ(carry.toConfirm.size(), 1);
+    EXPECT_EQ(carry.toConfirm.front().ano, 2025);
+    EXPECT_DOUBLE_EQ(carry.toConfirm.front().typed, 500.0);
+    EXPECT_DOUBLE_EQ(carry.toConfirm.front().closing, 130.0);
+    EXPECT_EQ(years("BB1").last(), QStringLiteral("2025|500|900|800"));
+    EXPECT_TRUE(audit().isEmpty());
 }
 
 } // namespace

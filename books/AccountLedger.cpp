@@ -175,14 +175,21 @@ QMap<QString, double> AccountLedger::closingsBeforeOpenings(int year) {
 AccountLedger::YearTurn AccountLedger::pendingYearTurn(int year) {
     YearTurn turn;
     // A locking read: a second terminal processing the same year waits here
-    // and then finds the openings carried, so none is carried twice.
-    QSqlQuery q = conn_.run(
-        QStringLiteral("select c.conta, (p.cred12 is not null or p.deb12 is not null) "
-                       "from contascorrente c "
-                       "join contascorrente_saldo p on p.conta = c.conta and p.ano = ? "
-                       "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
-                       "where s.SaldoAnt is null order by c.conta for update"),
-        {yearText(year - 1), yearText(year)});
+    // and then finds the openings carried, so none is carried twice. A row
+    // of the year before that holds nothing (no opening, no month: made
+    // only by looking at that year) does not put the year in the books.
+    QSqlQuery q =
+        conn_.run(QStringLiteral(
+                      "select c.conta, (p.cred12 is not null or p.deb12 is not null) "
+                      "from contascorrente c "
+                      "join contascorrente_saldo p on p.conta = c.conta and p.ano = ? "
+                      "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
+                      "where s.SaldoAnt is null and (p.SaldoAnt is not null or coalesce(p.cred1, "
+                      "p.deb1, p.cred2, p.deb2, p.cred3, p.deb3, p.cred4, p.deb4, p.cred5, p.deb5, "
+                      "p.cred6, p.deb6, p.cred7, p.deb7, p.cred8, p.deb8, p.cred9, p.deb9, "
+                      "p.cred10, p.deb10, p.cred11, p.deb11, p.cred12, p.deb12) is not null) "
+                      "order by c.conta for update"),
+                  {yearText(year - 1), yearText(year)});
     while (q.next())
         (q.value(1).toBool() ? turn.closed : turn.open) << q.value(0).toString();
     return turn;

@@ -92,7 +92,8 @@ public:
     QMap<QString, double> closingsBeforeOpenings(int year);
 
     // The registered accounts whose year `year` has no opening balance while
-    // their year before has a row: their turn of the year was never taken.
+    // their year before is in the books (its row holds an opening or a
+    // month): their turn of the year was never taken.
     // `closed` are those whose year before has December processed, whose
     // balance can be carried as it stands; `open` the others.
     struct YearTurn {

@@ -1,5 +1,6 @@
 #include "receivables/DepositSettlement.h"
 #include "books/CashBookRow.h"
+#include "books/ShopDay.h"
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
@@ -113,7 +114,7 @@ std::vector<DepositSettlement::Result> DepositSettlement::BaixarCartoes() {
     Connection& conn = dm_.ZConnection1;
     if (!conn.run(QStringLiteral("SELECT 1 FROM docreceber WHERE pgto IS NULL AND tipo IN (?, ?) "
                                  "AND vencto <= ? LIMIT 1"),
-                  {codes::PayCreditCard, codes::PayDebitCard, Clock::today()})
+                  {codes::PayCreditCard, codes::PayDebitCard, ShopDay::today(conn)})
              .next()) {
         std::vector<Result> none(2);
         none[0].kind = codes::PayCreditCard;
@@ -128,7 +129,9 @@ std::vector<DepositSettlement::Result> DepositSettlement::BaixarCartoes() {
 }
 
 DepositSettlement::Result DepositSettlement::BaixarCartaoTipo(const QString& kind) {
-    const QDate today = Clock::today();
+    // The shop's day: on a machine kept on UTC the evening of a month's
+    // last day is already the next month, whose vouchers are not yet due.
+    const QDate today = ShopDay::today(dm_.ZConnection1);
     Request r;
     r.kind = kind;
     r.to = today;

@@ -357,7 +357,7 @@ void TFrmCheckout::FinalizarVenda() {
     if (closing_ || !saleOpen_)
         return;
     closing_ = true;
-    emit saleClosing(lbvenda->text());
+    Q_EMIT saleClosing(lbvenda->text());
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
                           QStringLiteral("Fechamento da Venda"))) {
         closing_ = false;

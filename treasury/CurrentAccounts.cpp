@@ -1,11 +1,11 @@
 #include "treasury/CurrentAccounts.h"
 #include "books/AccountLedger.h"
+#include "books/ShopDay.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
-#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
@@ -184,8 +184,13 @@ void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
                            "contacorrented = ?, AgenciaCC = ?, pathretorno = ?, contacontabil = ?, "
                            "AgenciaCCD = ? where conta = ?"),
             values);
+        // A year without a row shows an opening of 0,00: another figure
+        // typed there is the clerk's and makes the row; the 0,00 shown,
+        // saved with the account, makes none.
         if (opening)
-            AccountLedger(dm_.ZConnection1).setOpeningBalance(t.conta, year, saldoAnt, false);
+            AccountLedger(dm_.ZConnection1)
+                .setOpeningBalance(t.conta, year, saldoAnt,
+                                   !AccountLedger::sameBalance(saldoAnt, 0.0));
         AuditRow::of(AuditRoutine::ContasCorrente, codes::AuditChange, accountHistory(t))
             .writeThroughDataset(dm_);
     });
@@ -202,10 +207,6 @@ void CurrentAccounts::remove(const AccountTexts& shown) {
     open();
 }
 
-bool CurrentAccounts::openYear(const QString& conta, const QString& ano) {
-    return AccountLedger(dm_.ZConnection1).ensureYearRow(conta, fields::wholeOrThrow(ano));
-}
-
 namespace {
 
 void auditYearStart(Tdm& dm, const QString& conta) {
@@ -216,12 +217,12 @@ void auditYearStart(Tdm& dm, const QString& conta) {
 
 } // namespace
 
-QString CurrentAccounts::yearNotEndedMessage(int year) {
+QString CurrentAccounts::yearNotEndedMessage(int year, int currentYear) {
     QString text = QStringLiteral("O ano de %1 ainda não terminou: o exercício de %2 só pode ser "
                                   "iniciado a partir de 01/01/%2. Nada foi alterado.")
                        .arg(year)
                        .arg(year + 1);
-    if (year == Clock::today().year())
+    if (year == currentYear)
         text += QStringLiteral("\nPara iniciar o ano de %1, escolha o ano %2 e use \"Iniciar "
                                "Exercicio\".")
                     .arg(year)
@@ -241,8 +242,9 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
     YearStart s;
     s.closes = fields::wholeOrThrow(ano);
     s.opens = s.closes + 1;
-    if (s.closes >= Clock::today().year()) {
-        s.refusal = yearNotEndedMessage(s.closes);
+    const int currentYear = ShopDay::today(dm_.ZConnection1).year();
+    if (s.closes >= currentYear) {
+        s.refusal = yearNotEndedMessage(s.closes, currentYear);
         return s;
     }
     s.decemberProcessed = AccountLedger(dm_.ZConnection1).yearRow(conta, s.closes).processed[11];
@@ -261,8 +263,9 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
 CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
     const int year = fields::wholeOrThrow(ano);
     // A year still running has no December balance to carry.
-    if (year >= Clock::today().year())
-        throw AppError(yearNotEndedMessage(year));
+    const int currentYear = ShopDay::today(dm_.ZConnection1).year();
+    if (year >= currentYear)
+        throw AppError(yearNotEndedMessage(year, currentYear));
     return RunTransaction(dm_.ZConnection1, [&]() -> Carry {
         AccountLedger ledger(dm_.ZConnection1);
         if (!ledger.yearRow(conta, year).processed[11])
@@ -270,6 +273,16 @@ CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, cons
                               ledger.sums(conta, MonthCalendar::firstDay(year, 12),
                                           MonthCalendar::lastDay(year, 12)));
         Carry carry;
+        // An opening the clerk typed is not replaced here: the clerk is
+        // asked, with both figures, as the processing asks.
+        const AccountLedger::YearRow next = ledger.yearRow(conta, year + 1);
+        if (next.opened && !next.carried) {
+            carry.december = ledger.yearRow(conta, year).closing();
+            if (!AccountLedger::sameBalance(carry.december, next.SaldoAnt))
+                carry.toConfirm = {
+                    OpeningToConfirm{conta, year + 1, next.SaldoAnt, carry.december}};
+            return carry;
+        }
         carry.december = ledger.startNextYear(conta, year);
         auditYearStart(dm_, conta);
         carry.toConfirm = followClosing(conta, year + 1);

@@ -61,7 +61,7 @@ struct YearStart {
 
 // The registry of the shop's tills and bank accounts with their year rows:
 // creating, changing and deleting an account (each with its audit row in one
-// transaction), the year shown and created when missing, and the start of a
+// transaction), the year shown (looking writes nothing), and the start of a
 // new accounting year, which only a year that has ended by the shop's clock
 // takes.
 class CurrentAccounts {
@@ -90,23 +90,23 @@ public:
     // written.
     Outcome insert(const AccountTexts& typed, const QString& ano);
     // Stores the account's columns (empty number fields as 0) and, when
-    // typed, the opening balance of a year that has a row.
+    // typed, the year's opening balance (a year without a row gets one for
+    // a figure other than 0).
     void change(const AccountTexts& typed, const QString& ano);
     // Deletes the account; its movements and year rows stay.
     void remove(const AccountTexts& shown);
 
-    // Creates the year's row when the account has none, its opening empty
-    // until typed or carried; true when it did.
-    bool openYear(const QString& conta, const QString& ano);
     // What "Iniciar Exercicio" on `ano` would do; a year that has not ended
     // by the shop's clock is refused.
     YearStart yearStart(const QString& conta, const QString& ano);
     // "Iniciar Exercicio": carries the year's December balance into the next
     // year's opening (its months already processed stay), with its audit
     // row; a December not processed is processed first (the account's own).
-    // A year that has not ended throws and writes nothing. The later years
-    // whose opening was carried follow; a typed one that now differs is
-    // returned for the clerk. One transaction.
+    // A year that has not ended throws and writes nothing. A next year
+    // whose opening was typed keeps it: when it differs from December it is
+    // returned for the clerk, and nothing is carried. The later years whose
+    // opening was carried follow; a typed one that now differs is returned
+    // for the clerk. One transaction.
     struct Carry {
         double december = 0.0;
         QList<OpeningToConfirm> toConfirm;
@@ -124,7 +124,8 @@ public:
     // replaces it, and the years after follow. One transaction.
     QList<OpeningToConfirm> replaceTypedOpening(const OpeningToConfirm& opening);
 
-    static QString yearNotEndedMessage(int year);
+    // `currentYear`: the shop's year now.
+    static QString yearNotEndedMessage(int year, int currentYear);
     static QString typedOpeningQuestion(const OpeningToConfirm& opening);
 
 private:

@@ -1,7 +1,7 @@
 #include "treasury/TFrmContasCorrentes.h"
+#include "books/ShopDay.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
-#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
@@ -192,8 +192,9 @@ void TFrmContasCorrentes::showEvent(QShowEvent* event) {
 }
 
 void TFrmContasCorrentes::FormShow() {
-    edano->setText(QString::number(Clock::today().year()));
     dialogs::attempt([&] {
+        // The shop's year: a machine on UTC is in January hours before the shop.
+        edano->setText(QString::number(ShopDay::today(dm->ZConnection1).year()));
         CurrentAccounts(*dm).open();
         ShowAccountYearBalances();
     });
@@ -370,15 +371,15 @@ void TFrmContasCorrentes::edanoExit() {
         return;
     if (EdConta->text().isEmpty()) {
         // Passing through the year shown (on the way to "Novo") asks for
-        // nothing; another year needs an account to have a row.
+        // nothing; another year needs an account to show.
         if (edano->text() != shownYear_)
             dialogs::inform(CurrentAccounts::selectMessage());
         return;
     }
-    dialogs::attempt([&] {
-        CurrentAccounts(*dm).openYear(EdConta->text(), edano->text());
-        showYear();
-    });
+    // Looking at a year writes nothing: a year without a row shows 0,00
+    // everywhere, as its row would; a row made by looking would stop the
+    // month's processing for the whole shop as a year never started.
+    dialogs::attempt([&] { showYear(); });
 }
 
 void TFrmContasCorrentes::BitBtn1Click() {

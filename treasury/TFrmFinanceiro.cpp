@@ -1,6 +1,7 @@
 #include "treasury/TFrmFinanceiro.h"
 #include "books/AccountLedger.h"
 #include "books/PlanAccountRule.h"
+#include "books/ShopDay.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
@@ -237,8 +238,9 @@ void TFrmFinanceiro::FormShow() {
         edhistorico->addItems(entry.histories());
         setCombo(edhistorico, QString());
         SetBrowseButtons();
-        medatainicial->setDate(Clock::today());
-        medatafinal->setDate(Clock::today());
+        const QDate today = ShopDay::today(dm->ZConnection1);
+        medatainicial->setDate(today);
+        medatafinal->setDate(today);
         btfiltrarClick();
         cbplanoconta->clear();
         cbplanoconta->addItems(PlanAccountRule(*dm).keys());
@@ -508,7 +510,8 @@ void TFrmFinanceiro::cbcontaExit() {
 void TFrmFinanceiro::medataEnter() {
     if (!medata->isBlank())
         return;
-    medata->setDate(Clock::today());
+    // The shop's day: an entry typed at 22:00 of 31/12 belongs to that year.
+    dialogs::attempt([&] { medata->setDate(ShopDay::today(dm->ZConnection1)); });
     medata->selectAll();
 }
 

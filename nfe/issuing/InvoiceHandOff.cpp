@@ -33,7 +33,7 @@ QString money(double value) {
 // Today on the shop's clock (its state's), whatever this machine's zone:
 // the day the note will carry.
 QString shopToday(const QString& uf) {
-    return TextOfDate(InShopZone(uf.trimmed(), Clock::now()).date());
+    return TextOfDate(ShopToday(uf));
 }
 
 QString closed() {

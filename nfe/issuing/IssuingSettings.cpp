@@ -493,7 +493,10 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
         DanfeSettings danfe;
         danfe.layout = nfeWindow ? TqvTipoImpressao::tiRetrato : TqvTipoImpressao::tiNFCe;
         if (nfeWindow) {
-            danfe.pathPdf = files.PathSalvar();
+            // Beside the note's XML, in the shop's month of the note: never
+            // the month these settings were applied in.
+            danfe.pathPdf = files.PathNFe;
+            danfe.besideNote = true;
         } else {
             // Beside the receipt's XML: the month's NFC-e folder of the
             // documents' folder ("Docs/" unless the settings name one), the

@@ -17,6 +17,9 @@ class TQvNFe;
 struct DanfeSettings {
     TqvTipoImpressao layout = TqvTipoImpressao::tiRetrato;
     QString pathPdf;
+    // pathPdf is the notes' base folder: each PDF goes into its note's own
+    // folder (its month and literal), beside the note's XML.
+    bool besideNote = false;
     double margemDireita = 0;
     double margemEsquerda = 0;
     double margemSuperior = 0;

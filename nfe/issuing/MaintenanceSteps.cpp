@@ -6,13 +6,13 @@
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/webservices/TWebServices.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
-#include "platform/locale/Clock.h"
 #include "routines/FieldTexts.h"
 
 #include <QDirIterator>
@@ -203,7 +203,10 @@ void MaintenanceSteps::btnCancelarChaveClick() {
     TInfEvento& event = nfe_.EventoNFe.Evento.AppendItem().InfEvento;
     event.chNFe = key;
     event.CNPJ = *author;
-    event.dhEvento = Clock::now();
+    // The true instant on the shop's clock, whatever this machine's zone
+    // and the settings' mode: the authority refuses an event ahead of its
+    // own clock.
+    event.dhEvento = ShopNowOfKey(key);
     event.tpEvento = TqvTpEvento::teCancelamento;
     event.detEvento.nProt = *protocol;
     event.detEvento.xJust = *reason;
@@ -260,7 +263,7 @@ void MaintenanceSteps::Button1Click() {
     TInfEvento& event = nfe_.EventoNFe.Evento.AppendItem().InfEvento;
     event.chNFe = key;
     event.CNPJ = *author;
-    event.dhEvento = Clock::now();
+    event.dhEvento = ShopNowOfKey(key);
     event.tpEvento = TqvTpEvento::teCCe;
     event.nSeqEvento = sequenceNumber;
     event.detEvento.xCorrecao = *correction;

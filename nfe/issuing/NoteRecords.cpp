@@ -6,7 +6,6 @@
 #include "nfe/model/TimeZone.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RetriedTransaction.h"
-#include "platform/locale/Clock.h"
 
 #include <QSqlQuery>
 
@@ -36,12 +35,6 @@ std::optional<NoteRecord> first(QSqlQuery q) {
     r.recibo = q.value(12).toString();
     r.cliente = q.value(13).toInt();
     return r;
-}
-
-// Now on the shop's clock, in the state of the note's key (the shop's):
-// a row's times are the shop's, whatever this machine's zone.
-QDateTime shopNow(const QString& chave) {
-    return InShopZone(UFCodeToUF(AccessKeyUFCode(chave)), Clock::now());
 }
 
 QVariant clientOf(const NoteRecord& record) {
@@ -105,7 +98,7 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
                            "serie = ? AND numero = ? FOR UPDATE"),
             {record.modelo, record.serie, record.numero});
         NumberHold result;
-        const QDateTime now = shopNow(record.chave);
+        const QDateTime now = ShopNowOfKey(record.chave);
         if (q.next()) {
             // Only the same document's refused or unsent note gives its
             // number back.
@@ -152,13 +145,13 @@ void NoteRecords::answer(Connection& connection, const NoteRecord& record) {
     connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, cstat = ?, xmotivo = ?, "
                                   "protocolo = ?, recibo = ?, atualizada = ? WHERE id = ?"),
                    {record.situacao, record.cstat, record.xmotivo.left(255), record.protocolo,
-                    record.recibo, shopNow(record.chave), record.id});
+                    record.recibo, ShopNowOfKey(record.chave), record.id});
 }
 
 void NoteRecords::rekey(Connection& connection, int id, const QString& chave, const QString& xml) {
     connection.run(
         QStringLiteral("UPDATE nfe_emissao SET chave = ?, xml = ?, atualizada = ? WHERE id = ?"),
-        {chave, xml, shopNow(chave), id});
+        {chave, xml, ShopNowOfKey(chave), id});
 }
 
 void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
@@ -168,13 +161,13 @@ void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
                                   "xmotivo = ?, protocolo = NULL, recibo = NULL, atualizada = ? "
                                   "WHERE id = ?"),
                    {chave, NoteRecord::externa(), record.cstat, record.xmotivo.left(255),
-                    shopNow(chave), record.id});
+                    ShopNowOfKey(chave), record.id});
 }
 
 void NoteRecords::cancelled(Connection& connection, const QString& chave) {
     connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
                                   "chave = ? AND situacao = ?"),
-                   {NoteRecord::cancelada(), shopNow(chave), chave, NoteRecord::autorizada()});
+                   {NoteRecord::cancelada(), ShopNowOfKey(chave), chave, NoteRecord::autorizada()});
 }
 
 } // namespace qv::nfe

@@ -41,15 +41,7 @@ struct TNFeW::AddressValues {
 void TNFeW::WriteIde() {
     const TIde& ide = NFe.ide;
     const QString issuerUF = UFCodeToUF(ide.cUF);
-    // A moment that knows its offset (the shop's clock) is written with it,
-    // so that its day, time and offset stay one instant; a plain reading
-    // takes the offset the settings give.
-    const auto zoned = [&](const QDateTime& moment) {
-        const QString offset = moment.isValid() && moment.timeSpec() != Qt::LocalTime
-                                   ? OffsetText(moment.offsetFromUtc())
-                                   : TimeZoneText(issuerUF, moment);
-        return DateTimeToXmlText(moment) + offset;
-    };
+    const auto zoned = [&](const QDateTime& moment) { return ZonedDateTimeText(moment, issuerUF); };
 
     Gerador.WriteGroup(QStringLiteral("ide"), QStringLiteral("B01"));
     Field(fkInteger, "B02", "cUF", 2, 2, 1, ide.cUF);

@@ -1,7 +1,10 @@
 #include "nfe/model/TimeZone.h"
 
+#include "nfe/model/AccessKey.h"
 #include "nfe/model/DateTimeValue.h"
+#include "nfe/model/DocumentChecks.h"
 #include "nfe/model/TextRoutines.h"
+#include "platform/locale/Clock.h"
 
 namespace qv::nfe {
 
@@ -85,6 +88,21 @@ QDateTime InShopZone(const QString& uf, const QDateTime& moment) {
     const TTimeZoneConf& conf = GetTimeZoneConf();
     return moment.toOffsetFromUtc(OffsetSeconds(
         conf.ModoDeteccao() == tzManual ? conf.TimeZoneStr() : StateTimeZoneText(uf, moment)));
+}
+
+QDate ShopToday(const QString& uf) {
+    return InShopZone(uf.trimmed(), Clock::now()).date();
+}
+
+QDateTime ShopNowOfKey(const QString& accessKey) {
+    return InShopZone(UFCodeToUF(AccessKeyUFCode(accessKey)), Clock::now());
+}
+
+QString ZonedDateTimeText(const QDateTime& moment, const QString& uf) {
+    const QString offset = moment.isValid() && moment.timeSpec() != Qt::LocalTime
+                               ? OffsetText(moment.offsetFromUtc())
+                               : TimeZoneText(uf, moment);
+    return DateTimeToXmlText(moment) + offset;
 }
 
 bool IsSummerTime(const QString& uf, const QDateTime& moment) {

@@ -26,6 +26,20 @@ QString StateTimeZoneText(const QString& uf, const QDateTime& moment);
 // still issues and prints on the shop's day.
 QDateTime InShopZone(const QString& uf, const QDateTime& moment);
 
+// Today on the shop's clock in the state: the day its books and notes
+// are of, whatever this machine's zone.
+QDate ShopToday(const QString& uf);
+
+// Now on the shop's clock, in the state of the access key (the shop's):
+// what an event, a register row or a file of that note is dated with.
+QDateTime ShopNowOfKey(const QString& accessKey);
+
+// The date-time of the XML with its offset: a moment that knows its offset
+// (the shop's clock) is written with it, so that its day, time and offset
+// stay one instant; a plain local reading takes the offset the settings
+// give for the state.
+QString ZonedDateTimeText(const QDateTime& moment, const QString& uf);
+
 // The offset text of the seconds ahead of UTC (-10800 gives "-03:00").
 QString OffsetText(int seconds);
 

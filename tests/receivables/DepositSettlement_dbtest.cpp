@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimeZone>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -116,6 +117,21 @@ TEST_F(DepositSettlementTest, DebitTitlesPostToTheirOwnPlan) {
         50.00);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico = 'Vlr ref CD'")),
               1);
+}
+
+// At 22:00 of 31/12 in São Paulo (already January on a machine kept on
+// UTC) the vouchers due that day are credited on it; January's wait.
+TEST_F(DepositSettlementTest, CardsAreSettledOnTheShopsDay) {
+    db->ZConnection1.run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    Clock::setFixed(
+        QDateTime(QDate(2024, 12, 31), QTime(22, 0), QTimeZone(-3 * 3600)).toLocalTime());
+    title(QStringLiteral("CC"), QDate(2024, 12, 31), 100.00);
+    title(QStringLiteral("CC"), QDate(2025, 1, 1), 30.00);
+    const auto results = DepositSettlement(*db).BaixarCartoes();
+    EXPECT_EQ(results[0].titles, 1);
+    EXPECT_EQ(db->ZConnection1.scalar(QStringLiteral("SELECT data FROM financeiro")).toDate(),
+              QDate(2024, 12, 31));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE pgto IS NULL")), 1);
 }
 
 TEST_F(DepositSettlementTest, NothingDueWritesNothing) {

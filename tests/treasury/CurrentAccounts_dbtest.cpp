@@ -138,7 +138,9 @@ TEST_F(CurrentAccountsTest, AChangeStoresEveryColumnAndTheBalanceOfAYearWithARow
                                                          "5|98765|X|1234/98765|7|C:/RETORNO|0")});
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|2500.5|7|")});
     accounts.change(t, QStringLiteral("2023"));
-    EXPECT_EQ(years("BB1").size(), 1) << "a year without a row is not created here";
+    EXPECT_EQ(years("BB1"),
+              (QStringList{QStringLiteral("2023|2500.5||"), QStringLiteral("2024|2500.5|7|")}))
+        << "a figure typed for a year without a row makes it";
     EXPECT_EQ(audit().last(), QStringLiteral("CONTAS CORRENTE|A|BB1 BB AGENCIA CENTRO"));
 
     db->ContasCorrente.locate(QStringLiteral("conta"), QStringLiteral("BB1"));
@@ -162,21 +164,23 @@ TEST_F(CurrentAccountsTest, ADeletionLeavesTheMovementsAndYears) {
     EXPECT_EQ(audit(), QStringList{QStringLiteral("CONTAS CORRENTE|E|BB1 BANCO DO BRASIL")});
 }
 
-// A year shown is created with its opening empty, and shown empty, so that
-// neither showing it nor saving the account passes for its start.
-TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
+// A year row made by the processing holds no opening and shows it empty, so
+// that saving the account does not pass for the year's start; a year with
+// no row shows 0,00 and the 0,00 saved with the account makes no row.
+TEST_F(CurrentAccountsTest, AnOpeningIsStoredOnlyWhenTyped) {
     CurrentAccounts accounts(*db);
-    EXPECT_TRUE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|||")});
-    run(QStringLiteral("UPDATE contascorrente_saldo SET cred1 = 3"));
-    EXPECT_FALSE(accounts.openYear(QStringLiteral("BB1"), QStringLiteral("2024")));
-    EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
+    AccountTexts t = bank();
+    t.conta = QStringLiteral("BB1");
+    t.SaldoAnt = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2023")).SaldoAnt;
+    EXPECT_EQ(t.SaldoAnt, QStringLiteral("0,00"));
+    accounts.change(t, QStringLiteral("2023"));
+    EXPECT_TRUE(years("BB1").isEmpty()) << "the figure shown for a year without a row";
+
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, cred1) "
+                       "VALUES ('BB1', '2024', 3)"));
     YearBalances b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
     EXPECT_EQ(b.SaldoAnt, QString());
     EXPECT_EQ(b.saldos[0], QStringLiteral("3,00"));
-
-    AccountTexts t = bank();
-    t.conta = QStringLiteral("BB1");
     t.SaldoAnt = b.SaldoAnt;
     accounts.change(t, QStringLiteral("2024"));
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024||3|")});
@@ -185,11 +189,18 @@ TEST_F(CurrentAccountsTest, AYearIsCreatedWhenShownWithoutAnOpening) {
     EXPECT_EQ(years("BB1"), QStringList{QStringLiteral("2024|0|3|")}) << "typed, it is stored";
     b = accounts.yearBalances(QStringLiteral("BB1"), QStringLiteral("2024"));
     EXPECT_EQ(b.SaldoAnt, QStringLiteral("0,00"));
+
+    t.SaldoAnt = QStringLiteral("500,00");
+    accounts.change(t, QStringLiteral("2025"));
+    EXPECT_EQ(years("BB1").last(), QStringLiteral("2025|500||"))
+        << "typed for a year without a row";
 }
 
 TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
-    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
-                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 1, 900, 800)"));
+    // 2025's opening was carried before.
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2, "
+                       "SaldoAntTransportado) VALUES ('BB1', '2024', 100, 50, 20, 0), "
+                       "('BB1', '2025', 1, 900, 800, 1)"));
     CurrentAccounts accounts(*db);
     // While 2024 runs (the fixture's clock), it has no balance to carry.
     try {
@@ -213,6 +224,22 @@ TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
               (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|130|900|800")}));
     EXPECT_EQ(audit(),
               QStringList{QStringLiteral("CONTAS CORRENTE|I|BB1 - Inicio do Novo Ano Contábil")});
+}
+
+// A typed opening of the next year is not replaced by the start of the year:
+// it is returned, with December's figure, for the clerk; nothing is carried.
+TEST_F(CurrentAccountsTest, ANewYearLeavesATypedOpeningToTheClerk) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
+                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 500, 900, 800)"));
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+    const CurrentAccounts::Carry carry =
+        CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2024"));
+    ASSERT_EQ(carry.toConfirm.size(), 1);
+    EXPECT_EQ(carry.toConfirm.front().ano, 2025);
+    EXPECT_DOUBLE_EQ(carry.toConfirm.front().typed, 500.0);
+    EXPECT_DOUBLE_EQ(carry.toConfirm.front().closing, 130.0);
+    EXPECT_EQ(years("BB1").last(), QStringLiteral("2025|500|900|800"));
+    EXPECT_TRUE(audit().isEmpty());
 }
 
 } // namespace

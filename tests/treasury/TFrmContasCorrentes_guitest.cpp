@@ -96,11 +96,11 @@ TEST_F(AccountsWindowTest, LeavingTheOpeningBalanceSavesANewAccount) {
     EXPECT_TRUE(w->EdConta->text().isEmpty());
 }
 
-TEST_F(AccountsWindowTest, TheYearFieldCreatesAMissingYearOfTheAccountShown) {
+TEST_F(AccountsWindowTest, TheYearFieldShowsAMissingYearWithoutWritingIt) {
     open();
     type(w->edano, QStringLiteral("2023"), w->BitBtn1);
-    EXPECT_EQ(years(), QStringList{QStringLiteral("BB1|2023||")});
-    EXPECT_EQ(w->EdSaldoAnt->text(), QString()) << "no opening yet";
+    EXPECT_TRUE(years().isEmpty());
+    EXPECT_EQ(w->EdSaldoAnt->text(), QStringLiteral("0,00"));
     EXPECT_EQ(grid("edSldDez"), QStringLiteral("0,00"));
     EXPECT_TRUE(dialogs.shown().empty());
 
@@ -122,8 +122,10 @@ TEST_F(AccountsWindowTest, TheYearFieldCreatesAMissingYearOfTheAccountShown) {
 }
 
 TEST_F(AccountsWindowTest, StartingANewYear) {
-    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
-                       "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 7, 900, 800)"));
+    // 2025's opening was carried before: it follows unasked.
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2, "
+                       "SaldoAntTransportado) VALUES ('BB1', '2024', 100, 50, 20, 0), "
+                       "('BB1', '2025', 7, 900, 800, 1)"));
     Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
     open();
     type(w->edano, QStringLiteral("2024"), w->BitBtn1);

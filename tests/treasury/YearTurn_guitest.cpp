@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimeZone>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -139,7 +140,7 @@ TEST_F(YearTurnTest, ATypedOpeningIsTheClerksToReplace) {
     processMonth("12", "2024");
     {
         auto w = accounts("2025");
-        EXPECT_EQ(w->EdSaldoAnt->text(), QString()) << "not started";
+        EXPECT_EQ(w->EdSaldoAnt->text(), QStringLiteral("0,00")) << "a year without a row";
         w->btalterar->click();
         type(w->EdSaldoAnt, QStringLiteral("200"), w->EdConta);
         EXPECT_FALSE(w->P_Dados->isEnabled()) << "saved on leaving the opening";
@@ -229,6 +230,121 @@ TEST_F(YearTurnTest, AYearStillRunningIsNotClosed) {
     w->BitBtn1->click();
     EXPECT_EQ(dialogs.texts(), QStringList{kStartQuestion2024});
     EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
+}
+
+// A typed opening is the clerk's on "Iniciar Exercicio" too: the year
+// started, 2025's opening typed over the carried one, and the start pressed
+// again asks with both figures, No the default; No keeps the typed figure
+// and writes nothing, Yes carries December's balance.
+TEST_F(YearTurnTest, StartingAgainAsksAboutATypedOpening) {
+    processMonth("12", "2024");
+    auto w = accounts("2024");
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    ASSERT_EQ(years().last(), QStringLiteral("2025|240|1|"));
+    type(w->edano, QStringLiteral("2025"), w->btprimeiro);
+    w->btalterar->click();
+    type(w->EdSaldoAnt, QStringLiteral("500"), w->EdConta);
+    ASSERT_EQ(years().last(), QStringLiteral("2025|500|0|"));
+
+    const QString typedQuestion =
+        QStringLiteral("O Saldo Anterior de 2025 na conta BB1 foi digitado: 500,00. O Saldo Final "
+                       "de Dezembro de 2024 agora é 240,00.\nSubstituir o Saldo Anterior de 2025 "
+                       "por 240,00?");
+    type(w->edano, QStringLiteral("2024"), w->BitBtn1);
+    for (DialogResult last : {DialogResult::No, DialogResult::Yes}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answer(last);
+        w->BitBtn1->click();
+        ASSERT_EQ(dialogs.texts(), (QStringList{kStartQuestion2024, typedQuestion}));
+        EXPECT_EQ(dialogs.shown().back().caption, kStart);
+        EXPECT_EQ(dialogs.shown().back().defaultButton, DialogResult::No);
+        if (last == DialogResult::No) {
+            EXPECT_EQ(years().last(), QStringLiteral("2025|500|0|")) << "No keeps it";
+            EXPECT_EQ(audit(), QStringList{kYearStartAudit}) << "nothing carried";
+        }
+    }
+    EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
+    EXPECT_EQ(audit(), (QStringList{kYearStartAudit, kYearStartAudit}));
+}
+
+// The year closes on the shop's clock: at 22:00 of 31/12 in São Paulo a
+// machine kept on UTC is already in January, yet the window opens on the
+// shop's year and "Iniciar Exercicio" on it is refused, writing nothing;
+// at the shop's midnight the year has ended and starts.
+TEST_F(YearTurnTest, TheYearClosesOnTheShopsClock) {
+    run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    processMonth("12", "2024");
+    const QDateTime shopEvening(QDate(2024, 12, 31), QTime(22, 0), QTimeZone(-3 * 3600));
+    Clock::setFixed(shopEvening.toLocalTime());
+    dialogs.clear();
+    auto w = std::make_unique<TFrmContasCorrentes>();
+    ASSERT_TRUE(test::activate(*w));
+    EXPECT_EQ(w->edano->text(), QStringLiteral("2024"));
+    const QStringList before = years();
+    dialogs.answer(DialogResult::Ok);
+    w->BitBtn1->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(
+        QStringLiteral("O ano de 2024 ainda não terminou: o exercício de 2025 só pode ser "
+                       "iniciado a partir de 01/01/2025. Nada foi alterado.")));
+    EXPECT_EQ(years(), before);
+    {
+        // The cash book proposes the shop's day too.
+        TFrmFinanceiro book;
+        ASSERT_TRUE(test::activate(book));
+        EXPECT_EQ(book.medatainicial->date(), QDate(2024, 12, 31));
+        book.btnovo->click();
+        type(book.edconta, QStringLiteral("BB1"), book.medata);
+        EXPECT_EQ(book.medata->date(), QDate(2024, 12, 31));
+    }
+
+    Clock::setFixed(shopEvening.addSecs(2 * 3600).toLocalTime());
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{kStartQuestion2024});
+    EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
+}
+
+// Looking never stops the books, in the clerk's order: the window opens on
+// the shop's year, two years are looked at, a start refused, and the month
+// is processed; nothing of the looking is in the books.
+TEST_F(YearTurnTest, LookingAtYearsNeverStopsTheProcessing) {
+    run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+    run(QStringLiteral("DELETE FROM financeiro"));
+    movement("BB1", QDate(2025, 1, 6), "C", 70, {});
+    {
+        auto w = std::make_unique<TFrmContasCorrentes>();
+        ASSERT_TRUE(test::activate(*w));
+        ASSERT_EQ(w->edano->text(), QStringLiteral("2025"));
+        type(w->edano, QStringLiteral("2024"), w->btprimeiro);
+        EXPECT_EQ(w->EdSaldoAnt->text(), QStringLiteral("0,00"));
+        type(w->edano, QStringLiteral("2025"), w->BitBtn1);
+        dialogs.answer(DialogResult::Ok);
+        w->BitBtn1->click();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().front().contains(QStringLiteral("Nada foi alterado.")));
+        EXPECT_TRUE(years().isEmpty()) << "looking and a refused start write nothing";
+    }
+    dialogs.clear();
+    processMonth("1", "2025");
+    EXPECT_EQ(dialogs.texts(), QStringList{kAnotherMonth}) << "the month was processed";
+    EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt, cred1 FROM contascorrente_saldo "
+                                  "WHERE conta = 'BB1'")),
+              QStringList{QStringLiteral("2025||70")});
+}
+
+// A row of a year made only by looking at it (as the window once made them)
+// is not a year in the books: the next year's month is processed.
+TEST_F(YearTurnTest, AnEmptyYearRowDoesNotStopTheProcessing) {
+    run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano) VALUES ('BB1', '2024'), "
+                       "('BB1', '2025')"));
+    processMonth("1", "2025");
+    EXPECT_EQ(dialogs.texts(), QStringList{kAnotherMonth});
 }
 
 } // namespace

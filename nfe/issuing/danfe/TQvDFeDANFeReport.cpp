@@ -5,6 +5,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/services/component/EQvNFeException.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "platform/locale/Clock.h"
 
 namespace qv::nfe {
 
@@ -18,6 +19,7 @@ void TQvDFeDANFeReport::TakeSettings(const DanfeSettings& settings) {
     SetTipoDANFE(settings.layout);
     Logo.clear();
     SetPathPDF(settings.pathPdf);
+    UsaSeparadorPathPDF = settings.besideNote;
     MargemDireita = settings.margemDireita;
     MargemEsquerda = settings.margemEsquerda;
     MargemSuperior = settings.margemSuperior;
@@ -87,8 +89,7 @@ QString TQvDFeDANFeReport::AjustarPastaPDF(const QString& folder) {
     else if (nfe.ide.mod == 0)
         model = component->ModelLiteral();
     const QString literal = settings.Arquivos().AdicionarLiteral ? model : QString();
-    const QDateTime date =
-        settings.Arquivos().EmissaoPathNFe ? nfe.ide.dhEmi : QDateTime::currentDateTime();
+    const QDateTime date = settings.Arquivos().EmissaoPathNFe ? nfe.ide.dhEmi : Clock::now();
     return settings.Arquivos().BuildDocumentPath(folder, literal, nfe.emit.CNPJ_CPF, nfe.emit.IE,
                                                  date, model);
 }

@@ -1,6 +1,7 @@
 #include "nfe/services/config/TArquivosConf.h"
 
 #include "nfe/model/TextRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/config/SettingsOwner.h"
 #include "nfe/services/config/TConfiguracoes.h"
 #include "nfe/services/config/TWebServicesConf.h"
@@ -100,7 +101,12 @@ QString TArquivosConf::BuildDocumentPath(const QString& baseFolder, const QStrin
             AddPart(folder, modelText.isEmpty() && owner ? owner->ModelLiteral() : modelText);
             break;
         case TTagOrdenacaoPath::opData: {
-            const QDate day = (date.isValid() ? date : qv::Clock::now()).date();
+            // The shop's month of the document, whatever this machine's zone
+            // and the offset the moment carries: a note of a month's last
+            // evening and all its files stay in that month.
+            const QDate day =
+                InShopZone(Settings()->WebServices().UF(), date.isValid() ? date : qv::Clock::now())
+                    .date();
             if (porAno_)
                 AddPart(folder, day.toString(QStringLiteral("yyyy")));
             if (porMes_)

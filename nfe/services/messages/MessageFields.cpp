@@ -32,7 +32,7 @@ void AppendSignature(TGerador& gerador, TSignature& signature) {
 }
 
 QString ZonedXmlDateTime(const QDateTime& moment, int ufCode) {
-    return DateTimeToXmlText(moment) + TimeZoneText(UFCodeToUF(ufCode), moment);
+    return ZonedDateTimeText(moment, UFCodeToUF(ufCode));
 }
 
 } // namespace qv::nfe

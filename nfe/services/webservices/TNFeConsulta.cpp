@@ -311,8 +311,11 @@ void TNFeConsulta::SaveQueryEvents(QString events) {
         const TqvTpEvento type =
             TextToTpEvento(ok, reader.ReadField(fkText, QStringLiteral("tpEvento")).toString());
         const QString cnpj = reader.ReadField(fkText, QStringLiteral("CNPJ")).toString();
+        // The event's own month on the shop's clock, not the query's.
+        const QDateTime moment =
+            reader.ReadField(fkDateTime, QStringLiteral("dhEvento")).toDateTime();
         const QString folder = qv::WithTrailingSlash(
-            NFeSettings.Arquivos().EventFolder(type, cnpj, QString(), QDateTime()));
+            NFeSettings.Arquivos().EventFolder(type, cnpj, QString(), moment));
         NFe().SaveXmlFile(folder + id + QStringLiteral("-procEventoNFe.xml"), document);
     }
 }

@@ -372,7 +372,7 @@ bool TNFeEnvEvento::TratarResposta() {
             const QString id = OnlyDigits(info.Id);
             const QString folder = qv::WithTrailingSlash(
                 NFeSettings.Arquivos().EventFolder(EventoNFe.Evento.ItemAt(0).InfEvento.tpEvento,
-                                                   info.CNPJ, info.detEvento.IE, QDateTime()));
+                                                   info.CNPJ, info.detEvento.IE, info.dhEvento));
             const QString name = folder + id + QStringLiteral("-procEventoNFe.xml");
             NFe().SaveXmlFile(name, processed);
             item.NomeArquivo = name;

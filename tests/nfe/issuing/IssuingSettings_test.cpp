@@ -258,6 +258,48 @@ TEST_F(Settings_, TheNfeWindowFilesANoteUnderItsMonthOnce) {
     }
 }
 
+// A note of 22:00 of 30/11 in São Paulo, on a machine that may be kept on
+// UTC (already in December there): its XML, its DANFE's PDF and the files
+// of its events all go to the shop's month of the note, in every mode of
+// the shop's clock, also when the DANFE is printed the next month.
+TEST_F(Settings_, EveryFileOfANoteIsInTheShopsMonthOfTheNote) {
+    const QDateTime shop(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
+    const QString month = dir.filePath(QStringLiteral("Docs")) + QStringLiteral("/202611/");
+    for (const char* mode : {"0", "1", "2"}) {
+        SCOPED_TRACE(mode);
+        qv::IniFile file(ini());
+        file.WriteString(QStringLiteral("DFe"), QStringLiteral("TimeZone.Modo"),
+                         QLatin1String(mode));
+        file.WriteString(QStringLiteral("DFe"), QStringLiteral("TimeZone.Str"),
+                         QStringLiteral("-03:00"));
+        file.UpdateFile();
+        qv::Clock::setFixed(shop.toLocalTime());
+        TQvNFe nfe;
+        TQvNFeDANFeRL printer;
+        IssuingSettings::load(ini(), true).apply(nfe, true, &printer);
+        NotaFiscal& note = nfe.NotasFiscais.AppendNote();
+        note.Document.ide.mod = 55;
+        note.Document.ide.cUF = 35;
+        note.Document.ide.dhEmi = shop;
+        note.Document.infNFe.Id = QStringLiteral("NFe35261111222333000181550010000000011123456785");
+        note.Document.emit.CNPJ_CPF = QStringLiteral("11222333000181");
+        EXPECT_EQ(note.DocumentFolder(), month + QStringLiteral("NFe/"));
+        EXPECT_EQ(printer.NomePDF(note.Document),
+                  month +
+                      QStringLiteral("NFe/35261111222333000181550010000000011123456785-nfe.pdf"));
+        EXPECT_EQ(nfe.Configuracoes().Arquivos().EventFolder(TqvTpEvento::teCancelamento, QString(),
+                                                             QString(), QDateTime()),
+                  month + QStringLiteral("Evento/Cancelamento"))
+            << "an event sent now";
+        qv::Clock::setFixed(shop.addDays(3).toLocalTime());
+        EXPECT_EQ(printer.NomePDF(note.Document),
+                  month +
+                      QStringLiteral("NFe/35261111222333000181550010000000011123456785-nfe.pdf"))
+            << "printed again in December";
+    }
+    GetTimeZoneConf().Assign(TTimeZoneConf());
+}
+
 // The NFC-e window files a receipt's PDF beside its XML: the month's NFC-e
 // folder of "Docs/", or of the folder the settings name.
 TEST_F(Settings_, TheNfceWindowFilesTheReceiptPdfBesideItsXml) {

@@ -7,6 +7,7 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/TfrmSelecionarCertificado.h"
 #include "nfe/issuing/TfrmStatus.h"
+#include "nfe/model/TTimeZoneConf.h"
 #include "nfe/services/component/DanfePrinter.h"
 #include "platform/core/ConversionError.h"
 #include "platform/files/DataFolder.h"
@@ -15,6 +16,7 @@
 #include "tests/support/CannedAnswers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/nfe/AuthorityChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTimeZone>
 
 using namespace qv::nfe;
 using namespace qv::nfe::samples;
@@ -137,6 +140,97 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
     }
     EXPECT_TRUE(Body(authority.Requests().back())
                     .contains(QStringLiteral("<chNFe>") + kKey + QStringLiteral("</chNFe>")));
+}
+
+// A cancellation and a correction letter are dated with the true instant on
+// the shop's clock, whatever the settings' mode and this machine's zone: at
+// 22:00 of 30/11 in São Paulo (01:00 of 01/12 on a machine kept on UTC) the
+// authority, whose clock reads the same instant, registers both, and their
+// files go to the shop's month. An event dated before its note is refused.
+TEST_F(Maintenance_, EventsAreDatedOnTheShopsClockInEveryMode) {
+    const QDateTime shop(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
+    qv::Clock::setFixed(shop.toLocalTime());
+    Settings().Arquivos().SetSepararPorMes(true);
+    const auto sentMoment = [&] {
+        const QString sent = Body(authority.Requests().back());
+        const qsizetype at = sent.indexOf(QStringLiteral("<dhEvento>"));
+        return QDateTime::fromString(sent.mid(at + 10, 25), Qt::ISODate);
+    };
+    const struct {
+        TTimeZoneModoDeteccao mode;
+        const char* offset;
+    } modes[] = {{tzSistema, ""}, {tzPCN, ""}, {tzManual, "-03:00"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(int(m.mode));
+        TTimeZoneConf conf;
+        conf.SetModoDeteccao(m.mode);
+        if (m.mode == tzManual)
+            conf.SetTimeZoneStr(QLatin1String(m.offset));
+        Settings().WebServices().TimeZoneConf.Assign(conf);
+        GetTimeZoneConf().Assign(conf);
+        db->ZConnection1.run(QStringLiteral("DELETE FROM nf"));
+        registerNote(QStringLiteral("123"), kKey);
+        dialogs.clear();
+        authority.Answer(QStringLiteral("/evento"),
+                         Answer(EventAnswer(128, 135, QStringLiteral("Evento registrado"),
+                                            QStringLiteral("110111"))));
+        answerCancellation(kKey);
+        commands->btnCancelarChaveClick();
+        EXPECT_TRUE(dialogs.texts().isEmpty())
+            << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(cancelled(kKey), QStringLiteral("S"));
+        EXPECT_EQ(sentMoment(), shop);
+        const QString saved = component->EventoNFe.Evento.ItemAt(0).RetInfEvento.NomeArquivo;
+        EXPECT_TRUE(saved.contains(QStringLiteral("/202611/"))) << saved.toStdString();
+
+        dialogs.clear();
+        authority.Answer(QStringLiteral("/evento"),
+                         Answer(EventAnswer(128, 135, QStringLiteral("Evento registrado"),
+                                            QStringLiteral("110110"))));
+        for (const QString& text : {kKey, QStringLiteral("1"), kKey.mid(6, 14), QStringLiteral("1"),
+                                    QStringLiteral("Troca do endereco de entrega")})
+            dialogs.answerInput(text);
+        commands->Button1Click();
+        EXPECT_EQ(sentMoment(), shop);
+        EXPECT_TRUE(
+            answers->MemoResp->toPlainText().contains(QStringLiteral("<cStat>135</cStat>")));
+    }
+    GetTimeZoneConf().Assign(TTimeZoneConf());
+
+    // The authority knows the note as emitted an hour later.
+    db->ZConnection1.run(QStringLiteral("DELETE FROM nf"));
+    registerNote(QStringLiteral("123"), kKey);
+    authority.KnowNote(kKey, shop.addSecs(3600));
+    dialogs.clear();
+    answerCancellation(kKey);
+    dialogs.answer(qv::DialogResult::Ok);
+    commands->btnCancelarChaveClick();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("577 - Rejeição: A data do evento não pode ser menor que "
+                                         "a data de emissão da NF-e")});
+    EXPECT_EQ(cancelled(kKey), QStringLiteral("N"));
+}
+
+// The authority's own clock: an event dated ahead of it is refused (578),
+// one dated at its instant in another offset is not.
+TEST(AuthorityClock, AnEventAheadOfTheAuthoritysClockIsRefused) {
+    const QDateTime now(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
+    const auto event = [](const char* dated) {
+        return (QStringLiteral("<envEvento><evento><infEvento><cOrgao>35</cOrgao><tpAmb>2</tpAmb>"
+                               "<chNFe>") +
+                kKey + QStringLiteral("</chNFe><dhEvento>") + QLatin1String(dated) +
+                QStringLiteral("</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+                               "</infEvento></evento></envEvento>"))
+            .toUtf8();
+    };
+    const auto refused =
+        qv::test::AuthorityChecks::CheckEventDates(event("2026-12-01T01:00:00-03:00"), now, {});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.front().CStat, 578);
+    EXPECT_EQ(refused.front().Key, kKey);
+    EXPECT_TRUE(
+        qv::test::AuthorityChecks::CheckEventDates(event("2026-12-01T01:00:00+00:00"), now, {})
+            .isEmpty());
 }
 
 TEST_F(Maintenance_, ABadNumberOrACancelledBoxSendsNothing) {

@@ -519,4 +519,58 @@ QList<NoteRefusal> AuthorityChecks::CheckArithmetic(const QByteArray& soapOrDocu
     return refusals;
 }
 
+QMap<QString, QDateTime> AuthorityChecks::NoteEmissions(const QByteArray& soapOrDocument) {
+    std::lock_guard<std::mutex> guard(Lock());
+    QMap<QString, QDateTime> emissions;
+    DocPtr doc = Parse(soapOrDocument);
+    if (!doc)
+        return emissions;
+    ForEachElement(xmlDocGetRootElement(doc.get()), [&](xmlNode* inf) {
+        if (Name(inf) != QLatin1String("infNFe"))
+            return;
+        const QDateTime emitted =
+            QDateTime::fromString(Text(Child(Child(inf, "ide"), "dhEmi")), Qt::ISODate);
+        if (emitted.isValid())
+            emissions.insert(Attribute(inf, "Id").mid(3), emitted);
+    });
+    return emissions;
+}
+
+QList<EventRefusal> AuthorityChecks::CheckEventDates(const QByteArray& soapOrDocument,
+                                                     const QDateTime& now,
+                                                     const QMap<QString, QDateTime>& emissions) {
+    std::lock_guard<std::mutex> guard(Lock());
+    QList<EventRefusal> refusals;
+    DocPtr doc = Parse(soapOrDocument);
+    if (!doc)
+        return refusals;
+    ForEachElement(xmlDocGetRootElement(doc.get()), [&](xmlNode* inf) {
+        if (Name(inf) != QLatin1String("infEvento") || !Child(inf, "dhEvento"))
+            return;
+        EventRefusal r;
+        r.Key = Text(Child(inf, "chNFe"));
+        r.TpEvento = Text(Child(inf, "tpEvento"));
+        r.NSeqEvento = Text(Child(inf, "nSeqEvento")).toInt();
+        r.COrgao = Text(Child(inf, "cOrgao")).toInt();
+        r.TpAmb = Text(Child(inf, "tpAmb")).toInt();
+        // The instant the event says: its clock time less its offset.
+        const QDateTime dated =
+            QDateTime::fromString(Text(Child(inf, "dhEvento")), Qt::ISODate).toUTC();
+        const QDateTime emitted = emissions.value(r.Key);
+        if (dated.isValid() && dated > now.toUTC().addSecs(300)) {
+            r.CStat = 578;
+            r.XMotivo = QStringLiteral(
+                "Rejeição: A data do evento não pode ser maior que a data do processamento");
+        } else if (dated.isValid() && emitted.isValid() && dated < emitted.toUTC()) {
+            r.CStat = 577;
+            r.XMotivo = QStringLiteral(
+                "Rejeição: A data do evento não pode ser menor que a data de emissão da NF-e");
+        } else {
+            return;
+        }
+        refusals << r;
+    });
+    return refusals;
+}
+
 } // namespace qv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -74,6 +75,30 @@ CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& 
 // that breaks a rule is refused with the authority's status and text of
 // the first one; a note that adds up gives nothing.
 QList<NoteRefusal> CheckArithmetic(const QByteArray& soapOrDocument);
+
+// The emission moment of each note of the message, by its access key.
+QMap<QString, QDateTime> NoteEmissions(const QByteArray& soapOrDocument);
+
+// An event the authority refuses for its date: its key, type, sequence
+// and the authority's status and text.
+struct EventRefusal {
+    QString Key;
+    QString TpEvento;
+    int NSeqEvento = 1;
+    int COrgao = 35;
+    int TpAmb = 2;
+    int CStat = 0;
+    QString XMotivo;
+};
+
+// The date of each event of the message against the authority's clock
+// (`now`) and the emission of its note when the authority knows it
+// (`emissions`): an event dated ahead of the clock is refused (578), one
+// dated before its note's emission too (577). Dates are compared as
+// instants, their offsets read as written. An empty list when every event
+// passes.
+QList<EventRefusal> CheckEventDates(const QByteArray& soapOrDocument, const QDateTime& now,
+                                    const QMap<QString, QDateTime>& emissions);
 
 } // namespace AuthorityChecks
 

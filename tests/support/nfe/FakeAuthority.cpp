@@ -1,5 +1,6 @@
 #include "tests/support/nfe/FakeAuthority.h"
 
+#include "platform/locale/Clock.h"
 #include "tests/support/nfe/TestPki.h"
 
 #include <arpa/inet.h>
@@ -146,6 +147,32 @@ QByteArray ReceiptRefused(const QList<NoteRefusal>& refusals, const QByteArray& 
                       QStringLiteral("</retConsReciNFe>"));
 }
 
+// The answer to a batch of events with one refused for its date: the
+// batch processed, each refused event with the authority's status.
+QByteArray EventsRefused(const QList<EventRefusal>& refusals) {
+    QString events;
+    for (const EventRefusal& r : refusals)
+        events += QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>") +
+                  QString::number(r.TpAmb) + QStringLiteral("</tpAmb><verAplic>") + kVerAplic +
+                  QStringLiteral("</verAplic><cOrgao>") + QString::number(r.COrgao) +
+                  QStringLiteral("</cOrgao><cStat>") + QString::number(r.CStat) +
+                  QStringLiteral("</cStat><xMotivo>") + r.XMotivo +
+                  QStringLiteral("</xMotivo><chNFe>") + r.Key +
+                  QStringLiteral("</chNFe><tpEvento>") + r.TpEvento +
+                  QStringLiteral("</tpEvento><nSeqEvento>") + QString::number(r.NSeqEvento) +
+                  QStringLiteral("</nSeqEvento><dhRegEvento>") + Now() +
+                  QStringLiteral("</dhRegEvento></infEvento></retEvento>");
+    const EventRefusal& first = refusals.first();
+    return SoapResult(QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNs +
+                      QStringLiteral("\"><idLote>1</idLote><tpAmb>") +
+                      QString::number(first.TpAmb) + QStringLiteral("</tpAmb><verAplic>") +
+                      kVerAplic + QStringLiteral("</verAplic><cOrgao>") +
+                      QString::number(first.COrgao) +
+                      QStringLiteral("</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
+                                     "Processado</xMotivo>") +
+                      events + QStringLiteral("</retEnvEvento>"));
+}
+
 // The text of the first element of that name in the body; empty when none.
 QByteArray ElementText(const QByteArray& body, const QByteArray& name) {
     const qsizetype open = body.indexOf('<' + name + '>');
@@ -204,6 +231,8 @@ struct FakeAuthority::Impl {
     int handshakes = 0;
     // The rejections of the asynchronous batches refused, by their receipt.
     std::map<QByteArray, QList<NoteRefusal>> refusedReceipts;
+    // The emission of every note the authority knows, by its key.
+    QMap<QString, QDateTime> emissions;
     qint64 receipts = 0;
     std::vector<int> openFds;
     std::vector<std::thread> workers;
@@ -324,6 +353,11 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
     // The authority's own answers: a batch with a note that does not add
     // up, and the query of such a batch's receipt.
     if (request.Body.contains("enviNFe")) {
+        {
+            const QMap<QString, QDateTime> seen = AuthorityChecks::NoteEmissions(request.Body);
+            std::lock_guard<std::mutex> guard(mutex);
+            emissions.insert(seen);
+        }
         request.Refusals = AuthorityChecks::CheckArithmetic(request.Body);
         if (!request.Refusals.isEmpty()) {
             if (ElementText(request.Body, "indSinc") == "1")
@@ -334,6 +368,15 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
             refusedReceipts[receipt] = request.Refusals;
             return ScriptedAnswer{200, BatchReceived(request.Refusals, receipt)};
         }
+    } else if (request.Body.contains("envEvento")) {
+        QMap<QString, QDateTime> known;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            known = emissions;
+        }
+        request.EventRefusals = AuthorityChecks::CheckEventDates(request.Body, Clock::now(), known);
+        if (!request.EventRefusals.isEmpty())
+            return ScriptedAnswer{200, EventsRefused(request.EventRefusals)};
     } else if (request.Body.contains("consReciNFe")) {
         const QByteArray receipt = ElementText(request.Body, "nRec");
         std::lock_guard<std::mutex> guard(mutex);
@@ -490,6 +533,11 @@ void FakeAuthority::CheckRoute(const QString& path, const CheckSettings& setting
 void FakeAuthority::OnRequest(std::function<void(const RecordedRequest&)> hook) {
     std::lock_guard<std::mutex> guard(impl_->mutex);
     impl_->onRequest = std::move(hook);
+}
+
+void FakeAuthority::KnowNote(const QString& key, const QDateTime& emitted) {
+    std::lock_guard<std::mutex> guard(impl_->mutex);
+    impl_->emissions.insert(key, emitted);
 }
 
 std::vector<RecordedRequest> FakeAuthority::Requests() const {

@@ -36,6 +36,8 @@ struct RecordedRequest {
     CheckResult Check; // filled on a checking route
     // The notes of the request the authority refused for their arithmetic.
     QList<NoteRefusal> Refusals;
+    // The events of the request the authority refused for their date.
+    QList<EventRefusal> EventRefusals;
 
     // The value of the first header of that name (any letter case); empty
     // when absent.
@@ -94,6 +96,13 @@ public:
     // whole, before it is answered: what the rest of the world holds while
     // the authority has the request in hand.
     void OnRequest(std::function<void(const RecordedRequest&)> hook);
+
+    // The authority learns each note's emission from the batches it
+    // receives; a note it never saw can be made known here. An event dated
+    // before its note's emission, or ahead of the authority's clock (the
+    // program's clock, as the tests pin it), is refused by the authority
+    // itself on every route (AuthorityChecks::CheckEventDates).
+    void KnowNote(const QString& key, const QDateTime& emitted);
 
     std::vector<RecordedRequest> Requests() const;
     int Connections() const; // TCP connections accepted

@@ -18,6 +18,15 @@ if [ "$QV_DB_ROLE" = terminal ]; then
   exit 1
 fi
 
+# The tests' accounts are made by the test and bench commands alone, with
+# the passwords they drew for their run.
+if [ "${1:-}" = "--with-test-user" ] &&
+  ! [[ "${QV_TEST_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ && "${QV_TEST_APP_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ ]]; then
+  echo "As contas de teste são do comando de teste (bash scripts/test.sh) e do de" \
+    "benchmarks, que sorteiam as suas senhas a cada rodada e as apagam no fim." >&2
+  exit 1
+fi
+
 datadir="$QV_VAR/mysql"
 # The server's folders are the user's who first set it up: anyone else is
 # stopped here, before anything is made, changed or deleted in them (a
@@ -169,11 +178,6 @@ if [ "${1:-}" = "--with-test-user" ]; then
   # right over accounts, none to pass on. The second account holds the
   # program's rights on those databases, for the tests that run the
   # program's paths with no more than those.
-  if ! [[ "${QV_TEST_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ && "${QV_TEST_APP_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ ]]; then
-    echo "As contas de teste são do comando de teste (bash scripts/test.sh) e do de" \
-      "benchmarks, que sorteiam as suas senhas a cada rodada e as apagam no fim." >&2
-    exit 1
-  fi
   for host in 127.0.0.1 localhost; do
     { account_sql "$QV_TEST_DB_USER" "$QV_TEST_DB_PASSWORD" "$host"
       echo "GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';"

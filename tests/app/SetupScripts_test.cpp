@@ -233,6 +233,8 @@ TEST_F(SetupScripts, TheTestAccountsLiveOnlyWhileTheTestsRun) {
 // A ctest run by hand, where the test command made no accounts, says how
 // the tests are run, before it runs any.
 TEST_F(SetupScripts, AHandRunOfTheTestsIsToldHowToRunThem) {
+    if (*qv::build::kCaFile)
+        GTEST_SKIP() << "a terminal's tests are those that need no server";
     const QString buildFolder =
         QString::fromLatin1(qv::build::kProgramFolder) + QStringLiteral("/..");
     const auto listing = [&](bool withAccounts) {

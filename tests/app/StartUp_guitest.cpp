@@ -1,6 +1,8 @@
+#include "app/MainMenuTable.h"
 #include "app/StartUp.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
+#include "platform/ui/WindowRegistry.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -190,7 +192,8 @@ TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAtTheStartAndAtEveryReconnecti
         Tdm module(c.settings);
         Tdm* previous = qv::dm;
         qv::dm = &module;
-        EXPECT_FALSE(ReconnectDatabase());
+        // The main menu's "Conectar BD", as the clerk picks it.
+        EXPECT_EQ(WindowRegistry::open(kReconnectCommand), WindowRegistry::OpenResult::Opened);
         qv::dm = previous;
         ASSERT_EQ(dialogs.shown().size(), 1u);
         EXPECT_EQ(dialogs.shown()[0].text, c.text + QStringLiteral("\n\nTente Novamente"));

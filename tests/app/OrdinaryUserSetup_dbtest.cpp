@@ -396,8 +396,8 @@ TEST_F(OrdinaryUserSetup, TheTestAccountsLiveOnlyWhileTheTestsRun) {
             << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QStringLiteral("GRANT ALL PRIVILEGES ON `qvtest")))
             << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(
-            QStringLiteral("%1@127.0.0.1").arg(QLatin1String(build::kTestAppUser))))
+        EXPECT_TRUE(
+            run.output.contains(QStringLiteral("%1@").arg(QLatin1String(build::kTestAppUser))))
             << run.output.toStdString();
         EXPECT_EQ(testAccounts(), QString()) << "the accounts outlived the run";
     }

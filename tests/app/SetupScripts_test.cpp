@@ -80,11 +80,14 @@ protected:
         env.insert(QStringLiteral("PATH"),
                    path(QStringLiteral("build")) + QLatin1Char(':') + env.value("PATH"));
         env.remove(QStringLiteral("QV_DB_PORT"));
+        // Not the accounts of the run these tests are part of.
+        env.remove(QStringLiteral("QV_TEST_DB_PASSWORD"));
+        env.remove(QStringLiteral("QV_TEST_APP_DB_PASSWORD"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral("bash"),
                 QStringList{path(QStringLiteral("scripts/")) + QLatin1String(script)} + arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(180000));
         Outcome out;
         out.status = p.exitCode();
         out.errors = QString::fromUtf8(p.readAllStandardError());

@@ -2,9 +2,9 @@
 #include "BuildSettings.h"
 #include "app/OlderDataFiles.h"
 #include "app/TFrmPrincipal.h"
+#include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
-#include "platform/db/DatabaseError.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/QtTranslations.h"
 #include "platform/ui/QtDialogService.h"
@@ -57,18 +57,8 @@ bool StartUp::start() {
     dm_->ZConnection1.close();
     try {
         dm_->ZConnection1.open();
-    } catch (const InsecureServerError& e) {
-        // Trying again would not help: the clerk is told what was refused.
-        dialogs::message(e.message(), QStringLiteral("Atenção! Sistema Fora do Ar"));
-        return false;
-    } catch (const DatabaseError& e) {
-        // Which server, why, and what to check, then the clerk may try again.
-        dialogs::message(e.message() + QStringLiteral("\n\nTente Novamente"),
-                         QStringLiteral("Atenção! Sistema Fora do Ar"));
-        return false;
-    } catch (const std::exception&) {
-        dialogs::message(QStringLiteral("Tente Novamente"),
-                         QStringLiteral("Atenção! Sistema Fora do Ar"));
+    } catch (const std::exception& e) {
+        dialogs::message(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
     mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : TFrmPrincipal::create();

@@ -1,6 +1,7 @@
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QList>
 
@@ -34,11 +35,19 @@ bool ReconnectDatabase() {
         return true;
     } catch (const std::exception& e) {
         dm->ZConnection1.close();
-        const auto* insecure = dynamic_cast<const InsecureServerError*>(&e);
-        dialogs::warn(insecure ? insecure->message() : QStringLiteral("Tente Novamente"),
-                      QStringLiteral("Atenção! Sistema Fora do Ar"));
+        dialogs::warn(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
+}
+
+QString ConnectionFailureText(const std::exception& e) {
+    // A link refused as unsafe: trying again would not help.
+    if (const auto* insecure = dynamic_cast<const InsecureServerError*>(&e))
+        return insecure->message();
+    // Which server, why, and what to check, then the clerk may try again.
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&e))
+        return database->message() + QStringLiteral("\n\nTente Novamente");
+    return QStringLiteral("Tente Novamente");
 }
 
 } // namespace qv

@@ -17,20 +17,46 @@ QV_VAR="$QV_ROOT/var"
 # rebuild reaches. The build compiles the same folder into the program.
 QV_DATA="$QV_VAR/data"
 QV_SOCKET="$QV_VAR/run/mysqld.sock"
+
+# What a command of the set-up writes into (the build folder, the settings
+# file, the server's folders) belongs to the checkout's owner, who runs it.
+# Anything there of another user (left by a set-up run as root, with sudo)
+# stops the command before it changes anything, naming that user and the
+# way back. With "whole", a folder is searched through. Root may go on.
+qv_refuse_foreign() { # description, path [whole]
+  [ "$(id -u)" -ne 0 ] || return 0
+  local found=""
+  if [ "${3:-}" = whole ] && [ -d "$2" ]; then
+    found="$(find "$2" ! -user "$(id -u)" -print -quit 2>/dev/null || true)"
+  elif [ -e "$2" ] && [ "$(stat -c %u "$2")" != "$(id -u)" ]; then
+    found="$2"
+  fi
+  [ -n "$found" ] || return 0
+  local whose="é do usuário '$(stat -c %U "$found")'"
+  [ "$found" = "$2" ] || whose="tem $found, do usuário '$(stat -c %U "$found")'"
+  echo "$1 $2 $whose: rode a instalação como esse usuário, ou devolva tudo a '$(id -un)'" \
+    "como diz o README, em \"After a set-up run as root\"." >&2
+  exit 1
+}
+
 # The same settings the build compiles in; QV_DB_PORT may be set to use
-# another port.
+# another port. A file this user cannot read (root's, made with sudo) is
+# named as above.
+[ -r "$QV_ROOT/data/database.env" ] ||
+  qv_refuse_foreign "O arquivo de configuração" "$QV_ROOT/data/database.env"
 port_override="${QV_DB_PORT:-}"
 source "$QV_ROOT/data/database.env"
 QV_DB_PORT="${port_override:-$QV_DB_PORT}"
 # The passwords go into SQL, a C++ string and this shell as they stand:
 # only characters that mean nothing to any of them.
-for _name in QV_DB_PASSWORD QV_TEST_DB_PASSWORD QV_TEST_APP_DB_PASSWORD; do
-  if ! [[ "${!_name:-}" =~ ^[A-Za-z0-9!#%*+,./:=?@^_~-]+$ ]]; then
-    echo "Senha $_name em data/database.env vazia ou com caractere não aceito:" \
+qv_check_password() { # name of the variable
+  if ! [[ "${!1:-}" =~ ^[A-Za-z0-9!#%*+,./:=?@^_~-]+$ ]]; then
+    echo "Senha $1 em data/database.env vazia ou com caractere não aceito:" \
       "use letras, dígitos e !#%*+,-./:=?@^_~" >&2
     exit 1
   fi
-done
+}
+qv_check_password QV_DB_PASSWORD
 
 # This machine's part in the shop: "server" (the default) keeps the database
 # and may let terminals in; "terminal" only runs the program against the
@@ -204,3 +230,11 @@ fi
 if [ "$QV_DB_ROLE" = server ] && [ -n "$QV_DB_TERMINALS" ] && [ -z "$QV_DB_LISTEN" ]; then
   qv_refuse QV_DB_TERMINALS "os terminais só alcançam o servidor pelo endereço de QV_DB_LISTEN, que está vazio"
 fi
+
+# The statements that let `user` of this machine administer the server,
+# logged in through its socket by that name alone, as the server's first
+# set-up lets the user who ran it.
+qv_admin_account_sql() { # user
+  echo "CREATE USER IF NOT EXISTS '$1'@'localhost' IDENTIFIED VIA unix_socket;" \
+    "GRANT ALL PRIVILEGES ON *.* TO '$1'@'localhost' WITH GRANT OPTION"
+}

@@ -3,9 +3,11 @@
 # application database and its user (with the rights of data/sql/grants.sql
 # only), loads data/sql/ as the server's administrator, and writes the
 # shop's identity from data/shop.env into its settings row. With
-# --with-test-user (the test and bench commands) it also creates the tests'
-# two users: one with rights on the test databases (names beginning
-# "qvtest_") only, one with the program's rights on them. Every user's
+# --with-test-user (the test and bench commands, scripts/test-accounts.sh)
+# it also creates the tests' two users, with the passwords that command
+# drew for its run (QV_TEST_DB_PASSWORD, QV_TEST_APP_DB_PASSWORD in the
+# environment): one with rights on the test databases (names beginning
+# "qvtest_") only, one with the program's rights on them. The program's
 # password is set from data/database.env on every run, so a changed file
 # reaches the server at the next set-up. Every step can run again on a
 # set-up that is already there.
@@ -16,20 +18,23 @@ if [ "$QV_DB_ROLE" = terminal ]; then
   exit 1
 fi
 
+# The tests' accounts are made by the test and bench commands alone, with
+# the passwords they drew for their run.
+if [ "${1:-}" = "--with-test-user" ] &&
+  ! [[ "${QV_TEST_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ && "${QV_TEST_APP_DB_PASSWORD:-}" =~ ^[0-9a-f]{32,}$ ]]; then
+  echo "As contas de teste são do comando de teste (bash scripts/test.sh) e do de" \
+    "benchmarks, que sorteiam as suas senhas a cada rodada e as apagam no fim." >&2
+  exit 1
+fi
+
 datadir="$QV_VAR/mysql"
 # The server's folders are the user's who first set it up: anyone else is
 # stopped here, before anything is made, changed or deleted in them (a
 # folder another user made may not even be readable, so nothing is judged
 # by what cannot be seen inside it). Root may set up any folder.
-if [ "$(id -u)" -ne 0 ]; then
-  for folder in "$QV_VAR" "$datadir" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
-    if [ -e "$folder" ] && [ "$(stat -c %u "$folder")" != "$(id -u)" ]; then
-      echo "A pasta do servidor $folder é do usuário '$(stat -c %U "$folder")':" \
-        "rode a instalação como esse usuário." >&2
-      exit 1
-    fi
-  done
-fi
+for folder in "$QV_VAR" "$datadir" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
+  qv_refuse_foreign "A pasta do servidor" "$folder"
+done
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
 # The shop's data folder (settings, key, documents): its owner's alone.
 [ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
@@ -167,11 +172,25 @@ if ! server_up; then
   done
   server_up || { echo "O servidor MariaDB não iniciou; veja $QV_VAR/log/mysqld.err" >&2; exit 1; }
 fi
+# Whoever owns the folders now need not be who set the server up: a folder
+# given back (chown) after a set-up as root keeps root's accounts. The
+# server's root account, which every first set-up makes, can let this user
+# in with the one command of the README.
 if ! "${client[@]}" -e 'select 1' >/dev/null 2>"$QV_VAR/log/admin.err"; then
   echo "O servidor MariaDB está no ar, mas não aceitou o administrador '$admin' pelo socket" \
-    "$QV_SOCKET: rode a instalação como o usuário que criou $datadir (dono: $(stat -c %U "$datadir"))." \
+    "$QV_SOCKET: ele foi instalado por outro usuário desta máquina (como root, com sudo)" \
+    "ou a conta '$admin' foi mudada. Para que '$admin' o administre, rode na pasta do programa:" \
+    "sudo mariadb --no-defaults --socket=var/run/mysqld.sock -e \"$(qv_admin_account_sql "$admin")\"" \
+    "e a instalação de novo (README, \"After a set-up run as root\")." \
     "Veja $QV_VAR/log/admin.err e $QV_VAR/log/mysqld.err" >&2
   exit 1
+fi
+# A set-up run as root on a checkout of another user (sudo bash
+# scripts/run.sh) lets that user administer the server too: giving the
+# folders back is then all the way back.
+checkout_owner="$(stat -c %U "$QV_ROOT")"
+if [ "$(id -u)" -eq 0 ] && [ "$checkout_owner" != root ] && [[ "$checkout_owner" =~ ^[a-z_][a-z0-9_.-]*$ ]]; then
+  qv_admin_account_sql "$checkout_owner" | "${client[@]}"
 fi
 # A server already running takes a remade certificate.
 "${client[@]}" -e 'FLUSH SSL'
@@ -218,10 +237,12 @@ fi
 
 if [ "${1:-}" = "--with-test-user" ]; then
   # The tests make and drop their own databases "qvtest_…"; PROCESS lets
-  # them read the storage engine's report of lock waits to synchronise on it.
-  # Nothing else on the server: no right over accounts, none to pass on.
-  # The second account holds the program's rights on those databases, for
-  # the tests that run the program's paths with no more than those.
+  # them read the storage engine's report of lock waits to synchronise on it
+  # (no other view of the server shows a session waiting on a row): the
+  # accounts live only while the tests run. Nothing else on the server: no
+  # right over accounts, none to pass on. The second account holds the
+  # program's rights on those databases, for the tests that run the
+  # program's paths with no more than those.
   for host in 127.0.0.1 localhost; do
     { account_sql "$QV_TEST_DB_USER" "$QV_TEST_DB_PASSWORD" "$host"
       echo "GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';"

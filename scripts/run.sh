@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the private database (on the
-# server machine) and opens the program on it.
+# Installs what is missing, builds the program, starts the private database
+# (on the server machine) and opens the program on it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 for step in $(bash "$QV_ROOT/scripts/role.sh" run); do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
-    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    # The program, and on the server machine the set-up's tool that writes
+    # the shop's identity: the tests and benchmarks are the test and bench
+    # commands' to build.
+    build)
+      targets=(Veridadovedezuv)
+      [ "$QV_DB_ROLE" = server ] && targets+=(ShopSetup)
+      bash "$QV_ROOT/scripts/build.sh" "${targets[@]}"
+      ;;
     database) bash "$QV_ROOT/scripts/db.sh" ;;
     open)
       if [ "$QV_DB_ROLE" = terminal ] && [ ! -f "$QV_ROOT/$QV_DB_CA_FILE" ]; then

@@ -6,6 +6,7 @@
 # Needs the normal build (for the document model's library and the set-up
 # of the database server).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$QV_ROOT/scripts/test-accounts.sh"
 cd "$QV_ROOT"
 [ -f "$QV_BUILD/nfe/model/libqv_nfe_model.a" ] || bash "$QV_ROOT/scripts/build.sh"
 schemas="$QV_ROOT/nfe/schemas"
@@ -21,14 +22,17 @@ db_libs=("$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a" -lgtest -lQt6Sql -l
 # The reading-thread tests find their database made and loaded here, by the
 # server's own client, outside the test program: a process started inside
 # it would hide its threads' locks from ThreadSanitizer.
-bash "$QV_ROOT/scripts/db.sh" --with-test-user
 test_db="qvtest_sanitize_$$"
-client=(mariadb --no-defaults --protocol=tcp -h "$QV_DB_HOST" -P "$QV_DB_PORT" -u "$QV_TEST_DB_USER"
-  "--password=$QV_TEST_DB_PASSWORD" --default-character-set=utf8mb4)
-trap '"${client[@]}" -e "DROP DATABASE IF EXISTS \`$test_db\`"' EXIT
-"${client[@]}" -e "CREATE DATABASE \`$test_db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
+# The password reaches the client in its environment, as it reaches the tests.
+client() {
+  MYSQL_PWD="$QV_TEST_DB_PASSWORD" mariadb --no-defaults --protocol=tcp -h "$QV_DB_HOST" \
+    -P "$QV_DB_PORT" -u "$QV_TEST_DB_USER" --default-character-set=utf8mb4 "$@"
+}
+drop_test_db() { client -e "DROP DATABASE IF EXISTS \`$test_db\`" || true; }
+qv_test_accounts drop_test_db
+client -e "CREATE DATABASE \`$test_db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
 for f in schema procedures seed; do
-  "${client[@]}" "$test_db" <"$QV_ROOT/data/sql/$f.sql"
+  client "$test_db" <"$QV_ROOT/data/sql/$f.sql"
 done
 
 status=0

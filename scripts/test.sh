@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Same set-up as run.sh, then every test through ctest (on a terminal, which
-# has no server of its own, the tests that need none).
+# Same set-up as run.sh, with the tests' accounts for this run alone, then
+# every test through ctest (on a terminal, which has no server of its own,
+# the tests that need none); arguments go to ctest (-R a test's name).
 # The test machines stand the shop's network on this machine's loopback
 # addresses: the test command's server may listen on one of them other
 # than 127.0.0.1 (QV_DB_LISTEN=127.0.0.4, say), which the run command
 # refuses as no terminal could reach it.
 export QV_TEST_LOOPBACK_LISTEN=1
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$QV_ROOT/scripts/test-accounts.sh"
 for step in $(bash "$QV_ROOT/scripts/role.sh" test); do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
     build) bash "$QV_ROOT/scripts/build.sh" ;;
-    test-database) bash "$QV_ROOT/scripts/db.sh" --with-test-user ;;
+    test-database) qv_test_accounts ;;
     tests | unit-tests)
       # The sources keep the project's format: list the files clang-format would change.
       cd "$QV_ROOT"

@@ -127,15 +127,21 @@ bool isServerUnreachable(const QString& code) {
            code == QLatin1String("2003") || code == QLatin1String("2005");
 }
 
-// The server refused this machine's address (1130). It says so before any
-// TLS, so the client library reports a failed connect (2002) that quotes the
-// server's error: its authenticity is not proven, but it names what the
-// clerk is to check; nothing was sent.
-bool isHostNotAllowed(const QSqlError& e) {
-    static const QRegularExpression quoted(QStringLiteral("\\b1130 - "));
+// The server's number for a refused connection: its own, or the one a
+// failed connect (2002) quotes. A server that refuses this machine (its
+// address not allowed, 1130; blocked after too many failed connections,
+// 1129) says so before any TLS, and the client library then reports a
+// failed connect that quotes the server's error: its authenticity is not
+// proven, but it names what the clerk is to check; nothing was sent.
+QString refusalCode(const QSqlError& e) {
+    static const QRegularExpression quoted(QStringLiteral("\\b(\\d{4}) - "));
     const QString code = e.nativeErrorCode();
-    return code == QLatin1String("1130") ||
-           (code == QLatin1String("2002") && quoted.match(e.databaseText()).hasMatch());
+    if (code == QLatin1String("2002")) {
+        const QRegularExpressionMatch m = quoted.match(e.databaseText());
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return code;
 }
 
 bool isReadOnly(const QString& sql) {
@@ -164,6 +170,64 @@ DatabaseError errorOf(const StatementFailure& f) {
 
 DatabaseError toError(const QSqlError& e) {
     return errorOf(failureOf(e));
+}
+
+// The one reading of a failed connection, at the program's start and at
+// every reconnection: which server, why in the clerk's words, and what to
+// check or do.
+[[noreturn]] void throwConnectFailure(const ConnectionSettings& settings, const QSqlError& err,
+                                      bool verified) {
+    const QString server = QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+    if (verified && err.nativeErrorCode() == QLatin1String("2026"))
+        throw InsecureServerError(
+            QStringLiteral("O servidor de banco de dados %1 não ofereceu uma conexão segura que "
+                           "se possa verificar: sem TLS, ou com um certificado de outra "
+                           "autoridade ou feito para outro nome. A conexão foi recusada antes de "
+                           "enviar a senha. Confira o arquivo da autoridade certificadora copiado "
+                           "do servidor (%2) e o nome do servidor.")
+                .arg(server, settings.caFile),
+            err.nativeErrorCode());
+    const QString code = refusalCode(err);
+    QString why;
+    if (code == QLatin1String("1130"))
+        why = QStringLiteral("O servidor de banco de dados %1 não aceita conexões do endereço "
+                             "deste computador. No servidor, confira se o endereço deste "
+                             "computador está em QV_DB_TERMINALS (data/database.env) e rode a "
+                             "instalação de novo.")
+                  .arg(server);
+    else if (code == QLatin1String("1129"))
+        // The server counts connections that failed before logging in and,
+        // past its limit, blocks the address until told otherwise.
+        why = QStringLiteral("O servidor de banco de dados %1 bloqueou o endereço deste "
+                             "computador depois de muitas conexões com erro. No servidor, na "
+                             "pasta do programa, desbloqueie-o com o comando mariadb-admin "
+                             "--no-defaults --socket=var/run/mysqld.sock -u\"$(id -un)\" "
+                             "flush-hosts e tente de novo.")
+                  .arg(server);
+    else if (code == QLatin1String("1045"))
+        why = QStringLiteral("O servidor de banco de dados %1 recusou o usuário %2 ou a sua "
+                             "senha. Confira se a senha de data/database.env deste computador é "
+                             "a mesma do servidor e rode a instalação de novo nos dois.")
+                  .arg(server, settings.user);
+    else if (code == QLatin1String("1044") || code == QLatin1String("1049"))
+        // Without rights on a database the server does not say whether it
+        // exists: one case, one check.
+        why = QStringLiteral("O servidor de banco de dados %1 não tem o banco de dados %2 ou não "
+                             "dá ao usuário %3 acesso a ele. Confira se QV_DB_NAME e QV_DB_USER "
+                             "em data/database.env deste computador são os mesmos do servidor e "
+                             "rode a instalação de novo no servidor.")
+                  .arg(server, settings.database, settings.user);
+    else if (isServerUnreachable(code))
+        why = QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1. "
+                             "Verifique se o servidor está ligado, se a rede funciona e se o "
+                             "firewall do servidor deixa este computador usar a porta %2, e "
+                             "tente de novo.")
+                  .arg(server)
+                  .arg(settings.port);
+    else
+        why = QStringLiteral("O servidor de banco de dados %1 recusou a conexão: %2")
+                  .arg(server, failureOf(err).text);
+    throw DatabaseError(why, code);
 }
 
 // What was under way when the session went without an answer.
@@ -302,49 +366,8 @@ void Connection::open() {
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
     db.setConnectOptions(options);
-    if (!db.open()) {
-        const QSqlError err = db.lastError();
-        if (verified && err.nativeErrorCode() == QLatin1String("2026"))
-            throw InsecureServerError(
-                QStringLiteral("O servidor de banco de dados %1:%2 não ofereceu uma conexão "
-                               "segura que se possa verificar: sem TLS, ou com um certificado "
-                               "de outra autoridade ou feito para outro nome. A conexão foi "
-                               "recusada antes de enviar a senha. Confira o arquivo da "
-                               "autoridade certificadora copiado do servidor (%3) e o nome do "
-                               "servidor.")
-                    .arg(settings_.host)
-                    .arg(settings_.port)
-                    .arg(settings_.caFile),
-                err.nativeErrorCode());
-        const QString server = QStringLiteral("%1:%2").arg(settings_.host).arg(settings_.port);
-        if (isHostNotAllowed(err))
-            throw DatabaseError(
-                QStringLiteral("O servidor de banco de dados %1 não aceita conexões do endereço "
-                               "deste computador. No servidor, confira se o endereço deste "
-                               "computador está em QV_DB_TERMINALS (data/database.env) e rode a "
-                               "instalação de novo.")
-                    .arg(server),
-                QStringLiteral("1130"));
-        if (err.nativeErrorCode() == QLatin1String("1045"))
-            throw DatabaseError(
-                QStringLiteral("O servidor de banco de dados %1 recusou o usuário %2 ou a sua "
-                               "senha. Confira se a senha de data/database.env deste computador "
-                               "é a mesma do servidor e rode a instalação de novo nos dois.")
-                    .arg(server, settings_.user),
-                err.nativeErrorCode());
-        if (isServerUnreachable(err.nativeErrorCode()))
-            throw DatabaseError(
-                QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1. "
-                               "Verifique se o servidor está ligado, se a rede funciona e se o "
-                               "firewall do servidor deixa este computador usar a porta %2, e "
-                               "tente de novo.")
-                    .arg(server)
-                    .arg(settings_.port),
-                err.nativeErrorCode());
-        throw DatabaseError(QStringLiteral("O servidor de banco de dados %1 recusou a conexão: %2")
-                                .arg(server, failureOf(err).text),
-                            err.nativeErrorCode());
-    }
+    if (!db.open())
+        throwConnectFailure(settings_, db.lastError(), verified);
     applySessionSettings();
 }
 

@@ -60,11 +60,11 @@ quint16 freePort() {
     return probe.serverPort();
 }
 
-// The sections of the README's "Backups": its command lines, a line ended
-// by "\" joined to the next.
-QStringList readmeCommands() {
+// The command lines of a section of the README ("Backups" unless told), a
+// line ended by "\" joined to the next.
+QStringList readmeCommands(const QString& section = QStringLiteral("Backups")) {
     const QString readme = readText(sourceFile(QStringLiteral("README.md")));
-    const qsizetype from = readme.indexOf(QStringLiteral("\n## Backups\n"));
+    const qsizetype from = readme.indexOf(QStringLiteral("\n## %1\n").arg(section));
     const qsizetype to = readme.indexOf(QStringLiteral("\n## "), from + 1);
     QStringList commands;
     QString pending;
@@ -183,6 +183,37 @@ protected:
         return out;
     }
     static Outcome setUp() { return asOwner(QStringLiteral("bash scripts/db.sh")); }
+    // A shell command in the copy as root, as "sudo" runs it.
+    static Outcome asRootIn(const QString& command) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_DB_PORT"), QString::number(port));
+        env.insert(QStringLiteral("QV_BUILD"), copy->filePath(QStringLiteral("build")));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(copy->path());
+        p.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+        Outcome out;
+        EXPECT_TRUE(p.waitForFinished(300000)) << command.toStdString();
+        out.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        out.output = QString::fromUtf8(p.readAll());
+        return out;
+    }
+    // A README command line run as its owner would type it: "sudo" runs
+    // the rest as root, after the owner's shell has put in "$(id -un)".
+    static Outcome typed(QString command) {
+        if (!command.startsWith(QStringLiteral("sudo ")))
+            return asOwner(command);
+        command.replace(QStringLiteral("$(id -un)"), owner);
+        return asRootIn(command.mid(5));
+    }
+    // The accounts of the tests on the copy's server.
+    static QString testAccounts() {
+        return admin(QStringLiteral("SELECT CONCAT(User, '@', Host) FROM mysql.user WHERE User IN "
+                                    "('%1', '%2') ORDER BY 1")
+                         .arg(QLatin1String(build::kTestUser), QLatin1String(build::kTestAppUser)))
+            .output;
+    }
     // A statement as the server's administrator, over the socket.
     static Outcome admin(const QString& sql) {
         return asOwner(QStringLiteral("mariadb --no-defaults --socket=var/run/mysqld.sock "
@@ -387,6 +418,35 @@ TEST_F(OrdinaryUserSetup, TheReadmeBackupIsTheOwnersAloneAndRestores) {
     EXPECT_EQ(QFileInfo(path(QStringLiteral("var/data/Veridadovedezuv.ini"))).owner(), owner);
 }
 
+// The test command's accounts on a real server: made for the run with its
+// passwords, with the rights the tests need, and gone when the run ends,
+// whether the tests passed, failed or the run was stopped.
+TEST_F(OrdinaryUserSetup, TheTestAccountsLiveOnlyWhileTheTestsRun) {
+    ASSERT_EQ(testAccounts(), QString());
+    const QString during =
+        QStringLiteral("source scripts/common.sh; source scripts/test-accounts.sh; "
+                       "qv_test_accounts >/dev/null 2>&1; "
+                       "MYSQL_PWD=\"$QV_TEST_DB_PASSWORD\" mariadb --no-defaults --protocol=tcp "
+                       "-h 127.0.0.1 -P \"$QV_DB_PORT\" -u \"$QV_TEST_DB_USER\" -N "
+                       "-e 'SHOW GRANTS'; "
+                       "MYSQL_PWD=\"$QV_TEST_APP_DB_PASSWORD\" mariadb --no-defaults "
+                       "--protocol=tcp -h 127.0.0.1 -P \"$QV_DB_PORT\" -u "
+                       "\"$QV_TEST_APP_DB_USER\" -N -e 'SELECT CURRENT_USER()'; %1");
+    for (const char* ending : {"exit 0", "exit 3", "kill -INT $$; sleep 60"}) {
+        SCOPED_TRACE(ending);
+        const Outcome run = asOwner(during.arg(QLatin1String(ending)));
+        EXPECT_NE(run.status, -1);
+        EXPECT_TRUE(run.output.contains(QStringLiteral("GRANT PROCESS ON *.* TO")))
+            << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("GRANT ALL PRIVILEGES ON `qvtest")))
+            << run.output.toStdString();
+        EXPECT_TRUE(
+            run.output.contains(QStringLiteral("%1@").arg(QLatin1String(build::kTestAppUser))))
+            << run.output.toStdString();
+        EXPECT_EQ(testAccounts(), QString()) << "the accounts outlived the run";
+    }
+}
+
 TEST_F(OrdinaryUserSetup, AServerThatRefusesItsAdministratorIsSaidSo) {
     // The set-up's administrator account renamed away: the server is up and
     // answers, but not to it.
@@ -402,6 +462,63 @@ TEST_F(OrdinaryUserSetup, AServerThatRefusesItsAdministratorIsSaidSo) {
         << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains(QStringLiteral("não iniciou")));
     EXPECT_LT(refused.ms, 30000);
+    // Who owns the folder now is not taken for who set the server up.
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("dono:"))) << refused.output.toStdString();
+
+    // The README's one command, which the message gives too, lets the
+    // owner in again through the server's root account.
+    QString letIn;
+    for (const QString& c : readmeCommands(QStringLiteral("After a set-up run as root")))
+        if (c.contains(QStringLiteral("CREATE USER")))
+            letIn = c;
+    ASSERT_FALSE(letIn.isEmpty());
+    EXPECT_TRUE(refused.output.contains(QString(letIn).replace(QStringLiteral("$(id -un)"), owner)))
+        << refused.output.toStdString();
+    if (!asRoot)
+        GTEST_SKIP() << "only root can run the command that lets the owner in";
+    const Outcome command = typed(letIn);
+    ASSERT_EQ(command.status, 0) << command.output.toStdString();
+    const Outcome again = setUp();
+    EXPECT_EQ(again.status, 0) << again.output.toStdString();
+}
+
+// The build's folder or settings file of another user (a run of the set-up
+// as root left them) stops the build naming that user, before any chmod.
+TEST_F(OrdinaryUserSetup, TheBuildNamesAFolderOrFileOfAnotherUser) {
+    if (!asRoot)
+        GTEST_SKIP() << "only root can make a file of another user";
+    const QString made = path(QStringLiteral("build/CMakeCache.txt"));
+    writeText(made, QString());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("root:root"), made}), 0);
+    Outcome refused = asOwner(QStringLiteral("bash scripts/build.sh"));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.output.contains(
+        QStringLiteral("A pasta de compilação %1 tem %2, do usuário 'root': rode a instalação "
+                       "como esse usuário, ou devolva tudo a '%3' como diz o README, em \"After "
+                       "a set-up run as root\".")
+            .arg(path(QStringLiteral("build")), made, owner)))
+        << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("not permitted")));
+    ASSERT_TRUE(QFile::remove(made));
+
+    const QString settingsFile = path(QStringLiteral("data/database.env"));
+    for (const QFile::Permissions mode :
+         {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+          QFile::ReadOwner | QFile::WriteOwner}) {
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("root:root"), settingsFile}),
+            0);
+        ASSERT_TRUE(QFile::setPermissions(settingsFile, mode));
+        refused = asOwner(QStringLiteral("bash scripts/build.sh"));
+        EXPECT_NE(refused.status, 0);
+        EXPECT_TRUE(refused.output.contains(
+            QStringLiteral("O arquivo de configuração %1 é do usuário 'root'").arg(settingsFile)))
+            << refused.output.toStdString();
+        EXPECT_FALSE(refused.output.contains(QStringLiteral("not permitted")));
+        EXPECT_FALSE(refused.output.contains(QStringLiteral("Permission denied")));
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {owner, settingsFile}), 0);
+    ASSERT_TRUE(QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 TEST_F(OrdinaryUserSetup, AServerThatStopsAtItsStartIsNotWaitedFor) {
@@ -439,12 +556,44 @@ TEST_F(OrdinaryUserSetup, AServerFolderOfAnotherUserIsRefusedNamingItsOwner) {
     EXPECT_NE(refused.status, 0);
     EXPECT_TRUE(refused.output.contains(
         QStringLiteral("A pasta do servidor %1 é do usuário 'root': rode a instalação como esse "
-                       "usuário.")
-            .arg(datadir)))
+                       "usuário, ou devolva tudo a '%2' como diz o README, em \"After a set-up "
+                       "run as root\".")
+            .arg(datadir, owner)))
         << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains(QStringLiteral("rm: ")));
     EXPECT_EQ(QDir(datadir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QFileInfo(datadir).owner(), QStringLiteral("root"));
+}
+
+// The README's way back after "sudo bash scripts/run.sh": root's set-up
+// made the server and its folders; stopping root's server and giving the
+// folders back, word for word as the README says, leaves a server that the
+// owner's set-up administers and the program logs in to.
+TEST_F(OrdinaryUserSetup, TheReadmesWayBackFromARootSetUpWorks) {
+    if (!asRoot)
+        GTEST_SKIP() << "only root can run a set-up as root";
+    stopServer();
+    ASSERT_TRUE(QDir(path(QStringLiteral("var"))).removeRecursively());
+    const Outcome asRootSetUp = asRootIn(QStringLiteral("bash scripts/db.sh"));
+    ASSERT_EQ(asRootSetUp.status, 0) << asRootSetUp.output.toStdString();
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1").arg(serverPid())).owner(),
+              QStringLiteral("root"));
+    const Outcome refused = setUp();
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("é do usuário 'root'")))
+        << refused.output.toStdString();
+
+    const QStringList way = readmeCommands(QStringLiteral("After a set-up run as root"));
+    ASSERT_GE(way.size(), 3);
+    for (const QString& c : way.mid(0, 3)) {
+        // The run command's database step: the copy has no sources to build.
+        const QString command = QString(c).replace(QStringLiteral("bash scripts/run.sh"),
+                                                   QStringLiteral("bash scripts/db.sh"));
+        const Outcome out = typed(command);
+        ASSERT_EQ(out.status, 0) << command.toStdString() << ": " << out.output.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1").arg(serverPid())).owner(), owner);
+    EXPECT_EQ(programLogin("Segunda#2"), QString());
 }
 
 } // namespace

@@ -27,16 +27,16 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("scripts")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("build/app")));
-        for (const char* script :
-             {"common.sh", "role.sh", "run.sh", "test.sh", "db.sh", "build.sh", "server-tls.sh"})
+        for (const char* script : {"common.sh", "role.sh", "run.sh", "test.sh", "bench.sh", "db.sh",
+                                   "build.sh", "server-tls.sh", "test-accounts.sh"})
             ASSERT_TRUE(QFile::copy(source + QStringLiteral("/scripts/") + QLatin1String(script),
                                     path("scripts/") + QLatin1String(script)));
         QFile env(source + QStringLiteral("/data/database.env"));
         ASSERT_TRUE(env.open(QIODevice::ReadOnly));
         settings = QString::fromUtf8(env.readAll());
         // Every step of the commands but the ones tried here notes its name.
-        for (const char* step : {"install-deps", "build"})
-            stub(QStringLiteral("scripts/%1.sh").arg(QLatin1String(step)), QLatin1String(step));
+        stub(QStringLiteral("scripts/install-deps.sh"), QStringLiteral("install-deps"));
+        stub(QStringLiteral("scripts/build.sh"), QStringLiteral("build $*"));
         stub(QStringLiteral("build/app/Veridadovedezuv"), QStringLiteral("open"));
         stub(QStringLiteral("build/app/ShopSetup"), QStringLiteral("shop-identity"));
         stub(QStringLiteral("build/ctest"), QStringLiteral("ctest $*"));
@@ -92,6 +92,9 @@ protected:
         for (const char* name :
              {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
             env.remove(QLatin1String(name));
+        // Not the accounts of the run these tests are part of.
+        env.remove(QStringLiteral("QV_TEST_DB_PASSWORD"));
+        env.remove(QStringLiteral("QV_TEST_APP_DB_PASSWORD"));
         env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
         for (const QString& v : variables)
             env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
@@ -99,7 +102,7 @@ protected:
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral("bash"),
                 QStringList{path(QStringLiteral("scripts/")) + QLatin1String(script)} + arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(180000));
         Outcome out;
         out.status = p.exitCode();
         out.errors = QString::fromUtf8(p.readAllStandardError());
@@ -122,14 +125,14 @@ TEST_F(SetupScripts, ATerminalOpensTheProgramWithoutServerSchemaOrShopIdentity) 
     EXPECT_NE(run1.status, 0);
     EXPECT_TRUE(run1.errors.contains(QStringLiteral("data/servidor-ca.pem (QV_DB_CA_FILE)")))
         << run1.errors.toStdString();
-    EXPECT_EQ(run1.steps, QStringLiteral("install-deps build"));
+    EXPECT_EQ(run1.steps, QStringLiteral("install-deps build Veridadovedezuv"));
 
     QFile ca(path(QStringLiteral("data/servidor-ca.pem")));
     ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
     ca.close();
     Outcome run2 = run("run.sh");
     EXPECT_EQ(run2.status, 0) << run2.errors.toStdString();
-    EXPECT_EQ(run2.steps, QStringLiteral("install-deps build open"));
+    EXPECT_EQ(run2.steps, QStringLiteral("install-deps build Veridadovedezuv open"));
     EXPECT_FALSE(QDir(path(QStringLiteral("var"))).exists());
 
     // Its tests are those that need no server.
@@ -148,12 +151,127 @@ TEST_F(SetupScripts, TheServerMachineSetsUpTheDatabaseBeforeOpening) {
     // db.sh itself is a stand-in here: the set-up of a real server is tried
     // by the ordinary-user test.
     stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
+    stub(QStringLiteral("build/mariadb"), QStringLiteral("drop-test-accounts"));
     set({});
-    EXPECT_EQ(run("run.sh").steps, QStringLiteral("install-deps build database open"));
+    // The run command builds the program and the set-up's tool only.
+    EXPECT_EQ(run("run.sh").steps,
+              QStringLiteral("install-deps build Veridadovedezuv ShopSetup database open"));
+    // The test and bench commands build the rest, in the same build folder.
     const QString tests = run("test.sh").steps;
-    EXPECT_TRUE(tests.contains(QRegularExpression(QStringLiteral(
-        "^install-deps build database --with-test-user ctest --output-on-failure -j[0-9]+$"))))
+    EXPECT_TRUE(tests.contains(
+        QRegularExpression(QStringLiteral("^install-deps build database --with-test-user ctest "
+                                          "--output-on-failure -j[0-9]+ drop-test-accounts$"))))
         << tests.toStdString();
+    EXPECT_EQ(run("bench.sh").steps,
+              QStringLiteral("install-deps build database --with-test-user drop-test-accounts"));
+}
+
+// The run command's targets are the build's own: the program and the
+// set-up's tool, known by those names to the build the tests came from.
+TEST_F(SetupScripts, TheRunCommandsTargetsAreTheProgramAndItsSetUpTool) {
+    QFile script(QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/scripts/run.sh"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("targets=(Veridadovedezuv)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("targets+=(ShopSetup)")));
+    QProcess ninja;
+    ninja.start(QStringLiteral("ninja"),
+                {QStringLiteral("-C"),
+                 QString::fromLatin1(qv::build::kProgramFolder) + QStringLiteral("/.."),
+                 QStringLiteral("-t"), QStringLiteral("query"), QStringLiteral("Veridadovedezuv"),
+                 QStringLiteral("ShopSetup")});
+    ASSERT_TRUE(ninja.waitForFinished(60000));
+    EXPECT_EQ(ninja.exitCode(), 0) << ninja.readAllStandardError().toStdString();
+}
+
+// The tests' accounts live for one run of the test or bench command: the
+// set-up makes them with passwords drawn for the run, which reach the tests
+// in their environment (never on a command line), and they are dropped
+// when the command ends, whether the tests passed, failed or the run was
+// stopped.
+TEST_F(SetupScripts, TheTestAccountsLiveOnlyWhileTheTestsRun) {
+    set({});
+    writeFile(path(QStringLiteral("scripts/db.sh")),
+              QStringLiteral("#!/bin/sh\necho \"database $* $QV_TEST_DB_PASSWORD "
+                             "$QV_TEST_APP_DB_PASSWORD\" >>\"%1\"\n")
+                  .arg(path(QStringLiteral("steps.log"))));
+    // The tests end as the file "ending" says: passed, failed, or stopped
+    // by a signal to the command while they run.
+    writeFile(path(QStringLiteral("build/ctest")),
+              QStringLiteral("#!/bin/bash\necho \"ctest $QV_TEST_DB_PASSWORD "
+                             "$QV_TEST_APP_DB_PASSWORD\" >>\"%1\"\n"
+                             "case $(cat \"%2\") in\n  failed) exit 8 ;;\n"
+                             "  stopped) kill -INT $PPID ;;\n  hung-up) kill -HUP $PPID ;;\n"
+                             "  killed) kill -TERM $PPID ;;\nesac\n")
+                  .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("ending"))));
+    // The server's client notes its arguments and the statements it reads.
+    writeFile(path(QStringLiteral("build/mariadb")),
+              QStringLiteral("#!/bin/sh\necho \"client $*\" >>\"%1\"\ncat >>\"%1\"\n")
+                  .arg(path(QStringLiteral("steps.log"))));
+    for (const char* stub : {"build/ctest", "build/mariadb"})
+        ASSERT_TRUE(
+            QFile::setPermissions(path(QLatin1String(stub)), QFile::ReadOwner | QFile::ExeOwner));
+    const QRegularExpression wholeRun(QStringLiteral(
+        "^install-deps build database --with-test-user ([0-9a-f]{48}) ([0-9a-f]{48}) ctest \\1 "
+        "\\2 client --no-defaults --protocol=socket --socket=\\S+ -u\\S+ "
+        "DROP USER IF EXISTS 'qvtest'@'127.0.0.1'; DROP USER IF EXISTS 'qvtest_app'@'127.0.0.1'; "
+        "DROP USER IF EXISTS 'qvtest'@'localhost'; DROP USER IF EXISTS "
+        "'qvtest_app'@'localhost';$"));
+    QStringList passwords;
+    const struct {
+        const char* ending;
+        int status;
+    } endings[] = {
+        {"passed", 0}, {"failed", 8}, {"stopped", 130}, {"hung-up", 129}, {"killed", 143}};
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.ending);
+        writeFile(path(QStringLiteral("ending")), QLatin1String(e.ending));
+        const Outcome out = run("test.sh");
+        EXPECT_EQ(out.status, e.status) << out.errors.toStdString();
+        const QRegularExpressionMatch m = wholeRun.match(out.steps);
+        ASSERT_TRUE(m.hasMatch()) << out.steps.toStdString();
+        EXPECT_NE(m.captured(1), m.captured(2));
+        passwords << m.captured(1);
+    }
+    passwords.removeDuplicates();
+    EXPECT_EQ(passwords.size(), 5) << "a password of its own for every run";
+
+    // Only the test command makes them: the set-up run by hand refuses.
+    QFile::remove(path(QStringLiteral("scripts/db.sh")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/scripts/db.sh"),
+                    path(QStringLiteral("scripts/db.sh"))));
+    const Outcome byHand = run("db.sh", {QStringLiteral("--with-test-user")});
+    EXPECT_NE(byHand.status, 0);
+    EXPECT_TRUE(byHand.errors.contains(QStringLiteral("As contas de teste são do comando de "
+                                                      "teste")))
+        << byHand.errors.toStdString();
+}
+
+// A ctest run by hand, where the test command made no accounts, says how
+// the tests are run, before it runs any.
+TEST_F(SetupScripts, AHandRunOfTheTestsIsToldHowToRunThem) {
+    if (*qv::build::kCaFile)
+        GTEST_SKIP() << "a terminal's tests are those that need no server";
+    const QString buildFolder =
+        QString::fromLatin1(qv::build::kProgramFolder) + QStringLiteral("/..");
+    const auto listing = [&](bool withAccounts) {
+        QProcess ctest;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QV_TEST_DB_PASSWORD"));
+        if (withAccounts)
+            env.insert(QStringLiteral("QV_TEST_DB_PASSWORD"), QStringLiteral("0123"));
+        ctest.setProcessEnvironment(env);
+        ctest.setProcessChannelMode(QProcess::MergedChannels);
+        ctest.start(QStringLiteral("ctest"),
+                    {QStringLiteral("--test-dir"), buildFolder, QStringLiteral("-N"),
+                     QStringLiteral("-R"), QStringLiteral("^none$")});
+        EXPECT_TRUE(ctest.waitForFinished(60000));
+        return QString::fromUtf8(ctest.readAll());
+    };
+    EXPECT_TRUE(listing(false).contains(QStringLiteral("Rode os testes por ele: bash "
+                                                       "scripts/test.sh")));
+    EXPECT_FALSE(listing(true).contains(QStringLiteral("scripts/test.sh")));
 }
 
 TEST_F(SetupScripts, AWrongSettingStopsEveryCommandNamingItsKey) {

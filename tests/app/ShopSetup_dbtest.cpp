@@ -59,7 +59,7 @@ protected:
         admin = std::make_unique<Tdm>(database->settings());
         ConnectionSettings limited = database->settings();
         limited.user = QString::fromLatin1(build::kTestAppUser);
-        limited.password = QString::fromLatin1(build::kTestAppPassword);
+        limited.password = test::TestRunPassword(test::TestAccount::Program);
         program = std::make_unique<Tdm>(limited);
         previous = dm;
         dm = program.get();

@@ -1,6 +1,8 @@
+#include "app/MainMenuTable.h"
 #include "app/StartUp.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
+#include "platform/ui/WindowRegistry.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -25,31 +27,33 @@ using namespace qv;
 
 namespace {
 
-// A stand-in for a server that refuses this machine's address: it answers
-// the one connection with the server's error packet 1130, before any
-// greeting (as MariaDB does for a host no account names), and closes.
-class HostRefusal {
+// A stand-in for a server that refuses this machine: it answers each of
+// `connections` connections with the server's error packet `code`, before
+// any greeting (as MariaDB does for an address no account names, 1130, or
+// one it blocked after too many failed connections, 1129), and closes it.
+class ServerRefusal {
 public:
-    explicit HostRefusal(const char* address) {
-        listener_ = test::ListenOnLoopback(address, 1, port_);
-        thread_ = std::thread([this, host = std::string(address)] {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 30000) != 1)
-                return;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            const std::string text =
-                "Host '" + host + "' is not allowed to connect to this MariaDB server";
-            std::string body = "\xff";
-            body += char(1130 & 0xff);
-            body += char(1130 >> 8);
-            body += text;
-            std::string packet{char(body.size() & 0xff), char(body.size() >> 8), 0, 0};
-            packet += body;
-            [[maybe_unused]] const ssize_t sent = ::send(client, packet.data(), packet.size(), 0);
-            ::close(client);
+    ServerRefusal(const char* address, int code, const std::string& text, int connections) {
+        listener_ = test::ListenOnLoopback(address, connections, port_);
+        thread_ = std::thread([this, code, text, connections] {
+            for (int i = 0; i < connections; ++i) {
+                pollfd p{listener_, POLLIN, 0};
+                if (::poll(&p, 1, 30000) != 1)
+                    return;
+                const int client = ::accept(listener_, nullptr, nullptr);
+                std::string body = "\xff";
+                body += char(code & 0xff);
+                body += char(code >> 8);
+                body += text;
+                std::string packet{char(body.size() & 0xff), char(body.size() >> 8), 0, 0};
+                packet += body;
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(client, packet.data(), packet.size(), 0);
+                ::close(client);
+            }
         });
     }
-    ~HostRefusal() {
+    ~ServerRefusal() {
         thread_.join();
         ::close(listener_);
     }
@@ -84,31 +88,68 @@ Refused startAgainst(const ConnectionSettings& s) {
 
 } // namespace
 
-// A server that is off, one that refuses this machine's address (seen
-// directly and by a terminal over the verified link) and one that refuses
-// the password: the one box names the server and why, says what to check,
-// and offers to try again; no window opens.
-TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAndOpensNoWindow) {
+// Every reason a login fails, at the start and at a reconnection during
+// the day (the main window's "Conectar", the checkout's "Conectar ao
+// Servidor"): a server that is off; one that refuses this machine's
+// address, or has blocked it after too many failed connections (each seen
+// directly and by a terminal over the verified link, where the server's
+// word comes quoted in a failed connect); one that refuses the password;
+// a database that is not there or that the account has no rights on. The
+// one box names the server and why, says what to check or do, and offers
+// to try again; at the start no window opens.
+TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAtTheStartAndAtEveryReconnection) {
     const QString allow =
         QStringLiteral("O servidor de banco de dados %1:%2 não aceita conexões do endereço deste "
                        "computador. No servidor, confira se o endereço deste computador está em "
                        "QV_DB_TERMINALS (data/database.env) e rode a instalação de novo.");
-    HostRefusal here("127.0.0.1");
-    HostRefusal terminal("127.0.0.2");
+    const QString blocked =
+        QStringLiteral("O servidor de banco de dados %1:%2 bloqueou o endereço deste computador "
+                       "depois de muitas conexões com erro. No servidor, na pasta do programa, "
+                       "desbloqueie-o com o comando mariadb-admin --no-defaults "
+                       "--socket=var/run/mysqld.sock -u\"$(id -un)\" flush-hosts e tente de "
+                       "novo.");
+    const QString noDatabase =
+        QStringLiteral("O servidor de banco de dados %1:%2 não tem o banco de dados %3 ou não dá "
+                       "ao usuário %4 acesso a ele. Confira se QV_DB_NAME e QV_DB_USER em "
+                       "data/database.env deste computador são os mesmos do servidor e rode a "
+                       "instalação de novo no servidor.");
+    // Each stand-in is met twice: at the start and at the reconnection.
+    const auto notAllowed = [](const char* address) {
+        return std::string("Host '") + address +
+               "' is not allowed to connect to this MariaDB "
+               "server";
+    };
+    const auto blockedText = [](const char* address) {
+        return std::string("Host '") + address +
+               "' is blocked because of many connection errors; unblock with 'mariadb-admin "
+               "flush-hosts'";
+    };
+    ServerRefusal here("127.0.0.1", 1130, notAllowed("127.0.0.1"), 2);
+    ServerRefusal terminal("127.0.0.2", 1130, notAllowed("127.0.0.2"), 2);
+    ServerRefusal blockedHere("127.0.0.1", 1129, blockedText("127.0.0.1"), 2);
+    ServerRefusal blockedTerminal("127.0.0.2", 1129, blockedText("127.0.0.2"), 2);
+    const QString authority =
+        QString::fromUtf8(build::kSourceDir) + QStringLiteral("/var/tls/ca.pem");
+    const auto standIn = [&](const char* host, const ServerRefusal& server, bool overTls) {
+        ConnectionSettings s = test::serverSettings();
+        s.host = QLatin1String(host);
+        s.port = server.port();
+        if (overTls)
+            s.caFile = authority;
+        return s;
+    };
     ConnectionSettings off = test::serverSettings();
     off.host = QStringLiteral("127.0.0.1");
     off.port = 1; // nothing listens there
     off.database = QStringLiteral("inexistente");
-    ConnectionSettings refusedHere = test::serverSettings();
-    refusedHere.host = QStringLiteral("127.0.0.1");
-    refusedHere.port = here.port();
-    ConnectionSettings refusedTerminal = refusedHere;
-    refusedTerminal.host = QStringLiteral("127.0.0.2");
-    refusedTerminal.port = terminal.port();
-    refusedTerminal.caFile =
-        QString::fromUtf8(build::kSourceDir) + QStringLiteral("/var/tls/ca.pem");
     ConnectionSettings wrongPassword = test::TestDatabase::shared().settings();
     wrongPassword.password = QStringLiteral("nao-e-esta");
+    // A database of another name, which the tests' account has no rights on
+    // (1044), and one of a test database's name that is not there (1049).
+    ConnectionSettings noRights = test::TestDatabase::shared().settings();
+    noRights.database = QStringLiteral("qvoutro_da_loja");
+    ConnectionSettings missing = test::TestDatabase::shared().settings();
+    missing.database = test::TestDatabase::shared().name() + QStringLiteral("_inexistente");
     const struct {
         const char* name;
         ConnectionSettings settings;
@@ -118,10 +159,14 @@ TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAndOpensNoWindow) {
          QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:1. "
                         "Verifique se o servidor está ligado, se a rede funciona e se o firewall "
                         "do servidor deixa este computador usar a porta 1, e tente de novo.")},
-        {"address not allowed", refusedHere,
+        {"address not allowed", standIn("127.0.0.1", here, false),
          allow.arg(QStringLiteral("127.0.0.1")).arg(here.port())},
-        {"terminal's address not allowed", refusedTerminal,
+        {"terminal's address not allowed", standIn("127.0.0.2", terminal, true),
          allow.arg(QStringLiteral("127.0.0.2")).arg(terminal.port())},
+        {"address blocked", standIn("127.0.0.1", blockedHere, false),
+         blocked.arg(QStringLiteral("127.0.0.1")).arg(blockedHere.port())},
+        {"terminal's address blocked", standIn("127.0.0.2", blockedTerminal, true),
+         blocked.arg(QStringLiteral("127.0.0.2")).arg(blockedTerminal.port())},
         {"wrong password", wrongPassword,
          QStringLiteral("O servidor de banco de dados %1:%2 recusou o usuário %3 ou a sua senha. "
                         "Confira se a senha de data/database.env deste computador é a mesma do "
@@ -129,6 +174,10 @@ TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAndOpensNoWindow) {
              .arg(wrongPassword.host)
              .arg(wrongPassword.port)
              .arg(wrongPassword.user)},
+        {"no rights on the database", noRights,
+         noDatabase.arg(noRights.host).arg(noRights.port).arg(noRights.database, noRights.user)},
+        {"database not there", missing,
+         noDatabase.arg(missing.host).arg(missing.port).arg(missing.database, missing.user)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +186,20 @@ TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAndOpensNoWindow) {
         ASSERT_EQ(out.shown.size(), 1u);
         EXPECT_EQ(out.shown[0].text, c.text + QStringLiteral("\n\nTente Novamente"));
         EXPECT_EQ(out.shown[0].caption, QStringLiteral("Atenção! Sistema Fora do Ar"));
+
+        test::ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        Tdm module(c.settings);
+        Tdm* previous = qv::dm;
+        qv::dm = &module;
+        // The main menu's "Conectar BD", as the clerk picks it.
+        EXPECT_EQ(WindowRegistry::open(kReconnectCommand), WindowRegistry::OpenResult::Opened);
+        qv::dm = previous;
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, c.text + QStringLiteral("\n\nTente Novamente"));
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Atenção! Sistema Fora do Ar"));
+        EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
+        EXPECT_FALSE(module.ZConnection1.isOpen());
     }
 }
 
@@ -245,7 +308,10 @@ TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {
     dialogs.answer(DialogResult::Ok);
     EXPECT_FALSE(ReconnectDatabase());
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Tente Novamente"));
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
+        QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:1.")))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.endsWith(QStringLiteral("\n\nTente Novamente")));
     EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
     EXPECT_FALSE(module.ZConnection1.isOpen());
 

@@ -156,7 +156,7 @@ TEST_F(TdmTest, TheTestAccountHasRightsOnTheTestDatabasesOnly) {
                  DatabaseError);
 }
 
-// With its public password the tests' account takes no other account: every
+// Whatever its password, the tests' account takes no other account: every
 // statement on accounts is refused for want of the right. Each is one that
 // would change nothing if it went through (the same password again, a limit
 // that is already there), so that a failure of this test harms no server.

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlRecord>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,9 +36,13 @@ void runClient(const QStringList& args, const QString& inputFile = QString()) {
                     QString::number(build::kPort),
                     QStringLiteral("-u"),
                     QString::fromLatin1(build::kTestUser),
-                    QStringLiteral("--password=%1").arg(QString::fromLatin1(build::kTestPassword)),
                     QStringLiteral("--default-character-set=utf8mb4")};
     all += args;
+    // The password in the client's environment, where no other user of the
+    // machine reads it: a command line is anyone's to see.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), TestRunPassword(TestAccount::Tests));
+    p.setProcessEnvironment(env);
     if (!inputFile.isEmpty())
         p.setStandardInputFile(inputFile);
     p.start(QStringLiteral("mariadb"), all);
@@ -47,12 +54,29 @@ void runClient(const QStringList& args, const QString& inputFile = QString()) {
 
 } // namespace
 
+QString TestRunPassword(TestAccount account) {
+    const char* variable =
+        account == TestAccount::Tests ? "QV_TEST_DB_PASSWORD" : "QV_TEST_APP_DB_PASSWORD";
+    const QString password = qEnvironmentVariable(variable);
+    if (password.isEmpty()) {
+        std::fprintf(stderr,
+                     "Falta %s: as contas de teste no servidor existem só enquanto roda o "
+                     "comando de teste, que sorteia as suas senhas. Rode os testes por ele: "
+                     "bash scripts/test.sh (os argumentos vão ao ctest, como -R e o nome do "
+                     "teste).\n",
+                     variable);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    return password;
+}
+
 ConnectionSettings serverSettings() {
     ConnectionSettings s;
     s.host = QString::fromLatin1(build::kHost);
     s.port = build::kPort;
     s.user = QString::fromLatin1(build::kTestUser);
-    s.password = QString::fromLatin1(build::kTestPassword);
+    s.password = TestRunPassword(TestAccount::Tests);
     return s;
 }
 

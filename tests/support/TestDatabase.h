@@ -42,6 +42,15 @@ private:
 // Settings that reach the server but name no database.
 ConnectionSettings serverSettings();
 
+// The tests' two accounts: the one that makes the test databases, and the
+// one with the program's rights on them.
+enum class TestAccount { Tests, Program };
+
+// The password the test command drew for this run of the tests, from the
+// environment it gives them. Run outside that command, where the accounts do
+// not exist, the test program stops here, saying how to run it.
+QString TestRunPassword(TestAccount account);
+
 // The rows of a query as "a|b|c" texts, in order; a null reads as empty.
 QStringList rowTexts(QSqlQuery query);
 

@@ -51,7 +51,7 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 }
 
 void TfEnvioNfe::btMontarClick() {
-    if (refusedBySettings())
+    if (refusedBySettings() || refusedMoney())
         return;
     const IssueResult result =
         NfeIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions());

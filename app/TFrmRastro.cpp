@@ -212,8 +212,10 @@ void TFrmRastro::medatafinalExit() {
 }
 
 void TFrmRastro::edvalorExit() {
-    if (const std::optional<double> v = BrazilianNumber(edvalor->text()))
-        edvalor->setText(FormatMoney(*v));
+    // A text that is no amount throws: the clerk is put back on the field,
+    // as typed.
+    if (!edvalor->text().trimmed().isEmpty())
+        edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor"), edvalor->text())));
 }
 
 void TFrmRastro::btfiltrarClick() {

@@ -187,13 +187,11 @@ Where whereOf(const PayablesFilters& f, const QString& conditions) {
             w.values << LikeEscaped(f.document) + QLatin1Char('%');
             break;
         case 'X': {
-            const auto value = BrazilianNumber(f.value);
-            if (!value) {
-                w.refusal = TypedNumberRefusal(QStringLiteral("Vlr. Doc."), f.value);
+            w.refusal = TypedAmountRefusal(QStringLiteral("Vlr. Doc."), f.value);
+            if (!w.refusal.isEmpty())
                 return w;
-            }
             w.lines << QStringLiteral("and (D.valor = ?)");
-            w.values << *value;
+            w.values << *BrazilianNumber(f.value);
             break;
         }
         case 'Z':

@@ -1,6 +1,7 @@
 // The consult page of the payables window: its filters, totals, list,
 // authorizations and printouts.
 #include "payables/TFrmPagar.h"
+#include "routines/AmountBounds.h"
 
 #include "data/Session.h"
 #include "data/ShopParameters.h"
@@ -223,6 +224,12 @@ void TFrmPagar::buildConsultPage() {
     onExit(MeDataFinal, [this] { endDateExit(MeDataInicial, MeDataFinal); });
     onExit(medtfinal, [this] { endDateExit(medtinicial, medtfinal); });
     onExit(mefinal, [this] { endDateExit(meinicial, mefinal); });
+    // A value sought that is no amount is refused as it is left (a throw
+    // puts the clerk back on it); what was typed stays as typed.
+    onExit(edvlrdoc, [this] {
+        if (!edvlrdoc->text().trimmed().isEmpty())
+            ReadTypedAmount(QStringLiteral("Vlr. Doc."), edvlrdoc->text());
+    });
     for (MaskedDateEdit* e : {MeDataInicial, MeDataFinal})
         onEnter(e, [e] {
             if (e->isBlank()) {

@@ -214,13 +214,11 @@ ConsultPlan ReceivablesConsult::plan(const ConsultFilters& f) {
             v.filterLines << QStringLiteral("and (D.N_numero like :nn escape '!')");
             order = QStringLiteral("order by D.N_numero,D.cliente,D.nf");
         } else if (!f.value.isEmpty()) {
-            const auto value = BrazilianNumber(f.value);
-            if (!value) {
-                p.refusal = TypedNumberRefusal(kValueField, f.value);
+            p.refusal = TypedAmountRefusal(kValueField, f.value);
+            if (!p.refusal.isEmpty())
                 return p;
-            }
             p.row = QStringLiteral("geral valor");
-            v.map.insert(QStringLiteral("value"), *value);
+            v.map.insert(QStringLiteral("value"), *BrazilianNumber(f.value));
             v.filterLines << QStringLiteral("and (D.valor = :value)");
             order = issueOrder(f);
         } else {

@@ -132,7 +132,7 @@ EmployeeRecords::SaveOutcome EmployeeRecords::save(std::optional<int> code, cons
     const QVariant cnh = number(e.cnh, inserting ? QVariant() : QVariant(0.0));
     const QVariant children = wholeNumber(e.Nfilhos, inserting ? QVariant() : QVariant(0));
     const QVariant dependants = wholeNumber(e.NDependentes, inserting ? QVariant() : QVariant(0));
-    const double salary = ReadTypedNumberOr0(QStringLiteral("Salário R$"), e.salario);
+    const double salary = ReadTypedMoneyOr0(QStringLiteral("Salário R$"), e.salario);
 
     Columns columns;
     auto add = [&](const char* column, const QVariant& value) {

@@ -108,6 +108,9 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     auto amount = [&](const QString& field, const QString& text) {
         return text.trimmed().isEmpty() ? none : QVariant(ReadTypedNumber(field, text));
     };
+    auto money = [&](const QString& field, const QString& text) {
+        return text.trimmed().isEmpty() ? none : QVariant(ReadTypedMoney(field, text));
+    };
     auto integer = [&](const QString& text) {
         if (text.trimmed().isEmpty())
             return none;
@@ -127,9 +130,9 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     row.estmax = amount(QStringLiteral("Estoque Máximo"), d.estmax);
     row.prazores = integer(d.prazores);
     row.fornecedor = integer(d.fornecedor);
-    row.compra = amount(QStringLiteral("Valor Compra R$"), d.compra);
-    row.custo = amount(QStringLiteral("Custo R$"), d.custo);
-    row.venda = amount(QStringLiteral("Valor Venda R$"), d.venda);
+    row.compra = money(QStringLiteral("Valor Compra R$"), d.compra);
+    row.custo = money(QStringLiteral("Custo R$"), d.custo);
+    row.venda = money(QStringLiteral("Valor Venda R$"), d.venda);
     row.ativo = d.ativo.left(1);
     row.ncm = d.ncm;
     if (code)

@@ -61,10 +61,10 @@ ServiceRecords::SaveOutcome ServiceRecords::save(const ServiceData& d, int* save
     if (d.nome.trimmed().isEmpty() || d.venda.trimmed().isEmpty())
         return SaveOutcome::Incomplete;
     // Read before anything is written: a text without digits refuses the save.
-    const double venda = ReadTypedNumber(kShopPriceField, d.venda);
+    const double venda = ReadTypedMoney(kShopPriceField, d.venda);
     const QVariant oticas = d.vlroticas.trimmed().isEmpty()
                                 ? QVariant()
-                                : QVariant(ReadTypedNumber(kOpticsPriceField, d.vlroticas));
+                                : QVariant(ReadTypedMoney(kOpticsPriceField, d.vlroticas));
     if (nameTaken(d.nome, 0))
         return SaveOutcome::NameExists;
     Columns columns = {
@@ -100,7 +100,7 @@ void ServiceRecords::changeColumn(int code, const QString& column, const QVarian
 }
 
 void ServiceRecords::changePrice(int code, Price price, const QString& typed) {
-    const double value = ReadTypedNumber(QStringLiteral("Valor em R$"), typed);
+    const double value = ReadTypedMoney(QStringLiteral("Valor em R$"), typed);
     const bool shop = price == Price::Shop;
     changeColumn(code, shop ? QStringLiteral("venda") : QStringLiteral("vlroticas"), value,
                  (shop ? QStringLiteral("Valor na Loja: ") : QStringLiteral("Valor na Ótica: ")) +

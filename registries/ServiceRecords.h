@@ -6,8 +6,8 @@
 namespace qv {
 
 // What the services panel holds for a new service; the money texts are
-// read as the clerk's amounts are (ReadTypedNumber), the hours are 4 digits
-// hhmm.
+// read as the clerk's amounts are (ReadTypedMoney: two decimals at most, never below zero), the
+// hours are 4 digits hhmm.
 struct ServiceData {
     QString nome;
     QString und;

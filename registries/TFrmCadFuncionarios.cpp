@@ -247,7 +247,7 @@ void TFrmCadFuncionarios::LoadRecordFields() {
 void TFrmCadFuncionarios::edsalarioExit() {
     if (!edsalario->text().isEmpty())
         edsalario->setText(
-            FormatMoney(ReadTypedNumber(QStringLiteral("Salário R$"), edsalario->text())));
+            FormatMoney(ReadTypedMoney(QStringLiteral("Salário R$"), edsalario->text())));
 }
 
 void TFrmCadFuncionarios::mecpfExit() {

@@ -130,8 +130,12 @@ TFrmCadProdutos::TFrmCadProdutos(QWidget* parent)
     const std::pair<QLineEdit*, QString> money[] = {{edcompra, QStringLiteral("Valor Compra R$")},
                                                     {edcusto, QStringLiteral("Custo R$")},
                                                     {edvenda, QStringLiteral("Valor Venda R$")}};
+    // A refused amount throws: the form puts the clerk back on the field.
     for (const auto& [e, field] : money)
-        onExit(e, [this, e, field] { amountExit(e, field, MoneyPicture()); });
+        onExit(e, [e, field] {
+            if (!e->text().isEmpty())
+                e->setText(FormatMoney(ReadTypedMoney(field, e->text())));
+        });
     const std::pair<QLineEdit*, QString> limits[] = {{edestmin, QStringLiteral("Estoque Mínimo")},
                                                      {edestmax, QStringLiteral("Estoque Máximo")}};
     for (const auto& [e, field] : limits)

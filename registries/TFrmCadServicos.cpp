@@ -152,7 +152,7 @@ void TFrmCadServicos::priceExit(QLineEdit* e, const QString& field) {
         return;
     // A refusal leaves the handler: the form shows it and puts the clerk
     // back on the price.
-    e->setText(FormatMoney(ReadTypedNumber(field, e->text())));
+    e->setText(FormatMoney(ReadTypedMoney(field, e->text())));
 }
 
 void TFrmCadServicos::showEvent(QShowEvent* event) {

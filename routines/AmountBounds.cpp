@@ -108,6 +108,22 @@ double ReadTypedAmountOr0(const QString& field, const QString& text) {
     return text.trimmed().isEmpty() ? 0.0 : ReadTypedAmount(field, text);
 }
 
+QString TypedMoneyRefusal(const QString& field, const QString& text) {
+    if (QString refusal = TypedAmountRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    return AmountRefusal(field, ReadTypedNumber(field, text));
+}
+
+double ReadTypedMoney(const QString& field, const QString& text) {
+    if (QString refusal = TypedMoneyRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return ReadTypedNumber(field, text);
+}
+
+double ReadTypedMoneyOr0(const QString& field, const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedMoney(field, text);
+}
+
 TypedAmount PositiveAmount(const QString& field, const QString& text) {
     TypedAmount a;
     try {

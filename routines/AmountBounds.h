@@ -47,6 +47,17 @@ double ReadTypedAmountOr0(const QString& field, const QString& text);
 // The message ReadTypedAmount throws for the text; empty when it reads.
 QString TypedAmountRefusal(const QString& field, const QString& text);
 
+// A money field that holds no negative amount (a price, a discount, a
+// payment, a salary), read as ReadTypedAmount reads it and refused, naming
+// the field, when it is below zero or above kMaxAmount (AmountRefusal). The
+// exit of such a field and the save that stores it both read it here, so
+// the save stores exactly the amount the exit accepted.
+double ReadTypedMoney(const QString& field, const QString& text);
+// The same with an empty (or blank) text read as 0.
+double ReadTypedMoneyOr0(const QString& field, const QString& text);
+// The message ReadTypedMoney throws for the text; empty when it reads.
+QString TypedMoneyRefusal(const QString& field, const QString& text);
+
 // An amount typed into a money field, read by ReadTypedAmount, with the refusal that names the
 // field when it is not an amount above zero and at most kMaxAmount:
 //   "Preencha o campo Valor R$"                    nothing typed

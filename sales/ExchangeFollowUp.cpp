@@ -100,7 +100,7 @@ void ExchangeFollowUp::deliver(const QString& vendaI) {
 double ExchangeFollowUp::credit(const QString& vendaI, const QString& typedValue) {
     requireManager();
     const double valor =
-        RoundHalfAway(ReadTypedNumber(QStringLiteral("Valor do Crédito"), typedValue), 2);
+        RoundHalfAway(ReadTypedMoney(QStringLiteral("Valor do Crédito"), typedValue), 2);
     Connection& c = dm_.ZConnection1;
     RunTransaction(c, [&] {
         QString solucao;

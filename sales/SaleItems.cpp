@@ -35,9 +35,9 @@ double SaleItems::quantity(const QString& typed) {
 }
 
 double SaleItems::unitPrice(const QString& priceText, const QString& discountText) {
-    double unit = ReadTypedNumber(QStringLiteral("Unitário R$"), priceText);
+    double unit = ReadTypedMoney(QStringLiteral("Unitário R$"), priceText);
     if (!discountText.isEmpty())
-        unit -= ReadTypedNumber(QStringLiteral("Desc R$"), discountText);
+        unit -= ReadTypedMoney(QStringLiteral("Desc R$"), discountText);
     return RoundHalfAway(unit, 2);
 }
 

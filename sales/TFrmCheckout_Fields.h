@@ -16,12 +16,13 @@
 
 namespace qv::checkout {
 
-// An amount field's value; empty text reads as nothing, and a text that is
-// no number throws the conversion error that names the field (its caption).
+// A money field's value; empty text reads as nothing, and a text that is no
+// amount (no number, a third decimal, below zero or too large) throws the
+// refusal that names the field (its caption).
 inline std::optional<double> amountOf(const QLineEdit* e, const QString& field) {
     if (e->text().trimmed().isEmpty())
         return std::nullopt;
-    return ReadTypedNumber(field, e->text());
+    return ReadTypedMoney(field, e->text());
 }
 
 // A total the window writes itself, or a field whose exit already refused a

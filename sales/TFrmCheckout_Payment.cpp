@@ -254,7 +254,7 @@ void TFrmCheckout::eddescontoRExit() {
         return;
     }
     const double maximum = PaymentEntry(*dm).maxDiscount();
-    const double discount = ReadTypedNumber(QStringLiteral("Desc R$"), eddescontoR->text());
+    const double discount = ReadTypedAmount(QStringLiteral("Desc R$"), eddescontoR->text());
     if (discount < 0) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoR->setFocus();

@@ -368,10 +368,11 @@ void TFrmPreVenda::edunitExit() {
     if (!service_ || edservico->text().trimmed().isEmpty() || edqtd->text().trimmed().isEmpty() ||
         edunit->text().trimmed().isEmpty())
         return;
+    // A refused price throws: the clerk is put back on it and no item is added.
+    const double unit = ReadTypedMoney(QStringLiteral("Valor Unitário"), edunit->text());
     dialogs::attempt([&] {
         entry_.addItem(pedido_, *service_, ReadTypedNumber(QStringLiteral("QTD"), edqtd->text()),
-                       ReadTypedNumber(QStringLiteral("Valor Unitário"), edunit->text()),
-                       clientCode(), cbtipo->currentText(), OrderForm::now());
+                       unit, clientCode(), cbtipo->currentText(), OrderForm::now());
         reloadItems();
         for (QLineEdit* e : {edservico, edqtd, static_cast<QLineEdit*>(edunit)})
             e->clear();
@@ -413,14 +414,18 @@ void TFrmPreVenda::btgravarEnter() {
 }
 
 void TFrmPreVenda::edsinalExit() {
-    dialogs::attempt([&] {
-        const double deposit = ReadTypedNumberOr0(kDepositField, edsinal->text());
-        edsinal->setText(FormatMoney(deposit));
-        edsaldo->setText(FormatMoney(total_ - deposit));
-    });
+    // A refused deposit throws: the clerk is put back on it, as typed.
+    const double deposit = ReadTypedMoneyOr0(kDepositField, edsinal->text());
+    edsinal->setText(FormatMoney(deposit));
+    edsaldo->setText(FormatMoney(total_ - deposit));
 }
 
 void TFrmPreVenda::btgravarClick() {
+    // The deposit is refused before the question: the clerk is put back on it.
+    if (!edsinal->text().trimmed().isEmpty())
+        if (const QString refusal = TypedMoneyRefusal(kDepositField, edsinal->text());
+            !refusal.isEmpty())
+            return refuse(edsinal, refusal);
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Finalizar O.S.")))
         return;
     dialogs::attempt([&] {
@@ -428,7 +433,7 @@ void TFrmPreVenda::btgravarClick() {
         ServiceOrderEntry::SaveRequest r;
         r.pedido = pedido_;
         r.clientText = edcliente->text();
-        r.deposit = ReadTypedNumberOr0(kDepositField, edsinal->text());
+        r.deposit = ReadTypedMoneyOr0(kDepositField, edsinal->text());
         r.datap = OrderForm::forecastDate(medatap->text());
         if (!r.datap.isValid()) {
             dialogs::error(QStringLiteral("Data Inválida!"));

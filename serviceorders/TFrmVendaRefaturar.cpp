@@ -322,8 +322,9 @@ void TFrmVendaRefaturar::RecalcularTotais(TEditAlinh* trigger) {
 }
 
 void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
-    // A text refused as no number stays for the clerk to mend.
-    if (!edit->text().trimmed().isEmpty() && !BrazilianNumber(edit->text()))
+    // A text refused as no amount stays for the clerk to mend.
+    if (!edit->text().trimmed().isEmpty() &&
+        !TypedAmountRefusal(captionOf(edit), edit->text()).isEmpty())
         return;
     const std::optional<double> proposal = CashierAmounts::remaining(
         CashierAmounts::LerValor(edit->text()), CashierAmounts::LerValor(edValTotal->text()),
@@ -337,11 +338,10 @@ void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
 bool TFrmVendaRefaturar::amountRefused(TEditAlinh* edit) {
     if (edit->text().trimmed().isEmpty())
         return false;
-    const QString refusal = TypedNumberRefusal(captionOf(edit), edit->text());
+    const QString refusal = TypedAmountRefusal(captionOf(edit), edit->text());
     if (refusal.isEmpty())
         return false;
-    dialogs::error(refusal);
-    edit->setFocus();
+    refuse(edit, refusal);
     return true;
 }
 

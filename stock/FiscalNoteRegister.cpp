@@ -82,17 +82,21 @@ std::vector<std::pair<const QString*, const char*>> amountsOf(const NoteHeaderTe
             {&t.icmssubst, "ICMS Subst."}};
 }
 
-// The refusal of the first amount that is no number, or is below zero or
-// above the largest, naming its field.
+// The refusal of the first amount that is no number, has a third decimal
+// (the rate aside), or is below zero or above the largest, naming its field.
 QString amountsRefusal(const NoteHeaderTexts& t) {
     for (const auto& [text, field] : amountsOf(t)) {
         if (text->trimmed().isEmpty())
             continue;
         const QString name = QString::fromUtf8(field);
-        if (QString refusal = TypedNumberRefusal(name, *text); !refusal.isEmpty())
+        if (text == &t.icms) {
+            if (QString refusal = TypedNumberRefusal(name, *text); !refusal.isEmpty())
+                return refusal;
+            if (QString refusal = AmountRefusal(name, *BrazilianNumber(*text)); !refusal.isEmpty())
+                return refusal;
+        } else if (QString refusal = TypedMoneyRefusal(name, *text); !refusal.isEmpty()) {
             return refusal;
-        if (QString refusal = AmountRefusal(name, *BrazilianNumber(*text)); !refusal.isEmpty())
-            return refusal;
+        }
     }
     return QString();
 }
@@ -196,7 +200,7 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
 }
 
 QString FiscalNoteRegister::icmsAmount(const QString& rateText, const QString& baseText) {
-    const double base = ReadTypedNumberOr0(QStringLiteral("Base Cálculo"), baseText);
+    const double base = ReadTypedMoneyOr0(QStringLiteral("Base Cálculo"), baseText);
     return FormatFloat(QStringLiteral("0.00"),
                        ReadTypedNumber(QStringLiteral("ICMS %"), rateText) * base / 100.0);
 }

@@ -57,7 +57,7 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
         return false;
     const int produto = fields::wholeOrThrow(t.produto);
     const double qtd = ReadTypedNumber(QStringLiteral("QTD"), t.qtd);
-    const double price = ReadTypedNumber(QStringLiteral("Vlr. Unit."), t.vlrunit);
+    const double price = ReadTypedMoney(QStringLiteral("Vlr. Unit."), t.vlrunit);
     const std::optional<StockProduct> p = StockEntry(dm_).product(produto);
     if (!p)
         throw AppError(QStringLiteral("Produto não Cadastrado"));

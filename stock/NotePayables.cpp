@@ -78,7 +78,7 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
             return PlanAccountRule::message(check);
         planCode = plan.codeOf(t.plconta);
     }
-    const double valor = ReadTypedNumber(kAmountField, t.valor);
+    const double valor = ReadTypedMoney(kAmountField, t.valor);
     const QDateTime now = Clock::now();
 
     PayableTitle title;

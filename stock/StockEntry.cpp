@@ -147,9 +147,9 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const int favorecido = fields::wholeOrThrow(t.cliente);
     const double qtd = ReadTypedNumber(QStringLiteral("QTD"), t.qtd);
     const double unitario = ReadTypedNumber(QStringLiteral("Vlr. Unitário"), t.unitario);
-    const double total = ReadTypedNumber(QStringLiteral("Vlr. Total"), t.total);
+    const double total = ReadTypedAmount(QStringLiteral("Vlr. Total"), t.total);
     const double baseIcms = ReadTypedNumberOr0(QStringLiteral("Base ICMS"), t.baseIcms);
-    const double vlrIcms = ReadTypedNumberOr0(QStringLiteral("Vlr. ICMS"), t.vlrIcms);
+    const double vlrIcms = ReadTypedAmountOr0(QStringLiteral("Vlr. ICMS"), t.vlrIcms);
     if (const QString refusal = valueRefusal(qtd, unitario, total, baseIcms, vlrIcms);
         !refusal.isEmpty())
         return refusal;

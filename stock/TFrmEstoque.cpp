@@ -282,8 +282,13 @@ void TFrmEstoque::connectExits() {
                 e->setText(formatted(picture, field, e->text()));
         });
     };
-    reformat(edtotal, kTotalField, MoneyPicture());
-    reformat(edvlrICMS, QStringLiteral("Vlr. ICMS"), MoneyPicture());
+    // The money fields: two decimals at most, never below zero.
+    for (const auto& [e, field] :
+         {std::pair{edtotal, kTotalField}, std::pair{edvlrICMS, QStringLiteral("Vlr. ICMS")}})
+        onExit(e, [e, field] {
+            if (!e->text().isEmpty())
+                e->setText(FormatMoney(ReadTypedMoney(field, e->text())));
+        });
     reformat(edBaseICMS, QStringLiteral("Base ICMS"), QStringLiteral("#,##0.0000"));
 
     // The query box: each field left filled lists its movements.
@@ -404,7 +409,7 @@ void TFrmEstoque::btgravarClick() {
         for (const auto& [field, widget] : fieldsNamed)
             if (refusal.startsWith(QString::fromUtf8(field)))
                 focus = widget;
-        focus->setFocus();
+        behaviour().refocus(focus);
         return;
     }
     list_->ofDocument(t.documento, edcliente->text().toInt());

@@ -87,6 +87,17 @@ bool reformat(QLineEdit* e, const QString& picture) {
         [&] { e->setText(FormatFloat(picture, ReadTypedNumber(e->accessibleName(), e->text()))); });
 }
 
+// Rewrites a filled money field as "#,##0.00"; a text that is no amount
+// (a third decimal, below zero, too large) throws the refusal naming the
+// field by its caption (its accessible name), and the form puts the clerk
+// back on it as typed. True when the field holds an amount.
+bool reformatMoney(QLineEdit* e) {
+    if (e->text().isEmpty())
+        return false;
+    e->setText(FormatMoney(ReadTypedMoney(e->accessibleName(), e->text())));
+    return true;
+}
+
 } // namespace
 
 TFrmNotasFiscais::TFrmNotasFiscais(QWidget* parent) : TFrmNotasFiscais(QVariantMap(), parent) {}
@@ -485,10 +496,10 @@ void TFrmNotasFiscais::connectHeaderExits() {
          {edbasecalculo, edvlrfrete, edvlricms, edvlripi, edvlrisentas, edvlroutras, edbasesubst})
         onExit(e, [e, editing] {
             if (editing())
-                reformat(e, kMoney);
+                reformatMoney(e);
         });
     onExit(edvlrcontabil, [this, editing] {
-        if (editing() && reformat(edvlrcontabil, kMoney) && !edvlrcontabil->text().isEmpty())
+        if (editing() && reformatMoney(edvlrcontabil))
             edbasecalculo->setText(edvlrcontabil->text());
     });
     onExit(edicms, [this, editing] {
@@ -499,7 +510,7 @@ void TFrmNotasFiscais::connectHeaderExits() {
     onExit(edicmssubst, [this, editing] {
         if (!editing())
             return;
-        reformat(edicmssubst, kMoney);
+        reformatMoney(edicmssubst);
         btgravarClick();
     });
     onExit(medatafinal,
@@ -887,7 +898,7 @@ void TFrmNotasFiscais::connectItemExits() {
     });
     onExit(edvlrunit, [this] {
         if (itemEntry_)
-            reformat(edvlrunit, kMoney);
+            reformatMoney(edvlrunit);
     });
 }
 
@@ -1025,7 +1036,7 @@ void TFrmNotasFiscais::btnovoDClick() {
     btgravarD->setEnabled(true);
     if (!edvlrcontabil->text().isEmpty())
         dialogs::attempt([this] {
-            remaining_ = ReadTypedNumber(edvlrcontabil->accessibleName(), edvlrcontabil->text());
+            remaining_ = ReadTypedMoney(edvlrcontabil->accessibleName(), edvlrcontabil->text());
         });
     cbtipodoc->setFocus();
 }
@@ -1034,8 +1045,7 @@ void TFrmNotasFiscais::edvalordocExit() {
     const std::optional<LoadedNoteRef> note = noteRef();
     if (!payableEntry_ || !note || edvalordoc->text().isEmpty())
         return;
-    if (!reformat(edvalordoc, kMoney))
-        return;
+    reformatMoney(edvalordoc);
     const InstalmentTexts typed{
         cbtipodoc->currentText(), eddocum->text(),          meemissaodoc->text(), mevencto->text(),
         edlocalcob->text(),       cbplconta->currentText(), edvalordoc->text()};
@@ -1052,7 +1062,7 @@ void TFrmNotasFiscais::edvalordocExit() {
     }
     NotePayables::list(dm->DocPagarGeral, note->key);
     if (remaining_ > 0) {
-        remaining_ -= ReadTypedNumber(edvalordoc->accessibleName(), typed.valor);
+        remaining_ -= ReadTypedMoney(edvalordoc->accessibleName(), typed.valor);
         edvalordoc->setText(FormatFloat(kMoney, remaining_));
         mevencto->clear();
         eddocum->setFocus();

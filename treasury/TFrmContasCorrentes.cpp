@@ -309,16 +309,11 @@ void TFrmContasCorrentes::EdContaExit() {
 void TFrmContasCorrentes::EdSaldoAntExit() {
     if (!editing_)
         return;
-    if (!EdSaldoAnt->text().trimmed().isEmpty()) {
-        try {
-            EdSaldoAnt->setText(
-                FormatMoney(ReadTypedNumber(QStringLiteral("Anterior R$"), EdSaldoAnt->text())));
-        } catch (const std::exception& e) {
-            dialogs::error(QString::fromUtf8(e.what()));
-            EdSaldoAnt->setFocus();
-            return;
-        }
-    }
+    // A refused opening throws: the clerk is put back on the field, its text
+    // selected, and the account is not saved.
+    if (!EdSaldoAnt->text().trimmed().isEmpty())
+        EdSaldoAnt->setText(
+            FormatMoney(ReadTypedAmount(QStringLiteral("Anterior R$"), EdSaldoAnt->text())));
     // Leaving the opening balance saves the account.
     btgravarClick();
 }

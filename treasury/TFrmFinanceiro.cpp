@@ -536,12 +536,9 @@ void TFrmFinanceiro::cbplanocontaExit() {
 void TFrmFinanceiro::edvalorExit() {
     if (!editing_ || edvalor->text().trimmed().isEmpty())
         return;
-    try {
-        edvalor->setText(FormatMoney(ReadTypedNumber(QStringLiteral("Valor R$"), edvalor->text())));
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()));
-        edvalor->setFocus();
-    }
+    // A refused amount throws: the clerk is put back on the field, its text
+    // selected, and nothing is rewritten.
+    edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
 }
 
 void TFrmFinanceiro::proposeDocument() {

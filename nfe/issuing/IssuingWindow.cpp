@@ -5,6 +5,7 @@
 #include "nfe/issuing/IssuingSettings.h"
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/MaintenanceCommands.h"
+#include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
 #include "platform/core/Dialogs.h"
@@ -361,6 +362,43 @@ void IssuingWindow::buildDocumentTabs() {
     tbParcelas->verticalHeader()->hide();
     ff->addRow(QStringLiteral("Parcelas"), tbParcelas);
     pgConfig->addTab(invoice, QStringLiteral("Fatura"));
+    watchMoneyFields();
+}
+
+QList<std::pair<QLineEdit*, QString>> IssuingWindow::moneyEdits() const {
+    return {{edValorProdutos, QStringLiteral("Valor Produtos")},
+            {edValorNota, QStringLiteral("Valor Nota")},
+            {edBaseIcms, QStringLiteral("Base ICMS")},
+            {edValorIcms, QStringLiteral("Valor ICMS")},
+            {edvlrfatura, QStringLiteral("Valor Original")},
+            {edvlrdescfatura, QStringLiteral("Valor Desconto")},
+            {edvlrliqfatura, QStringLiteral("Valor Liquido")}};
+}
+
+void IssuingWindow::watchMoneyFields() {
+    // A money field left with a text that is no amount is refused there (a
+    // throw: the clerk is put back on it, its text selected); what was
+    // typed is never rewritten.
+    for (const auto& [e, caption] : moneyEdits())
+        onExit(e, [e, caption] {
+            if (!e->text().trimmed().isEmpty())
+                ReadTypedMoney(caption, e->text());
+        });
+}
+
+bool IssuingWindow::refusedMoney() {
+    const FieldRefusal refused = NfeIssue::moneyRefusal(fields());
+    if (!refused)
+        return false;
+    for (const auto& [e, caption] : moneyEdits())
+        if (caption == refused.field) {
+            // The field may lie on another tab: that tab is shown first.
+            for (int i = 0; i < pgConfig->count(); ++i)
+                if (pgConfig->widget(i)->isAncestorOf(e))
+                    pgConfig->setCurrentIndex(i);
+            refuse(e, refused.message);
+        }
+    return true;
 }
 
 void IssuingWindow::buildButtons(QWidget* box) {

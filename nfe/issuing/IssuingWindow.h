@@ -6,6 +6,7 @@
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/ui/FormBase.h"
 
+#include <QList>
 #include <functional>
 #include <memory>
 
@@ -121,6 +122,10 @@ protected:
     // Tells the clerk what keeps the settings from issuing, if anything
     // does; true then, and nothing is to be built, held or sent.
     bool refusedBySettings() const;
+    // Refuses, on its field, the first money field that is no amount (no
+    // number, a third decimal, below zero, too large); true then, and
+    // nothing is to be built.
+    bool refusedMoney();
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // At its first show the window fits its screen, title bar included.
@@ -129,6 +134,9 @@ protected:
 private:
     void buildDocumentTabs();
     void buildButtons(QWidget* box);
+    // The money fields a clerk may type, with their captions.
+    QList<std::pair<QLineEdit*, QString>> moneyEdits() const;
+    void watchMoneyFields();
 
     bool nfeWindow_;
     bool fitted_ = false;

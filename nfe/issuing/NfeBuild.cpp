@@ -50,11 +50,11 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
     } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
-        const Fixed4 liquid(ReadTypedNumber(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
+        const Fixed4 liquid(ReadTypedMoney(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
         n.cobr.fat.nFat = f.edNota;
-        n.cobr.fat.vOrig = Fixed4(ReadTypedNumber(QStringLiteral("Valor Original"), f.edvlrfatura));
+        n.cobr.fat.vOrig = Fixed4(ReadTypedMoney(QStringLiteral("Valor Original"), f.edvlrfatura));
         n.cobr.fat.vDesc =
-            Fixed4(ReadTypedNumber(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
+            Fixed4(ReadTypedMoney(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
         n.cobr.fat.vLiq = liquid;
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpBoletoBancario;

@@ -4,9 +4,33 @@
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/TQvNFe.h"
+#include "platform/core/ConversionError.h"
 #include "routines/AmountBounds.h"
 
+#include <algorithm>
+
 namespace qv::nfe {
+
+QList<std::pair<QString, QString>> NfeIssue::moneyFields(const IssuingFields& f) {
+    return {{QStringLiteral("Valor Produtos"), f.edValorProdutos},
+            {QStringLiteral("Valor Nota"), f.edValorNota},
+            {QStringLiteral("Base ICMS"), f.edBaseIcms},
+            {QStringLiteral("Valor ICMS"), f.edValorIcms},
+            {QStringLiteral("Valor Original"), f.edvlrfatura},
+            {QStringLiteral("Valor Desconto"), f.edvlrdescfatura},
+            {QStringLiteral("Valor Liquido"), f.edvlrliqfatura}};
+}
+
+FieldRefusal NfeIssue::moneyRefusal(const IssuingFields& f) {
+    const QString required[] = {QStringLiteral("Valor Produtos"), QStringLiteral("Valor Nota")};
+    for (const auto& [field, text] : moneyFields(f)) {
+        if (text.trimmed().isEmpty() && !std::ranges::count(required, field))
+            continue;
+        if (QString message = TypedMoneyRefusal(field, text); !message.isEmpty())
+            return {field, message};
+    }
+    return {};
+}
 
 IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                     const IssuingFields& fields, const BuildOptions& options) {
@@ -25,8 +49,8 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     // Fields that are no numbers or dates stop here, before anything is held.
     NoteParts::integerOf(fields.edNota);
     NoteParts::dateOf(fields.edEmissao);
-    ReadTypedNumber(QStringLiteral("Valor Nota"), fields.edValorNota);
-    ReadTypedNumber(QStringLiteral("Valor Produtos"), fields.edValorProdutos);
+    if (const FieldRefusal refused = moneyRefusal(fields))
+        throw ConversionError(refused.message);
     component.Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
     return NoteDelivery::issue(connection, component, fields, false, [&](const QString& number) {
         IssuingFields numbered = fields;

@@ -1,6 +1,9 @@
 #pragma once
 #include "nfe/issuing/IssueResult.h"
 #include "nfe/issuing/NoteParts.h"
+#include "routines/AmountBounds.h"
+
+#include <QList>
 
 namespace qv {
 class Connection;
@@ -24,6 +27,14 @@ public:
     // with no return's code, a normal note with one), naming the field;
     // empty when they agree.
     static QString cfopProblem(const IssuingFields& fields);
+    // The money fields of the window a clerk may type, by caption, with the
+    // text each holds: the note's totals, the invoice's values and the ICMS
+    // of the note.
+    static QList<std::pair<QString, QString>> moneyFields(const IssuingFields& fields);
+    // The first money field that is no amount (no number, a third decimal,
+    // below zero, too large), named by its caption; the note's totals must
+    // be filled, the rest only when typed. Empty when every field reads.
+    static FieldRefusal moneyRefusal(const IssuingFields& fields);
 
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});

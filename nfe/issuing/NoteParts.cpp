@@ -181,8 +181,8 @@ void NoteParts::fillTotals(TNFe& n, const IssuingFields& f) {
     TICMSTot& t = n.total.ICMSTot;
     t.vNF = noteTotal(n);
     const Fixed4 typedProducts =
-        cents(ReadTypedNumber(QStringLiteral("Valor Produtos"), f.edValorProdutos));
-    const Fixed4 typedNote = cents(ReadTypedNumber(QStringLiteral("Valor Nota"), f.edValorNota));
+        cents(ReadTypedMoney(QStringLiteral("Valor Produtos"), f.edValorProdutos));
+    const Fixed4 typedNote = cents(ReadTypedMoney(QStringLiteral("Valor Nota"), f.edValorNota));
     QStringList disagree;
     if (typedProducts != t.vProd)
         disagree << QStringLiteral("\"Valor Produtos\" é %1, e os produtos da nota somam %2.")

@@ -52,7 +52,7 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 }
 
 void TfEnvioNfe::btMontarClick() {
-    if (refusedBySettings())
+    if (refusedBySettings() || refusedMoney())
         return;
     if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {
         pgConfig->setCurrentWidget(edCfop->parentWidget());

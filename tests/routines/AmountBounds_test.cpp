@@ -3,6 +3,7 @@
 #include "platform/core/ConversionError.h"
 #include "routines/AmountBounds.h"
 #include "routines/TextRoutines.h"
+#include "tests/support/Refusals.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,42 @@ TEST(ReadTypedAmount, AtMostTwoDecimals) {
     EXPECT_DOUBLE_EQ(ReadTypedAmountOr0(field, QStringLiteral("  ")), 0.0);
     EXPECT_DOUBLE_EQ(ReadTypedNumber(QStringLiteral("Quantidade"), QStringLiteral("12,345")),
                      12.345);
+}
+
+// A money field that holds no negative amount (a price, a salary, a
+// discount) takes 0 to 999.999.999,99 with at most two decimals; anything
+// else is refused by the field's caption, the same text on leaving the
+// field as on saving it.
+TEST(ReadTypedMoney, TwoDecimalsWithinItsBounds) {
+    const QString field = QStringLiteral("Salário R$");
+    const QString bound =
+        QStringLiteral("Salário R$: valor inválido, informe de 0,00 até 999.999.999,99");
+    const struct {
+        const char* typed;
+        double value;
+        QString refusal;
+    } cases[] = {
+        {"0", 0.0, {}},
+        {"12,34", 12.34, {}},
+        {"999.999.999,99", 999999999.99, {}},
+        {"12,345", 0,
+         QStringLiteral("Salário R$: '12,345' tem mais de duas casas decimais (use o formato "
+                        "1.234,56)")},
+        {"-0,01", 0, bound},
+        {"1.000.000.000,00", 0, bound},
+        {"", 0, QStringLiteral("Preencha o campo Salário R$")},
+        {"12a5", 0, QStringLiteral("Salário R$: '12a5'") + kNotANumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(TypedMoneyRefusal(field, typed), c.refusal);
+        if (c.refusal.isEmpty())
+            EXPECT_DOUBLE_EQ(ReadTypedMoney(field, typed), c.value);
+        else
+            EXPECT_EQ(test::conversionRefusal([&] { ReadTypedMoney(field, typed); }), c.refusal);
+    }
+    EXPECT_DOUBLE_EQ(ReadTypedMoneyOr0(field, QStringLiteral(" ")), 0.0);
 }
 
 // A rate typed as a percentage: empty is 0, the edges 0 and 100 pass, and

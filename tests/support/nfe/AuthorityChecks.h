@@ -39,6 +39,18 @@ struct NoteRefusal {
     QString XMotivo;
 };
 
+// An event the authority refuses for its date: its key, type, sequence
+// and the authority's status and text.
+struct EventRefusal {
+    QString Key;
+    QString TpEvento;
+    int NSeqEvento = 1;
+    int COrgao = 35;
+    int TpAmb = 2;
+    int CStat = 0;
+    QString XMotivo;
+};
+
 namespace AuthorityChecks {
 
 // The folder of the official schema packages (PL_009_V4, ...).
@@ -78,18 +90,6 @@ QList<NoteRefusal> CheckArithmetic(const QByteArray& soapOrDocument);
 
 // The emission moment of each note of the message, by its access key.
 QMap<QString, QDateTime> NoteEmissions(const QByteArray& soapOrDocument);
-
-// An event the authority refuses for its date: its key, type, sequence
-// and the authority's status and text.
-struct EventRefusal {
-    QString Key;
-    QString TpEvento;
-    int NSeqEvento = 1;
-    int COrgao = 35;
-    int TpAmb = 2;
-    int CStat = 0;
-    QString XMotivo;
-};
 
 // The date of each event of the message against the authority's clock
 // (`now`) and the emission of its note when the authority knows it

@@ -116,8 +116,10 @@ protected:
     // of its print.
     void showResult(const IssueResult& result);
     // Tells the clerk what keeps the settings from issuing, if anything
-    // does; true then, and nothing is to be built, held or sent.
-    bool refusedBySettings() const;
+    // does; true then, and nothing is to be built, held or sent. For an
+    // exchange that sends no note (`note` false: the service status) only
+    // the schemas and the certificate count.
+    bool refusedBySettings(bool note = true) const;
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // At its first show the window fits its screen, title bar included.

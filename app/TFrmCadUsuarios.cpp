@@ -41,7 +41,7 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmCadUsuarios"));
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
 
-    gbnome = new QGroupBox(QStringLiteral("Nome do Usuário"), this);
+    gbnome = new QGroupBox(UserAccounts::kNameField, this);
     gbnome->setObjectName(QStringLiteral("gbnome"));
     ednome = new QLineEdit(gbnome);
     ednome->setObjectName(QStringLiteral("ednome"));
@@ -49,7 +49,7 @@ TFrmCadUsuarios::TFrmCadUsuarios(QWidget* parent) : FormBase(parent) {
     ednome->setValidator(new UpperCaseValidator(ednome));
     (new QVBoxLayout(gbnome))->addWidget(ednome);
 
-    gbsenha = new QGroupBox(QStringLiteral("Senha"), this);
+    gbsenha = new QGroupBox(UserAccounts::kPasswordField, this);
     gbsenha->setObjectName(QStringLiteral("gbsenha"));
     edsenha = new QLineEdit(gbsenha);
     edsenha->setObjectName(QStringLiteral("edsenha"));
@@ -266,6 +266,12 @@ void TFrmCadUsuarios::levelExit(const QString& column) {
 }
 
 void TFrmCadUsuarios::btgravarClick() {
+    // A new user without a name or a password is refused on that field,
+    // before the row is posted: the table keeps no user without them.
+    if (const FieldRefusal r = UserAccounts::refusal(ednome->text(), edsenha->text(), inserting_)) {
+        refuse(r.field == UserAccounts::kNameField ? ednome : edsenha, r.message);
+        return;
+    }
     // A level refused on leaving its field is not saved. Only a text the
     // field did not store counts: a level kept from earlier (a '1' in
     // "Parâmetros", say) is saved as it stands, as the field was never left.

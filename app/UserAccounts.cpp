@@ -3,8 +3,22 @@
 #include "data/Tdm.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
+#include "routines/FieldTexts.h"
 
 namespace qv {
+
+const QString UserAccounts::kNameField = QStringLiteral("Nome do Usuário");
+const QString UserAccounts::kPasswordField = QStringLiteral("Senha");
+
+FieldRefusal UserAccounts::refusal(const QString& name, const QString& password, bool inserting) {
+    if (!inserting)
+        return {};
+    if (name.trimmed().isEmpty())
+        return {kNameField, fields::fillIn(kNameField)};
+    if (password.isEmpty())
+        return {kPasswordField, fields::fillIn(kPasswordField)};
+    return {};
+}
 
 const std::vector<UserAccounts::LevelField>& UserAccounts::levelFields() {
     auto s = [](const char* t) { return QString::fromUtf8(t); };

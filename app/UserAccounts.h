@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -26,6 +28,14 @@ public:
     // The value a level field stores when left: '0' for empty text, the text
     // when accepted for the column, nothing when refused.
     static std::optional<QString> levelOnExit(const QString& column, const QString& text);
+
+    // The captions of the name and password fields, which the refusals name.
+    static const QString kNameField;     // "Nome do Usuário"
+    static const QString kPasswordField; // "Senha"
+    // What a save of a new user refuses before the row is posted: a blank
+    // name, then an empty password ("Preencha o campo Senha"); the table
+    // keeps no user without them. A change edits neither, and passes.
+    static FieldRefusal refusal(const QString& name, const QString& password, bool inserting);
 
     explicit UserAccounts(Tdm& dm) : dm_(dm) {}
 

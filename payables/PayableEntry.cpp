@@ -2,6 +2,7 @@
 #include "books/PayableTitles.h"
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
+#include "data/PaymentKinds.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -75,11 +76,13 @@ QString PayableEntry::payByItem(const QString& code) {
 }
 
 QStringList PayableEntry::kindTexts() {
-    QStringList out;
-    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));
-    while (q.next())
-        out << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
-    return out;
+    return PaymentKinds::texts(dm_.ZConnection1);
+}
+
+FieldRefusal PayableEntry::kindRefusal(const QString& kindText) {
+    if (kindText.trimmed().isEmpty() || PaymentKinds::exists(dm_.ZConnection1, kindText))
+        return {};
+    return {kKindField, kKindField + QStringLiteral(": ") + PaymentKinds::kUnknown};
 }
 
 QStringList PayableEntry::accountDescriptions() {
@@ -137,9 +140,7 @@ FieldRefusal PayableEntry::refusal(const PayableTexts& t, bool newTitle) {
     // refused is the one the cursor goes back to. A new title needs every
     // column the table requires: without one the row could not be stored,
     // and the save would fail with what was typed lost.
-    const auto needed = [](const QString& field) {
-        return FieldRefusal{field, QStringLiteral("Preencha o campo %1").arg(field)};
-    };
+    const auto needed = [](const QString& field) { return FieldRefusal{field, fillIn(field)}; };
     if (t.fornecedor.trimmed().isEmpty())
         return {kSupplierField, kRequired};
     if (QString m = notWholeNumber(kSupplierField, t.fornecedor); !m.isEmpty())
@@ -208,6 +209,8 @@ PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
 int PayableEntry::insert(const PayableTexts& t) {
     if (const FieldRefusal r = refusal(t, true))
         throw AppError(r.message);
+    if (const FieldRefusal r = kindRefusal(t.tipo))
+        throw AppError(r.message);
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     // Every text is read before the row is begun; an empty text is no value.
     PayableTitle row;
@@ -250,6 +253,8 @@ int PayableEntry::insert(const PayableTexts& t) {
 
 void PayableEntry::update(int cod, const PayableTexts& t) {
     if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
+    if (const FieldRefusal r = kindRefusal(t.tipo))
         throw AppError(r.message);
     const QString plan = PlanAccountRule(dm_).codeOf(t.plconta);
     const PayableNumbers n = numbers(t);

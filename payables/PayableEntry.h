@@ -78,6 +78,10 @@ public:
 
     // Every payment kind as "CODE - DESCRIPTION", in the table's order.
     QStringList kindTexts();
+    // The refusal of a filled "Tipo Documento" that is none of the kinds
+    // (PaymentKinds::exists), naming the field; empty when it is one, or
+    // when the box is empty (the save's own refusal speaks then).
+    FieldRefusal kindRefusal(const QString& kindText);
     // Descriptions of every bank and cash account, in the table's order.
     QStringList accountDescriptions();
 
@@ -109,9 +113,11 @@ public:
     // that holds none throws the conversion error that names it.
     static PayableNumbers numbers(const PayableTexts& typed);
     // Inserts a new title and returns its key. Throws on any failure (a
-    // refusal as AppError with its message); nothing is stored then.
+    // refusal as AppError with its message, a kind that is none too);
+    // nothing is stored then.
     int insert(const PayableTexts& typed);
-    // Stores the panel over the title `cod` (its audit row first).
+    // Stores the panel over the title `cod` (its audit row first); refused
+    // as the insert is.
     void update(int cod, const PayableTexts& typed);
     // Deletes the title, open or paid (its ledger rows stay).
     void remove(int cod, const PayableTexts& shown, const QString& motive);

@@ -148,6 +148,7 @@ public slots:
 
     void edfornecedorExit();
     void EdDocumentoExit();
+    void cbtipoExit();
     void EdchequeExit();
     void dateExit(MaskedDateEdit* edit);
     void mevenctoExit();

@@ -73,6 +73,8 @@ void TFrmPagar::buildEntryPage() {
     EdDocumento = upperEdit(P_dados, "EdDocumento");
     cbtipo = combo(P_dados, "cbtipo");
     cbtipo->setMinimumWidth(200);
+    // "Novo" starts from the title shown: a kind typed replaces its kind.
+    typedReplacesChoice(cbtipo);
     auto* fixed = named<QGroupBox>(P_dados, "GroupBox2");
     fixed->setTitle(QStringLiteral("Despesa Fixa"));
     rbsim = named<QRadioButton>(fixed, "rbsim");
@@ -155,6 +157,7 @@ void TFrmPagar::buildEntryPage() {
 
     onExit(edfornecedor, [this] { edfornecedorExit(); });
     onExit(EdDocumento, [this] { EdDocumentoExit(); });
+    onExit(cbtipo, [this] { cbtipoExit(); });
     onExit(Edcheque, [this] { EdchequeExit(); });
     for (MaskedDateEdit* e : {meemissao, mepgtoate})
         onExit(e, [this, e] { dateExit(e); });
@@ -282,11 +285,14 @@ void TFrmPagar::btgravarClick() {
     const PayableTexts t = titleTexts();
     // A refused field is no failure of the insert: the title stays as typed
     // and the clerk goes back to that field.
-    if (const FieldRefusal r = PayableEntry::refusal(t, EditMode == 1)) {
+    PayableEntry entry(*dm);
+    FieldRefusal r = PayableEntry::refusal(t, EditMode == 1);
+    if (!r)
+        r = entry.kindRefusal(t.tipo);
+    if (r) {
         refuse(titleFields_.value(r.field, edfornecedor), r.message);
         return;
     }
-    PayableEntry entry(*dm);
     if (EditMode == 1) {
         try {
             lbcodigo->setText(QString::number(entry.insert(t)));
@@ -356,12 +362,18 @@ void TFrmPagar::EdDocumentoExit() {
     }
 }
 
+void TFrmPagar::cbtipoExit() {
+    if (const FieldRefusal r = PayableEntry(*dm).kindRefusal(cbtipo->currentText()))
+        refuse(cbtipo, r.message, DialogIcon::Information);
+}
+
 void TFrmPagar::EdchequeExit() {
     if (EditMode != 1 || cbtipo->currentText().left(2) != QLatin1String("CP"))
         return;
     if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
         Edcheque->text().isEmpty()) {
-        refuse(Edbanco, QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
+        refuseFirstBlank({Edbanco, edagencia, EdCC, Edcheque},
+                         QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
         return;
     }
     const auto cod = PayableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(), EdCC->text(),

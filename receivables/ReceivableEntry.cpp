@@ -1,6 +1,7 @@
 #include "receivables/ReceivableEntry.h"
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
+#include "data/PaymentKinds.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
@@ -49,19 +50,13 @@ AuditRow auditOf(const TitleTexts& t, char operation) {
 } // namespace
 
 QStringList ReceivableEntry::kindTexts() {
-    QStringList out;
-    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT codigo, descricao FROM formapagto"));
-    while (q.next())
-        out << q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString();
+    QStringList out = PaymentKinds::texts(dm_.ZConnection1);
     out.sort();
     return out;
 }
 
 bool ReceivableEntry::kindExists(const QString& kindText) {
-    return dm_.ZConnection1
-        .scalar(QStringLiteral("SELECT 1 FROM formapagto WHERE codigo = ? LIMIT 1"),
-                {kindText.left(2)})
-        .isValid();
+    return PaymentKinds::exists(dm_.ZConnection1, kindText);
 }
 
 QString ReceivableEntry::collectionPlace(const QString& kindText) {
@@ -125,9 +120,7 @@ FieldRefusal ReceivableEntry::refusal(const TitleTexts& t, bool newTitle) {
     // column the table requires: without one the row could not be stored,
     // and the save would fail with what was typed lost. A change stores
     // the fields as they stand (an empty client as 0, a blank date as none).
-    const auto needed = [](const QString& field) {
-        return FieldRefusal{field, QStringLiteral("Preencha o campo %1").arg(field)};
-    };
+    const auto needed = [](const QString& field) { return FieldRefusal{field, fillIn(field)}; };
     if (newTitle && t.cliente.trimmed().isEmpty())
         return needed(kClientField);
     if (QString m = notWholeNumber(kClientField, t.cliente); !m.isEmpty())

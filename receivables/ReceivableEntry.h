@@ -58,7 +58,7 @@ public:
 
     // Every payment kind as "CODE - DESCRIPTION", sorted.
     QStringList kindTexts();
-    // Whether the kind of a combo text (its first two characters) exists.
+    // Whether a kind box's text is one of the kinds (PaymentKinds::exists).
     bool kindExists(const QString& kindText);
     // The collection place a kind proposes: the company's bank account for
     // bank slips, else nothing.

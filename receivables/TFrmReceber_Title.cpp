@@ -3,6 +3,7 @@
 #include "receivables/TFrmReceber.h"
 
 #include "data/CodeSets.h"
+#include "data/PaymentKinds.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
@@ -293,7 +294,7 @@ void TFrmReceber::cbtipoExit() {
         return;
     ReceivableEntry entry(*dm);
     if (!entry.kindExists(cbtipo->currentText())) {
-        refuse(cbtipo, QStringLiteral("Forma Pagamento Inválida"), DialogIcon::Information);
+        refuse(cbtipo, PaymentKinds::kUnknown, DialogIcon::Information);
         return;
     }
     EdLocal->setText(entry.collectionPlace(cbtipo->currentText()));
@@ -337,7 +338,8 @@ void TFrmReceber::EdchequeExit() {
         return;
     if (Edbanco->text().isEmpty() || edagencia->text().isEmpty() || EdCC->text().isEmpty() ||
         Edcheque->text().isEmpty()) {
-        refuse(Edbanco, QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
+        refuseFirstBlank({Edbanco, edagencia, EdCC, Edcheque},
+                         QStringLiteral("Preencha o Banco, Agência, Conta Corrente e Nº Cheque!"));
         return;
     }
     const auto stored = ReceivableEntry(*dm).chequeTitle(Edbanco->text(), edagencia->text(),

@@ -36,6 +36,8 @@ QV_REGISTER_WINDOW(TFrmRecibo);
 
 namespace {
 
+const QString kAmountField = QStringLiteral("Valor R$");
+
 double mm(double px) {
     return px * 25.4 / 96.0;
 }
@@ -300,14 +302,21 @@ void TFrmRecibo::cbcontaExit() {
 void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
-    dialogs::attempt([&] {
-        edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
-    });
+    // A refused amount keeps the clerk on it, its text selected.
+    if (const QString m = TypedAmountRefusal(kAmountField, edvalor->text()); !m.isEmpty()) {
+        refuse(edvalor, m);
+        return;
+    }
+    edvalor->setText(FormatMoney(ReadTypedAmount(kAmountField, edvalor->text())));
 }
 
 void TFrmRecibo::btgravarClick() {
     if (edvalor->text().isEmpty() || edsacado->text().isEmpty())
         return;
+    if (const QString m = TypedAmountRefusal(kAmountField, edvalor->text()); !m.isEmpty()) {
+        refuse(edvalor, m);
+        return;
+    }
     bool issued = false;
     dialogs::attempt([&] {
         ReceiptIssue issue(*dm);
@@ -318,8 +327,7 @@ void TFrmRecibo::btgravarClick() {
         r.doc = eddoc->text();
         r.contaDescricao = cbconta->currentText();
         r.planoChave = cbplanoconta->currentText();
-        r.amount =
-            ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text()); // no number stops here
+        r.amount = ReadTypedAmount(kAmountField, edvalor->text());
         const QString words = ValorExtenso(r.amount); // so does an amount out of range
         const int number = issue.issue(r);
         issued = true;

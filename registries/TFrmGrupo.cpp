@@ -35,6 +35,7 @@ TFrmGrupo::TFrmGrupo(QWidget* parent)
     : FormBase(parent), groups_(std::make_unique<GroupRecords>(*dm)) {
     setObjectName(QStringLiteral("FrmGrupo"));
     setWindowTitle(QStringLiteral("Cadastro de Grupos"));
+    closeOnEscape();
     P_dados = new QWidget(this);
     P_dados->setObjectName(QStringLiteral("P_dados"));
     mecodigo = new QLineEdit(P_dados);

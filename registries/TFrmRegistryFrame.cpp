@@ -105,6 +105,8 @@ TFrmRegistryFrame::TFrmRegistryFrame(RegistryFrameSettings settings,
     setWindowTitle(settings_.caption);
     // No close box: the window is left through its "Sair" buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (settings_.escCloses)
+        closeOnEscape();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -459,10 +461,6 @@ bool TFrmRegistryFrame::formKeyPress(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && QApplication::focusWidget() == DBGrid1) {
         DBGrid1KeyEnter();
-        return true;
-    }
-    if (key == Qt::Key_Escape && settings_.escCloses) {
-        reject();
         return true;
     }
     return FormBase::formKeyPress(event);

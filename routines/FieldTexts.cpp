@@ -95,4 +95,8 @@ QString notADate(const QString& field, const QString& text) {
     return field + QStringLiteral(": Data Inválida!");
 }
 
+QString fillIn(const QString& field) {
+    return QStringLiteral("Preencha o campo %1").arg(field);
+}
+
 } // namespace qv::fields

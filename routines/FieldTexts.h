@@ -38,6 +38,8 @@ QString notDigits(const QString& field, const QString& text);
 // "O campo <field> aceita só dígitos" when a filled text is no whole number
 // (blanks around it pass); empty when it is one, or blank.
 QString notWholeNumber(const QString& field, const QString& text);
+// "Preencha o campo <field>": the refusal of a required field left empty.
+QString fillIn(const QString& field);
 // "<field>: Data Inválida!" when a filled date field holds no date; empty
 // when it holds one, or is blank.
 QString notADate(const QString& field, const QString& text);

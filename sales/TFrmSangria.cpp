@@ -33,6 +33,9 @@ TFrmSangria::TFrmSangria(QWidget* parent) : FormBase(parent) {
     setWindowTitle(QStringLiteral("Sangria"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    // Esc leaves without recording: the amount's exit records only when
+    // the clerk moves on inside the window.
+    closeOnEscape();
 
     medata = new QLineEdit(this);
     medata->setObjectName(QStringLiteral("medata"));

@@ -36,8 +36,9 @@ QLineEdit* edit(QWidget* parent, const char* name, bool upper = false) {
 TFrmContasCorrentes::TFrmContasCorrentes(QWidget* parent) : FormBase(parent) {
     setObjectName(QStringLiteral("FrmContasCorrentes"));
     setWindowTitle(QStringLiteral("Contas Correntes"));
-    // No title-bar buttons: the window closes through "Sair".
+    // No title-bar buttons: the window closes through "Sair" or Esc.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    closeOnEscape();
 
     Panel3 = named<QWidget>(this, "Panel3");
     edano = upperEdit(Panel3, "edano");

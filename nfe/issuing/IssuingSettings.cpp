@@ -1,6 +1,7 @@
 #include "nfe/issuing/IssuingSettings.h"
 
 #include "nfe/model/EQvDFeException.h"
+#include "nfe/model/StateCodes.h"
 #include "nfe/model/TimeZone.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/config/TConfiguracoesNFe.h"
@@ -187,7 +188,7 @@ QString IssuingSettings::iniPath() {
     return DataFilePath(base + QStringLiteral(".ini"));
 }
 
-IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
+IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow, const QString& shopUf) {
     const IniFile ini(path);
     const QString key = SecretsKey(path, false);
     IssuingSettings s;
@@ -221,7 +222,14 @@ IssuingSettings IssuingSettings::load(const QString& path, bool nfeWindow) {
     s.pathSchemas = ini.ReadString(kGeral, QStringLiteral("PathSchemas"),
                                    TArquivosConf::DefaultSchemasFolder());
 
-    s.uf = ini.ReadString(kWebService, QStringLiteral("UF"), QStringLiteral("SP"));
+    // A fresh file serves the shop's own authority: a PE shop's notes go
+    // to PE's, never to SP's.
+    const QString named = ini.ReadString(kWebService, QStringLiteral("UF")).trimmed();
+    const QString ownState = shopUf.trimmed().toUpper();
+    if (!named.isEmpty())
+        s.uf = named;
+    else if (UFToCUF(ownState) > 0)
+        s.uf = ownState;
     s.ambiente = ini.ReadInteger(kWebService, QStringLiteral("Ambiente"), 0);
     s.visualizar = ini.ReadBool(kWebService, QStringLiteral("Visualizar"), false);
     s.salvarSoap = ini.ReadBool(kWebService, QStringLiteral("SalvarSOAP"), false);
@@ -290,6 +298,14 @@ QString IssuingSettings::schemaProblem() const {
 }
 
 QString IssuingSettings::issueProblem(bool nfeWindow) const {
+    if (QString problem = exchangeProblem(); !problem.isEmpty())
+        return problem;
+    if (!nfeWindow && TQvNFe::NfceTokenMissing(token.trimmed(), idToken.trimmed()))
+        return TQvNFe::kNfceTokenMissing + QLatin1Char('.');
+    return QString();
+}
+
+QString IssuingSettings::exchangeProblem() const {
     if (QString problem = schemaProblem(); !problem.isEmpty())
         return problem;
     const QString certificate = arquivoPFX.trimmed();
@@ -321,8 +337,6 @@ QString IssuingSettings::issueProblem(bool nfeWindow) const {
                               "de novo em \"Senha\" e salve as configurações.")
             .arg(certificate);
     }
-    if (!nfeWindow && TQvNFe::NfceTokenMissing(token.trimmed(), idToken.trimmed()))
-        return TQvNFe::kNfceTokenMissing + QLatin1Char('.');
     return QString();
 }
 

@@ -116,12 +116,14 @@ struct IssuingSettings {
     // its owner alone. Made on the first save; empty while there is none.
     static QString keyPath(const QString& iniPath);
     // The file's keys of that window; a missing file or key gives the
-    // defaults. The libraries always come out usable: a fresh file, or the
-    // libNone choice older builds wrote for one, gives the OpenSSL route,
-    // and a library this build does not have gives the working one of its
-    // kind. A password or CSC scrambled with a key that is not there reads
-    // empty; the plain forms of older files are read as they are.
-    static IssuingSettings load(const QString& path, bool nfeWindow);
+    // defaults, the issuer's state ([WebService] UF) that of the shop
+    // (`shopUf`, from its settings row) when the file names none and the
+    // shop's is one of the 27, else "SP". The libraries always come out usable: a fresh file, or
+    // the libNone choice older builds wrote for one, gives the OpenSSL route, and a library this
+    // build does not have gives the working one of its kind. A password or CSC scrambled with a key
+    // that is not there reads empty; the plain forms of older files are read as they are.
+    static IssuingSettings load(const QString& path, bool nfeWindow,
+                                const QString& shopUf = QString());
     // Writes the window's keys, leaving the file's other keys as they are;
     // the password and the CSC scrambled, the file readable by its owner
     // alone. A library this build does not have is refused with the
@@ -139,6 +141,10 @@ struct IssuingSettings {
     // missing, empty or not opened by the password kept), and, for the
     // NFC-e window, the CSC. Empty when nothing does.
     QString issueProblem(bool nfeWindow) const;
+    // What keeps any exchange with the authority (a status query, an
+    // event) from being made: the schemas and the certificate, as
+    // issueProblem tells them. Empty when nothing does.
+    QString exchangeProblem() const;
 
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component

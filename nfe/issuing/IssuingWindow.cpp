@@ -1,4 +1,5 @@
 #include "nfe/issuing/IssuingWindow.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/IssuingConstants.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -54,6 +56,18 @@ QComboBox* editableList(QWidget* parent, const char* name, const QStringList& it
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setEditText(text);
     return c;
+}
+
+// The shop's state from its settings row: the issuer's state of a settings
+// file that names none. Empty without a database (the file's default then).
+QString shopState() {
+    if (!dm)
+        return QString();
+    try {
+        return ShopParameters::heading(dm->ZConnection1).uf;
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 QString textOf(const QLineEdit* e, const QString& otherwise) {
@@ -89,9 +103,19 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     gbConfig = new QGroupBox(QStringLiteral("Configurações"), this);
     auto* left = new QVBoxLayout(gbConfig);
     pgConfig = controls::named<QTabWidget>(gbConfig, "pgConfig");
-    left->addWidget(pgConfig, 1);
     buildDocumentTabs();
     settings = new IssuingSettingsTabs(pgConfig, nfeWindow);
+    // The tabs are taller than a 1366x768 screen allows: they scroll, and
+    // the sale, the observation and the buttons below them stay in sight.
+    auto* tabsScroll = new QScrollArea(gbConfig);
+    tabsScroll->setObjectName(QStringLiteral("sbConfig"));
+    tabsScroll->setWidgetResizable(true);
+    tabsScroll->setFrameShape(QFrame::NoFrame);
+    tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabsScroll->setWidget(pgConfig);
+    tabsScroll->setMinimumWidth(pgConfig->minimumSizeHint().width() +
+                                tabsScroll->verticalScrollBar()->sizeHint().width());
+    left->addWidget(tabsScroll, 1);
     lbvenda = controls::named<QLabel>(gbConfig, "lbvenda");
     lbvenda->setText(QStringLiteral("lbvenda"));
     left->addWidget(lbvenda);
@@ -100,14 +124,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     memoObs->setMaximumHeight(60);
     left->addWidget(memoObs);
     buildButtons(gbConfig);
-    // The settings column is taller than a 1366x768 screen: it scrolls
-    // rather than pushing its last buttons below the screen's edge.
-    auto* leftScroll = new QScrollArea(this);
-    leftScroll->setWidgetResizable(true);
-    leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftScroll->setWidget(gbConfig);
-    layout->addWidget(leftScroll, 3);
+    layout->addWidget(gbConfig, 3);
 
     auto* right = new QVBoxLayout;
     pgRespostas = new AnswerTabs(this);
@@ -142,8 +159,12 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     QvNFe1.OnGerarLog = [this](const QString& line, bool&) { commands_->QvNFe1GerarLog(line); };
 
     MaintenanceCommands& c = *commands_;
-    connect(btnStatusServ, &QPushButton::clicked, this,
-            [&c] { dialogs::attempt([&c] { c.btnStatusServClick(); }); });
+    // The status asks the authority through the certificate and the
+    // schemas as a note does: settings that cannot issue are told first.
+    connect(btnStatusServ, &QPushButton::clicked, this, [this, &c] {
+        if (!refusedBySettings(false))
+            dialogs::attempt([&c] { c.btnStatusServClick(); });
+    });
     connect(btatualizarnfe, &QPushButton::clicked, this,
             [&c] { dialogs::attempt([&c] { c.btatualizarnfeClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this,
@@ -181,7 +202,8 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
     // Creation: the settings file into the tabs and the component. A file
     // whose schemas are missing is told now, naming the setting to correct,
     // rather than at the first send.
-    const IssuingSettings loaded = IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow);
+    const IssuingSettings loaded =
+        IssuingSettings::load(IssuingSettings::iniPath(), nfeWindow, shopState());
     settings->fill(loaded);
     applySettings();
     settingsProblem_ = loaded.schemaProblem();
@@ -450,8 +472,8 @@ QString IssuingWindow::issueProblem() const {
     return applied_.issueProblem(nfeWindow_);
 }
 
-bool IssuingWindow::refusedBySettings() const {
-    const QString problem = issueProblem();
+bool IssuingWindow::refusedBySettings(bool note) const {
+    const QString problem = note ? issueProblem() : applied_.exchangeProblem();
     if (problem.isEmpty())
         return false;
     dialogs::warn(problem);

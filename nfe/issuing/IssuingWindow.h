@@ -120,8 +120,10 @@ protected:
     // of its print.
     void showResult(const IssueResult& result);
     // Tells the clerk what keeps the settings from issuing, if anything
-    // does; true then, and nothing is to be built, held or sent.
-    bool refusedBySettings() const;
+    // does; true then, and nothing is to be built, held or sent. For an
+    // exchange that sends no note (`note` false: the service status) only
+    // the schemas and the certificate count.
+    bool refusedBySettings(bool note = true) const;
     // Refuses, on its field, the first money field that is no amount (no
     // number, a third decimal, below zero, too large); true then, and
     // nothing is to be built.

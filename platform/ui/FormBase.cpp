@@ -4,8 +4,32 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace qv {
+
+namespace {
+
+// Whether a field holds nothing the clerk typed: an edit with no letter or
+// digit (a date mask's "  /  /    " included), an empty combo or memo.
+bool isBlank(const QWidget* field) {
+    const auto empty = [](const QString& text) {
+        for (QChar c : text)
+            if (c.isLetterOrNumber())
+                return false;
+        return true;
+    };
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return empty(edit->text());
+    if (const auto* combo = qobject_cast<const QComboBox*>(field))
+        return empty(combo->currentText());
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(field))
+        return empty(memo->toPlainText());
+    return false;
+}
+
+} // namespace
 
 QList<FormBase*>& FormBase::liveForms() {
     static QList<FormBase*> forms;
@@ -43,6 +67,17 @@ void FormBase::refuse(QWidget* field, const QString& message, DialogIcon icon) {
     behaviour_.refocus(field);
 }
 
+void FormBase::refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
+                                DialogIcon icon) {
+    QWidget* first = fields.isEmpty() ? nullptr : fields.first();
+    for (QWidget* field : fields)
+        if (isBlank(field)) {
+            first = field;
+            break;
+        }
+    refuse(first, message, icon);
+}
+
 bool FormBase::leaveFocusedField() {
     QWidget* field = QApplication::focusWidget();
     // A combo box's line edit holds the focus for the combo itself.
@@ -53,7 +88,11 @@ bool FormBase::leaveFocusedField() {
     return behaviour_.leave(field);
 }
 
-bool FormBase::formKeyPress(QKeyEvent*) {
+bool FormBase::formKeyPress(QKeyEvent* event) {
+    if (escapeCloses_ && event->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
     return false;
 }
 

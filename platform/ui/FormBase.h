@@ -9,8 +9,8 @@ namespace qv {
 
 // Base of the program's windows: a dialog opened modally by its opener and
 // released when it closes, with the shared keyboard and focus habits
-// (FormBehaviour). Esc does nothing unless the window's own key handler
-// says so.
+// (FormBehaviour). Esc does nothing unless the window says so: through
+// closeOnEscape, or its own key handler.
 //
 // While a window exists it is reachable by its class name, its global
 // instance reference: globalInstance() gives the first live window of that
@@ -60,6 +60,15 @@ protected:
     // The same with the window's own icon for that message ("Cliente não
     // Localizado" informs, a due date before the issue warns).
     void refuse(QWidget* field, const QString& message, DialogIcon icon);
+    // A refusal whose own message names several fields ("Preencha o Banco,
+    // Agência, Conta Corrente e Nº Cheque!"): the message as it stands, and
+    // the clerk put on the first of `fields` that is blank (on the first
+    // one when none is).
+    void refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
+                          DialogIcon icon = DialogIcon::Error);
+    // Esc closes the window, whatever control holds the focus, as leaving
+    // it through its frame would.
+    void closeOnEscape() { escapeCloses_ = true; }
     // A save started where the focus does not move (a toolbar button takes
     // no focus, a key) first leaves the field the clerk is in, as moving to
     // another control would: its exit handler runs, so what the save writes
@@ -78,6 +87,7 @@ private:
     static QList<FormBase*>& liveForms();
     FormBehaviour behaviour_;
     bool global_ = true;
+    bool escapeCloses_ = false;
 };
 
 } // namespace qv

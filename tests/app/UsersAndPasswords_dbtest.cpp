@@ -117,6 +117,49 @@ TEST_F(UsersTest, RegistryWindowSavesANewUserWhoCanThenLogIn) {
         QStringLiteral("USUÁRIOS/I/JOAO"));
 }
 
+// A new user needs a name and a password: either left blank is refused on
+// "Gravar" naming the field, the cursor in it, and nothing is posted; the
+// user typed whole then saves once.
+TEST_F(UsersTest, ANewUserWithoutNameOrPasswordIsRefusedOnThatField) {
+    ScriptedDialogs dialogs;
+    TFrmCadUsuarios w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    const struct {
+        const char* name;
+        const char* password;
+        const char* refusal;
+        const char* field;
+    } cases[] = {
+        {"", "", "Preencha o campo Nome do Usuário", "ednome"},
+        {"PEDRO", "", "Preencha o campo Senha", "edsenha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        w.ednome->setText(QString::fromUtf8(c.name));
+        w.edsenha->setText(QString::fromUtf8(c.password));
+        w.levelEdit(QStringLiteral("clientes"))->setFocus();
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w.btgravar->setFocus();
+        w.btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(qv::test::focused(), QLatin1String(c.field));
+        EXPECT_TRUE(w.btgravar->isEnabled()) << "still entering the user";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE nome = 'PEDRO'")).toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+
+    QTest::keyClicks(w.edsenha, QStringLiteral("xyz"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->setFocus();
+    w.btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gravação efetuada")});
+    EXPECT_TRUE(canLogIn(QStringLiteral("PEDRO"), QStringLiteral("XYZ")));
+}
+
 TEST_F(UsersTest, ClosingTheRegistryWhileEditingLeavesNoPendingRow) {
     ScriptedDialogs dialogs;
     {

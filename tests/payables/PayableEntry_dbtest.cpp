@@ -77,11 +77,16 @@ TEST_F(PayableEntryTest, BadInputStoresNothing) {
              [](PayableTexts& t) { t.tipo.clear(); },
              [](PayableTexts& t) { t.fornecedor = QStringLiteral("2O"); },
              [](PayableTexts& t) { t.multa = QStringLiteral("dois"); },
-             [](PayableTexts& t) { t.cheque = QStringLiteral("12A"); }}) {
+             [](PayableTexts& t) { t.cheque = QStringLiteral("12A"); },
+             [](PayableTexts& t) { t.tipo = QStringLiteral("ZZ"); }}) {
         PayableTexts t = typed();
         change(t);
         EXPECT_ANY_THROW(entry.insert(t));
     }
+    PayableTexts unknownKind = typed();
+    unknownKind.tipo = QStringLiteral("ZZ - OUTRA");
+    EXPECT_EQ(test::refusalOf([&] { entry.insert(unknownKind); }),
+              QStringLiteral("Tipo Documento: Forma Pagamento Inválida"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_FALSE(entry.supplierName(QStringLiteral("20 OR 1=1")));

@@ -139,6 +139,12 @@ TEST_F(PayablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
          QStringLiteral("Preencha o campo Tipo Documento"), "cbtipo"},
         {[](TFrmPagar& w) { w.EdDocumento->clear(); }, QStringLiteral("Preencha o campo Documento"),
          "EdDocumento"},
+        // A kind is one of the list, as the receivables' kind is: a code
+        // the table has not, or a listed kind with more typed after it.
+        {[](TFrmPagar& w) { w.cbtipo->setEditText(QStringLiteral("ZZ")); },
+         QStringLiteral("Tipo Documento: Forma Pagamento Inválida"), "cbtipo"},
+        {[](TFrmPagar& w) { w.cbtipo->setEditText(QStringLiteral("DP - DUPLICATADP")); },
+         QStringLiteral("Tipo Documento: Forma Pagamento Inválida"), "cbtipo"},
         {[](TFrmPagar& w) { w.edvalor->clear(); }, required, "edvalor"},
         {[](TFrmPagar& w) { w.meemissao->clear(); }, required, "meemissao"},
         {[](TFrmPagar& w) { w.meemissao->setText(QStringLiteral("31/02/2024")); },
@@ -171,6 +177,46 @@ TEST_F(PayablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
     w->btgravar->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE tipo = 'DP'")), 1);
+}
+
+// "Novo" starts from the title shown, its kind too: a kind typed into the
+// box replaces the one it shows, wherever the cursor stood, and leaving the
+// box with a kind that is none of the list is refused there.
+TEST_F(PayablesWindowTest, AKindTypedReplacesTheShownKind) {
+    title(20, QStringLiteral("BOL1"), kToday.addDays(5), 80, QDate(), 0, QStringLiteral("BB"));
+    listSupplier();
+    load(0);
+    ASSERT_EQ(w->cbtipo->currentText(), QStringLiteral("BB - BOLETO BANCÁRIO"));
+    w->btnovo->click();
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("BB - BOLETO BANCÁRIO"));
+    w->EdDocumento->setText(QStringLiteral("DUP2"));
+    // The clerk clicks at the end of the shown kind and types.
+    QTest::mouseClick(w->cbtipo->lineEdit(), Qt::LeftButton, {},
+                      w->cbtipo->lineEdit()->rect().center());
+    w->cbtipo->lineEdit()->end(false);
+    QTest::keyClicks(w->cbtipo->lineEdit(), QStringLiteral("DP"));
+    EXPECT_TRUE(w->cbtipo->currentText().startsWith(QLatin1String("DP")))
+        << w->cbtipo->currentText().toStdString();
+    w->Memo1->setFocus();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM docpagar WHERE doc = 'DUP2'")).toString(),
+              QStringLiteral("DP"));
+
+    // Leaving the box with a kind that is none: refused there, its text
+    // selected, nothing stored.
+    w->btnovo->click();
+    w->EdDocumento->setText(QStringLiteral("DUP3"));
+    w->cbtipo->setFocus();
+    w->cbtipo->setEditText(QStringLiteral("ZZ"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->cbtipo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Tipo Documento: Forma Pagamento Inválida")});
+    EXPECT_EQ(focused(), QStringLiteral("cbtipo"));
+    EXPECT_TRUE(wholeTextSelected());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc = 'DUP3'")), 0);
 }
 
 // Leaving "Vencimento" while "Emissão" holds no date refuses the issue
@@ -391,6 +437,24 @@ TEST_F(PayablesWindowTest, ChequeAlreadyEnteredShowsItsTitle) {
     EXPECT_TRUE(w->btnovo->isEnabled()) << "the new entry is dropped";
     EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("CH1"));
     EXPECT_EQ(w->lbcodigo->text(), QString::number(cod));
+}
+
+// A cheque title needs the four fields of the cheque; the message names
+// them all, and the cursor goes to the first one left blank.
+TEST_F(PayablesWindowTest, AChequeWithoutItsAgencyTakesTheCursorThere) {
+    w->btnovo->click();
+    w->cbtipo->setEditText(QStringLiteral("CP - CHEQUE-PRÉ"));
+    w->Edbanco->setText(QStringLiteral("237"));
+    w->edagencia->clear();
+    w->EdCC->setText(QStringLiteral("5678"));
+    w->Edcheque->setFocus();
+    w->Edcheque->setText(QStringLiteral("900"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->Edcheque, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "Preencha o Banco, Agência, Conta Corrente e Nº Cheque!")});
+    EXPECT_EQ(focused(), QStringLiteral("edagencia"));
+    EXPECT_EQ(w->Edbanco->text(), QStringLiteral("237")) << "what was typed stays";
 }
 
 TEST_F(PayablesWindowTest, ChangeKeepsValeFlag) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace qv;
 
@@ -126,6 +127,36 @@ TEST_F(ReceiptWindowTest, AnAmountOutOfRangeUsesNoNumberAndWritesNothing) {
     EXPECT_EQ(receiptNumber(), 41);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_TRUE(reports.shown().empty());
+}
+
+// A third decimal is refused on the amount, leaving it by Enter or on
+// "Confirmar": the clerk is back in "Valor R$" with what was typed
+// selected, and nothing is numbered or booked.
+TEST_F(ReceiptWindowTest, AThirdDecimalKeepsTheClerkOnTheAmount) {
+    const QString refusal = QStringLiteral(
+        "Valor R$: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)");
+    w->edvalor->setFocus();
+    w->edvalor->setText(QStringLiteral("12,345"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->edvalor, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+    EXPECT_EQ(test::focused(), QStringLiteral("edvalor"));
+    EXPECT_TRUE(test::wholeTextSelected());
+    EXPECT_EQ(w->edvalor->text(), QStringLiteral("12,345"));
+
+    // "Confirmar" with the clerk elsewhere reads the amount again.
+    w->edvalor->clear();
+    w->Memo1->setFocus();
+    w->edvalor->setText(QStringLiteral("12,345"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+    EXPECT_EQ(test::focused(), QStringLiteral("edvalor"));
+    EXPECT_TRUE(test::wholeTextSelected());
+    EXPECT_EQ(receiptNumber(), 41);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
     EXPECT_TRUE(reports.shown().empty());
 }
 

@@ -105,11 +105,11 @@ bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& n
     const QString number = note.documento.toString();
     const QString series = note.serie.toString();
     // Model, series and number sit at the same places of every key, after
-    // the state, the month and the issuer.
+    // the state, the month and the issuer; each exit note keeps that part
+    // of its key, indexed, so the look is one probe however large the
+    // register.
     const QVariant other = connection.scalar(
-        QStringLiteral("SELECT chaveNfe FROM nf WHERE tipo = 'S' AND CHAR_LENGTH(chaveNfe) = 44 "
-                       "AND SUBSTRING(chaveNfe, 7, 28) = ? LIMIT 1"),
-        {key.mid(6, 28)});
+        QStringLiteral("SELECT chaveNfe FROM nf WHERE chave_numero = ? LIMIT 1"), {key.mid(6, 28)});
     if (other.isValid())
         throw AppError(QStringLiteral("A nota %1 (série %2, chave %3) não foi registrada: o "
                                       "registro de notas fiscais já tem a nota de mesmo modelo, "

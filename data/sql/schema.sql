@@ -755,6 +755,30 @@ EXECUTE nf_key_change;
 DEALLOCATE PREPARE nf_key_change;
 -- An issued note is found by its access key (recording, cancelling, refreshing).
 CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
+-- What the issuing steps look up in the register, kept with each row and
+-- indexed so that every look-up is one probe however large the register:
+-- `chave_numero`, the issuer, model, series and number an exit NF-e's
+-- access key holds, which two keys of one note share; and, for an exit
+-- note whose number is a whole number, `saida_serie`, its series as a
+-- number (a note given none is of series 1; one with letters has none), and
+-- `saida_numero`, its number. Computed by the server from the row, so every
+-- row of an existing register has them once the set-up has run.
+ALTER TABLE `nf`
+  ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
+    AS (IF(`tipo` = 'S' AND CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
+    PERSISTENT,
+  ADD COLUMN IF NOT EXISTS `saida_serie` INT UNSIGNED
+    AS (IF(`tipo` = 'S' AND `documento` REGEXP '^[0-9]{1,9}$',
+           IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
+              IF(IFNULL(`serie`, '') = '', 1, NULL)),
+           NULL))
+    PERSISTENT,
+  ADD COLUMN IF NOT EXISTS `saida_numero` INT UNSIGNED
+    AS (IF(`tipo` = 'S' AND `documento` REGEXP '^[0-9]{1,9}$', CAST(`documento` AS UNSIGNED),
+           NULL))
+    PERSISTENT;
+CREATE INDEX IF NOT EXISTS `ix_nf_chave_numero` ON `nf` (`chave_numero`);
+CREATE INDEX IF NOT EXISTS `ix_nf_saida` ON `nf` (`saida_serie`, `saida_numero`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,
@@ -978,3 +1002,17 @@ UPDATE `docpagar` d JOIN (
   SET d.`nfserie` = SUBSTRING(n.pick, 2)
   WHERE @docpagar_note_tied = 0;
 CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);
+
+-- The series of the NF-e a sale's number (`nf`) belongs to, written with the
+-- number when the sale's note is authorised, and indexed with it so that
+-- the highest number of a series is one probe. A sale numbered before the
+-- series was kept takes the series of the note this program issued with
+-- that number, or series 1 when none did (a number typed by hand); the
+-- set-up fills only the sales still without one, so it reads nothing once
+-- done.
+ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`;
+CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie` ON `venda` (`nf_serie`, `nf`);
+UPDATE `venda` V SET V.`nf_serie` = COALESCE((SELECT E.`serie` FROM `nfe_emissao` E
+    WHERE E.`modelo` = 55 AND E.`documento` = V.`vendaI` AND E.`numero` = V.`nf`
+    ORDER BY E.`id` DESC LIMIT 1), 1)
+  WHERE V.`nf_serie` IS NULL AND V.`nf` > 0;

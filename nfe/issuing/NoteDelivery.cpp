@@ -391,8 +391,9 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
                 ShopParameters::raiseTo(c_, ShopCounter::UltNfce, rec.numero);
             } else {
                 if (isSale(rec.tipomov))
-                    c_.run(QStringLiteral("UPDATE venda SET nf = ? WHERE vendaI = ?"),
-                           {rec.numero, rec.documento});
+                    c_.run(QStringLiteral("UPDATE venda SET nf = ?, nf_serie = ? WHERE "
+                                          "vendaI = ?"),
+                           {rec.numero, rec.serie, rec.documento});
                 FiscalNotes::registerIssuedExit(c_, exitNote(rec, proc));
             }
         });

@@ -17,36 +17,29 @@ int keptNumber(Connection& connection, const QString& documento, int modelo, int
     return 0;
 }
 
-// The series of sale V's NF-e number: the series of the note this program
-// issued with it, or 1 when none is recorded.
-const QString kSaleSeries = QStringLiteral(
-    "COALESCE((SELECT E.serie FROM nfe_emissao E WHERE E.modelo = 55 AND E.documento = V.vendaI "
-    "AND E.numero = V.nf ORDER BY E.id DESC LIMIT 1), 1)");
+// A sale's NF-e number is of the series its note was authorised in, kept
+// beside the number (`nf_serie`); a number kept without one (typed, or
+// given before the series was kept) is of series 1.
+const QString kSaleOfSeries = QStringLiteral("(V.nf_serie = ? OR (V.nf_serie IS NULL AND ? = 1))");
 
 } // namespace
 
 int NoteNumbers::nextNfe(Connection& connection, int serie) {
     // Notes typed by hand into the register may carry letters; only whole
-    // numbers count. A sale's number is of another series than 1 only
-    // through a note of that series in nfe_emissao, which the last term
-    // counts already: the sales are read for series 1 alone, from the
-    // highest number down (the index on venda.nf) to the first of series 1,
-    // so that the series is looked up for a few sales rather than for all.
-    const QString sales = serie == 1 ? QStringLiteral("COALESCE((SELECT V.nf FROM venda V "
-                                                      "WHERE V.nf > 0 AND ") +
-                                           kSaleSeries +
-                                           QStringLiteral(" = 1 ORDER BY V.nf DESC LIMIT 1), 0), ")
-                                     : QString();
+    // numbers count. Each exit note keeps its number and series as numbers
+    // when they are whole (a note given no series is of series 1), indexed
+    // together, and the sales of the series are read as the two halves of
+    // their rule, each on the index of the series and the number: every
+    // term is one probe, however large the register and whatever the mix
+    // of series.
     const QVariant highest = connection.scalar(
-        QStringLiteral("SELECT GREATEST("
-                       "COALESCE((SELECT MAX(CAST(documento AS UNSIGNED)) FROM nf WHERE tipo = 'S' "
-                       "AND documento REGEXP '^[0-9]{1,9}$' AND ("
-                       "(serie REGEXP '^[0-9]{1,9}$' AND CAST(serie AS UNSIGNED) = ?) OR "
-                       "((serie IS NULL OR serie = '') AND ? = 1))), 0), ") +
-            sales +
-            QStringLiteral("COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 "
-                           "AND serie = ?), 0))"),
-        {serie, serie, serie});
+        QStringLiteral(
+            "SELECT GREATEST("
+            "COALESCE((SELECT MAX(saida_numero) FROM nf WHERE saida_serie = ?), 0), "
+            "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf_serie = ?), 0), "
+            "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf_serie IS NULL AND ? = 1), 0), "
+            "COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 AND serie = ?), 0))"),
+        {serie, serie, serie, serie});
     return highest.toInt() + 1;
 }
 
@@ -54,8 +47,8 @@ bool NoteNumbers::takenBySale(Connection& connection, int serie, int numero,
                               const QString& except) {
     return connection
         .scalar(QStringLiteral("SELECT 1 FROM venda V WHERE V.nf = ? AND V.vendaI <> ? AND ") +
-                    kSaleSeries + QStringLiteral(" = ? LIMIT 1"),
-                {numero, except, serie})
+                    kSaleOfSeries + QStringLiteral(" LIMIT 1"),
+                {numero, except, serie, serie})
         .isValid();
 }
 

@@ -20,9 +20,9 @@ public:
     // note of one series never moves another's numbers.
     static int nextNfe(Connection& connection, int serie = 1);
     // Whether another document's sale has the NF-e number in the series. A
-    // sale's number is of the series its note was issued in here; a number
-    // no note here records (typed, or issued before the notes were kept)
-    // is of series 1.
+    // sale's number is of the series its note was authorised in; a number
+    // kept without one (typed, or given before the series was kept) is of
+    // series 1.
     static bool takenBySale(Connection& connection, int serie, int numero, const QString& except);
     // A sale's NF-e number in series 1, the series the hand-offs fill: its
     // own when it has one, else the number its last note of series 1 holds

@@ -1,5 +1,7 @@
 // What the sales browser and the stock window hand to the issuing windows,
 // the numbers they propose, and the notes the builds make of a sale.
+#include "BuildSettings.h"
+#include "books/FiscalNotes.h"
 #include "data/Session.h"
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/MunicipalitySearch.h"
@@ -13,6 +15,7 @@
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/component/ComponentSamples.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -139,6 +142,63 @@ TEST_F(HandOff, OneNextNumberForSalesAndStockComparedAsNumbers) {
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, nf) "
                        "VALUES ('V9', 'AV', 20, 1, 'S', 57)"));
     EXPECT_EQ(nextNfe(), 58);
+}
+
+// A shop's register and sales made before the numbers and series were kept
+// beside them: the set-up, run again on it (twice), keeps every row, gives
+// each numbered sale the series of the note issued for it with that number
+// (series 1 when none was), and the next number of each series and the
+// check of a note's model, series and number under another key are what
+// they were.
+TEST(NoteNumbersSetUp, AnExistingShopKeepsItsNumbersPerSeries) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_saida, "
+                         "DROP COLUMN chave_numero, DROP COLUMN saida_serie, DROP COLUMN "
+                         "saida_numero"));
+    c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN nf_serie"));
+    const QString seven = QStringLiteral("3526011122233300018155002000000007100000007");
+    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
+                         "('30', 20, 'S', '', NULL), ('7', 20, 'S', '2', ?), "
+                         "('99', 20, 'E', '1', NULL), ('A120', 20, 'S', '1', NULL)"),
+          {seven + QLatin1Char('3')});
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, nf) "
+                         "VALUES ('V1', 'AV', 20, 1, 'S', 40), ('V2', 'AV', 20, 1, 'S', 90), "
+                         "('V3', 'AV', 20, 1, 'S', NULL)"));
+    // Sale V2's 90 went out in series 2; another document's note of series
+    // 2 numbered 40 leaves sale V1's 40 in series 1.
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, situacao) "
+                         "VALUES (55, 2, 90, 'V2', 'autorizada'), (55, 2, 40, 'V5', 'rejeitada')"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', vendaI, nf, "
+                                          "nf_serie) ORDER BY vendaI) FROM venda"))
+                      .toString(),
+                  QStringLiteral("V1:40:1,V2:90:2,V3"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 4);
+        EXPECT_EQ(QStringLiteral("%1/%2/%3")
+                      .arg(NoteNumbers::nextNfe(c, 1))
+                      .arg(NoteNumbers::nextNfe(c, 2))
+                      .arg(NoteNumbers::nextNfe(c, 3)),
+                  QStringLiteral("41/91/1"));
+    }
+    FiscalNote again;
+    again.documento = QStringLiteral("7");
+    again.favorecido = 21;
+    again.serie = QStringLiteral("2");
+    again.chaveNfe = seven + QLatin1Char('4');
+    EXPECT_THROW(FiscalNotes::registerIssuedExit(c, again), AppError)
+        << "note 7 of series 2 is registered under another key";
+    FiscalNote next = again;
+    next.documento = QStringLiteral("91");
+    next.chaveNfe =
+        QStringLiteral("3526011122233300018155002000000091100000091") + QLatin1Char('5');
+    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, next));
+    EXPECT_EQ(NoteNumbers::nextNfe(c, 2), 92);
 }
 
 TEST_F(HandOff, AMunicipalityIsFoundByItsNameAsItIs) {

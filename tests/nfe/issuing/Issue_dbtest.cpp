@@ -7,6 +7,7 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/DanfePrinter.h"
@@ -209,6 +210,26 @@ protected:
             Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
                                  Protocol(key(55, 1), 100, QStringLiteral("Autorizado o uso"),
                                           QString(), QStringLiteral("135260000000001")))));
+    }
+
+    // Sale `vendaI`'s NF-e sent in series 2 with the number typed, which
+    // the authority authorises as number `goesOutAs`: the message shown.
+    QString issuedInSeriesTwo(const QString& vendaI, const QString& typed, int goesOutAs) {
+        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), vendaI);
+        fields.edSerie = QStringLiteral("2");
+        fields.edNota = typed;
+        const QString k = BuildAccessKey(35, kCnpj, 2, 55, 24681357, 1, goesOutAs, Clock::now());
+        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+        authority.AnswerOnce(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                          QStringLiteral("135260000000099")))));
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_TRUE(r.authorised) << r.message.toStdString();
+        EXPECT_EQ(r.key, k);
+        return r.message;
     }
 
     RecordingPrinter printer;
@@ -1438,26 +1459,9 @@ TEST_F(Issue, NfeNumbersAreHeldAndCountedPerSeries) {
                        "('V8', 20, 101, '2026-01-15', 'SV', 1, 50, 50)"));
     run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
                        "chave, situacao) VALUES (55, 2, 11, 'V5', 'SV', '', 'rejeitada')"));
-    const auto seriesTwo = [&](const QString& vendaI, const QString& typed, int goesOutAs) {
-        IssuingFields fields = InvoiceHandOff::saleNfe(connection(), vendaI);
-        fields.edSerie = QStringLiteral("2");
-        fields.edNota = typed;
-        const QString k = BuildAccessKey(35, kCnpj, 2, 55, 24681357, 1, goesOutAs, Clock::now());
-        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
-        authority.AnswerOnce(
-            QStringLiteral("/retautorizacao"),
-            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
-                                 Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
-                                          QStringLiteral("135260000000099")))));
-        const IssueResult r =
-            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
-        EXPECT_TRUE(r.authorised) << r.message.toStdString();
-        EXPECT_EQ(r.key, k);
-        return r.message;
-    };
-    EXPECT_EQ(seriesTwo(QStringLiteral("V7"), QStringLiteral("10"), 10), QString())
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V7"), QStringLiteral("10"), 10), QString())
         << "sale V6's 10 is of series 1";
-    EXPECT_EQ(seriesTwo(QStringLiteral("V8"), QStringLiteral("11"), 12),
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V8"), QStringLiteral("11"), 12),
               QStringLiteral("O número 11 já foi tomado por outra nota (outro terminal ou outra "
                              "venda): esta nota recebeu o número 12."));
     EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', documento) ORDER BY "
@@ -1529,6 +1533,34 @@ TEST_F(Issue, ANumberIsHeldInItsOwnSeries) {
     EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', documento, ':', "
                                   "situacao) ORDER BY serie) FROM nfe_emissao")),
               QStringLiteral("1:V8:rejeitada,2:V9:sem resposta,3:V8:sem resposta"));
+}
+
+// A sale's number moves the next number of its own series only: a sale of
+// series 1 numbered above every number of series 2 leaves series 2 where
+// it is, and a sale authorised in series 2 above every number of series 1
+// leaves series 1 where it is.
+TEST_F(Issue, ASalesNumberMovesTheNextNumberOfItsOwnSeriesOnly) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V6', 'AV', 20, 10, 'S', '2026-01-10', 40), "
+                       "('V7', 'AV', 21, 80, 'S', '2026-01-15', NULL), "
+                       "('V8', 'AV', 20, 50, 'S', '2026-01-15', NULL)"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V7', 21, 101, '2026-01-15', 'SV', 1, 80, 80), "
+                       "('V8', 20, 101, '2026-01-15', 'SV', 1, 50, 50)"));
+    const auto next = [&] {
+        return QStringLiteral("%1/%2")
+            .arg(NoteNumbers::nextNfe(connection(), 1))
+            .arg(NoteNumbers::nextNfe(connection(), 2));
+    };
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V7"), QStringLiteral("5"), 5), QString());
+    EXPECT_EQ(next(), QStringLiteral("41/6")) << "sale V6's 40 is of series 1";
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V8"), QStringLiteral("90"), 90), QString());
+    EXPECT_EQ(next(), QStringLiteral("41/91")) << "sale V8's 90 is of series 2";
+    EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', nf) ORDER BY vendaI) "
+                                  "FROM venda")),
+              QStringLiteral("V6:40,V7:5,V8:90"));
 }
 
 // The note's row is committed (another session sees it) by the time the

@@ -139,7 +139,7 @@ TEST_F(EmployeesTest, ChangeKeepsTypeUnlistedBankAndSupplierColumns) {
     // Choosing a bank replaces the unlisted code.
     w.btalterar->click();
     w.cbbanco->setCurrentIndex(0);
-    emit w.cbbanco->activated(0);
+    Q_EMIT w.cbbanco->activated(0);
     w.btgravar->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT banco FROM fornecedores")).toString(),
               QStringLiteral("001"));

@@ -59,8 +59,9 @@ TEST_F(EscapeTest, EscLeavesTheWindowsWhoseHabitItIs) {
         ASSERT_EQ(test::focused(), QLatin1String(c.field));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(w->isVisible(), !c.leaves);
-        if (c.leaves)
+        if (c.leaves) {
             EXPECT_EQ(w->result(), QDialog::Rejected);
+        }
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     }
 }

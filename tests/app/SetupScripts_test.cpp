@@ -518,10 +518,10 @@ TEST_F(SetupScripts, AnAddressOpensslRefusesLeavesTheKeyWithItsCertificate) {
     ASSERT_TRUE(before.together);
 
     const std::pair<const char*, const char*> cases[] = {
-        {"QV_DB_LISTEN", "192.168.0"},
+        {"QV_DB_LISTEN", "127.0.0"},
         {"QV_DB_LISTEN", "127.1"},
         {"QV_DB_LISTEN", "0"},
-        {"QV_DB_SERVER_NAME", "10.0.0.300"},
+        {"QV_DB_SERVER_NAME", "127.0.0.300"},
     };
     for (const auto& [key, value] : cases) {
         set({{"QV_DB_SERVER_NAME", "servidor.loja"}, {key, value}});
@@ -589,13 +589,14 @@ TEST_F(SetupScripts, AFailingStepSaysWhichAndLeavesTheKeyWithItsCertificate) {
 // bound once; the test commands alone may stand the shop's network on other
 // loopback addresses.
 TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
-    // The resolver's stand-in: names of the shop's network and of this
+    // The resolver's stand-in: names of the shop's network (stood on
+    // loopback addresses, as the test commands stand it) and of this
     // machine, each looked up once per command.
     stub(QStringLiteral("build/getent"), QStringLiteral("getent $*"),
          QStringLiteral(
              "case \"$2\" in\n"
-             "  servidor) echo '192.168.0.10 STREAM servidor' ;;\n"
-             "  caixa) echo '192.168.0.11 STREAM caixa'; echo '127.0.1.1 STREAM caixa' ;;\n"
+             "  servidor) echo '127.0.0.10 STREAM servidor' ;;\n"
+             "  caixa) echo '127.0.0.11 STREAM caixa'; echo '127.0.0.1 STREAM caixa' ;;\n"
              "  LOCALHOST) echo '127.0.0.1 STREAM localhost'; echo '::1 STREAM localhost' ;;\n"
              "  *) exit 2 ;;\n"
              "esac"));
@@ -617,9 +618,9 @@ TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
         {"::ffff:127.0.0.1", loopback},
         {"127.0.0.2", loopback, noSeam},
         {"LOCALHOST", QStringLiteral("\"LOCALHOST\" (127.0.0.1) ") + loopback},
-        {"caixa", QStringLiteral("\"caixa\" (127.0.1.1) ") + loopback, noSeam},
+        {"caixa", QStringLiteral("\"caixa\" (127.0.0.1) ") + loopback},
         {"desconhecido", QStringLiteral("não tem endereço conhecido neste computador")},
-        {"192.168.000.010", malformed},
+        {"127.000.000.010", malformed},
         {"256.1.1.1", malformed},
         {"1::2::3", malformed},
         {"1:2:3:4:5:6:7:8:9", malformed},
@@ -630,12 +631,11 @@ TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
         {"LOCALHOST", loopback},
         {"127.0.0.1", QString(), noSeam},
         {"localhost", QString(), noSeam},
-        {"192.168.0.10", QString(), noSeam},
-        {"fd00::10", QString(), noSeam},
-        {"servidor", QString(), noSeam},
+        {"127.0.0.10", QString()},
+        {"servidor", QString()},
     };
     for (const auto& k : cases) {
-        set({{"QV_DB_LISTEN", k.value}, {"QV_DB_TERMINALS", "192.168.0.%"}});
+        set({{"QV_DB_LISTEN", k.value}, {"QV_DB_TERMINALS", "127.0.0.%"}});
         if (k.message.isEmpty()) {
             // The settings alone, with no step to run.
             const Outcome out = run("role.sh", {QStringLiteral("run")}, k.variables);
@@ -659,13 +659,13 @@ TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
     stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("var/mysql/mysql"))));
     const std::pair<const char*, const char*> binds[] = {
-        {"servidor", "--bind-address=127.0.0.1,192.168.0.10 "},
-        {"fd00::10", "--bind-address=127.0.0.1,fd00::10 "},
+        {"servidor", "--bind-address=127.0.0.1,127.0.0.10 "},
+        {"127.0.0.5", "--bind-address=127.0.0.1,127.0.0.5 "},
         {"localhost", "--bind-address=127.0.0.1 "},
         {"127.0.0.1", "--bind-address=127.0.0.1 "},
     };
     for (const auto& [value, bind] : binds) {
-        set({{"QV_DB_LISTEN", value}, {"QV_DB_TERMINALS", "192.168.0.%"}});
+        set({{"QV_DB_LISTEN", value}, {"QV_DB_TERMINALS", "127.0.0.%"}});
         const QString steps = run("run.sh").steps;
         EXPECT_TRUE(steps.contains(QLatin1String(bind))) << value << ": " << steps.toStdString();
         EXPECT_EQ(steps.count(QStringLiteral("getent")), value == std::string("servidor") ? 1 : 0)

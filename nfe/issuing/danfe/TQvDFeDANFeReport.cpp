@@ -5,7 +5,6 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/services/component/EQvNFeException.h"
 #include "nfe/services/component/TQvNFe.h"
-#include "platform/locale/Clock.h"
 
 namespace qv::nfe {
 
@@ -89,7 +88,8 @@ QString TQvDFeDANFeReport::AjustarPastaPDF(const QString& folder) {
     else if (nfe.ide.mod == 0)
         model = component->ModelLiteral();
     const QString literal = settings.Arquivos().AdicionarLiteral ? model : QString();
-    const QDateTime date = settings.Arquivos().EmissaoPathNFe ? nfe.ide.dhEmi : Clock::now();
+    // No moment: the folder is of now on the shop's clock.
+    const QDateTime date = settings.Arquivos().EmissaoPathNFe ? nfe.ide.dhEmi : QDateTime();
     return settings.Arquivos().BuildDocumentPath(folder, literal, nfe.emit.CNPJ_CPF, nfe.emit.IE,
                                                  date, model);
 }

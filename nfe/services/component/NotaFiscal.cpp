@@ -8,7 +8,6 @@
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/component/XmlFileText.h"
 #include "platform/files/DataFolder.h"
-#include "platform/locale/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -210,7 +209,8 @@ QString NotaFiscal::DefaultFileName() const {
 
 QString NotaFiscal::DocumentFolder() const {
     TArquivosConfNFe& files = owner_.Configuracoes().Arquivos();
-    const QDateTime date = files.EmissaoPathNFe ? Document.ide.dhEmi : qv::Clock::now();
+    // No moment: the folder is of now on the shop's clock.
+    const QDateTime date = files.EmissaoPathNFe ? Document.ide.dhEmi : QDateTime();
     const QString folder = qv::WithTrailingSlash(
         files.DocumentFolder(Document.emit.CNPJ_CPF, Document.emit.IE, date, Document.ide.mod));
     if (!IsDenied())

@@ -2,6 +2,7 @@
 
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/model/SignatureRoutines.h"
+#include "nfe/model/TimeZone.h"
 #include "nfe/services/component/TQvDFe.h"
 #include "nfe/services/component/TQvIntegrador.h"
 #include "nfe/services/component/XmlFileText.h"
@@ -346,7 +347,9 @@ QString TDFeWebService::UFHeaderText() {
 }
 
 QString TDFeWebService::FilePrefix() {
-    return qv::Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // The exchange's files are stamped on the shop's clock, as its notes are.
+    const QString uf = Configuracoes ? Configuracoes->WebServices().UF() : QString();
+    return InShopZone(uf, qv::Clock::now()).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace qv::nfe

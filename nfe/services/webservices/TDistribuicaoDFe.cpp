@@ -1,5 +1,4 @@
 #include "nfe/services/webservices/TDistribuicaoDFe.h"
-#include "platform/locale/Clock.h"
 
 #include "nfe/model/EventCodes.h"
 #include "nfe/model/TextRoutines.h"
@@ -106,14 +105,13 @@ bool TDistribuicaoDFe::TratarResposta() {
             continue;
         DocumentFileNames << NomeArquivo;
 
+        // No moment: the folder is of now on the shop's clock.
         QDateTime date;
         if (files.EmissaoPathNFe) {
             for (const QDateTime& candidate :
                  {document.resDFe.dhEmi, document.resEvento.dhEvento, document.procEvento.dhEvento})
                 if (!date.isValid() && candidate.isValid())
                     date = candidate;
-        } else {
-            date = qv::Clock::now();
         }
         QString folder;
         bool isEvent = false;

@@ -14,7 +14,6 @@
 #include "nfe/services/config/TConfiguracoesNFe.h"
 #include "nfe/services/messages/TConsSitNFe.h"
 #include "platform/files/DataFolder.h"
-#include "platform/locale/Clock.h"
 
 namespace qv::nfe {
 
@@ -302,7 +301,7 @@ void TNFeConsulta::SaveQueryEvents(QString events) {
         if (idAt >= 0)
             id = OnlyDigits(content.mid(idAt + 5, 54));
         if (id.size() != 52)
-            id = qv::Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+            id = TDFeWebService::FilePrefix();
 
         TLeitor reader;
         reader.Arquivo = content;

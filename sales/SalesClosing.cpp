@@ -102,7 +102,9 @@ SalesClosing::Prepared SalesClosing::prepare(const Input& in) {
     p.inicioText = p.inicio.toString(kDateFormat);
     p.fimText = p.fim.toString(kDateFormat);
     if (!in.desconto.isEmpty()) {
-        p.desconto = ReadTypedNumber(QStringLiteral("Desconto"), in.desconto);
+        // A money edit: two decimals at most, never rounded into another
+        // figure than the clerk typed.
+        p.desconto = ReadTypedMoney(QStringLiteral("Desconto"), in.desconto);
         p.descontoText = in.desconto;
         p.run = Run::Discount;
     } else if (!in.formapgto.isEmpty()) {

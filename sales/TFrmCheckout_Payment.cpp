@@ -280,7 +280,8 @@ void TFrmCheckout::eddescontoPExit() {
     if (!eddescontoR->text().isEmpty())
         return;
     const double maximum = PaymentEntry(*dm).maxDiscount();
-    const double percent = ReadTypedNumber(QStringLiteral("Desc %"), eddescontoP->text());
+    // Shown with two decimals: a third is refused, not rounded away.
+    const double percent = ReadTypedAmount(QStringLiteral("Desc %"), eddescontoP->text());
     if (percent < 0) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoP->setFocus();

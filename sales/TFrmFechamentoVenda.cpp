@@ -6,6 +6,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "platform/ui/WindowRegistry.h"
+#include "routines/AmountBounds.h"
 #include "sales/SalesClosing.h"
 #include "sales/SalesClosingReport.h"
 #include "sales/SalesClosingRun.h"
@@ -184,6 +185,13 @@ void TFrmFechamentoVenda::bt1Click() {
         dialogs::inform(QStringLiteral("Período Inválido"));
         medatainicial->setFocus();
         return;
+    }
+    if (!eddescp->text().trimmed().isEmpty()) {
+        if (const QString m = TypedMoneyRefusal(QStringLiteral("Desconto"), eddescp->text());
+            !m.isEmpty()) {
+            refuse(eddescp, m);
+            return;
+        }
     }
     const SalesClosing::Input input{medatainicial->text(), medatafinal->text(),
                                     cboperador->currentText(), cbformapgto->currentText(),

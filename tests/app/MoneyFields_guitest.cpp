@@ -189,6 +189,8 @@ const MoneyField kMoneyFields[] = {
      "SELECT COUNT(*) FROM movvenda"},
     {"Check-out, payment", checkoutPayment, "eddescontoR", "Desc R$", "eddescontoP",
      "SELECT COUNT(*) FROM venda WHERE desconto > 0"},
+    {"Check-out, payment in percent", checkoutPayment, "eddescontoP", "Desc %", "eddescontoR",
+     "SELECT COUNT(*) FROM venda WHERE desconto > 0"},
     {"Produtos", openedForNew<TFrmCadProdutos>, "edvenda", "Valor Venda R$", "edcusto",
      "SELECT COUNT(*) FROM produtos"},
     {"Serviços", openedForNew<TFrmCadServicos>, "edvenda", "na Loja R$", "edvlroticas",

@@ -8,6 +8,7 @@
 #include "registries/ProductRecords.h"
 #include "registries/ServiceRecords.h"
 #include "sales/SaleItems.h"
+#include "sales/SalesClosing.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
@@ -85,6 +86,13 @@ TEST_F(MoneySavesTest, AThirdDecimalIsRefusedByEverySaveNamingItsField) {
              return QString();
          },
          "SELECT COUNT(*) FROM fornecedores"},
+        {"Fechamento de Vendas", "Desconto",
+         [](Tdm& d) {
+             SalesClosing(d).prepare({QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"),
+                                      QString(), QString(), kTyped});
+             return QString();
+         },
+         ""},
         {"Produtos", "Valor Venda R$",
          [](Tdm& d) {
              ProductData p;

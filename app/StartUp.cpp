@@ -3,10 +3,13 @@
 #include "app/OlderDataFiles.h"
 #include "app/TFrmPrincipal.h"
 #include "data/ReconnectDatabase.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "nfe/model/TimeZone.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/QtTranslations.h"
+#include "platform/locale/ShopClock.h"
 #include "platform/ui/QtDialogService.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@ StartUp::StartUp(Options options) : options_(std::move(options)) {}
 
 StartUp::~StartUp() {
     mainWindow_.reset();
+    SetShopClock({});
     if (dm == dm_.get())
         dm = nullptr;
 }
@@ -60,6 +64,15 @@ bool StartUp::start() {
     } catch (const std::exception& e) {
         dialogs::message(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
+    }
+    // From here on every date the program takes, for the books, the notes and
+    // their files, is of the shop's clock in its state (or the fixed offset
+    // the invoice settings give), whatever this machine's zone.
+    try {
+        const QString uf = ShopParameters::heading(dm_->ZConnection1).uf.trimmed();
+        SetShopClock([uf](const QDateTime& moment) { return nfe::InShopZone(uf, moment); });
+    } catch (const std::exception&) {
+        // No settings row yet: the machine's clock until there is one.
     }
     mainWindow_ = options_.createMainWindow ? options_.createMainWindow() : TFrmPrincipal::create();
     if (!mainWindow_) // the main window refused to run

@@ -1,4 +1,5 @@
 #include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 
 namespace qv {
 namespace {
@@ -6,11 +7,20 @@ QDateTime& fixedMoment() {
     static QDateTime moment;
     return moment;
 }
+std::function<QDateTime(const QDateTime&)>& shopZone() {
+    static std::function<QDateTime(const QDateTime&)> zone;
+    return zone;
+}
 } // namespace
 
 QDateTime Clock::now() {
     const QDateTime& f = fixedMoment();
-    return f.isValid() ? f : QDateTime::currentDateTime();
+    const QDateTime moment = f.isValid() ? f : QDateTime::currentDateTime();
+    const auto& zone = shopZone();
+    return zone ? zone(moment) : moment;
+}
+void SetShopClock(std::function<QDateTime(const QDateTime&)> inShopZone) {
+    shopZone() = std::move(inShopZone);
 }
 void Clock::setFixed(const QDateTime& moment) {
     fixedMoment() = moment;

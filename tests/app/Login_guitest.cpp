@@ -177,7 +177,9 @@ TEST_F(LoginTest, ShortDateFormatWithoutLeadingZerosIsRefusedBeforeAnyLogin) {
 }
 
 TEST_F(LoginTest, StartShowsTheLoginThenTheLoggedInState) {
-    Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(10, 0, 0)));
+    // 10:00 in the shop (its state's -03:00), which the program shows as
+    // such whatever this machine's zone.
+    Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(10, 0, 0), Qt::OffsetFromUTC, -3 * 3600));
     db->ZConnection1.run(
         QStringLiteral("UPDATE parametros SET fantasia = 'ÓTICA VISÃO', contabanco = 'BB01'"));
     db->ZConnection1.run(QStringLiteral("DELETE FROM docreceber"));

@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
+#include "platform/locale/Clock.h"
 #include "platform/ui/WindowRegistry.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -245,6 +246,26 @@ TEST(StartUp, ReachableServerOpensTheMainWindowWithTheTitle) {
     EXPECT_EQ(startUp.mainWindow()->windowTitle(), kApplicationTitle);
     EXPECT_EQ(qv::dm, startUp.dataModule());
     EXPECT_TRUE(qv::dm->ZConnection1.isOpen());
+}
+
+// 01:30 UTC on the 1st of January is still New Year's Eve in every
+// Brazilian state: once the program has started, its one clock reads the
+// shop's time and day, so every date it writes for the books, the notes and
+// their files is the shop's, and the machine's again once it ends.
+TEST(StartUp, TheProgramsClockIsTheShopsOnceStarted) {
+    const QDateTime utc(QDate(2027, 1, 1), QTime(1, 30), Qt::UTC);
+    Clock::setFixed(utc);
+    {
+        test::ScriptedDialogs dialogs;
+        StartUp startUp(StartUp::Options{test::TestDatabase::shared().settings(),
+                                         [] { return std::make_unique<QWidget>(); }});
+        ASSERT_TRUE(startUp.start());
+        EXPECT_EQ(Clock::today(), QDate(2026, 12, 31));
+        EXPECT_EQ(Clock::now(), utc) << "the same instant, read on the shop's clock";
+        EXPECT_LE(Clock::now().offsetFromUtc(), -3 * 3600);
+    }
+    EXPECT_EQ(Clock::today(), QDate(2027, 1, 1));
+    Clock::reset();
 }
 
 namespace {

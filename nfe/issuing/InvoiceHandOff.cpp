@@ -223,8 +223,8 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     fillIcms(f, shop, total);
     f.lbvenda = vendaI;
     fillPayments(connection, f, vendaI, sale->data);
-    // What the window shows of the note's payment: on term when it bills
-    // the buyer's titles.
+    // What the window shows of the note's payment: on term for a billed
+    // sale or one whose note bills the buyer's titles.
     f.cbPagamento = payment(sale->faturado || !f.parcelas.isEmpty());
     return f;
 }

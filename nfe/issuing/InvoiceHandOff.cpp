@@ -10,6 +10,7 @@
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TimeZone.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
@@ -19,6 +20,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/TextRoutines.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace qv::nfe {
@@ -111,36 +113,51 @@ struct SaleRow {
     bool faturado = false;
 };
 
+// The sale's buyer is the client of its closed rows; of a sale paid in
+// several kinds, whose rows each name who owes that part, the client of a
+// part not paid by card (a card part names its operator), the last kind
+// first as the closing's stock exits take it.
 std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
     QSqlQuery q = connection.run(
-        QStringLiteral("SELECT V.cliente, V.data, MAX(P.descricao = 'FATURADO') FROM venda V "
-                       "LEFT JOIN formapagto P ON P.codigo = V.formapagto "
-                       "WHERE V.vendaI = ? AND V.fechada = ? GROUP BY V.cliente, V.data "
+        QStringLiteral("SELECT V.cliente, V.data, EXISTS (SELECT 1 FROM venda W JOIN formapagto P "
+                       "ON P.codigo = W.formapagto WHERE W.vendaI = V.vendaI AND W.fechada = "
+                       "V.fechada AND P.descricao = 'FATURADO') FROM venda V WHERE V.vendaI = ? "
+                       "AND V.fechada = ? ORDER BY V.formapagto IN (?, ?), V.formapagto DESC "
                        "LIMIT 1"),
-        {vendaI, closed()});
+        {vendaI, closed(), QString(codes::PayCreditCard), QString(codes::PayDebitCard)});
     if (!q.next())
         return std::nullopt;
     return SaleRow{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt() == 1};
 }
 
-// The sale's titles of its closing day, in their order, billed each as a
-// duplicate: the invoice is what they are worth, less what the card
-// operators or the client's terms keep, and its number is the note's.
-void fillInvoice(Connection& connection, IssuingFields& f, const QString& vendaI,
-                 const QDate& data) {
+// How the sale was paid, kind by kind, and the titles its buyer owes of its
+// closing day, in their order, billed each as a duplicate: the invoice is
+// what they are worth, less what the client's terms keep, and its number is
+// the note's. A card's titles, whoever owes them, and a title someone else
+// owes (a card operator, an agreement) are no duplicate of the buyer's.
+void fillPayments(Connection& connection, IssuingFields& f, const QString& vendaI,
+                  const QDate& data) {
     QSqlQuery title = connection.run(
-        QStringLiteral("SELECT COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM docreceber "
-                       "WHERE emissao = ? AND ") +
+        QStringLiteral("SELECT tipo, COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM "
+                       "docreceber WHERE emissao = ? AND cliente = ? AND ") +
             ReceivableTitles::saleTitles() + QStringLiteral(" ORDER BY cod"),
-        QVariantList{data} + ReceivableTitles::saleTitleValues(vendaI));
+        QVariantList{data, f.cliente} + ReceivableTitles::saleTitleValues(vendaI));
     Fixed4 original, liquid;
+    QSet<QString> billed;
     while (title.next()) {
-        const Instalment instalment{title.value(2).toDate(),
-                                    Fixed4(RoundHalfAway(title.value(1).toDouble(), 2))};
-        original += Fixed4(RoundHalfAway(title.value(0).toDouble(), 2));
+        const QString kind = title.value(0).toString();
+        if (SalePayments::formOf(kind, true) != TqvTPag::fpBoletoBancario)
+            continue;
+        const Instalment instalment{title.value(3).toDate(),
+                                    Fixed4(RoundHalfAway(title.value(2).toDouble(), 2))};
+        original += Fixed4(RoundHalfAway(title.value(1).toDouble(), 2));
         liquid += instalment.liquido;
         f.parcelas << instalment;
+        billed << kind;
     }
+    f.pagamentos = SalePayments::read(connection, vendaI);
+    for (KindPayment& kind : f.pagamentos)
+        kind.tPag = SalePayments::formOf(kind.formapagto, billed.contains(kind.formapagto));
     if (f.parcelas.isEmpty())
         return;
     f.ednrfatura = f.edNota;
@@ -192,7 +209,6 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     }
     f.edtDestIE.clear();
     f.lbtipo = QString(codes::MoveSale);
-    f.cbPagamento = payment(sale->faturado);
     f.edModelo = QStringLiteral("55");
     f.edSerie = QStringLiteral("1");
     fillOperation(connection, f);
@@ -206,7 +222,10 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = vendaI;
-    fillInvoice(connection, f, vendaI, sale->data);
+    fillPayments(connection, f, vendaI, sale->data);
+    // What the window shows of the note's payment: on term for a billed
+    // sale or one whose note bills the buyer's titles.
+    f.cbPagamento = payment(sale->faturado || !f.parcelas.isEmpty());
     return f;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/Fixed4.h"
 
 #include <QDate>
@@ -17,6 +18,14 @@ struct Instalment {
     static QString number(qsizetype index) {
         return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0'));
     }
+};
+
+// One kind a sale was paid in, as its note declares it: the form the kind is
+// declared in and what it paid.
+struct KindPayment {
+    QString formapagto;
+    TqvTPag tPag = TqvTPag::fpDinheiro;
+    Fixed4 vPag;
 };
 
 // The texts of the issuing windows' fields that the note builds read, one
@@ -75,10 +84,14 @@ struct IssuingFields {
     QString edvlrdescfatura = QStringLiteral("0");
     QString edvlrliqfatura = QStringLiteral("200");
     QString edvenctofatura = QStringLiteral("22/07/2021");
-    // The sale's titles, in their order: billed each as a duplicate in
-    // place of the single instalment above. None for a note not made from
-    // a sale's titles.
+    // The titles the sale's buyer owes, in their order: billed each as a
+    // duplicate in place of the single instalment above. None for a note not
+    // made from a sale's titles; never a card operator's titles.
     QList<Instalment> parcelas;
+    // How the sale was paid, kind by kind: a note made from a sale declares
+    // these in place of the window's "Pagamento", and bills `parcelas`. None
+    // for a note not made from a sale.
+    QList<KindPayment> pagamentos;
 
     QString memoObs;
     QString edchaveNE; // key of the entry note a return refers to

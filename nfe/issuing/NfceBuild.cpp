@@ -1,39 +1,19 @@
 #include "nfe/issuing/NfceBuild.h"
-#include "data/CodeSets.h"
+#include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
-#include "platform/db/Connection.h"
 #include "platform/locale/Clock.h"
-
-#include <QSqlQuery>
 
 namespace qv::nfe {
 namespace {
 
-TqvTPag paymentOf(const QString& formapagto) {
-    if (formapagto == QLatin1String("CP"))
-        return TqvTPag::fpCheque;
-    if (formapagto == QLatin1String("CC"))
-        return TqvTPag::fpCartaoCredito;
-    if (formapagto == QLatin1String("CD"))
-        return TqvTPag::fpCartaoDebito;
-    return TqvTPag::fpDinheiro;
-}
-
 // One payment per kind the sale was closed with, so that the payments add
 // up to the note's total; a sale without closed rows pays the total in cash.
+// The NFC-e bills no title: every kind is declared in its own form.
 void fillPayments(Connection& connection, TNFe& n, const QString& vendaI) {
-    QSqlQuery q = connection.run(
-        QStringLiteral("SELECT formapagto, SUM(total) FROM venda WHERE vendaI = ? AND fechada = ? "
-                       "GROUP BY formapagto ORDER BY formapagto DESC"),
-        {vendaI, QString(QLatin1Char(codes::SaleClosed))});
-    while (q.next()) {
-        TpagCollectionItem& pay = n.pag.Add();
-        pay.tPag = paymentOf(q.value(0).toString());
-        pay.vPag = Fixed4(q.value(1).toDouble());
-    }
+    SalePayments::declare(n, SalePayments::read(connection, vendaI));
     if (n.pag.Count() == 0) {
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpDinheiro;

@@ -2,6 +2,7 @@
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuedItems.h"
 #include "nfe/issuing/ItemIcms.h"
+#include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
@@ -43,47 +44,62 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
     vol.pesoB = Fixed4(ReadTypedNumberOr0(QStringLiteral("Peso Bruto"), f.edpesoBtransp));
 }
 
+// The invoice of the window's "Fatura" fields: its original value, the
+// discount and the net value it is billed for, each as typed; its
+// duplicates the sale's titles or, without them, the window's single
+// instalment of the net value. Returns the net value.
+Fixed4 fillInvoice(TNFe& n, const IssuingFields& f) {
+    const Fixed4 liquid(ReadTypedMoney(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
+    n.cobr.fat.nFat = f.edNota;
+    n.cobr.fat.vOrig = Fixed4(ReadTypedMoney(QStringLiteral("Valor Original"), f.edvlrfatura));
+    n.cobr.fat.vDesc = Fixed4(ReadTypedMoney(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
+    n.cobr.fat.vLiq = liquid;
+    if (f.parcelas.isEmpty()) {
+        TDupCollectionItem& dup = n.cobr.dup.Add();
+        dup.nDup = Instalment::number(0);
+        dup.vDup = liquid;
+        dup.dVenc = QDateTime(NoteParts::dateOf(f.edvenctofatura), QTime(0, 0));
+        return liquid;
+    }
+    Fixed4 billed;
+    for (qsizetype i = 0; i < f.parcelas.size(); ++i) {
+        TDupCollectionItem& dup = n.cobr.dup.Add();
+        dup.nDup = Instalment::number(i);
+        dup.vDup = f.parcelas[i].liquido;
+        dup.dVenc = QDateTime(f.parcelas[i].vencto, QTime(0, 0));
+        billed += dup.vDup;
+    }
+    if (billed != liquid)
+        throw AppError(QStringLiteral("As parcelas da venda somam %1, e o \"Valor Liquido\" "
+                                      "da fatura é %2.\nCorrija os valores: nada foi "
+                                      "enviado.")
+                           .arg(FormatMoney(billed.ToDouble()), FormatMoney(liquid.ToDouble())));
+    return liquid;
+}
+
+// A sale's note is paid as the sale was: each kind its own payment of what
+// it paid, and the titles its buyer owes billed as the note's duplicates.
+void fillSalePayments(TNFe& n, const IssuingFields& f) {
+    if (!f.parcelas.isEmpty())
+        fillInvoice(n, f);
+    SalePayments::declare(n, f.pagamentos);
+}
+
+// A note not made from a sale is paid as the window's "Pagamento" says.
 void fillPayment(TNFe& n, const IssuingFields& f) {
+    if (!f.pagamentos.isEmpty())
+        return fillSalePayments(n, f);
     if (f.cbPagamento == QStringLiteral("0 - À vista")) {
         // Paid in cash: the whole note.
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
     } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
-        const Fixed4 liquid(ReadTypedMoney(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
-        n.cobr.fat.nFat = f.edNota;
-        n.cobr.fat.vOrig = Fixed4(ReadTypedMoney(QStringLiteral("Valor Original"), f.edvlrfatura));
-        n.cobr.fat.vDesc =
-            Fixed4(ReadTypedMoney(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
-        n.cobr.fat.vLiq = liquid;
+        const Fixed4 liquid = fillInvoice(n, f);
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpBoletoBancario;
-        if (f.parcelas.isEmpty()) {
-            // The window's single instalment, which pays the note.
-            TDupCollectionItem& dup = n.cobr.dup.Add();
-            dup.nDup = Instalment::number(0);
-            dup.vDup = liquid;
-            dup.dVenc = QDateTime(NoteParts::dateOf(f.edvenctofatura), QTime(0, 0));
-            pay.vPag = liquid;
-            return;
-        }
-        // A sale billed as it was sold: each of its titles a duplicate, the
-        // note paid whole by them.
-        Fixed4 billed;
-        for (qsizetype i = 0; i < f.parcelas.size(); ++i) {
-            TDupCollectionItem& dup = n.cobr.dup.Add();
-            dup.nDup = Instalment::number(i);
-            dup.vDup = f.parcelas[i].liquido;
-            dup.dVenc = QDateTime(f.parcelas[i].vencto, QTime(0, 0));
-            billed += dup.vDup;
-        }
-        if (billed != liquid)
-            throw AppError(
-                QStringLiteral("As parcelas da venda somam %1, e o \"Valor Liquido\" "
-                               "da fatura é %2.\nCorrija os valores: nada foi "
-                               "enviado.")
-                    .arg(FormatMoney(billed.ToDouble()), FormatMoney(liquid.ToDouble())));
-        pay.vPag = n.total.ICMSTot.vNF;
+        // The invoice's net value pays the note.
+        pay.vPag = liquid;
     } else if (f.cbPagamento == QLatin1String("2 - Outros")) {
         // Nothing is paid for this note (a return, a transfer): no amount.
         TpagCollectionItem& pay = n.pag.Add();
@@ -155,7 +171,9 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     NoteParts::fillTotals(n, f);
     fillTransport(n, f);
     fillPayment(n, f);
-    NoteParts::checkPayments(n, QStringLiteral("\"Valor Liquido\" da fatura é"));
+    NoteParts::checkPayments(n, f.pagamentos.isEmpty()
+                                    ? QStringLiteral("\"Valor Liquido\" da fatura é")
+                                    : QStringLiteral("as formas de pagamento da venda somam"));
     n.infAdic.infCpl = f.memoObs;
     n.infAdic.infAdFisco.clear();
     component.NotasFiscais.GenerateAllXml();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -272,6 +273,58 @@ TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
     EXPECT_EQ(wire.count(QStringLiteral("<dup>")), 3);
     EXPECT_TRUE(wire.contains(QStringLiteral("<vLiq>929.00</vLiq>")));
     EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>15</tPag><vPag>929.00</vPag>")));
+}
+
+// A credit card sale of 929,00 in three, its titles owed by the card
+// operator, through "N.F.E.": the window lists no instalment, proposes the
+// note paid at once, and even switched to "1 - À prazo" by the clerk the
+// note goes out paid by credit card with no bill: the operator's titles,
+// worth its net, are never the buyer's duplicates.
+TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, cidade, estado, dias, "
+                       "perc) VALUES (12, 'J', '04712500000107', 'REDE DE CARTOES', 'SAO PAULO', "
+                       "'SP', 30, 3)"));
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V1', 'CC', 21, 929, 0, 929, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 21, 101, '2026-01-15', 'SV', 1, 929, 929)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES "
+                       "(12, 'CC', 'V1-1', '2026-01-15', '2026-02-14', 309.67, 300.38), "
+                       "(12, 'CC', 'V1-2', '2026-01-15', '2026-03-16', 309.67, 300.38), "
+                       "(12, 'CC', 'V1-3', '2026-01-15', '2026-04-15', 309.66, 300.37)"));
+    AuthoriseEveryNote(authority);
+    ScriptedDialogs dialogs;
+    int rows = -1;
+    QString proposed, chosen;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        rows = w->tbParcelas->rowCount();
+        proposed = w->cbPagamento->currentText();
+        w->cbPagamento->setFocus();
+        QTest::keyClick(w->cbPagamento, Qt::Key_Down);
+        chosen = w->cbPagamento->currentText();
+        w->btMontar->click();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                          {QString(InvoiceHandOff::kCliente), QString()}});
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(proposed, QStringLiteral("0 - À vista"));
+    EXPECT_EQ(chosen, QStringLiteral("1 - À prazo"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao")).toString(),
+              QStringLiteral("autorizada"))
+        << dialogs.texts().join('\n').toStdString();
+    const auto requests = authority.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString wire = QString::fromUtf8(requests[0].Body);
+    EXPECT_TRUE(wire.contains(
+        QStringLiteral("<pag><detPag><tPag>03</tPag><vPag>929.00</vPag></detPag></pag>")))
+        << wire.mid(wire.indexOf(QStringLiteral("<pag>")), 200).toStdString();
+    EXPECT_FALSE(wire.contains(QStringLiteral("<cobr>")));
 }
 
 // A stock return is proposed as a return (5202 in the shop's state), and a

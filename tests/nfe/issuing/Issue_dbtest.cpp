@@ -1310,6 +1310,135 @@ TEST_F(Issue, ASaleInInstalmentsIsBilledAsItWasSold) {
     EXPECT_EQ(wire.count(QStringLiteral("<detPag>")), 1);
 }
 
+// A group of the note as it went out, from its opening to its closing tag;
+// empty when the note has none.
+QString Group(const QString& wire, const QString& name) {
+    const qsizetype start = wire.indexOf(QLatin1Char('<') + name + QLatin1Char('>'));
+    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
+    const qsizetype end = wire.indexOf(close, start);
+    return start < 0 || end < 0 ? QString() : wire.mid(start, end + close.size() - start);
+}
+
+// A sale of 929,00's NF-e says how the sale was paid: each kind it was
+// closed with its own payment of what that kind paid (cash 01, credit card
+// 03, debit card 04, what the buyer owes on bills 15), and only the titles
+// the buyer owes billed as the note's duplicates, the invoice worth their
+// value less what the client's terms keep. A card operator's titles are
+// never the buyer's duplicates, and a sale in several kinds goes to its
+// buyer, not to the card operator named by its card part. The authority
+// checks each note and authorises it.
+TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    // Card operator 12 (its titles due in 30 days, 3 % less) and buyer 21.
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, endereco, bairro, cidade, "
+                       "estado, cep, dias, perc) VALUES (12, 'J', '04712500000107', 'REDE DE "
+                       "CARTOES', 'AV C', 'CENTRO', 'SAO PAULO', 'SP', '01001000', 30, 3)"));
+    AuthoriseEveryNote(authority);
+    const QString pag1 = QStringLiteral("<detPag><tPag>%1</tPag><vPag>%2</vPag></detPag>");
+    const auto pag = [&](std::initializer_list<std::pair<const char*, const char*>> kinds) {
+        QString out = QStringLiteral("<pag>");
+        for (const auto& [tPag, vPag] : kinds)
+            out += pag1.arg(QLatin1String(tPag), QLatin1String(vPag));
+        return out + QStringLiteral("</pag>");
+    };
+    // The bill of note `nFat`: its invoice and its duplicates, due and worth.
+    const auto cobr = [](const char* fat,
+                         std::initializer_list<std::pair<const char*, const char*>> dups) {
+        QString out = QStringLiteral("<cobr><fat><nFat>%1</nFat>") + QLatin1String(fat) +
+                      QStringLiteral("</fat>");
+        int n = 0;
+        for (const auto& [dVenc, vDup] : dups)
+            out += QStringLiteral("<dup><nDup>00%1</nDup><dVenc>%2</dVenc><vDup>%3</vDup></dup>")
+                       .arg(++n)
+                       .arg(QLatin1String(dVenc), QLatin1String(vDup));
+        return out + QStringLiteral("</cobr>");
+    };
+    struct Case {
+        const char* what;
+        QString vendaI;
+        QString rows;   // its closed rows: kind, client, total
+        QString titles; // its titles: client, kind, doc, due, value, net
+        QString cbPagamento;
+        QString pag;
+        QString cobr; // with %1 for the note's number; empty for none
+    };
+    const Case cases[] = {
+        {"a credit card in three, owed by the card operator", QStringLiteral("V11"),
+         QStringLiteral("('CC', 21, 929)"),
+         QStringLiteral("(12, 'CC', 'V11-1', '2026-02-14', 309.67, 300.38), "
+                        "(12, 'CC', 'V11-2', '2026-03-16', 309.67, 300.38), "
+                        "(12, 'CC', 'V11-3', '2026-04-15', 309.66, 300.37)"),
+         QStringLiteral("0 - À vista"), pag({{"03", "929.00"}}), QString()},
+        {"two promissory notes", QStringLiteral("V12"), QStringLiteral("('NP', 21, 929)"),
+         QStringLiteral("(21, 'NP', 'V12-1', '2026-02-14', 464.50, 464.50), "
+                        "(21, 'NP', 'V12-2', '2026-03-16', 464.50, 464.50)"),
+         QStringLiteral("1 - À prazo"), pag({{"15", "929.00"}}),
+         cobr("<vOrig>929.00</vOrig><vDesc>0.00</vDesc><vLiq>929.00</vLiq>",
+              {{"2026-02-14", "464.50"}, {"2026-03-16", "464.50"}})},
+        {"a cash entry and the rest billed", QStringLiteral("V13"),
+         QStringLiteral("('AV', 21, 100), ('FD', 21, 829)"),
+         QStringLiteral("(21, 'FD', 'V13-1', '2026-02-14', 414.50, 414.50), "
+                        "(21, 'FD', 'V13-2', '2026-03-16', 414.50, 414.50)"),
+         QStringLiteral("1 - À prazo"), pag({{"15", "829.00"}, {"01", "100.00"}}),
+         cobr("<vOrig>829.00</vOrig><vDesc>0.00</vDesc><vLiq>829.00</vLiq>",
+              {{"2026-02-14", "414.50"}, {"2026-03-16", "414.50"}})},
+        {"four kinds, the credit card's part owed by its operator", QStringLiteral("V14"),
+         QStringLiteral("('AV', 21, 100), ('CC', 12, 300), ('CD', 21, 100), ('NP', 21, 429)"),
+         QStringLiteral("(12, 'CC', 'V14-1', '2026-02-14', 150, 145.50), "
+                        "(12, 'CC', 'V14-2', '2026-03-16', 150, 145.50), "
+                        "(21, 'CD', 'V14', '2026-01-16', 100, 100), "
+                        "(21, 'NP', 'V14-1', '2026-02-14', 214.50, 214.50), "
+                        "(21, 'NP', 'V14-2', '2026-03-16', 214.50, 214.50)"),
+         QStringLiteral("1 - À prazo"),
+         pag({{"15", "429.00"}, {"04", "100.00"}, {"03", "300.00"}, {"01", "100.00"}}),
+         cobr("<vOrig>429.00</vOrig><vDesc>0.00</vDesc><vLiq>429.00</vLiq>",
+              {{"2026-02-14", "214.50"}, {"2026-03-16", "214.50"}})},
+        {"titles worth less than their value under the client's terms", QStringLiteral("V15"),
+         QStringLiteral("('FD', 21, 929)"),
+         QStringLiteral("(21, 'FD', 'V15-1', '2026-02-14', 309.67, 303.48), "
+                        "(21, 'FD', 'V15-2', '2026-03-16', 309.67, 303.48), "
+                        "(21, 'FD', 'V15-3', '2026-04-15', 309.66, 303.47)"),
+         QStringLiteral("1 - À prazo"), pag({{"15", "929.00"}}),
+         cobr("<vOrig>929.00</vOrig><vDesc>18.57</vDesc><vLiq>910.43</vLiq>",
+              {{"2026-02-14", "303.48"}, {"2026-03-16", "303.48"}, {"2026-04-15", "303.47"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString rows = c.rows;
+        rows.replace(QStringLiteral("('"), QStringLiteral("('%1', '"))
+            .replace(QStringLiteral(")"), QStringLiteral(", 'S', '2026-01-15')"));
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                           "VALUES ") +
+            rows.arg(c.vendaI));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                           "qtd, VlrUnit, VlrTotal) VALUES ('%1', 21, 101, '2026-01-15', 'SV', 1, "
+                           "929, 929)")
+                .arg(c.vendaI));
+        QString titles = c.titles;
+        titles.replace(QStringLiteral("', '2026-"), QStringLiteral("', '2026-01-15', '2026-"));
+        run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                           "liquido) VALUES ") +
+            titles);
+        const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), c.vendaI);
+        EXPECT_EQ(fields.cliente, 21);
+        EXPECT_EQ(fields.edtDestCNPJ, QStringLiteral("11444777000161"));
+        EXPECT_EQ(fields.cbPagamento, c.cbPagamento);
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        ASSERT_TRUE(r.authorised) << r.message.toStdString();
+        qv::test::RecordedRequest sent;
+        for (const auto& request : authority.Requests())
+            if (request.Path == "/autorizacao")
+                sent = request;
+        EXPECT_TRUE(sent.Check.Ok()) << sent.Check.Problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sent.Refusals.isEmpty());
+        const QString wire = QString::fromUtf8(sent.Body);
+        EXPECT_EQ(Group(wire, QStringLiteral("pag")), c.pag);
+        EXPECT_EQ(Group(wire, QStringLiteral("cobr")),
+                  c.cobr.isEmpty() ? QString() : c.cobr.arg(fields.edNota));
+    }
+}
+
 // A sale whose discount was spread over its exits gets an NFC-e of its net
 // items: each item worth what its exit is, no discount on the items or the
 // total, the note worth the sale; the authority sums it so.
@@ -1374,8 +1503,9 @@ TEST_F(Issue, TypedValuesTheItemsCannotMakeAreRefusedBeforeAnythingIsHeld) {
                             "\"Valor Nota\" é 80,00, e a nota vale 90,00 (produtos 100,00 "
                             "menos desconto 10,00).") +
              tail},
-        {"a bill short of the note", 90,
+        {"a bill short of a note typed by hand", 90,
          [](IssuingFields& f) {
+             f.pagamentos.clear(); // not the sale's: the window's payment
              f.cbPagamento = QStringLiteral("1 - À prazo");
              f.edvlrfatura = f.edvlrliqfatura = QStringLiteral("60,00");
          },

@@ -215,6 +215,7 @@ TEST_F(TaxShown, TheWindowShowsTheIcmsTheNoteCarriesAndSendsIt) {
         Shown opened, retyped, afterSend;
         QStringList typedInto;
         auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            qv::test::activate(*w);
             opened = shownBy(w);
             // The clerk clicks each box and types over it: nothing takes.
             for (const char* name : kShownBoxes) {
@@ -269,6 +270,38 @@ TEST_F(TaxShown, TheWindowShowsTheIcmsTheNoteCarriesAndSendsIt) {
         EXPECT_EQ(sent.vBC, retyped.boxes.value(4));
         EXPECT_EQ(sent.vICMS, retyped.boxes.value(5));
     }
+}
+
+// A rate that is no number shows no tax, is refused where it was typed with
+// the clerk put back on it, and sends nothing.
+TEST_F(TaxShown, ARateThatIsNoNumberShowsNoTaxAndIsRefusedOnItsField) {
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok); // the rate's refusal on leaving it
+    dialogs.answer(DialogResult::Ok); // and at "Montar/Enviar NFe"
+    Shown typed;
+    bool backOnRate = false;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        qv::test::activate(*w);
+        showTabOf(w->pgConfig, w->edAliquota);
+        QTest::mouseClick(w->edAliquota, Qt::LeftButton);
+        QTest::keyClick(w->edAliquota, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->edAliquota, QStringLiteral("12,x"));
+        QTest::keyClick(w->edAliquota, Qt::Key_Tab);
+        QApplication::processEvents();
+        backOnRate = QApplication::focusWidget() == w->edAliquota;
+        typed = shownBy(w);
+        w->btMontar->click();
+        w->reject();
+    });
+    openNfe(true);
+    const QString refusal =
+        QStringLiteral("Alíquota: '12,x' não é um número válido (use o formato 1.234,56)");
+    EXPECT_EQ(dialogs.texts(), (QStringList{refusal, refusal}));
+    EXPECT_TRUE(backOnRate);
+    EXPECT_EQ(typed.boxes, QStringList(6, QString()));
+    EXPECT_TRUE(typed.rows.isEmpty());
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
 }
 
 } // namespace

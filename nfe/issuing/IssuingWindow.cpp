@@ -7,13 +7,16 @@
 #include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScreenFit.h"
+#include "routines/AmountBounds.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,8 +26,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -70,6 +75,17 @@ QString shopState() {
     }
 }
 
+// A box that shows what the window computes: it cannot be typed into, the
+// focus passes it by, and its background is the window's, not an edit's.
+QLineEdit* shownOnly(QLineEdit* e) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+    return e;
+}
+
 QString textOf(const QLineEdit* e, const QString& otherwise) {
     return e ? e->text() : otherwise;
 }
@@ -89,6 +105,7 @@ void IssuingWindow::showEvent(QShowEvent* event) {
         // its title bar would lie above the screen's edge.
         FitWithinScreen(this, size());
     }
+    dialogs::attempt([this] { showTax(); });
 }
 
 std::function<void(TQvNFe&)>& IssuingWindow::componentPreparation() {
@@ -213,6 +230,7 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
         dialogs::warn(loaded.unreadSecrets);
     pgRespostas->setCurrentIndex(0);
     pgConfig->setCurrentIndex(0);
+    watchTaxInputs();
 }
 
 IssuingWindow::~IssuingWindow() {
@@ -297,9 +315,9 @@ void IssuingWindow::buildDocumentTabs() {
     }
     edCfop = edit(doc, "edCfop", d.edCfop);
     nf->addRow(QStringLiteral("CFOP"), edCfop);
-    edBaseIcms = edit(doc, "edBaseIcms", d.edBaseIcms);
+    edBaseIcms = shownOnly(edit(doc, "edBaseIcms", d.edBaseIcms));
     nf->addRow(QStringLiteral("Base ICMS"), edBaseIcms);
-    edValorIcms = edit(doc, "edValorIcms", d.edValorIcms);
+    edValorIcms = shownOnly(edit(doc, "edValorIcms", d.edValorIcms));
     nf->addRow(QStringLiteral("Valor ICMS"), edValorIcms);
     edValorProdutos = edit(doc, "edValorProdutos", d.edValorProdutos);
     nf->addRow(QStringLiteral("Valor Produtos"), edValorProdutos);
@@ -315,20 +333,31 @@ void IssuingWindow::buildDocumentTabs() {
     pf->addRow(QStringLiteral("Tipo de movimento"), lbtipo);
     auto* normal = new QGroupBox(QStringLiteral("Regime Normal"), items);
     auto* nform = new QFormLayout(normal);
-    edCst = edit(normal, "edCst", QStringLiteral("00"));
+    // What the items carry is shown once the document is known (showTax).
+    edCst = shownOnly(edit(normal, "edCst"));
     nform->addRow(QStringLiteral("CST"), edCst);
-    edBaseProduto = edit(normal, "edBaseProduto", QStringLiteral("200"));
+    edBaseProduto = shownOnly(edit(normal, "edBaseProduto"));
     nform->addRow(QStringLiteral("Base"), edBaseProduto);
     edAliquota = edit(normal, "edAliquota", d.edAliquota);
     nform->addRow(QStringLiteral("Alíquota"), edAliquota);
-    edIcmsProduto = edit(normal, "edIcmsProduto", QStringLiteral("24,00"));
+    edIcmsProduto = shownOnly(edit(normal, "edIcmsProduto"));
     nform->addRow(QStringLiteral("ICMS"), edIcmsProduto);
     pf->addRow(normal);
     auto* simples = new QGroupBox(QStringLiteral("Simples"), items);
     auto* sform = new QFormLayout(simples);
-    edCSOSN = edit(simples, "edCSOSN", nfe ? QStringLiteral("101") : QStringLiteral("102"));
+    edCSOSN = shownOnly(edit(simples, "edCSOSN"));
     sform->addRow(QStringLiteral("CSOSN"), edCSOSN);
     pf->addRow(simples);
+    tbIcms = controls::named<QTableWidget>(items, "tbIcms");
+    tbIcms->setColumnCount(int(NoteIcms::rowCaptions().size()));
+    tbIcms->setHorizontalHeaderLabels(NoteIcms::rowCaptions());
+    tbIcms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbIcms->verticalHeader()->hide();
+    tbIcms->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tbIcms->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tbIcms->setMinimumHeight(140);
+    pf->addRow(new QLabel(QStringLiteral("ICMS dos itens"), items));
+    pf->addRow(tbIcms);
     pgConfig->addTab(items, QStringLiteral("Produtos"));
 
     if (nfe) {
@@ -390,8 +419,6 @@ void IssuingWindow::buildDocumentTabs() {
 QList<std::pair<QLineEdit*, QString>> IssuingWindow::moneyEdits() const {
     return {{edValorProdutos, QStringLiteral("Valor Produtos")},
             {edValorNota, QStringLiteral("Valor Nota")},
-            {edBaseIcms, QStringLiteral("Base ICMS")},
-            {edValorIcms, QStringLiteral("Valor ICMS")},
             {edvlrfatura, QStringLiteral("Valor Original")},
             {edvlrdescfatura, QStringLiteral("Valor Desconto")},
             {edvlrliqfatura, QStringLiteral("Valor Liquido")}};
@@ -406,6 +433,48 @@ void IssuingWindow::watchMoneyFields() {
             if (!e->text().trimmed().isEmpty())
                 ReadTypedMoney(caption, e->text());
         });
+}
+
+void IssuingWindow::watchTaxInputs() {
+    connect(edAliquota, &QLineEdit::textChanged, this, [this] { showTaxWhileShown(); });
+    for (int i = 0; QRadioButton* regime = settings->rbCRT->item(i); ++i)
+        connect(regime, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                showTaxWhileShown();
+        });
+    // A rate that is no number is refused where it was typed.
+    onExit(edAliquota,
+           [this] { ReadTypedNumberOr0(QStringLiteral("Alíquota"), edAliquota->text()); });
+}
+
+void IssuingWindow::showTaxWhileShown() {
+    if (isVisible() && !fillingFields_)
+        dialogs::attempt([this] { showTax(); });
+}
+
+void IssuingWindow::showTax() {
+    if (!dm)
+        return;
+    NoteIcms::Shown shown;
+    try {
+        shown = NoteIcms::read(connection(), fields()).shown();
+    } catch (const ConversionError&) {
+        // A rate that is no number: no tax is shown until it reads.
+    }
+    edCst->setText(shown.cst);
+    edBaseProduto->setText(shown.base);
+    edIcmsProduto->setText(shown.icms);
+    edCSOSN->setText(shown.csosn);
+    edBaseIcms->setText(shown.baseTotal);
+    edValorIcms->setText(shown.icmsTotal);
+    tbIcms->setRowCount(int(shown.rows.size()));
+    for (int row = 0; row < int(shown.rows.size()); ++row)
+        for (int column = 0; column < int(shown.rows[row].size()); ++column) {
+            auto* cell = new QTableWidgetItem(shown.rows[row][column]);
+            if (column >= 3)
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tbIcms->setItem(row, column, cell);
+        }
 }
 
 bool IssuingWindow::refusedMoney() {
@@ -570,6 +639,8 @@ IssuingFields IssuingWindow::fields() const {
 }
 
 void IssuingWindow::setFields(const IssuingFields& f) {
+    // The tax is shown once, for all the fields, at the end.
+    fillingFields_ = true;
     extra_ = f;
     IssuingSettingsTabs& s = *settings;
     s.edtEmitCNPJ->setText(f.edtEmitCNPJ);
@@ -652,6 +723,9 @@ void IssuingWindow::setFields(const IssuingFields& f) {
     memoObs->setPlainText(f.memoObs);
     setText(edchaveNE, f.edchaveNE);
     lbvenda->setText(f.lbvenda);
+    fillingFields_ = false;
+    // Another document, or another rate: what its note will carry.
+    showTaxWhileShown();
 }
 
 void IssuingWindow::showResult(const IssueResult& result) {

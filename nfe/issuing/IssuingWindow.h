@@ -83,10 +83,13 @@ public:
               *edValorIcms = nullptr, *edValorProdutos = nullptr, *edValorNota = nullptr;
     QComboBox *cbPagamento = nullptr, *cbImpressao = nullptr, *cbtipo = nullptr,
               *cbfinalidade = nullptr;
-    // "Produtos"
+    // "Produtos". Only the rate is typed: the codes and amounts beside it,
+    // the items' grid and the "NFe" tab's "Base ICMS" and "Valor ICMS" show
+    // the ICMS the note will carry (showTax).
     QLabel* lbtipo = nullptr;
     QLineEdit *edCst = nullptr, *edBaseProduto = nullptr, *edAliquota = nullptr,
               *edIcmsProduto = nullptr, *edCSOSN = nullptr;
+    QTableWidget* tbIcms = nullptr;
     // "Transportadora" (NF-e)
     QComboBox* cbfreteconta = nullptr;
     QLineEdit *edrazaotransp = nullptr, *edcnpjcpftransp = nullptr, *edietransp = nullptr,
@@ -130,6 +133,11 @@ protected:
     bool refusedMoney();
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
+    // Shows the ICMS the note of the window's fields will carry, item by
+    // item and in total, as the build computes it; nothing while the rate
+    // is no number (its exit and the build refuse it). Run on showing, and
+    // while shown whenever the rate, the regime or the document changes.
+    void showTax();
     // At its first show the window fits its screen, title bar included.
     void showEvent(QShowEvent* event) override;
 
@@ -139,9 +147,14 @@ private:
     // The money fields a clerk may type, with their captions.
     QList<std::pair<QLineEdit*, QString>> moneyEdits() const;
     void watchMoneyFields();
+    // Recomputes what showTax shows on each change of the rate, the regime
+    // or the document while the window is shown.
+    void watchTaxInputs();
+    void showTaxWhileShown();
 
     bool nfeWindow_;
     bool fitted_ = false;
+    bool fillingFields_ = false;
     QString settingsProblem_;
     IssuingSettings applied_; // the settings applied last
     IssuingFields extra_;     // what no control of this window shows

@@ -97,6 +97,10 @@ ItemIcms ItemIcms::of(const Input& in) {
     return r;
 }
 
+QString ItemIcms::code() const {
+    return simples ? CsosnToText(TqvCsosn::csosn102) : CstIcmsToText(cst);
+}
+
 void ItemIcms::fill(TICMS& icms) const {
     icms.orig = TqvOrig::oeNacional;
     icms.modBC = TqvModBC::dbiValorOperacao;

@@ -32,6 +32,9 @@ struct ItemIcms {
     static ItemIcms of(const Input& in);
     // Writes the item's ICMS group (origin 0, base modalities 3 and 4).
     void fill(TICMS& icms) const;
+    // The situation code the group carries: its CSOSN under the Simples
+    // regime ("102"), else its CST ("00", "20").
+    QString code() const;
 
     // The CRT code of the regime box's item (0 "Normal" → "3", 1 → "1",
     // 2 → "2").

@@ -2,6 +2,7 @@
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuedItems.h"
 #include "nfe/issuing/ItemIcms.h"
+#include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TextRoutines.h"
@@ -113,17 +114,9 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
 void NfeBuild::FormShow(Connection& connection, IssuingFields& f) {
     const ShopSettings shop = ShopParameters::read(connection);
     f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
-    const double rate = ReadTypedNumberOr0(QStringLiteral("Alíquota"), f.edAliquota);
-    const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
-    Fixed4 base, icms;
-    for (const IssuedItem& item : ReadIssuedItems(connection, f.lbvenda, f.lbtipo)) {
-        const ItemIcms i =
-            ItemIcms::of({crt, rate, item.redicms, item.vlrTotal, item.baseicms, item.vlricms});
-        base += i.vBC;
-        icms += i.vICMS;
-    }
-    f.edBaseIcms = FormatFloat(QStringLiteral("0.00"), base.ToDouble());
-    f.edValorIcms = FormatFloat(QStringLiteral("0.00"), icms.ToDouble());
+    const NoteIcms::Shown icms = NoteIcms::read(connection, f).shown();
+    f.edBaseIcms = icms.baseTotal;
+    f.edValorIcms = icms.icmsTotal;
     if (f.isReturn()) {
         f.cbfinalidade = kDevolucao;
     } else {

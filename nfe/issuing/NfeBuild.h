@@ -14,7 +14,7 @@ class TQvNFe;
 class NfeBuild {
 public:
     // What the window shows on opening: the regime of the shop's row, the
-    // ICMS totals as the sums of the items' ICMS (the rule the build uses),
+    // ICMS totals the note will carry (NoteIcms, which the build writes),
     // and the purpose by the movement type ("4-DEVOLUÇÃO" for a return,
     // else "1-SAÍDA" with no referenced key).
     static void FormShow(Connection& connection, IssuingFields& fields);

@@ -14,8 +14,6 @@ namespace qv::nfe {
 QList<std::pair<QString, QString>> NfeIssue::moneyFields(const IssuingFields& f) {
     return {{QStringLiteral("Valor Produtos"), f.edValorProdutos},
             {QStringLiteral("Valor Nota"), f.edValorNota},
-            {QStringLiteral("Base ICMS"), f.edBaseIcms},
-            {QStringLiteral("Valor ICMS"), f.edValorIcms},
             {QStringLiteral("Valor Original"), f.edvlrfatura},
             {QStringLiteral("Valor Desconto"), f.edvlrdescfatura},
             {QStringLiteral("Valor Liquido"), f.edvlrliqfatura}};

@@ -28,8 +28,8 @@ public:
     // empty when they agree.
     static QString cfopProblem(const IssuingFields& fields);
     // The money fields of the window a clerk may type, by caption, with the
-    // text each holds: the note's totals, the invoice's values and the ICMS
-    // of the note.
+    // text each holds: the note's totals and the invoice's values (the
+    // note's ICMS is computed, not typed).
     static QList<std::pair<QString, QString>> moneyFields(const IssuingFields& fields);
     // The first money field that is no amount (no number, a third decimal,
     // below zero, too large), named by its caption; the note's totals must

@@ -1,6 +1,6 @@
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/IssuedItems.h"
-#include "nfe/issuing/ItemIcms.h"
+#include "nfe/issuing/NoteIcms.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/StateCodes.h"
 #include "nfe/model/TNFe.h"
@@ -122,14 +122,13 @@ void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
 
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi) {
-    const double rate = ReadTypedNumberOr0(QStringLiteral("Alíquota"), f.edAliquota);
-    const QString crt = ItemIcms::crtOfIndex(f.rbCRT);
     const std::vector<IssuedItem> items = ReadIssuedItems(connection, f.lbvenda, f.lbtipo);
+    const NoteIcms icms = NoteIcms::of(items, f);
     bool ok = false;
     const TqvCstPis pis = TextToCstPis(ok, QStringLiteral("99"));
     const TqvCstCofins cofins = TextToCstCofins(ok, QStringLiteral("99"));
     const TqvCstIpi ipi = TextToCstIpi(ok, QStringLiteral("99"));
-    Fixed4 vBC, vICMS, vProd, vDesc;
+    Fixed4 vProd, vDesc;
     int number = 0;
     for (const IssuedItem& item : items) {
         if (unitOfTotal && item.qtd == 0.0)
@@ -153,18 +152,14 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
         vProd += p.vProd;
         vDesc += p.vDesc;
         p.indTot = TqvIndTot::itSomaTotalNFe;
-        const ItemIcms icms =
-            ItemIcms::of({crt, rate, item.redicms, item.vlrTotal, item.baseicms, item.vlricms});
-        icms.fill(d.imposto.ICMS);
-        vBC += icms.vBC;
-        vICMS += icms.vICMS;
+        icms.items[std::size_t(number - 1)].icms.fill(d.imposto.ICMS);
         d.imposto.PIS.CST = pis;
         d.imposto.COFINS.CST = cofins;
         if (withIpi)
             d.imposto.IPI.CST = ipi;
     }
-    n.total.ICMSTot.vBC = vBC;
-    n.total.ICMSTot.vICMS = vICMS;
+    n.total.ICMSTot.vBC = icms.vBC;
+    n.total.ICMSTot.vICMS = icms.vICMS;
     n.total.ICMSTot.vProd = vProd;
     n.total.ICMSTot.vDesc = vDesc;
 }

@@ -43,7 +43,7 @@ public:
     static void fillIssuer(TNFe& n, const IssuingFields& f);
     // The recipient's address from the "Destinatário" edits.
     static void fillRecipientAddress(TEndereco& address, const IssuingFields& f);
-    // One item per movement group, with ICMS by the one item rule, PIS and
+    // One item per movement group, with the ICMS of NoteIcms, PIS and
     // COFINS 99 at zero (and IPI 99 when `withIpi`); the totals of ICMS,
     // products and discount are the items' sums. `unitOfTotal`: the unit
     // value is the total over the quantity and the item is worth its

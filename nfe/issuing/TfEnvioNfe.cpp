@@ -30,11 +30,11 @@ void TfEnvioNfe::FormShow() {
     IssuingFields f = fields();
     NfeBuild::FormShow(connection(), f);
     settings->rbCRT->setItemIndex(f.rbCRT);
-    edBaseIcms->setText(f.edBaseIcms);
-    edValorIcms->setText(f.edValorIcms);
     cbfinalidade->setEditText(f.cbfinalidade);
     edchaveNE->setText(f.edchaveNE);
     showReturnKey(f.isReturn());
+    // The tax of the note under the shop's regime.
+    showTax();
 }
 
 void TfEnvioNfe::cbfinalidadeExit() {
@@ -52,6 +52,9 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 }
 
 void TfEnvioNfe::btMontarClick() {
+    // The tax shown is the tax built now, should the document have changed
+    // since it was shown.
+    showTax();
     if (refusedBySettings() || refusedMoney())
         return;
     if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {

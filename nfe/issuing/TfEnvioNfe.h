@@ -11,7 +11,8 @@ public:
     explicit TfEnvioNfe(QWidget* parent = nullptr);
 
     void btMontarClick() override;
-    // Recomputes the ICMS totals from the items and sets the purpose fields.
+    // Takes the shop's regime, shows the note's ICMS and sets the purpose
+    // fields.
     void FormShow();
     void cbfinalidadeExit();
 

@@ -1,7 +1,5 @@
 #include "nfe/issuing/NfeBuild.h"
 #include "data/ShopParameters.h"
-#include "nfe/issuing/IssuedItems.h"
-#include "nfe/issuing/ItemIcms.h"
 #include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"

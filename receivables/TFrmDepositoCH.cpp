@@ -1,6 +1,7 @@
 #include "receivables/TFrmDepositoCH.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/UpperCaseValidator.h"
@@ -8,6 +9,7 @@
 #include "receivables/DepositSettlement.h"
 #include "receivables/ReceivableEntry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ TFrmDepositoCH::TFrmDepositoCH(QWidget* parent) : FormBase(parent) {
     cbtipo->setInsertPolicy(QComboBox::NoInsert);
     cbtipo->lineEdit()->setValidator(new UpperCaseValidator(cbtipo));
     cbtipo->setMinimumWidth(260);
+    controls::typedReplacesChoice(cbtipo);
     medtinicial = new MaskedDateEdit(this);
     medtinicial->setObjectName(QStringLiteral("medtinicial"));
     medtfinal = new MaskedDateEdit(this);
@@ -85,7 +88,8 @@ void TFrmDepositoCH::FormShow() {
 }
 
 void TFrmDepositoCH::cbtipoExit() {
-    if (cbtipo->currentText().isEmpty())
+    // Leaving for "Sair" leaves the window: nothing of the box is kept.
+    if (cbtipo->currentText().isEmpty() || QApplication::focusWidget() == bt2)
         return;
     if (!ReceivableEntry(*dm).kindExists(cbtipo->currentText())) {
         dialogs::inform(QStringLiteral("Tipo de Documento Inválido"));

@@ -91,10 +91,15 @@ void TFrmDepositoCH::cbtipoExit() {
     // Leaving for "Sair" leaves the window: nothing of the box is kept.
     if (cbtipo->currentText().isEmpty() || QApplication::focusWidget() == bt2)
         return;
-    if (!ReceivableEntry(*dm).kindExists(cbtipo->currentText())) {
-        dialogs::inform(QStringLiteral("Tipo de Documento Inválido"));
-        cbtipo->setFocus();
-    }
+    kindRefused();
+}
+
+bool TFrmDepositoCH::kindRefused() {
+    if (ReceivableEntry(*dm).kindExists(cbtipo->currentText()))
+        return false;
+    dialogs::inform(QStringLiteral("Tipo de Documento Inválido"));
+    cbtipo->setFocus();
+    return true;
 }
 
 void TFrmDepositoCH::medtinicialExit() {
@@ -107,6 +112,10 @@ void TFrmDepositoCH::medtfinalExit() {
 
 void TFrmDepositoCH::bt1Click() {
     if (medtinicial->isBlank() || medtfinal->isBlank() || cbtipo->currentText().isEmpty())
+        return;
+    // The kind as it stands, however the box was left: "DP - DUPLICATAB"
+    // would settle the duplicatas by its first letters.
+    if (kindRefused())
         return;
     // A period that is not one (a date that names no day, an end before its
     // start) settles nothing.

@@ -498,6 +498,18 @@ TEST_F(ReceivablesWindowTest, DepositKindBoxStartsANewKindAndSairAlwaysCloses) {
     EXPECT_EQ(QApplication::focusWidget(), d.cbtipo);
     EXPECT_EQ(d.cbtipo->currentText(), QStringLiteral("D"));
 
+    // "Ok" reads the kind as it stands: nothing is settled.
+    d.cbtipo->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+    type(d.medtinicial, QStringLiteral("01/03/2024"));
+    type(d.medtfinal, QStringLiteral("31/03/2024"));
+    d.cbtipo->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITOX"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    d.bt1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento Inválido")});
+    EXPECT_EQ(QApplication::focusWidget(), d.cbtipo);
+    EXPECT_TRUE(d.isVisible());
+
     dialogs.clear();
     QTest::mouseClick(d.bt2, Qt::LeftButton);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();

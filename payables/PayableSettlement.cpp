@@ -5,7 +5,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
-#include "platform/core/RangeError.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
@@ -101,7 +101,7 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
         return result;
     }
     if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
-        throw RangeError(m);
+        throw ConversionError(m);
     const double interest = ReadTypedMoneyOr0(kInterestField, s.juros);
     const double discount = ReadTypedMoneyOr0(kDiscountField, s.desconto);
     const PayableNumbers title = PayableEntry::numbers(in.title);

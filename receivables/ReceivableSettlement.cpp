@@ -6,7 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "platform/core/RangeError.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
@@ -129,7 +129,7 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
         return result;
     }
     if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
-        throw RangeError(m);
+        throw ConversionError(m);
     const double liquido = ReadTypedAmount(kNetField, in.liquido);
     const double fine = ReadTypedMoneyOr0(QStringLiteral("Multa R$"), in.multa);
     const double discount = ReadTypedMoneyOr0(QStringLiteral("Desconto R$"), in.desconto);

@@ -1002,7 +1002,8 @@ void TFrmNotasFiscais::connectPayableExits() {
         }
     });
     onExit(cbtipodoc, [this] {
-        if (!payableEntry_)
+        // Leaving for "Sair" ends the entry: nothing of the box is kept.
+        if (!payableEntry_ || QApplication::focusWidget() == btsairD)
             return;
         if (const FieldRefusal r = NotePayables(*dm).kindRefusal(cbtipodoc->currentText()))
             refuse(cbtipodoc, r.message, DialogIcon::Information);

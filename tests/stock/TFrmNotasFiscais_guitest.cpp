@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -178,6 +179,15 @@ TEST_F(NotesWindowTest, APayableOfAKindThatIsNoneIsRefusedOnTheKind) {
     type(w->edvalordoc, QStringLiteral("400,00"), w->eddocum);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM docpagar")).toString(), QStringLiteral("DP"));
+
+    // "Sair" is never refused for what the box holds.
+    dialogs.clear();
+    w->cbtipodoc->setFocus();
+    w->cbtipodoc->setEditText(QStringLiteral("ZZ"));
+    QTest::mouseClick(w->btsairD, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_FALSE(w->gbdocpagar->isEnabled()) << "the entry is over";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
 }
 
 // Supplier 12's notes nº 810 of series 1 and 2: each loaded note's tabs

@@ -64,7 +64,7 @@ bool AuditFilter::apply(Query& rastro, const Input& in) {
         values << QLatin1Char('%') + LikeEscaped(in.obs) + QLatin1Char('%');
     }
     if (!in.valor.trimmed().isEmpty()) {
-        const double amount = ReadTypedAmount(QStringLiteral("Valor"), in.valor);
+        const double amount = ReadTypedMoney(QStringLiteral("Valor"), in.valor);
         // The amount as the grid shows it, to the cent: a stored value
         // carrying binary noise still matches what the operator reads.
         where << QStringLiteral("and (abs(valor - :valor) < 0.005)");

@@ -215,7 +215,7 @@ void TFrmRastro::edvalorExit() {
     // A text that is no amount throws: the clerk is put back on the field,
     // as typed.
     if (!edvalor->text().trimmed().isEmpty())
-        edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor"), edvalor->text())));
+        edvalor->setText(FormatMoney(ReadTypedMoney(QStringLiteral("Valor"), edvalor->text())));
 }
 
 void TFrmRastro::btfiltrarClick() {

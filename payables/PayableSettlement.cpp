@@ -5,6 +5,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/DateText.h"
@@ -99,8 +100,10 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    const double interest = ReadTypedAmountOr0(kInterestField, s.juros);
-    const double discount = ReadTypedAmountOr0(kDiscountField, s.desconto);
+    if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
+        throw ConversionError(m);
+    const double interest = ReadTypedMoneyOr0(kInterestField, s.juros);
+    const double discount = ReadTypedMoneyOr0(kDiscountField, s.desconto);
     const PayableNumbers title = PayableEntry::numbers(in.title);
     const double valor = title.valor.toDouble();
     PlanAccountRule plans(dm_);

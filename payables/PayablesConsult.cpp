@@ -187,7 +187,7 @@ Where whereOf(const PayablesFilters& f, const QString& conditions) {
             w.values << LikeEscaped(f.document) + QLatin1Char('%');
             break;
         case 'X': {
-            w.refusal = TypedAmountRefusal(QStringLiteral("Vlr. Doc."), f.value);
+            w.refusal = TypedMoneyRefusal(QStringLiteral("Vlr. Doc."), f.value);
             if (!w.refusal.isEmpty())
                 return w;
             w.lines << QStringLiteral("and (D.valor = ?)");

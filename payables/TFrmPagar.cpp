@@ -176,11 +176,22 @@ void TFrmPagar::dateExit(MaskedDateEdit* edit) {
     refuse(edit, QStringLiteral("Data Inválida!"));
 }
 
-bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field) {
+bool TFrmPagar::amountExit(QLineEdit* edit, const QString& field, bool aboveZero) {
     if (edit->text().trimmed().isEmpty())
         return true;
+    // A title's value is refused as its save refuses it (above zero); the
+    // other amounts may be 0.
+    if (aboveZero) {
+        const TypedAmount amount = PositiveAmount(field, edit->text());
+        if (!amount.accepted()) {
+            refuse(edit, amount.refusal);
+            return false;
+        }
+        edit->setText(FormatMoney(amount.value));
+        return true;
+    }
     try {
-        edit->setText(FormatMoney(ReadTypedAmount(field, edit->text())));
+        edit->setText(FormatMoney(ReadTypedMoney(field, edit->text())));
         return true;
     } catch (const std::exception& e) {
         refuse(edit, QString::fromUtf8(e.what()));

@@ -155,7 +155,7 @@ public slots:
     // Writes the amount typed in the money field `edit` back as "#,##0.00";
     // a text that is no amount (no number, more than two decimals) is
     // refused naming `field`, stays as typed and keeps the focus (false).
-    bool amountExit(QLineEdit* edit, const QString& field);
+    bool amountExit(QLineEdit* edit, const QString& field, bool aboveZero = false);
     // The same for a rate, written back as "0.00": a percentage of 0 to 100.
     bool rateExit(QLineEdit* edit, const QString& field);
     void planExit(QComboBox* combo);

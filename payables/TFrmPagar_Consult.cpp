@@ -228,7 +228,7 @@ void TFrmPagar::buildConsultPage() {
     // puts the clerk back on it); what was typed stays as typed.
     onExit(edvlrdoc, [this] {
         if (!edvlrdoc->text().trimmed().isEmpty())
-            ReadTypedAmount(QStringLiteral("Vlr. Doc."), edvlrdoc->text());
+            ReadTypedMoney(QStringLiteral("Vlr. Doc."), edvlrdoc->text());
     });
     for (MaskedDateEdit* e : {MeDataInicial, MeDataFinal})
         onEnter(e, [e] {

@@ -162,8 +162,8 @@ void TFrmPagar::buildEntryPage() {
     for (MaskedDateEdit* e : {meemissao, mepgtoate})
         onExit(e, [this, e] { dateExit(e); });
     onExit(mevencto, [this] { mevenctoExit(); });
-    const std::pair<QLineEdit*, QString> amounts[] = {{edvalor, QStringLiteral("Valor R$")},
-                                                      {EdJurosVlr, QStringLiteral("Juros R$")},
+    onExit(edvalor, [this] { amountExit(edvalor, QStringLiteral("Valor R$"), true); });
+    const std::pair<QLineEdit*, QString> amounts[] = {{EdJurosVlr, QStringLiteral("Juros R$")},
                                                       {eddesc, QStringLiteral("Desconto R$")}};
     for (const auto& [e, field] : amounts)
         onExit(e, [this, e, field] { amountExit(e, field); });

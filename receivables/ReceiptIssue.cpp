@@ -5,10 +5,12 @@
 #include "data/AuditRow.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/core/RangeError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/RegionalSettings.h"
+#include "routines/AmountBounds.h"
 #include "routines/NumberWords.h"
 
 #include <QSqlQuery>
@@ -43,7 +45,10 @@ CompanyHeading ReceiptIssue::company() {
 }
 
 int ReceiptIssue::issue(const Request& r) {
-    ValorExtenso(r.amount); // refuses an amount out of range before any write
+    // An amount a money field would refuse is no receipt's, before any write.
+    if (const QString m = PositiveAmountRefusal(QStringLiteral("Valor R$"), r.amount); !m.isEmpty())
+        throw RangeError(m);
+    ValorExtenso(r.amount);
     Connection& c = dm_.ZConnection1;
     return RunTransaction(c, [&]() -> int {
         const int number = ShopParameters::draw(c, ShopCounter::Recibo);

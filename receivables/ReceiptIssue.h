@@ -24,8 +24,8 @@ public:
 
     explicit ReceiptIssue(Tdm& dm) : dm_(dm) {}
 
-    // Returns the receipt number. The amount is checked first (it must be
-    // one that can be written out in words), so a refused amount neither
+    // Returns the receipt number. The amount is checked first (above zero
+    // and at most 999.999.999,99, as "Valor R$" takes it), so a refused amount neither
     // uses a number nor writes anything; the number is drawn under a lock
     // of the company row. Throws RangeError or a database error.
     int issue(const Request& request);

@@ -6,6 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/db/NamedLock.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
@@ -127,10 +128,12 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
+    if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
+        throw ConversionError(m);
     const double liquido = ReadTypedAmount(kNetField, in.liquido);
-    const double fine = ReadTypedAmountOr0(QStringLiteral("Multa R$"), in.multa);
-    const double discount = ReadTypedAmountOr0(QStringLiteral("Desconto R$"), in.desconto);
-    const double charges = ReadTypedAmountOr0(QStringLiteral("Juros R$"), in.juros);
+    const double fine = ReadTypedMoneyOr0(QStringLiteral("Multa R$"), in.multa);
+    const double discount = ReadTypedMoneyOr0(QStringLiteral("Desconto R$"), in.desconto);
+    const double charges = ReadTypedMoneyOr0(QStringLiteral("Juros R$"), in.juros);
     // The charges count as collected only when the amount paid was changed
     // from the net amount proposed; then they are stored as interest and, with
     // an interest plan, credited on that plan.

@@ -214,7 +214,7 @@ ConsultPlan ReceivablesConsult::plan(const ConsultFilters& f) {
             v.filterLines << QStringLiteral("and (D.N_numero like :nn escape '!')");
             order = QStringLiteral("order by D.N_numero,D.cliente,D.nf");
         } else if (!f.value.isEmpty()) {
-            p.refusal = TypedAmountRefusal(kValueField, f.value);
+            p.refusal = TypedMoneyRefusal(kValueField, f.value);
             if (!p.refusal.isEmpty())
                 return p;
             p.row = QStringLiteral("geral valor");

@@ -1,6 +1,7 @@
 #include "receivables/TFrmDepositoCH.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PeriodChecks.h"
 #include "platform/ui/UpperCaseValidator.h"
@@ -8,6 +9,7 @@
 #include "receivables/DepositSettlement.h"
 #include "receivables/ReceivableEntry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ TFrmDepositoCH::TFrmDepositoCH(QWidget* parent) : FormBase(parent) {
     cbtipo->setInsertPolicy(QComboBox::NoInsert);
     cbtipo->lineEdit()->setValidator(new UpperCaseValidator(cbtipo));
     cbtipo->setMinimumWidth(260);
+    controls::typedReplacesChoice(cbtipo);
     medtinicial = new MaskedDateEdit(this);
     medtinicial->setObjectName(QStringLiteral("medtinicial"));
     medtfinal = new MaskedDateEdit(this);
@@ -85,12 +88,18 @@ void TFrmDepositoCH::FormShow() {
 }
 
 void TFrmDepositoCH::cbtipoExit() {
-    if (cbtipo->currentText().isEmpty())
+    // Leaving for "Sair" leaves the window: nothing of the box is kept.
+    if (cbtipo->currentText().isEmpty() || QApplication::focusWidget() == bt2)
         return;
-    if (!ReceivableEntry(*dm).kindExists(cbtipo->currentText())) {
-        dialogs::inform(QStringLiteral("Tipo de Documento Inválido"));
-        cbtipo->setFocus();
-    }
+    kindRefused();
+}
+
+bool TFrmDepositoCH::kindRefused() {
+    if (ReceivableEntry(*dm).kindExists(cbtipo->currentText()))
+        return false;
+    dialogs::inform(QStringLiteral("Tipo de Documento Inválido"));
+    cbtipo->setFocus();
+    return true;
 }
 
 void TFrmDepositoCH::medtinicialExit() {
@@ -103,6 +112,10 @@ void TFrmDepositoCH::medtfinalExit() {
 
 void TFrmDepositoCH::bt1Click() {
     if (medtinicial->isBlank() || medtfinal->isBlank() || cbtipo->currentText().isEmpty())
+        return;
+    // The kind as it stands, however the box was left: "DP - DUPLICATAB"
+    // would settle the duplicatas by its first letters.
+    if (kindRefused())
         return;
     // A period that is not one (a date that names no day, an end before its
     // start) settles nothing.

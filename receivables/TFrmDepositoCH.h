@@ -32,6 +32,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Refuses a kind that is none of the list, the clerk back on the box.
+    bool kindRefused();
     bool shown_ = false;
 };
 

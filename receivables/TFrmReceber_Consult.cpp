@@ -407,7 +407,7 @@ void TFrmReceber::endDateExit(MaskedDateEdit* start, MaskedDateEdit* end) {
 void TFrmReceber::edvlrdocExit() {
     if (!edvlrdoc->text().isEmpty())
         edvlrdoc->setText(
-            FormatMoney(ReadTypedAmount(QStringLiteral("Vlr. Documento"), edvlrdoc->text())));
+            FormatMoney(ReadTypedMoney(QStringLiteral("Vlr. Documento"), edvlrdoc->text())));
 }
 
 } // namespace qv

@@ -285,7 +285,7 @@ void TFrmReceber::mepagtoExit() {
 void TFrmReceber::EdDescontoExit() {
     if (eddesconto->text().isEmpty())
         return;
-    const double discount = ReadTypedAmount(QStringLiteral("Desconto R$"), eddesconto->text());
+    const double discount = ReadTypedMoney(QStringLiteral("Desconto R$"), eddesconto->text());
     const double paid = ReadTypedAmountOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
     eddesconto->setText(FormatMoney(discount));
     edvalorpago->setText(FormatMoney(paid - discount));
@@ -294,7 +294,7 @@ void TFrmReceber::EdDescontoExit() {
 void TFrmReceber::EdJurosExit() {
     if (edjuros->text().isEmpty())
         return;
-    const double charges = ReadTypedAmount(QStringLiteral("Juros R$"), edjuros->text());
+    const double charges = ReadTypedMoney(QStringLiteral("Juros R$"), edjuros->text());
     const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edjuros->setText(FormatMoney(charges));
     edvalorpago->setText(FormatMoney(net + charges));
@@ -303,7 +303,7 @@ void TFrmReceber::EdJurosExit() {
 void TFrmReceber::edmultaExit() {
     if (edmulta->text().isEmpty())
         return;
-    const double fine = ReadTypedAmount(QStringLiteral("Multa R$"), edmulta->text());
+    const double fine = ReadTypedMoney(QStringLiteral("Multa R$"), edmulta->text());
     const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edmulta->setText(FormatMoney(fine));
     edvalorpago->setText(FormatMoney(net + fine));
@@ -313,7 +313,7 @@ void TFrmReceber::edvalorpagoExit() {
     if (edvalorpago->text().isEmpty())
         return;
     edvalorpago->setText(
-        FormatMoney(ReadTypedAmount(QStringLiteral("Valor Pagto R$"), edvalorpago->text())));
+        FormatMoney(ReadTypedMoney(QStringLiteral("Valor Pagto R$"), edvalorpago->text())));
     if (edvalorpago->text() == edliquido->text())
         edjuros->clear();
 }

@@ -5,6 +5,7 @@
 #include "data/CodeSets.h"
 #include "data/PaymentKinds.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
@@ -94,6 +95,7 @@ void TFrmReceber::buildEntryPage() {
     EdDocumento = upperEdit(P_dados, "EdDocumento");
     ednf = upperEdit(P_dados, "ednf");
     cbtipo = combo(P_dados, "cbtipo", true);
+    typedReplacesChoice(cbtipo);
     cbtipo->setMinimumWidth(220);
     meemissao = named<MaskedDateEdit>(P_dados, "meemissao");
     mevencto = named<MaskedDateEdit>(P_dados, "mevencto");
@@ -323,14 +325,18 @@ void TFrmReceber::mevenctoExit() {
 void TFrmReceber::EdValorExit() {
     if (edvalor->text().isEmpty())
         return;
-    edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
+    // Refused as the save refuses it: a throw puts the clerk back on it.
+    const TypedAmount amount = PositiveAmount(QStringLiteral("Valor R$"), edvalor->text());
+    if (!amount.accepted())
+        throw ConversionError(amount.refusal);
+    edvalor->setText(FormatMoney(amount.value));
     edliquido->setText(edvalor->text());
 }
 
 void TFrmReceber::EdLiquidoExit() {
     if (!edliquido->text().isEmpty())
         edliquido->setText(
-            FormatMoney(ReadTypedAmount(QStringLiteral("Liquido R$"), edliquido->text())));
+            FormatMoney(ReadTypedMoney(QStringLiteral("Liquido R$"), edliquido->text())));
 }
 
 void TFrmReceber::EdchequeExit() {

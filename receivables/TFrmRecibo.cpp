@@ -303,18 +303,22 @@ void TFrmRecibo::edvalorExit() {
     if (edvalor->text().isEmpty())
         return;
     // A refused amount keeps the clerk on it, its text selected.
-    if (const QString m = TypedAmountRefusal(kAmountField, edvalor->text()); !m.isEmpty()) {
-        refuse(edvalor, m);
+    const TypedAmount amount = PositiveAmount(kAmountField, edvalor->text());
+    if (!amount.accepted()) {
+        refuse(edvalor, amount.refusal);
         return;
     }
-    edvalor->setText(FormatMoney(ReadTypedAmount(kAmountField, edvalor->text())));
+    edvalor->setText(FormatMoney(amount.value));
 }
 
 void TFrmRecibo::btgravarClick() {
     if (edvalor->text().isEmpty() || edsacado->text().isEmpty())
         return;
-    if (const QString m = TypedAmountRefusal(kAmountField, edvalor->text()); !m.isEmpty()) {
-        refuse(edvalor, m);
+    // A receipt is of an amount above zero and within what a money field
+    // takes, refused on "Valor R$" before anything is numbered.
+    const TypedAmount amount = PositiveAmount(kAmountField, edvalor->text());
+    if (!amount.accepted()) {
+        refuse(edvalor, amount.refusal);
         return;
     }
     bool issued = false;
@@ -327,8 +331,8 @@ void TFrmRecibo::btgravarClick() {
         r.doc = eddoc->text();
         r.contaDescricao = cbconta->currentText();
         r.planoChave = cbplanoconta->currentText();
-        r.amount = ReadTypedAmount(kAmountField, edvalor->text());
-        const QString words = ValorExtenso(r.amount); // so does an amount out of range
+        r.amount = amount.value;
+        const QString words = ValorExtenso(r.amount);
         const int number = issue.issue(r);
         issued = true;
         // The receipt is committed; what follows only prints it.

@@ -6,6 +6,7 @@
 #include "routines/TextRoutines.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace qv {
 
@@ -122,6 +123,25 @@ double ReadTypedMoney(const QString& field, const QString& text) {
 
 double ReadTypedMoneyOr0(const QString& field, const QString& text) {
     return text.trimmed().isEmpty() ? 0.0 : ReadTypedMoney(field, text);
+}
+
+QString TypedBalanceRefusal(const QString& field, const QString& text) {
+    if (QString refusal = TypedAmountRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    if (std::abs(ReadTypedNumber(field, text)) <= kMaxAmount)
+        return QString();
+    return field + QStringLiteral(": valor inválido, informe de ") + FormatMoney(-kMaxAmount) +
+           QStringLiteral(" até ") + FormatMoney(kMaxAmount);
+}
+
+double ReadTypedBalance(const QString& field, const QString& text) {
+    if (QString refusal = TypedBalanceRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return ReadTypedNumber(field, text);
+}
+
+double ReadTypedBalanceOr0(const QString& field, const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedBalance(field, text);
 }
 
 TypedAmount PositiveAmount(const QString& field, const QString& text) {

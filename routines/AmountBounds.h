@@ -58,6 +58,17 @@ double ReadTypedMoneyOr0(const QString& field, const QString& text);
 // The message ReadTypedMoney throws for the text; empty when it reads.
 QString TypedMoneyRefusal(const QString& field, const QString& text);
 
+// A money field that may hold an amount below zero (an account's opening
+// balance, which an overdrawn account carries): read as ReadTypedAmount
+// reads it and refused, naming the field, when it is past kMaxAmount either
+// way ("Anterior R$: valor inválido, informe de -999.999.999,99 até
+// 999.999.999,99").
+double ReadTypedBalance(const QString& field, const QString& text);
+// The same with an empty (or blank) text read as 0.
+double ReadTypedBalanceOr0(const QString& field, const QString& text);
+// The message ReadTypedBalance throws for the text; empty when it reads.
+QString TypedBalanceRefusal(const QString& field, const QString& text);
+
 // An amount typed into a money field, read by ReadTypedAmount, with the refusal that names the
 // field when it is not an amount above zero and at most kMaxAmount:
 //   "Preencha o campo Valor R$"                    nothing typed

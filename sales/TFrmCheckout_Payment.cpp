@@ -254,12 +254,15 @@ void TFrmCheckout::eddescontoRExit() {
         return;
     }
     const double maximum = PaymentEntry(*dm).maxDiscount();
-    const double discount = ReadTypedAmount(QStringLiteral("Desc R$"), eddescontoR->text());
-    if (discount < 0) {
+    // A discount below zero has the counter's own refusal; the rest of what
+    // no money field takes (a third decimal, past 999.999.999,99) throws the
+    // one money reading's, on the field.
+    if (ReadTypedAmount(QStringLiteral("Desc R$"), eddescontoR->text()) < 0) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoR->setFocus();
         return;
     }
+    const double discount = ReadTypedMoney(QStringLiteral("Desc R$"), eddescontoR->text());
     const PaymentEntry::Discount d =
         PaymentEntry::discountInMoney(amountOrZero(edsubtotal), discount, maximum);
     eddescontoR->setText(FormatMoney(d.money));

@@ -342,7 +342,26 @@ OrderReceipt::Receipt Receiving::run() {
 
 } // namespace
 
+FieldRefusal OrderReceipt::amountRefusal(const Request& r) {
+    const std::pair<const char*, const QString*> typed[] = {
+        {"Desconto R$", &r.descontoText},      {"Dinheiro R$", &r.dinheiroText},
+        {"PIX/Transf.", &r.depositoText},      {"Cartão Débito R$", &r.debitoText},
+        {"Cartão Crédito R$", &r.creditoText}, {"Faturado", &r.faturadoText},
+        {"Cheque AV R$", &r.chequeText},
+    };
+    for (const auto& [caption, text] : typed) {
+        if (text->trimmed().isEmpty())
+            continue;
+        const QString field = QString::fromUtf8(caption);
+        if (QString m = TypedMoneyRefusal(field, *text); !m.isEmpty())
+            return {field, m};
+    }
+    return {};
+}
+
 OrderReceipt::Receipt OrderReceipt::FecharRecebimento(const Request& request) {
+    if (const FieldRefusal refused = amountRefusal(request))
+        throw AppError(refused.message);
     // A transaction the server ends is run once more, whole.
     return RunTransaction(dm_.ZConnection1, [&] { return Receiving(dm_, request).run(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ShopParameters.h"
+#include "routines/AmountBounds.h"
 
 #include <QDate>
 #include <QString>
@@ -63,9 +64,16 @@ public:
     explicit OrderReceipt(Tdm& dm) : dm_(dm) {}
 
     // Receives the order and returns its receipt. Throws AppError (or
-    // DatabaseError) with nothing written when the order is not waiting at
-    // the cashier or a step fails.
+    // DatabaseError) with nothing written when a typed amount is refused
+    // (amountRefusal), the order is not waiting at the cashier or a step
+    // fails.
     Receipt FecharRecebimento(const Request& request);
+
+    // The first of the discount and the six payments whose text no money
+    // field takes (more than two decimals, below zero, above
+    // 999.999.999,99, no number), by its caption ("Dinheiro R$"); empty
+    // when they all read. An empty text reads as nothing.
+    static FieldRefusal amountRefusal(const Request& request);
 
     // The amount of a money edit as the receipt reads it: 0 for an empty
     // text or one that is no number.

@@ -324,7 +324,7 @@ void TFrmVendaRefaturar::RecalcularTotais(TEditAlinh* trigger) {
 void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
     // A text refused as no amount stays for the clerk to mend.
     if (!edit->text().trimmed().isEmpty() &&
-        !TypedAmountRefusal(captionOf(edit), edit->text()).isEmpty())
+        !TypedMoneyRefusal(captionOf(edit), edit->text()).isEmpty())
         return;
     const std::optional<double> proposal = CashierAmounts::remaining(
         CashierAmounts::LerValor(edit->text()), CashierAmounts::LerValor(edValTotal->text()),
@@ -338,7 +338,9 @@ void TFrmVendaRefaturar::PreencherRestante(TEditAlinh* edit) {
 bool TFrmVendaRefaturar::amountRefused(TEditAlinh* edit) {
     if (edit->text().trimmed().isEmpty())
         return false;
-    const QString refusal = TypedAmountRefusal(captionOf(edit), edit->text());
+    // Two decimals at most, from 0 to 999.999.999,99: neither a payment nor
+    // the discount is ever below zero.
+    const QString refusal = TypedMoneyRefusal(captionOf(edit), edit->text());
     if (refusal.isEmpty())
         return false;
     refuse(edit, refusal);

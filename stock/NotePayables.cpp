@@ -3,6 +3,7 @@
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/PaymentKinds.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
@@ -24,6 +25,7 @@ namespace {
 
 // The caption of the instalment's amount field, which the refusals name.
 const QString kAmountField = QStringLiteral("Valor R$");
+const QString kKindField = QStringLiteral("Tipo");
 
 QString dateText(const QVariant& v) {
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -62,10 +64,18 @@ QStringList NotePayables::planKeys() {
     return keys;
 }
 
+FieldRefusal NotePayables::kindRefusal(const QString& kindText) {
+    if (kindText.trimmed().isEmpty() || PaymentKinds::exists(dm_.ZConnection1, kindText))
+        return {};
+    return {kKindField, kKindField + QStringLiteral(": ") + PaymentKinds::kUnknown};
+}
+
 QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     if (t.tipo.trimmed().isEmpty() || t.doc.trimmed().isEmpty() || fields::blankDate(t.vencto) ||
         t.valor.trimmed().isEmpty())
         return QStringLiteral("Campos não preenchidos");
+    if (const FieldRefusal r = kindRefusal(t.tipo))
+        return r.message;
     const QDate vencto = DateOfText(t.vencto);
     const QDate emissao = fields::blankDate(t.emissao) ? QDate() : DateOfText(t.emissao);
     if (!vencto.isValid() || (!fields::blankDate(t.emissao) && !emissao.isValid()))

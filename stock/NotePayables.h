@@ -1,4 +1,5 @@
 #pragma once
+#include "routines/AmountBounds.h"
 #include "stock/NoteItems.h"
 
 #include <QString>
@@ -45,10 +46,16 @@ public:
     QStringList kindTexts();
     QStringList planKeys();
 
+    // The refusal of a filled "Tipo" that is none of the kinds, as the
+    // payables window refuses its own ("Tipo: Forma Pagamento Inválida");
+    // empty when it is one, or blank.
+    FieldRefusal kindRefusal(const QString& kindText);
+
     // Writes one instalment with its audit row, or gives the refusal (kind,
     // document, due date and value must be filled: "Campos não
-    // preenchidos"; a date that is none: "Data Inválida!"; a plan account
-    // that takes no posting). A text that is no value throws.
+    // preenchidos"; a kind that is none (kindRefusal); a date that is none:
+    // "Data Inválida!"; a plan account that takes no posting). A text that
+    // is no value throws.
     QString add(const LoadedNoteRef& note, const InstalmentTexts& typed);
 
     std::optional<LoadedNotePayable> load(int cod);

@@ -43,8 +43,17 @@ QV_REGISTER_WINDOW(TFrmEstoque);
 
 namespace {
 
+// A figure of four decimals (a base of tax, a unit price): any number the
+// shop's way, within a money field's bounds; the refusal names the field.
+double boundedFigure(const QString& field, const QString& text) {
+    const double value = ReadTypedNumber(field, text);
+    if (const QString refusal = AmountRefusal(field, value); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return value;
+}
+
 QString formatted(const QString& picture, const QString& field, const QString& text) {
-    return FormatFloat(picture, ReadTypedNumber(field, text));
+    return FormatFloat(picture, boundedFigure(field, text));
 }
 
 const QString kQuantityField = QStringLiteral("QTD");
@@ -610,7 +619,7 @@ void TFrmEstoque::edunitarioExit() {
     if (edunitario->text().isEmpty())
         return;
     dialogs::attempt([this] {
-        const double unit = ReadTypedNumber(QStringLiteral("Vlr. Unitário"), edunitario->text());
+        const double unit = boundedFigure(QStringLiteral("Vlr. Unitário"), edunitario->text());
         const double qtd = ReadTypedNumberOr0(kQuantityField, edqtd->text());
         edunitario->setText(FormatFloat(QStringLiteral("#,##0.0000"), unit));
         edtotal->setText(FormatFloat(MoneyPicture(), unit * qtd));

@@ -380,6 +380,7 @@ QWidget* TFrmNotasFiscais::buildPayablesPage() {
 
     gbdocpagar = named<QGroupBox>(page, "gbdocpagar");
     cbtipodoc = combo(gbdocpagar, "cbtipodoc");
+    typedReplacesChoice(cbtipodoc);
     cbtipodoc->setMinimumContentsLength(24);
     eddocum = upperEdit(gbdocpagar, "eddocum");
     eddocum->setMaxLength(15);
@@ -1000,6 +1001,13 @@ void TFrmNotasFiscais::connectPayableExits() {
             cbplconta->setFocus();
         }
     });
+    onExit(cbtipodoc, [this] {
+        // Leaving for "Sair" ends the entry: nothing of the box is kept.
+        if (!payableEntry_ || QApplication::focusWidget() == btsairD)
+            return;
+        if (const FieldRefusal r = NotePayables(*dm).kindRefusal(cbtipodoc->currentText()))
+            refuse(cbtipodoc, r.message, DialogIcon::Information);
+    });
     onExit(edvalordoc, [this] { edvalordocExit(); });
 }
 
@@ -1057,7 +1065,8 @@ void TFrmNotasFiscais::edvalordocExit() {
             dialogs::message(refusal, QStringLiteral("Atenção"));
         else
             dialogs::inform(refusal);
-        cbtipodoc->setFocus();
+        // The clerk goes back to the kind, its text selected to be typed over.
+        behaviour().refocus(cbtipodoc);
         return;
     }
     NotePayables::list(dm->DocPagarGeral, note->key);

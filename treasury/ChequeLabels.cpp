@@ -20,7 +20,7 @@ ChequeLabels ChequeLabels::of(const QString& valorText, const QString& dataText,
     c.qrmes = monthName(dataText.mid(3, 2));
     c.qrano = dataText.mid(6, 4);
     c.qrcidade = city;
-    const QString words = ValorExtenso(ReadTypedAmount(QStringLiteral("Valor R$"), valorText));
+    const QString words = ValorExtenso(ReadTypedMoney(QStringLiteral("Valor R$"), valorText));
     c.qrlinha1 = words.left(FirstLineLength);
     c.qrlinha2 = words.mid(FirstLineLength, SecondLineLength);
     c.qrnominal = payee;

@@ -112,7 +112,7 @@ CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QS
                                      ? QVariant()
                                      : QVariant(fields::plainNumberOrThrow(t.N_Numero));
     const bool opening = !t.SaldoAnt.trimmed().isEmpty();
-    const double saldoAnt = ReadTypedAmountOr0(kOpeningField, t.SaldoAnt);
+    const double saldoAnt = ReadTypedBalanceOr0(kOpeningField, t.SaldoAnt);
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
     RunTransaction(dm_.ZConnection1, [&] {
@@ -174,7 +174,7 @@ void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
         t.agenciaccd,
         t.conta};
     const bool opening = !t.SaldoAnt.trimmed().isEmpty();
-    const double saldoAnt = ReadTypedAmountOr0(kOpeningField, t.SaldoAnt);
+    const double saldoAnt = ReadTypedBalanceOr0(kOpeningField, t.SaldoAnt);
     const int year = opening ? fields::wholeOrThrow(ano) : 0;
 
     RunTransaction(dm_.ZConnection1, [&] {

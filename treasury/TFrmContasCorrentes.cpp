@@ -314,7 +314,7 @@ void TFrmContasCorrentes::EdSaldoAntExit() {
     // selected, and the account is not saved.
     if (!EdSaldoAnt->text().trimmed().isEmpty())
         EdSaldoAnt->setText(
-            FormatMoney(ReadTypedAmount(QStringLiteral("Anterior R$"), EdSaldoAnt->text())));
+            FormatMoney(ReadTypedBalance(QStringLiteral("Anterior R$"), EdSaldoAnt->text())));
     // Leaving the opening balance saves the account.
     btgravarClick();
 }

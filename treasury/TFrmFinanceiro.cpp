@@ -3,6 +3,7 @@
 #include "books/PlanAccountRule.h"
 #include "books/ShopDay.h"
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -536,9 +537,12 @@ void TFrmFinanceiro::cbplanocontaExit() {
 void TFrmFinanceiro::edvalorExit() {
     if (!editing_ || edvalor->text().trimmed().isEmpty())
         return;
-    // A refused amount throws: the clerk is put back on the field, its text
-    // selected, and nothing is rewritten.
-    edvalor->setText(FormatMoney(ReadTypedAmount(QStringLiteral("Valor R$"), edvalor->text())));
+    // A refused amount throws, as the save refuses it: the clerk is put back
+    // on the field, its text selected, and nothing is rewritten.
+    const TypedAmount amount = PositiveAmount(QStringLiteral("Valor R$"), edvalor->text());
+    if (!amount.accepted())
+        throw ConversionError(amount.refusal);
+    edvalor->setText(FormatMoney(amount.value));
 }
 
 void TFrmFinanceiro::proposeDocument() {

@@ -31,10 +31,13 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
                          const QString& hint = QString());
 // Shows `text` in an editable combo without choosing a list entry.
 void setCombo(QComboBox* c, const QString& text);
-// An editable combo whose list holds the only choices: while it shows one
-// of them whole, what is typed starts a new entry instead of being added
-// to that choice ("DP" typed over "DP - DUPLICATA", wherever the cursor
-// stood, reads "DP"). Text typed in part is edited as in any edit.
+// An editable combo whose list holds the only choices (a kind box): while
+// it shows one of them whole, what is typed starts a new entry instead of
+// being added to that choice ("DP" typed over "DP - DUPLICATA", however the
+// box was entered and wherever the cursor stood, reads "DP"). Text typed in
+// part is edited as in any edit, nothing is proposed as it is typed, and on
+// leaving the box it is completed only into the one choice that begins
+// with it ("DP" into "DP - DUPLICATA"; "D", which begins several, stays).
 void typedReplacesChoice(QComboBox* c);
 
 } // namespace controls

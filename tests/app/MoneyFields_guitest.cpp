@@ -7,11 +7,14 @@
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "payables/TFrmPagar.h"
 #include "platform/files/DataFolder.h"
+#include "receivables/TFrmReceber.h"
+#include "receivables/TFrmRecibo.h"
 #include "registries/TFrmCadFuncionarios.h"
 #include "registries/TFrmCadProdutos.h"
 #include "registries/TFrmCadServicos.h"
 #include "sales/TFrmCheckout.h"
 #include "serviceorders/TFrmPreVenda.h"
+#include "serviceorders/TFrmVendaRefaturar.h"
 #include "stock/TFrmEstoque.h"
 #include "stock/TFrmNotasFiscais.h"
 #include "tests/stock/StockFixture.h"
@@ -208,6 +211,11 @@ const MoneyField kMoneyFields[] = {
     {"NF-e", shown<nfe::TfEnvioNfe>, "edValorNota", "Valor Nota", "edValorProdutos", ""},
     {"Contas a Pagar, consulta", shown<TFrmPagar>, "edvlrdoc", "Vlr. Doc.", "edccger", ""},
     {"Rastro", shown<TFrmRastro>, "edvalor", "Valor", "edobs", ""},
+    {"Recibo", shown<TFrmRecibo>, "edvalor", "Valor R$", "eddoc",
+     "SELECT COUNT(*) FROM financeiro"},
+    {"Contas a Receber, consulta", shown<TFrmReceber>, "edvlrdoc", "Vlr. Documento", "eddoc", ""},
+    {"Caixa de O.S.", shown<TFrmVendaRefaturar>, "edValDinheiro", "Dinheiro R$", "edValDesconto",
+     "SELECT COUNT(*) FROM pedidospg"},
 };
 
 // Shows every page (of a tab control or a stack) the control lies on.

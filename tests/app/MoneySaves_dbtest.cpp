@@ -9,6 +9,7 @@
 #include "registries/ServiceRecords.h"
 #include "sales/SaleItems.h"
 #include "sales/SalesClosing.h"
+#include "serviceorders/OrderReceipt.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
@@ -146,7 +147,7 @@ TEST_F(MoneySavesTest, AThirdDecimalIsRefusedByEverySaveNamingItsField) {
         {"Notas Fiscais, duplicata", "Valor R$",
          [](Tdm& d) {
              return NotePayables(d).add(note(),
-                                        {QStringLiteral("BB - BOLETO"), QStringLiteral("12-001"),
+                                        {QStringLiteral("BB"), QStringLiteral("12-001"),
                                          QStringLiteral("01/03/2024"), QStringLiteral("01/04/2024"),
                                          QStringLiteral("BANCO"), QString(), kTyped});
          },
@@ -157,6 +158,15 @@ TEST_F(MoneySavesTest, AThirdDecimalIsRefusedByEverySaveNamingItsField) {
              return QString();
          },
          ""},
+        {"Caixa de O.S.", "Dinheiro R$",
+         [](Tdm& d) {
+             OrderReceipt::Request r;
+             r.pedido = 124;
+             r.dinheiroText = kTyped;
+             OrderReceipt(d).FecharRecebimento(r);
+             return QString();
+         },
+         "SELECT COUNT(*) FROM pedidospg"},
         {"Fluxo Caixa, cheque", "Valor R$",
          [](Tdm&) {
              ChequeLabels::of(kTyped, QStringLiteral("05/03/2024"), QStringLiteral("RECIFE"),

@@ -269,6 +269,13 @@ TEST_F(PayableSettlementTest, AMalformedAmountIsRefusedByItsField) {
          "Multa %: '2 %' não é um número válido (use o formato 1.234,56)"},
         {[](Input& in) { in.title.valor = QStringLiteral("1OO,00"); },
          "Valor R$: '1OO,00' não é um número válido (use o formato 1.234,56)"},
+        // Money past its bounds, whichever window sent it.
+        {[](Input& in) { in.settlement.valorpago = QStringLiteral("1.500.000.000,00"); },
+         "Vlr Pgto R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {[](Input& in) { in.settlement.juros = QStringLiteral("-5,00"); },
+         "Juros R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {[](Input& in) { in.settlement.desconto = QStringLiteral("-2,00"); },
+         "Desconto: valor inválido, informe de 0,00 até 999.999.999,99"},
     };
     PayableSettlement s(*db);
     for (const auto& c : cases) {

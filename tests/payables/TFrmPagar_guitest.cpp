@@ -83,6 +83,7 @@ TEST_F(PayablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
     w->mevencto->setText(QStringLiteral("20/06/2024"));
     for (const test::TypedRefusal& c : test::kRefusedAmounts) {
         SCOPED_TRACE(c.typed);
+        w->edvalor->clear();
         w->Memo1->setFocus();
         w->edvalor->setText(QString::fromUtf8(c.typed));
         dialogs.clear();
@@ -93,6 +94,12 @@ TEST_F(PayablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
         EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("NF9"));
         EXPECT_EQ(w->edfornecedor->text(), QStringLiteral("20"));
         EXPECT_TRUE(w->btgravar->isEnabled()) << "still entering the title";
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+        // Leaving the field refuses it in the same words.
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->Memo1->setFocus();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
         EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
@@ -217,6 +224,50 @@ TEST_F(PayablesWindowTest, AKindTypedReplacesTheShownKind) {
     EXPECT_EQ(focused(), QStringLiteral("cbtipo"));
     EXPECT_TRUE(wholeTextSelected());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc = 'DUP3'")), 0);
+}
+
+// The clerk's own keys into the kind box, as Qt delivers them (the combo
+// holds the focus and hands the keys on to its line edit): after a click
+// into the shown kind, a key starts a new kind instead of being added to
+// it; a code typed in part is completed on leaving only into the one kind
+// that begins with it, and "D", which begins two, is refused as typed.
+TEST_F(PayablesWindowTest, AKeyAfterAClickStartsANewKindAndAPartCodeIsNoOtherKind) {
+    title(20, QStringLiteral("DUP1"), kToday.addDays(5), 80, QDate(), 0, QStringLiteral("DP"));
+    listSupplier();
+    load(0);
+    ASSERT_EQ(w->cbtipo->currentText(), QStringLiteral("DP - DUPLICATA"));
+    w->btnovo->click();
+    w->EdDocumento->setText(QStringLiteral("DUP2"));
+    QTest::mouseClick(w->cbtipo->lineEdit(), Qt::LeftButton, {},
+                      w->cbtipo->lineEdit()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), w->cbtipo) << "the combo takes the keys";
+    QTest::keyClick(QApplication::focusWidget(), 'B');
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("B"));
+    QTest::keyClick(QApplication::focusWidget(), 'B');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("BB - BOLETO BANCÁRIO"));
+
+    w->cbtipo->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), 'D');
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("D"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Tipo Documento: Forma Pagamento Inválida")});
+    EXPECT_EQ(focused(), QStringLiteral("cbtipo"));
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("D"));
+    EXPECT_TRUE(wholeTextSelected());
+
+    dialogs.clear();
+    QTest::keyClick(QApplication::focusWidget(), 'D');
+    QTest::keyClick(QApplication::focusWidget(), 'A');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->cbtipo->currentText(), QStringLiteral("DA - DÉBITO AUTOMÁTICO"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM docpagar WHERE doc = 'DUP2'")).toString(),
+              QStringLiteral("DA"));
 }
 
 // Leaving "Vencimento" while "Emissão" holds no date refuses the issue

@@ -313,6 +313,13 @@ TEST_F(ReceivableSettlementTest, AMalformedAmountIsRefusedByItsField) {
          "Multa R$: '2,0,0' não é um número válido (use o formato 1.234,56)"},
         {&ReceivableSettlement::Input::desconto, "1.0",
          "Desconto R$: '1.0' não é um número válido (use o formato 1.234,56)"},
+        // Money past its bounds, whichever window sent it.
+        {&ReceivableSettlement::Input::valorpago, "1.500.000.000,00",
+         "Valor Pagto R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {&ReceivableSettlement::Input::juros, "-3,00",
+         "Juros R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {&ReceivableSettlement::Input::desconto, "-1,00",
+         "Desconto R$: valor inválido, informe de 0,00 até 999.999.999,99"},
     };
     ReceivableSettlement s(*db);
     for (const auto& c : cases) {

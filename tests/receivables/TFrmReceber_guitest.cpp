@@ -142,6 +142,7 @@ TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
 
     for (const test::TypedRefusal& c : test::kRefusedAmounts) {
         SCOPED_TRACE(c.typed);
+        w->edvalor->clear();
         w->EdNossoNum->setFocus();
         w->edvalor->setText(QString::fromUtf8(c.typed));
         dialogs.clear();
@@ -152,6 +153,12 @@ TEST_F(ReceivablesWindowTest, AnAmountThatIsNoTitlesIsRefusedAndTheTitleStays) {
         EXPECT_EQ(w->EdDocumento->text(), QStringLiteral("7001"));
         EXPECT_EQ(w->edcliente->text(), QStringLiteral("10"));
         EXPECT_TRUE(w->P_dados->isEnabled()) << "still entering the title";
+        EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
+        // Leaving the field refuses it in the same words.
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->EdNossoNum->setFocus();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.refusal)});
         EXPECT_EQ(QApplication::focusWidget(), w->edvalor);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
@@ -470,6 +477,44 @@ TEST_F(ReceivablesWindowTest, DepositWindow) {
                                             QStringLiteral("Não Existem Título(s) com este "
                                                            "Vencimento")}));
     EXPECT_EQ(d.result(), QDialog::Accepted) << "the window closes";
+}
+
+// The deposit's kind box takes the clerk's keys as Qt delivers them: after
+// a click into the shown kind a key starts a new kind, "D" (which begins
+// two kinds) is refused on leaving instead of becoming one of them, and
+// "Sair" closes the window whatever the box holds.
+TEST_F(ReceivablesWindowTest, DepositKindBoxStartsANewKindAndSairAlwaysCloses) {
+    TFrmDepositoCH d;
+    ASSERT_TRUE(test::activate(d));
+    d.cbtipo->setCurrentIndex(d.cbtipo->findText(QStringLiteral("DP - DUPLICATA")));
+    QTest::mouseClick(d.cbtipo->lineEdit(), Qt::LeftButton, {},
+                      d.cbtipo->lineEdit()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), d.cbtipo) << "the combo takes the keys";
+    QTest::keyClick(QApplication::focusWidget(), 'D');
+    EXPECT_EQ(d.cbtipo->currentText(), QStringLiteral("D"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento Inválido")});
+    EXPECT_EQ(QApplication::focusWidget(), d.cbtipo);
+    EXPECT_EQ(d.cbtipo->currentText(), QStringLiteral("D"));
+
+    // "Ok" reads the kind as it stands: nothing is settled.
+    d.cbtipo->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+    type(d.medtinicial, QStringLiteral("01/03/2024"));
+    type(d.medtfinal, QStringLiteral("31/03/2024"));
+    d.cbtipo->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITOX"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    d.bt1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Tipo de Documento Inválido")});
+    EXPECT_EQ(QApplication::focusWidget(), d.cbtipo);
+    EXPECT_TRUE(d.isVisible());
+
+    dialogs.clear();
+    QTest::mouseClick(d.bt2, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_FALSE(d.isVisible()) << "Sair closes the window";
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 } // namespace

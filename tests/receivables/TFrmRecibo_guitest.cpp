@@ -1,4 +1,5 @@
 // Receipts issued through the receipt window on the private server.
+#include "platform/core/RangeError.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/TEditAlinh.h"
 #include "receivables/ReceiptIssue.h"
@@ -118,16 +119,54 @@ TEST_F(ReceiptWindowTest, TwoReceiptsAtOnceGetTwoNumbers) {
     EXPECT_EQ(receiptNumber(), 43);
 }
 
-TEST_F(ReceiptWindowTest, AnAmountOutOfRangeUsesNoNumberAndWritesNothing) {
-    w->edvalor->setText(QStringLiteral("0,00"));
-    dialogs.answer(DialogResult::Ok);
-    w->btgravar->click();
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().at(0).contains(QStringLiteral("Valor fora da faixa")));
+// An amount no money field takes (none, below zero, past 999.999.999,99)
+// is refused on "Valor R$", leaving it by Enter or on "Confirmar": the
+// clerk is back on it with the text selected, and nothing is numbered,
+// booked or printed.
+TEST_F(ReceiptWindowTest, AnAmountOutOfRangeIsRefusedOnTheAmountAndWritesNothing) {
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"0,00", "Valor R$ deve ser maior que zero"},
+        {"-5,00", "Valor R$ deve ser maior que zero"},
+        {"1.500.000.000,00", "Valor R$ não pode passar de 999.999.999,99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QStringList refusal{QString::fromUtf8(c.refusal)};
+        dialogs.clear();
+        w->edvalor->setFocus();
+        w->edvalor->setText(typed);
+        dialogs.answer(DialogResult::Ok);
+        QTest::keyClick(w->edvalor, Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), refusal);
+        EXPECT_EQ(test::focused(), QStringLiteral("edvalor"));
+        EXPECT_TRUE(test::wholeTextSelected());
+        EXPECT_EQ(w->edvalor->text(), typed);
+
+        w->edvalor->clear();
+        w->Memo1->setFocus();
+        w->edvalor->setText(typed);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), refusal);
+        EXPECT_EQ(test::focused(), QStringLiteral("edvalor"));
+        EXPECT_TRUE(test::wholeTextSelected());
+        EXPECT_EQ(receiptNumber(), 41);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+        EXPECT_TRUE(reports.shown().empty());
+        w->edvalor->clear();
+    }
+    // The step refuses it too, whoever calls it.
+    ReceiptIssue::Request r;
+    r.sacado = QStringLiteral("JOAO DA SILVA");
+    r.amount = 1500000000.0;
+    EXPECT_THROW(ReceiptIssue(*db).issue(r), RangeError);
     EXPECT_EQ(receiptNumber(), 41);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
-    EXPECT_TRUE(reports.shown().empty());
 }
 
 // A third decimal is refused on the amount, leaving it by Enter or on

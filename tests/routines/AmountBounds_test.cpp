@@ -230,6 +230,37 @@ TEST(ReadTypedMoney, TwoDecimalsWithinItsBounds) {
     EXPECT_DOUBLE_EQ(ReadTypedMoneyOr0(field, QStringLiteral(" ")), 0.0);
 }
 
+// A balance may be below zero, as far as a money field goes either way.
+TEST(ReadTypedBalance, EitherSignWithinTheMoneyLimit) {
+    const QString field = QStringLiteral("Anterior R$");
+    const QString bound = QStringLiteral(
+        "Anterior R$: valor inválido, informe de -999.999.999,99 até 999.999.999,99");
+    const struct {
+        const char* typed;
+        double value;
+        QString refusal;
+    } cases[] = {
+        {"-1.234,50", -1234.5, {}},
+        {"-999.999.999,99", -999999999.99, {}},
+        {"999.999.999,99", 999999999.99, {}},
+        {"-1.000.000.000,00", 0, bound},
+        {"1.500.000.000,00", 0, bound},
+        {"-12,345", 0,
+         QStringLiteral("Anterior R$: '-12,345' tem mais de duas casas decimais (use o formato "
+                        "1.234,56)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(TypedBalanceRefusal(field, typed), c.refusal);
+        if (c.refusal.isEmpty())
+            EXPECT_DOUBLE_EQ(ReadTypedBalance(field, typed), c.value);
+        else
+            EXPECT_EQ(test::conversionRefusal([&] { ReadTypedBalance(field, typed); }), c.refusal);
+    }
+    EXPECT_DOUBLE_EQ(ReadTypedBalanceOr0(field, QString()), 0.0);
+}
+
 // A rate typed as a percentage: empty is 0, the edges 0 and 100 pass, and
 // a rate past them or no number at all is refused by the field's caption.
 TEST(TypedPercent, ZeroToAHundredOrTheRefusalNamingTheField) {

@@ -279,15 +279,29 @@ TEST_F(ExchangeTest, ManagersResolveAndGrantCreditsAnyoneDelivers) {
                            QStringLiteral("I|Crédito Inserido pelo Gerente|10|10|TROCA/REC - DOC: "
                                           "005-000564|ANA")}));
     EXPECT_EQ(f.list().fieldByName(QStringLiteral("vendaI")).asString(), number);
-    try {
-        f.credit(number, QStringLiteral("abc"));
-        ADD_FAILURE() << "no digits, no credit";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral(
-                      "Valor do Crédito: 'abc' não é um número válido (use o formato 1.234,56)"));
+    // The credit is money: no number, a third decimal (12,345 is not
+    // rounded to a credit of 12,35), below zero or past 999.999.999,99 is
+    // refused by its caption and grants nothing.
+    const std::pair<const char*, const char*> refused[] = {
+        {"abc", "Valor do Crédito: 'abc' não é um número válido (use o formato 1.234,56)"},
+        {"12,345", "Valor do Crédito: '12,345' tem mais de duas casas decimais (use o formato "
+                   "1.234,56)"},
+        {"-5,00", "Valor do Crédito: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {"1.500.000.000,00",
+         "Valor do Crédito: valor inválido, informe de 0,00 até 999.999.999,99"},
+    };
+    for (const auto& [typed, said] : refused) {
+        SCOPED_TRACE(typed);
+        try {
+            f.credit(number, QString::fromUtf8(typed));
+            ADD_FAILURE() << "no credit";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(said));
+        }
     }
     EXPECT_EQ(count(QStringLiteral("rastro")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT solucao FROM vendatroc")).toString(),
+              QStringLiteral("Crédito concedido de R$ 25,00 - Crédito concedido de R$ 10,00"));
 
     Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(8, 0, 0)));
     f.resolve(number, QStringLiteral("TROCADA A ARMACAO"));

@@ -143,6 +143,61 @@ TEST_F(CashierTest, PaymentEditsProposeWhatIsLeftAndComputeTheChange) {
     EXPECT_EQ(split[0].forma + split[1].forma + split[2].forma, QStringLiteral("AVTBCC"));
 }
 
+// The discount and the six payments are money: two decimals at most, from
+// 0 to 999.999.999,99. Anything else is refused as the edit is left, by its
+// caption, the clerk back on it with what was typed selected; and a refused
+// amount that was never left stops the receipt after "Confirma Pagamento ?",
+// the order still at the cashier.
+TEST_F(CashierTest, EveryAmountIsMoneyWithinItsLimits) {
+    TFrmVendaRefaturar w;
+    ASSERT_TRUE(qv::test::activate(w));
+    choose(w, 124);
+    const std::pair<TEditAlinh*, const char*> edits[] = {
+        {w.edValDesconto, "Desconto R$"},      {w.edValDinheiro, "Dinheiro R$"},
+        {w.eddeposito, "PIX/Transf."},         {w.edValDebito, "Cartão Débito R$"},
+        {w.edValCredito, "Cartão Crédito R$"}, {w.edfaturado, "Faturado"},
+        {w.edValCheque, "Cheque AV R$"},
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"12,345", "%1: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {"-5,00", "%1: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {"1.500.000.000,00", "%1: valor inválido, informe de 0,00 até 999.999.999,99"},
+    };
+    for (const auto& [edit, caption] : edits) {
+        for (const auto& [typed, said] : cases) {
+            SCOPED_TRACE(std::string(caption) + " " + typed);
+            const QString text = QString::fromUtf8(typed);
+            dialogs.clear();
+            dialogs.answer(DialogResult::Ok);
+            enter(edit, text, w.DBGrid2);
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList{QString::fromUtf8(said).arg(QString::fromUtf8(caption))});
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_TRUE(qv::test::wholeTextSelected());
+            EXPECT_EQ(edit->text(), text);
+        }
+        dialogs.clear();
+        enter(edit, QStringLiteral("0"), w.DBGrid2);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    }
+
+    // Typed without leaving the edit: the receipt reads it again.
+    enter(w.edValDinheiro, QStringLiteral("100"), w.DBGrid2);
+    w.edValCheque->setText(QStringLiteral("12,345"));
+    w.edValTroco->setFocus();
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    w.DBGrid2->setFocus();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Confirma Pagamento ?"),
+                           QStringLiteral("Cheque AV R$: '12,345' tem mais de duas casas decimais "
+                                          "(use o formato 1.234,56)")}));
+    EXPECT_EQ(QApplication::focusWidget(), w.edValCheque);
+    EXPECT_EQ(state(124), 2);
+    EXPECT_TRUE(reports.shown().empty());
+}
+
 TEST_F(CashierTest, DiscountRule) {
     const struct {
         const char* typed;
@@ -151,7 +206,7 @@ TEST_F(CashierTest, DiscountRule) {
         const char* total;
     } cases[] = {
         {"4", true, "", "96,00"},
-        {"-1", true, "Desconto inválido!", "100,00"},
+        {"-1", true, "Desconto R$: valor inválido, informe de 0,00 até 999.999.999,99", "100,00"},
         {"10", false, "Desconto inválido!", "0,00"},
         {"101", true, "Desconto inválido!", "100,00"},
     };

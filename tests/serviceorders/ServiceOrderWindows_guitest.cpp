@@ -238,6 +238,36 @@ TEST_F(OrderWindowsTest, ServiceOrderRefusesBadCodesAndASaveWithoutClient) {
     EXPECT_TRUE(scalar(QStringLiteral("SELECT cliente FROM pedidos")).isNull());
 }
 
+// "Gravar" pressed with the clerk still in "Sinal R$" (a button that takes
+// no focus) reads the deposit before it asks anything: an amount no money
+// field takes is refused on "Sinal R$" with nothing asked and nothing saved.
+TEST_F(OrderWindowsTest, GravarRefusesTheDepositBeforeTheQuestion) {
+    TFrmPreVenda w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Yes);
+    w.NovaOS1->trigger();
+    enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
+    const std::pair<const char*, const char*> cases[] = {
+        {"12,345", "Sinal R$: '12,345' tem mais de duas casas decimais (use o formato 1.234,56)"},
+        {"-5,00", "Sinal R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+        {"1.500.000.000,00", "Sinal R$: valor inválido, informe de 0,00 até 999.999.999,99"},
+    };
+    for (const auto& [typed, refusal] : cases) {
+        SCOPED_TRACE(typed);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w.edsinal->setFocus();
+        w.edsinal->setText(QString::fromUtf8(typed));
+        w.btgravar->click();
+        EXPECT_EQ(said(dialogs), QString::fromUtf8(refusal));
+        EXPECT_EQ(QApplication::focusWidget(), w.edsinal);
+        EXPECT_TRUE(qv::test::wholeTextSelected());
+        EXPECT_EQ(w.edsinal->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(counter(), 124);
+        EXPECT_FALSE(audit(QStringLiteral("SINAL DA O.S. : 000124")).found);
+    }
+}
+
 // F10 lookups write into the field the order window names: the services
 // registry into the service field, the product lookup into the frame, then
 // into the lens once the frame is filled.

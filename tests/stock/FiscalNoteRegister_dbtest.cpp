@@ -282,7 +282,7 @@ protected:
                 NoteItems(*db).add(ref(serie), {QStringLiteral("7"), QStringLiteral("10"),
                                                 QStringLiteral("UN"), QStringLiteral("1,00")}));
             ASSERT_EQ(NotePayables(*db).add(
-                          ref(serie), {QStringLiteral("BB - BOLETO"), QStringLiteral("810-001"),
+                          ref(serie), {QStringLiteral("BB"), QStringLiteral("810-001"),
                                        QStringLiteral("01/03/2024"), QStringLiteral("01/04/2024"),
                                        QString(), QString(),
                                        serie == QLatin1String("1") ? QStringLiteral("100,00")

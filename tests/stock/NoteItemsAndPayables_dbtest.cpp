@@ -61,9 +61,12 @@ TEST_F(NoteItemsTest, InstalmentsAreCheckedAndDeletedByTheirOwnKey) {
                        "('3', 'DESPESAS', '3 DESPESAS'), "
                        "('32101001', 'FORNECEDORES', '3.2.1.01.001 FORNECEDORES')"));
     NotePayables payables(*db);
-    InstalmentTexts t{QStringLiteral("BB - BOLETO"), QStringLiteral("12-001"),
-                      QStringLiteral("01/03/2024"),  QStringLiteral("01/04/2024"),
-                      QStringLiteral("BANCO"),       QStringLiteral("3 DESPESAS"),
+    InstalmentTexts t{QStringLiteral("BB - BOLETO BANCÁRIO"),
+                      QStringLiteral("12-001"),
+                      QStringLiteral("01/03/2024"),
+                      QStringLiteral("01/04/2024"),
+                      QStringLiteral("BANCO"),
+                      QStringLiteral("3 DESPESAS"),
                       QStringLiteral("400,00")};
     EXPECT_EQ(payables.add(note(QStringLiteral("E")), t),
               QStringLiteral("Conta inválida. Escolha outra conta"));
@@ -71,6 +74,15 @@ TEST_F(NoteItemsTest, InstalmentsAreCheckedAndDeletedByTheirOwnKey) {
     missing.vencto = QStringLiteral("  /  /    ");
     EXPECT_EQ(payables.add(note(QStringLiteral("E")), missing),
               QStringLiteral("Campos não preenchidos"));
+    // A kind that is none of the list is refused by its caption, as the
+    // payables window refuses it; its code alone is a kind.
+    for (const char* kind : {"ZZ", "D", "DP - DUPLICATAB", "BB - BOLETO"}) {
+        InstalmentTexts unknown = t;
+        unknown.tipo = QString::fromUtf8(kind);
+        EXPECT_EQ(payables.add(note(QStringLiteral("E")), unknown),
+                  QStringLiteral("Tipo: Forma Pagamento Inválida"))
+            << kind;
+    }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
 
     t.plconta = QStringLiteral("3.2.1.01.001 FORNECEDORES");

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -141,6 +142,52 @@ TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
         scalar(QStringLiteral("SELECT GROUP_CONCAT(doc ORDER BY doc) FROM docpagar")).toString(),
         QStringLiteral("77-1,77-2"));
     EXPECT_EQ(dm->DocPagarGeral.recordCount(), 2);
+}
+
+// The note's payables take a kind of the list only, as the payables window
+// does: "ZZ" is refused on "Tipo", leaving it or when the value's exit
+// stores the instalment, the clerk back on it, and nothing is stored.
+TEST_F(NotesWindowTest, APayableOfAKindThatIsNoneIsRefusedOnTheKind) {
+    note(QStringLiteral("5001"), QStringLiteral("E"), kToday);
+    open();
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("5001"));
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    w->btnovoD->click();
+    const QStringList refused{QStringLiteral("Tipo: Forma Pagamento Inválida")};
+    dialogs.answer(DialogResult::Ok);
+    type(w->cbtipodoc, QStringLiteral("ZZ"), w->eddocum);
+    EXPECT_EQ(dialogs.texts(), refused);
+    EXPECT_EQ(test::focused(), QStringLiteral("cbtipodoc"));
+    EXPECT_TRUE(test::wholeTextSelected());
+
+    // Typed without leaving it: the instalment's save refuses it too.
+    dialogs.clear();
+    type(w->cbtipodoc, QStringLiteral("DP - DUPLICATA"), w->eddocum);
+    type(w->eddocum, QStringLiteral("5001-1"), w->meemissaodoc);
+    type(w->mevencto, QStringLiteral("05/04/2024"), w->edlocalcob);
+    w->cbtipodoc->setEditText(QStringLiteral("ZZ"));
+    dialogs.answer(DialogResult::Ok);
+    type(w->edvalordoc, QStringLiteral("400,00"), w->eddocum);
+    EXPECT_EQ(dialogs.texts(), refused);
+    EXPECT_EQ(test::focused(), QStringLiteral("cbtipodoc"));
+    EXPECT_TRUE(test::wholeTextSelected());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    // A kind of the list goes in.
+    dialogs.clear();
+    w->cbtipodoc->setEditText(QStringLiteral("DP - DUPLICATA"));
+    type(w->edvalordoc, QStringLiteral("400,00"), w->eddocum);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM docpagar")).toString(), QStringLiteral("DP"));
+
+    // "Sair" is never refused for what the box holds.
+    dialogs.clear();
+    w->cbtipodoc->setFocus();
+    w->cbtipodoc->setEditText(QStringLiteral("ZZ"));
+    QTest::mouseClick(w->btsairD, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_FALSE(w->gbdocpagar->isEnabled()) << "the entry is over";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 1);
 }
 
 // Supplier 12's notes nº 810 of series 1 and 2: each loaded note's tabs

@@ -25,14 +25,14 @@ TEST(ChequeLabels, AmountWordsAndDate) {
     EXPECT_TRUE(c.qrnominal.isEmpty());
 }
 
-TEST(ChequeLabels, LongWordsAreCutAtTheSecondLine) {
-    const ChequeLabels c = ChequeLabels::of(QStringLiteral("3.777.777.777,77"),
+// The longest words of an amount a money field takes fill the two lines
+// whole: nothing of them is cut away.
+TEST(ChequeLabels, TheLongestWordsFitTheTwoLines) {
+    const ChequeLabels c = ChequeLabels::of(QStringLiteral("777.777.777,77"),
                                             QStringLiteral("01/12/2024"), QString(), QString());
-    const QString words = ValorExtenso(3777777777.77);
-    ASSERT_GT(words.size(), 129);
+    const QString words = ValorExtenso(777777777.77);
     EXPECT_EQ(c.qrlinha1.size(), 69);
-    EXPECT_EQ(c.qrlinha2.size(), 60);
-    EXPECT_EQ(c.qrlinha1 + c.qrlinha2, words.left(129)) << "the rest is not printed";
+    EXPECT_EQ(c.qrlinha1 + c.qrlinha2, words);
     EXPECT_EQ(c.qrmes, QStringLiteral("Dezembro"));
 }
 
@@ -48,6 +48,14 @@ TEST(ChequeLabels, AnAmountOutOfRangeIsRefused) {
                                       QString(), QString()));
     EXPECT_ANY_THROW(ChequeLabels::of(QStringLiteral("abc"), QStringLiteral("05/03/2024"),
                                       QString(), QString()));
+    // Past what a money field takes, though words could still be written.
+    try {
+        ChequeLabels::of(QStringLiteral("3.777.777.777,77"), QStringLiteral("05/03/2024"),
+                         QString(), QString());
+        ADD_FAILURE() << "no cheque past the limit";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Valor R$: valor inválido, informe de 0,00 até 999.999.999,99");
+    }
 }
 
 } // namespace

@@ -96,6 +96,33 @@ TEST_F(AccountsWindowTest, LeavingTheOpeningBalanceSavesANewAccount) {
     EXPECT_TRUE(w->EdConta->text().isEmpty());
 }
 
+// The opening balance is money that an overdrawn account carries below
+// zero: either way within 999.999.999,99, refused on the field past it with
+// nothing saved.
+TEST_F(AccountsWindowTest, TheOpeningBalanceIsMoneyEitherWayWithinTheLimit) {
+    open();
+    w->btnovo->click();
+    type(w->EdConta, QStringLiteral("BB3"), w->EdDescricao);
+    type(w->EdDescricao, QStringLiteral("BANCO TRES"), w->EdSaldoAnt);
+    const QString bound = QStringLiteral(
+        "Anterior R$: valor inválido, informe de -999.999.999,99 até 999.999.999,99");
+    for (const char* typed : {"1.500.000.000,00", "-1.000.000.000,00"}) {
+        SCOPED_TRACE(typed);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        type(w->EdSaldoAnt, QString::fromUtf8(typed), w->EdCarteira);
+        EXPECT_EQ(dialogs.texts(), QStringList{bound});
+        EXPECT_EQ(QApplication::focusWidget(), w->EdSaldoAnt);
+        EXPECT_TRUE(test::wholeTextSelected());
+        EXPECT_EQ(count(QStringLiteral("contascorrente")), 2) << "nothing saved";
+        w->EdSaldoAnt->clear();
+    }
+    dialogs.clear();
+    type(w->EdSaldoAnt, QStringLiteral("-1.500,00"), w->EdCarteira);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(years(), QStringList{QStringLiteral("BB3|2024|-1500|")});
+}
+
 TEST_F(AccountsWindowTest, TheYearFieldShowsAMissingYearWithoutWritingIt) {
     open();
     type(w->edano, QStringLiteral("2023"), w->BitBtn1);

@@ -12,13 +12,13 @@ QDateTime& fixedMoment() {
 
 // The shop's clock, read by every thread that takes a date (a reading
 // ahead opens its own sessions) and set by the program's.
-struct ShopClockState {
+struct ShopClockSetting {
     std::mutex lock;
     bool inUse = false;
     ShopZone zone;
 };
-ShopClockState& shopClock() {
-    static ShopClockState state;
+ShopClockSetting& shopClock() {
+    static ShopClockSetting state;
     return state;
 }
 } // namespace
@@ -26,24 +26,29 @@ ShopClockState& shopClock() {
 QDateTime Clock::now() {
     const QDateTime& f = fixedMoment();
     const QDateTime moment = f.isValid() ? f : QDateTime::currentDateTime();
-    ShopClockState& shop = shopClock();
+    ShopClockSetting& shop = shopClock();
     const std::lock_guard<std::mutex> guard(shop.lock);
     return shop.inUse ? shop.zone.at(moment) : moment;
 }
 void UseShopClock(const QString& state) {
-    ShopClockState& shop = shopClock();
+    ShopClockSetting& shop = shopClock();
     const std::lock_guard<std::mutex> guard(shop.lock);
     shop.inUse = true;
     shop.zone = ShopZone{state.trimmed(), std::nullopt};
 }
+QString ShopClockState() {
+    ShopClockSetting& shop = shopClock();
+    const std::lock_guard<std::mutex> guard(shop.lock);
+    return shop.inUse ? shop.zone.state : QString();
+}
 void UseMachineClock() {
-    ShopClockState& shop = shopClock();
+    ShopClockSetting& shop = shopClock();
     const std::lock_guard<std::mutex> guard(shop.lock);
     shop.inUse = false;
     shop.zone = ShopZone{};
 }
 void SetShopClockOffset(std::optional<int> seconds) {
-    ShopClockState& shop = shopClock();
+    ShopClockSetting& shop = shopClock();
     const std::lock_guard<std::mutex> guard(shop.lock);
     shop.zone.fixedOffset = seconds;
 }

@@ -50,6 +50,9 @@ struct ShopZone {
 // legal time until the invoice settings fix an offset.
 void UseShopClock(const QString& state);
 
+// The state of the shop's clock in use; empty while the machine's is.
+QString ShopClockState();
+
 // Back to the machine's clock (the program has ended).
 void UseMachineClock();
 

@@ -5,7 +5,6 @@
 #include "data/ReconnectDatabase.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
-#include "nfe/model/TimeZone.h"
 #include "platform/core/Dialogs.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/QtTranslations.h"
@@ -24,7 +23,7 @@ StartUp::StartUp(Options options) : options_(std::move(options)) {}
 
 StartUp::~StartUp() {
     mainWindow_.reset();
-    SetShopClock({});
+    UseMachineClock();
     if (dm == dm_.get())
         dm = nullptr;
 }
@@ -67,10 +66,10 @@ bool StartUp::start() {
     }
     // From here on every date the program takes, for the books, the notes and
     // their files, is of the shop's clock in its state (or the fixed offset
-    // the invoice settings give), whatever this machine's zone.
+    // the invoice settings give), whatever this machine's zone; and so is
+    // the database's day and time on every session.
     try {
-        const QString uf = ShopParameters::heading(dm_->ZConnection1).uf.trimmed();
-        SetShopClock([uf](const QDateTime& moment) { return nfe::InShopZone(uf, moment); });
+        UseShopClock(ShopParameters::heading(dm_->ZConnection1).uf);
     } catch (const std::exception&) {
         // No settings row yet: the machine's clock until there is one.
     }

@@ -1,6 +1,5 @@
 #include "receivables/DepositSettlement.h"
 #include "books/CashBookRow.h"
-#include "books/ShopDay.h"
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
@@ -114,7 +113,7 @@ std::vector<DepositSettlement::Result> DepositSettlement::BaixarCartoes() {
     Connection& conn = dm_.ZConnection1;
     if (!conn.run(QStringLiteral("SELECT 1 FROM docreceber WHERE pgto IS NULL AND tipo IN (?, ?) "
                                  "AND vencto <= ? LIMIT 1"),
-                  {codes::PayCreditCard, codes::PayDebitCard, ShopDay::today(conn)})
+                  {codes::PayCreditCard, codes::PayDebitCard, Clock::today()})
              .next()) {
         std::vector<Result> none(2);
         none[0].kind = codes::PayCreditCard;
@@ -131,7 +130,7 @@ std::vector<DepositSettlement::Result> DepositSettlement::BaixarCartoes() {
 DepositSettlement::Result DepositSettlement::BaixarCartaoTipo(const QString& kind) {
     // The shop's day: on a machine kept on UTC the evening of a month's
     // last day is already the next month, whose vouchers are not yet due.
-    const QDate today = ShopDay::today(dm_.ZConnection1);
+    const QDate today = Clock::today();
     Request r;
     r.kind = kind;
     r.to = today;

@@ -1,11 +1,11 @@
 #include "treasury/CurrentAccounts.h"
 #include "books/AccountLedger.h"
-#include "books/ShopDay.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
@@ -242,7 +242,7 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
     YearStart s;
     s.closes = fields::wholeOrThrow(ano);
     s.opens = s.closes + 1;
-    const int currentYear = ShopDay::today(dm_.ZConnection1).year();
+    const int currentYear = Clock::today().year();
     if (s.closes >= currentYear) {
         s.refusal = yearNotEndedMessage(s.closes, currentYear);
         return s;
@@ -263,7 +263,7 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
 CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, const QString& ano) {
     const int year = fields::wholeOrThrow(ano);
     // A year still running has no December balance to carry.
-    const int currentYear = ShopDay::today(dm_.ZConnection1).year();
+    const int currentYear = Clock::today().year();
     if (year >= currentYear)
         throw AppError(yearNotEndedMessage(year, currentYear));
     return RunTransaction(dm_.ZConnection1, [&]() -> Carry {

@@ -9,9 +9,10 @@ class Connection;
 // The open titles of the shop's books by due-date band: receivables
 // (`docreceber`, valued by `liquido`) and payables (`docpagar`, valued by
 // `valor`) whose settlement date `pgto` is null. The band is an integer
-// expression over `vencto` and the server's date `CURDATE()`, computed in
-// the statement that filters, so the days counted and the titles chosen
-// come from one date. A title without a due date falls in no band.
+// expression over `vencto` and the session's date `CURDATE()` (the shop's
+// day: the session works on the program's clock), computed in the
+// statement that filters, so the days counted and the titles chosen come
+// from one date. A title without a due date falls in no band.
 namespace OpenTitleBands {
 
 enum class Book { Receivable, Payable };

@@ -1,7 +1,7 @@
 #include "treasury/TFrmContasCorrentes.h"
-#include "books/ShopDay.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
+#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
@@ -195,7 +195,7 @@ void TFrmContasCorrentes::showEvent(QShowEvent* event) {
 void TFrmContasCorrentes::FormShow() {
     dialogs::attempt([&] {
         // The shop's year: a machine on UTC is in January hours before the shop.
-        edano->setText(QString::number(ShopDay::today(dm->ZConnection1).year()));
+        edano->setText(QString::number(Clock::today().year()));
         CurrentAccounts(*dm).open();
         ShowAccountYearBalances();
     });

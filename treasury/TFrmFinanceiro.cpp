@@ -1,7 +1,6 @@
 #include "treasury/TFrmFinanceiro.h"
 #include "books/AccountLedger.h"
 #include "books/PlanAccountRule.h"
-#include "books/ShopDay.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
@@ -239,7 +238,7 @@ void TFrmFinanceiro::FormShow() {
         edhistorico->addItems(entry.histories());
         setCombo(edhistorico, QString());
         SetBrowseButtons();
-        const QDate today = ShopDay::today(dm->ZConnection1);
+        const QDate today = Clock::today();
         medatainicial->setDate(today);
         medatafinal->setDate(today);
         btfiltrarClick();
@@ -512,7 +511,7 @@ void TFrmFinanceiro::medataEnter() {
     if (!medata->isBlank())
         return;
     // The shop's day: an entry typed at 22:00 of 31/12 belongs to that year.
-    dialogs::attempt([&] { medata->setDate(ShopDay::today(dm->ZConnection1)); });
+    dialogs::attempt([&] { medata->setDate(Clock::today()); });
     medata->selectAll();
 }
 

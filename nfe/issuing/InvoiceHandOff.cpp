@@ -11,7 +11,6 @@
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/issuing/SalePayments.h"
-#include "nfe/model/TimeZone.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
@@ -32,10 +31,10 @@ QString money(double value) {
     return FormatFloat(QStringLiteral("0.00"), value);
 }
 
-// Today on the shop's clock (its state's), whatever this machine's zone:
-// the day the note will carry.
-QString shopToday(const QString& uf) {
-    return TextOfDate(ShopToday(uf));
+// Today on the shop's clock, whatever this machine's zone: the day the
+// note will carry.
+QString shopToday() {
+    return TextOfDate(Clock::today());
 }
 
 QString closed() {
@@ -213,7 +212,7 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     f.edSerie = QStringLiteral("1");
     fillOperation(connection, f);
     f.edNota = QString::number(NoteNumbers::saleNfe(connection, vendaI));
-    f.edEmissao = shopToday(f.edtEmitUF);
+    f.edEmissao = shopToday();
     f.cbImpressao = QStringLiteral("1 - Retrato");
     // The products at their price, and the note worth what the sale is,
     // after its discount.
@@ -257,7 +256,7 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     f.edSerie = QStringLiteral("1");
     fillOperation(connection, f);
     f.edNota = QString::number(NoteNumbers::nextNfe(connection));
-    f.edEmissao = shopToday(f.edtEmitUF);
+    f.edEmissao = shopToday();
     f.cbImpressao = QStringLiteral("1 - Retrato");
     const double total =
         connection
@@ -329,7 +328,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
     f.edSerie = QStringLiteral("1");
     f.edNatureza = QStringLiteral("VENDA DENTRO DO ESTADO");
     f.edCfop = QStringLiteral("5102");
-    f.edEmissao = shopToday(f.edtEmitUF);
+    f.edEmissao = shopToday();
     f.cbImpressao = QStringLiteral("1 - Retrato");
     const double total = saleTotal(connection, vendaI);
     f.edValorProdutos = f.edValorNota = money(total);

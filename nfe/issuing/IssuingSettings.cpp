@@ -11,6 +11,7 @@
 #include "platform/files/IniFile.h"
 #include "platform/files/WholeFile.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -476,6 +477,9 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
     c.WebServices().SetSSLType(TSSLType(entryOrFirst(sslType, LT_SSHv2 + 1)));
     c.WebServices().TimeZoneConf.Assign(timeZone);
     GetTimeZoneConf().Assign(timeZone);
+    SetShopClockOffset(timeZone.ModoDeteccao() == tzManual
+                           ? std::optional<int>(OffsetSeconds(timeZone.TimeZoneStr()))
+                           : std::nullopt);
 
     TArquivosConfNFe& files = c.Arquivos();
     files.Salvar = true;

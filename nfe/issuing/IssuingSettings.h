@@ -149,9 +149,10 @@ struct IssuingSettings {
     // Puts the settings into the window's component and printer. Not a plain
     // copy: several stored values are never applied and several component
     // settings are forced (saving, folder rules). The shop's clock is also
-    // the process's (GetTimeZoneConf): set here, where the file is read, so
-    // that a receipt or DANFE printed before any note is built or sent reads
-    // the same clock as the notes.
+    // the process's (GetTimeZoneConf) and the program's (its fixed offset,
+    // SetShopClockOffset): set here, where the file is read, so that a
+    // receipt or DANFE printed before any note is built or sent, and the
+    // books, read the same clock as the notes.
     void apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* printer) const;
 
     // The bounds of the time-out of each exchange with the authority: a

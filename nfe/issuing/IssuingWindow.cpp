@@ -14,6 +14,7 @@
 #include "platform/core/Dialogs.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
+#include "platform/locale/ShopClock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScreenFit.h"
 #include "routines/AmountBounds.h"
@@ -63,9 +64,14 @@ QComboBox* editableList(QWidget* parent, const char* name, const QStringList& it
     return c;
 }
 
-// The shop's state from its settings row: the issuer's state of a settings
-// file that names none. Empty without a database (the file's default then).
+// The shop's state: the issuer's state of a settings file that names none.
+// The program's clock already holds it, read from the settings row at the
+// start; read from the row only before that. Empty without a database (the
+// file's default then).
 QString shopState() {
+    const QString clockState = ShopClockState();
+    if (!clockState.isEmpty())
+        return clockState;
     if (!dm)
         return QString();
     try {

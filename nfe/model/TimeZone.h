@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nfe/model/TTimeZoneConf.h"
+#include "platform/locale/ShopClock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +11,13 @@ namespace qv::nfe {
 
 // UTC offsets and date-time texts of the XML (layout 3.10 and later write
 // every date-time with its offset, "-03:00"). The settings, their
-// process-wide instance and the machine's offset are in TTimeZoneConf.h.
+// process-wide instance and the machine's offset are in TTimeZoneConf.h;
+// the rule of the shop's legal time is the program's clock's
+// (platform/locale/ShopClock.h).
+using qv::EasterDate;
+using qv::IsSummerTime;
+using qv::OffsetSeconds;
+using qv::OffsetText;
 
 // Offset text for the state and moment under the process-wide settings.
 QString TimeZoneText(const QString& uf, const QDateTime& moment);
@@ -20,15 +27,11 @@ QString TimeZoneText(const QString& uf, const QDateTime& moment);
 // empty text count as DF, any other text as "-03:00".
 QString StateTimeZoneText(const QString& uf, const QDateTime& moment);
 
-// The moment on the shop's clock: the fixed offset the settings give
-// (manual mode), or else the legal time of the state. Neither the machine's
+// The moment on the shop's clock (ShopZone): the fixed offset the settings
+// give (manual mode), or else the legal time of the state. Neither the machine's
 // zone nor the offset the moment carries decides it: a machine kept on UTC
 // still issues and prints on the shop's day.
 QDateTime InShopZone(const QString& uf, const QDateTime& moment);
-
-// Today on the shop's clock in the state: the day its books and notes
-// are of, whatever this machine's zone.
-QDate ShopToday(const QString& uf);
 
 // Now on the shop's clock, in the state of the access key (the shop's):
 // what an event, a register row or a file of that note is dated with.
@@ -39,18 +42,6 @@ QDateTime ShopNowOfKey(const QString& accessKey);
 // stay one instant; a plain local reading takes the offset the settings
 // give for the state.
 QString ZonedDateTimeText(const QDateTime& moment, const QString& uf);
-
-// The offset text of the seconds ahead of UTC (-10800 gives "-03:00").
-QString OffsetText(int seconds);
-
-// The seconds ahead of UTC of an offset text ("-03:00" gives -10800).
-int OffsetSeconds(const QString& offsetText);
-
-// True when Brazil's former summer time was in force in the state.
-bool IsSummerTime(const QString& uf, const QDateTime& moment);
-
-// Easter Sunday of the year (Gauss, valid 1900-2099).
-QDate EasterDate(int year);
 
 // "yyyy-mm-ddThh:nn:ss", with no offset; a moment never set is written as
 // the zero date, "1899-12-30T00:00:00".

@@ -1,6 +1,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/StatementCache.h"
+#include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -390,14 +392,53 @@ void Connection::refuseWithoutAuthority() const {
                 .arg(settings_.caFile, server));
 }
 
+namespace {
+// The program's clock's offset from UTC in whole minutes, as a session's
+// time zone takes it: within what the server accepts (-12:59 to +13:00),
+// which every Brazilian zone is.
+int clockZoneMinutes() {
+    return std::clamp(Clock::now().offsetFromUtc() / 60, -(12 * 60 + 59), 13 * 60);
+}
+QString zoneText(int minutes) {
+    return QStringLiteral("'%1'").arg(OffsetText(minutes * 60));
+}
+} // namespace
+
 void Connection::applySessionSettings() {
     QSqlQuery q(database());
     // Over-long text is cut to the column width instead of refused, the
-    // behaviour the program's writers have always relied on.
+    // behaviour the program's writers have always relied on. The session's
+    // day and time are those of the program's clock (the shop's once the
+    // program has set it): the server machine may be kept on another zone.
     // One statement: one round trip.
+    const int minutes = clockZoneMinutes();
     if (!q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION', NAMES utf8mb4 "
-                               "COLLATE utf8mb4_general_ci")))
+                               "COLLATE utf8mb4_general_ci, time_zone = %1")
+                    .arg(zoneText(minutes))))
         throwSessionFailure(*this, q.lastError());
+    sessionZoneMinutes_ = minutes;
+}
+
+// The program's clock changed its offset since the session took it (the
+// shop's clock set once the shop's state was read, the invoice settings'
+// fixed offset applied): the session follows before the next statement.
+// Costs a round trip only then.
+void Connection::followClock() {
+    const int minutes = clockZoneMinutes();
+    if (minutes == sessionZoneMinutes_)
+        return;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SET SESSION time_zone = %1").arg(zoneText(minutes)))) {
+        const QSqlError e = q.lastError();
+        if (!isConnectionLost(e.nativeErrorCode()))
+            throw toError(e);
+        // A transaction under way went with the session.
+        const bool wasInTransaction = inTransaction_;
+        loseSession();
+        throw lostServer(settings_, e.nativeErrorCode(),
+                         wasInTransaction ? Lost::Transaction : Lost::Read);
+    }
+    sessionZoneMinutes_ = minutes;
 }
 
 void Connection::close() {
@@ -466,6 +507,7 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& values, bool f
     for (int attempt = 0;; ++attempt) {
         dropSessionClosedByServer();
         ensureOpen();
+        followClock();
         QElapsedTimer took;
         took.start();
         StatementFailure failure;
@@ -532,6 +574,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
 void Connection::beginTransaction() {
     dropSessionClosedByServer();
     ensureOpen();
+    followClock();
     if (!database().transaction())
         throwSessionFailure(*this, database().lastError());
     inTransaction_ = true;

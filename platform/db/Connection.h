@@ -65,7 +65,10 @@ bool EndsTransaction(const QString& nativeCode);
 // A connection to the MySQL server: the program's own, or the one a thread
 // reading ahead opens for itself (see ReadAhead). It opens itself with
 // the stored settings whenever a statement needs it, so windows may close it
-// freely; every session runs with the server's permissive text handling.
+// freely; every session runs with the server's permissive text handling,
+// and in the zone of the program's clock (its offset from UTC, followed
+// when it changes), so that the server's CURDATE() and NOW() are the shop's
+// day and time whatever the server machine's zone.
 // Bound statements stay prepared on the session, so running one again costs
 // a single round trip.
 class Connection {
@@ -119,6 +122,7 @@ public:
 private:
     void refuseWithoutAuthority() const;
     void applySessionSettings();
+    void followClock();
     st_mysql* session() const;
     void dropSessionClosedByServer();
     void loseSession();
@@ -126,6 +130,7 @@ private:
     ConnectionSettings settings_;
     bool inTransaction_ = false;
     bool transactionLost_ = false;
+    int sessionZoneMinutes_ = 0; // the session's offset from UTC
     QHash<QString, TableInfo> tables_;
     std::vector<Query*> queries_;
     std::unique_ptr<StatementCache> statements_;

@@ -3,6 +3,7 @@
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 #include "platform/ui/WindowRegistry.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -263,6 +264,12 @@ TEST(StartUp, TheProgramsClockIsTheShopsOnceStarted) {
         EXPECT_EQ(Clock::today(), QDate(2026, 12, 31));
         EXPECT_EQ(Clock::now(), utc) << "the same instant, read on the shop's clock";
         EXPECT_LE(Clock::now().offsetFromUtc(), -3 * 3600);
+        // And so is the database's, on the session opened before the shop's
+        // state was read.
+        EXPECT_EQ(startUp.dataModule()
+                      ->ZConnection1.scalar(QStringLiteral("SELECT @@session.time_zone"))
+                      .toString(),
+                  OffsetText(Clock::now().offsetFromUtc()));
     }
     EXPECT_EQ(Clock::today(), QDate(2027, 1, 1));
     Clock::reset();

@@ -4,6 +4,8 @@
 #include "payables/PayablesConsult.h"
 #include "tests/payables/PayablesFixture.h"
 
+#include <QTimeZone>
+
 using namespace qv;
 
 namespace {
@@ -60,6 +62,54 @@ TEST_F(PayablesConsultTest, OverdueChargesFromEachTitlesRates) {
         scalar(QStringLiteral("SELECT valoratraso FROM docpagar WHERE cod = ?"), {due}).toDouble(),
         70);
     EXPECT_EQ(listed("doc").size(), 3);
+}
+
+// At 22:30 in São Paulo a database server kept on UTC is already in the
+// next day; its sessions work on the shop's day all the same. A title due
+// the shop's today is neither listed overdue nor charged, yesterday's is,
+// one day late; the title due today is among those to fall due.
+TEST_F(PayablesConsultTest, TheShopsEveningIsStillTheShopsDayOnTheServer) {
+    const QDateTime evening(kToday, QTime(22, 30), QTimeZone(-3 * 3600));
+    UseShopClock(QStringLiteral("SP")); // as the program does once it has started
+    Clock::setFixed(evening);
+    run(QStringLiteral("SET timestamp = ?"), {evening.toSecsSinceEpoch()});
+    const int due = title(20, QStringLiteral("T1"), kToday, 1000);
+    const int late = title(20, QStringLiteral("T2"), kToday.addDays(-1), 500);
+    run(QStringLiteral("UPDATE docpagar SET percjuros = 3, multa = 2"));
+    const auto charges = [&](int cod) {
+        return test::rowTexts(run(QStringLiteral("SELECT IFNULL(atraso, 0), IFNULL(multa1, 0), "
+                                                 "IFNULL(valoratraso, valor) FROM docpagar "
+                                                 "WHERE cod = ?"),
+                                  {cod}));
+    };
+
+    PayablesFilters f;
+    f.mode = PayablesMode::Overdue;
+    const auto overdue = PayablesConsult(*db).run(f);
+    EXPECT_EQ(listed("doc"), QStringList{QStringLiteral("T2")});
+    EXPECT_EQ(overdue.totals[QStringLiteral("lbvencidos")], QStringLiteral("510,50"));
+    EXPECT_EQ(charges(due), QStringList{QStringLiteral("0|0|1000")});
+    EXPECT_EQ(charges(late), QStringList{QStringLiteral("1|10|510.5")});
+
+    f.mode = PayablesMode::ToFallDue;
+    const auto toFallDue = PayablesConsult(*db).run(f);
+    EXPECT_EQ(listed("doc"), QStringList{QStringLiteral("T1")});
+    EXPECT_EQ(toFallDue.totals[QStringLiteral("lbvencer")], QStringLiteral("1.000,00"));
+}
+
+// The session's day may already be the next while the program's is not
+// (midnight between the two readings): a title not yet a day late by the
+// program's day is charged no fine and no interest.
+TEST_F(PayablesConsultTest, NoChargeBeforeADayLate) {
+    run(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2024-05-21 00:00:05')"));
+    const int due = title(20, QStringLiteral("C1"), kToday, 1000);
+    run(QStringLiteral("UPDATE docpagar SET percjuros = 3, multa = 2, juros1 = 7, multa1 = 20, "
+                       "atraso = 1, valoratraso = 1027"));
+    PayableCharges(*db).updateOverdue(kToday);
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT atraso, juros1, multa1, valoratraso "
+                                                "FROM docpagar WHERE cod = ?"),
+                                 {due})),
+              QStringList{QStringLiteral("0|0|0|1000")});
 }
 
 TEST_F(PayablesConsultTest, NothingOverdue) {

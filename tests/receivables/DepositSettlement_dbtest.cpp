@@ -1,8 +1,10 @@
 // Settling due cheques and card vouchers in one step: the deposit of a
 // period and the card titles due at program start.
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 #include "receivables/DepositSettlement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -31,7 +33,10 @@ protected:
             db->ZConnection1.run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         db->ZConnection1.run(QStringLiteral("UPDATE parametros SET contabanco = 'BB01'"));
     }
-    void TearDown() override { Clock::reset(); }
+    void TearDown() override {
+        UseMachineClock();
+        Clock::reset();
+    }
 
     void title(const QString& kind, const QDate& due, double net) {
         db->ZConnection1.run(
@@ -123,6 +128,7 @@ TEST_F(DepositSettlementTest, DebitTitlesPostToTheirOwnPlan) {
 // UTC) the vouchers due that day are credited on it; January's wait.
 TEST_F(DepositSettlementTest, CardsAreSettledOnTheShopsDay) {
     db->ZConnection1.run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    UseShopClock(ShopParameters::heading(db->ZConnection1).uf); // as the program starts
     Clock::setFixed(
         QDateTime(QDate(2024, 12, 31), QTime(22, 0), QTimeZone(-3 * 3600)).toLocalTime());
     title(QStringLiteral("CC"), QDate(2024, 12, 31), 100.00);

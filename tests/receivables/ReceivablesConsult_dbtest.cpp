@@ -1,6 +1,9 @@
 // The consult against the server: totals, list and charges.
 #include "receivables/ReceivablesConsult.h"
+#include "receivables/ReceivablesListing.h"
 #include "tests/receivables/ReceivablesFixture.h"
+
+#include <QTimeZone>
 
 using namespace qv;
 
@@ -24,6 +27,31 @@ protected:
         return out;
     }
 };
+
+// At 22:30 in São Paulo a database server kept on UTC is already in the
+// next day; its sessions work on the shop's day all the same. The listing's
+// "Vencidas" holds yesterday's title, charged for its one day, and not the
+// title due the shop's today, which is among those to fall due, uncharged.
+TEST_F(ReceivablesConsultTest, TheShopsEveningIsStillTheShopsDayOnTheServer) {
+    const QDateTime evening(kToday, QTime(22, 30), QTimeZone(-3 * 3600));
+    UseShopClock(QStringLiteral("SP")); // as the program does once it has started
+    Clock::setFixed(evening);
+    run(QStringLiteral("SET timestamp = ?"), {evening.toSecsSinceEpoch()});
+    const int due = title(10, QStringLiteral("T1"), QStringLiteral("DP"), kToday, 1000);
+    const int late = title(10, QStringLiteral("T2"), QStringLiteral("DP"), kToday.addDays(-1), 500);
+    const auto charges = [&](int cod) {
+        return test::rowTexts(run(QStringLiteral("SELECT IFNULL(atraso, 0), IFNULL(multa1, 0), "
+                                                 "valoratraso FROM docreceber WHERE cod = ?"),
+                                  {cod}));
+    };
+    ReceivablesListing listing(*db);
+    listing.loadOption(ReceivablesListing::Option::Vencidas, Clock::today());
+    EXPECT_EQ(listedDocs(), QStringList{QStringLiteral("T2")});
+    EXPECT_EQ(charges(due), QStringList{QStringLiteral("0|0|1000")});
+    EXPECT_EQ(charges(late), QStringList{QStringLiteral("1|10|510.5")});
+    listing.loadOption(ReceivablesListing::Option::AVencer, Clock::today());
+    EXPECT_EQ(listedDocs(), QStringList{QStringLiteral("T1")});
+}
 
 TEST_F(ReceivablesConsultTest, OverdueTitlesWithTheirCharges) {
     const int late = title(10, QStringLiteral("A"), QStringLiteral("DP"), kToday.addDays(-10), 100);

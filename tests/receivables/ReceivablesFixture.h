@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/ShopClock.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         dm = previous_;
+        UseMachineClock();
         Clock::reset();
         session().reset();
     }

@@ -8,6 +8,8 @@
 #include "treasury/YearSales.h"
 #include "treasury/YearSalesChartReport.h"
 
+#include <QTimeZone>
+
 using namespace qv;
 
 namespace {
@@ -135,6 +137,34 @@ TEST_F(ManagementReportsTest, SummaryOfOpenTitlesAndTheirTwelveBands) {
     EXPECT_EQ(ManagementSummary::bandKey(9), QStringLiteral("300"));
     EXPECT_EQ(ManagementSummary::bandKey(11), QStringLiteral("331"));
     EXPECT_EQ(count(QStringLiteral("mapadesembolso")), 0);
+}
+
+// At 22:30 in São Paulo a database server kept on UTC is already in the
+// next day; its sessions work on the shop's day all the same. In the
+// summary today's titles are due today and tomorrow's to fall due; in the
+// map today's are among the first to fall due and only yesterday's are
+// late.
+TEST_F(ManagementReportsTest, TheShopsEveningIsStillTheShopsDayOnTheServer) {
+    const QDateTime evening(kToday, QTime(22, 30), QTimeZone(-3 * 3600));
+    UseShopClock(QStringLiteral("SP")); // as the program does once it has started
+    Clock::setFixed(evening);
+    run(QStringLiteral("SET timestamp = ?"), {evening.toSecsSinceEpoch()});
+    dueIn(-1, 1, 2);
+    dueIn(0, 10, 20);
+    dueIn(1, 100, 200);
+    const auto r = ManagementSummary::run(conn());
+    EXPECT_EQ(r.today, kToday);
+    EXPECT_EQ(r.receber.vencidas, 1.0);
+    EXPECT_EQ(r.receber.vencendo, 10.0);
+    EXPECT_EQ(r.receber.vencer, 100.0);
+    EXPECT_EQ(r.pagar.vencidas, 2.0);
+    EXPECT_EQ(r.pagar.vencendo, 20.0);
+    EXPECT_EQ(r.pagar.vencer, 200.0);
+    QStringList rows;
+    for (const auto& m : DisbursementMap::run(conn()))
+        rows << QStringLiteral("%1|%2|%3").arg(m.tipo).arg(m.VlrReceber).arg(m.VlrPagar);
+    EXPECT_EQ(rows, (QStringList{"A1|110|220", "A2|0|0", "A3|0|0", "A4|0|0", "B1|1|2", "B2|0|0",
+                                 "B3|0|0", "B4|0|0"}));
 }
 
 TEST_F(ManagementReportsTest, SummaryMoneyAvailableTodayPerAccount) {

@@ -3,6 +3,7 @@
 // opening is always December's real balance: a carried one follows a late
 // December, a typed one is the clerk's to replace, an unprocessed December is
 // processed before it is carried, and a year still running is not closed.
+#include "data/ShopParameters.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "tests/support/GuiHelpers.h"
@@ -276,6 +277,7 @@ TEST_F(YearTurnTest, StartingAgainAsksAboutATypedOpening) {
 // at the shop's midnight the year has ended and starts.
 TEST_F(YearTurnTest, TheYearClosesOnTheShopsClock) {
     run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    UseShopClock(ShopParameters::heading(db->ZConnection1).uf); // as the program starts
     processMonth("12", "2024");
     const QDateTime shopEvening(QDate(2024, 12, 31), QTime(22, 0), QTimeZone(-3 * 3600));
     Clock::setFixed(shopEvening.toLocalTime());

@@ -14,6 +14,7 @@
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
+#include "platform/locale/ShopClock.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -119,6 +120,7 @@ protected:
     }
     void TearDown() override {
         component.reset();
+        UseMachineClock();
         AuthorityTest::TearDown();
     }
     IssuingFields nfceFields(const QString& vendaI = QStringLiteral("V000123")) {
@@ -1181,6 +1183,7 @@ TEST_F(Issue, AnNfeOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZone) {
     Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
     const QDateTime shop(QDate(2026, 1, 31), QTime(22, 0), QTimeZone(-3 * 3600));
     Clock::setFixed(shop.toLocalTime());
+    UseShopClock(ShopParameters::heading(connection()).uf); // as the program does once started
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
                        "VALUES ('V7', 'AV', 21, 80, 'S', '2026-01-31')"));
     run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "

@@ -3,6 +3,7 @@
 // is kept apart, a refused or unanswered attempt leaves nothing), a denied
 // note prints as the denial it is, and the receipt, at issue and on
 // reprint, reads both its moments on the shop's clock.
+#include "data/ShopParameters.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/MaintenanceCommands.h"
@@ -11,6 +12,7 @@
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/TTimeZoneConf.h"
 #include "nfe/services/component/NotaFiscal.h"
+#include "platform/locale/ShopClock.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/issuing/danfe/DanfeSamples.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override {
         component.reset();
+        UseMachineClock();
         AuthorityTest::TearDown();
     }
     IssuingFields nfceFields() {
@@ -216,6 +219,7 @@ TEST_F(NoteFiles, AnNfceOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZo
     Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
     const QDateTime shop(QDate(2026, 11, 30), QTime(22, 0), QTimeZone(-3 * 3600));
     Clock::setFixed(shop.toLocalTime());
+    UseShopClock(ShopParameters::heading(connection()).uf); // as the program does once started
     answer(100, QStringLiteral("Autorizado o uso da NF-e"), shop.addSecs(2));
     const IssuingFields fields = nfceFields();
     EXPECT_EQ(fields.edEmissao, QStringLiteral("30/11/2026"));

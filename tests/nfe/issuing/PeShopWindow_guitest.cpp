@@ -6,6 +6,7 @@
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
+#include "platform/locale/ShopClock.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -48,6 +49,28 @@ TEST_F(PeShopWindow, TheIssuersStateIsTheShopsWhereTheFileNamesNone) {
     TfEnvioNfe w;
     EXPECT_EQ(w.settings->cbUF->currentText(), QStringLiteral("BA"));
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// Once the program has started, its clock holds the shop's state, read
+// from the settings row at the start: opening the window reads the row no
+// more for it, and its state is still the shop's.
+TEST_F(PeShopWindow, TheWindowTakesTheShopsStateFromTheProgramsClock) {
+    const auto selects = [&] {
+        return scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                     "WHERE VARIABLE_NAME = 'COM_SELECT'"))
+            .toInt();
+    };
+    const auto selectsOpening = [&] {
+        const int before = selects();
+        TfEnvioNfe w;
+        EXPECT_EQ(w.settings->cbUF->currentText(), QStringLiteral("PE"));
+        return selects() - before;
+    };
+    const int unstarted = selectsOpening();
+    UseShopClock(QStringLiteral("PE")); // as the program does once started
+    const int started = selectsOpening();
+    UseMachineClock();
+    EXPECT_EQ(started, unstarted - 1);
 }
 
 // On the clerk's screen the window's commands are in sight whole, without

@@ -120,7 +120,7 @@ void BM_RecordAuthorisedNfe(benchmark::State& state) {
     for (auto _ : state) {
         TransactionGuard guard(*connection); // rolled back: the next run meets the same register
         try {
-            recorded = FiscalNotes::registerIssuedExit(*connection, note);
+            recorded = FiscalNotes::registerIssued(*connection, note);
         } catch (const std::exception&) {
             refused = true;
         }

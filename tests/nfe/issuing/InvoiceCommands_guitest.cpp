@@ -367,6 +367,11 @@ TEST_F(Commands, NfeOfAStockDocumentWithoutItsPartySaysWhich) {
         {"SD", "abc", "Cliente não Localizado"},
         {"EC - ENTRADA POR COMPRA", "20", "Fornecedor não Localizado"},
     };
+    bool opened = false;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        opened = true;
+        w->reject();
+    });
     for (const auto& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.answer(DialogResult::Ok);
@@ -376,6 +381,7 @@ TEST_F(Commands, NfeOfAStockDocumentWithoutItsPartySaysWhich) {
                               {QString(InvoiceHandOff::kCliente), QLatin1String(c.party)}});
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)}) << c.tipo;
     }
+    EXPECT_FALSE(opened);
     EXPECT_TRUE(authority.Requests().empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
 }

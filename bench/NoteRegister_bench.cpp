@@ -6,8 +6,9 @@
 // and number under another key, then the row), as the delivery runs it
 // inside its transaction after the authority has answered; each recording
 // is rolled back so that every run meets the same register. The shop's
-// rows are written as an older set-up left them, and the set-up is run
-// again over them, as on an existing shop's upgrade.
+// rows are written as an older set-up left them (the register's numbering
+// kept for its exit notes alone), and the set-up is run again over them, as
+// on an existing shop's upgrade.
 #include "BuildSettings.h"
 #include "bench/BenchSize.h"
 #include "books/FiscalNotes.h"
@@ -45,7 +46,25 @@ QString KeyExpression(const QString& serie, const QString& number) {
         .arg(serie, number);
 }
 
+// The register's columns as the set-up made them when only exit notes were
+// issued: the key's part and the numbering kept for the exit notes alone.
+void AsAnOlderSetUpLeftIt(Connection& c) {
+    c.run(QStringLiteral(
+        "ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_propria, DROP COLUMN "
+        "chave_numero, DROP COLUMN propria_serie, DROP COLUMN propria_numero"));
+    c.run(QStringLiteral(
+        "ALTER TABLE nf ADD COLUMN chave_numero VARCHAR(28) AS (IF(tipo = 'S' AND "
+        "CHAR_LENGTH(chaveNfe) = 44, SUBSTRING(chaveNfe, 7, 28), NULL)) PERSISTENT, ADD COLUMN "
+        "saida_serie INT UNSIGNED AS (IF(tipo = 'S' AND documento REGEXP '^[0-9]{1,9}$', "
+        "IF(serie REGEXP '^[0-9]{1,9}$', CAST(serie AS UNSIGNED), IF(IFNULL(serie, '') = '', 1, "
+        "NULL)), NULL)) PERSISTENT, ADD COLUMN saida_numero INT UNSIGNED AS (IF(tipo = 'S' AND "
+        "documento REGEXP '^[0-9]{1,9}$', CAST(documento AS UNSIGNED), NULL)) PERSISTENT, ADD "
+        "INDEX ix_nf_chave_numero (chave_numero), ADD INDEX ix_nf_saida (saida_serie, "
+        "saida_numero)"));
+}
+
 void SeedRegister(Connection& c) {
+    AsAnOlderSetUpLeftIt(c);
     TransactionGuard guard(c);
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
                          "vlrcontabil, chaveNfe, protocoloNfe) SELECT 'S', CAST(seq AS CHAR), "
@@ -120,7 +139,7 @@ void BM_RecordAuthorisedNfe(benchmark::State& state) {
     for (auto _ : state) {
         TransactionGuard guard(*connection); // rolled back: the next run meets the same register
         try {
-            recorded = FiscalNotes::registerIssuedExit(*connection, note);
+            recorded = FiscalNotes::registerIssued(*connection, note);
         } catch (const std::exception&) {
             refused = true;
         }

@@ -94,7 +94,7 @@ void FiscalNotes::remove(Connection& connection, const FiscalNoteKey& key) {
     connection.run(QStringLiteral("DELETE FROM nf") + whereKey(key), keyValues(key));
 }
 
-bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& note) {
+bool FiscalNotes::registerIssued(Connection& connection, const FiscalNote& note) {
     const QString key = note.chaveNfe.toString();
     if (key.isEmpty())
         throw AppError(QStringLiteral("A nota %1 não foi registrada: ela não tem chave de acesso.")
@@ -105,9 +105,10 @@ bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& n
     const QString number = note.documento.toString();
     const QString series = note.serie.toString();
     // Model, series and number sit at the same places of every key, after
-    // the state, the month and the issuer; each exit note keeps that part
+    // the state, the month and the issuer; each issued note keeps that part
     // of its key, indexed, so the look is one probe however large the
-    // register.
+    // register. An entry note the shop issues takes its number from the
+    // same series as its exit notes, so both are looked at.
     const QVariant other = connection.scalar(
         QStringLiteral("SELECT chaveNfe FROM nf WHERE chave_numero = ? LIMIT 1"), {key.mid(6, 28)});
     if (other.isValid())
@@ -115,17 +116,20 @@ bool FiscalNotes::registerIssuedExit(Connection& connection, const FiscalNote& n
                                       "registro de notas fiscais já tem a nota de mesmo modelo, "
                                       "série e número com a chave %4.")
                            .arg(number, series, key, other.toString()));
-    FiscalNote exit = note;
-    exit.tipo = QStringLiteral("S");
+    FiscalNote issued = note;
+    const bool entry = note.tipo.toString() == QLatin1String("E");
+    issued.tipo = entry ? QStringLiteral("E") : QStringLiteral("S");
     try {
-        insert(connection, exit);
+        insert(connection, issued);
     } catch (const DatabaseError& e) {
         if (e.nativeCode() != QLatin1String("1062"))
             throw;
         throw AppError(QStringLiteral("A nota %1 (série %2, chave %3) não foi registrada: o "
-                                      "registro de notas fiscais já tem uma nota de saída de "
-                                      "número %1 e série %2 para o mesmo cliente.")
-                           .arg(number, series, key));
+                                      "registro de notas fiscais já tem uma nota de %4 de "
+                                      "número %1 e série %2 para o mesmo %5.")
+                           .arg(number, series, key,
+                                entry ? QStringLiteral("entrada") : QStringLiteral("saída"),
+                                entry ? QStringLiteral("fornecedor") : QStringLiteral("cliente")));
     }
     return true;
 }

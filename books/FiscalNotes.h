@@ -79,12 +79,14 @@ public:
     static void remove(Connection& connection, const FiscalNoteKey& key);
 
     // An invoice of the shop the authority answered, named by its access
-    // key: its exit note is registered once. Whether it was written: false
-    // when the register already holds that key. Another note of the same
-    // model, series and number, or a row the register's own key refuses (an
-    // exit note of that number and series typed for the same client), is an
-    // AppError that names the note; nothing is written then.
-    static bool registerIssuedExit(Connection& connection, const FiscalNote& note);
+    // key: its note is registered once, as what it is (`tipo` 'E' for an
+    // entry note, 'S' for an exit note, an exit when not given). Whether it
+    // was written: false when the register already holds that key. Another
+    // note the shop issued of the same model, series and number, entry or
+    // exit, or a row the register's own key refuses (a note of that number,
+    // kind and series typed for the same party), is an AppError that names
+    // the note; nothing is written then.
+    static bool registerIssued(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);
 };

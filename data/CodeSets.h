@@ -56,6 +56,13 @@ inline constexpr char DirectionIn = 'E';
 inline constexpr char DirectionOut = 'S';
 inline constexpr char DirectionTransfer = 'T';
 
+// The party of a stock movement, by its type (its code or its text): a
+// supplier for an entry (a type beginning with "E"), a client for an exit
+// or a transfer.
+inline bool MovePartyIsSupplier(const QString& tipoMov) {
+    return tipoMov.startsWith(QLatin1Char(DirectionIn));
+}
+
 // Order types (`pedidos.tipo`) and states (`pedidos.os_i`).
 inline constexpr char OrderService = 'S';
 inline constexpr char OrderOptics = 'O';

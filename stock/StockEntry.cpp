@@ -74,7 +74,7 @@ QChar StockEntry::userLevel() {
 }
 
 bool StockEntry::counterpartIsClient(const QString& typeText) {
-    return !typeText.startsWith(QLatin1Char(codes::DirectionIn));
+    return !codes::MovePartyIsSupplier(typeText);
 }
 
 std::optional<QString> StockEntry::counterpartName(const QString& typeText, const QString& code) {

@@ -757,28 +757,45 @@ DEALLOCATE PREPARE nf_key_change;
 CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
 -- What the issuing steps look up in the register, kept with each row and
 -- indexed so that every look-up is one probe however large the register:
--- `chave_numero`, the issuer, model, series and number an exit NF-e's
--- access key holds, which two keys of one note share; and, for an exit
--- note whose number is a whole number, `saida_serie`, its series as a
--- number (a note given none is of series 1; one with letters has none), and
--- `saida_numero`, its number. Computed by the server from the row, so every
--- row of an existing register has them once the set-up has run.
+-- `chave_numero`, the issuer, model, series and number the access key of a
+-- note the shop issued holds (entry or exit: only the shop's issued notes
+-- carry a key), which two keys of one note share; and, for a note of the
+-- shop's own numbering (every exit note, and every note it issued, an entry
+-- note too) whose number is a whole number, `propria_serie`, its series as
+-- a number (a note given none is of series 1; one with letters has none),
+-- and `propria_numero`, its number. Computed by the server from the row, so
+-- every row of an existing register has them once the set-up has run.
 ALTER TABLE `nf`
   ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
-    AS (IF(`tipo` = 'S' AND CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
+    AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
     PERSISTENT,
-  ADD COLUMN IF NOT EXISTS `saida_serie` INT UNSIGNED
-    AS (IF(`tipo` = 'S' AND `documento` REGEXP '^[0-9]{1,9}$',
+  ADD COLUMN IF NOT EXISTS `propria_serie` INT UNSIGNED
+    AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
            IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
               IF(IFNULL(`serie`, '') = '', 1, NULL)),
            NULL))
     PERSISTENT,
-  ADD COLUMN IF NOT EXISTS `saida_numero` INT UNSIGNED
-    AS (IF(`tipo` = 'S' AND `documento` REGEXP '^[0-9]{1,9}$', CAST(`documento` AS UNSIGNED),
-           NULL))
+  ADD COLUMN IF NOT EXISTS `propria_numero` INT UNSIGNED
+    AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
+           CAST(`documento` AS UNSIGNED), NULL))
     PERSISTENT;
+-- A register set up when only exit notes were issued kept these for its exit
+-- notes alone (`saida_serie`, `saida_numero`, and `chave_numero` of the
+-- exit notes): the key's part now covers every issued note, and the
+-- numbering columns above take the place of the exit notes' ones. Every
+-- row stays as it was.
+SET @nf_key_part_of_exits = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'chave_numero'
+    AND GENERATION_EXPRESSION LIKE '%tipo%');
+SET @nf_key_part_change = IF(@nf_key_part_of_exits = 0, 'DO 0',
+  'ALTER TABLE `nf` MODIFY COLUMN `chave_numero` VARCHAR(28) AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL)) PERSISTENT');
+PREPARE nf_key_part_change FROM @nf_key_part_change;
+EXECUTE nf_key_part_change;
+DEALLOCATE PREPARE nf_key_part_change;
+DROP INDEX IF EXISTS `ix_nf_saida` ON `nf`;
+ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`;
 CREATE INDEX IF NOT EXISTS `ix_nf_chave_numero` ON `nf` (`chave_numero`);
-CREATE INDEX IF NOT EXISTS `ix_nf_saida` ON `nf` (`saida_serie`, `saida_numero`);
+CREATE INDEX IF NOT EXISTS `ix_nf_propria` ON `nf` (`propria_serie`, `propria_numero`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,

@@ -54,12 +54,14 @@ void shopAddressAsRecipient(IssuingFields& f, const ShopSettings& shop) {
     f.edtDestUF = h.uf;
 }
 
-// The client's registration as the NF-e recipient.
-void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& client) {
-    const auto text = [&client](const char* column) {
-        return client.value(QLatin1String(column)).toString();
+// The party's registration as the NF-e recipient: its document, name and
+// address (the columns a client and a supplier share).
+void partyAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& party,
+                      const QString& document) {
+    const auto text = [&party](const char* column) {
+        return party.value(QLatin1String(column)).toString();
     };
-    f.edtDestCNPJ = text("cpf");
+    f.edtDestCNPJ = document;
     f.edtDestRazao = RemoveAccents(text("nome"));
     f.edtDestFone = text("fone1");
     f.edtDestCEP = text("cep");
@@ -70,6 +72,22 @@ void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery
     f.edtDestCidade = RemoveAccents(text("cidade"));
     f.edtDestUF = text("estado");
     f.edtDestCodCidade = MunicipalitySearch::codeOf(connection, f.edtDestCidade, f.edtDestUF);
+}
+
+// The client's registration as the NF-e recipient.
+void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& client) {
+    partyAsRecipient(connection, f, client, client.value(QStringLiteral("cpf")).toString());
+}
+
+// The supplier's registration as the NF-e recipient: a company ("J", or
+// one with no CPF) by its CNPJ and state registration, a person by its CPF.
+void supplierAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& supplier) {
+    const auto text = [&supplier](const char* column) {
+        return supplier.value(QLatin1String(column)).toString().trimmed();
+    };
+    const bool company = text("tipo") == QLatin1String("J") || text("cpf").isEmpty();
+    partyAsRecipient(connection, f, supplier, company ? text("cnpj") : text("cpf"));
+    f.edtDestIE = company ? text("ie") : QString();
 }
 
 // Nature and code of the operation, by what the document is (a sale, a
@@ -230,22 +248,33 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
 
 IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& documento,
                                        const QString& tipo, const QString& cliente) {
+    // The code is the party the stock window took for the document's kind:
+    // a supplier of an entry, a client of an exit or a transfer.
+    const bool supplier = codes::MovePartyIsSupplier(tipo);
     bool numeric = false;
     const int code = cliente.trimmed().toInt(&numeric);
-    QSqlQuery client;
+    QSqlQuery party;
     if (numeric)
-        client = connection.run(QStringLiteral("SELECT * FROM clientes WHERE codigo = ? LIMIT 1"),
-                                {code});
-    if (!numeric || !client.next())
-        throw AppError(QStringLiteral("Cliente não Localizado"));
+        party = connection.run(
+            supplier ? QStringLiteral("SELECT * FROM fornecedores WHERE codigo = ? LIMIT 1")
+                     : QStringLiteral("SELECT * FROM clientes WHERE codigo = ? LIMIT 1"),
+            {code});
+    if (!numeric || !party.next())
+        throw AppError(supplier ? QStringLiteral("Fornecedor não Localizado")
+                                : QStringLiteral("Cliente não Localizado"));
     IssuingFields f = IssuingFields::nfe();
     const ShopSettings shop = ShopParameters::read(connection);
     fillIssuer(f, shop);
     f.cliente = code;
-    clientAsRecipient(connection, f, client);
-    const QString rg = client.value(QStringLiteral("rg")).toString();
-    // A company's registration holds its state registration in the rg column.
-    f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
+    if (supplier) {
+        supplierAsRecipient(connection, f, party);
+    } else {
+        clientAsRecipient(connection, f, party);
+        const QString rg = party.value(QStringLiteral("rg")).toString();
+        // A company's registration holds its state registration in the rg
+        // column.
+        f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
+    }
     f.edtDestFantasia = f.edtDestRazao;
     f.lbtipo = tipo.left(2);
     // A return is a note of that purpose, as its code says.

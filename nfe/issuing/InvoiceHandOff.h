@@ -27,7 +27,8 @@ public:
     static constexpr QLatin1StringView kVendaI{"vendaI"};
     // The stock window's "N.F.E.", run with the loaded movement document
     // (kDocumento), the movement type of the listed row (kTipo, two letters)
-    // and the client code (kCliente).
+    // and the code of its party (kCliente): a supplier's for an entry, a
+    // client's for an exit or a transfer.
     static constexpr QLatin1StringView kStockNFeCommand{"TFrmEstoque.btnfClick"};
     static constexpr QLatin1StringView kDocumento{"documento"};
     static constexpr QLatin1StringView kTipo{"tipo"};
@@ -39,8 +40,9 @@ public:
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
                                  const QString& tradeName = QString());
-    // "N.F.E." of a stock document. A client code that is not a number or
-    // names no client is refused with "Cliente não Localizado".
+    // "N.F.E." of a stock document, addressed to the party of its kind. A
+    // code that is not a number or names no such party is refused with
+    // "Fornecedor não Localizado" (an entry) or "Cliente não Localizado".
     static IssuingFields stockNfe(Connection& connection, const QString& documento,
                                   const QString& tipo, const QString& cliente);
     // "Enviar NFC-e" after the operator confirmed: asks the consumer's CPF

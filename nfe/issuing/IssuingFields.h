@@ -1,5 +1,6 @@
 #pragma once
 #include "nfe/model/DocumentFieldCodes.h"
+#include "nfe/issuing/NoteOperations.h"
 #include "nfe/model/Fixed4.h"
 
 #include <QDate>
@@ -94,11 +95,12 @@ struct IssuingFields {
     QList<KindPayment> pagamentos;
 
     QString memoObs;
-    QString edchaveNE; // key of the entry note a return refers to
+    QString edchaveNE; // key of the note of the goods a return gives back
     QString lbvenda;   // the sale number or the stock document number
 
-    // Not a field: the client of the sale or of the stock document, whom the
-    // register's exit note names.
+    // Not a field: the party of the sale or of the stock document (a
+    // supplier of an entry document, else a client), whom the register's
+    // note names.
     int cliente = 0;
 
     // The designed texts of each window.
@@ -109,8 +111,9 @@ struct IssuingFields {
         return f;
     }
 
-    // A return ("SD" exit or "ED" entry by return) refers to an entry note.
-    bool isReturn() const { return lbtipo == QLatin1String("SD") || lbtipo == QLatin1String("ED"); }
+    // A return (an "SD" exit, an "ED" or "EN" entry by return) refers to the
+    // note of the goods returned.
+    bool isReturn() const { return NoteOperations::isReturnKind(lbtipo); }
     // The note's purpose is a return (finNFe 4), whatever its document.
     bool returnPurpose() const { return cbfinalidade == returnPurposeText(); }
     static QString returnPurposeText() { return QStringLiteral("4-DEVOLUÇÃO"); }

@@ -138,16 +138,17 @@ void MaintenanceSteps::btatualizarnfeClick() {
     // The authority knows the note by the key it was sent with: the rebuilt
     // note draws a new numeric code, so its key is not that one. The key
     // sent is the register's (NF-e window), else the note saved when it was
-    // sent, found by issuer, model, series and number.
+    // sent, found by issuer, model, series and number: the register keeps
+    // that part of the key of every note the shop issued, entry or exit.
     QString sentKey;
     QString keyPart;
     if (nfe_.NotasFiscais.Count() > 0) {
         keyPart = nfe_.NotasFiscais.NoteAt(0).KeyDigits().mid(6, 28);
         if (nfeWindow_ && connection_)
             sentKey = connection_
-                          ->scalar(QStringLiteral("select chaveNfe from nf where documento = ? "
-                                                  "and tipo = 'S' and chaveNfe <> '' limit 1"),
-                                   {number(nfe_.NotasFiscais.NoteAt(0).Document.ide.nNF)})
+                          ->scalar(QStringLiteral("select chaveNfe from nf where chave_numero = ? "
+                                                  "limit 1"),
+                                   {keyPart})
                           .toString();
     }
     const QString file = savedNoteFile(sentKey, keyPart);

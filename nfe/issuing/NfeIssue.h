@@ -14,9 +14,9 @@ namespace qv::nfe {
 class TQvNFe;
 
 // "Montar/Enviar NFe" of the NF-e window: builds the note, sends it and
-// polls its result, records it (the register's exit note, and the number on
-// the sale for a sale's note) in one transaction, then prints the DANFE and
-// saves its PDF.
+// polls its result, records it (the register's note, an entry or an exit,
+// and the number on the sale for a sale's note) in one transaction, then
+// prints the DANFE and saves its PDF.
 class NfeIssue {
 public:
     static QString keyRequired() {

@@ -3,6 +3,7 @@
 #include "data/CodeSets.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"
+#include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/AccessKey.h"
@@ -126,10 +127,11 @@ private:
                                const QString& xMotivo);
     // "Atualizar" on a row of no document: what the authority says of it.
     IssueResult externalStatus(NoteRecord& rec);
-    // The register's exit note of the note: from its own signed XML and the
-    // client of its document, whatever window is open.
-    FiscalNote exitNote(const NoteRecord& rec, const TProcNFe& proc) const;
-    int documentClient(const NoteRecord& rec, const TNFe& note) const;
+    // The register's note of the note, booked as what it is (an entry or an
+    // exit, with its operation code): from its own signed XML and the party
+    // of its document, whatever window is open.
+    FiscalNote issuedNote(const NoteRecord& rec, const TProcNFe& proc) const;
+    int documentParty(const NoteRecord& rec, const TNFe& note, bool entry) const;
     QStringList dados(const NoteRecord& rec, const TProcNFe& proc) const;
 
     Connection& c_;
@@ -394,7 +396,7 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
                     c_.run(QStringLiteral("UPDATE venda SET nf = ?, nf_serie = ? WHERE "
                                           "vendaI = ?"),
                            {rec.numero, rec.serie, rec.documento});
-                FiscalNotes::registerIssuedExit(c_, exitNote(rec, proc));
+                FiscalNotes::registerIssued(c_, issuedNote(rec, proc));
             }
         });
     } catch (const std::exception& e) {
@@ -444,11 +446,11 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
         if (rec.modelo == 65) {
             ShopParameters::raiseTo(c_, ShopCounter::UltNfce, rec.numero);
         } else {
-            FiscalNote note = exitNote(rec, proc);
+            FiscalNote note = issuedNote(rec, proc);
             // Without fiscal effect, like a cancelled note.
             note.cancelada = QStringLiteral("S");
             note.motivo = QStringLiteral("USO DENEGADO ") + QString::number(proc.cStat);
-            FiscalNotes::registerIssuedExit(c_, note);
+            FiscalNotes::registerIssued(c_, note);
         }
     });
     rec = answered;
@@ -504,13 +506,17 @@ IssueResult Delivery::noAnswer(NoteRecord& rec, const QString& failure) {
     return result;
 }
 
-FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const {
+FiscalNote Delivery::issuedNote(const NoteRecord& rec, const TProcNFe& proc) const {
     TNFe note;
     readSignedNote(rec.xml, note);
+    // An entry or an exit as the note says; a note known by its key alone is
+    // what its document's kind is.
+    const bool entry = rec.xml.isEmpty() ? NoteOperations::of(rec.tipomov).entry
+                                         : note.ide.tpNF == TqvTpNF::tnEntrada;
     FiscalNote row;
     row.documento = QString::number(rec.numero);
-    row.favorecido = documentClient(rec, note);
-    row.tipo = QStringLiteral("S");
+    row.favorecido = documentParty(rec, note, entry);
+    row.tipo = entry ? QStringLiteral("E") : QStringLiteral("S");
     row.serie = QString::number(rec.serie);
     if (!rec.xml.isEmpty()) {
         // The note's own emission, on the shop's clock: the register's day
@@ -521,6 +527,9 @@ FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const
         row.recepcao = emission;
         row.vlrcontabil = note.total.ICMSTot.vNF.ToDouble();
         row.basecalculo = note.total.ICMSTot.vProd.ToDouble();
+        // Every item of a note the shop issues carries the note's operation.
+        if (note.det.Count() > 0)
+            row.cfop = note.det[0].prod.CFOP;
     } else if (proc.dhRecbto.isValid()) {
         // Known by its key alone: the day the authority received it.
         const QDate received =
@@ -534,25 +543,29 @@ FiscalNote Delivery::exitNote(const NoteRecord& rec, const TProcNFe& proc) const
     return row;
 }
 
-int Delivery::documentClient(const NoteRecord& rec, const TNFe& note) const {
+int Delivery::documentParty(const NoteRecord& rec, const TNFe& note, bool entry) const {
     if (rec.cliente > 0)
         return rec.cliente;
-    // A row held before the client was kept with it: the document's own.
-    const QVariant client =
+    // A row held before the party was kept with it: the document's own.
+    const QVariant party =
         isSale(rec.tipomov)
             ? c_.scalar(QStringLiteral("SELECT cliente FROM venda WHERE vendaI = ? LIMIT 1"),
                         {rec.documento})
             : c_.scalar(QStringLiteral("SELECT favorecido FROM movestoque WHERE documento = ? AND "
                                        "TipoMov = ? LIMIT 1"),
                         {rec.documento, rec.tipomov});
-    if (client.isValid() && client.toInt() > 0)
-        return client.toInt();
-    // Else the client the note names.
+    if (party.isValid() && party.toInt() > 0)
+        return party.toInt();
+    // Else the party the note names: the supplier of an entry note, the
+    // client of an exit note.
     const QString document = note.dest.CNPJ_CPF;
     if (document.isEmpty())
         return 0;
     return c_
-        .scalar(QStringLiteral("SELECT codigo FROM clientes WHERE cnpj = ? OR cpf = ? LIMIT 1"),
+        .scalar(entry ? QStringLiteral("SELECT codigo FROM fornecedores WHERE cnpj = ? OR cpf = ? "
+                                       "LIMIT 1")
+                      : QStringLiteral("SELECT codigo FROM clientes WHERE cnpj = ? OR cpf = ? "
+                                       "LIMIT 1"),
                 {document, document})
         .toInt();
 }

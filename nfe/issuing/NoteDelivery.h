@@ -33,8 +33,9 @@ enum class NoteOutcome {
 // address refused) is "não enviada": its number stays with the document and
 // the next attempt sends at once. A refusal for duplicity is adopted only
 // for a note this same document sent; one naming a note this program never
-// sent marks the number taken by it. The register's exit note is made from
-// the note's own XML and its document's client, never from an open window.
+// sent marks the number taken by it. The register's note is made from the
+// note's own XML (an entry or an exit, with its operation code) and its
+// document's party, never from an open window.
 // Printing comes only after the record is committed.
 class NoteDelivery {
 public:

@@ -26,16 +26,17 @@ const QString kSaleOfSeries = QStringLiteral("(V.nf_serie = ? OR (V.nf_serie IS 
 
 int NoteNumbers::nextNfe(Connection& connection, int serie) {
     // Notes typed by hand into the register may carry letters; only whole
-    // numbers count. Each exit note keeps its number and series as numbers
-    // when they are whole (a note given no series is of series 1), indexed
-    // together, and the sales of the series are read as the two halves of
-    // their rule, each on the index of the series and the number: every
-    // term is one probe, however large the register and whatever the mix
-    // of series.
+    // numbers count. Each note of the shop's numbering (every exit note, and
+    // every note the shop issued, its entry notes too) keeps its number and
+    // series as numbers when they are whole (a note given no series is of
+    // series 1), indexed together, and the sales of the series are read as
+    // the two halves of their rule, each on the index of the series and the
+    // number: every term is one probe, however large the register and
+    // whatever the mix of series.
     const QVariant highest = connection.scalar(
         QStringLiteral(
             "SELECT GREATEST("
-            "COALESCE((SELECT MAX(saida_numero) FROM nf WHERE saida_serie = ?), 0), "
+            "COALESCE((SELECT MAX(propria_numero) FROM nf WHERE propria_serie = ?), 0), "
             "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf_serie = ?), 0), "
             "COALESCE((SELECT MAX(V.nf) FROM venda V WHERE V.nf_serie IS NULL AND ? = 1), 0), "
             "COALESCE((SELECT MAX(numero) FROM nfe_emissao WHERE modelo = 55 AND serie = ?), 0))"),

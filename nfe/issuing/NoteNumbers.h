@@ -13,8 +13,9 @@ namespace qv::nfe {
 class NoteNumbers {
 public:
     // The next NF-e number of the series, the same for a sale and for a
-    // stock document: the highest of the numeric exit notes of the series
-    // in the register (series 1 counts those given none), of the sales'
+    // stock document: the highest of the numeric exit notes and of the
+    // notes the shop issued (entry notes too) of the series in the register
+    // (series 1 counts those given none), of the sales'
     // numbers of the series and of the numbers held in it, plus one; 1 when
     // there is none. Numbers are compared as numbers, so 10 follows 9. A
     // note of one series never moves another's numbers.

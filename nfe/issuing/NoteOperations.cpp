@@ -58,6 +58,12 @@ bool NoteOperations::isReturnCode(const QString& cfop) {
            last3.contains(code.mid(1));
 }
 
+bool NoteOperations::isReturnKind(const QString& tipoMov) {
+    // A return is what its operation code says, so that the purpose the
+    // note is proposed with is the one its code agrees with.
+    return isReturnCode(of(tipoMov).inState);
+}
+
 QString NoteOperations::purposeProblem(const QString& cfop, bool returnNote) {
     const QString code = cfop.trimmed();
     if (returnNote && !isReturnCode(code))

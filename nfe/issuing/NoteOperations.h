@@ -24,6 +24,10 @@ public:
     // consignment returned), the codes the authority takes on a note whose
     // purpose is a return.
     static bool isReturnCode(const QString& cfop);
+    // Whether the movement type is a return of goods (to a supplier, from a
+    // client, of goods sent in consignment): its note is proposed with the
+    // purpose of a return and refers to the note of the goods returned.
+    static bool isReturnKind(const QString& tipoMov);
 
     // The refusal of a code that contradicts the note's purpose: a return
     // note with a code of no return, a normal note with a return's code;

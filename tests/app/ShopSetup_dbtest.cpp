@@ -292,7 +292,7 @@ TEST_F(LeastRights, TheProgramsPathsRunWithItsRights) {
     note.serie = QStringLiteral("1");
     note.vlrcontabil = total;
     note.chaveNfe = QStringLiteral("35250311222333000181550010000000071000000071");
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, note));
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, note));
     c.run(QStringLiteral("UPDATE venda SET nf = 7 WHERE vendaI = ?"), {vendaI});
     ShopParameters::raiseTo(c, ShopCounter::UltNfce, 7);
     EXPECT_EQ(ShopParameters::draw(c, ShopCounter::Pedido), 1);

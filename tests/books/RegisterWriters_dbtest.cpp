@@ -41,8 +41,8 @@ protected:
 
 TEST_F(RegisterWritersTest, AnIssuedExitNoteIsRegisteredOnceAndVoidedByItsKey) {
     Connection& c = db->ZConnection1;
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, exitNote(QStringLiteral("7"), 12)));
-    EXPECT_FALSE(FiscalNotes::registerIssuedExit(c, exitNote(QStringLiteral("7"), 13)))
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, exitNote(QStringLiteral("7"), 12)));
+    EXPECT_FALSE(FiscalNotes::registerIssued(c, exitNote(QStringLiteral("7"), 13)))
         << "an exit note of that number exists";
     EXPECT_TRUE(FiscalNotes::exists(c, {QStringLiteral("7"), QStringLiteral("S"), 12}));
     EXPECT_FALSE(FiscalNotes::exists(c, {QStringLiteral("7"), QStringLiteral("E"), 12}));
@@ -68,8 +68,8 @@ TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
     c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
                          "('7', 30, 'S', '2', '35240311222333000181550020000000071000000075')"));
     FiscalNote issued = exitNote(QStringLiteral("7"), 13);
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, issued));
-    EXPECT_FALSE(FiscalNotes::registerIssuedExit(c, issued)) << "registered once";
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, issued));
+    EXPECT_FALSE(FiscalNotes::registerIssued(c, issued)) << "registered once";
 
     FiscalNote twin = exitNote(QStringLiteral("7"), 14);
     twin.chaveNfe = QStringLiteral("35240311222333000181550010000000071999999999");
@@ -78,7 +78,7 @@ TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
     typedForTheClient.chaveNfe = QStringLiteral("35240311222333000181550030000000071000000070");
     for (const FiscalNote& refused : {twin, typedForTheClient}) {
         try {
-            FiscalNotes::registerIssuedExit(c, refused);
+            FiscalNotes::registerIssued(c, refused);
             ADD_FAILURE() << "registered";
         } catch (const AppError& e) {
             EXPECT_TRUE(e.message().startsWith(
@@ -88,6 +88,38 @@ TEST_F(RegisterWritersTest, AnIssuedNoteIsKeyedByModelSeriesAndNumber) {
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 4);
+}
+
+// An entry note the shop issued is registered as an entry of its supplier
+// with its operation code, and takes its number from the series of the
+// shop's exit notes: an exit note of that model, series and number under
+// another key is refused, and so is an entry note after an exit note. A
+// supplier's own note of that number (typed, with no key of the shop's) is
+// of that supplier's numbering.
+TEST_F(RegisterWritersTest, AnIssuedEntryNoteIsAnEntryThatHoldsItsNumberInTheShopsSeries) {
+    Connection& c = db->ZConnection1;
+    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie) VALUES "
+                         "('7', 41, 'E', '1')"));
+    FiscalNote entry = exitNote(QStringLiteral("7"), 40);
+    entry.tipo = QStringLiteral("E");
+    entry.cfop = QStringLiteral("1102");
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, entry)) << "not supplier 41's own note 7";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(tipo, favorecido, ':', cfop) FROM nf WHERE "
+                                    "chaveNfe IS NOT NULL"))
+                  .toString(),
+              QStringLiteral("E40:1102"));
+    FiscalNote exitOfTheNumber = exitNote(QStringLiteral("7"), 12);
+    exitOfTheNumber.chaveNfe = QStringLiteral("35240311222333000181550010000000071999999999");
+    EXPECT_THROW(FiscalNotes::registerIssued(c, exitOfTheNumber), AppError);
+
+    FiscalNote exit = exitNote(QStringLiteral("8"), 12);
+    exit.chaveNfe = QStringLiteral("35240311222333000181550010000000081000000087");
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, exit));
+    FiscalNote entryOfTheNumber = exitNote(QStringLiteral("8"), 40);
+    entryOfTheNumber.tipo = QStringLiteral("E");
+    entryOfTheNumber.chaveNfe = QStringLiteral("35240311222333000181550010000000081999999990");
+    EXPECT_THROW(FiscalNotes::registerIssued(c, entryOfTheNumber), AppError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 3);
 }
 
 // NF-e 5 of series 2 and NF-e 5 of series 1 for one client are two notes:
@@ -101,8 +133,8 @@ TEST_F(RegisterWritersTest, OneClientsNotesOfOneNumberInTwoSeriesAreBothRegister
     FiscalNote first = exitNote(QStringLiteral("5"), 20);
     first.chaveNfe = QStringLiteral("35240311222333000181550010000000051000000052");
     first.protocoloNfe = QStringLiteral("135240000000001");
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, second));
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, first));
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, second));
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, first));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(serie, ':', protocoloNfe) ORDER "
                                     "BY serie) FROM nf WHERE documento = '5' AND favorecido = 20 "
                                     "AND tipo = 'S'"))
@@ -161,7 +193,7 @@ TEST(RegisterKey, TheSetUpWidensAnExistingRegistersKeyAndKeepsItsRows) {
     first.favorecido = 20;
     first.serie = QStringLiteral("1");
     first.chaveNfe = QStringLiteral("35240311222333000181550010000000051000000052");
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, first));
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, first));
 }
 
 TEST_F(RegisterWritersTest, NewSuppliersAndGoodsAreCheckedAndCutByTheirColumns) {

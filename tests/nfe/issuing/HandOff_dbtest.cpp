@@ -7,6 +7,7 @@
 #include "nfe/issuing/MunicipalitySearch.h"
 #include "nfe/issuing/NfceBuild.h"
 #include "nfe/issuing/NfeBuild.h"
+#include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/core/AppError.h"
@@ -27,7 +28,19 @@ namespace {
 
 class HandOff : public ::testing::Test, public samples::ShopDatabase {
 protected:
-    void SetUp() override { Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0))); }
+    void SetUp() override {
+        Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        // The suppliers 20 and 21 beside the clients of those codes: a
+        // person in Rio de Janeiro and a company in the shop's state.
+        run(QStringLiteral("DELETE FROM fornecedores"));
+        run(QStringLiteral(
+            "INSERT INTO fornecedores (codigo, tipo, cnpj, ie, cpf, nome, endereco, bairro, "
+            "cidade, estado, cep, fone1) VALUES "
+            "(20, 'F', '', '', '52998224725', 'JOSÉ FORNECEDOR', 'RUA C', 'CENTRO', 'RIO DE "
+            "JANEIRO', 'RJ', '20040002', '2133335555'), "
+            "(21, 'J', '11444777000161', '110042490114', '', 'LENTES BRASIL LTDA', 'AV D', "
+            "'VILA', 'SANTA BARBARA D''OESTE', 'SP', '13450000', '1934446666')"));
+    }
     void TearDown() override { Clock::reset(); }
     int nextNfe() { return NoteNumbers::nextNfe(connection()); }
 };
@@ -100,35 +113,110 @@ TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {
 // Each stock document's note is proposed as what it is, in the shop's
 // state and to another one: a return to a supplier, a bonus, a
 // consignment, a return of a sale coming in; the shop's own nature for the
-// code when its table has one.
+// code when its table has one. Every kind's proposal, as the NF-e window
+// shows it, is one the window's check of the code against the purpose
+// takes: the returns with the purpose of a return and the key of the note
+// returned asked for, the others with a normal purpose.
 TEST_F(HandOff, EachStockDocumentIsProposedWithTheOperationItIs) {
     run(QStringLiteral("INSERT INTO cfop (codigo, descricao) VALUES "
                        "('6202', 'DEVOLUÇÃO DE COMPRA FORA DO ESTADO')"));
     const struct {
         const char* tipo;
-        const char* cliente;
+        const char* party;
         const char* cfop;
-        const char* nature;
+        const char* nature; // nullptr: not looked at
         int cbtipo;
+        bool isReturn;
     } cases[] = {
-        {"SD - SAÍDA POR DEVOLUÇÃO", "21", "5202", "DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO", 1},
-        {"SD - SAÍDA POR DEVOLUÇÃO", "20", "6202", "DEVOLUÇÃO DE COMPRA FORA DO ESTADO", 1},
-        {"SB - SAÍDA POR BONIFICAÇÃO", "21", "5910", "REMESSA EM BONIFICACAO", 1},
-        {"SN - SAÍDA POR CONSIGNAÇÃO", "20", "6917", "REMESSA EM CONSIGNACAO", 1},
-        {"SF - SAÍDA POR FILIAL", "21", "5152", "TRANSFERENCIA PARA FILIAL", 1},
-        {"SV - SAÍDA POR VENDA", "21", "5102", "VENDA DE MERCADORIA NO ESTADO", 1},
-        {"ED - ENTRADA POR DEVOLUÇÃO", "21", "1202", "DEVOLUCAO DE VENDA", 0},
-        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "20", "2918",
-         "DEVOLUCAO DE MERCADORIA REMETIDA EM CONSIGNACAO", 0},
+        {"SV - SAÍDA POR VENDA", "21", "5102", "VENDA DE MERCADORIA NO ESTADO", 1, false},
+        {"SC - SAÍDA POR CONSUMO", "21", "5949", nullptr, 1, false},
+        {"SE - SAÍDA POR EMPRÉSTIMO", "21", "5949", nullptr, 1, false},
+        {"SD - SAÍDA POR DEVOLUÇÃO", "21", "5202", "DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO", 1,
+         true},
+        {"SD - SAÍDA POR DEVOLUÇÃO", "20", "6202", "DEVOLUÇÃO DE COMPRA FORA DO ESTADO", 1, true},
+        {"SA - SAÍDA POR ACERTO", "21", "5949", nullptr, 1, false},
+        {"SB - SAÍDA POR BONIFICAÇÃO", "21", "5910", "REMESSA EM BONIFICACAO", 1, false},
+        {"SN - SAÍDA POR CONSIGNAÇÃO", "20", "6917", "REMESSA EM CONSIGNACAO", 1, false},
+        {"SR - SAÍDA POR AVARIA", "21", "5927", nullptr, 1, false},
+        {"SP - SAÍDA POR PATROCINIO", "21", "5910", nullptr, 1, false},
+        {"SG - SAÍDA POR DEGUSTAÇÃO", "21", "5911", nullptr, 1, false},
+        {"SF - SAÍDA POR FILIAL", "21", "5152", "TRANSFERENCIA PARA FILIAL", 1, false},
+        {"SO - SAÍDA DIVERSOS", "21", "5949", nullptr, 1, false},
+        {"EA - ENTRADA POR ACERTO", "21", "1949", nullptr, 0, false},
+        {"EC - ENTRADA POR COMPRA", "21", "1102", "COMPRA PARA COMERCIALIZACAO", 0, false},
+        {"EE - ENTRADA POR EMPRÉSTIMO", "21", "1949", nullptr, 0, false},
+        {"EF - ENTRADA POR FILIAL", "20", "2152", nullptr, 0, false},
+        {"ED - ENTRADA POR DEVOLUÇÃO", "21", "1202", "DEVOLUCAO DE VENDA", 0, true},
+        {"ER - ENTRADA POR AVARIA", "21", "1949", nullptr, 0, false},
+        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "21", "1918",
+         "DEVOLUCAO DE MERCADORIA REMETIDA EM CONSIGNACAO", 0, true},
+        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "20", "2918", nullptr, 0, true},
+        {"EZ - ENTRADA POR COMPOSIÇÃO", "21", "1949", nullptr, 0, false},
+        {"EO - ENTRADA DIVERSOS", "21", "1949", nullptr, 0, false},
+        {"TL - TRANSFERENCIA ENTRE LOCAIS", "21", "5102", nullptr, 1, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.tipo) + " / " + c.cliente);
-        const IssuingFields f =
-            InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"), QString::fromUtf8(c.tipo),
-                                     QLatin1String(c.cliente));
+        SCOPED_TRACE(std::string(c.tipo) + " / " + c.party);
+        IssuingFields f = InvoiceHandOff::stockNfe(
+            connection(), QStringLiteral("D1"), QString::fromUtf8(c.tipo), QLatin1String(c.party));
         EXPECT_EQ(f.edCfop, QLatin1String(c.cfop));
-        EXPECT_EQ(f.edNatureza, QString::fromUtf8(c.nature));
+        if (c.nature) {
+            EXPECT_EQ(f.edNatureza, QString::fromUtf8(c.nature));
+        }
         EXPECT_EQ(f.cbtipo, c.cbtipo);
+        // What the window makes of the proposal when it shows it.
+        NfeBuild::FormShow(connection(), f);
+        EXPECT_EQ(f.returnPurpose(), c.isReturn);
+        EXPECT_EQ(f.isReturn(), c.isReturn) << "the key of the note returned is asked for";
+        EXPECT_EQ(NfeIssue::cfopProblem(f), QString());
+    }
+}
+
+// An entry document's note goes to the supplier whose code the stock
+// window took for it, never to the client of that code: a company by its
+// CNPJ and state registration, a person by its CPF, with its address. A
+// code naming no party of the document's kind is refused naming which.
+TEST_F(HandOff, AnEntryDocumentsNoteGoesToItsSupplier) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, cidade, estado) VALUES "
+                       "(12, 'F', '11144477735', 'MARIA CLIENTE', 'SÃO PAULO', 'SP')"));
+    const IssuingFields company =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                 QStringLiteral("EC - ENTRADA POR COMPRA"), QStringLiteral("21"));
+    EXPECT_EQ(company.edtDestCNPJ, QStringLiteral("11444777000161"));
+    EXPECT_EQ(company.edtDestIE, QStringLiteral("110042490114"));
+    EXPECT_EQ(company.edtDestRazao, QStringLiteral("LENTES BRASIL LTDA"));
+    EXPECT_EQ(company.edtDestFone, QStringLiteral("1934446666"));
+    EXPECT_EQ(company.edtDestLogradouro, QStringLiteral("AV D"));
+    EXPECT_EQ(company.edtDestCodCidade, QStringLiteral("3545803"));
+    EXPECT_EQ(company.edtDestUF, QStringLiteral("SP"));
+    EXPECT_EQ(company.cliente, 21);
+    const IssuingFields person =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                 QStringLiteral("EA - ENTRADA POR ACERTO"), QStringLiteral("20"));
+    EXPECT_EQ(person.edtDestCNPJ, QStringLiteral("52998224725"));
+    EXPECT_EQ(person.edtDestIE, QString());
+    EXPECT_EQ(person.edtDestRazao, QStringLiteral("JOSE FORNECEDOR"));
+    EXPECT_EQ(person.edtDestUF, QStringLiteral("RJ"));
+    EXPECT_EQ(person.edCfop, QStringLiteral("2949"));
+
+    const struct {
+        const char* tipo;
+        const char* party;
+        const char* told;
+    } refused[] = {
+        {"EC", "12", "Fornecedor não Localizado"}, // a client's code only
+        {"EC", "x", "Fornecedor não Localizado"},
+        {"SD", "99", "Cliente não Localizado"},
+    };
+    for (const auto& r : refused) {
+        QString told;
+        try {
+            InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"), QLatin1String(r.tipo),
+                                     QLatin1String(r.party));
+        } catch (const AppError& e) {
+            told = e.message();
+        }
+        EXPECT_EQ(told, QString::fromUtf8(r.told)) << r.tipo << " " << r.party;
     }
 }
 
@@ -137,68 +225,108 @@ TEST_F(HandOff, OneNextNumberForSalesAndStockComparedAsNumbers) {
     run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie) VALUES "
                        "('9', 1, 'S', '1'), ('10', 1, 'S', '1'), ('950', 2, 'E', '1'), "
                        "('A77', 1, 'S', '1'), ('500', 1, 'S', '2')"));
-    // Text order would take "9" and propose 10 again.
+    // Text order would take "9" and propose 10 again; a supplier's entry
+    // note is of the supplier's numbering.
     EXPECT_EQ(nextNfe(), 11);
+    // An entry note the shop issued took its number from the shop's series.
+    run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
+                       "('12', 2, 'E', '1', '35260111222333000181550010000000121000000127')"));
+    EXPECT_EQ(nextNfe(), 13);
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, nf) "
                        "VALUES ('V9', 'AV', 20, 1, 'S', 57)"));
     EXPECT_EQ(nextNfe(), 58);
 }
 
 // A shop's register and sales made before the numbers and series were kept
-// beside them: the set-up, run again on it (twice), keeps every row, gives
-// each numbered sale the series of the note issued for it with that number
-// (series 1 when none was), and the next number of each series and the
-// check of a note's model, series and number under another key are what
-// they were.
+// beside them, and one made when they were kept for its exit notes alone:
+// the set-up, run again on it (twice), keeps every row, gives each numbered
+// sale the series of the note issued for it with that number (series 1
+// when none was), and the next number of each series and the check of a
+// note's model, series and number under another key are what they were,
+// with the entry notes the shop issued among them.
 TEST(NoteNumbersSetUp, AnExistingShopKeepsItsNumbersPerSeries) {
-    test::TestDatabase scratch;
-    Connection c;
-    c.setSettings(scratch.settings());
-    c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_saida, "
-                         "DROP COLUMN chave_numero, DROP COLUMN saida_serie, DROP COLUMN "
-                         "saida_numero"));
-    c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN nf_serie"));
-    const QString seven = QStringLiteral("3526011122233300018155002000000007100000007");
-    c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) VALUES "
-                         "('30', 20, 'S', '', NULL), ('7', 20, 'S', '2', ?), "
-                         "('99', 20, 'E', '1', NULL), ('A120', 20, 'S', '1', NULL)"),
-          {seven + QLatin1Char('3')});
-    c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, nf) "
-                         "VALUES ('V1', 'AV', 20, 1, 'S', 40), ('V2', 'AV', 20, 1, 'S', 90), "
-                         "('V3', 'AV', 20, 1, 'S', NULL)"));
-    // Sale V2's 90 went out in series 2; another document's note of series
-    // 2 numbered 40 leaves sale V1's 40 in series 1.
-    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, situacao) "
-                         "VALUES (55, 2, 90, 'V2', 'autorizada'), (55, 2, 40, 'V5', 'rejeitada')"));
-    const QString schema =
-        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
-    for (int run = 0; run < 2; ++run) {
-        scratch.load(schema);
-        c.close();
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', vendaI, nf, "
-                                          "nf_serie) ORDER BY vendaI) FROM venda"))
-                      .toString(),
-                  QStringLiteral("V1:40:1,V2:90:2,V3"));
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 4);
-        EXPECT_EQ(QStringLiteral("%1/%2/%3")
-                      .arg(NoteNumbers::nextNfe(c, 1))
-                      .arg(NoteNumbers::nextNfe(c, 2))
-                      .arg(NoteNumbers::nextNfe(c, 3)),
-                  QStringLiteral("41/91/1"));
+    const QString drop = QStringLiteral(
+        "ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_propria, DROP COLUMN "
+        "chave_numero, DROP COLUMN propria_serie, DROP COLUMN propria_numero");
+    const QStringList before[] = {
+        {drop},
+        {drop,
+         QStringLiteral(
+             "ALTER TABLE nf ADD COLUMN chave_numero VARCHAR(28) AS (IF(tipo = 'S' AND "
+             "CHAR_LENGTH(chaveNfe) = 44, SUBSTRING(chaveNfe, 7, 28), NULL)) PERSISTENT, "
+             "ADD COLUMN saida_serie INT UNSIGNED AS (IF(tipo = 'S' AND documento REGEXP "
+             "'^[0-9]{1,9}$', IF(serie REGEXP '^[0-9]{1,9}$', CAST(serie AS UNSIGNED), "
+             "IF(IFNULL(serie, '') = '', 1, NULL)), NULL)) PERSISTENT, ADD COLUMN saida_numero "
+             "INT UNSIGNED AS (IF(tipo = 'S' AND documento REGEXP '^[0-9]{1,9}$', "
+             "CAST(documento AS UNSIGNED), NULL)) PERSISTENT, ADD INDEX ix_nf_chave_numero "
+             "(chave_numero), ADD INDEX ix_nf_saida (saida_serie, saida_numero)")},
+    };
+    for (const QStringList& older : before) {
+        SCOPED_TRACE(older.size() == 1 ? "no numbers kept" : "the exit notes' numbers kept");
+        test::TestDatabase scratch;
+        Connection c;
+        c.setSettings(scratch.settings());
+        for (const QString& statement : older)
+            c.run(statement);
+        c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN "
+                             "nf_serie"));
+        const QString seven = QStringLiteral("3526011122233300018155002000000007100000007");
+        const QString entry = QStringLiteral("3526011122233300018155003000000012100000012");
+        c.run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, chaveNfe) "
+                             "VALUES ('30', 20, 'S', '', NULL), ('7', 20, 'S', '2', ?), "
+                             "('99', 20, 'E', '1', NULL), ('A120', 20, 'S', '1', NULL), "
+                             "('12', 20, 'E', '3', ?)"),
+              {seven + QLatin1Char('3'), entry + QLatin1Char('1')});
+        c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
+                             "nf) VALUES ('V1', 'AV', 20, 1, 'S', 40), ('V2', 'AV', 20, 1, 'S', "
+                             "90), ('V3', 'AV', 20, 1, 'S', NULL)"));
+        // Sale V2's 90 went out in series 2; another document's note of
+        // series 2 numbered 40 leaves sale V1's 40 in series 1.
+        c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                             "situacao) VALUES (55, 2, 90, 'V2', 'autorizada'), (55, 2, 40, "
+                             "'V5', 'rejeitada')"));
+        const QString schema =
+            QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+        for (int run = 0; run < 2; ++run) {
+            scratch.load(schema);
+            c.close();
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', vendaI, nf, "
+                                              "nf_serie) ORDER BY vendaI) FROM venda"))
+                          .toString(),
+                      QStringLiteral("V1:40:1,V2:90:2,V3"));
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 5);
+            EXPECT_EQ(QStringLiteral("%1/%2/%3/%4")
+                          .arg(NoteNumbers::nextNfe(c, 1))
+                          .arg(NoteNumbers::nextNfe(c, 2))
+                          .arg(NoteNumbers::nextNfe(c, 3))
+                          .arg(NoteNumbers::nextNfe(c, 4)),
+                      QStringLiteral("41/91/13/1"));
+        }
+        FiscalNote again;
+        again.documento = QStringLiteral("7");
+        again.favorecido = 21;
+        again.serie = QStringLiteral("2");
+        again.chaveNfe = seven + QLatin1Char('4');
+        EXPECT_THROW(FiscalNotes::registerIssued(c, again), AppError)
+            << "note 7 of series 2 is registered under another key";
+        FiscalNote afterTheEntry = again;
+        afterTheEntry.documento = QStringLiteral("12");
+        afterTheEntry.serie = QStringLiteral("3");
+        afterTheEntry.chaveNfe = entry + QLatin1Char('2');
+        EXPECT_THROW(FiscalNotes::registerIssued(c, afterTheEntry), AppError)
+            << "the entry note 12 of series 3 holds its number";
+        FiscalNote next = again;
+        next.documento = QStringLiteral("91");
+        next.chaveNfe =
+            QStringLiteral("3526011122233300018155002000000091100000091") + QLatin1Char('5');
+        EXPECT_TRUE(FiscalNotes::registerIssued(c, next));
+        EXPECT_EQ(NoteNumbers::nextNfe(c, 2), 92);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS "
+                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                                          "'nf' AND COLUMN_NAME LIKE 'saida%'"))
+                      .toInt(),
+                  0);
     }
-    FiscalNote again;
-    again.documento = QStringLiteral("7");
-    again.favorecido = 21;
-    again.serie = QStringLiteral("2");
-    again.chaveNfe = seven + QLatin1Char('4');
-    EXPECT_THROW(FiscalNotes::registerIssuedExit(c, again), AppError)
-        << "note 7 of series 2 is registered under another key";
-    FiscalNote next = again;
-    next.documento = QStringLiteral("91");
-    next.chaveNfe =
-        QStringLiteral("3526011122233300018155002000000091100000091") + QLatin1Char('5');
-    EXPECT_TRUE(FiscalNotes::registerIssuedExit(c, next));
-    EXPECT_EQ(NoteNumbers::nextNfe(c, 2), 92);
 }
 
 TEST_F(HandOff, AMunicipalityIsFoundByItsNameAsItIs) {

@@ -406,14 +406,88 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
 }
 
-TEST_F(Commands, NfeOfAStockDocumentWithoutAClientSaysSo) {
+// A stock document's NF-e is refused, before the window opens, when its
+// code names no party of its kind: an exit's no client, an entry's no
+// supplier (the client of that code is no party of an entry).
+TEST_F(Commands, NfeOfAStockDocumentWithoutItsPartySaysWhich) {
+    run(QStringLiteral("DELETE FROM fornecedores"));
+    const struct {
+        const char* tipo;
+        const char* party;
+        const char* told;
+    } cases[] = {
+        {"SD", "abc", "Cliente não Localizado"},
+        {"EC - ENTRADA POR COMPRA", "20", "Fornecedor não Localizado"},
+    };
+    bool opened = false;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        opened = true;
+        w->reject();
+    });
+    for (const auto& c : cases) {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
+                              {QString(InvoiceHandOff::kTipo), QString::fromUtf8(c.tipo)},
+                              {QString(InvoiceHandOff::kCliente), QLatin1String(c.party)}});
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)}) << c.tipo;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+}
+
+// "EN - ENTRADA POR DEV/CONSIGNAÇÃO", goods sent in consignment coming
+// back from supplier 21: the window proposes a return (1918 in the shop's
+// state, the purpose "4-DEVOLUÇÃO", the key of the consignment note asked
+// for), and its own proposal, with that key typed, goes out as a return of
+// that note and is booked as an entry of the supplier.
+TEST_F(Commands, AReturnOfGoodsInConsignmentIsProposedAsTheWindowSendsIt) {
+    run(QStringLiteral("DELETE FROM fornecedores"));
+    run(QStringLiteral(
+        "INSERT INTO fornecedores (codigo, tipo, cnpj, ie, nome, endereco, bairro, cidade, "
+        "estado, cep, fone1) VALUES (21, 'J', '11444777000161', '110042490114', 'LENTES "
+        "BRASIL LTDA', 'AV D', 'VILA', 'SANTA BARBARA D''OESTE', 'SP', '13450000', "
+        "'1934446666')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D3', 21, 101, '2026-01-15', 'EN', 1, 40, 40, 'UN')"));
+    AuthoriseEveryNote(authority);
+    // The shop's own note that sent the goods in consignment.
+    const QString consignment = BuildAccessKey(35, kCnpj, 1, 55, 13572468, 1, 700, Clock::now());
     ScriptedDialogs dialogs;
-    dialogs.answer(DialogResult::Ok);
-    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
-                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SD")},
-                          {QString(InvoiceHandOff::kCliente), QStringLiteral("abc")}});
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cliente não Localizado")});
+    QString proposed, purpose;
+    bool keyShown = false;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        proposed = w->edCfop->text();
+        purpose = w->cbfinalidade->currentText();
+        keyShown = w->edchaveNE->isVisible();
+        w->edchaveNE->setFocus();
+        QTest::keyClicks(w->edchaveNE, consignment);
+        w->btMontar->click();
+        w->reject();
+    });
+    WindowRegistry::open(
+        QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+        {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D3")},
+         {QString(InvoiceHandOff::kTipo), QStringLiteral("EN - ENTRADA POR DEV/CONSIGNAÇÃO")},
+         {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    EXPECT_EQ(proposed, QStringLiteral("1918"));
+    EXPECT_EQ(purpose, QStringLiteral("4-DEVOLUÇÃO"));
+    EXPECT_TRUE(keyShown);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    const auto requests = authority.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString wire = QString::fromUtf8(requests[0].Body);
+    EXPECT_TRUE(wire.contains(QStringLiteral("<finNFe>4</finNFe>")));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<refNFe>") + consignment));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<dest><CNPJ>11444777000161</CNPJ>")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT_WS(':', tipo, favorecido, cfop) FROM nf")).toString(),
+        QStringLiteral("E:21:1918"));
 }
 
 } // namespace

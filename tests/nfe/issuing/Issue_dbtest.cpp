@@ -13,8 +13,10 @@
 #include "nfe/services/component/DanfePrinter.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/core/AppError.h"
+#include "platform/db/Query.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/ShopClock.h"
+#include "stock/FiscalNoteRegister.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -376,6 +378,91 @@ TEST_F(Issue, AReturnNeedsAValidKeyBeforeAnythingIsSent) {
                   NfeIssue::keyRequired());
     }
     EXPECT_TRUE(authority.Requests().empty());
+}
+
+// The issue step checks the code against the purpose itself, before any
+// number is held, whatever window called it: a return with a sale's code
+// and a bonus with a return's are refused; nothing is held, sent or
+// written, and the next number is what it was.
+TEST_F(Issue, TheIssueStepRefusesACodeAgainstThePurposeBeforeHoldingANumber) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40, 'UN'), "
+                       "('D2', 21, 101, '2026-01-15', 'SB', 1, 40, 40, 'UN')"));
+    IssuingFields ret =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1"),
+                                 QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"), QStringLiteral("21"));
+    ret.edchaveNE = BuildAccessKey(35, kOutsideCnpj, 1, 55, 13572468, 1, 810, Clock::now());
+    ret.edCfop = QStringLiteral("5102");
+    IssuingFields bonus = InvoiceHandOff::stockNfe(connection(), QStringLiteral("D2"),
+                                                   QStringLiteral("SB - SAÍDA POR BONIFICAÇÃO"),
+                                                   QStringLiteral("21"));
+    bonus.edCfop = QStringLiteral("5202");
+    const std::pair<const IssuingFields*, QString> cases[] = {
+        {&ret, QStringLiteral("O \"CFOP\" 5102 não é de devolução, e a nota tem a finalidade "
+                              "\"4-DEVOLUÇÃO\"")},
+        {&bonus, QStringLiteral("O \"CFOP\" 5202 é de devolução, e a nota não tem a finalidade "
+                                "\"4-DEVOLUÇÃO\"")},
+    };
+    for (const auto& [fields, told] : cases) {
+        SCOPED_TRACE(fields->lbtipo.toStdString());
+        const int next = NoteNumbers::nextNfe(connection());
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, *fields, PinnedOptions());
+        EXPECT_FALSE(r.authorised);
+        EXPECT_TRUE(r.message.startsWith(told)) << r.message.toStdString();
+        EXPECT_EQ(NoteNumbers::nextNfe(connection()), next);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nf")).toInt(), 0);
+    }
+    EXPECT_TRUE(authority.Requests().empty());
+}
+
+// An "EC" document of supplier 10, while a client 10 exists: its NF-e goes
+// out to the supplier, is authorised by the authority that checks it, and
+// is booked as an entry of that supplier with its operation code, found by
+// the register's entry listing and not by its exit listing. The next note
+// takes the number after it, from the register alone too.
+TEST_F(Issue, AnEntryNoteGoesToItsSupplierAndIsBookedAsAnEntry) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("DELETE FROM fornecedores"));
+    run(QStringLiteral(
+        "INSERT INTO fornecedores (codigo, tipo, cnpj, ie, nome, endereco, bairro, cidade, "
+        "estado, cep, fone1) VALUES (10, 'J', '11444777000161', '110042490114', 'LENTES "
+        "BRASIL LTDA', 'AV D', 'VILA', 'SANTA BARBARA D''OESTE', 'SP', '13450000', "
+        "'1934446666')"));
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, endereco, bairro, cidade, "
+                       "estado, cep) VALUES (10, 'F', '11144477735', 'PEDRO CLIENTE', 'RUA E', "
+                       "'CENTRO', 'SÃO PAULO', 'SP', '01001000')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D5', 10, 101, '2026-01-15', 'EC', 2, 40, 80, 'UN')"));
+    const IssuingFields fields =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("D5"),
+                                 QStringLiteral("EC - ENTRADA POR COMPRA"), QStringLiteral("10"));
+    ASSERT_EQ(fields.edNota, QStringLiteral("1"));
+    firstNfeAuthorised();
+    const IssueResult result =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(result.authorised) << result.message.toStdString();
+    EXPECT_TRUE(authority.Requests().front().Check.Ok())
+        << authority.Requests().front().Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString sent = SentNote(request("/autorizacao"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("<dest><CNPJ>11444777000161</CNPJ>")))
+        << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("<IE>110042490114</IE>")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("<tpNF>0</tpNF>")));
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT_WS(':', tipo, documento, serie, favorecido, "
+                                  "cfop, chaveNfe) FROM nf")),
+              QStringLiteral("E:1:1:10:1102:") + key(55, 1));
+    Query listing(connection());
+    ASSERT_TRUE(FiscalNoteRegister::search(listing, true, QStringLiteral("1")));
+    EXPECT_EQ(listing.fieldByName(QStringLiteral("nome")).asString(),
+              QStringLiteral("LENTES BRASIL LTDA"));
+    EXPECT_FALSE(FiscalNoteRegister::search(listing, false, QStringLiteral("1")));
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    EXPECT_EQ(NoteNumbers::nextNfe(connection()), 2);
 }
 
 // The authority's status decides: authorised (100, and 150 when late) is

@@ -15,7 +15,7 @@ qv_refuse_foreign_setup
 for step in $qv_steps; do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
-    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    build) qv_own_group bash "$QV_ROOT/scripts/build.sh" ;;
     test-database) qv_test_accounts ;;
     benchmarks)
       for b in "$QV_BUILD"/bench/*_bench; do

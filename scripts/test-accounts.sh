@@ -41,23 +41,27 @@ qv_stop_traps() {
   trap 'exit 143' TERM
 }
 
-# A step that runs long (ctest and the tests it starts, a benchmark) runs
-# in a process group of its own and is waited for, so that a stop of the
-# command ends the whole group at once instead of waiting for it to end.
-# One that fails stops the command, saying which it was.
+# A step that runs long (the build, ctest and the tests it starts, a
+# benchmark) runs in a process group of its own and is waited for, so that
+# a stop of the command ends the whole group at once instead of waiting for
+# it to end. One that fails stops the command, saying where, as common.sh
+# says it of any other step.
 qv_group=""
 qv_own_group() { # command and its arguments
-  local status=0
+  local status=0 step="$*"
   set -m
   "$@" </dev/null &
   qv_group=$!
   set +m
   wait "$qv_group" || status=$?
   qv_group=""
-  if ((status)); then
-    echo "Parou em scripts/${0##*/}: o passo \"$*\" terminou com erro ($status)." >&2
-    exit "$status"
+  ((status)) || return 0
+  if [[ "$1 ${2:-}" == "bash $QV_ROOT/scripts/"* ]]; then
+    [ -z "$qv_by_script" ] || exit "$status"
+    step="${step#bash "$QV_ROOT"/}"
   fi
+  echo "Parou em scripts/${0##*/}: o passo \"$step\" terminou com erro ($status)." >&2
+  exit "$status"
 }
 # Whether a process of the group still runs (one that ended and waits to be
 # reaped does not).

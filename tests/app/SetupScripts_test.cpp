@@ -338,7 +338,7 @@ TEST_F(SetupScripts, AFailingStepListOrStepStopsTheCommandSayingWhere) {
         const Outcome out = run(script);
         EXPECT_EQ(out.status, 5) << script;
         EXPECT_TRUE(out.errors.contains(QRegularExpression(
-            QStringLiteral("^Parou em scripts/%1, linha [0-9]+: o passo "
+            QStringLiteral("^Parou em scripts/%1(, linha [0-9]+)?: o passo "
                            "\"scripts/build.sh.*\" terminou com erro \\(5\\)\\.$")
                 .arg(QLatin1String(script)))))
             << script << " gave: " << out.errors.toStdString();
@@ -362,24 +362,34 @@ TEST_F(SetupScripts, AFailingStepListOrStepStopsTheCommandSayingWhere) {
         << tls.errors.toStdString();
 }
 
-// Stopped (Ctrl+C, kill), the test command ends at once, with the tests it
-// runs and whatever they started, drops the tests' accounts and ends with
-// the stop's status; also when it was started in the background by a
-// script, which leaves Ctrl+C's signal ignored.
+// Stopped (Ctrl+C, kill), the test command ends at once, with the tests or
+// the build it runs and whatever they started, drops the tests' accounts
+// and ends with the stop's status; also when it was started in the
+// background by a script, which leaves Ctrl+C's signal ignored.
 TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
     set({});
     stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
     writeFile(path(QStringLiteral("build/mariadb")),
               QStringLiteral("#!/bin/sh\necho \"client $*\" >>\"%1\"\ncat >>\"%1\"\n")
                   .arg(path(QStringLiteral("steps.log"))));
-    // The tests: one that runs a program of its own, and says when both run.
-    writeFile(path(QStringLiteral("build/ctest")),
-              QStringLiteral("#!/bin/bash\necho ctest >>\"%1\"\nsleep 600 &\n"
-                             "echo \"$$ $!\" >\"%2.tmp\"\nmv \"%2.tmp\" \"%2\"\nwait\n")
-                  .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("running"))));
-    for (const char* stub : {"build/ctest", "build/mariadb"})
+    // The tests, or the build: one that runs a program of its own, and says
+    // when both run.
+    const auto running = [this](const char* file, const char* name) {
+        writeFile(path(QLatin1String(file)),
+                  QStringLiteral("#!/bin/bash\necho %1 >>\"%2\"\nsleep 600 &\n"
+                                 "echo \"$$ $!\" >\"%3.tmp\"\nmv \"%3.tmp\" \"%3\"\nwait\n")
+                      .arg(QLatin1String(name), path(QStringLiteral("steps.log")),
+                           path(QStringLiteral("running"))));
         ASSERT_TRUE(
-            QFile::setPermissions(path(QLatin1String(stub)), QFile::ReadOwner | QFile::ExeOwner));
+            QFile::setPermissions(path(QLatin1String(file)), QFile::ReadOwner | QFile::ExeOwner));
+    };
+    running("build/ctest", "ctest");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/mariadb")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    // What ran: to the tests, whose accounts go when the run ends.
+    const QString toTheTests =
+        QStringLiteral("^install-deps build database --with-test-user ctest client .*"
+                       "DROP USER IF EXISTS 'qvtest_app'@'localhost';$");
     const auto runs = [](qint64 pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -392,13 +402,22 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
         QStringList envOptions;
         int signal;
         int status;
+        QString ran;
     } stops[] = {
-        {"INT", {QStringLiteral("--default-signal=INT")}, SIGINT, 130},
-        {"INT, started in the background", {QStringLiteral("--ignore-signal=INT")}, SIGINT, 130},
-        {"kill", {}, SIGTERM, 143},
+        {"INT", {QStringLiteral("--default-signal=INT")}, SIGINT, 130, toTheTests},
+        {"INT, started in the background",
+         {QStringLiteral("--ignore-signal=INT")},
+         SIGINT,
+         130,
+         toTheTests},
+        {"kill", {}, SIGTERM, 143, toTheTests},
+        // While it builds, before there is any account.
+        {"kill while it builds", {}, SIGTERM, 143, QStringLiteral("^install-deps build$")},
     };
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.how);
+        if (stop.ran.endsWith(QStringLiteral("build$")))
+            running("scripts/build.sh", "build");
         QFile::remove(path(QStringLiteral("steps.log")));
         QFile::remove(path(QStringLiteral("running")));
         QProcess p;
@@ -422,11 +441,7 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
                 ::kill(pid_t(pid.toLongLong()), SIGKILL);
             }
         }
-        EXPECT_TRUE(steps().contains(
-            QRegularExpression(QStringLiteral("^install-deps build database --with-test-user ctest "
-                                              "client .*"
-                                              "DROP USER IF EXISTS 'qvtest_app'@'localhost';$"))))
-            << steps().toStdString();
+        EXPECT_TRUE(steps().contains(QRegularExpression(stop.ran))) << steps().toStdString();
     }
 }
 

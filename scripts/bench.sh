@@ -9,15 +9,18 @@
 export QV_TEST_LOOPBACK_LISTEN=1
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$QV_ROOT/scripts/test-accounts.sh"
-for step in $(bash "$QV_ROOT/scripts/role.sh" bench); do
+qv_test_run "$@"
+qv_step_list bench
+qv_refuse_foreign_setup
+for step in $qv_steps; do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
-    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    build) qv_own_group bash "$QV_ROOT/scripts/build.sh" ;;
     test-database) qv_test_accounts ;;
     benchmarks)
       for b in "$QV_BUILD"/bench/*_bench; do
-        [ -x "$b" ] && "$b"
+        if [ -x "$b" ]; then qv_own_group "$b"; fi
       done
       ;;
   esac
-done
+done {qv_run_lock}<&-

@@ -1,12 +1,23 @@
 # Shared settings of the set-up scripts. Sourced, not run.
 set -eEuo pipefail
-# A step that fails stops the command and says which it was; a script of
-# the set-up run by another has said why itself, and a subshell leaves the
-# saying to the command that waits for it.
+# A step that fails stops the command and says which it was. A script of
+# the set-up that fails has said why itself: the command it is a step of
+# says only where it stopped, and a script run by another leaves that to the
+# command. A subshell leaves the saying to the command that waits for it.
+qv_by_script=""
+[ "${QV_SETUP_PID:-}" != "$PPID" ] || qv_by_script=1
+export QV_SETUP_PID=$$
 qv_step_failed() { # status, file, line, command
   [ "$BASHPID" = "$$" ] || return 0
-  case "$4" in 'bash "$QV_ROOT/scripts/'*) return 0 ;; esac
-  echo "Parou em scripts/${2##*/}, linha $3: o passo \"$4\" terminou com erro ($1)." >&2
+  local step="$4"
+  case "$step" in
+    'bash "$QV_ROOT/scripts/'*)
+      [ -z "$qv_by_script" ] || return 0
+      step="${step#bash \"\$QV_ROOT/}"
+      step="${step/\"/}"
+      ;;
+  esac
+  echo "Parou em scripts/${2##*/}, linha $3: o passo \"$step\" terminou com erro ($1)." >&2
 }
 trap 'qv_step_failed $? "${BASH_SOURCE[0]}" $LINENO "$BASH_COMMAND"' ERR
 QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -84,7 +95,8 @@ esac
 # Addresses are judged as the server and openssl read them, not by their
 # spelling: "0::0", "000.000.000.000" and "::ffff:0.0.0.0" are all the
 # wildcard, "LOCALHOST" is 127.0.0.1. qv_ipv4 and qv_ipv6 set qv_kind to
-# any, loopback or other, and fail on a text that is not a whole address.
+# any, loopback, link-local (IPv6's fe80::/10) or other, and fail on a
+# text that is not a whole address.
 # A number with a leading zero is refused: the server's resolver reads it
 # as octal, openssl as decimal.
 qv_ipv4() { # text
@@ -135,6 +147,8 @@ qv_ipv6() { # text
   elif ((zeros == 5 && n[5] == 0xffff)); then
     # An IPv4 address written as IPv6: judged as that address.
     qv_ipv4 "$((n[6] >> 8)).$((n[6] & 255)).$((n[7] >> 8)).$((n[7] & 255))"
+  elif (((n[0] & 0xffc0) == 0xfe80)); then
+    qv_kind=link-local
   else
     qv_kind=other
   fi
@@ -185,6 +199,11 @@ qv_judge_listen() { # address, how it is shown after the value
         qv_listen_refuse "$2" "é um endereço que só este computador alcança:" \
           "escreva o endereço dele na rede da loja, como 192.168.0.10, ou deixe vazio"
       fi ;;
+    # Such an address is one of every network card: the server cannot listen
+    # on it without the card's name, which the key does not take.
+    link-local) qv_listen_refuse "$2" "é um endereço de enlace local (fe80::), que vale só com" \
+      "o nome da placa de rede: escreva o endereço dele na rede da loja, como 192.168.0.10" \
+      "ou fd00::10" ;;
   esac
 }
 # A terminal listens on nothing: its copy of the key is not judged.
@@ -237,4 +256,41 @@ fi
 qv_admin_account_sql() { # user
   echo "CREATE USER IF NOT EXISTS '$1'@'localhost' IDENTIFIED VIA unix_socket;" \
     "GRANT ALL PRIVILEGES ON *.* TO '$1'@'localhost' WITH GRANT OPTION"
+}
+
+# The steps of this machine's run, test or bench command (scripts/role.sh),
+# one a word, into qv_steps. A list that could not be made stops the
+# command there, saying so: no step runs, and nothing is reported done, on
+# a list that is not whole.
+qv_step_list() { # command
+  local status=0
+  qv_steps="$(bash "$QV_ROOT/scripts/role.sh" "$1")" || status=$?
+  if ((status)); then
+    echo "Parou em scripts/${0##*/}: a lista de passos (scripts/role.sh $1) terminou com" \
+      "erro ($status)." >&2
+    exit "$status"
+  elif [ -z "$qv_steps" ]; then
+    echo "Parou em scripts/${0##*/}: a lista de passos (scripts/role.sh $1) veio vazia." >&2
+    exit 1
+  fi
+}
+
+# What the command's steps write into: the settings file, the build folder
+# and, on the server machine, the server's folders. One of another user
+# stops the command before its first step, not after a build.
+qv_refuse_foreign_setup() {
+  qv_refuse_foreign "O arquivo de configuração" "$QV_ROOT/data/database.env"
+  qv_refuse_foreign "A pasta de compilação" "$QV_BUILD" whole
+  [ "$QV_DB_ROLE" = server ] || return 0
+  qv_refuse_foreign_server
+}
+# The server's folders are the user's who first set it up: anyone else is
+# stopped before anything is made, changed or deleted in them (a folder
+# another user made may not even be readable, so nothing is judged by what
+# cannot be seen inside it). Root may set up any folder.
+qv_refuse_foreign_server() {
+  local folder
+  for folder in "$QV_VAR" "$QV_VAR/mysql" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
+    qv_refuse_foreign "A pasta do servidor" "$folder"
+  done
 }

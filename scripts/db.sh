@@ -28,16 +28,9 @@ if [ "${1:-}" = "--with-test-user" ] &&
 fi
 
 datadir="$QV_VAR/mysql"
-# The server's folders are the user's who first set it up: anyone else is
-# stopped here, before anything is made, changed or deleted in them (a
-# folder another user made may not even be readable, so nothing is judged
-# by what cannot be seen inside it). Root may set up any folder.
-for folder in "$QV_VAR" "$datadir" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
-  qv_refuse_foreign "A pasta do servidor" "$folder"
-done
-mkdir -p "$QV_VAR/run" "$QV_VAR/log"
-# The shop's data folder (settings, key, documents): its owner's alone.
-[ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
+# Everything that may stop the set-up is judged before it makes anything: a
+# set-up stopped (as root, say) leaves no folder behind to stop the next.
+qv_refuse_foreign_server
 run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
 # The server is administered over its socket by the operating-system user
 # who runs the set-up: the server's root account and one of that user's
@@ -53,9 +46,9 @@ server_up() { mariadb-admin --no-defaults --socket="$QV_SOCKET" --connect-timeou
 # The mark alone proves nothing (it outlives a failed first set-up, and a
 # folder may be put in its place), so a folder beside it is deleted only
 # when it is shown to be that set-up's, left half made: no server runs on
-# it, it holds nothing but the system schemas mariadb-install-db makes, and
-# every file in it is of the user running the set-up. half_made sets
-# "found" to what stands against that, and "todo" to what to do about it.
+# it, every file in it, at every depth, is of what mariadb-install-db makes,
+# and of the user running the set-up. half_made sets "found" to what stands
+# against that, and "todo" to what to do about it.
 first_setup="$QV_VAR/mysql.first-setup"
 server_on_folder() { # the process id of a server working in the folder, if any
   local pid="" proc folder name
@@ -72,9 +65,48 @@ server_on_folder() { # the process id of a server working in the folder, if any
     fi
   done
 }
+# The server mariadb-install-db starts to make the folder: it goes on a
+# while after the set-up that started it was stopped.
+first_setup_server() { # process id
+  tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline" | grep -qx -- --bootstrap
+}
+# What mariadb-install-db makes: the storage engines' files at the top, and
+# the schemas "mysql" (its system tables), "performance_schema" and "sys"
+# (views, their copies, its one table). Anything else (a table or a
+# tablespace of the shop's, a link, a folder) is not of its making.
+of_first_setup() { # type (as find's %y), path inside the folder
+  case "$1:$2" in
+    d:mysql | d:performance_schema | d:sys) ;;
+    f:aria_log.[0-9]* | f:aria_log_control | f:ibdata1 | f:ib_logfile0 | f:ib_logfile101 | \
+      f:ibtmp1 | f:ib_buffer_pool | f:mysql_upgrade_info | f:ddl_recovery.log | f:tc.log) ;;
+    f:mysql/db.opt | f:performance_schema/db.opt | f:sys/db.opt | f:sys/sys_config.MA[DI]) ;;
+    f:sys/*.frm | f:sys/*.frm~) ;;
+    f:mysql/*.frm | f:mysql/*.MA[DI] | f:mysql/*.ibd | f:mysql/*.CS[VM])
+      local table="${2#mysql/}"
+      case "${table%.*}" in
+        column_stats | columns_priv | db | event | func | general_log | global_priv | \
+          gtid_slave_pos | help_category | help_keyword | help_relation | help_topic | \
+          index_stats | innodb_index_stats | innodb_table_stats | plugin | proc | procs_priv | \
+          proxies_priv | roles_mapping | servers | slow_log | table_stats | tables_priv | \
+          time_zone | time_zone_leap_second | time_zone_name | time_zone_transition | \
+          time_zone_transition_type | transaction_registry | user) ;;
+        *) return 1 ;;
+      esac
+      ;;
+    *) return 1 ;;
+  esac
+}
 half_made() {
-  local pid entry others=() stranger
+  local pid entry other inside others=() stranger
+  first_setup_busy=""
   pid="$(server_on_folder)"
+  if [ -n "$pid" ] && first_setup_server "$pid"; then
+    first_setup_busy=1
+    found="o servidor que a primeira instalação (mariadb-install-db) iniciou ainda trabalha nela"
+    found+=" (processo $pid)"
+    todo="espere que ele termine e rode a instalação de novo"
+    return 1
+  fi
   if server_up || [ -n "$pid" ]; then
     found="um servidor MariaDB está no ar nela (${pid:+processo $pid, }socket $QV_SOCKET)"
     todo="se ela guarda os dados da loja, apague só a marca (rm $first_setup) e rode a instalação de novo"
@@ -93,15 +125,12 @@ half_made() {
     todo="rode a instalação como o dono da pasta ('$(stat -c %U "$datadir")')"
     return 1
   fi
-  for entry in "$datadir"/* "$datadir"/.[!.]*; do
-    [ -e "$entry" ] || continue
-    case "${entry##*/}" in
-      mysql | performance_schema | sys) [ -d "$entry" ] || others+=("${entry##*/}") ;;
-      aria_log.* | aria_log_control | ibdata* | ib_logfile* | ibtmp* | ib_buffer_pool | \
-        undo[0-9]* | mysql_upgrade_info | ddl_recovery*.log | tc.log) ;;
-      *) others+=("${entry##*/}") ;;
-    esac
-  done
+  # What lies inside a folder already named is not named again.
+  while IFS= read -r -d '' entry; do
+    inside=""
+    for other in "${others[@]}"; do [[ "${entry#* }" != "$other"/* ]] || inside=1; done
+    [ -n "$inside" ] || of_first_setup "${entry%% *}" "${entry#* }" || others+=("${entry#* }")
+  done < <(find "$datadir" -mindepth 1 -printf '%y %P\0')
   if ((${#others[@]})); then
     found="ela guarda mais que as tabelas do sistema (${others[*]:0:5})"
     todo="se ela é o servidor da loja (copiado de outro computador, por exemplo), apague só a"
@@ -122,6 +151,18 @@ elif [ -e "$datadir" ] && [ ! -d "$datadir/mysql" ] && [ -n "$(ls -A "$datadir" 
     "apaga nada nela. Mova-a para outro lugar e rode a instalação de novo." >&2
   exit 1
 fi
+
+# TLS for the terminals (scripts/server-tls.sh), judged and made before the
+# server's folders: an authority it may not make stops the set-up here. The
+# tests reach the server as another machine at 127.0.0.2, an address of
+# this machine alone; the certificate names it whichever command set the
+# server up, so the run and test commands share one certificate instead of
+# making it anew in turn.
+tls="$QV_VAR/tls"
+bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
+mkdir -p "$QV_VAR/run" "$QV_VAR/log"
+# The shop's data folder (settings, key, documents): its owner's alone.
+[ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
 if [ ! -d "$datadir/mysql" ]; then
   touch "$first_setup"
   if ! mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
@@ -130,6 +171,9 @@ if [ ! -d "$datadir/mysql" ]; then
     if [ ! -e "$datadir" ] || half_made; then
       echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
         "A pasta ficou feita pela metade: a próxima instalação a apaga e a faz de novo." >&2
+    elif [ -n "$first_setup_busy" ]; then
+      echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
+        "A pasta ficou feita pela metade, e $found: $todo; ela a apaga e a faz de novo." >&2
     else
       echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
         "A pasta ficou feita pela metade, mas $found: a próxima instalação não a apaga." \
@@ -140,12 +184,6 @@ if [ ! -d "$datadir/mysql" ]; then
   rm -f "$first_setup"
 fi
 
-# TLS for the terminals (scripts/server-tls.sh). The tests reach the server
-# as another machine at 127.0.0.2, an address of this machine alone; the
-# certificate names it whichever command set the server up, so the run and
-# test commands share one certificate instead of making it anew in turn.
-tls="$QV_VAR/tls"
-bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
 # The server listens on 127.0.0.1 and, on a server machine with terminals,
 # on the shop network's address too.
 # QV_LISTEN_ADDRESSES holds the addresses common.sh judged: none when

@@ -2,7 +2,9 @@
 # Installs what is missing, builds the program, starts the private database
 # (on the server machine) and opens the program on it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-for step in $(bash "$QV_ROOT/scripts/role.sh" run); do
+qv_step_list run
+qv_refuse_foreign_setup
+for step in $qv_steps; do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
     # The program, and on the server machine the set-up's tool that writes

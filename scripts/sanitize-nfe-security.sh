@@ -7,6 +7,7 @@
 # of the database server).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$QV_ROOT/scripts/test-accounts.sh"
+qv_test_run "$@"
 cd "$QV_ROOT"
 [ -f "$QV_BUILD/nfe/model/libqv_nfe_model.a" ] || bash "$QV_ROOT/scripts/build.sh"
 schemas="$QV_ROOT/nfe/schemas"

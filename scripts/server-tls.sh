@@ -7,10 +7,12 @@
 # QV_DB_SERVER_NAME and the address of QV_DB_LISTEN. The server's
 # certificate is made again when those names change, it no longer goes with
 # its key, or it nears its end; the authority stays, so the ca.pem the
-# terminals copied keeps working. An authority whose key is lost is made
-# again only when asked (QV_TLS_NEW_AUTHORITY=1): the terminals then need
-# the new ca.pem. Extra names may follow as arguments (the tests' stand-in
-# for another machine, 127.0.0.2).
+# terminals copied keeps working. An authority is made unasked only on the
+# first set-up, where there is none of these files and no server folder yet;
+# one whose files are lost is made again only when asked
+# (QV_TLS_NEW_AUTHORITY=1), saying that the terminals then need the new
+# ca.pem. Extra names may follow as arguments (the tests' stand-in for
+# another machine, 127.0.0.2).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Every name is checked before anything is written (common.sh checked the
@@ -19,10 +21,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 for n in "$@"; do qv_check_server_name "Nome dado a scripts/server-tls.sh" "$n"; done
 
 tls="$QV_VAR/tls"
-mkdir -p "$QV_VAR"
-umask 077
-mkdir -p "$tls"
-chmod 700 "$tls"
 
 # subjectAltName: an address as IP, anything else as DNS.
 names=(127.0.0.1 localhost)
@@ -34,13 +32,6 @@ for n in "${names[@]}"; do
   if [[ "$n" =~ ^[0-9.]+$ || "$n" == *:* ]]; then san+="IP:$n,"; else san+="DNS:$n,"; fi
 done
 san="${san%,}"
-
-# The new files are made aside, in var/tls itself, and take the old ones'
-# places only when all of them are made and go together.
-# What a set-up killed while it worked left there, an hour on.
-find "$tls" -maxdepth 1 -name 'novo.*' -mmin +60 -exec rm -rf {} +
-work="$(mktemp -d "$tls/novo.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
 
 # One openssl step: a failure stops the set-up saying which step it was and
 # what openssl said, with the files in use as they were.
@@ -64,33 +55,54 @@ goes_with() { # key certificate
 new_key() { ssl "criar a chave $2" genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1"; }
 ten_years=3650
 
-# The authority: made on the first set-up, when neither of its files is
-# there. One without the other, or a key that is not the certificate's,
-# stops the set-up: a new authority would shut out every terminal holding
-# a copy of ca.pem, so it is made only when asked.
+# The authority: made on the first set-up, when there is none of its files
+# nor of the server's, and no server folder. Anything else without a whole
+# authority (one of its files, both lost beside a server that had one, a
+# key that is not the certificate's) stops the set-up before it makes
+# anything: a new authority would shut out every terminal holding a copy of
+# ca.pem, so it is made only when asked.
 ca="$tls/ca.pem"
 ca_key="$tls/ca-key.pem"
 if [ -s "$ca" ] && [ -s "$ca_key" ] && goes_with "$ca_key" "$ca"; then
   new_authority=""
-elif [ ! -s "$ca" ] && [ ! -s "$ca_key" ]; then
+elif [ ! -s "$ca" ] && [ ! -s "$ca_key" ] && [ ! -s "$tls/server.pem" ] &&
+  [ ! -s "$tls/server-key.pem" ] && [ ! -e "$QV_VAR/mysql" ] && [ ! -L "$QV_VAR/mysql" ]; then
   new_authority=first
 elif [ "${QV_TLS_NEW_AUTHORITY:-}" = 1 ]; then
   new_authority=asked
 else
-  if [ ! -s "$ca_key" ]; then
+  if [ -s "$ca" ] && [ -s "$ca_key" ]; then
+    problem="A chave $ca_key não é a da autoridade certificadora $ca"
+  elif [ -s "$ca" ]; then
     problem="Falta a chave da autoridade certificadora do servidor ($ca_key)"
-  elif [ ! -s "$ca" ]; then
+  elif [ -s "$ca_key" ]; then
     problem="Falta o certificado da autoridade certificadora do servidor ($ca)"
   else
-    problem="A chave $ca_key não é a da autoridade certificadora $ca"
+    problem="Faltam a chave e o certificado da autoridade certificadora do servidor ($ca_key,"
+    if [ -s "$tls/server.pem" ] || [ -s "$tls/server-key.pem" ]; then
+      problem+=" $ca), e o certificado do servidor feito por ela está em $tls"
+    else
+      problem+=" $ca), e o servidor já tem a sua pasta ($QV_VAR/mysql)"
+    fi
   fi
-  echo "$problem: a instalação parou sem mudar nada em $tls. Se tiver uma cópia do arquivo" \
-    "(de um backup de var/tls), ponha-a de volta e rode a instalação de novo. Uma autoridade" \
+  echo "$problem: a instalação parou sem mudar nada em $tls. Se tiver uma cópia do que" \
+    "falta (de um backup de var/tls), ponha-a de volta e rode a instalação de novo. Uma autoridade" \
     "nova faz os terminais recusarem o servidor até que o novo var/tls/ca.pem seja copiado" \
     "de novo para cada um (QV_DB_CA_FILE); para criá-la, rode a instalação com" \
     "QV_TLS_NEW_AUTHORITY=1, como em: QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh" >&2
   exit 1
 fi
+
+# The new files are made aside, in var/tls itself, and take the old ones'
+# places only when all of them are made and go together.
+mkdir -p "$QV_VAR"
+umask 077
+mkdir -p "$tls"
+chmod 700 "$tls"
+# What a set-up killed while it worked left there, an hour on.
+find "$tls" -maxdepth 1 -name 'novo.*' -mmin +60 -exec rm -rf {} +
+work="$(mktemp -d "$tls/novo.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
 if [ -n "$new_authority" ]; then
   new_key "$work/ca-key.pem" "da autoridade certificadora"
   cat >"$work/ca.ext" <<EOF
@@ -144,5 +156,10 @@ EOF
   mv -f "$work/server-key.pem" "$tls/server-key.pem"
   mv -f "$work/server.pem" "$tls/server.pem"
   mv -f "$work/server.names" "$tls/server.names"
+fi
+if [ "$new_authority" = asked ]; then
+  echo "Uma autoridade certificadora nova foi criada ($tls/ca.pem), e o certificado do servidor" \
+    "assinado por ela: os terminais recusam o servidor até que este novo var/tls/ca.pem seja" \
+    "copiado para cada um deles, no lugar do arquivo de QV_DB_CA_FILE."
 fi
 chmod 600 "$tls"/*.pem "$tls"/server.names

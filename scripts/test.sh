@@ -9,10 +9,13 @@
 export QV_TEST_LOOPBACK_LISTEN=1
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$QV_ROOT/scripts/test-accounts.sh"
-for step in $(bash "$QV_ROOT/scripts/role.sh" test); do
+qv_test_run "$@"
+qv_step_list test
+qv_refuse_foreign_setup
+for step in $qv_steps; do
   case "$step" in
     install) bash "$QV_ROOT/scripts/install-deps.sh" ;;
-    build) bash "$QV_ROOT/scripts/build.sh" ;;
+    build) qv_own_group bash "$QV_ROOT/scripts/build.sh" ;;
     test-database) qv_test_accounts ;;
     tests | unit-tests)
       # The sources keep the project's format: list the files clang-format would change.
@@ -25,7 +28,7 @@ for step in $(bash "$QV_ROOT/scripts/role.sh" test); do
       fi
       cd "$QV_BUILD"
       labels=(); [ "$step" = unit-tests ] && labels=(-L unit)
-      ctest --output-on-failure -j"$(nproc)" "${labels[@]}" "$@"
+      qv_own_group ctest --output-on-failure -j"$(nproc)" "${labels[@]}" "$@"
       ;;
   esac
-done
+done {qv_run_lock}<&-

@@ -563,6 +563,13 @@ TEST_F(OrdinaryUserSetup, AServerFolderOfAnotherUserIsRefusedNamingItsOwner) {
     EXPECT_FALSE(refused.output.contains(QStringLiteral("rm: ")));
     EXPECT_EQ(QDir(datadir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QFileInfo(datadir).owner(), QStringLiteral("root"));
+
+    // The run command stops on it before it installs or builds anything.
+    const Outcome run = asOwner(QStringLiteral("bash scripts/run.sh"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.output.startsWith(
+        QStringLiteral("A pasta do servidor %1 é do usuário 'root'").arg(datadir)))
+        << run.output.toStdString();
 }
 
 // The README's way back after "sudo bash scripts/run.sh": root's set-up

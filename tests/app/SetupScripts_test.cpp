@@ -9,11 +9,15 @@
 #include "tests/support/SetupSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,6 +80,7 @@ protected:
         int status = -1;
         QString steps;  // the stand-ins that ran, in order
         QString errors; // what the command said
+        QString output; // and what it told
     };
     // The script run as the test commands run it: their server may listen
     // on loopback addresses standing for the shop's network (127.0.0.2 and
@@ -84,13 +89,32 @@ protected:
                 const QStringList& variables = {}) {
         QFile::remove(path(QStringLiteral("steps.log")));
         QProcess p;
+        start(p, script, arguments, variables);
+        EXPECT_TRUE(p.waitForFinished(180000));
+        Outcome out;
+        out.status = p.exitCode();
+        out.errors = QString::fromUtf8(p.readAllStandardError());
+        out.output = QString::fromUtf8(p.readAllStandardOutput());
+        out.steps = steps();
+        return out;
+    }
+    // The stand-ins that ran so far, in order.
+    QString steps() const {
+        QFile log(path(QStringLiteral("steps.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).simplified()
+                                             : QString();
+    }
+    // Starts the script as run() runs it, through `env` with `envOptions`
+    // (how it finds a signal: "--ignore-signal=INT").
+    void start(QProcess& p, const char* script, const QStringList& arguments = {},
+               const QStringList& variables = {}, const QStringList& envOptions = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_BUILD"), path(QStringLiteral("build")));
         env.insert(QStringLiteral("PATH"),
                    path(QStringLiteral("build")) + QLatin1Char(':') + env.value("PATH"));
         env.remove(QStringLiteral("QV_DB_PORT"));
-        for (const char* name :
-             {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME", "QV_LISTEN_ADDRESSES"})
+        for (const char* name : {"QV_TLS_NEW_AUTHORITY", "QV_LISTEN_RESOLVED_NAME",
+                                 "QV_LISTEN_ADDRESSES", "QV_SETUP_PID"})
             env.remove(QLatin1String(name));
         // Not the accounts of the run these tests are part of.
         env.remove(QStringLiteral("QV_TEST_DB_PASSWORD"));
@@ -100,16 +124,36 @@ protected:
             env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("bash"),
-                QStringList{path(QStringLiteral("scripts/")) + QLatin1String(script)} + arguments);
-        EXPECT_TRUE(p.waitForFinished(180000));
-        Outcome out;
-        out.status = p.exitCode();
-        out.errors = QString::fromUtf8(p.readAllStandardError());
-        QFile log(path(QStringLiteral("steps.log")));
-        if (log.open(QIODevice::ReadOnly))
-            out.steps = QString::fromUtf8(log.readAll()).simplified();
-        return out;
+        p.start(QStringLiteral("env"),
+                envOptions +
+                    QStringList{QStringLiteral("bash"),
+                                path(QStringLiteral("scripts/")) + QLatin1String(script)} +
+                    arguments);
+        EXPECT_TRUE(p.waitForStarted());
+    }
+    // Waits (a minute at most) until the file is there: a run says so.
+    bool waitFor(const QString& file) const {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(file)) {
+            if (clock.elapsed() > 60000)
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+    // A process that runs in `folder` under the name of the database
+    // server, with these arguments after its command line, until killed.
+    void serverProcess(QProcess& p, const QString& folder, const QStringList& arguments) {
+        const QString server = path(QStringLiteral("server/mariadbd"));
+        if (!QFile::exists(server)) {
+            ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("server"))));
+            ASSERT_TRUE(
+                QFile::copy(QStandardPaths::findExecutable(QStringLiteral("bash")), server));
+        }
+        p.setWorkingDirectory(folder);
+        p.start(server, QStringList{QStringLiteral("-c"), QStringLiteral("read -r _")} + arguments);
+        ASSERT_TRUE(p.waitForStarted());
     }
 
     QTemporaryDir dir;
@@ -248,6 +292,207 @@ TEST_F(SetupScripts, TheTestAccountsLiveOnlyWhileTheTestsRun) {
         << byHand.errors.toStdString();
 }
 
+// A list of steps that could not be made, or a step that fails, stops the
+// command with a status other than 0, saying where it stopped; with a list
+// that is not whole no step runs.
+TEST_F(SetupScripts, AFailingStepListOrStepStopsTheCommandSayingWhere) {
+    stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
+    stub(QStringLiteral("build/mariadb"), QStringLiteral("drop-test-accounts"));
+    set({});
+    const QString role = path(QStringLiteral("scripts/role.sh"));
+    const QString roleText = [&] {
+        QFile f(role);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    const struct {
+        const char* role; // the step list's script; empty: none
+        int status;
+        const char* said;
+    } lists[] = {
+        {"", 127, "terminou com erro (127)."},
+        {"#!/bin/sh\necho install build\nexit 3\n", 3, "terminou com erro (3)."},
+        {"#!/bin/sh\n", 1, "veio vazia."},
+    };
+    for (const auto& l : lists) {
+        QFile::remove(role);
+        if (*l.role)
+            writeFile(role, QLatin1String(l.role));
+        for (const char* script : {"run.sh", "test.sh", "bench.sh"}) {
+            SCOPED_TRACE(std::string(script) + " with " + l.role);
+            const Outcome out = run(script);
+            EXPECT_EQ(out.status, l.status) << out.errors.toStdString();
+            const QString command = QLatin1String(script).chopped(3);
+            EXPECT_TRUE(out.errors.contains(
+                QStringLiteral("Parou em scripts/%1: a lista de passos "
+                               "(scripts/role.sh %2) %3")
+                    .arg(QLatin1String(script), command, QLatin1String(l.said))))
+                << out.errors.toStdString();
+            EXPECT_EQ(out.steps, QString());
+        }
+    }
+    writeFile(role, roleText);
+
+    // A step that fails: its status, and where the command stopped.
+    stub(QStringLiteral("scripts/build.sh"), QStringLiteral("build $*"), QStringLiteral("exit 5"));
+    for (const char* script : {"run.sh", "test.sh", "bench.sh"}) {
+        const Outcome out = run(script);
+        EXPECT_EQ(out.status, 5) << script;
+        EXPECT_TRUE(out.errors.contains(QRegularExpression(
+            QStringLiteral("^Parou em scripts/%1(, linha [0-9]+)?: o passo "
+                           "\"scripts/build.sh.*\" terminou com erro \\(5\\)\\.$")
+                .arg(QLatin1String(script)))))
+            << script << " gave: " << out.errors.toStdString();
+        EXPECT_FALSE(out.steps.contains(QStringLiteral("database"))) << script;
+    }
+    stub(QStringLiteral("scripts/build.sh"), QStringLiteral("build $*"));
+
+    // A script of the set-up run by another says why it stopped; the command
+    // alone says where, once.
+    QFile::remove(path(QStringLiteral("scripts/db.sh")));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/scripts/db.sh"),
+                    path(QStringLiteral("scripts/db.sh"))));
+    stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"),
+         QStringLiteral("echo 'Certificado recusado.' >&2; exit 1"));
+    const Outcome tls = run("run.sh");
+    EXPECT_EQ(tls.status, 1);
+    EXPECT_TRUE(tls.errors.contains(QRegularExpression(
+        QStringLiteral("^Certificado recusado\\.\nParou em scripts/run.sh, linha [0-9]+: o passo "
+                       "\"scripts/db.sh\" terminou com erro \\(1\\)\\.\n$"))))
+        << tls.errors.toStdString();
+}
+
+// Stopped (Ctrl+C, kill), the test command ends at once, with the tests or
+// the build it runs and whatever they started, drops the tests' accounts
+// and ends with the stop's status; also when it was started in the
+// background by a script, which leaves Ctrl+C's signal ignored.
+TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
+    set({});
+    stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
+    writeFile(path(QStringLiteral("build/mariadb")),
+              QStringLiteral("#!/bin/sh\necho \"client $*\" >>\"%1\"\ncat >>\"%1\"\n")
+                  .arg(path(QStringLiteral("steps.log"))));
+    // The tests, or the build: one that runs a program of its own, and says
+    // when both run.
+    const auto running = [this](const char* file, const char* name) {
+        writeFile(path(QLatin1String(file)),
+                  QStringLiteral("#!/bin/bash\necho %1 >>\"%2\"\nsleep 600 &\n"
+                                 "echo \"$$ $!\" >\"%3.tmp\"\nmv \"%3.tmp\" \"%3\"\nwait\n")
+                      .arg(QLatin1String(name), path(QStringLiteral("steps.log")),
+                           path(QStringLiteral("running"))));
+        ASSERT_TRUE(
+            QFile::setPermissions(path(QLatin1String(file)), QFile::ReadOwner | QFile::ExeOwner));
+    };
+    running("build/ctest", "ctest");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/mariadb")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    // What ran: to the tests, whose accounts go when the run ends.
+    const QString toTheTests =
+        QStringLiteral("^install-deps build database --with-test-user ctest client .*"
+                       "DROP USER IF EXISTS 'qvtest_app'@'localhost';$");
+    const auto runs = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+    };
+    const struct {
+        const char* how;
+        QStringList envOptions;
+        int signal;
+        int status;
+        QString ran;
+    } stops[] = {
+        {"INT", {QStringLiteral("--default-signal=INT")}, SIGINT, 130, toTheTests},
+        {"INT, started in the background",
+         {QStringLiteral("--ignore-signal=INT")},
+         SIGINT,
+         130,
+         toTheTests},
+        {"kill", {}, SIGTERM, 143, toTheTests},
+        // While it builds, before there is any account.
+        {"kill while it builds", {}, SIGTERM, 143, QStringLiteral("^install-deps build$")},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        if (stop.ran.endsWith(QStringLiteral("build$")))
+            running("scripts/build.sh", "build");
+        QFile::remove(path(QStringLiteral("steps.log")));
+        QFile::remove(path(QStringLiteral("running")));
+        QProcess p;
+        start(p, "test.sh", {}, {}, stop.envOptions);
+        ASSERT_TRUE(waitFor(path(QStringLiteral("running"))));
+        QFile running(path(QStringLiteral("running")));
+        ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+        const QList<QByteArray> pids = running.readAll().simplified().split(' ');
+        ASSERT_EQ(pids.size(), 2);
+
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(::kill(pid_t(p.processId()), stop.signal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000)) << "the run went on";
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), stop.status) << p.readAllStandardError().toStdString();
+        for (const QByteArray& pid : pids) {
+            if (runs(pid.toLongLong())) {
+                ADD_FAILURE() << "process " << pid.toStdString() << " runs on";
+                ::kill(pid_t(pid.toLongLong()), SIGKILL);
+            }
+        }
+        EXPECT_TRUE(steps().contains(QRegularExpression(stop.ran))) << steps().toStdString();
+    }
+}
+
+// One test or bench run of a checkout at a time: a second is refused at
+// once, before any step, and the run goes on; once it ends, the next runs,
+// whatever the set-up left running.
+TEST_F(SetupScripts, ASecondTestRunOfTheCheckoutIsRefused) {
+    set({});
+    // The set-up leaves a program running, as it leaves the server.
+    writeFile(path(QStringLiteral("scripts/db.sh")),
+              QStringLiteral("#!/bin/sh\necho database >>\"%1\"\n"
+                             "sleep 600 </dev/null >/dev/null 2>&1 &\necho $! >>\"%2\"\n")
+                  .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("left"))));
+    // The tests run until told to end.
+    writeFile(path(QStringLiteral("build/ctest")),
+              QStringLiteral("#!/bin/sh\necho ctest >>\"%1\"\ntouch \"%2\"\n"
+                             "while [ ! -e \"%3\" ]; do sleep 0.05; done\n")
+                  .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("running")),
+                       path(QStringLiteral("end"))));
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/ctest")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    QProcess first;
+    start(first, "test.sh");
+    ASSERT_TRUE(waitFor(path(QStringLiteral("running"))));
+    for (const char* script : {"test.sh", "bench.sh"}) {
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome second = run(script);
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(second.status, 1) << script;
+        EXPECT_TRUE(second.errors.startsWith(
+            QStringLiteral("Outra rodada de testes ou de benchmarks está em andamento nesta pasta "
+                           "(%1): espere que ela termine")
+                .arg(dir.path())))
+            << script << " gave: " << second.errors.toStdString();
+        EXPECT_EQ(second.steps, QString()) << script;
+    }
+    writeFile(path(QStringLiteral("end")), QString());
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+
+    QFile::remove(path(QStringLiteral("running")));
+    const Outcome next = run("test.sh");
+    EXPECT_EQ(next.status, 0) << next.errors.toStdString();
+    EXPECT_EQ(next.steps, QStringLiteral("install-deps build database ctest client"));
+    QFile left(path(QStringLiteral("left")));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    for (const QByteArray& pid : left.readAll().simplified().split(' '))
+        ::kill(pid_t(pid.toLongLong()), SIGKILL);
+}
+
 // A ctest run by hand, where the test command made no accounts, says how
 // the tests are run, before it runs any.
 TEST_F(SetupScripts, AHandRunOfTheTestsIsToldHowToRunThem) {
@@ -335,6 +580,10 @@ TEST_F(SetupScripts, TheDatabaseSetUpDeletesNoFolderButItsOwnHalfMadeOne) {
         << refused.errors.toStdString();
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_EQ(refused.steps, QString());
+    // Stopped before it made anything: nothing of it is left for the next
+    // set-up (another user's, for one) to stop on.
+    EXPECT_EQ(QDir(path(QStringLiteral("var"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("mysql")});
 
     // A first set-up that fails leaves its folder half made, and says the
     // next one makes it again.
@@ -377,10 +626,56 @@ TEST_F(SetupScripts, TheDatabaseSetUpDeletesNoFolderButItsOwnHalfMadeOne) {
     writeFile(datadir + QStringLiteral("/loja/clientes.ibd"), QStringLiteral("the shop's rows"));
     refusedBesideTheMark(QStringLiteral("ela guarda mais que as tabelas do sistema (loja)"));
     ASSERT_TRUE(QDir(datadir + QStringLiteral("/loja")).removeRecursively());
+    // Anything in it, at any depth, that the first set-up does not make: a
+    // table of the shop's among the system tables, a tablespace of its own.
+    writeFile(datadir + QStringLiteral("/mysql/clientes.ibd"), QStringLiteral("the shop's rows"));
+    refusedBesideTheMark(
+        QStringLiteral("ela guarda mais que as tabelas do sistema (mysql/clientes.ibd)"));
+    ASSERT_TRUE(QFile::remove(datadir + QStringLiteral("/mysql/clientes.ibd")));
+    writeFile(datadir + QStringLiteral("/ibdata2"), QStringLiteral("the shop's rows"));
+    refusedBesideTheMark(QStringLiteral("ela guarda mais que as tabelas do sistema (ibdata2)"));
+    ASSERT_TRUE(QFile::remove(datadir + QStringLiteral("/ibdata2")));
+    ASSERT_TRUE(QDir().mkpath(datadir + QStringLiteral("/sys/loja")));
+    refusedBesideTheMark(QStringLiteral("ela guarda mais que as tabelas do sistema (sys/loja)"));
+    ASSERT_TRUE(QDir(datadir + QStringLiteral("/sys")).removeRecursively());
+    // A link or a file in its place.
+    const QString elsewhere = path(QStringLiteral("var/loja"));
+    ASSERT_TRUE(QFile::rename(datadir, elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, datadir));
+    refusedBesideTheMark(QStringLiteral("ela é um link ou um arquivo, não uma pasta"));
+    EXPECT_TRUE(QFile::exists(elsewhere + QStringLiteral("/ibdata1")));
+    ASSERT_TRUE(QFile::remove(datadir));
+    writeFile(datadir, QStringLiteral("the shop's rows"));
+    refusedBesideTheMark(QStringLiteral("ela é um link ou um arquivo, não uma pasta"));
+    ASSERT_TRUE(QFile::remove(datadir));
+    ASSERT_TRUE(QFile::rename(elsewhere, datadir));
     // A server working on it.
     writeFile(path(QStringLiteral("server-up")), QString());
     refusedBesideTheMark(QStringLiteral("um servidor MariaDB está no ar nela"));
     QFile::remove(path(QStringLiteral("server-up")));
+    // Whose socket does not answer: found by the folder it works in.
+    {
+        QProcess server;
+        serverProcess(server, datadir, {QStringLiteral("--datadir=.")});
+        refusedBesideTheMark(
+            QStringLiteral("um servidor MariaDB está no ar nela (processo %1, socket")
+                .arg(server.processId()));
+        server.kill();
+        server.waitForFinished();
+    }
+    // The server of a first set-up that was stopped goes on making the
+    // folder a while: waited for, not taken for the shop's.
+    {
+        QProcess server;
+        serverProcess(server, datadir, {QStringLiteral("--bootstrap")});
+        refusedBesideTheMark(
+            QStringLiteral("o servidor que a primeira instalação (mariadb-install-db) iniciou "
+                           "ainda trabalha nela (processo %1): a instalação não apaga nada nela. "
+                           "O que fazer: espere que ele termine e rode a instalação de novo.")
+                .arg(server.processId()));
+        server.kill();
+        server.waitForFinished();
+    }
     // Another user's, even to root, who may read it.
     if (::geteuid() == 0) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
@@ -393,7 +688,18 @@ TEST_F(SetupScripts, TheDatabaseSetUpDeletesNoFolderButItsOwnHalfMadeOne) {
                   0);
     }
 
-    // Its own half-made folder: made again, and the mark goes with the set-up.
+    // Its own half-made folder, with what the first set-up makes at every
+    // depth: made again, and the mark goes with the set-up.
+    for (const char* made :
+         {"aria_log.00000001", "aria_log_control", "ib_logfile0", "ib_logfile101", "ibtmp1",
+          "ddl_recovery.log", "mysql/db.opt", "mysql/db.frm", "mysql/db.MAD", "mysql/user.frm",
+          "mysql/gtid_slave_pos.ibd", "mysql/general_log.CSV", "performance_schema/db.opt",
+          "sys/db.opt", "sys/sys_config.MAI", "sys/x@0024host_summary.frm",
+          "sys/latest_file_io.frm~"}) {
+        ASSERT_TRUE(
+            QDir().mkpath(QFileInfo(datadir + QLatin1Char('/') + QLatin1String(made)).path()));
+        writeFile(datadir + QLatin1Char('/') + QLatin1String(made), QString());
+    }
     const Outcome again = run("db.sh");
     EXPECT_TRUE(again.steps.contains(QStringLiteral("install-db"))) << again.steps.toStdString();
     EXPECT_FALSE(QFile::exists(kept));
@@ -625,6 +931,9 @@ TEST_F(SetupScripts, TheListeningAddressIsJudgedAsAnAddress) {
         {"1::2::3", malformed},
         {"1:2:3:4:5:6:7:8:9", malformed},
         {"-servidor", QStringLiteral("não é um endereço nem um nome de máquina")},
+        // An address of every network card, which needs the card's name.
+        {"fe80::1", QStringLiteral("é um endereço de enlace local (fe80::)")},
+        {"FEBF:0:0:0:0:0:0:10", QStringLiteral("é um endereço de enlace local (fe80::)")},
         // The test commands' other machines, never 127.0.0.1 itself.
         {"127.0.0.5", QString()},
         {"::1", loopback},
@@ -714,6 +1023,73 @@ TEST_F(SetupScripts, AMissingAuthorityKeyStopsTheSetUpUntilANewOneIsAsked) {
                                  path(QStringLiteral("var/tls/ca.pem")),
                                  path(QStringLiteral("var/tls/server.pem"))}),
               0);
+}
+
+// The authority is made unasked on the first set-up alone, where there is
+// no certificate and no server folder yet: with both its files lost beside
+// a server that had them, the set-up stops as for one, before it makes
+// anything. A new one, when asked, says what it means for the terminals.
+TEST_F(SetupScripts, ANewAuthorityIsMadeOnlyOnTheFirstSetUpOrWhenAsked) {
+    set({});
+    ASSERT_EQ(run("server-tls.sh").status, 0);
+    const ServerTls server = serverTls(path(QStringLiteral("var/tls")));
+    ASSERT_TRUE(server.together);
+    const QString caFile = path(QStringLiteral("var/tls/ca.pem"));
+    const QString caKey = path(QStringLiteral("var/tls/ca-key.pem"));
+    const QString stopped = QStringLiteral(
+        "Faltam a chave e o certificado da autoridade certificadora do servidor (%1, %2), e ");
+    const auto stops = [&](const QString& why) {
+        for (const char* script : {"server-tls.sh", "db.sh"}) {
+            const Outcome out = run(script);
+            EXPECT_NE(out.status, 0) << script;
+            EXPECT_TRUE(out.errors.startsWith(stopped.arg(caKey, caFile) + why))
+                << script << " gave: " << out.errors.toStdString();
+            EXPECT_TRUE(out.errors.contains(QStringLiteral("QV_TLS_NEW_AUTHORITY=1 bash "
+                                                           "scripts/run.sh")));
+            EXPECT_FALSE(QFile::exists(caFile)) << script;
+            EXPECT_FALSE(QFile::exists(caKey)) << script;
+            for (const char* folder : {"var/run", "var/log", "var/data"})
+                EXPECT_FALSE(QFile::exists(path(QLatin1String(folder)))) << script << folder;
+        }
+    };
+    // Lost beside the server's certificate.
+    ASSERT_TRUE(QFile::remove(caFile));
+    ASSERT_TRUE(QFile::remove(caKey));
+    stops(QStringLiteral("o certificado do servidor feito por ela está em %1")
+              .arg(path(QStringLiteral("var/tls"))));
+    EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == server);
+    // All of var/tls lost beside the server's folder.
+    ASSERT_TRUE(QDir(path(QStringLiteral("var/tls"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("var/mysql/mysql"))));
+    stops(QStringLiteral("o servidor já tem a sua pasta (%1)")
+              .arg(path(QStringLiteral("var/mysql"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("var/tls"))));
+
+    // Asked: made, and said.
+    const Outcome asked = run("server-tls.sh", {}, {QStringLiteral("QV_TLS_NEW_AUTHORITY=1")});
+    ASSERT_EQ(asked.status, 0) << asked.errors.toStdString();
+    EXPECT_TRUE(asked.output.contains(
+        QStringLiteral("Uma autoridade certificadora nova foi criada (%1), e o certificado do "
+                       "servidor assinado por ela: os terminais recusam o servidor até que este "
+                       "novo var/tls/ca.pem seja copiado para cada um deles")
+            .arg(caFile)))
+        << asked.output.toStdString();
+    EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))).together);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("verify"), QStringLiteral("-CAfile"), caFile,
+                                 path(QStringLiteral("var/tls/server.pem"))}),
+              0);
+    // Made once: the next set-up keeps it, and says nothing of it.
+    const QByteArray ca = [&] {
+        QFile f(caFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const Outcome next = run("server-tls.sh", {}, {QStringLiteral("QV_TLS_NEW_AUTHORITY=1")});
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.output, QString());
+    QFile after(caFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), ca);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-#include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/issuing/NoteOperations.h"
+#include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/Fixed4.h"
 
 #include <QDate>

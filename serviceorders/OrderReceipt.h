@@ -67,6 +67,10 @@ public:
     // the cashier or a step fails.
     Receipt FecharRecebimento(const Request& request);
 
+    // The refusal of a receipt whose cashier (the user panel's name) is no
+    // user: which name is missing and where to make it.
+    static QString unknownCashierMessage(const QString& name);
+
     // The amount of a money edit as the receipt reads it: 0 for an empty
     // text or one that is no number.
     static double amount(const QString& text);

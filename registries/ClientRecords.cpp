@@ -60,23 +60,28 @@ ClientData ClientRecords::fromCurrentRow(Query& list) {
     return d;
 }
 
-QString ClientRecords::textsRefusal(Connection& connection, const std::vector<ClientText>& texts) {
+FieldRefusal ClientRecords::textsRefusal(Connection& connection,
+                                         const std::vector<ClientText>& texts) {
     const TableInfo& table = connection.tableInfo(QStringLiteral("clientes"));
     for (const ClientText& t : texts) {
+        const ColumnInfo* column = table.column(t.column);
+        // Named by its caption on the window, not by its column.
+        if (column && column->required && t.text.trimmed().isEmpty())
+            return {t.caption, fields::fillIn(t.caption)};
         if (t.digitsOnly)
             if (QString refusal = fields::notDigits(t.caption, t.text); !refusal.isEmpty())
-                return refusal;
-        if (const ColumnInfo* column = table.column(t.column); column && column->maxChars > 0)
+                return {t.caption, refusal};
+        if (column && column->maxChars > 0)
             if (QString refusal = fields::tooLong(t.caption, t.text, column->maxChars);
                 !refusal.isEmpty())
-                return refusal;
+                return {t.caption, refusal};
     }
-    return QString();
+    return {};
 }
 
 ClientRecords::SaveOutcome ClientRecords::save(std::optional<int> code, const ClientData& d,
                                                int* savedCode) {
-    refusal_.clear();
+    refusal_ = {};
     switch (CheckDocument(d.cpf)) {
     case DocumentKind::Empty:
     case DocumentKind::Cpf:
@@ -104,7 +109,7 @@ ClientRecords::SaveOutcome ClientRecords::save(std::optional<int> code, const Cl
         {QStringLiteral("Instagran"), QStringLiteral("homepage"), d.homepage},
         {QStringLiteral("Observação"), QStringLiteral("obs"), d.obs}};
     refusal_ = textsRefusal(dm().ZConnection1, texts);
-    if (!refusal_.isEmpty())
+    if (refusal_)
         return SaveOutcome::Refused;
     Columns columns;
     for (const ClientText& t : texts)

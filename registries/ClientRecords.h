@@ -1,5 +1,6 @@
 #pragma once
 #include "registries/RegistryRecords.h"
+#include "routines/AmountBounds.h"
 
 #include <QDate>
 #include <QStringList>
@@ -41,18 +42,21 @@ public:
     enum class SaveOutcome { Saved, InvalidCpf, InvalidCnpj, Refused };
     // Refuses a filled document that is no whole valid CPF or CNPJ (an
     // empty one is allowed), and (Refused, with refusal() naming the field)
-    // a text longer than its column or a CEP or phone holding anything but
-    // digits. A new client gets `tipo` from its document and `cadastro`
+    // a blank name, a text longer than its column or a CEP or phone holding
+    // anything but digits. A new client gets `tipo` from its document and `cadastro`
     // today; a change leaves both alone. Row and audit row are written
     // together; a refused statement throws and writes nothing.
     SaveOutcome save(std::optional<int> code, const ClientData& data, int* savedCode = nullptr);
-    // Why the last save was Refused.
-    const QString& refusal() const { return refusal_; }
+    // Why the last save was Refused, and the caption of the field refused.
+    const QString& refusal() const { return refusal_.message; }
+    const QString& refusedField() const { return refusal_.field; }
 
-    // The refusal of the first text longer than its column, or of a digits
-    // field holding anything else ("O campo CEP aceita só dígitos"); empty
-    // when they all pass.
-    static QString textsRefusal(Connection& connection, const std::vector<ClientText>& texts);
+    // The refusal of the first text that a required column (a client's
+    // name) holds blank ("Preencha o campo Cliente"), that is longer than
+    // its column, or of a digits field holding anything else ("O campo CEP
+    // aceita só dígitos"), with the caption of its field; empty when they
+    // all pass.
+    static FieldRefusal textsRefusal(Connection& connection, const std::vector<ClientText>& texts);
 
     // States and municipalities of `municipios`.
     QStringList states() const;
@@ -71,7 +75,7 @@ public:
     void closeList();
 
 private:
-    QString refusal_;
+    FieldRefusal refusal_;
 };
 
 } // namespace qv

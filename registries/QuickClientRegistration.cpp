@@ -31,6 +31,7 @@ QuickClientRegistration::Contact QuickClientRegistration::lookUp(const QString& 
 QuickClientRegistration::Outcome
 QuickClientRegistration::save(const QString& cpf, const QString& shortName, const QString& fone1,
                               const QDate& dtnasc, const QString& email) {
+    refusal_ = {};
     if (cpf.isEmpty() || shortName.isEmpty())
         return Outcome::Missing;
     if (CheckDocument(cpf) != DocumentKind::Cpf)
@@ -40,7 +41,7 @@ QuickClientRegistration::save(const QString& cpf, const QString& shortName, cons
         dm_.ZConnection1, {{QStringLiteral("Nome Reduzido"), QStringLiteral("contato"), shortName},
                            {QStringLiteral("Telefone"), QStringLiteral("fone1"), fone1, true},
                            {QStringLiteral("E-mail"), QStringLiteral("email"), email}});
-    if (!refusal_.isEmpty())
+    if (refusal_)
         return Outcome::Refused;
     if (lookUp(cpf).found)
         return Outcome::Existing;

@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QDate>
 #include <QString>
 
@@ -31,12 +33,13 @@ public:
     // as the current row of `dm.clientes`.
     Outcome save(const QString& cpf, const QString& shortName, const QString& fone1,
                  const QDate& dtnasc, const QString& email);
-    // Why the last save was Refused.
-    const QString& refusal() const { return refusal_; }
+    // Why the last save was Refused, and the caption of the field refused.
+    const QString& refusal() const { return refusal_.message; }
+    const QString& refusedField() const { return refusal_.field; }
 
 private:
     Tdm& dm_;
-    QString refusal_;
+    FieldRefusal refusal_;
 };
 
 } // namespace qv

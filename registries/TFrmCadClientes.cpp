@@ -322,12 +322,26 @@ bool TFrmCadClientes::saveRecord() {
         dialogs::error(QStringLiteral("CNPJ inválido"));
         break;
     case ClientRecords::SaveOutcome::Refused:
-        // What was typed stays for the clerk to mend.
-        dialogs::error(clients().refusal());
+        // What was typed stays for the clerk to mend, on the field refused.
+        refuse(fieldCaptioned(clients().refusedField()), clients().refusal());
         return false;
     }
     edcpf->setFocus();
     return false;
+}
+
+QWidget* TFrmCadClientes::fieldCaptioned(const QString& caption) const {
+    // The captions the client steps name the fields by.
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"CNPJ/CPF(MF)", edcpf}, {"R.G./I.E.", edrg},     {"Cliente", ednome},
+        {"CEP", mecep},          {"Bairro", EdBairro},    {"Endereço", EdEndereco},
+        {"Estado", cbestado},    {"Cidade", EdCidade},    {"Telefone 1", mefone1},
+        {"Telefone 2", mefone2}, {"Telefone 3", mefone3}, {"Sexo", cbsexo},
+        {"E-mail", Edemail},     {"Instagran", edhome},   {"Observação", Memo1}};
+    for (const auto& [name, field] : fields)
+        if (caption == QString::fromUtf8(name))
+            return field;
+    return ednome;
 }
 
 QString TFrmCadClientes::deletionHistory() const {

@@ -62,6 +62,8 @@ public slots:
 protected:
     bool saveRecord() override;
     QString deletionHistory() const override;
+    // The record field a client step's refusal names by its caption.
+    QWidget* fieldCaptioned(const QString& caption) const;
     QWidget* firstRecordControl() const override;
     void setShownCode(const QString& code) override;
     void closeList() override;

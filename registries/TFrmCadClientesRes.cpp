@@ -116,16 +116,22 @@ void TFrmCadClientesRes::btgravarClick() {
         return;
     switch (outcome) {
     case QuickClientRegistration::Outcome::Missing:
-        dialogs::message(QStringLiteral("Preencha o CPF e o Nome Reduzido do Cliente"),
-                         QCoreApplication::applicationName());
+        refuseFirstBlank({mecpf, EdContato},
+                         QStringLiteral("Preencha o CPF e o Nome Reduzido do Cliente"),
+                         QCoreApplication::applicationName(), DialogIcon::None);
         return;
     case QuickClientRegistration::Outcome::InvalidCpf:
         dialogs::error(QStringLiteral("CPF Inválido"));
         mecpf->setFocus();
         return;
-    case QuickClientRegistration::Outcome::Refused:
-        dialogs::error(registration.refusal());
+    case QuickClientRegistration::Outcome::Refused: {
+        const QString field = registration.refusedField();
+        refuse(field == QLatin1String("Telefone") ? mefone1
+               : field == QLatin1String("E-mail") ? Edemail
+                                                  : EdContato,
+               registration.refusal());
         return;
+    }
     case QuickClientRegistration::Outcome::Existing:
     case QuickClientRegistration::Outcome::Inserted:
         accept();

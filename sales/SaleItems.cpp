@@ -2,6 +2,7 @@
 #include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 
@@ -35,10 +36,24 @@ double SaleItems::quantity(const QString& typed) {
 }
 
 double SaleItems::unitPrice(const QString& priceText, const QString& discountText) {
-    double unit = ReadTypedMoney(QStringLiteral("Unitário R$"), priceText);
-    if (!discountText.isEmpty())
-        unit -= ReadTypedMoney(QStringLiteral("Desc R$"), discountText);
-    return RoundHalfAway(unit, 2);
+    const double price = RoundHalfAway(ReadTypedMoney(QStringLiteral("Unitário R$"), priceText), 2);
+    if (discountText.isEmpty())
+        return price;
+    const double discount =
+        RoundHalfAway(ReadTypedMoney(QStringLiteral("Desc R$"), discountText), 2);
+    if (const QString refusal = discountRefusal(price, discount); !refusal.isEmpty())
+        throw AppError(refusal);
+    return RoundHalfAway(price - discount, 2);
+}
+
+QString SaleItems::discountRefusal(double price, double discount) {
+    // Both in cents: a discount of the whole price gives the item away
+    // (0,00); one cent more would sell it below nothing and take the
+    // difference off the rest of the sale.
+    if (RoundHalfAway(discount, 2) <= RoundHalfAway(price, 2))
+        return QString();
+    return QStringLiteral("Desc R$: o desconto de %1 é maior que o preço do item (%2)")
+        .arg(FormatMoney(discount), FormatMoney(price));
 }
 
 SaleItems::Item SaleItems::IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd,

@@ -47,8 +47,12 @@ public:
     static double quantity(const QString& typed);
     // The unit price of the item: the price field ("Unitário R$") less the
     // item discount per unit ("Desc R$") when one is typed, in cents. Throws
-    // the ConversionError that names the field.
+    // the ConversionError that names the field, and the AppError of
+    // discountRefusal when the discount is more than the price.
     static double unitPrice(const QString& priceText, const QString& discountText);
+    // The refusal of an item discount per unit above the unit price, naming
+    // "Desc R$" and both amounts; empty when the item stays at 0,00 or more.
+    static QString discountRefusal(double price, double discount);
 
     // Writes item `seq` of the sale through `sp_i_movvenda`; the total is
     // quantity times unit, in cents. Returns the item as written.

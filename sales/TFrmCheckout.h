@@ -184,6 +184,9 @@ private:
     void pick(const QString& className, const PickTarget& target);
     std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
+    // A required field of the payment panel left blank: "Preencha o campo
+    // <caption>", the clerk put on it.
+    void refuseBlank(QWidget* field, const QString& caption);
 
     std::unique_ptr<ReconnectStep> reconnectStep_;
     QHash<int, QAction*> keyEntries_;

@@ -124,11 +124,14 @@ void TFrmCheckout::edchequeExit() {
     const QDate vencto = dateOf(mevencto->text());
     const std::optional<double> valor = amountOf(edvlrcheque, lbvalor->text());
     const QString number = edcheque->text().trimmed();
-    if (!vencto.isValid() || !valor || number.isEmpty()) {
-        dialogs::error(QStringLiteral("Preencha todos os campos"));
-        (edbanco->isVisible() ? static_cast<QWidget*>(edbanco) : mevencto)->setFocus();
-        return;
-    }
+    // The due date, the value and the number make the cheque; the bank's
+    // fields may stay blank.
+    if (!vencto.isValid())
+        return refuseBlank(mevencto, lbvencto->text());
+    if (!valor)
+        return refuseBlank(edvlrcheque, lbvalor->text());
+    if (number.isEmpty())
+        return refuseBlank(edcheque, QStringLiteral("No. Cheque"));
     PaymentEntry(*dm).addCheque(lbvenda->text(), number, vencto, *valor);
     if (parts_.addCheque(*valor, edintervalo->text().toInt())) {
         edvlrpago->setText(FormatMoney(parts_.sum()));

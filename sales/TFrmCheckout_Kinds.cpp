@@ -87,12 +87,14 @@ void TFrmCheckout::edvalorformaExit() {
     if (!paymentPanelOn() || !gbformapagto->isVisible())
         return;
     const std::optional<double> valor = amountOf(edvalorforma, QStringLiteral("Valor R$"));
-    if (cbformapgtoI->currentText().isEmpty() || edparcelasI->text().isEmpty() ||
-        edclienteI->text().isEmpty() || !valor) {
-        dialogs::error(QStringLiteral("Preencha todos os campos"));
-        cbformapgtoI->setFocus();
-        return;
-    }
+    if (cbformapgtoI->currentText().isEmpty())
+        return refuseBlank(cbformapgtoI, QStringLiteral("Forma Pagamento"));
+    if (edparcelasI->text().isEmpty())
+        return refuseBlank(edparcelasI, QStringLiteral("Parcelas"));
+    if (edclienteI->text().isEmpty())
+        return refuseBlank(edclienteI, QStringLiteral("Cliente"));
+    if (!valor)
+        return refuseBlank(edvalorforma, QStringLiteral("Valor R$"));
     edvalorforma->setText(FormatMoney(*valor));
     if (!PaymentEntry(*dm).addKind(lbvenda->text(), cbformapgtoI->currentText(),
                                    edparcelasI->text().toInt(), edclienteI->text().toInt(),

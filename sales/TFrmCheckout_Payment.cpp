@@ -10,6 +10,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
+#include "routines/FieldTexts.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleClosing.h"
 #include "sales/SaleOpening.h"
@@ -179,11 +180,11 @@ void TFrmCheckout::hidePaymentPanel() {
 }
 
 void TFrmCheckout::refuseField(QWidget* field, const QString& text, bool error) {
-    if (error)
-        dialogs::error(text);
-    else
-        dialogs::inform(text);
-    field->setFocus();
+    refuse(field, text, error ? DialogIcon::Error : DialogIcon::Information);
+}
+
+void TFrmCheckout::refuseBlank(QWidget* field, const QString& caption) {
+    refuse(field, fields::fillIn(caption));
 }
 
 void TFrmCheckout::cbformapgtoExit() {

@@ -347,8 +347,10 @@ void TFrmTrocaReclam::btgravarClick() {
     r.mauuso = chMalUso->isChecked();
     r.defeito = chDefeitoFabrica->isChecked();
     if (!ExchangeAttendance::isComplete(r)) {
-        plainMessage(QStringLiteral("Preencha o Cliente, a Descrição e o Produto!!!"));
-        edcliente->setFocus();
+        // The clerk is put on the first of them left blank, in the window's order.
+        refuseFirstBlank({edcliente, edproduto, Memo1},
+                         QStringLiteral("Preencha o Cliente, a Descrição e o Produto!!!"),
+                         QCoreApplication::applicationName(), DialogIcon::None);
         return;
     }
     std::optional<ExchangeFicha> ficha;

@@ -106,8 +106,11 @@ void Receiving::lockOrder() {
     data_ = q.value(4).toDate();
     const QVariant cashier = c_.scalar(
         QStringLiteral("SELECT codigo FROM usuarios WHERE nome = ? LIMIT 1"), {r_.operador});
+    // The check-out's "Nova Venda" puts the salesperson's nickname in the
+    // user panel: a salesperson who is no user cannot receive until one is
+    // made with that name, or the clerk logs in again.
     if (!cashier.isValid())
-        throw AppError(QStringLiteral("Usuário não cadastrado: ") + r_.operador);
+        throw AppError(OrderReceipt::unknownCashierMessage(r_.operador));
     cashier_ = cashier.toInt();
 }
 
@@ -364,6 +367,13 @@ OrderReceipt::Receipt OrderReceipt::FecharRecebimento(const Request& request) {
         throw AppError(refused.message);
     // A transaction the server ends is run once more, whole.
     return RunTransaction(dm_.ZConnection1, [&] { return Receiving(dm_, request).run(); });
+}
+
+QString OrderReceipt::unknownCashierMessage(const QString& name) {
+    return QStringLiteral("Usuário não cadastrado: %1.\nCadastre um usuário com o nome %1 em "
+                          "Cadastros > Usuários, ou saia do programa e entre de novo com o seu "
+                          "usuário.")
+        .arg(name);
 }
 
 double OrderReceipt::amount(const QString& text) {

@@ -75,6 +75,10 @@ public:
     // when they all read. An empty text reads as nothing.
     static FieldRefusal amountRefusal(const Request& request);
 
+    // The refusal of a receipt whose cashier (the user panel's name) is no
+    // user: which name is missing and where to make it.
+    static QString unknownCashierMessage(const QString& name);
+
     // The amount of a money edit as the receipt reads it: 0 for an empty
     // text or one that is no number.
     static double amount(const QString& text);

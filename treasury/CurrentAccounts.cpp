@@ -100,7 +100,17 @@ YearBalances CurrentAccounts::yearBalances(const QString& conta, const QString& 
     return b;
 }
 
+FieldRefusal CurrentAccounts::refusal(const AccountTexts& t) {
+    if (t.conta.trimmed().isEmpty())
+        return {accountField(), fields::fillIn(accountField())};
+    if (t.descricao.trimmed().isEmpty())
+        return {descriptionField(), fields::fillIn(descriptionField())};
+    return {};
+}
+
 CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QString& ano) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     if (exists(t.conta))
         return Outcome::Duplicate;
     // Every number is read before anything is written.
@@ -158,6 +168,8 @@ CurrentAccounts::Outcome CurrentAccounts::insert(const AccountTexts& t, const QS
 }
 
 void CurrentAccounts::change(const AccountTexts& t, const QString& ano) {
+    if (const FieldRefusal r = refusal(t))
+        throw AppError(r.message);
     const QVariantList values{
         t.descricao,
         typedIntegerOr0(t.carteira),
@@ -293,7 +305,13 @@ CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, cons
 QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int year,
                                                        std::optional<double> closingBefore) {
     AccountLedger ledger(dm_.ZConnection1);
+    // Only a year that has ended has a December balance: the year still
+    // running (and any after it) is never carried, nor offered to replace a
+    // typed opening, whatever rows the years after it hold.
+    const int running = Clock::today().year();
     for (;; ++year, closingBefore.reset()) {
+        if (year >= running)
+            return {};
         const AccountLedger::YearRow next = ledger.yearRow(conta, year + 1);
         if (!next.opened)
             return {};

@@ -1,4 +1,6 @@
 #pragma once
+#include "routines/AmountBounds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +75,12 @@ public:
     // "Jan", "Fev" .. "Dez": the month part of the grid's edit names.
     static const QStringList& monthParts();
     static QString duplicateMessage() { return QStringLiteral("Conta Corrente já Cadastrada"); }
+    // The captions of the record page's two required fields.
+    static QString accountField() { return QStringLiteral("Conta"); }
+    static QString descriptionField() { return QStringLiteral("Descrição"); }
+    // The first required field of the record page left blank, named by its
+    // caption ("Preencha o campo Conta"); empty when both are filled.
+    static FieldRefusal refusal(const AccountTexts& typed);
     static QString selectMessage() { return QStringLiteral("Selecione uma Conta"); }
 
     // Opens the shared accounts dataset on every account, the first one
@@ -86,10 +94,11 @@ public:
     YearBalances yearBalances(const QString& conta, const QString& ano);
 
     // A new account, its year row when an opening balance is typed, and the
-    // audit row. A number field that holds no number throws, and nothing is
-    // written.
+    // audit row. A required field left blank or a number field that holds
+    // no number throws, and nothing is written.
     Outcome insert(const AccountTexts& typed, const QString& ano);
-    // Stores the account's columns (empty number fields as 0) and, when
+    // Stores the account's columns (empty number fields as 0; a blank
+    // description throws, writing nothing) and, when
     // typed, the year's opening balance (a year without a row gets one for
     // a figure other than 0).
     void change(const AccountTexts& typed, const QString& ano);
@@ -116,7 +125,8 @@ public:
     // each opening that was carried takes the new balance of the year before
     // (with the audit row of the start of a year), until one is typed, which
     // is returned when it differs and `closingBefore` (December's balance
-    // before the change; none: it moved) shows that the balance moved.
+    // before the change; none: it moved) shows that the balance moved. It
+    // stops at the last year that has ended on the shop's clock.
     // Joins the caller's transaction.
     QList<OpeningToConfirm> followClosing(const QString& conta, int year,
                                           std::optional<double> closingBefore = std::nullopt);

@@ -323,6 +323,10 @@ void TFrmContasCorrentes::btgravarClick() {
     if (!editing_)
         return;
     const AccountTexts typed = typedTexts();
+    if (const FieldRefusal r = CurrentAccounts::refusal(typed)) {
+        refuse(r.field == CurrentAccounts::accountField() ? EdConta : EdDescricao, r.message);
+        return;
+    }
     CurrentAccounts accounts(*dm);
     bool saved = false;
     dialogs::attempt([&] {

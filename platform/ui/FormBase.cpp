@@ -69,13 +69,19 @@ void FormBase::refuse(QWidget* field, const QString& message, DialogIcon icon) {
 
 void FormBase::refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
                                 DialogIcon icon) {
+    refuseFirstBlank(fields, message, QStringLiteral("Atenção"), icon);
+}
+
+void FormBase::refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
+                                const QString& caption, DialogIcon icon) {
     QWidget* first = fields.isEmpty() ? nullptr : fields.first();
     for (QWidget* field : fields)
         if (isBlank(field)) {
             first = field;
             break;
         }
-    refuse(first, message, icon);
+    dialogs::message(message, caption, icon);
+    behaviour_.refocus(first);
 }
 
 bool FormBase::leaveFocusedField() {

@@ -66,6 +66,10 @@ protected:
     // one when none is).
     void refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
                           DialogIcon icon = DialogIcon::Error);
+    // The same in the window's own message box (a plain message captioned
+    // with the program's name).
+    void refuseFirstBlank(const QList<QWidget*>& fields, const QString& message,
+                          const QString& caption, DialogIcon icon);
     // Esc closes the window, whatever control holds the focus, as leaving
     // it through its frame would.
     void closeOnEscape() { escapeCloses_ = true; }

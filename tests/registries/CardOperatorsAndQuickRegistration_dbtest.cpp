@@ -151,6 +151,12 @@ TEST_F(CardOperatorsTest, QuickRegistrationInsertsANewPersonOnce) {
         w.btgravar->click();
         EXPECT_EQ(dialogs.texts(),
                   QStringList{QStringLiteral("Preencha o CPF e o Nome Reduzido do Cliente")});
+        EXPECT_EQ(QApplication::focusWidget(), w.mecpf) << "the first one blank";
+        w.mecpf->setText(QStringLiteral("12345678909"));
+        dialogs.answer(DialogResult::Ok);
+        w.btgravar->click();
+        EXPECT_EQ(dialogs.texts().size(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), w.EdContato);
     }
     dialogs.clear();
     TFrmCadClientesRes w;

@@ -37,6 +37,7 @@ TEST_F(ClientTextsTest, TheRegistryRefusesLongTextsAndLettersInPhonesAndCep) {
         std::function<void(ClientData&)> spoil;
         const char* message;
     } cases[] = {
+        {[](ClientData& d) { d.nome = QStringLiteral(" "); }, "Preencha o campo Cliente"},
         {[&](ClientData& d) { d.nome = tenThousand; },
          "O campo Cliente aceita no máximo 70 caracteres"},
         {[&](ClientData& d) { d.endereco = tenThousand; },

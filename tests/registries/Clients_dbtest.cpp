@@ -193,6 +193,35 @@ TEST_F(ClientsTest, ChangeStoresNoDateAsNullAndARefusedChangeStaysInEditMode) {
     EXPECT_TRUE(DocumentDigits(w.medtnasc->text()).isEmpty()) << w.medtnasc->text().toStdString();
 }
 
+// A client without a name is refused naming the field by its caption, the
+// clerk put on it, new or changed; nothing is written.
+TEST_F(ClientsTest, ANameLeftBlankIsRefusedOnItsField) {
+    ScriptedDialogs dialogs;
+    TFrmCadClientes w;
+    ASSERT_TRUE(qv::test::activate(w));
+    dialogs.answer(DialogResult::Ok);
+    insert(w, QStringLiteral("12345678909"), QStringLiteral("   "));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Cliente")});
+    EXPECT_EQ(QApplication::focusWidget(), w.ednome);
+    EXPECT_TRUE(w.btgravar->isEnabled()) << "still editing";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt(), 0);
+    w.btcancelar->click();
+
+    addClient(QStringLiteral("MARIA"), QStringLiteral("12345678909"));
+    search(w, "rbnome", QStringLiteral("MARIA"));
+    w.DBGrid1DblClick();
+    w.btalterar->click();
+    w.ednome->clear();
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Cliente")});
+    EXPECT_EQ(QApplication::focusWidget(), w.ednome);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM clientes")).toString(),
+              QStringLiteral("MARIA"));
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
 TEST_F(ClientsTest, DeletionIsGuardedByReceivables) {
     const int code = addClient(QStringLiteral("MARIA"), QStringLiteral("12345678909"));
     run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, pgto) "

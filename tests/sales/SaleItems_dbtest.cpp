@@ -94,6 +94,10 @@ TEST_F(SaleItemsTest, WritesItemsTotalsAndCancels) {
     EXPECT_THROW(SaleItems::quantity(QStringLiteral("dois")), ConversionError);
     EXPECT_THROW(SaleItems::unitPrice(QString(), QString()), ConversionError)
         << "no price without a product found";
+    // A discount per unit takes the item to 0,00 at most.
+    EXPECT_DOUBLE_EQ(SaleItems::unitPrice(QStringLiteral("100,00"), QStringLiteral("100,00")), 0);
+    EXPECT_THROW(SaleItems::unitPrice(QStringLiteral("100,00"), QStringLiteral("100,01")),
+                 AppError);
 }
 
 TEST_F(SaleItemsTest, PaymentRowsOfTheSale) {

@@ -294,6 +294,57 @@ TEST_F(CheckoutTest, ItemsAreListedTotalledAndCancelled) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 3);
 }
 
+// An item discount per unit takes the item down to 0,00 at most: one above
+// its price is refused on "Desc R$", left with Enter or with F12, the item
+// not written and the sale as it was; the whole price gives the item away.
+TEST_F(CheckoutTest, AnItemDiscountAboveItsPriceIsRefusedOnItsField) {
+    openSale();
+    addItem(QStringLiteral("101"));                // 10,00
+    w->edcodbarra->setText(QStringLiteral("105")); // 100,00
+    key(w->edcodbarra, Qt::Key_Return);
+    key(w->edqtd, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edDescP);
+    QTest::keyClicks(w->edDescP, QStringLiteral("150,00"));
+    const QString refusal =
+        QStringLiteral("Desc R$: o desconto de 150,00 é maior que o preço do item (100,00)");
+    for (const Qt::Key leaving : {Qt::Key_Return, Qt::Key_F12}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        key(w->edDescP, leaving);
+        EXPECT_EQ(dialogs.texts(), QStringList{refusal}) << leaving;
+        EXPECT_EQ(focus(), w->edDescP) << leaving;
+        EXPECT_EQ(w->edDescP->selectedText(), w->edDescP->text()) << "typed over next";
+        EXPECT_EQ(w->edunit->text(), QStringLiteral("100,00"));
+        EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("OCULOS SOL"));
+        EXPECT_FALSE(w->P_formapagto->isVisible());
+        EXPECT_EQ(w->edtotal->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(listLines().size(), 2);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 1);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(total) FROM movvenda")).toDouble(),
+                         10.0);
+    }
+
+    // The whole price: the item goes at 0,00; one cent less at 0,01.
+    dialogs.clear();
+    QTest::keyClicks(w->edDescP, QStringLiteral("100,00"));
+    key(w->edDescP, Qt::Key_Return);
+    EXPECT_EQ(focus(), w->edcodbarra);
+    w->edcodbarra->setText(QStringLiteral("105"));
+    key(w->edcodbarra, Qt::Key_Return);
+    key(w->edqtd, Qt::Key_Return);
+    QTest::keyClicks(w->edDescP, QStringLiteral("99,99"));
+    key(w->edDescP, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    QSqlQuery q =
+        run(QStringLiteral("SELECT unit, total FROM movvenda WHERE seq > 1 ORDER BY seq"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0.0);
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0.01);
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("10,01"));
+}
+
 TEST_F(CheckoutTest, EachItemHeadStandsOverItsEdit) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QLineEdit* edit : {w->edqtd, w->edunit, w->edDescP}) {
@@ -620,6 +671,61 @@ TEST_F(PaymentPanelTest, ChequeProposals) {
             100.0);
         key(w->edvlrpago, Qt::Key_Escape);
     }
+}
+
+// A cheque left incomplete names the blank field by its caption and puts the
+// clerk on it; nothing is written until it is filled.
+TEST_F(PaymentPanelTest, AnIncompleteChequeIsRefusedOnItsBlankField) {
+    openPanel(QStringLiteral("105"));
+    kindAndClient(QStringLiteral("5"));
+    enter(w->edparcelas, QStringLiteral("2"));
+    key(w->eddescontoR, Qt::Key_Return);
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_TRUE(w->gbcheque->isVisible());
+    const struct {
+        QLineEdit* blank;
+        const char* message;
+    } cases[] = {{w->edcheque, "Preencha o campo No. Cheque"},
+                 {w->edvlrcheque, "Preencha o campo Valor 01"},
+                 {w->mevencto, "Preencha o campo Vencimento 01"}};
+    for (const auto& c : cases) {
+        w->edcheque->setText(QStringLiteral("1001"));
+        w->edvlrcheque->setText(QStringLiteral("50,00"));
+        w->mevencto->setText(QStringLiteral("04/04/2025"));
+        c.blank->clear();
+        w->edcheque->setFocus();
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        key(w->edcheque, Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(focus(), c.blank) << c.message;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendacheques")).toInt(), 0);
+    }
+}
+
+// So is a kind of a sale paid in several kinds.
+TEST_F(PaymentPanelTest, AnIncompleteKindIsRefusedOnItsBlankField) {
+    openPanel(QStringLiteral("105"));
+    enter(w->cbformapgto, QStringLiteral("VF - VÁRIAS FORMAS"));
+    enter(w->edcliente, QStringLiteral("9"));
+    key(w->eddescontoR, Qt::Key_Return);
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_TRUE(w->gbformapagto->isVisible());
+    enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
+    enter(w->edparcelasI, QStringLiteral("1"));
+    w->edclienteI->clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w->edvalorforma, QStringLiteral("60"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Cliente")});
+    EXPECT_EQ(focus(), w->edclienteI);
+
+    dialogs.clear();
+    w->cbformapgtoI->setEditText(QString());
+    dialogs.answer(DialogResult::Ok);
+    enter(w->edvalorforma, QStringLiteral("60"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Forma Pagamento")});
+    EXPECT_EQ(focus(), w->cbformapgtoI);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")).toInt(), 0);
 }
 
 TEST_F(PaymentPanelTest, SeveralKindsRefuseAKindTwice) {

@@ -150,6 +150,27 @@ TEST_F(TrocaReclamTest, AnAttendanceFromClientToFicha) {
     EXPECT_TRUE(printed.join(QLatin1Char(' ')).contains(QStringLiteral("120 dias")));
 }
 
+// An incomplete attendance is refused with the clerk put on the first of
+// the client, the product and the description left blank.
+TEST_F(TrocaReclamTest, AnIncompleteAttendanceIsRefusedOnItsFirstBlankField) {
+    openAttendance();
+    w->Memo1->setPlainText(QStringLiteral("ARMACAO QUEBROU"));
+    const QString refusal = QStringLiteral("Preencha o Cliente, a Descrição e o Produto!!!");
+    dialogs.answer(DialogResult::Ok);
+    QTest::mouseClick(w->btgravar, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+    EXPECT_EQ(focus(), w->edproduto);
+
+    enter(w->edproduto, QStringLiteral("101"));
+    w->Memo1->clear();
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    QTest::mouseClick(w->btgravar, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+    EXPECT_EQ(focus(), w->Memo1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendatroc")).toInt(), 0);
+}
+
 TEST_F(TrocaReclamTest, UnknownCodesAndBadDatesAreRefused) {
     dialogs.answer(DialogResult::Ok);
     enter(w->edcliente, QStringLiteral("99"));
@@ -186,7 +207,8 @@ TEST_F(TrocaReclamTest, UnknownCodesAndBadDatesAreRefused) {
     QTest::mouseClick(w->btgravar, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(),
               QStringList{QStringLiteral("Preencha o Cliente, a Descrição e o Produto!!!")});
-    EXPECT_EQ(focus(), w->edcliente);
+    EXPECT_EQ(w->edcliente->text(), QStringLiteral("10"));
+    EXPECT_EQ(focus(), w->edproduto) << "the first field left blank";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendatroc")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 }

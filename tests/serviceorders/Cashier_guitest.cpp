@@ -351,6 +351,28 @@ TEST_F(CashierTest, ConfirmingReceivesTheOrderAsTheEditsShowIt) {
     EXPECT_EQ(values(w), QStringLiteral("0,00 0,00 0,00 0,00 0,00 0,00 0,00"));
 }
 
+// After a sale at the check-out the user panel holds the salesperson's
+// nickname; when no user has it, the receipt is refused saying which name
+// is missing and where to make it, and the order stays at the cashier.
+TEST_F(CashierTest, AReceiptByNoUserSaysWhichUserToMakeAndWhere) {
+    session().setUserName(QStringLiteral("ANA")); // as the check-out's F8 leaves it
+    TFrmVendaRefaturar w;
+    ASSERT_TRUE(qv::test::activate(w));
+    choose(w, 124);
+    enter(w.edValDinheiro, QStringLiteral("500"), w.edValTroco);
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    w.edValDesconto->setFocus();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Confirma Pagamento ?"),
+                           QStringLiteral("Usuário não cadastrado: ANA.\nCadastre um usuário com "
+                                          "o nome ANA em Cadastros > Usuários, ou saia do "
+                                          "programa e entre de novo com o seu usuário.")}));
+    EXPECT_EQ(state(124), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidospg")).toInt(), 0);
+    EXPECT_TRUE(reports.shown().empty());
+}
+
 TEST_F(CashierTest, LocalizarClienteMovesToTheClientsFirstOrder) {
     TFrmVendaRefaturar w;
     ASSERT_TRUE(qv::test::activate(w));

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -121,6 +122,53 @@ TEST_F(AccountsWindowTest, TheOpeningBalanceIsMoneyEitherWayWithinTheLimit) {
     type(w->EdSaldoAnt, QStringLiteral("-1.500,00"), w->EdCarteira);
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(years(), QStringList{QStringLiteral("BB3|2024|-1500|")});
+}
+
+// A blank "Conta" or "Descrição" is refused naming its caption, the clerk put
+// back on it and nothing written: leaving the opening balance (which saves),
+// "Gravar", and a change that would empty the description.
+TEST_F(AccountsWindowTest, ABlankAccountOrDescriptionIsRefusedOnItsField) {
+    open();
+    w->btnovo->click();
+    QTest::keyClick(w->EdConta, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->EdDescricao);
+    QTest::keyClicks(w->EdDescricao, QStringLiteral("BANCO TRES"));
+    w->EdSaldoAnt->setFocus();
+    QTest::keyClicks(w->EdSaldoAnt, QStringLiteral("100"));
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(w->EdSaldoAnt, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Conta")});
+    EXPECT_EQ(QApplication::focusWidget(), w->EdConta);
+
+    QTest::keyClicks(w->EdConta, QStringLiteral("BB3"));
+    w->EdDescricao->setFocus();
+    w->EdDescricao->selectAll();
+    QTest::keyClick(w->EdDescricao, Qt::Key_Delete);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Descrição")});
+    EXPECT_EQ(QApplication::focusWidget(), w->EdDescricao);
+    EXPECT_TRUE(w->P_Dados->isEnabled()) << "still editing, what was typed kept";
+    EXPECT_EQ(w->EdConta->text(), QStringLiteral("BB3"));
+    EXPECT_EQ(count(QStringLiteral("contascorrente")), 2);
+    EXPECT_TRUE(years().isEmpty());
+    w->btcancelar->click();
+
+    // A change that empties the description stores nothing.
+    w->btprimeiro->click();
+    w->btalterar->click();
+    ASSERT_EQ(QApplication::focusWidget(), w->EdDescricao);
+    w->EdDescricao->selectAll();
+    QTest::keyClick(w->EdDescricao, Qt::Key_Delete);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Descrição")});
+    EXPECT_EQ(QApplication::focusWidget(), w->EdDescricao);
+    EXPECT_EQ(rows(QStringLiteral("SELECT descricao FROM contascorrente ORDER BY conta")),
+              (QStringList{QStringLiteral("BANCO DO BRASIL"), QStringLiteral("CAIXA")}));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM rastro")).isEmpty());
 }
 
 TEST_F(AccountsWindowTest, TheYearFieldShowsAMissingYearWithoutWritingIt) {

@@ -311,6 +311,39 @@ TEST_F(YearTurnTest, TheYearClosesOnTheShopsClock) {
     EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
 }
 
+// On 14/12/2026 the year 2026 is still running: starting 2025 carries its
+// December into 2026 and stops there. 2027's typed opening is not offered
+// a December 2026 that has not come, neither then nor when a month of 2026
+// is processed.
+TEST_F(YearTurnTest, TheCarryStopsAtTheLastYearThatHasEnded) {
+    Clock::setFixed(
+        QDateTime(QDate(2026, 12, 14), QTime(10, 0), QTimeZone(-3 * 3600)).toLocalTime());
+    run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, "
+                       "SaldoAntTransportado) VALUES ('BB1', '2025', 1000, 0), "
+                       "('BB1', '2027', 500, 0)"));
+    movement("BB1", QDate(2025, 12, 5), "C", 300, {});
+    auto w = accounts("2025");
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.texts().front().endsWith(
+        QStringLiteral("Saldo Final de Dezembro de 2025 será o Saldo Anterior de 2026, "
+                       "possibilitando o inicio de um novo ano contábil. Confirma "
+                       "Procedimento?")));
+    EXPECT_EQ(years(),
+              (QStringList{QStringLiteral("2025|1000|0|300"), QStringLiteral("2026|1300|1|"),
+                           QStringLiteral("2027|500|0|")}));
+
+    dialogs.clear();
+    movement("BB1", QDate(2026, 11, 3), "C", 40, {});
+    processMonth("11", "2026");
+    EXPECT_EQ(dialogs.texts(), QStringList{kAnotherMonth}) << "nothing asked about 2027";
+    EXPECT_EQ(years().last(), QStringLiteral("2027|500|0|"));
+    EXPECT_EQ(audit(), QStringList{kYearStartAudit});
+}
+
 // Looking never stops the books, in the clerk's order: the window opens on
 // the shop's year, two years are looked at, a start refused, and the month
 // is processed; nothing of the looking is in the books.

@@ -73,6 +73,7 @@ TEST_F(MoneySavesTest, AThirdDecimalIsRefusedByEverySaveNamingItsField) {
          [](Tdm& d) {
              AccountTexts t;
              t.conta = QStringLiteral("BB3");
+             t.descricao = QStringLiteral("BANCO TRES");
              t.SaldoAnt = kTyped;
              CurrentAccounts(d).insert(t, QStringLiteral("2024"));
              return QString();

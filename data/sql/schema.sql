@@ -743,10 +743,11 @@ CREATE TABLE IF NOT EXISTS `nf` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- An existing shop's upgrade: what this set-up is about to change over the
 -- shop's rows is said before it starts, since over years of notes it takes
--- a while (a table still empty has nothing to upgrade). Each change below runs only where it is still to be made, and
--- none of them holds a table from the program for long: columns are added
--- in place without copying the table, and rows are tied in short batches,
--- each its own transaction, so a terminal at work waits at most one batch.
+-- a while (a table still empty has nothing to upgrade). Each change below
+-- runs only where it is still to be made, and none of them holds a table
+-- from the program for long: columns are added in place without copying
+-- the table, and rows are tied in short batches, each its own transaction,
+-- so a terminal at work waits at most about one batch.
 SET @upgrade_pending = (SELECT CONCAT_WS(', ',
     IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0

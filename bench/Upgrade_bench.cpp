@@ -1,14 +1,14 @@
 // The set-up's first run of this version over an existing shop: 225,000
-// exit notes (with their sales, numbered, and the NF-e rows of series 2),
-// 20,000 entry notes of 200 suppliers with 100,000 payables, 470,000 stock
-// rows and 225,000 receivables, written as an older set-up left them (the
-// register's key without the series, none of the look-up columns, no row
-// tied to its note by kind and series, no sale's series). The figure is the
-// whole schema step as the set-up runs it; while it runs, a terminal records
-// an NF-e in the register, numbers a sale and enters a payable over and
-// over (each rolled back), and the longest each of them waited is printed
-// beside it. Then the same step again over the upgraded shop, as every
-// later set-up runs it.
+// exit notes with their documents (and their sales, numbered, and the NF-e
+// rows of series 2), 20,000 entry notes of 20 suppliers with 100,000
+// payables, 470,000 stock rows and 225,000 receivables, written as an older
+// set-up left them (none of the register's look-up columns, no row tied to
+// its note by kind and series, no sale's series; in the second run also the
+// register's key without the series). The figure is the whole schema step as
+// the set-up runs it; while it runs, a terminal records an NF-e in the
+// register, numbers a sale and enters a payable over and over (each rolled
+// back), and the longest each of them waited is printed beside it. Then the
+// same step again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchSize.h"
 #include "platform/db/Connection.h"
@@ -33,7 +33,7 @@ const int kSeriesOne = bench::sized(158334, 1584);
 const int kSeriesTwo = bench::sized(66666, 666);
 const int kSeriesTwoFrom = bench::sized(200001, 2001);
 const int kEntryNotes = bench::sized(20000, 200);
-const int kSuppliers = 200;
+const int kSuppliers = 20;
 
 QString SchemaFile() {
     return QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
@@ -68,17 +68,20 @@ void SeedShop(Connection& c) {
     TransactionGuard guard(c);
     // Exit notes of series 1 (numbers 1 up) and 2 (from kSeriesTwoFrom up)
     // to 500 clients, each of its sale.
+    // Each with its authorised document, 2 KB here (a real one is larger).
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
-                         "vlrcontabil, chaveNfe, protocoloNfe) SELECT 'S', CAST(seq AS CHAR), "
-                         "'1', 21 + seq MOD 500, '2025-01-01', 10, ") +
+                         "vlrcontabil, chaveNfe, protocoloNfe, xmlNfe) SELECT 'S', CAST(seq AS "
+                         "CHAR), '1', 21 + seq MOD 500, '2025-01-01', 10, ") +
           KeyExpression(QStringLiteral("1"), QStringLiteral("seq")) +
-          QStringLiteral(", '135250000000001' FROM seq_1_to_%1").arg(kSeriesOne));
+          QStringLiteral(", '135250000000001', REPEAT('<det/>', 340) FROM seq_1_to_%1")
+              .arg(kSeriesOne));
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
-                         "vlrcontabil, chaveNfe, protocoloNfe) SELECT 'S', CAST(seq + %1 AS "
-                         "CHAR), '2', 21 + (seq + %1) MOD 500, '2025-06-01', 10, ")
+                         "vlrcontabil, chaveNfe, protocoloNfe, xmlNfe) SELECT 'S', CAST(seq + %1 "
+                         "AS CHAR), '2', 21 + (seq + %1) MOD 500, '2025-06-01', 10, ")
               .arg(kSeriesTwoFrom - 1) +
           KeyExpression(QStringLiteral("2"), QStringLiteral("seq + %1").arg(kSeriesTwoFrom - 1)) +
-          QStringLiteral(", '135250000000002' FROM seq_1_to_%1").arg(kSeriesTwo));
+          QStringLiteral(", '135250000000002', REPEAT('<det/>', 340) FROM seq_1_to_%1")
+              .arg(kSeriesTwo));
     c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
                          "nf) SELECT CONCAT('A', seq), 'AV', 21 + seq MOD 500, 10, 'S', "
                          "'2025-01-01', seq FROM seq_1_to_%1")
@@ -96,7 +99,7 @@ void SeedShop(Connection& c) {
           QStringLiteral(", 'autorizada', 21 + (seq + %1) MOD 500 FROM seq_1_to_%2")
               .arg(kSeriesTwoFrom - 1)
               .arg(kSeriesTwo));
-    // Entry notes of 200 suppliers (codes 1001 up, none a client's), numbered
+    // Entry notes of 20 suppliers (codes 1001 up, none a client's), numbered
     // 1 up for each.
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao, "
                          "vlrcontabil) SELECT 'E', CAST(1 + (seq - 1) DIV %1 AS CHAR), '1', "

@@ -1067,22 +1067,26 @@ CREATE TEMPORARY TABLE `nota_ligada` (
   UNIQUE KEY (`favorecido`, `documento`),
   KEY (`favorecido`, `so_digitos`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT INTO `nota_ligada` (`documento`, `favorecido`, `so_digitos`, `itens`, `pagar`, `receber`,
-                           `notas`, `entradas`, `saidas`, `descricao`)
-  SELECT `documento`, `favorecido`, `documento` REGEXP '^[0-9]+$',
-         SUBSTRING(MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)), 2),
-         SUBSTRING(MIN(IF(`tipo` = 'E', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
-         SUBSTRING(MIN(IF(`tipo` = 'S', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
-         COUNT(*), SUM(`tipo` = 'E'), SUM(`tipo` = 'S'),
-         IF(COUNT(*) > 1,
-            GROUP_CONCAT(IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
-                         IF(`serie` = '', 'sem série', CONCAT('série ', `serie`))
-                         ORDER BY `tipo`, `serie` SEPARATOR ', '),
-            NULL)
-  FROM `nf` WHERE @movestoque_tie OR @docpagar_tie OR @docreceber_tie
-  GROUP BY `documento`, `favorecido`;
-
+-- Read only when a tie is still to be made: once done, the register is not read.
 DELIMITER $$
+BEGIN NOT ATOMIC
+  IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie THEN
+    INSERT INTO `nota_ligada` (`documento`, `favorecido`, `so_digitos`, `itens`, `pagar`, `receber`,
+                               `notas`, `entradas`, `saidas`, `descricao`)
+      SELECT `documento`, `favorecido`, `documento` REGEXP '^[0-9]+$',
+             SUBSTRING(MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)), 2),
+             SUBSTRING(MIN(IF(`tipo` = 'E', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
+             SUBSTRING(MIN(IF(`tipo` = 'S', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
+             COUNT(*), SUM(`tipo` = 'E'), SUM(`tipo` = 'S'),
+             IF(COUNT(*) > 1,
+                GROUP_CONCAT(IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
+                             IF(`serie` = '', 'sem série', CONCAT('série ', `serie`))
+                             ORDER BY `tipo`, `serie` SEPARATOR ', '),
+                NULL)
+      FROM `nf`
+      GROUP BY `documento`, `favorecido`;
+  END IF;
+END$$
 BEGIN NOT ATOMIC
   DECLARE notes INT DEFAULT 0;
   IF @movestoque_tie THEN

@@ -816,8 +816,9 @@ ALTER TABLE `nf`
     AS (IF(`tipo` = 'S' AND `documento` REGEXP '^[0-9]{1,9}$', CAST(`documento` AS UNSIGNED),
            NULL))
     VIRTUAL;
-CREATE INDEX IF NOT EXISTS `ix_nf_chave_numero` ON `nf` (`chave_numero`);
-CREATE INDEX IF NOT EXISTS `ix_nf_saida` ON `nf` (`saida_serie`, `saida_numero`);
+-- Both indexes in one pass over the register.
+ALTER TABLE `nf` ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+  ADD INDEX IF NOT EXISTS `ix_nf_saida` (`saida_serie`, `saida_numero`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,

@@ -1,4 +1,5 @@
 #include "books/FiscalNotes.h"
+#include "books/ReceivableTitles.h"
 #include "books/TitleColumns.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
@@ -57,6 +58,9 @@ void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
     FiscalNote row = note;
     row.serie = seriesOf(note.serie);
     insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
+    if (row.tipo.toString() == QLatin1String("S"))
+        ReceivableTitles::adoptUntied(connection, row.favorecido.toInt(), row.documento.toString(),
+                                      row.serie.toString());
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {

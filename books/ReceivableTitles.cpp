@@ -16,6 +16,7 @@ const Column kColumns[] = {
     {"tipo", &ReceivableTitle::tipo},
     {"doc", &ReceivableTitle::doc},
     {"nf", &ReceivableTitle::nf},
+    {"nfserie", &ReceivableTitle::nfserie},
     {"emissao", &ReceivableTitle::emissao},
     {"vencto", &ReceivableTitle::vencto},
     {"valor", &ReceivableTitle::valor},
@@ -64,6 +65,52 @@ QString ReceivableTitles::saleTitles() {
 
 QVariantList ReceivableTitles::saleTitleValues(const QString& vendaI) {
     return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
+}
+
+namespace {
+
+// A title's `nf` holds note number `documento` when it is the number alone
+// or followed by a non-digit ("50", "50-1", never "501").
+const QString kHoldsNumber =
+    QStringLiteral("documento <> '' AND LEFT(nf_texto, CHAR_LENGTH(documento)) = documento AND "
+                   "SUBSTRING(nf_texto, CHAR_LENGTH(documento) + 1, 1) NOT REGEXP '[0-9]'");
+
+QString holdsNumber(const QString& documento, const QString& nf) {
+    return QString(kHoldsNumber)
+        .replace(QStringLiteral("documento"), documento)
+        .replace(QStringLiteral("nf_texto"), nf);
+}
+
+} // namespace
+
+QVariant ReceivableTitles::noteSeries(Connection& connection, const QVariant& cliente,
+                                      const QString& nf) {
+    if (cliente.isNull() || nf.trimmed().isEmpty())
+        return QVariant();
+    // The client's exit notes are few: each is compared with the text.
+    const QVariant serie = connection.scalar(
+        QStringLiteral("SELECT serie FROM nf WHERE favorecido = ? AND tipo = 'S' AND ") +
+            holdsNumber(QStringLiteral("documento"), QStringLiteral("?")) +
+            QStringLiteral(" ORDER BY serie <> '1', serie LIMIT 1"),
+        {cliente, nf, nf});
+    return serie.isValid() ? QVariant(serie.toString()) : QVariant();
+}
+
+void ReceivableTitles::adoptUntied(Connection& connection, int cliente, const QString& documento,
+                                   const QString& serie) {
+    if (documento.isEmpty())
+        return;
+    connection.run(QStringLiteral("UPDATE docreceber SET nfserie = ? WHERE cliente = ? AND "
+                                  "nfserie IS NULL AND nf LIKE ? ESCAPE '!' AND ") +
+                       holdsNumber(QStringLiteral("?"), QStringLiteral("nf")),
+                   {serie, cliente, LikeEscaped(documento) + QLatin1Char('%'), documento, documento,
+                    documento, documento});
+}
+
+void ReceivableTitles::setNoteSeries(Connection& connection, const QString& condition,
+                                     const QVariantList& values, const QVariant& nfserie) {
+    connection.run(QStringLiteral("UPDATE docreceber SET nfserie = ? WHERE ") + condition,
+                   QVariantList{nfserie} + values);
 }
 
 void ReceivableTitles::insert(Connection& connection, const std::vector<ReceivableTitle>& rows) {

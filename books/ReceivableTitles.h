@@ -19,6 +19,10 @@ struct ReceivableTitle {
     QVariant tipo;
     QVariant doc;
     QVariant nf;
+    // The series of the client's exit note the title belongs to (empty for
+    // a note without one), beside `cliente` and the note number its `nf`
+    // begins with; null for a title of no registered note.
+    QVariant nfserie;
     QVariant emissao;
     QVariant vencto;
     QVariant valor;
@@ -68,6 +72,25 @@ public:
     // `docreceber` and its values.
     static QString saleTitles();
     static QVariantList saleTitleValues(const QString& vendaI);
+
+    // The series of the note a title of client `cliente` whose `nf` is
+    // `nf` belongs to: the client's exit note whose number `nf` holds alone
+    // or followed by a non-digit ("50", "50-1", never "501"), of série 1
+    // where the client has that number in it, else of the first series;
+    // null when the register holds no such note (or no number is given).
+    static QVariant noteSeries(Connection& connection, const QVariant& cliente, const QString& nf);
+
+    // Ties to the client's exit note of number `documento` and series
+    // `serie`, just registered, the client's titles typed with its number
+    // before it was (tied to no note yet).
+    static void adoptUntied(Connection& connection, int cliente, const QString& documento,
+                            const QString& serie);
+
+    // Ties the titles that `condition` chooses (its values bound in order)
+    // to series `nfserie` of their note (null: to no note): a note moved
+    // onto another series takes its titles with it.
+    static void setNoteSeries(Connection& connection, const QString& condition,
+                              const QVariantList& values, const QVariant& nfserie);
 
     // Inserts the rows in one statement (nothing for none).
     static void insert(Connection& connection, const std::vector<ReceivableTitle>& rows);

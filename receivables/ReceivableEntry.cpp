@@ -192,6 +192,8 @@ int ReceivableEntry::insert(const TitleTexts& t) {
     row.obs = textOrNull(t.obs);
 
     return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        // A title typed with a note's number is that note's, by its series too.
+        row.nfserie = ReceivableTitles::noteSeries(dm_.ZConnection1, row.cliente, t.nf);
         const int cod = ReceivableTitles::post(dm_, row);
         auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
         return cod;
@@ -219,18 +221,22 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               t.obs,
                               PositiveAmount(kAmountField, t.valor).value,
                               ReadTypedAmountOr0(kNetField, t.liquido),
-                              t.nf,
-                              cod};
+                              t.nf};
     const AuditRow audit = auditOf(t, codes::AuditChange);
 
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         audit.writeThroughDataset(dm_);
+        // A title keeps the note it is tied to while its client and note
+        // number stay; otherwise it is tied to the note they name now. The
+        // series is set first, while the row still holds what it had.
+        const QVariant nfserie = ReceivableTitles::noteSeries(dm_.ZConnection1, client, t.nf);
         dm_.ZConnection1.run(
             QStringLiteral(
-                "UPDATE docreceber SET cliente = ?, banco = ?, cheque = ?, tipo = ?, "
+                "UPDATE docreceber SET nfserie = IF(cliente <=> ? AND nf <=> ? AND nfserie IS "
+                "NOT NULL, nfserie, ?), cliente = ?, banco = ?, cheque = ?, tipo = ?, "
                 "doc = ?, emissao = ?, vencto = ?, localcob = ?, N_Numero = ?, ag = ?, "
                 "ContaCorrente = ?, obs = ?, valor = ?, liquido = ?, nf = ? WHERE cod = ?"),
-            values);
+            QVariantList{client, t.nf, nfserie} + values + QVariantList{cod});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "stock/FiscalNoteCascade.h"
 #include "books/PayableTitles.h"
+#include "books/ReceivableTitles.h"
 #include "books/StockUpdate.h"
 #include "data/Tdm.h"
 #include "platform/db/LikePattern.h"
@@ -17,17 +18,9 @@ bool isExit(const FiscalNoteKey& note) {
     return note.tipo == QLatin1String("S");
 }
 
-// The receivables of an exit note: its client's titles whose `nf` begins
-// with its number.
-BoundCondition receivablesOf(const FiscalNoteKey& note) {
-    BoundCondition own = FiscalNoteCascade::titlesOf(QStringLiteral("nf"), note.documento);
-    own.sql = QStringLiteral("cliente = ? AND ") + own.sql;
-    own.values.prepend(note.favorecido);
-    return own;
-}
-
 BoundCondition titlesOfNote(const FiscalNoteKey& note) {
-    return isExit(note) ? receivablesOf(note) : FiscalNoteCascade::payablesOf(note);
+    return isExit(note) ? FiscalNoteCascade::receivablesOf(note)
+                        : FiscalNoteCascade::payablesOf(note);
 }
 
 QString titleTable(const FiscalNoteKey& note) {
@@ -81,6 +74,18 @@ BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QS
     return own;
 }
 
+BoundCondition FiscalNoteCascade::receivablesOf(const FiscalNoteKey& note, const QString& alias) {
+    BoundCondition own = titlesOf(alias + QStringLiteral("nf"), note.documento);
+    own.sql = QStringLiteral("(%1cliente = ? AND %1nfserie %2 AND %3)")
+                  .arg(alias, note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
+                       own.sql);
+    QVariantList values{note.favorecido};
+    if (note.serie)
+        values << seriesOf(note);
+    own.values = values + own.values;
+    return own;
+}
+
 bool FiscalNoteCascade::hasSettledTitles(const FiscalNoteKey& note) {
     const BoundCondition own = titlesOfNote(note);
     return dm_.ZConnection1
@@ -107,10 +112,16 @@ void FiscalNoteCascade::move(const FiscalNoteKey& loaded, int favorecido, const 
     return RunTransaction(c, [&]() -> void {
         const BoundCondition items = itemsOf(loaded);
         StockUpdate::setMovementNote(c, items.sql, items.values, favorecido, loaded.tipo, series);
-        // An exit note's receivables are the client's by the note's number
-        // alone: they stay where the sale put them.
-        if (isExit(loaded))
+        // An exit note's receivables stay its client's debts: they follow
+        // the note's series, and a note moved onto another client leaves
+        // them with the one who owes them, tied to no note of theirs.
+        if (isExit(loaded)) {
+            const BoundCondition titles = receivablesOf(loaded);
+            ReceivableTitles::setNoteSeries(c, titles.sql, titles.values,
+                                            favorecido == loaded.favorecido ? QVariant(series)
+                                                                            : QVariant());
             return;
+        }
         const BoundCondition titles = payablesOf(loaded);
         PayableTitles::setNote(c, titles.sql, titles.values, favorecido, series);
     });

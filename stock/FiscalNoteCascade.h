@@ -46,6 +46,11 @@ public:
     // whose `doc` begins with its number (see titlesOf).
     static BoundCondition payablesOf(const FiscalNoteKey& note, const QString& alias = QString());
 
+    // An exit note's receivables: its client's titles tied to its series
+    // whose `nf` begins with its number (see titlesOf).
+    static BoundCondition receivablesOf(const FiscalNoteKey& note,
+                                        const QString& alias = QString());
+
     // Whether one of the note's titles is settled.
     bool hasSettledTitles(const FiscalNoteKey& note);
 

@@ -492,9 +492,11 @@ CREATE TABLE IF NOT EXISTS `docreceber` (
   `tarifa_bol` DOUBLE NULL,
   `Bol_gerado` VARCHAR(1) NULL,
   `nf` VARCHAR(15) NULL,
+  `nfserie` VARCHAR(3) NULL,
   `vendedor` INT NULL,
   PRIMARY KEY (`cod`),
   KEY `ix_docreceber_cliente_vencto` (`cliente`, `vencto`),
+  KEY `ix_docreceber_nota` (`cliente`, `nfserie`, `nf`),
   KEY `ix_docreceber_vencto` (`vencto`),
   KEY `ix_docreceber_pgto` (`pgto`),
   KEY `ix_docreceber_tipo_vencto` (`tipo`, `vencto`),
@@ -739,63 +741,105 @@ CREATE TABLE IF NOT EXISTS `nf` (
   KEY `ix_nf_favorecido` (`favorecido`),
   KEY `ix_nf_emissao` (`emissao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- An existing shop's upgrade: what this set-up is about to change over the
+-- shop's rows is said before it starts, since over years of notes it takes
+-- a while (a table still empty has nothing to upgrade). Each change below
+-- runs only where it is still to be made, and none of them holds a table
+-- from the program for long: columns are added in place without copying
+-- the table, and rows are tied in short batches, each its own transaction,
+-- so a terminal at work waits at most about one batch.
+SET @upgrade_pending = (SELECT CONCAT_WS(', ',
+    IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0
+       OR (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'saida_numero') = 0
+       AND EXISTS (SELECT 1 FROM `nf`),
+       'o cadastro de notas fiscais', NULL),
+    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie') = 0
+       AND EXISTS (SELECT 1 FROM `movestoque`),
+       'os itens de estoque das notas', NULL),
+    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie') = 0
+       AND EXISTS (SELECT 1 FROM `docpagar`),
+       'as contas a pagar das notas', NULL),
+    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'docreceber' AND COLUMN_NAME = 'nfserie') = 0
+       AND EXISTS (SELECT 1 FROM `docreceber`),
+       'as contas a receber das notas', NULL),
+    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+          AND TABLE_NAME = 'venda' AND COLUMN_NAME = 'nf_serie') = 0
+       AND EXISTS (SELECT 1 FROM `venda`),
+       'a série da NF-e de cada venda', NULL)));
+SELECT CONCAT('Atualizando o banco da loja (', @upgrade_pending, '): numa loja com anos de ',
+              'notas leva alguns minutos; não interrompa.') AS `Atualização do banco da loja`
+  FROM DUAL WHERE @upgrade_pending <> '';
+
 -- A note is named by its series too: NF-e 5 of series 1 and of series 2 for
 -- one client are two notes. A register made before keeps its rows: a note
 -- without series holds the empty one, and the wider key cannot clash with
--- rows the narrower one allowed.
+-- rows the narrower one allowed. The key is changed in place: the table is
+-- rebuilt once while the program may go on reading and writing it.
 SET @nf_key_has_serie = (SELECT COUNT(*) FROM information_schema.STATISTICS
   WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
     AND COLUMN_NAME = 'serie');
 -- Once the key holds the series no row can lack one: nothing is read then.
 UPDATE `nf` SET `serie` = '' WHERE @nf_key_has_serie = 0 AND `serie` IS NULL;
 SET @nf_key_change = IF(@nf_key_has_serie > 0, 'DO 0',
-  'ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY, ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`)');
+  'ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY, ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE');
 PREPARE nf_key_change FROM @nf_key_change;
 EXECUTE nf_key_change;
 DEALLOCATE PREPARE nf_key_change;
 -- An issued note is found by its access key (recording, cancelling, refreshing).
 CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
--- What the issuing steps look up in the register, kept with each row and
--- indexed so that every look-up is one probe however large the register:
--- `chave_numero`, the issuer, model, series and number the access key of a
--- note the shop issued holds (entry or exit: only the shop's issued notes
--- carry a key), which two keys of one note share; and, for a note of the
--- shop's own numbering (every exit note, and every note it issued, an entry
--- note too) whose number is a whole number, `propria_serie`, its series as
--- a number (a note given none is of series 1; one with letters has none),
--- and `propria_numero`, its number. Computed by the server from the row, so
--- every row of an existing register has them once the set-up has run.
+-- What the issuing steps look up in the register, computed by the server
+-- from each row and indexed so that every look-up is one probe however
+-- large the register: `chave_numero`, the issuer, model, series and number
+-- the access key of a note the shop issued holds (entry or exit: only the
+-- shop's issued notes carry a key), which two keys of one note share; and,
+-- for a note of the shop's own numbering (every exit note, and every note
+-- it issued, an entry note too) whose number is a whole number,
+-- `propria_serie`, its series as a number (a note given none is of series
+-- 1; one with letters has none), and `propria_numero`, its number. They are
+-- kept in their indexes alone (virtual columns), so an existing register
+-- gets them without its rows being copied, and every row of it has them
+-- once the set-up has run.
+-- A register set up when only exit notes were issued kept stored columns of
+-- its exit notes alone (`chave_numero` of the exit notes, `saida_serie`,
+-- `saida_numero`): they and their indexes go first, each step without
+-- copying the rows (a stored column is dropped in place while the table has
+-- no virtual one), and the columns above take their places.
+SET @nf_exit_columns = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
+    AND (COLUMN_NAME IN ('saida_serie', 'saida_numero')
+         OR (COLUMN_NAME = 'chave_numero' AND EXTRA LIKE '%STORED%')));
+SET @nf_exit_indexes = IF(@nf_exit_columns = 0, 'DO 0',
+  'ALTER TABLE `nf` DROP INDEX IF EXISTS `ix_nf_saida`, DROP INDEX IF EXISTS `ix_nf_chave_numero`');
+PREPARE nf_exit_indexes FROM @nf_exit_indexes;
+EXECUTE nf_exit_indexes;
+DEALLOCATE PREPARE nf_exit_indexes;
+SET @nf_exit_drop = IF(@nf_exit_columns = 0, 'DO 0',
+  'ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`, DROP COLUMN IF EXISTS `chave_numero`');
+PREPARE nf_exit_drop FROM @nf_exit_drop;
+EXECUTE nf_exit_drop;
+DEALLOCATE PREPARE nf_exit_drop;
 ALTER TABLE `nf`
   ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
     AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
-    PERSISTENT,
+    VIRTUAL,
   ADD COLUMN IF NOT EXISTS `propria_serie` INT UNSIGNED
     AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
            IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
               IF(IFNULL(`serie`, '') = '', 1, NULL)),
            NULL))
-    PERSISTENT,
+    VIRTUAL,
   ADD COLUMN IF NOT EXISTS `propria_numero` INT UNSIGNED
     AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
            CAST(`documento` AS UNSIGNED), NULL))
-    PERSISTENT;
--- A register set up when only exit notes were issued kept these for its exit
--- notes alone (`saida_serie`, `saida_numero`, and `chave_numero` of the
--- exit notes): the key's part now covers every issued note, and the
--- numbering columns above take the place of the exit notes' ones. Every
--- row stays as it was.
-SET @nf_key_part_of_exits = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'chave_numero'
-    AND GENERATION_EXPRESSION LIKE '%tipo%');
-SET @nf_key_part_change = IF(@nf_key_part_of_exits = 0, 'DO 0',
-  'ALTER TABLE `nf` MODIFY COLUMN `chave_numero` VARCHAR(28) AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL)) PERSISTENT');
-PREPARE nf_key_part_change FROM @nf_key_part_change;
-EXECUTE nf_key_part_change;
-DEALLOCATE PREPARE nf_key_part_change;
-DROP INDEX IF EXISTS `ix_nf_saida` ON `nf`;
-ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`;
-CREATE INDEX IF NOT EXISTS `ix_nf_chave_numero` ON `nf` (`chave_numero`);
-CREATE INDEX IF NOT EXISTS `ix_nf_propria` ON `nf` (`propria_serie`, `propria_numero`);
+    VIRTUAL;
+-- Both indexes in one pass over the register.
+ALTER TABLE `nf` ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+  ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,
@@ -984,52 +1028,220 @@ ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `rec
 -- A note's stock movements carry its kind (`nftipo`) and series (`nfserie`)
 -- beside its number (`documento`) and party (`favorecido`); an entry note's
 -- payables carry its series beside their supplier and the number their `doc`
--- begins with. A supplier's notes of one number in two series are two notes,
--- each with its own items and titles. A row of no note (a sale, the stock
--- window, a payable typed by hand) leaves them null. A shop set up before
--- gets the columns once, and each row of a registered note's number and
--- party is tied to that note: to its série-1 note where there is one (the
--- only series the import knew), else to the note of the first kind and
--- series. Nothing else of the row changes.
-SET @movestoque_note_tied = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
+-- begins with, and an exit note's receivables its series beside their
+-- client and the number their `nf` begins with. One party's notes of one
+-- number in two series are two notes, each with its own items and titles. A
+-- row of no note (a sale, the stock window, a title typed for no registered
+-- note) leaves them null. A shop set up before gets the columns once, and
+-- each row of a registered note's number and party is tied to that note:
+-- to its série-1 note where there is one (the only series the import knew),
+-- else to the note of the first kind and series. Nothing else of the row
+-- changes. The rows of a number that the register holds in more than one
+-- note cannot be told apart: the set-up names each such number and party
+-- once, when it ties them, for the shop to check in the register.
+--
+-- A title is the note's when its number text is the note's number alone or
+-- followed by a non-digit ("12", "12-001", "12/2"; never "123"): for a note
+-- whose number is all digits, that is the title's leading digits equal to
+-- it, one probe per title; the rare note whose number holds other
+-- characters is compared with its party's titles one by one.
+--
+-- A tie still to be made is marked before its column is added and the mark
+-- dropped once every row is tied, so a set-up stopped half-way ties them
+-- all again on its next run rather than leaving rows untied.
+CREATE TABLE IF NOT EXISTS `atualizacao_pendente` (
+  `passo` VARCHAR(30) NOT NULL,
+  PRIMARY KEY (`passo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
+  SELECT x.t FROM (SELECT 'movestoque' AS t UNION ALL SELECT 'docpagar'
+                   UNION ALL SELECT 'docreceber') x
+  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+                      AND TABLE_NAME = x.t AND COLUMN_NAME = 'nfserie');
+SET @movestoque_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'movestoque');
+SET @docpagar_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docpagar');
+SET @docreceber_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docreceber');
 ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
   ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
-UPDATE `movestoque` m JOIN (
-    SELECT `documento`, `favorecido`, MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)) AS pick
-    FROM `nf` GROUP BY `documento`, `favorecido`) n
-  ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
-  SET m.`nftipo` = SUBSTRING(n.pick, 2, 1), m.`nfserie` = SUBSTRING(n.pick, 3)
-  WHERE @movestoque_note_tied = 0;
-DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
+ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+
+-- Each number and party of the register once, with the note its rows go
+-- to: of any kind for the stock rows (`itens`, kind and series), the entry
+-- note for payables and the exit note for receivables (their series).
+-- Batches lock only their own rows.
+SET @upgrade_isolation = @@SESSION.tx_isolation;
+SET SESSION tx_isolation = 'READ-COMMITTED';
+DROP TEMPORARY TABLE IF EXISTS `nota_ligada`;
+CREATE TEMPORARY TABLE `nota_ligada` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `documento` VARCHAR(15) NOT NULL,
+  `favorecido` INT NOT NULL,
+  `so_digitos` TINYINT NOT NULL,
+  `itens` VARCHAR(4) NULL,
+  `pagar` VARCHAR(3) NULL,
+  `receber` VARCHAR(3) NULL,
+  `notas` INT NOT NULL,
+  `entradas` INT NOT NULL,
+  `saidas` INT NOT NULL,
+  `descricao` TEXT NULL,
+  PRIMARY KEY (`id`),
+  UNIQUE KEY (`favorecido`, `documento`),
+  KEY (`favorecido`, `so_digitos`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- Read only when a tie is still to be made: once done, the register is not read.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie THEN
+    INSERT INTO `nota_ligada` (`documento`, `favorecido`, `so_digitos`, `itens`, `pagar`, `receber`,
+                               `notas`, `entradas`, `saidas`, `descricao`)
+      SELECT `documento`, `favorecido`, `documento` REGEXP '^[0-9]+$',
+             SUBSTRING(MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)), 2),
+             SUBSTRING(MIN(IF(`tipo` = 'E', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
+             SUBSTRING(MIN(IF(`tipo` = 'S', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
+             COUNT(*), SUM(`tipo` = 'E'), SUM(`tipo` = 'S'),
+             IF(COUNT(*) > 1,
+                GROUP_CONCAT(IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
+                             IF(`serie` = '', 'sem série', CONCAT('série ', `serie`))
+                             ORDER BY `tipo`, `serie` SEPARATOR ', '),
+                NULL)
+      FROM `nf`
+      GROUP BY `documento`, `favorecido`;
+  END IF;
+END$$
+BEGIN NOT ATOMIC
+  DECLARE notes INT DEFAULT 0;
+  IF @movestoque_tie THEN
+    SET notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
+    FOR b IN 0 .. notes DIV 5000 DO
+      UPDATE `nota_ligada` n STRAIGHT_JOIN `movestoque` m
+          ON m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+        SET m.`nftipo` = LEFT(n.`itens`, 1), m.`nfserie` = SUBSTRING(n.`itens`, 2)
+        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999;
+    END FOR;
+  END IF;
+END$$
+BEGIN NOT ATOMIC
+  DECLARE payables INT DEFAULT 0;
+  IF @docpagar_tie THEN
+    UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
+        ON n.`favorecido` = d.`fornecedor` AND n.`so_digitos` = 0
+          AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+          AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
+      SET d.`nfserie` = n.`pagar`
+      WHERE n.`pagar` IS NOT NULL;
+    SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
+    FOR b IN 0 .. payables DIV 5000 DO
+      UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
+          ON n.`favorecido` = d.`fornecedor` AND n.`documento` = REGEXP_SUBSTR(d.`doc`, '^[0-9]+')
+        SET d.`nfserie` = n.`pagar`
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`pagar` IS NOT NULL;
+    END FOR;
+  END IF;
+END$$
+BEGIN NOT ATOMIC
+  DECLARE receivables INT DEFAULT 0;
+  IF @docreceber_tie THEN
+    UPDATE `docreceber` d STRAIGHT_JOIN `nota_ligada` n
+        ON n.`favorecido` = d.`cliente` AND n.`so_digitos` = 0
+          AND LEFT(d.`nf`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+          AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
+      SET d.`nfserie` = n.`receber`
+      WHERE n.`receber` IS NOT NULL;
+    SET receivables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
+    FOR b IN 0 .. receivables DIV 5000 DO
+      UPDATE `docreceber` d STRAIGHT_JOIN `nota_ligada` n
+          ON n.`favorecido` = d.`cliente` AND n.`documento` = REGEXP_SUBSTR(d.`nf`, '^[0-9]+')
+        SET d.`nfserie` = n.`receber`
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`receber` IS NOT NULL;
+    END FOR;
+  END IF;
+END$$
+DELIMITER ;
+
+SELECT CONCAT('Nº ', n.`documento`, ' de ',
+              IF(n.`entradas` = n.`notas`, 'fornecedor',
+                 IF(n.`saidas` = n.`notas`, 'cliente', 'fornecedor/cliente')),
+              ' ', n.`favorecido`, ' (', n.`descricao`, '): ',
+              CONCAT_WS('; ',
+                IF(@movestoque_tie AND EXISTS (SELECT 1 FROM `movestoque` m
+                     WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`),
+                   CONCAT('itens de estoque na ',
+                          IF(LEFT(n.`itens`, 1) = 'E', 'entrada', 'saída'), ' ',
+                          IF(SUBSTRING(n.`itens`, 2) = '', 'sem série',
+                             CONCAT('série ', SUBSTRING(n.`itens`, 2)))),
+                   NULL),
+                IF(@docpagar_tie AND n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
+                     WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
+                       AND d.`doc` LIKE CONCAT(n.`documento`, '%')
+                       AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1)
+                             NOT REGEXP '[0-9]'),
+                   CONCAT('contas a pagar na entrada ',
+                          IF(n.`pagar` = '', 'sem série', CONCAT('série ', n.`pagar`))),
+                   NULL),
+                IF(@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
+                     WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
+                       AND d.`nf` LIKE CONCAT(n.`documento`, '%')
+                       AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1)
+                             NOT REGEXP '[0-9]'),
+                   CONCAT('contas a receber na saída ',
+                          IF(n.`receber` = '', 'sem série', CONCAT('série ', n.`receber`))),
+                   NULL)), '.')
+    AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`
+  FROM `nota_ligada` n
+  WHERE n.`notas` > 1
+    AND ((@movestoque_tie AND EXISTS (SELECT 1 FROM `movestoque` m
+            WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`))
+      OR (@docpagar_tie AND n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
+            WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
+              AND d.`doc` LIKE CONCAT(n.`documento`, '%')
+              AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'))
+      OR (@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
+            WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
+              AND d.`nf` LIKE CONCAT(n.`documento`, '%')
+              AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')))
+  ORDER BY n.`favorecido`, n.`documento`;
+DROP TEMPORARY TABLE `nota_ligada`;
+
 CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
   ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
-
-SET @docpagar_note_tied = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie');
-ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
--- A title is the note's when its `doc` is the number alone or followed by a
--- non-digit ("12", "12-001", "12/2"; never "123").
-UPDATE `docpagar` d JOIN (
-    SELECT `documento`, `favorecido`, MIN(CONCAT(`serie` <> '1', `serie`)) AS pick
-    FROM `nf` WHERE `tipo` = 'E' GROUP BY `documento`, `favorecido`) n
-  ON d.`fornecedor` = n.`favorecido`
-    AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-    AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
-  SET d.`nfserie` = SUBSTRING(n.pick, 2)
-  WHERE @docpagar_note_tied = 0;
+DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
 CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);
+CREATE INDEX IF NOT EXISTS `ix_docreceber_nota` ON `docreceber` (`cliente`, `nfserie`, `nf`);
+DELETE FROM `atualizacao_pendente`
+  WHERE `passo` IN ('movestoque', 'docpagar', 'docreceber');
 
 -- The series of the NF-e a sale's number (`nf`) belongs to, written with the
 -- number when the sale's note is authorised, and indexed with it so that
 -- the highest number of a series is one probe. A sale numbered before the
 -- series was kept takes the series of the note this program issued with
 -- that number, or series 1 when none did (a number typed by hand); the
--- set-up fills only the sales still without one, so it reads nothing once
--- done.
+-- set-up fills only the sales still without one, a batch at a time, so it
+-- reads nothing once done.
 ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`;
 CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie` ON `venda` (`nf_serie`, `nf`);
-UPDATE `venda` V SET V.`nf_serie` = COALESCE((SELECT E.`serie` FROM `nfe_emissao` E
-    WHERE E.`modelo` = 55 AND E.`documento` = V.`vendaI` AND E.`numero` = V.`nf`
-    ORDER BY E.`id` DESC LIMIT 1), 1)
-  WHERE V.`nf_serie` IS NULL AND V.`nf` > 0;
+DROP TEMPORARY TABLE IF EXISTS `venda_serie`;
+CREATE TEMPORARY TABLE `venda_serie` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `vendaI` VARCHAR(15) NOT NULL,
+  `serie` INT NOT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT INTO `venda_serie` (`vendaI`, `serie`)
+  SELECT V.`vendaI`, COALESCE((SELECT E.`serie` FROM `nfe_emissao` E
+      WHERE E.`modelo` = 55 AND E.`documento` = V.`vendaI` AND E.`numero` = V.`nf`
+      ORDER BY E.`id` DESC LIMIT 1), 1)
+  FROM `venda` V WHERE V.`nf_serie` IS NULL AND V.`nf` > 0;
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE sales INT DEFAULT 0;
+  SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_serie`);
+  FOR b IN 0 .. sales DIV 5000 DO
+    UPDATE `venda_serie` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
+      SET V.`nf_serie` = s.`serie`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`nf_serie` IS NULL;
+  END FOR;
+END$$
+DELIMITER ;
+DROP TEMPORARY TABLE `venda_serie`;
+SET SESSION tx_isolation = @upgrade_isolation;

@@ -118,6 +118,38 @@ TEST_F(ReceivableEntryTest, InsertChangeDelete) {
 // A new title needs every column the table requires, each refused by its
 // caption before anything is written; its net amount, left empty, is its
 // value (the slips and totals read the net).
+// A title typed with a note's number ("Nota Fiscal") is tied to the
+// client's exit note of that number, série 1 where the client has it in
+// several; a change keeps the tie while client and number stay.
+TEST_F(ReceivableEntryTest, ATitleTypedWithANoteNumberIsTiedToThatNote) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('50', 'S', 10, '2'), ('50', 'S', 10, '1'), ('50', 'E', 10, ''), "
+                       "('7', 'S', 11, '3')"));
+    ReceivableEntry entry(*db);
+    TitleTexts t = typed();
+    t.nf = QStringLiteral("50-1");
+    const int cod = entry.insert(t);
+    const auto tie = [&] {
+        const QVariant v =
+            scalar(QStringLiteral("SELECT nfserie FROM docreceber WHERE cod = ?"), {cod});
+        return v.isNull() ? QStringLiteral("-") : v.toString();
+    };
+    EXPECT_EQ(tie(), QStringLiteral("1"));
+    run(QStringLiteral("UPDATE docreceber SET nfserie = '2' WHERE cod = ?"), {cod});
+    t.obs = QStringLiteral("OUTRA");
+    entry.update(cod, t);
+    EXPECT_EQ(tie(), QStringLiteral("2")) << "same client and number: the tie stays";
+    t.nf = QStringLiteral("501");
+    entry.update(cod, t);
+    EXPECT_EQ(tie(), QStringLiteral("-")) << "no note 501 of the client";
+    t.nf = QStringLiteral("7");
+    t.cliente = QStringLiteral("11");
+    entry.update(cod, t);
+    EXPECT_EQ(tie(), QStringLiteral("3"));
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 TEST_F(ReceivableEntryTest, ANewTitleNeedsItsColumnsAndGetsItsNet) {
     ReceivableEntry entry(*db);
     const struct {

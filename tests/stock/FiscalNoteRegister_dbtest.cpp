@@ -1,6 +1,9 @@
 // The fiscal-note register: a note's insertion and change, and its
 // deletion and cancellation with the items and titles they undo.
+#include "books/FiscalNotes.h"
+#include "books/ReceivableTitles.h"
 #include "platform/db/Query.h"
+#include "stock/FiscalNoteCascade.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
@@ -382,7 +385,9 @@ TEST_F(TwoSeriesTest, AChangedNoteTakesItsOwnItemsAndTitlesAlong) {
 
 // A shop set up before the notes' rows carried their series: the set-up,
 // run again, ties each row of a registered note's number and party to that
-// note (to série 1 where the party has it) and changes nothing else.
+// note (to série 1 where the party has it) and changes nothing else. It
+// says first that it is upgrading, and names once each number and party
+// whose rows it tied to one of several notes; run again, it says nothing.
 TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     test::TestDatabase scratch;
     Connection c;
@@ -391,9 +396,11 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
                          "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
                          "(documento, favorecido)"));
     c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral(
+        "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('810', 'E', 12, '2'), ('810', 'E', 12, '1'), ('77', 'E', 12, ''), "
-                         "('5', 'S', 12, '1')"));
+                         "('5', 'S', 12, '1'), ('5', 'S', 12, '2'), ('9A', 'S', 14, '')"));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
         "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
@@ -401,6 +408,10 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '810-001', 1), "
                          "(12, '810/01', 2), (12, '8100', 3), (12, '77', 4), (13, '810-001', 5), "
                          "(12, '5-001', 6)"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
+                         "(12, 'A', '5-001', 1), (12, 'B', '5', 2), (12, 'C', '50', 3), "
+                         "(13, 'D', '5', 4), (12, 'E', NULL, 5), (14, 'F', '9A-1', 6), "
+                         "(14, 'G', '9A1', 7)"));
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
     const QString movements = QStringLiteral(
@@ -409,8 +420,11 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     const QString titles = QStringLiteral(
         "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
         "docpagar");
+    const QString receivables = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+        "docreceber");
     for (int run = 0; run < 2; ++run) {
-        scratch.load(schema);
+        const QString said = scratch.load(schema);
         c.close();
         // Between the runs the first row is tied to série 2 by hand: the
         // second run leaves every tie as it finds it.
@@ -418,33 +432,150 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
                   (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
                       QStringLiteral(",2:E,3:S1,4:--,5:--"));
         EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-"));
+        EXPECT_EQ(c.scalar(receivables).toString(), QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-"));
+        const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (run == 0) {
+            ASSERT_EQ(lines.size(), 5) << said.toStdString();
+            EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(
+                "Atualizando o banco da loja (os itens de estoque das notas, as contas a pagar "
+                "das notas, as contas a receber das notas)")))
+                << lines.at(1).toStdString();
+            EXPECT_EQ(lines.mid(3),
+                      (QStringList{QStringLiteral("Nº 5 de cliente 12 (saída série 1, saída série "
+                                                  "2): itens de estoque na saída série 1; contas "
+                                                  "a receber na saída série 1."),
+                                   QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, "
+                                                  "entrada série 2): itens de estoque na entrada "
+                                                  "série 1; contas a pagar na entrada série 1.")}));
+        } else {
+            EXPECT_EQ(said, QString()) << "nothing to upgrade, nothing said";
+        }
         c.run(QStringLiteral("UPDATE movestoque SET nfserie = '2' WHERE qtd = 1"));
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) "
-                                      "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-                                      "DATABASE() AND TABLE_NAME = 'movestoque' AND INDEX_NAME = "
-                                      "'ix_movestoque_nota'"))
-                  .toString(),
+    const auto indexColumns = [&](const char* table, const char* index) {
+        return c
+            .scalar(QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                                   "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                   "AND TABLE_NAME = ? AND INDEX_NAME = ?"),
+                    {QString::fromLatin1(table), QString::fromLatin1(index)})
+            .toString();
+    };
+    EXPECT_EQ(indexColumns("movestoque", "ix_movestoque_nota"),
               QStringLiteral("documento,favorecido,nftipo,nfserie"));
-    EXPECT_FALSE(c.scalar(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE "
-                                         "TABLE_SCHEMA = DATABASE() AND INDEX_NAME = "
-                                         "'ix_movestoque_documento_favorecido'"))
-                     .isValid());
+    EXPECT_EQ(indexColumns("docreceber", "ix_docreceber_nota"),
+              QStringLiteral("cliente,nfserie,nf"));
+    EXPECT_EQ(indexColumns("movestoque", "ix_movestoque_documento_favorecido"), QString());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+}
+
+// A set-up stopped half-way through tying the rows ties them all on its
+// next run: the mark of the tie still to be made outlives the column.
+TEST(NoteRowsSetUp, AnUpgradeStoppedHalfWayTiesTheRowsOnTheNextRun) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('5', 'S', 12, '1')"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
+                         "(12, 'A', '5-001', 1)"));
+    c.run(QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES ('docreceber')"));
+    scratch.load(QString::fromLatin1(qv::build::kSourceDir) +
+                 QStringLiteral("/data/sql/schema.sql"));
+    c.close();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT nfserie FROM docreceber")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
 }
 
 TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
     note(QStringLiteral("7"), QStringLiteral("S"), 12);
     item(QStringLiteral("7"), QStringLiteral("S"), 7, 5); // items enter, even here
     payable(QStringLiteral("7-1"));
-    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
-                       "VALUES (12, 'FD', 'A', '7-1', '2024-03-01', '2024-04-01', 10), "
-                       "(12, 'FD', 'B', '77', '2024-03-01', '2024-04-01', 10)"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, nfserie, emissao, vencto, "
+                       "valor) VALUES (12, 'FD', 'A', '7-1', '', '2024-03-01', '2024-04-01', 10), "
+                       "(12, 'FD', 'B', '77', '', '2024-03-01', '2024-04-01', 10)"));
     FiscalNoteRegister(*db).remove({QStringLiteral("7"), QStringLiteral("S"), 12},
                                    QStringLiteral("ANA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nf) FROM docreceber")).toString(),
               QStringLiteral("77"));
     EXPECT_EQ(payables(), QStringList{QStringLiteral("7-1")});
     EXPECT_DOUBLE_EQ(stock(7), 5) << "the item's own entry is taken out again";
+}
+
+// Client 12's exit nº 810 and supplier 12's entry nº 810 share number and
+// party: each note's items are its own by its kind.
+TEST_F(FiscalNoteRegisterTest, AnExitAndAnEntryOfOneNumberAndCodeKeepTheirOwnItems) {
+    note(QStringLiteral("810"), QStringLiteral("E"), 12);
+    note(QStringLiteral("810"), QStringLiteral("S"), 12);
+    item(QStringLiteral("810"), QStringLiteral("E"), 7, 4);
+    item(QStringLiteral("810"), QStringLiteral("S"), 8, 3);
+    const FiscalNoteKey exit{QStringLiteral("810"), QStringLiteral("S"), 12};
+    const FiscalNoteKey entry{QStringLiteral("810"), QStringLiteral("E"), 12};
+    for (const auto& [key, product] : {std::pair{exit, 8}, std::pair{entry, 7}}) {
+        Query items(db->ZConnection1);
+        NoteItems::list(items, key);
+        ASSERT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(items.fieldByName(QStringLiteral("produto")).asInteger(), product);
+    }
+    EXPECT_EQ(FiscalNoteRegister(*db).remove(exit, QStringLiteral("ANA")), QString());
+    EXPECT_DOUBLE_EQ(stock(8), 17) << "the exit's own item is undone";
+    EXPECT_DOUBLE_EQ(stock(7), 10) << "the entry's item is not";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nftipo) FROM movestoque")).toString(),
+              QStringLiteral("E"));
+}
+
+// Client 12's exit notes nº 50 of séries 1 and 2 each have their own
+// receivables: a title typed with the number is tied to the client's note
+// of that number (série 1 where there is one), a title typed before its note
+// was registered is tied to it when it is, and deleting, cancelling or
+// moving one note takes only its own.
+TEST_F(FiscalNoteRegisterTest, ExitNotesOfOneNumberInTwoSeriesEachTakeTheirOwnReceivables) {
+    Connection& c = db->ZConnection1;
+    const auto typed = [&](const QString& doc, const QString& nf, bool settled = false) {
+        ReceivableTitle t;
+        t.cliente = 12;
+        t.tipo = QStringLiteral("FD");
+        t.doc = doc;
+        t.nf = nf;
+        t.nfserie = ReceivableTitles::noteSeries(c, 12, nf);
+        t.emissao = QDate(2024, 3, 1);
+        t.vencto = QDate(2024, 4, 1);
+        t.valor = 10;
+        ReceivableTitles::insert(c, {t});
+        if (settled)
+            run(QStringLiteral("UPDATE docreceber SET pgto = '2024-03-05' WHERE doc = ?"), {doc});
+    };
+    const auto exitNote = [&](const QString& serie) {
+        FiscalNote n;
+        n.documento = QStringLiteral("50");
+        n.tipo = QStringLiteral("S");
+        n.favorecido = 12;
+        n.serie = serie;
+        n.emissao = QDate(2024, 3, 1);
+        FiscalNotes::insert(c, n);
+    };
+    typed(QStringLiteral("A"), QStringLiteral("50")); // before any note: tied to none yet
+    exitNote(QStringLiteral("2"));
+    typed(QStringLiteral("B"), QStringLiteral("50-1"));
+    exitNote(QStringLiteral("1"));
+    typed(QStringLiteral("C"), QStringLiteral("50/2"), true);
+    typed(QStringLiteral("D"), QStringLiteral("501"));
+    const QString ties =
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) "
+                       "ORDER BY doc) FROM docreceber");
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("A:2,B:2,C:1,D:-"));
+
+    const auto key = [](const QString& serie) {
+        return FiscalNoteKey{QStringLiteral("50"), QStringLiteral("S"), 12, serie};
+    };
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.remove(key(QStringLiteral("1")), QStringLiteral("ANA")),
+              QStringLiteral("Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos"));
+    EXPECT_EQ(reg.remove(key(QStringLiteral("2")), QStringLiteral("ANA")), QString())
+        << "série 1's settled title blocks série 1 alone";
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("C:1,D:-"));
+    FiscalNoteCascade(*db).move(key(QStringLiteral("1")), 12, QStringLiteral("3"));
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("C:3,D:-")) << "moved with its note";
 }
 
 TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellation) {

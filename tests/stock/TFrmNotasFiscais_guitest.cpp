@@ -246,6 +246,38 @@ TEST_F(NotesWindowTest, EachSeriesOfOneNumberShowsAndDeletesItsOwnRows) {
     EXPECT_EQ(shown(), first);
 }
 
+// Client 12's exit notes nº 50 of séries 1 and 2, each with its title:
+// série 1's is settled. "Excluir" of série 2 takes its own title and is not
+// held back by série 1's.
+TEST_F(NotesWindowTest, ExcluirOfAnExitNoteTakesOnlyItsOwnSeriesReceivables) {
+    for (const auto& [serie, doc, paid] :
+         {std::tuple{"1", "A", true}, std::tuple{"2", "B", false}}) {
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, "
+                           "recepcao) VALUES ('50', 'S', 12, ?, ?, ?)"),
+            {QLatin1String(serie), kToday, kToday});
+        run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, nfserie, emissao, "
+                           "vencto, valor, pgto) VALUES (12, 'FD', ?, '50', ?, ?, '2024-04-01', "
+                           "10, ?)"),
+            {QLatin1String(doc), QLatin1String(serie), kToday,
+             paid ? QVariant(kToday) : QVariant(QMetaType::fromType<QDate>())});
+    }
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2);
+    for (int row = 0; row < w->DBGrid1->model()->rowCount(); ++row) {
+        test::clickRow(*w->DBGrid1, row);
+        if (w->EdSerie->text() == QLatin1String("2"))
+            break;
+    }
+    ASSERT_EQ(w->EdSerie->text(), QStringLiteral("2"));
+    dialogs.answer(DialogResult::Yes);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(doc) FROM docreceber")).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(serie) FROM nf")).toString(),
+              QStringLiteral("1"));
+}
+
 TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
     note(QStringLiteral("12"), QStringLiteral("E"), kToday);
     open();

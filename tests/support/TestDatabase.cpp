@@ -26,7 +26,7 @@ public:
     void TearDown() override { sharedInstance().reset(); }
 };
 
-void runClient(const QStringList& args, const QString& inputFile = QString()) {
+QString runClient(const QStringList& args, const QString& inputFile = QString()) {
     QProcess p;
     QStringList all{QStringLiteral("--no-defaults"),
                     QStringLiteral("--protocol=tcp"),
@@ -50,6 +50,7 @@ void runClient(const QStringList& args, const QString& inputFile = QString()) {
         throw DatabaseError(
             QStringLiteral("mariadb %1 failed: %2")
                 .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError())));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -108,8 +109,8 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-void TestDatabase::load(const QString& path) const {
-    runClient({name_}, path);
+QString TestDatabase::load(const QString& path) const {
+    return runClient({name_}, path);
 }
 
 ConnectionSettings TestDatabase::settings() const {

@@ -26,8 +26,9 @@ public:
     // own.
     static TestDatabase& shared();
 
-    // Runs a SQL file (statements and DELIMITER blocks) into the database.
-    void load(const QString& path) const;
+    // Runs a SQL file (statements and DELIMITER blocks) into the database;
+    // returns what the client printed, as the set-up shows it.
+    QString load(const QString& path) const;
 
 private:
     struct Existing {

@@ -1,0 +1,249 @@
+// The set-up's first run of this version over an existing shop: 225,000
+// exit notes with their documents (and their sales, numbered, and the NF-e
+// rows of series 2), 20,000 entry notes of 20 suppliers with 100,000
+// payables, 470,000 stock rows and 225,000 receivables, written as an older
+// set-up left them (none of the register's look-up columns, no row tied to
+// its note by kind and series, no sale's series; in the second run also the
+// register's key without the series). The figure is the whole schema step as
+// the set-up runs it; while it runs, a terminal records an NF-e in the
+// register, numbers a sale and enters a payable over and over (each rolled
+// back), and the longest each of them waited is printed beside it. Then the
+// same step again over the upgraded shop, as every later set-up runs it.
+#include "BuildSettings.h"
+#include "bench/BenchSize.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionGuard.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+using namespace qv;
+
+namespace {
+
+const int kSeriesOne = bench::sized(158334, 1584);
+const int kSeriesTwo = bench::sized(66666, 666);
+const int kSeriesTwoFrom = bench::sized(200001, 2001);
+const int kEntryNotes = bench::sized(20000, 200);
+const int kSuppliers = 20;
+
+QString SchemaFile() {
+    return QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+}
+
+// The tables as a set-up before this version made them.
+void MakeOlder(Connection& c, bool keyWithoutSeries) {
+    c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_propria, "
+                         "DROP COLUMN chave_numero, DROP COLUMN propria_serie, DROP COLUMN "
+                         "propria_numero"));
+    if (keyWithoutSeries)
+        c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, MODIFY serie VARCHAR(3) NULL, "
+                             "ADD PRIMARY KEY (documento, favorecido, tipo)"));
+    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP COLUMN "
+                         "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
+                         "(documento, favorecido)"));
+    c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral(
+        "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN nf_serie"));
+    c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+}
+
+// An access key of the shop for the series and number.
+QString KeyExpression(const QString& serie, const QString& number) {
+    return QStringLiteral("CONCAT('352601', '11222333000181', '55', LPAD(%1, 3, '0'), "
+                          "LPAD(%2, 9, '0'), '1', LPAD(%2 MOD 100000000, 8, '0'), '0')")
+        .arg(serie, number);
+}
+
+void SeedShop(Connection& c) {
+    TransactionGuard guard(c);
+    // Exit notes of series 1 (numbers 1 up) and 2 (from kSeriesTwoFrom up)
+    // to 500 clients, each of its sale.
+    // Each with its authorised document, 2 KB here (a real one is larger).
+    c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
+                         "vlrcontabil, chaveNfe, protocoloNfe, xmlNfe) SELECT 'S', CAST(seq AS "
+                         "CHAR), '1', 21 + seq MOD 500, '2025-01-01', 10, ") +
+          KeyExpression(QStringLiteral("1"), QStringLiteral("seq")) +
+          QStringLiteral(", '135250000000001', REPEAT('<det/>', 340) FROM seq_1_to_%1")
+              .arg(kSeriesOne));
+    c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
+                         "vlrcontabil, chaveNfe, protocoloNfe, xmlNfe) SELECT 'S', CAST(seq + %1 "
+                         "AS CHAR), '2', 21 + (seq + %1) MOD 500, '2025-06-01', 10, ")
+              .arg(kSeriesTwoFrom - 1) +
+          KeyExpression(QStringLiteral("2"), QStringLiteral("seq + %1").arg(kSeriesTwoFrom - 1)) +
+          QStringLiteral(", '135250000000002', REPEAT('<det/>', 340) FROM seq_1_to_%1")
+              .arg(kSeriesTwo));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
+                         "nf) SELECT CONCAT('A', seq), 'AV', 21 + seq MOD 500, 10, 'S', "
+                         "'2025-01-01', seq FROM seq_1_to_%1")
+              .arg(kSeriesOne));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
+                         "nf) SELECT CONCAT('B', seq), 'AV', 21 + (seq + %1) MOD 500, 10, 'S', "
+                         "'2025-06-01', seq + %1 FROM seq_1_to_%2")
+              .arg(kSeriesTwoFrom - 1)
+              .arg(kSeriesTwo));
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                         "chave, situacao, cliente) SELECT 55, 2, seq + %1, CONCAT('B', seq), "
+                         "'SV', ")
+              .arg(kSeriesTwoFrom - 1) +
+          KeyExpression(QStringLiteral("2"), QStringLiteral("seq + %1").arg(kSeriesTwoFrom - 1)) +
+          QStringLiteral(", 'autorizada', 21 + (seq + %1) MOD 500 FROM seq_1_to_%2")
+              .arg(kSeriesTwoFrom - 1)
+              .arg(kSeriesTwo));
+    // Entry notes of 20 suppliers (codes 1001 up, none a client's), numbered
+    // 1 up for each.
+    c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao, "
+                         "vlrcontabil) SELECT 'E', CAST(1 + (seq - 1) DIV %1 AS CHAR), '1', "
+                         "1001 + (seq - 1) MOD %1, '2025-01-01', '2025-01-02', 50 FROM "
+                         "seq_1_to_%2")
+              .arg(kSuppliers)
+              .arg(kEntryNotes));
+    // Two items of each exit note, one of each entry note.
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                         "qtd, VlrUnit, VlrTotal) SELECT N.documento, N.favorecido, S.seq, "
+                         "N.emissao, IF(N.tipo = 'E', 'EC', 'VD'), 1, 5, 5 FROM nf N JOIN "
+                         "seq_1_to_2 S ON N.tipo = 'S' OR S.seq = 1"));
+    // Five payables of each entry note, "N-001" to "N-005".
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                         "valor, nf) SELECT N.favorecido, 'N', 'BB', CONCAT(N.documento, '-', "
+                         "LPAD(S.seq, 3, '0')), N.emissao, '2025-02-01', 10, N.documento FROM nf "
+                         "N JOIN seq_1_to_5 S WHERE N.tipo = 'E'"));
+    // One receivable of each exit note, with its number.
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, "
+                         "valor, liquido) SELECT favorecido, 'FD', CONCAT('T', documento), "
+                         "CONCAT(documento, '-001'), emissao, '2025-02-01', 10, 10 FROM nf WHERE "
+                         "tipo = 'S'"));
+    guard.commit();
+}
+
+// The longest a terminal's command waited, in milliseconds, and whether
+// every one of them went through.
+struct Waits {
+    qint64 nfe = 0;
+    qint64 sale = 0;
+    qint64 payable = 0;
+    int rounds = 0;
+    bool failed = false;
+};
+
+// A terminal at work while the set-up runs: each command in a transaction
+// rolled back, written as the program of either version writes it.
+void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done, Waits& waits) {
+    Connection c;
+    c.setSettings(settings);
+    const auto timed = [&](qint64& longest, const QString& sql, const QVariantList& values) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            TransactionGuard guard(c);
+            c.run(sql, values);
+        } catch (const std::exception&) {
+            waits.failed = true;
+        }
+        longest = std::max(longest, t.elapsed());
+    };
+    while (!done.load()) {
+        timed(waits.nfe,
+              QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
+                             "chaveNfe) VALUES ('S', ?, '1', 21, '2026-01-15', ?)"),
+              {kSeriesOne + 1, QStringLiteral("35260111222333000181550010009999991876543210")});
+        timed(waits.sale, QStringLiteral("UPDATE venda SET nf = ? WHERE vendaI = 'A1'"),
+              {kSeriesOne + 1});
+        timed(waits.payable,
+              QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                             "valor) VALUES (1, 'N', 'BB', 'X-001', '2026-01-15', '2026-02-15', "
+                             "10)"),
+              {});
+        ++waits.rounds;
+    }
+}
+
+// Makes an older shop, upgrades it with a terminal at work, and prints the
+// figures; false when the upgrade did not tie what it should.
+bool UpgradeFigure(bool keyWithoutSeries) {
+    test::TestDatabase database;
+    Connection c;
+    c.setSettings(database.settings());
+    MakeOlder(c, keyWithoutSeries);
+    SeedShop(c);
+    c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
+    c.close();
+
+    std::atomic<bool> done{false};
+    Waits waits;
+    std::thread terminal(Terminal, database.settings(), std::cref(done), std::ref(waits));
+    QElapsedTimer setUp;
+    setUp.start();
+    const QString said = database.load(SchemaFile());
+    const qint64 ms = setUp.elapsed();
+    done = true;
+    terminal.join();
+    std::printf("upgrade of an existing shop (%s): %lld ms\n",
+                keyWithoutSeries ? "register keyed without series" : "register keyed by series",
+                static_cast<long long>(ms));
+    std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
+                "numbered %lld ms, payable entered %lld ms%s\n",
+                waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.sale),
+                static_cast<long long>(waits.payable), waits.failed ? " (some refused)" : "");
+    std::printf("  the set-up said:\n%s", said.toUtf8().constData());
+
+    const int tiedItems =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE nftipo IS NOT NULL"))
+            .toInt();
+    const int tiedPayables =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE nfserie = '1'")).toInt();
+    const int tiedReceivables =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE nfserie IS NOT NULL"))
+            .toInt();
+    const int sales =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE nf_serie IS NULL")).toInt();
+    const int notes = kSeriesOne + kSeriesTwo;
+    const bool right = tiedItems == 2 * notes + kEntryNotes && tiedPayables == 5 * kEntryNotes &&
+                       tiedReceivables == notes && sales == 0 && !waits.failed;
+    if (!right)
+        std::printf("ERROR OCCURRED: tied %d items, %d payables, %d receivables; %d sales without "
+                    "series\n",
+                    tiedItems, tiedPayables, tiedReceivables, sales);
+    return right;
+}
+
+std::unique_ptr<test::TestDatabase> upgraded;
+
+// The set-up over a shop already upgraded: nothing left to change.
+void BM_SetUpOverAnUpgradedShop(benchmark::State& state) {
+    for (auto _ : state)
+        upgraded->load(SchemaFile());
+}
+BENCHMARK(BM_SetUpOverAnUpgradedShop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(bench::runs(3))
+    ->Repetitions(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    bool right = UpgradeFigure(false);
+    right = UpgradeFigure(true) && right;
+    upgraded = std::make_unique<test::TestDatabase>();
+    {
+        Connection c;
+        c.setSettings(upgraded->settings());
+        SeedShop(c);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    upgraded.reset();
+    return right ? 0 : 1;
+}

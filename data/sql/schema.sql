@@ -752,7 +752,7 @@ SET @upgrade_pending = (SELECT CONCAT_WS(', ',
     IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0
        OR (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'saida_numero') = 0
+          AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'propria_numero') = 0
        AND EXISTS (SELECT 1 FROM `nf`),
        'o cadastro de notas fiscais', NULL),
     IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()

@@ -2,6 +2,7 @@
 // The checkout's control makers and field readers, shared by the files of
 // its panels. Included by those files only.
 #include "platform/locale/RegionalSettings.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "routines/AmountBounds.h"
@@ -71,11 +72,11 @@ inline QLabel* caption(const QString& text, QWidget* parent, const QString& colo
     return l;
 }
 
+// A payment kind box: a kind of the list or a shortcut digit, never a kind
+// the clerk did not choose (no completion as the clerk types).
 inline QComboBox* kindCombo(QWidget* parent, const char* name) {
-    auto* c = named(new QComboBox(parent), name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setValidator(new UpperCaseValidator(c));
+    QComboBox* c = controls::combo(parent, name);
+    controls::typedReplacesChoice(c);
     return c;
 }
 

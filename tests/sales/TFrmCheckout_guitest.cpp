@@ -510,6 +510,32 @@ TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
     EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
 }
 
+// The kind boxes take what the clerk's keys type, after a click too: a key
+// typed over the kind shown starts a new one, and a code that begins
+// several kinds ("D") is refused on leaving, never completed into one.
+TEST_F(PaymentPanelTest, AKindBoxTakesOnlyTheKindTyped) {
+    openPanel(QStringLiteral("106"));
+    w->cbformapgto->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+    QTest::mouseClick(w->cbformapgto->lineEdit(), Qt::LeftButton, {},
+                      w->cbformapgto->lineEdit()->rect().center());
+    ASSERT_EQ(focus(), w->cbformapgto);
+    QTest::keyClick(QApplication::focusWidget(), 'D');
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("D"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")});
+    EXPECT_EQ(focus(), w->cbformapgto);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("D"));
+
+    // A code that begins one kind alone is that kind.
+    w->cbformapgto->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AV"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
+    EXPECT_EQ(focus(), w->edcliente);
+}
+
 TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
     QSignalSpy closing(w.get(), &TFrmCheckout::saleClosing);

@@ -40,12 +40,15 @@ QStringList PaymentEntry::kindTexts() {
     return out;
 }
 
+QStringList PaymentEntry::shortcutTexts() {
+    return {QStringLiteral("AV - DINHEIRO"), QStringLiteral("CC - CARTAO CREDITO"),
+            QStringLiteral("CD - CARTAO DEBITO"), QStringLiteral("AC - CHEQUE VISTA"),
+            QStringLiteral("CP - CHEQUE-PRE")};
+}
+
 QString PaymentEntry::expandShortcut(const QString& text) {
-    static const char* const kShortcuts[] = {"AV - DINHEIRO", "CC - CARTAO CREDITO",
-                                             "CD - CARTAO DEBITO", "AC - CHEQUE VISTA",
-                                             "CP - CHEQUE-PRE"};
     if (!text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('5'))
-        return QLatin1String(kShortcuts[text[0].unicode() - '1']);
+        return shortcutTexts().at(text[0].unicode() - '1');
     return text;
 }
 

@@ -87,6 +87,8 @@ public:
     // The shortcuts 1 to 5 of the kind field written out; other texts as
     // they are.
     static QString expandShortcut(const QString& text);
+    // The texts the shortcuts expand to, in their order.
+    static QStringList shortcutTexts();
     // The kind whose code is the first two characters of the text.
     std::optional<Kind> findKind(const QString& text);
 

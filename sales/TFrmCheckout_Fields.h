@@ -6,6 +6,7 @@
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/UpperCaseValidator.h"
 #include "routines/AmountBounds.h"
+#include "sales/PaymentEntry.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -76,7 +77,7 @@ inline QLabel* caption(const QString& text, QWidget* parent, const QString& colo
 // the clerk did not choose (no completion as the clerk types).
 inline QComboBox* kindCombo(QWidget* parent, const char* name) {
     QComboBox* c = controls::combo(parent, name);
-    controls::typedReplacesChoice(c);
+    controls::typedReplacesChoice(c, PaymentEntry::shortcutTexts());
     return c;
 }
 

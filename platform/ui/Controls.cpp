@@ -6,7 +6,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringList>
 #include <QToolButton>
+#include <utility>
 
 namespace qv::controls {
 
@@ -22,7 +24,8 @@ namespace {
 // the focus leaving, and the line edit too, for a key sent to it alone.
 class ChoiceBox : public QObject {
 public:
-    explicit ChoiceBox(QComboBox* combo) : QObject(combo), combo_(combo) {}
+    ChoiceBox(QComboBox* combo, QStringList alsoWhole)
+        : QObject(combo), combo_(combo), alsoWhole_(std::move(alsoWhole)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,7 +52,8 @@ private:
             return;
         // A selection is replaced by the key anyway.
         if (!edit->hasSelectedText() && !edit->text().isEmpty() &&
-            combo_->findText(edit->text(), Qt::MatchExactly) >= 0)
+            (combo_->findText(edit->text(), Qt::MatchExactly) >= 0 ||
+             alsoWhole_.contains(edit->text())))
             edit->clear();
     }
 
@@ -73,6 +77,7 @@ private:
     }
 
     QComboBox* combo_;
+    QStringList alsoWhole_;
 };
 
 } // namespace
@@ -108,13 +113,13 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
-void typedReplacesChoice(QComboBox* c) {
+void typedReplacesChoice(QComboBox* c, const QStringList& alsoWhole) {
     if (!c->lineEdit())
         return;
     // No completion as the clerk types: a proposed rest left in the box on
     // leaving it would be taken for a kind chosen.
     c->setCompleter(nullptr);
-    auto* box = new ChoiceBox(c);
+    auto* box = new ChoiceBox(c, alsoWhole);
     c->installEventFilter(box);
     c->lineEdit()->installEventFilter(box);
 }

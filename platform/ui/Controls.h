@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -38,7 +39,9 @@ void setCombo(QComboBox* c, const QString& text);
 // part is edited as in any edit, nothing is proposed as it is typed, and on
 // leaving the box it is completed only into the one choice that begins
 // with it ("DP" into "DP - DUPLICATA"; "D", which begins several, stays).
-void typedReplacesChoice(QComboBox* c);
+// `alsoWhole` names texts the window itself puts in the box besides the
+// list's (a shortcut's expansion), which a key typed over starts anew too.
+void typedReplacesChoice(QComboBox* c, const QStringList& alsoWhole = {});
 
 } // namespace controls
 } // namespace qv

@@ -515,11 +515,18 @@ TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
 // several kinds ("D") is refused on leaving, never completed into one.
 TEST_F(PaymentPanelTest, AKindBoxTakesOnlyTheKindTyped) {
     openPanel(QStringLiteral("106"));
-    w->cbformapgto->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
-    QTest::mouseClick(w->cbformapgto->lineEdit(), Qt::LeftButton, {},
-                      w->cbformapgto->lineEdit()->rect().center());
-    ASSERT_EQ(focus(), w->cbformapgto);
-    QTest::keyClick(QApplication::focusWidget(), 'D');
+    const auto clickThenKey = [&](const QString& shown, char typed) {
+        w->cbformapgto->setEditText(shown);
+        QTest::mouseClick(w->cbformapgto->lineEdit(), Qt::LeftButton, {},
+                          w->cbformapgto->lineEdit()->rect().center());
+        ASSERT_EQ(focus(), w->cbformapgto);
+        QTest::keyClick(QApplication::focusWidget(), typed);
+    };
+    // Over a kind of the list, or a shortcut's own text ("1" over the
+    // card's shortcut is cash, not a card).
+    clickThenKey(QStringLiteral("CC - CARTAO CREDITO"), '1');
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("1"));
+    clickThenKey(QStringLiteral("CC - CARTÃO DE CRÉDITO"), 'D');
     EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("D"));
     dialogs.clear();
     dialogs.answer(DialogResult::Ok);

@@ -62,28 +62,31 @@ BoundCondition FiscalNoteCascade::itemsOf(const FiscalNoteKey& note, const QStri
     return own;
 }
 
-BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QString& alias) {
-    BoundCondition own = titlesOf(alias + QStringLiteral("doc"), note.documento);
-    own.sql = QStringLiteral("(%1fornecedor = ? AND %1nfserie %2 AND %3)")
-                  .arg(alias, note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
-                       own.sql);
+namespace {
+
+// A note's titles: its party's titles of its series (any tied one when the
+// note has none) whose number column begins with the note's number.
+BoundCondition partyTitlesOf(const FiscalNoteKey& note, const QString& alias, const QString& party,
+                             const QString& number) {
+    BoundCondition own = FiscalNoteCascade::titlesOf(alias + number, note.documento);
+    own.sql = QStringLiteral("(%1%2 = ? AND %1nfserie %3 AND %4)")
+                  .arg(alias, party,
+                       note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"), own.sql);
     QVariantList values{note.favorecido};
     if (note.serie)
-        values << seriesOf(note);
+        values << FiscalNoteCascade::seriesOf(note);
     own.values = values + own.values;
     return own;
 }
 
+} // namespace
+
+BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QString& alias) {
+    return partyTitlesOf(note, alias, QStringLiteral("fornecedor"), QStringLiteral("doc"));
+}
+
 BoundCondition FiscalNoteCascade::receivablesOf(const FiscalNoteKey& note, const QString& alias) {
-    BoundCondition own = titlesOf(alias + QStringLiteral("nf"), note.documento);
-    own.sql = QStringLiteral("(%1cliente = ? AND %1nfserie %2 AND %3)")
-                  .arg(alias, note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
-                       own.sql);
-    QVariantList values{note.favorecido};
-    if (note.serie)
-        values << seriesOf(note);
-    own.values = values + own.values;
-    return own;
+    return partyTitlesOf(note, alias, QStringLiteral("cliente"), QStringLiteral("nf"));
 }
 
 bool FiscalNoteCascade::hasSettledTitles(const FiscalNoteKey& note) {

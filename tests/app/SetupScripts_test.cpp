@@ -16,9 +16,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -131,16 +134,35 @@ protected:
                     arguments);
         EXPECT_TRUE(p.waitForStarted());
     }
-    // Waits (a minute at most) until the file is there: a run says so.
-    bool waitFor(const QString& file) const {
+    // A named pipe at `file`, through which a stand-in says it runs.
+    static void makePipe(const QString& file) {
+        QFile::remove(file);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0) << file.toStdString();
+    }
+    // What a stand-in says through the pipe at `file`, once it has said it
+    // all (closed the pipe): the kernel wakes the reader, so nothing is
+    // polled. Empty when nothing came within a minute.
+    static QByteArray said(const QString& file) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return {};
+        QByteArray text;
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(file)) {
-            if (clock.elapsed() > 60000)
-                return false;
-            QThread::msleep(10);
+        for (;;) {
+            pollfd reader{fd, POLLIN, 0};
+            const int left = int(60000 - clock.elapsed());
+            if (left <= 0 || ::poll(&reader, 1, left) <= 0)
+                break;
+            char chunk[256];
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0)
+                text.append(chunk, n);
+            else if (n == 0 || errno != EAGAIN)
+                break; // the writer said it and closed the pipe
         }
-        return true;
+        ::close(fd);
+        return text;
     }
     // A process that runs in `folder` under the name of the database
     // server, with these arguments after its command line, until killed.
@@ -377,7 +399,7 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
     const auto running = [this](const char* file, const char* name) {
         writeFile(path(QLatin1String(file)),
                   QStringLiteral("#!/bin/bash\necho %1 >>\"%2\"\nsleep 600 &\n"
-                                 "echo \"$$ $!\" >\"%3.tmp\"\nmv \"%3.tmp\" \"%3\"\nwait\n")
+                                 "echo \"$$ $!\" >\"%3\"\nwait\n")
                       .arg(QLatin1String(name), path(QStringLiteral("steps.log")),
                            path(QStringLiteral("running"))));
         ASSERT_TRUE(
@@ -419,13 +441,11 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
         if (stop.ran.endsWith(QStringLiteral("build$")))
             running("scripts/build.sh", "build");
         QFile::remove(path(QStringLiteral("steps.log")));
-        QFile::remove(path(QStringLiteral("running")));
+        makePipe(path(QStringLiteral("running")));
         QProcess p;
         start(p, "test.sh", {}, {}, stop.envOptions);
-        ASSERT_TRUE(waitFor(path(QStringLiteral("running"))));
-        QFile running(path(QStringLiteral("running")));
-        ASSERT_TRUE(running.open(QIODevice::ReadOnly));
-        const QList<QByteArray> pids = running.readAll().simplified().split(' ');
+        const QList<QByteArray> pids =
+            said(path(QStringLiteral("running"))).simplified().split(' ');
         ASSERT_EQ(pids.size(), 2);
 
         QElapsedTimer clock;
@@ -455,17 +475,20 @@ TEST_F(SetupScripts, ASecondTestRunOfTheCheckoutIsRefused) {
               QStringLiteral("#!/bin/sh\necho database >>\"%1\"\n"
                              "sleep 600 </dev/null >/dev/null 2>&1 &\necho $! >>\"%2\"\n")
                   .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("left"))));
-    // The tests run until told to end.
+    // The tests say they run, then run until told to end (through a pipe,
+    // while there is one).
     writeFile(path(QStringLiteral("build/ctest")),
-              QStringLiteral("#!/bin/sh\necho ctest >>\"%1\"\ntouch \"%2\"\n"
-                             "while [ ! -e \"%3\" ]; do sleep 0.05; done\n")
+              QStringLiteral("#!/bin/sh\necho ctest >>\"%1\"\necho ctest >\"%2\"\n"
+                             "if [ -p \"%3\" ]; then read -r _ <\"%3\"; fi\n")
                   .arg(path(QStringLiteral("steps.log")), path(QStringLiteral("running")),
                        path(QStringLiteral("end"))));
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/ctest")),
                                       QFile::ReadOwner | QFile::ExeOwner));
+    makePipe(path(QStringLiteral("running")));
+    makePipe(path(QStringLiteral("end")));
     QProcess first;
     start(first, "test.sh");
-    ASSERT_TRUE(waitFor(path(QStringLiteral("running"))));
+    ASSERT_EQ(said(path(QStringLiteral("running"))), QByteArray("ctest\n"));
     for (const char* script : {"test.sh", "bench.sh"}) {
         QElapsedTimer clock;
         clock.start();
@@ -479,11 +502,12 @@ TEST_F(SetupScripts, ASecondTestRunOfTheCheckoutIsRefused) {
             << script << " gave: " << second.errors.toStdString();
         EXPECT_EQ(second.steps, QString()) << script;
     }
-    writeFile(path(QStringLiteral("end")), QString());
+    writeFile(path(QStringLiteral("end")), QStringLiteral("fim\n"));
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
 
     QFile::remove(path(QStringLiteral("running")));
+    QFile::remove(path(QStringLiteral("end")));
     const Outcome next = run("test.sh");
     EXPECT_EQ(next.status, 0) << next.errors.toStdString();
     EXPECT_EQ(next.steps, QStringLiteral("install-deps build database ctest client"));

@@ -51,7 +51,7 @@ AuditRow auditOf(const PayableTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.fornecedorNome;
     if (const auto supplier = wholeNumber(t.fornecedor))
         a.favorecido = *supplier;
-    a.valor = ReadTypedAmountOr0(kAmountField, t.valor);
+    a.valor = ReadTypedMoneyOr0(kAmountField, t.valor);
     return a;
 }
 
@@ -182,9 +182,7 @@ FieldRefusal PayableEntry::refusal(const PayableTexts& t, bool newTitle) {
                 return {field, rate.refusal};
             continue;
         }
-        if (QString m = TypedAmountRefusal(field, *text); !m.isEmpty())
-            return {field, m};
-        if (QString m = AmountRefusal(field, ReadTypedAmount(field, *text)); !m.isEmpty())
+        if (QString m = TypedMoneyRefusal(field, *text); !m.isEmpty())
             return {field, m};
     }
     if (QString m = notADate(kPayByField, t.pgtoI); !m.isEmpty())
@@ -195,7 +193,7 @@ FieldRefusal PayableEntry::refusal(const PayableTexts& t, bool newTitle) {
 PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
     const auto amountOrNull = [](const QString& field, const QString& text) {
         return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())
-                                        : QVariant(ReadTypedAmount(field, text));
+                                        : QVariant(ReadTypedMoney(field, text));
     };
     const auto rateOrNull = [](const QString& field, const QString& text) {
         return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>())

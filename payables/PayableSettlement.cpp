@@ -64,18 +64,18 @@ QString PayableSettlement::message(Outcome outcome) {
 }
 
 bool PayableSettlement::isPartial(const Input& in) {
-    const double paid = ReadTypedAmountOr0(kPaidField, in.settlement.valorpago);
+    const double paid = ReadTypedPaidOr0(kPaidField, in.settlement.valorpago);
     return paid > 0 && PayableEntry::numbers(in.title).valor.toDouble() > paid;
 }
 
 QString PayableSettlement::withInterest(const QString& paidText, const QString& interestText) {
-    return FormatMoney(ReadTypedAmountOr0(kPaidField, paidText) +
-                       ReadTypedAmountOr0(kInterestField, interestText));
+    return FormatMoney(ReadTypedPaidOr0(kPaidField, paidText) +
+                       ReadTypedMoneyOr0(kInterestField, interestText));
 }
 
 QString PayableSettlement::withDiscount(const QString& paidText, const QString& discountText) {
-    return FormatMoney(ReadTypedAmountOr0(kPaidField, paidText) -
-                       ReadTypedAmountOr0(kDiscountField, discountText));
+    return FormatMoney(ReadTypedPaidOr0(kPaidField, paidText) -
+                       ReadTypedMoneyOr0(kDiscountField, discountText));
 }
 
 PayableSettlement::Result PayableSettlement::settle(const Input& in) {
@@ -95,13 +95,11 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const int supplier = wholeOrThrow(in.title.fornecedor);
     const QDate payment = dateOrThrow(s.pgto);
-    const double paid = ReadTypedAmount(kPaidField, s.valorpago);
+    const double paid = ReadTypedPaid(kPaidField, s.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
-        throw ConversionError(m);
     const double interest = ReadTypedMoneyOr0(kInterestField, s.juros);
     const double discount = ReadTypedMoneyOr0(kDiscountField, s.desconto);
     const PayableNumbers title = PayableEntry::numbers(in.title);
@@ -227,7 +225,7 @@ PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = ReadTypedAmountOr0(kPaidField, s.valorpago);
+    const double paid = ReadTypedPaidOr0(kPaidField, s.valorpago);
     const QDate payment = dateOrThrow(s.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.title, paid, in.motive);
 

@@ -42,8 +42,8 @@ AuditRow auditOf(const TitleTexts& t, char operation) {
     a.historico = t.doc + QLatin1Char(' ') + t.clienteNome + QLatin1Char(' ') + t.nossoNumero;
     if (const auto client = wholeNumber(t.cliente))
         a.favorecido = *client;
-    a.valor = t.liquido.trimmed().isEmpty() ? ReadTypedAmountOr0(kAmountField, t.valor)
-                                            : ReadTypedAmount(kNetField, t.liquido);
+    a.valor = t.liquido.trimmed().isEmpty() ? ReadTypedMoneyOr0(kAmountField, t.valor)
+                                            : ReadTypedMoney(kNetField, t.liquido);
     return a;
 }
 
@@ -143,10 +143,7 @@ FieldRefusal ReceivableEntry::refusal(const TitleTexts& t, bool newTitle) {
     if (const TypedAmount valor = PositiveAmount(kAmountField, t.valor); !valor.accepted())
         return {kAmountField, valor.refusal};
     if (!t.liquido.trimmed().isEmpty()) {
-        if (QString m = TypedAmountRefusal(kNetField, t.liquido); !m.isEmpty())
-            return {kNetField, m};
-        if (QString m = AmountRefusal(kNetField, ReadTypedAmount(kNetField, t.liquido));
-            !m.isEmpty())
+        if (QString m = TypedMoneyRefusal(kNetField, t.liquido); !m.isEmpty())
             return {kNetField, m};
     }
     const std::pair<QString, const QString*> codes[] = {{kBankField, &t.banco},
@@ -162,7 +159,7 @@ double ReceivableEntry::netAmount(const TitleTexts& t) {
     // unless another was typed: leaving "Valor R$" copies it there, and a
     // new title does what that exit does, whichever field was left last.
     return t.liquido.trimmed().isEmpty() ? PositiveAmount(kAmountField, t.valor).value
-                                         : ReadTypedAmount(kNetField, t.liquido);
+                                         : ReadTypedMoney(kNetField, t.liquido);
 }
 
 int ReceivableEntry::insert(const TitleTexts& t) {
@@ -220,7 +217,7 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
                               t.contaCorrente,
                               t.obs,
                               PositiveAmount(kAmountField, t.valor).value,
-                              ReadTypedAmountOr0(kNetField, t.liquido),
+                              ReadTypedMoneyOr0(kNetField, t.liquido),
                               t.nf};
     const AuditRow audit = auditOf(t, codes::AuditChange);
 

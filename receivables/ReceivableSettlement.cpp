@@ -51,7 +51,7 @@ QString ReceivableSettlement::chargesText(const QString& liquidoText, const QDat
     const qint64 days = due.daysTo(payment);
     if (days <= 0)
         return QString();
-    const double liquido = ReadTypedAmountOr0(kNetField, liquidoText);
+    const double liquido = ReadTypedMoneyOr0(kNetField, liquidoText);
     const ReceivableCharges::Rates r = ReceivableCharges(dm_).rates();
     const double interest = liquido * r.interest / 100 / 30 * static_cast<double>(days);
     const double fine = liquido * r.fine / 100;
@@ -97,8 +97,8 @@ std::optional<QString> ReceivableSettlement::accountCode(const QString& descript
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {
-    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
-    return paid > 0 && paid < ReadTypedAmount(kNetField, in.liquido);
+    const double paid = ReadTypedPaid(kPaidField, in.valorpago);
+    return paid > 0 && paid < ReadTypedMoney(kNetField, in.liquido);
 }
 
 QString ReceivableSettlement::remainderObs(const QString& doc, const QString& liquidoText) {
@@ -123,14 +123,12 @@ ReceivableSettlement::Result ReceivableSettlement::settle(const Input& in) {
     // Every value is read before the first write.
     const QDate payment = fields::dateOrThrow(in.pgto);
     const int client = fields::wholeOrThrow(in.cliente);
-    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
+    const double paid = ReadTypedPaid(kPaidField, in.valorpago);
     if (paid <= 0) {
         result.outcome = Outcome::InvalidAmount;
         return result;
     }
-    if (const QString m = AmountRefusal(kPaidField, paid); !m.isEmpty())
-        throw ConversionError(m);
-    const double liquido = ReadTypedAmount(kNetField, in.liquido);
+    const double liquido = ReadTypedMoney(kNetField, in.liquido);
     const double fine = ReadTypedMoneyOr0(QStringLiteral("Multa R$"), in.multa);
     const double discount = ReadTypedMoneyOr0(QStringLiteral("Desconto R$"), in.desconto);
     const double charges = ReadTypedMoneyOr0(QStringLiteral("Juros R$"), in.juros);
@@ -239,7 +237,7 @@ ReceivableSettlement::Result ReceivableSettlement::cancelOnce(const CancelInput&
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
-    const double paid = ReadTypedAmount(kPaidField, in.valorpago);
+    const double paid = ReadTypedPaid(kPaidField, in.valorpago);
     const QDate payment = fields::dateOrThrow(in.pgto);
     const AuditRow audit = auditOf(codes::AuditCancellation, in.doc, in.clienteNome, in.nossoNumero,
                                    in.cliente, paid, in.motive);

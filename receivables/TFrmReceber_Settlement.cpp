@@ -286,7 +286,7 @@ void TFrmReceber::EdDescontoExit() {
     if (eddesconto->text().isEmpty())
         return;
     const double discount = ReadTypedMoney(QStringLiteral("Desconto R$"), eddesconto->text());
-    const double paid = ReadTypedAmountOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
+    const double paid = ReadTypedPaidOr0(QStringLiteral("Valor Pagto R$"), edvalorpago->text());
     eddesconto->setText(FormatMoney(discount));
     edvalorpago->setText(FormatMoney(paid - discount));
 }
@@ -295,7 +295,7 @@ void TFrmReceber::EdJurosExit() {
     if (edjuros->text().isEmpty())
         return;
     const double charges = ReadTypedMoney(QStringLiteral("Juros R$"), edjuros->text());
-    const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    const double net = ReadTypedMoneyOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edjuros->setText(FormatMoney(charges));
     edvalorpago->setText(FormatMoney(net + charges));
 }
@@ -304,7 +304,7 @@ void TFrmReceber::edmultaExit() {
     if (edmulta->text().isEmpty())
         return;
     const double fine = ReadTypedMoney(QStringLiteral("Multa R$"), edmulta->text());
-    const double net = ReadTypedAmountOr0(QStringLiteral("Liquido R$"), edliquido->text());
+    const double net = ReadTypedMoneyOr0(QStringLiteral("Liquido R$"), edliquido->text());
     edmulta->setText(FormatMoney(fine));
     edvalorpago->setText(FormatMoney(net + fine));
 }

@@ -144,6 +144,16 @@ double ReadTypedBalanceOr0(const QString& field, const QString& text) {
     return text.trimmed().isEmpty() ? 0.0 : ReadTypedBalance(field, text);
 }
 
+double ReadTypedPaid(const QString& field, const QString& text) {
+    if (TypedBalanceRefusal(field, text).isEmpty())
+        return ReadTypedNumber(field, text);
+    throw ConversionError(TypedMoneyRefusal(field, text));
+}
+
+double ReadTypedPaidOr0(const QString& field, const QString& text) {
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedPaid(field, text);
+}
+
 TypedAmount PositiveAmount(const QString& field, const QString& text) {
     TypedAmount a;
     try {

@@ -69,6 +69,13 @@ double ReadTypedBalanceOr0(const QString& field, const QString& text);
 // The message ReadTypedBalance throws for the text; empty when it reads.
 QString TypedBalanceRefusal(const QString& field, const QString& text);
 
+// What a settlement's paid field holds: the amount as typed, zero or below
+// for nothing paid (the settlement's own refusal, not the reading's), and
+// past 999.999.999,99 either way refused as ReadTypedMoney refuses it.
+double ReadTypedPaid(const QString& field, const QString& text);
+// The same with an empty (or blank) text read as 0.
+double ReadTypedPaidOr0(const QString& field, const QString& text);
+
 // An amount typed into a money field, read by ReadTypedAmount, with the refusal that names the
 // field when it is not an amount above zero and at most kMaxAmount:
 //   "Preencha o campo Valor R$"                    nothing typed

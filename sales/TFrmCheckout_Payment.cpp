@@ -258,12 +258,14 @@ void TFrmCheckout::eddescontoRExit() {
     // A discount below zero has the counter's own refusal; the rest of what
     // no money field takes (a third decimal, past 999.999.999,99) throws the
     // one money reading's, on the field.
-    if (ReadTypedAmount(QStringLiteral("Desc R$"), eddescontoR->text()) < 0) {
+    const QString typed = eddescontoR->text();
+    if (!TypedMoneyRefusal(QStringLiteral("Desc R$"), typed).isEmpty() &&
+        typed.trimmed().startsWith(QLatin1Char('-'))) {
         dialogs::error(QStringLiteral("Tente novamente"), QStringLiteral("Desconto Inválido"));
         eddescontoR->setFocus();
         return;
     }
-    const double discount = ReadTypedMoney(QStringLiteral("Desc R$"), eddescontoR->text());
+    const double discount = ReadTypedMoney(QStringLiteral("Desc R$"), typed);
     const PaymentEntry::Discount d =
         PaymentEntry::discountInMoney(amountOrZero(edsubtotal), discount, maximum);
     eddescontoR->setText(FormatMoney(d.money));

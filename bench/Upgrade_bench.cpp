@@ -107,11 +107,12 @@ void SeedShop(Connection& c) {
                          "seq_1_to_%2")
               .arg(kSuppliers)
               .arg(kEntryNotes));
-    // Two items of each exit note, one of each entry note.
+    // Two items of each exit note, one of each entry note, of the kind the
+    // register writes a note's items with.
     c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
                          "qtd, VlrUnit, VlrTotal) SELECT N.documento, N.favorecido, S.seq, "
-                         "N.emissao, IF(N.tipo = 'E', 'EC', 'VD'), 1, 5, 5 FROM nf N JOIN "
-                         "seq_1_to_2 S ON N.tipo = 'S' OR S.seq = 1"));
+                         "N.emissao, 'EC', 1, 5, 5 FROM nf N JOIN seq_1_to_2 S ON N.tipo = 'S' "
+                         "OR S.seq = 1"));
     // Five payables of each entry note, "N-001" to "N-005".
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
                          "valor, nf) SELECT N.favorecido, 'N', 'BB', CONCAT(N.documento, '-', "
@@ -241,6 +242,9 @@ int main(int argc, char** argv) {
         c.setSettings(upgraded->settings());
         SeedShop(c);
     }
+    // The shop's rows written as the program writes them today: tied to
+    // their notes, which the set-up does once here.
+    upgraded->load(SchemaFile());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

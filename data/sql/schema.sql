@@ -748,6 +748,46 @@ CREATE TABLE IF NOT EXISTS `nf` (
 -- from the program for long: columns are added in place without copying
 -- the table, and rows are tied in short batches, each its own transaction,
 -- so a terminal at work waits at most about one batch.
+--
+-- Rows of a registered note still untied, whichever set-up left them so (one
+-- stopped before its tie ended, or of a version that kept no mark of it): a
+-- stock row of the kind the note's items are written with ("EC") whose
+-- number and party are a note's, and a supplier's payable whose `doc` holds
+-- the number of one of its entry notes ("810", "810-001", never "8100").
+-- Each set-up ties them below. Each is one pass over the rows' index or
+-- table, read only where the columns are: a shop without them gets them
+-- below with every row to tie.
+SET @movestoque_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
+SET @docpagar_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie');
+SET @loose_check = IF(@movestoque_has_note = 0, 'SET @movestoque_loose = 0',
+  'SET @movestoque_loose = EXISTS (SELECT 1 FROM `movestoque` m STRAIGHT_JOIN `nf` n
+     ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
+     WHERE m.`nftipo` IS NULL AND m.`TipoMov` = ''EC'')');
+PREPARE loose_check FROM @loose_check;
+EXECUTE loose_check;
+DEALLOCATE PREPARE loose_check;
+SET @loose_check = IF(@docpagar_has_note = 0, 'SET @docpagar_loose = 0',
+  'SET @docpagar_loose = EXISTS (SELECT 1 FROM `docpagar` d STRAIGHT_JOIN `nf` n
+       ON n.`documento` = REGEXP_SUBSTR(d.`doc`, ''^[0-9]+'') AND n.`favorecido` = d.`fornecedor`
+         AND n.`tipo` = ''E''
+       WHERE d.`nfserie` IS NULL)
+     OR EXISTS (SELECT 1 FROM `nf` n STRAIGHT_JOIN `docpagar` d
+       ON d.`fornecedor` = n.`favorecido` AND d.`nfserie` IS NULL
+         AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+         AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP ''[0-9]''
+       WHERE n.`tipo` = ''E'' AND n.`documento` NOT REGEXP ''^[0-9]+$'')');
+PREPARE loose_check FROM @loose_check;
+EXECUTE loose_check;
+DEALLOCATE PREPARE loose_check;
+-- A shop whose columns a set-up of the version before this one added (it
+-- kept no marks): where a number and party had notes in more than one
+-- series, that set-up tied all their rows to the série-1 note without a
+-- word. This set-up names those numbers once, below.
+SET @earlier_ties = @movestoque_has_note > 0 AND EXISTS (SELECT 1 FROM `nf`)
+  AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+                    AND TABLE_NAME = 'atualizacao_pendente');
 SET @upgrade_pending = (SELECT CONCAT_WS(', ',
     IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0
@@ -755,13 +795,9 @@ SET @upgrade_pending = (SELECT CONCAT_WS(', ',
           AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'propria_numero') = 0
        AND EXISTS (SELECT 1 FROM `nf`),
        'o cadastro de notas fiscais', NULL),
-    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie') = 0
-       AND EXISTS (SELECT 1 FROM `movestoque`),
+    IF(@movestoque_has_note = 0 AND EXISTS (SELECT 1 FROM `movestoque`) OR @movestoque_loose,
        'os itens de estoque das notas', NULL),
-    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie') = 0
-       AND EXISTS (SELECT 1 FROM `docpagar`),
+    IF(@docpagar_has_note = 0 AND EXISTS (SELECT 1 FROM `docpagar`) OR @docpagar_loose,
        'as contas a pagar das notas', NULL),
     IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'docreceber' AND COLUMN_NAME = 'nfserie') = 0
@@ -1033,12 +1069,14 @@ ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `rec
 -- number in two series are two notes, each with its own items and titles. A
 -- row of no note (a sale, the stock window, a title typed for no registered
 -- note) leaves them null. A shop set up before gets the columns once, and
--- each row of a registered note's number and party is tied to that note:
--- to its série-1 note where there is one (the only series the import knew),
--- else to the note of the first kind and series. Nothing else of the row
--- changes. The rows of a number that the register holds in more than one
--- note cannot be told apart: the set-up names each such number and party
--- once, when it ties them, for the shop to check in the register.
+-- each row of a registered note's number and party is tied to that note
+-- (a stock row only of the items' kind): to its série-1 note where there is
+-- one (the only series the import knew), else to the note of the first kind
+-- and series. Nothing else of the row changes. Every later set-up ties the
+-- stock rows and payables still untied the same way, and says how many.
+-- The rows of a number that the register holds in more than one note cannot
+-- be told apart: the set-up names each such number and party once, when it
+-- ties them, for the shop to check in the register.
 --
 -- A title is the note's when its number text is the note's number alone or
 -- followed by a non-digit ("12", "12-001", "12/2"; never "123"): for a note
@@ -1048,11 +1086,15 @@ ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `rec
 --
 -- A tie still to be made is marked before its column is added and the mark
 -- dropped once every row is tied, so a set-up stopped half-way ties them
--- all again on its next run rather than leaving rows untied.
+-- all again on its next run rather than leaving rows untied, and names the
+-- numbers whose rows it had tied before it stopped. The table is
+-- made with the mark of the earlier version's ties to name, if any, in one
+-- statement: no stop leaves the one without the other.
 CREATE TABLE IF NOT EXISTS `atualizacao_pendente` (
   `passo` VARCHAR(30) NOT NULL,
   PRIMARY KEY (`passo`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+  SELECT 'ligacoes_anteriores' AS `passo` FROM DUAL WHERE @earlier_ties;
 INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
   SELECT x.t FROM (SELECT 'movestoque' AS t UNION ALL SELECT 'docpagar'
                    UNION ALL SELECT 'docreceber') x
@@ -1061,6 +1103,8 @@ INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
 SET @movestoque_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'movestoque');
 SET @docpagar_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docpagar');
 SET @docreceber_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docreceber');
+SET @earlier_ties = EXISTS (SELECT 1 FROM `atualizacao_pendente`
+                            WHERE `passo` = 'ligacoes_anteriores');
 ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
   ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
 ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
@@ -1089,10 +1133,12 @@ CREATE TEMPORARY TABLE `nota_ligada` (
   UNIQUE KEY (`favorecido`, `documento`),
   KEY (`favorecido`, `so_digitos`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
--- Read only when a tie is still to be made: once done, the register is not read.
+-- Read only when a tie is still to be made, or the earlier version's to
+-- name: once done, the register is not read.
 DELIMITER $$
 BEGIN NOT ATOMIC
-  IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie THEN
+  IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie
+     OR @movestoque_loose OR @docpagar_loose OR @earlier_ties THEN
     INSERT INTO `nota_ligada` (`documento`, `favorecido`, `so_digitos`, `itens`, `pagar`, `receber`,
                                `notas`, `entradas`, `saidas`, `descricao`)
       SELECT `documento`, `favorecido`, `documento` REGEXP '^[0-9]+$',
@@ -1109,33 +1155,73 @@ BEGIN NOT ATOMIC
       GROUP BY `documento`, `favorecido`;
   END IF;
 END$$
+DELIMITER ;
+-- The numbers of more than one note whose stock rows or payables are still
+-- untied: they go to one of the notes below, and the number is named.
+DROP TEMPORARY TABLE IF EXISTS `nota_a_nomear`;
+CREATE TEMPORARY TABLE `nota_a_nomear` (
+  `id` INT NOT NULL,
+  `itens` TINYINT NOT NULL,
+  `pagar` TINYINT NOT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB;
+INSERT INTO `nota_a_nomear` (`id`, `itens`, `pagar`)
+  SELECT n.`id`,
+         EXISTS (SELECT 1 FROM `movestoque` m
+                 WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+                   AND m.`nftipo` IS NULL AND m.`TipoMov` = 'EC'),
+         n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
+                 WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` IS NULL
+                   AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+                   AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')
+  FROM `nota_ligada` n
+  WHERE n.`notas` > 1;
+-- A stock row is tied only when it is of the kind the note's items are
+-- written with: a sale's rows, or a stock document's of another kind, that
+-- share a note's number and party are not its items. A row already tied
+-- stays as it is, and so does a payable, except the rows of another kind
+-- the earlier version tied with the note's: they are let go, once.
+DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE notes INT DEFAULT 0;
-  IF @movestoque_tie THEN
+  SET @movestoque_tied = 0;
+  SET @movestoque_untied = 0;
+  IF @earlier_ties THEN
+    UPDATE `movestoque` SET `nftipo` = NULL, `nfserie` = NULL
+      WHERE `nftipo` IS NOT NULL AND NOT (`TipoMov` <=> 'EC');
+    SET @movestoque_untied = ROW_COUNT();
+  END IF;
+  IF @movestoque_tie OR @movestoque_loose THEN
     SET notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
     FOR b IN 0 .. notes DIV 5000 DO
       UPDATE `nota_ligada` n STRAIGHT_JOIN `movestoque` m
           ON m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+            AND m.`nftipo` IS NULL
         SET m.`nftipo` = LEFT(n.`itens`, 1), m.`nfserie` = SUBSTRING(n.`itens`, 2)
-        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999;
+        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND m.`TipoMov` = 'EC';
+      SET @movestoque_tied = @movestoque_tied + ROW_COUNT();
     END FOR;
   END IF;
 END$$
 BEGIN NOT ATOMIC
   DECLARE payables INT DEFAULT 0;
-  IF @docpagar_tie THEN
+  SET @docpagar_tied = 0;
+  IF @docpagar_tie OR @docpagar_loose THEN
     UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
         ON n.`favorecido` = d.`fornecedor` AND n.`so_digitos` = 0
           AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
           AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
       SET d.`nfserie` = n.`pagar`
-      WHERE n.`pagar` IS NOT NULL;
+      WHERE n.`pagar` IS NOT NULL AND d.`nfserie` IS NULL;
+    SET @docpagar_tied = ROW_COUNT();
     SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
     FOR b IN 0 .. payables DIV 5000 DO
       UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
           ON n.`favorecido` = d.`fornecedor` AND n.`documento` = REGEXP_SUBSTR(d.`doc`, '^[0-9]+')
         SET d.`nfserie` = n.`pagar`
-        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`pagar` IS NOT NULL;
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`pagar` IS NOT NULL
+          AND d.`nfserie` IS NULL;
+      SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
     END FOR;
   END IF;
 END$$
@@ -1159,23 +1245,54 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- How many rows this run tied, and which numbers of more than one note had
+-- rows tied to one of them: those it tied just now, and those an earlier
+-- run tied (this version's stopped first run, or the earlier version's,
+-- which named none) where every tied row of the number is on that one.
+SELECT CONCAT_WS(', ',
+         IF(@movestoque_tied > 0,
+            CONCAT(FORMAT(@movestoque_tied, 0, 'pt_BR'),
+                   IF(@movestoque_tied = 1, ' item de estoque', ' itens de estoque')), NULL),
+         IF(@docpagar_tied > 0,
+            CONCAT(FORMAT(@docpagar_tied, 0, 'pt_BR'),
+                   IF(@docpagar_tied = 1, ' conta a pagar', ' contas a pagar')), NULL))
+    AS `Itens e títulos ligados às suas notas`
+  FROM DUAL WHERE @movestoque_tied > 0 OR @docpagar_tied > 0;
+SELECT CONCAT(FORMAT(@movestoque_untied, 0, 'pt_BR'),
+              IF(@movestoque_untied = 1, ' linha de estoque', ' linhas de estoque'))
+    AS `Vendas e outros movimentos com o número de uma nota, que não são itens dela, desligados da nota`
+  FROM DUAL WHERE @movestoque_untied > 0;
+UPDATE `nota_a_nomear` s JOIN `nota_ligada` n ON n.`id` = s.`id`
+  SET s.`itens` = s.`itens` OR (@movestoque_tie OR @earlier_ties)
+        AND EXISTS (SELECT 1 FROM `movestoque` m
+              WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+                AND m.`nftipo` = LEFT(n.`itens`, 1) AND m.`nfserie` = SUBSTRING(n.`itens`, 2))
+        AND NOT EXISTS (SELECT 1 FROM `movestoque` m
+              WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+                AND m.`nftipo` IS NOT NULL
+                AND NOT (m.`nftipo` <=> LEFT(n.`itens`, 1)
+                         AND m.`nfserie` <=> SUBSTRING(n.`itens`, 2))),
+      s.`pagar` = s.`pagar` OR (@docpagar_tie OR @earlier_ties) AND n.`entradas` > 1
+        AND EXISTS (SELECT 1 FROM `docpagar` d
+              WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
+                AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+                AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')
+        AND NOT EXISTS (SELECT 1 FROM `docpagar` d
+              WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` <> n.`pagar`
+                AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+                AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]');
 SELECT CONCAT('Nº ', n.`documento`, ' de ',
               IF(n.`entradas` = n.`notas`, 'fornecedor',
                  IF(n.`saidas` = n.`notas`, 'cliente', 'fornecedor/cliente')),
               ' ', n.`favorecido`, ' (', n.`descricao`, '): ',
               CONCAT_WS('; ',
-                IF(@movestoque_tie AND EXISTS (SELECT 1 FROM `movestoque` m
-                     WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`),
+                IF(EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND s.`itens`),
                    CONCAT('itens de estoque na ',
                           IF(LEFT(n.`itens`, 1) = 'E', 'entrada', 'saída'), ' ',
                           IF(SUBSTRING(n.`itens`, 2) = '', 'sem série',
                              CONCAT('série ', SUBSTRING(n.`itens`, 2)))),
                    NULL),
-                IF(@docpagar_tie AND n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
-                     WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
-                       AND d.`doc` LIKE CONCAT(n.`documento`, '%')
-                       AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1)
-                             NOT REGEXP '[0-9]'),
+                IF(EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND s.`pagar`),
                    CONCAT('contas a pagar na entrada ',
                           IF(n.`pagar` = '', 'sem série', CONCAT('série ', n.`pagar`))),
                    NULL),
@@ -1190,18 +1307,16 @@ SELECT CONCAT('Nº ', n.`documento`, ' de ',
     AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`
   FROM `nota_ligada` n
   WHERE n.`notas` > 1
-    AND ((@movestoque_tie AND EXISTS (SELECT 1 FROM `movestoque` m
-            WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`))
-      OR (@docpagar_tie AND n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
-            WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
-              AND d.`doc` LIKE CONCAT(n.`documento`, '%')
-              AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'))
+    AND (EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND (s.`itens` OR s.`pagar`))
       OR (@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
             WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
               AND d.`nf` LIKE CONCAT(n.`documento`, '%')
               AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')))
   ORDER BY n.`favorecido`, n.`documento`;
 DROP TEMPORARY TABLE `nota_ligada`;
+DROP TEMPORARY TABLE `nota_a_nomear`;
+-- The earlier version's ties are named: once.
+DELETE FROM `atualizacao_pendente` WHERE `passo` = 'ligacoes_anteriores';
 
 CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
   ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);

@@ -385,9 +385,11 @@ TEST_F(TwoSeriesTest, AChangedNoteTakesItsOwnItemsAndTitlesAlong) {
 
 // A shop set up before the notes' rows carried their series: the set-up,
 // run again, ties each row of a registered note's number and party to that
-// note (to série 1 where the party has it) and changes nothing else. It
-// says first that it is upgrading, and names once each number and party
-// whose rows it tied to one of several notes; run again, it says nothing.
+// note (to série 1 where the party has it; a stock row only of the items'
+// kind, never a sale's) and changes nothing else. It says first that it is
+// upgrading, then how many rows it tied, and names once each number and
+// party whose rows it tied to one of several notes; run again, it says
+// nothing.
 TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     test::TestDatabase scratch;
     Connection c;
@@ -404,7 +406,7 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
         "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
-        "('810', 13, 7, 'EC', 4), ('999', 12, 7, 'VD', 5)"));
+        "('810', 13, 7, 'EC', 4), ('999', 12, 7, 'VD', 5), ('5', 12, 8, 'SV', 6)"));
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '810-001', 1), "
                          "(12, '810/01', 2), (12, '8100', 3), (12, '77', 4), (13, '810-001', 5), "
                          "(12, '5-001', 6)"));
@@ -430,17 +432,18 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
         // second run leaves every tie as it finds it.
         EXPECT_EQ(c.scalar(movements).toString(),
                   (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
-                      QStringLiteral(",2:E,3:S1,4:--,5:--"));
+                      QStringLiteral(",2:E,3:S1,4:--,5:--,6:--"));
         EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-"));
         EXPECT_EQ(c.scalar(receivables).toString(), QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-"));
         const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (run == 0) {
-            ASSERT_EQ(lines.size(), 5) << said.toStdString();
+            ASSERT_EQ(lines.size(), 7) << said.toStdString();
             EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(
                 "Atualizando o banco da loja (os itens de estoque das notas, as contas a pagar "
                 "das notas, as contas a receber das notas)")))
                 << lines.at(1).toStdString();
-            EXPECT_EQ(lines.mid(3),
+            EXPECT_EQ(lines.at(3), QStringLiteral("3 itens de estoque, 3 contas a pagar"));
+            EXPECT_EQ(lines.mid(5),
                       (QStringList{QStringLiteral("Nº 5 de cliente 12 (saída série 1, saída série "
                                                   "2): itens de estoque na saída série 1; contas "
                                                   "a receber na saída série 1."),
@@ -485,6 +488,137 @@ TEST(NoteRowsSetUp, AnUpgradeStoppedHalfWayTiesTheRowsOnTheNextRun) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT nfserie FROM docreceber")).toString(),
               QStringLiteral("1"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+}
+
+// The version before kept no marks of its ties: it added `movestoque`'s and
+// `docpagar`'s note columns, then tied the rows of each registered note's
+// number and party (of any kind) to the série-1 note, naming none. Stopped
+// in either tie (a statement cut off ties nothing), or run to its end, it
+// leaves these shops; this version's set-up ties every row of a note still
+// untied (a stock row only of the items' kind "EC"), lets go of the rows of
+// other kinds it had tied, names each number of two séries whose rows went
+// to one note, and says how many rows it tied; its next run changes nothing
+// and says nothing.
+TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
+    const QString untiedStock =
+        QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, ADD KEY "
+                       "ix_movestoque_documento_favorecido (documento, favorecido)");
+    const QString tiedStock = QStringLiteral(
+        "UPDATE movestoque SET nftipo = IF(documento = '5', 'S', 'E'), nfserie = IF(documento "
+        "IN ('5', '810'), '1', '') WHERE favorecido <> 13");
+    const QString noPayableColumn =
+        QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie");
+    const QString untiedPayables =
+        QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota");
+    const QString tiedPayables = QStringLiteral(
+        "UPDATE docpagar SET nfserie = IF(doc = '810-001', '1', '') WHERE cod IN (1, 3, 4)");
+    const QString names = QStringLiteral(
+        "Nº 810 de fornecedor 12 (entrada série 1, entrada série 2): itens de estoque na entrada "
+        "série 1; contas a pagar na entrada série 1.");
+    const QString letGo = QStringLiteral("1 linha de estoque");
+    struct Case {
+        const char* name;
+        QStringList older;
+        QStringList said; // after each header line
+    } cases[] = {
+        {"stopped in its stock tie",
+         {untiedStock, noPayableColumn},
+         {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
+                         "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
+                         "interrompa."),
+          QStringLiteral("4 itens de estoque, 3 contas a pagar"), names}},
+        {"stopped in its payables tie",
+         {tiedStock, untiedPayables},
+         {QStringLiteral("Atualizando o banco da loja (as contas a pagar das notas): numa loja "
+                         "com anos de notas leva alguns minutos; não interrompa."),
+          QStringLiteral("3 contas a pagar"), letGo, names}},
+        {"run to its end", {tiedStock, tiedPayables}, {letGo, names}},
+    };
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TestDatabase scratch;
+        Connection c;
+        c.setSettings(scratch.settings());
+        c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+        c.run(QStringLiteral(
+            "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
+        c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                             "('810', 'E', 12, '1'), ('810', 'E', 12, '2'), ('77', 'E', 12, ''), "
+                             "('5', 'S', 12, '1'), ('9A', 'E', 14, '')"));
+        // Party 13 has no note 810; row 5 is a sale's, of note 77's number
+        // and party.
+        c.run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
+            "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
+            "('810', 13, 7, 'EC', 4), ('77', 12, 8, 'SV', 5), ('9A', 14, 7, 'EC', 6)"));
+        c.run(QStringLiteral("INSERT INTO docpagar (cod, fornecedor, doc, valor) VALUES "
+                             "(1, 12, '810-001', 1), (2, 12, '8100', 2), (3, 12, '77', 3), "
+                             "(4, 14, '9A-1', 4), (5, 14, '9A1', 5), (6, 13, '810-001', 6)"));
+        for (const QString& statement : k.older)
+            c.run(statement);
+        for (int run = 0; run < 2; ++run) {
+            const QString said = scratch.load(schema);
+            c.close();
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(qtd, ':', "
+                                              "IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) ORDER BY "
+                                              "qtd) FROM movestoque"))
+                          .toString(),
+                      QStringLiteral("1:E1,2:E,3:S1,4:--,5:--,6:E"));
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(valor, ':', "
+                                              "IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+                                              "docpagar"))
+                          .toString(),
+                      QStringLiteral("1:1,2:-,3:,4:,5:-,6:-"));
+            // The register's own reading of entry note 77: its item, not the
+            // sale's row.
+            const BoundCondition items = FiscalNoteCascade::itemsOf(
+                {QStringLiteral("77"), QStringLiteral("E"), 12, QStringLiteral("")});
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(qtd) FROM movestoque WHERE ") +
+                                   items.sql,
+                               items.values)
+                          .toString(),
+                      QStringLiteral("2"));
+            QStringList values;
+            const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (int i = 1; i < lines.size(); i += 2)
+                values << lines.at(i);
+            EXPECT_EQ(values, run == 0 ? k.said : QStringList()) << said.toStdString();
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM "
+                                          "information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                          "DATABASE() AND INDEX_NAME IN ('ix_movestoque_nota', "
+                                          "'ix_docpagar_nota')"))
+                      .toInt(),
+                  2);
+    }
+}
+
+// Notes 40 of supplier 12 in two séries whose items and payables the
+// program tied each to its own note: the earlier version's ties that are
+// named are those where every tied row of the number went to one note.
+TEST(NoteRowsSetUp, RowsTiedToEachOfTwoSeriesAreNotNamed) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('40', 'E', 12, '1'), ('40', 'E', 12, '2')"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, "
+                         "nftipo, nfserie) VALUES ('40', 12, 7, 'EC', 1, 'E', '1'), "
+                         "('40', 12, 7, 'EC', 2, 'E', '2')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
+                         "(12, '40-1', 1, '1'), (12, '40-2', 2, '2')"));
+    EXPECT_EQ(scratch.load(QString::fromLatin1(qv::build::kSourceDir) +
+                           QStringLiteral("/data/sql/schema.sql")),
+              QString());
+    c.close();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nftipo, nfserie) ORDER BY qtd) "
+                                      "FROM movestoque"))
+                  .toString(),
+              QStringLiteral("E1,E2"));
 }
 
 TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {

@@ -170,6 +170,13 @@ AccountLedger::MonthsBehind AccountLedger::monthsBehind(const QString& account, 
     return behind;
 }
 
+AccountLedger::MonthsBehind AccountLedger::processMonthsBehind(const QString& account, int year) {
+    const MonthsBehind behind = monthsBehind(account, year);
+    for (const int month : behind.all())
+        storeMonth(account, year, month, behind.sums[month - 1]);
+    return behind;
+}
+
 void AccountLedger::setOpeningBalance(const QString& account, int year, double openingBalance,
                                       bool createWhenMissing) {
     TransactionGuard tx(conn_);

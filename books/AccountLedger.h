@@ -90,6 +90,9 @@ public:
         QList<int> all() const;
     };
     MonthsBehind monthsBehind(const QString& account, int year);
+    // Stores those months, in order, so that December's balance is the
+    // year's real one; returns what they were.
+    MonthsBehind processMonthsBehind(const QString& account, int year);
     // Sets the year's opening balance as typed, creating the row when
     // `createWhenMissing` (otherwise a year without a row stays without). The
     // figure already stored, typed again, keeps its origin.

@@ -329,9 +329,7 @@ CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, cons
         AccountLedger ledger(dm_.ZConnection1);
         // December's balance is the year's real one only when every month
         // holds its movements as they stand.
-        const AccountLedger::MonthsBehind behind = ledger.monthsBehind(conta, year);
-        for (const int month : behind.all())
-            ledger.storeMonth(conta, year, month, behind.sums[month - 1]);
+        ledger.processMonthsBehind(conta, year);
         Carry carry;
         // An opening the clerk typed is not replaced here: the clerk is
         // asked, with both figures, as the processing asks.
@@ -363,6 +361,9 @@ QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int
         const AccountLedger::YearRow next = ledger.yearRow(conta, year + 1);
         if (!next.opened)
             return {};
+        // The opening follows December's real balance, never one that
+        // leaves out a month behind the cash book.
+        ledger.processMonthsBehind(conta, year);
         const double closing = ledger.yearRow(conta, year).closing();
         if (AccountLedger::sameBalance(closing, next.SaldoAnt))
             return {};
@@ -380,7 +381,9 @@ QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int
 
 QList<OpeningToConfirm> CurrentAccounts::replaceTypedOpening(const OpeningToConfirm& o) {
     return RunTransaction(dm_.ZConnection1, [&]() -> QList<OpeningToConfirm> {
-        AccountLedger(dm_.ZConnection1).startNextYear(o.conta, o.ano - 1);
+        AccountLedger ledger(dm_.ZConnection1);
+        ledger.processMonthsBehind(o.conta, o.ano - 1);
+        ledger.startNextYear(o.conta, o.ano - 1);
         auditYearStart(dm_, o.conta);
         return followClosing(o.conta, o.ano);
     });

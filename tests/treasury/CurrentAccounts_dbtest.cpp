@@ -361,4 +361,39 @@ TEST_F(CurrentAccountsTest, JanuaryCarriesEachAccountsRealBalance) {
                      QStringLiteral("CX|2024|10|0|20|8"), QStringLiteral("CX|2025|22|1||")}));
 }
 
+// December processed again after a late movement of November too, which
+// was never processed: the next year's carried opening follows December's
+// real balance, and a typed one is offered it, November's movement in both.
+TEST_F(CurrentAccountsTest, AFollowedOpeningTakesTheMonthsBehindToo) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, "
+                       "SaldoAntTransportado, cred11, deb11, cred12, deb12) VALUES "
+                       "('BB1', '2024', 100, 0, 0, 0, 0, 0), ('BB1', '2025', 100, 1, NULL, NULL, "
+                       "NULL, NULL), ('CX', '2024', 10, 0, 0, 0, 0, 0), ('CX', '2025', 50, 0, "
+                       "NULL, NULL, NULL, NULL)"));
+    movement("BB1", QDate(2024, 11, 20), "C", 300, {});
+    movement("BB1", QDate(2024, 12, 28), "C", 40, {});
+    movement("CX", QDate(2024, 11, 20), "C", 5, {});
+    movement("CX", QDate(2024, 12, 28), "D", {}, 2);
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+    const MonthlyProcessing::Result r =
+        MonthlyProcessing(*db).run({QStringLiteral("12"), QStringLiteral("2024"), false});
+    ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT conta, ano, SaldoAnt, SaldoAntTransportado, cred11, "
+                            "cred12, deb12 FROM contascorrente_saldo ORDER BY conta, ano")),
+        (QStringList{QStringLiteral("BB1|2024|100|0|300|40|0"), QStringLiteral("BB1|2025|440|1|||"),
+                     QStringLiteral("CX|2024|10|0|5|0|2"), QStringLiteral("CX|2025|50|0|||")}));
+    ASSERT_EQ(r.toConfirm.size(), 1);
+    EXPECT_EQ(r.toConfirm.front().conta, QStringLiteral("CX"));
+    EXPECT_DOUBLE_EQ(r.toConfirm.front().typed, 50.0);
+    EXPECT_DOUBLE_EQ(r.toConfirm.front().closing, 13.0);
+
+    // Yes carries December's real balance as it stands then.
+    movement("CX", QDate(2024, 10, 2), "C", 1, {}); // and one more, late
+    CurrentAccounts(*db).replaceTypedOpening(r.toConfirm.front());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SaldoAnt, SaldoAntTransportado, cred10 FROM "
+                                  "contascorrente_saldo WHERE conta = 'CX' ORDER BY ano")),
+              (QStringList{QStringLiteral("10|0|1"), QStringLiteral("14|1|")}));
+}
+
 } // namespace

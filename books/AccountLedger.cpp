@@ -6,6 +6,7 @@
 #include "platform/locale/NumberFormat.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -122,17 +123,58 @@ bool AccountLedger::ensureYearRow(const QString& account, int year,
                .numRowsAffected() > 0;
 }
 
+namespace {
+// A month's sums as the processing stores them: a sum not above 0 as 0.
+AccountLedger::Sums asStored(const AccountLedger::Sums& sums) {
+    return {sums.credit > 0 ? sums.credit : 0.0, sums.debit > 0 ? sums.debit : 0.0};
+}
+} // namespace
+
 void AccountLedger::storeMonth(const QString& account, int year, int month, const Sums& sums) {
     if (month < 1 || month > 12)
         throw AppError(QStringLiteral("Mês inválido: %1").arg(month));
-    const double credit = sums.credit > 0 ? sums.credit : 0.0;
-    const double debit = sums.debit > 0 ? sums.debit : 0.0;
+    const auto [credit, debit] = asStored(sums);
     conn_.run(QStringLiteral("insert into contascorrente_saldo (conta, ano, deb%1, cred%1) "
                              "values (?, ?, ?, ?) "
                              "on duplicate key update deb%1 = values(deb%1), "
                              "cred%1 = values(cred%1)")
                   .arg(month),
               {account, yearText(year), debit, credit});
+}
+
+QList<int> AccountLedger::MonthsBehind::all() const {
+    QList<int> months = unprocessed + changed;
+    std::sort(months.begin(), months.end());
+    return months;
+}
+
+AccountLedger::MonthsBehind AccountLedger::monthsBehind(const QString& account, int year) {
+    MonthsBehind behind;
+    // The year's movements month by month, in one statement.
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select month(data), sum(credito), sum(debito) from financeiro "
+                       "where (conta = ?) and (data between ? and ?) group by month(data)"),
+        {account, QDate(year, 1, 1), QDate(year, 12, 31)});
+    while (q.next())
+        if (const int m = q.value(0).toInt(); m >= 1 && m <= 12)
+            behind.sums[m - 1] = {amount(q.value(1)), amount(q.value(2))};
+    const YearRow row = yearRow(account, year);
+    for (int m = 1; m <= 12; ++m) {
+        const Sums now = asStored(behind.sums[m - 1]);
+        if (!row.processed[m - 1])
+            behind.unprocessed << m;
+        else if (!sameBalance(row.cred[m - 1], now.credit) ||
+                 !sameBalance(row.deb[m - 1], now.debit))
+            behind.changed << m;
+    }
+    return behind;
+}
+
+AccountLedger::MonthsBehind AccountLedger::processMonthsBehind(const QString& account, int year) {
+    const MonthsBehind behind = monthsBehind(account, year);
+    for (const int month : behind.all())
+        storeMonth(account, year, month, behind.sums[month - 1]);
+    return behind;
 }
 
 void AccountLedger::setOpeningBalance(const QString& account, int year, double openingBalance,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,21 @@ public:
     // Replaces month `month` (1 .. 12) of the account's year row with the
     // sums, a sum not above 0 stored as 0; a year without a row gets one.
     void storeMonth(const QString& account, int year, int month, const Sums& sums);
+    // The months of the account's year whose stored figures are not what
+    // the processing would store now: never processed, or processed before
+    // a movement of the month came, changed or went. Until they are
+    // processed, December's balance is not the year's real one.
+    struct MonthsBehind {
+        QList<int> unprocessed; // 1 .. 12, in order
+        QList<int> changed;
+        std::array<Sums, 12> sums{}; // every month's movements as they stand
+        // Both, in the order of the year.
+        QList<int> all() const;
+    };
+    MonthsBehind monthsBehind(const QString& account, int year);
+    // Stores those months, in order, so that December's balance is the
+    // year's real one; returns what they were.
+    MonthsBehind processMonthsBehind(const QString& account, int year);
     // Sets the year's opening balance as typed, creating the row when
     // `createWhenMissing` (otherwise a year without a row stays without). The
     // figure already stored, typed again, keeps its origin.

@@ -250,6 +250,54 @@ QString CurrentAccounts::typedOpeningQuestion(const OpeningToConfirm& o) {
              FormatMoney(o.closing));
 }
 
+namespace {
+
+// Months by name, a run of three or more as its ends: "Janeiro a Março,
+// Junho e Dezembro".
+QString monthNames(const QList<int>& months) {
+    QStringList items;
+    for (int i = 0; i < months.size();) {
+        int j = i;
+        while (j + 1 < months.size() && months[j + 1] == months[j] + 1)
+            ++j;
+        const QString first = MonthCalendar::names().at(months[i] - 1);
+        if (j - i >= 2) {
+            items << first + QStringLiteral(" a ") + MonthCalendar::names().at(months[j] - 1);
+        } else {
+            for (int k = i; k <= j; ++k)
+                items << MonthCalendar::names().at(months[k] - 1);
+        }
+        i = j + 1;
+    }
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+}
+
+} // namespace
+
+QString CurrentAccounts::monthsBehindText(const QString& conta, int year,
+                                          const QList<int>& unprocessed,
+                                          const QList<int>& changed) {
+    const int count = unprocessed.size() + changed.size();
+    if (count == 0)
+        return QString();
+    const QString of = QStringLiteral(" de ") + QString::number(year);
+    QStringList parts;
+    if (!unprocessed.isEmpty())
+        parts << monthNames(unprocessed) + of +
+                     (unprocessed.size() == 1 ? QStringLiteral(" ainda não foi processado")
+                                              : QStringLiteral(" ainda não foram processados"));
+    if (!changed.isEmpty())
+        parts << monthNames(changed) + of +
+                     (changed.size() == 1 ? QStringLiteral(" mudou depois de processado")
+                                          : QStringLiteral(" mudaram depois de processados"));
+    return parts.join(QStringLiteral(" e ")) + QStringLiteral(" na conta ") + conta +
+           (count == 1 ? QStringLiteral(": ele será processado agora.\n")
+                       : QStringLiteral(": eles serão processados agora, em ordem.\n"));
+}
+
 YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
     YearStart s;
     s.closes = fields::wholeOrThrow(ano);
@@ -259,16 +307,15 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
         s.refusal = yearNotEndedMessage(s.closes, currentYear);
         return s;
     }
-    s.decemberProcessed = AccountLedger(dm_.ZConnection1).yearRow(conta, s.closes).processed[11];
-    const QString closes = QString::number(s.closes);
-    if (!s.decemberProcessed)
-        s.question = QStringLiteral("Dezembro de %1 ainda não foi processado na conta %2: ele será "
-                                    "processado agora.\n")
-                         .arg(closes, conta);
-    s.question += QStringLiteral("Ao realizar esse procedimento o Saldo Final de Dezembro de %1 "
-                                 "será o Saldo Anterior de %2, possibilitando o inicio de um novo "
-                                 "ano contábil. Confirma Procedimento?")
-                      .arg(closes, QString::number(s.opens));
+    const AccountLedger::MonthsBehind behind =
+        AccountLedger(dm_.ZConnection1).monthsBehind(conta, s.closes);
+    s.unprocessed = behind.unprocessed;
+    s.changed = behind.changed;
+    s.question = monthsBehindText(conta, s.closes, s.unprocessed, s.changed) +
+                 QStringLiteral("Ao realizar esse procedimento o Saldo Final de Dezembro de %1 "
+                                "será o Saldo Anterior de %2, possibilitando o inicio de um novo "
+                                "ano contábil. Confirma Procedimento?")
+                     .arg(QString::number(s.closes), QString::number(s.opens));
     return s;
 }
 
@@ -280,10 +327,9 @@ CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, cons
         throw AppError(yearNotEndedMessage(year, currentYear));
     return RunTransaction(dm_.ZConnection1, [&]() -> Carry {
         AccountLedger ledger(dm_.ZConnection1);
-        if (!ledger.yearRow(conta, year).processed[11])
-            ledger.storeMonth(conta, year, 12,
-                              ledger.sums(conta, MonthCalendar::firstDay(year, 12),
-                                          MonthCalendar::lastDay(year, 12)));
+        // December's balance is the year's real one only when every month
+        // holds its movements as they stand.
+        ledger.processMonthsBehind(conta, year);
         Carry carry;
         // An opening the clerk typed is not replaced here: the clerk is
         // asked, with both figures, as the processing asks.
@@ -315,6 +361,9 @@ QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int
         const AccountLedger::YearRow next = ledger.yearRow(conta, year + 1);
         if (!next.opened)
             return {};
+        // The opening follows December's real balance, never one that
+        // leaves out a month behind the cash book.
+        ledger.processMonthsBehind(conta, year);
         const double closing = ledger.yearRow(conta, year).closing();
         if (AccountLedger::sameBalance(closing, next.SaldoAnt))
             return {};
@@ -332,7 +381,9 @@ QList<OpeningToConfirm> CurrentAccounts::followClosing(const QString& conta, int
 
 QList<OpeningToConfirm> CurrentAccounts::replaceTypedOpening(const OpeningToConfirm& o) {
     return RunTransaction(dm_.ZConnection1, [&]() -> QList<OpeningToConfirm> {
-        AccountLedger(dm_.ZConnection1).startNextYear(o.conta, o.ano - 1);
+        AccountLedger ledger(dm_.ZConnection1);
+        ledger.processMonthsBehind(o.conta, o.ano - 1);
+        ledger.startNextYear(o.conta, o.ano - 1);
         auditYearStart(dm_, o.conta);
         return followClosing(o.conta, o.ano);
     });

@@ -52,13 +52,15 @@ struct OpeningToConfirm {
 };
 
 // "Iniciar Exercicio" on the year shown, before it is confirmed: the year it
-// closes and the one it opens, and what the clerk is told.
+// closes and the one it opens, the months of that year the start processes
+// first, and what the clerk is told.
 struct YearStart {
     int closes = 0;
     int opens = 0;
-    bool decemberProcessed = false;
-    QString refusal;  // not empty: the year has not ended, nothing is asked
-    QString question; // the confirmation, naming both years and December
+    QList<int> unprocessed; // months never processed
+    QList<int> changed;     // months whose movements changed since processed
+    QString refusal;        // not empty: the year has not ended, nothing is asked
+    QString question;       // the confirmation, naming both years and the months
 };
 
 // The registry of the shop's tills and bank accounts with their year rows:
@@ -110,7 +112,9 @@ public:
     YearStart yearStart(const QString& conta, const QString& ano);
     // "Iniciar Exercicio": carries the year's December balance into the next
     // year's opening (its months already processed stay), with its audit
-    // row; a December not processed is processed first (the account's own).
+    // row; the months of the year not processed, or changed since, are
+    // processed first, in order (the account's own), so that December's
+    // balance is the year's real one.
     // A year that has not ended throws and writes nothing. A next year
     // whose opening was typed keeps it: when it differs from December it is
     // returned for the clerk, and nothing is carried. The later years whose
@@ -137,6 +141,10 @@ public:
     // `currentYear`: the shop's year now.
     static QString yearNotEndedMessage(int year, int currentYear);
     static QString typedOpeningQuestion(const OpeningToConfirm& opening);
+    // What the confirmation says of the months processed first; empty when
+    // none is.
+    static QString monthsBehindText(const QString& conta, int year, const QList<int>& unprocessed,
+                                    const QList<int>& changed);
 
 private:
     Tdm& dm_;

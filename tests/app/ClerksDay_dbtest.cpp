@@ -247,7 +247,8 @@ TEST_F(ClerksDayTest, TheMainTillCrossesIntoANewYear) {
     processMonth();
     EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt, cred12, cred1 FROM contascorrente_saldo "
                                   "WHERE conta = 'CX' ORDER BY ano")),
-              (QStringList{QStringLiteral("2025||30|"), QStringLiteral("2026|30||25")}));
+              (QStringList{QStringLiteral("2025||30|0"), QStringLiteral("2026|30||25")}))
+        << "the start processed the months of 2025 before December";
     const auto [opening, listed] = statement(QStringLiteral("CAIXA"), QStringLiteral("01/01/2026"),
                                              QStringLiteral("31/01/2026"));
     EXPECT_DOUBLE_EQ(opening, 30.0);
@@ -294,9 +295,10 @@ TEST_F(ClerksDayTest, JanuaryProcessedBeforeTheYearIsStarted) {
     EXPECT_EQ(r.carried,
               (QStringList{QStringLiteral("BB1"), QStringLiteral("CX"), QStringLiteral("CX01")}));
     EXPECT_EQ(yearRows(),
-              (QStringList{QStringLiteral("BB1|2025|||0"), QStringLiteral("BB1|2026|0|0|"),
-                           QStringLiteral("CX|2025|||20"), QStringLiteral("CX|2026|50|25|"),
-                           QStringLiteral("CX01|2025|||0"), QStringLiteral("CX01|2026|-15|0|")}));
+              (QStringList{QStringLiteral("BB1|2025||0|0"), QStringLiteral("BB1|2026|0|0|"),
+                           QStringLiteral("CX|2025||0|20"), QStringLiteral("CX|2026|50|25|"),
+                           QStringLiteral("CX01|2025||0|0"), QStringLiteral("CX01|2026|-15|0|")}))
+        << "each carry processed the months of 2025 still to process";
     EXPECT_EQ(rows(QStringLiteral("SELECT historico FROM rastro WHERE historico LIKE "
                                   "'%Inicio do Novo Ano%' ORDER BY historico")),
               (QStringList{QStringLiteral("BB1 - Inicio do Novo Ano Contábil"),

@@ -99,6 +99,7 @@ TEST_F(ChartWindowsTest, ProcessingWindowRunsTheTypedMonth) {
 TEST_F(ChartWindowsTest, ProcessingWindowAsksToStartTheYearFirst) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred11) VALUES "
                        "('BB1', '2023', 500, 70)"));
+    movement("BB1", QDate(2023, 11, 14), "C", 70, {});
     posting("11101003", QDate(2024, 1, 10), "C", 100, {});
     const QStringList chartBefore = chart();
     TFrmProcFinanceiro w;

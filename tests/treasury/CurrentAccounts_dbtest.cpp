@@ -5,6 +5,7 @@
 #include "platform/core/AppError.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CurrentAccounts.h"
+#include "treasury/MonthlyProcessing.h"
 
 using namespace qv;
 
@@ -201,6 +202,8 @@ TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2, "
                        "SaldoAntTransportado) VALUES ('BB1', '2024', 100, 50, 20, 0), "
                        "('BB1', '2025', 1, 900, 800, 1)"));
+    movement("BB1", QDate(2024, 1, 8), "C", 50, {});
+    movement("BB1", QDate(2024, 2, 9), "D", {}, 20);
     CurrentAccounts accounts(*db);
     // While 2024 runs (the fixture's clock), it has no balance to carry.
     try {
@@ -217,6 +220,9 @@ TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
     EXPECT_EQ(years("BB1"),
               (QStringList{QStringLiteral("2024|100|50|20"), QStringLiteral("2025|1|900|800")}))
         << "next year's row as it was";
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT cred12 FROM contascorrente_saldo WHERE ano = '2024'"))
+                    .isNull())
+        << "the months processed first are undone too";
 
     EXPECT_DOUBLE_EQ(accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")).december,
                      130.0);
@@ -231,6 +237,8 @@ TEST_F(CurrentAccountsTest, ANewYearKeepsTheNextYearsMonthsOrWritesNothing) {
 TEST_F(CurrentAccountsTest, ANewYearLeavesATypedOpeningToTheClerk) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2) "
                        "VALUES ('BB1', '2024', 100, 50, 20), ('BB1', '2025', 500, 900, 800)"));
+    movement("BB1", QDate(2024, 1, 8), "C", 50, {});
+    movement("BB1", QDate(2024, 2, 9), "D", {}, 20);
     Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
     const CurrentAccounts::Carry carry =
         CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2024"));
@@ -240,6 +248,152 @@ TEST_F(CurrentAccountsTest, ANewYearLeavesATypedOpeningToTheClerk) {
     EXPECT_DOUBLE_EQ(carry.toConfirm.front().closing, 130.0);
     EXPECT_EQ(years("BB1").last(), QStringLiteral("2025|500|900|800"));
     EXPECT_TRUE(audit().isEmpty());
+}
+
+// The opening carried is December's real balance, whatever months of the
+// year the account's row does not hold as the cash book stands: the
+// confirmation names them (never processed, or changed since), and the start
+// processes them, the account's own, before it carries.
+TEST_F(CurrentAccountsTest, ANewYearProcessesTheMonthsBehindFirst) {
+    struct Case {
+        const char* name;
+        QList<int> unprocessed;
+        QList<int> changed;
+        int quiet;         // a month without a movement (0: none)
+        const char* named; // the confirmation's first line; empty: none
+    };
+    // Every case: 2024 opened with 100,00, each month processed with a
+    // credit of 10 on the 10th but for what the case undoes.
+    const Case cases[] = {
+        {"every month as it stands", {}, {}, 0, ""},
+        {"a month with no movement never processed",
+         {6},
+         {},
+         6,
+         "Junho de 2024 ainda não foi "
+         "processado na conta BB1: ele será processado agora."},
+        {"a month changed by a late movement",
+         {},
+         {3},
+         0,
+         "Março de 2024 mudou depois de processado "
+         "na conta BB1: ele será processado agora."},
+        {"months of both kinds",
+         {1, 2, 3, 11},
+         {7, 12},
+         0,
+         "Janeiro a Março e Novembro de 2024 ainda "
+         "não foram processados e Julho e Dezembro de 2024 mudaram depois de processados na conta "
+         "BB1: eles serão processados agora, em ordem."},
+    };
+    Clock::setFixed(QDateTime(QDate(2025, 1, 4), QTime(9, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+        run(QStringLiteral("DELETE FROM financeiro"));
+        run(QStringLiteral("DELETE FROM rastro"));
+        run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt) VALUES "
+                           "('BB1', '2024', 100), ('CX', '2024', 5)"));
+        for (int m = 1; m <= 12; ++m) {
+            if (m != c.quiet)
+                movement("BB1", QDate(2024, m, 10), "C", 10, {});
+            if (!c.unprocessed.contains(m))
+                run(QStringLiteral("UPDATE contascorrente_saldo SET cred%1 = 10, deb%1 = 0 "
+                                   "WHERE conta = 'BB1'")
+                        .arg(m));
+            if (c.changed.contains(m))
+                // The late movement: a debit of the last day.
+                movement("BB1", QDate(2024, m, 1).addMonths(1).addDays(-1), "D", {}, 4);
+        }
+        // The till has a month of its own never processed, which the
+        // bank's start leaves alone.
+        movement("CX", QDate(2024, 5, 2), "C", 33, {});
+        CurrentAccounts accounts(*db);
+        const YearStart start = accounts.yearStart(QStringLiteral("BB1"), QStringLiteral("2024"));
+        EXPECT_EQ(start.unprocessed, c.unprocessed);
+        EXPECT_EQ(start.changed, c.changed);
+        const QString named = QString::fromUtf8(c.named);
+        const int cut = start.question.indexOf(QLatin1Char('\n'));
+        EXPECT_EQ(cut < 0 ? QString() : start.question.left(cut), named);
+        EXPECT_TRUE(start.question.endsWith(QStringLiteral("Saldo Final de Dezembro de 2024 será o "
+                                                           "Saldo Anterior de 2025, possibilitando "
+                                                           "o inicio de um novo ano contábil. "
+                                                           "Confirma Procedimento?")));
+
+        const double real = scalar(QStringLiteral("SELECT 100 + SUM(COALESCE(credito, 0)) - "
+                                                  "SUM(COALESCE(debito, 0)) FROM financeiro "
+                                                  "WHERE conta = 'BB1'"))
+                                .toDouble();
+        EXPECT_DOUBLE_EQ(
+            accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2024")).december, real);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT SaldoAnt FROM contascorrente_saldo WHERE conta = "
+                                        "'BB1' AND ano = '2025'"))
+                      .toDouble(),
+                  real);
+        const YearStart after = accounts.yearStart(QStringLiteral("BB1"), QStringLiteral("2024"));
+        EXPECT_TRUE(after.unprocessed.isEmpty() && after.changed.isEmpty()) << "all processed";
+        EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt, cred5 FROM contascorrente_saldo "
+                                      "WHERE conta = 'CX' ORDER BY ano")),
+                  QStringList{QStringLiteral("2024|5|")})
+            << "another account's months stay as they were";
+    }
+}
+
+// January processed for several accounts, each with a month of the year
+// before not as it stands, while their December was processed: each carries
+// its December's real balance.
+TEST_F(CurrentAccountsTest, JanuaryCarriesEachAccountsRealBalance) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred11, cred12, "
+                       "deb12) VALUES ('BB1', '2024', 100, NULL, 0, 0), "
+                       "('CX', '2024', 10, 20, 0, 0)"));
+    movement("BB1", QDate(2024, 11, 12), "C", 300, {}); // November never processed
+    movement("CX", QDate(2024, 11, 12), "C", 20, {});
+    movement("CX", QDate(2024, 11, 29), "D", {}, 8); // after November was processed
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+    const MonthlyProcessing::Result r =
+        MonthlyProcessing(*db).run({QStringLiteral("1"), QStringLiteral("2025"), false});
+    ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+    EXPECT_EQ(r.carried, (QStringList{QStringLiteral("BB1"), QStringLiteral("CX")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT conta, ano, SaldoAnt, SaldoAntTransportado, cred11, "
+                            "deb11 FROM contascorrente_saldo ORDER BY conta, ano")),
+        (QStringList{QStringLiteral("BB1|2024|100|0|300|0"), QStringLiteral("BB1|2025|400|1||"),
+                     QStringLiteral("CX|2024|10|0|20|8"), QStringLiteral("CX|2025|22|1||")}));
+}
+
+// December processed again after a late movement of November too, which
+// was never processed: the next year's carried opening follows December's
+// real balance, and a typed one is offered it, November's movement in both.
+TEST_F(CurrentAccountsTest, AFollowedOpeningTakesTheMonthsBehindToo) {
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, "
+                       "SaldoAntTransportado, cred11, deb11, cred12, deb12) VALUES "
+                       "('BB1', '2024', 100, 0, 0, 0, 0, 0), ('BB1', '2025', 100, 1, NULL, NULL, "
+                       "NULL, NULL), ('CX', '2024', 10, 0, 0, 0, 0, 0), ('CX', '2025', 50, 0, "
+                       "NULL, NULL, NULL, NULL)"));
+    movement("BB1", QDate(2024, 11, 20), "C", 300, {});
+    movement("BB1", QDate(2024, 12, 28), "C", 40, {});
+    movement("CX", QDate(2024, 11, 20), "C", 5, {});
+    movement("CX", QDate(2024, 12, 28), "D", {}, 2);
+    Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+    const MonthlyProcessing::Result r =
+        MonthlyProcessing(*db).run({QStringLiteral("12"), QStringLiteral("2024"), false});
+    ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT conta, ano, SaldoAnt, SaldoAntTransportado, cred11, "
+                            "cred12, deb12 FROM contascorrente_saldo ORDER BY conta, ano")),
+        (QStringList{QStringLiteral("BB1|2024|100|0|300|40|0"), QStringLiteral("BB1|2025|440|1|||"),
+                     QStringLiteral("CX|2024|10|0|5|0|2"), QStringLiteral("CX|2025|50|0|||")}));
+    ASSERT_EQ(r.toConfirm.size(), 1);
+    EXPECT_EQ(r.toConfirm.front().conta, QStringLiteral("CX"));
+    EXPECT_DOUBLE_EQ(r.toConfirm.front().typed, 50.0);
+    EXPECT_DOUBLE_EQ(r.toConfirm.front().closing, 13.0);
+
+    // Yes carries December's real balance as it stands then.
+    movement("CX", QDate(2024, 10, 2), "C", 1, {}); // and one more, late
+    CurrentAccounts(*db).replaceTypedOpening(r.toConfirm.front());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SaldoAnt, SaldoAntTransportado, cred10 FROM "
+                                  "contascorrente_saldo WHERE conta = 'CX' ORDER BY ano")),
+              (QStringList{QStringLiteral("10|0|1"), QStringLiteral("14|1|")}));
 }
 
 } // namespace

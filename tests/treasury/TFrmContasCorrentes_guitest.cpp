@@ -201,6 +201,8 @@ TEST_F(AccountsWindowTest, StartingANewYear) {
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, deb2, "
                        "SaldoAntTransportado) VALUES ('BB1', '2024', 100, 50, 20, 0), "
                        "('BB1', '2025', 7, 900, 800, 1)"));
+    movement("BB1", QDate(2024, 1, 8), "C", 50, {});
+    movement("BB1", QDate(2024, 2, 9), "D", {}, 20);
     Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
     open();
     type(w->edano, QStringLiteral("2024"), w->BitBtn1);

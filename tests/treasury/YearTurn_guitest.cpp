@@ -1,8 +1,9 @@
 // The turn of a year as a clerk takes it, through the real windows: the
 // monthly processing, "Contas Correntes" and the cash book. The next year's
 // opening is always December's real balance: a carried one follows a late
-// December, a typed one is the clerk's to replace, an unprocessed December is
-// processed before it is carried, and a year still running is not closed.
+// December, a typed one is the clerk's to replace, the months of the year not
+// processed as they stand are processed before it is carried, and a year
+// still running on the shop's clock is not closed.
 #include "data/ShopParameters.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
@@ -33,15 +34,17 @@ const QString kStartQuestion2024 =
                    "Procedimento?");
 const QString kYearStartAudit = QStringLiteral("BB1 - Inicio do Novo Ano Contábil");
 
-// The bank opened 2024 with 100,00 and took 140,00 in December: December
-// closes at 240,00. The shop's clock stands in January 2025.
+// The bank opened 2024 with 100,00, January to November processed without
+// a movement, and took 140,00 in December: December closes at 240,00. The
+// shop's clock stands in January 2025.
 class YearTurnTest : public test::TreasuryFixture {
 protected:
     void SetUp() override {
         TreasuryFixture::SetUp();
         Clock::setFixed(QDateTime(QDate(2025, 1, 10), QTime(9, 15)));
-        run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt) VALUES "
-                           "('BB1', '2024', 100)"));
+        run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, cred2, "
+                           "cred3, cred4, cred5, cred6, cred7, cred8, cred9, cred10, cred11) "
+                           "VALUES ('BB1', '2024', 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
         movement("BB1", QDate(2024, 12, 5), "C", 140, {});
     }
     void type(QLineEdit* e, const QString& text, QWidget* next) {
@@ -175,32 +178,64 @@ TEST_F(YearTurnTest, ATypedOpeningIsTheClerksToReplace) {
     EXPECT_EQ(audit(), QStringList{kYearStartAudit});
 }
 
-// "Iniciar Exercicio" while December is not processed: the confirmation says
-// so and names both years; No writes nothing, Yes processes the account's
-// December and carries its real balance, not November's.
-TEST_F(YearTurnTest, StartingAYearProcessesAnUnprocessedDecemberFirst) {
-    run(QStringLiteral("UPDATE contascorrente_saldo SET cred11 = 20, deb11 = 0"));
-    auto w = accounts("2024");
-    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edSldDez"))->text(),
-              QStringLiteral("120,00"))
-        << "December not processed";
-    const QString question = QStringLiteral("Dezembro de 2024 ainda não foi processado na conta "
+// "Iniciar Exercicio" on 02/01/2027 while November of 2026 (a deposit of
+// 300,00) was never processed and December was: the confirmation names
+// November and both years; No writes nothing, Yes processes November and
+// carries 1.370,00, December's real balance, not 1.070,00. A March deposit
+// typed late, after March was processed, is named as changed on the next
+// start, and the carried opening follows it.
+TEST_F(YearTurnTest, StartingAYearProcessesTheMonthsBehindFirst) {
+    Clock::setFixed(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+    run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+    run(QStringLiteral("DELETE FROM financeiro"));
+    run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred1, cred2, "
+                       "cred3, cred4, cred5, cred6, cred7, cred8, cred9, cred10) VALUES "
+                       "('BB1', '2026', 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    movement("BB1", QDate(2026, 11, 12), "C", 300, {});
+    movement("BB1", QDate(2026, 12, 5), "C", 70, {});
+    processMonth("12", "2026");
+    auto w = accounts("2026");
+    QLineEdit* december = w->findChild<QLineEdit*>(QStringLiteral("edSldDez"));
+    EXPECT_EQ(december->text(), QStringLiteral("1.070,00")) << "November not processed";
+    const QString start2026 =
+        QStringLiteral("Ao realizar esse procedimento o Saldo Final de Dezembro de 2026 será o "
+                       "Saldo Anterior de 2027, possibilitando o inicio de um novo ano contábil. "
+                       "Confirma Procedimento?");
+    const QString question = QStringLiteral("Novembro de 2026 ainda não foi processado na conta "
                                             "BB1: ele será processado agora.\n") +
-                             kStartQuestion2024;
+                             start2026;
+    const auto bank = [this] {
+        return rows(QStringLiteral("SELECT ano, SaldoAnt, SaldoAntTransportado, cred3, cred11, "
+                                   "cred12 FROM contascorrente_saldo WHERE conta = 'BB1' "
+                                   "ORDER BY ano"));
+    };
+    dialogs.clear();
     dialogs.answer(DialogResult::No);
     w->BitBtn1->click();
     EXPECT_EQ(dialogs.texts(), QStringList{question});
-    EXPECT_EQ(years(), QStringList{QStringLiteral("2024|100|0|")}) << "nothing written";
+    EXPECT_EQ(dialogs.shown().front().defaultButton, DialogResult::No);
+    EXPECT_EQ(bank(), QStringList{QStringLiteral("2026|1000|0|0||70")}) << "nothing written";
 
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);
     w->BitBtn1->click();
     EXPECT_EQ(dialogs.texts(), QStringList{question});
-    EXPECT_EQ(years(),
-              (QStringList{QStringLiteral("2024|100|0|140"), QStringLiteral("2025|260|1|")}));
-    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edSldDez"))->text(),
-              QStringLiteral("260,00"));
+    EXPECT_EQ(bank(), (QStringList{QStringLiteral("2026|1000|0|0|300|70"),
+                                   QStringLiteral("2027|1370|1|||")}));
+    EXPECT_EQ(december->text(), QStringLiteral("1.370,00"));
     EXPECT_EQ(audit(), QStringList{kYearStartAudit});
+
+    movement("BB1", QDate(2026, 3, 30), "C", 25, {});
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Março de 2026 mudou depois de processado na conta BB1: "
+                                         "ele será processado agora.\n") +
+                          start2026});
+    EXPECT_EQ(bank(), (QStringList{QStringLiteral("2026|1000|0|25|300|70"),
+                                   QStringLiteral("2027|1395|1|||")}));
+    EXPECT_EQ(december->text(), QStringLiteral("1.395,00"));
 }
 
 // In January the window opens on the new year: "Iniciar Exercicio" there
@@ -311,13 +346,18 @@ TEST_F(YearTurnTest, TheYearClosesOnTheShopsClock) {
     EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
 }
 
-// On 14/12/2026 the year 2026 is still running: starting 2025 carries its
-// December into 2026 and stops there. 2027's typed opening is not offered
-// a December 2026 that has not come, neither then nor when a month of 2026
-// is processed.
+// At 22:00 of 31/12/2026 in São Paulo the year 2026 is still running, though
+// a machine kept on UTC is already in 2027: starting 2025 carries its
+// December into 2026 and stops there. 2027's typed opening is not offered a
+// December 2026 that has not ended, neither then nor when a month of 2026
+// is processed. From the shop's midnight 2026 has ended: December
+// processed moves its balance away from 2027's typed opening, and the clerk
+// is asked.
 TEST_F(YearTurnTest, TheCarryStopsAtTheLastYearThatHasEnded) {
-    Clock::setFixed(
-        QDateTime(QDate(2026, 12, 14), QTime(10, 0), QTimeZone(-3 * 3600)).toLocalTime());
+    run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    UseShopClock(ShopParameters::heading(db->ZConnection1).uf); // as the program starts
+    const QDateTime shopEvening(QDate(2026, 12, 31), QTime(22, 0), QTimeZone(-3 * 3600));
+    Clock::setFixed(shopEvening.toLocalTime());
     run(QStringLiteral("DELETE FROM contascorrente_saldo"));
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, "
                        "SaldoAntTransportado) VALUES ('BB1', '2025', 1000, 0), "
@@ -342,6 +382,17 @@ TEST_F(YearTurnTest, TheCarryStopsAtTheLastYearThatHasEnded) {
     EXPECT_EQ(dialogs.texts(), QStringList{kAnotherMonth}) << "nothing asked about 2027";
     EXPECT_EQ(years().last(), QStringLiteral("2027|500|0|"));
     EXPECT_EQ(audit(), QStringList{kYearStartAudit});
+
+    Clock::setFixed(shopEvening.addSecs(2 * 3600).toLocalTime());
+    dialogs.clear();
+    movement("BB1", QDate(2026, 12, 30), "C", 60, {});
+    processMonth("12", "2026", {DialogResult::No});
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().front(),
+              QStringLiteral("O Saldo Anterior de 2027 na conta BB1 foi digitado: 500,00. O Saldo "
+                             "Final de Dezembro de 2026 agora é 1.400,00.\nSubstituir o Saldo "
+                             "Anterior de 2027 por 1.400,00?"));
+    EXPECT_EQ(years().last(), QStringLiteral("2027|500|0|")) << "No keeps it";
 }
 
 // Looking never stops the books, in the clerk's order: the window opens on

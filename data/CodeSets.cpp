@@ -152,6 +152,13 @@ const PaymentKindCode* CodeSets::paymentKind(const QString& code) {
     return nullptr;
 }
 
+QString CodeSets::codeOfText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() == 2 || (t.size() > 5 && t.mid(2, 3) == QLatin1String(" - ")))
+        return t.left(2);
+    return {};
+}
+
 std::span<const MovementTypeCode> CodeSets::movementTypes() {
     return kMovementTypes;
 }

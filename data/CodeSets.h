@@ -164,8 +164,12 @@ public:
 
     static std::span<const PaymentKindCode> paymentKinds();
     static const PaymentKindCode* paymentKind(const QString& code);
-    // The windows take the code as the first two characters of the chosen text.
-    static QString codeOfText(const QString& text) { return text.left(2); }
+    // The kind code a kind box's text names by its form: the code alone
+    // ("AV") or the code, " - " and a description ("AV - DINHEIRO"); empty
+    // for any other text ("AVZZ", "CCX"), which names no kind. Whether the
+    // code and its description are the shop's is the table's to say
+    // (PaymentKinds).
+    static QString codeOfText(const QString& text);
 
     static std::span<const MovementTypeCode> movementTypes();
     static const MovementTypeCode* movementType(const QString& code);

@@ -1,11 +1,15 @@
 #include "sales/PaymentEntry.h"
 #include "data/CodeSets.h"
+#include "data/PaymentKinds.h"
 #include "data/Session.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/TypedCode.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -22,9 +26,35 @@ bool oneOf(const QString& code, std::initializer_list<QLatin1String> codes) {
     return false;
 }
 qlonglong cents(double amount) {
-    return std::llround(RoundHalfAway(amount, 2) * 100.0);
+    return PaymentEntry::cents(amount);
+}
+
+// Whether a discount of `money` is more than `maxPercent` percent of
+// `subtotal`: 100 x discount > subtotal x maximum, in whole numbers, so
+// that nothing is rounded on the way (a percentage shown with two decimals
+// would let 100,04 % pass as 100,00 %). The maximum is taken to sixteen
+// decimals, past anything a clerk types.
+bool aboveShare(double subtotal, double money, double maxPercent) {
+    const qlonglong discount = cents(money);
+    const qlonglong whole = cents(subtotal);
+    if (!(maxPercent > 0.0))
+        return discount > 0;
+    // A maximum of the whole subtotal or more leaves a discount above it to
+    // the subtotal's own refusal: no finer measure is needed there.
+    if (maxPercent >= 100.0)
+        return static_cast<double>(discount) * 100.0 > static_cast<double>(whole) * maxPercent;
+    constexpr int kDecimals = 16;
+    const qlonglong maximum = RoundDecimalText(ShortestDecimalText(maxPercent), kDecimals)
+                                  .remove(QLatin1Char('.'))
+                                  .toLongLong();
+    constexpr qlonglong kScale = 10000000000000000LL; // 10^kDecimals
+    return static_cast<__int128>(discount) * 100 * kScale > static_cast<__int128>(whole) * maximum;
 }
 } // namespace
+
+qlonglong PaymentEntry::cents(double amount) {
+    return std::llround(RoundHalfAway(amount, 2) * 100.0);
+}
 
 double PaymentEntry::Split::first() const {
     return RoundHalfAway(instalment + remainder, 2);
@@ -47,14 +77,18 @@ QStringList PaymentEntry::shortcutTexts() {
 }
 
 QString PaymentEntry::expandShortcut(const QString& text) {
-    if (!text.isEmpty() && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('5'))
-        return shortcutTexts().at(text[0].unicode() - '1');
+    // "12" or "1X" is no shortcut: a slip, refused as no kind.
+    const QString t = text.trimmed();
+    if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('5'))
+        return shortcutTexts().at(t[0].unicode() - '1');
     return text;
 }
 
 std::optional<PaymentEntry::Kind> PaymentEntry::findKind(const QString& text) {
     const QString code = codeOf(text);
     if (code.isEmpty())
+        return std::nullopt;
+    if (!shortcutTexts().contains(text.trimmed()) && !PaymentKinds::exists(dm_.ZConnection1, text))
         return std::nullopt;
     Query& f = dm_.formapagto;
     if (!f.isActive())
@@ -110,8 +144,10 @@ PaymentEntry::Discount PaymentEntry::discountInMoney(double subtotal, double mon
     Discount d;
     d.money = RoundHalfAway(money, 2);
     d.total = RoundHalfAway(subtotal - d.money, 2);
+    // Shown only: the maximum is compared in money.
     d.percent = subtotal != 0.0 ? RoundHalfAway(d.money / subtotal * 100.0, 2) : 0.0;
-    d.aboveMaximum = d.percent > maxPercent;
+    d.aboveMaximum = aboveShare(subtotal, d.money, maxPercent);
+    d.aboveSubtotal = cents(d.money) > cents(subtotal);
     return d;
 }
 
@@ -122,6 +158,7 @@ PaymentEntry::Discount PaymentEntry::discountInPercent(double subtotal, double p
     d.total = RoundHalfAway(subtotal - d.percent * subtotal / 100.0, 2);
     d.money = RoundHalfAway(subtotal - d.total, 2);
     d.aboveMaximum = d.percent > maxPercent;
+    d.aboveSubtotal = d.percent > 100.0 || cents(d.money) > cents(subtotal);
     return d;
 }
 
@@ -181,6 +218,17 @@ void PaymentEntry::Parts::removeCheque(double value) {
     proposal_ = instalment_;
 }
 
+QString PaymentEntry::Parts::partRefusal(const QString& field, double value) const {
+    if (cents(value) <= 0)
+        return PositiveAmountRefusal(field, 0.0);
+    const qlonglong left = cents(total_) - cents(sum_);
+    if (cents(value) <= left)
+        return QString();
+    return QStringLiteral("%1: o valor de %2 é maior que o restante da venda (%3)")
+        .arg(field, FormatMoney(value),
+             FormatMoney(static_cast<double>(std::max(left, 0LL)) / 100.0));
+}
+
 bool PaymentEntry::Parts::addKind(double value) {
     sum_ = RoundHalfAway(sum_ + value, 2);
     return covered();
@@ -226,8 +274,19 @@ void PaymentEntry::clearKinds(const QString& venda) {
     openKinds(venda);
 }
 
+QStringList PaymentEntry::kindsEntered(const QString& venda) {
+    QStringList out;
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT formapagto FROM vendaformaspagto WHERE venda = ?"), {venda});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 bool PaymentEntry::addKind(const QString& venda, const QString& kind, int parcelas, int cliente,
                            double valor) {
+    if (codeOf(kind).isEmpty())
+        throw AppError(QStringLiteral("Forma de Pagamento Inválida"));
     try {
         dm_.ZConnection1.run(QStringLiteral("INSERT INTO vendaformaspagto (venda, formapagto, "
                                             "cliente, parcelas, valor) VALUES (?, ?, ?, ?, ?)"),

@@ -25,6 +25,9 @@ public:
         double money = 0.0;   // the discount in R$
         double percent = 0.0; // the discount in percent, two decimals
         bool aboveMaximum = false;
+        // Above the subtotal: the total would fall below zero, whatever
+        // the maximum allows.
+        bool aboveSubtotal = false;
     };
 
     // Instalments of a total: whole cents each, the cents left over go to
@@ -64,7 +67,13 @@ public:
         // A cheque taken back: its value leaves the sum and the instalment
         // is proposed again.
         void removeCheque(double value);
-        // A kind's part entered: true when the sum covers the total.
+        // The refusal of a kind's part of `value` typed in the field named
+        // `field`: one of nothing, or one above what is left to pay (the
+        // parts of a sale add up to its total, never more); empty when it
+        // fits.
+        QString partRefusal(const QString& field, double value) const;
+        // A kind's part entered (one partRefusal let through): true when
+        // the sum covers the total.
         bool addKind(double value);
 
     private:
@@ -84,12 +93,15 @@ public:
 
     // "AV - DINHEIRO" ... for every `formapagto` row (reopens the dataset).
     QStringList kindTexts();
-    // The shortcuts 1 to 5 of the kind field written out; other texts as
-    // they are.
+    // A shortcut of the kind field, a digit 1 to 5 alone, written out;
+    // other texts as they are.
     static QString expandShortcut(const QString& text);
     // The texts the shortcuts expand to, in their order.
     static QStringList shortcutTexts();
-    // The kind whose code is the first two characters of the text.
+    // The kind a kind box's text names: a kind of the list ("AV -
+    // DINHEIRO"), a shortcut's text ("CC - CARTAO CREDITO") or a code alone
+    // ("AV"). Anything else ("AVZZ", "CCX", a kind with more typed after
+    // it) is none, also when it begins with a code.
     std::optional<Kind> findKind(const QString& text);
 
     static bool usesCard(const QString& code);         // CC, CD
@@ -104,6 +116,9 @@ public:
 
     // The company's maximum discount in percent (`parametros.DescMax`).
     double maxDiscount();
+    // A discount typed in R$ is measured in money against the maximum's
+    // share of the subtotal, exactly (the percentage shown is not what is
+    // compared); one typed in percent by its percentage.
     static Discount discountInMoney(double subtotal, double money, double maxPercent);
     static Discount discountInPercent(double subtotal, double percent, double maxPercent);
 
@@ -124,12 +139,18 @@ public:
     // The parts of a sale paid in several kinds, in `dm.vendaformaspagto`.
     void openKinds(const QString& venda);
     void clearKinds(const QString& venda);
-    // False, with nothing written, when the kind was already entered.
+    // The codes of the kinds entered for the sale.
+    QStringList kindsEntered(const QString& venda);
+    // The part of a kind (its code, as findKind gives it). False, with
+    // nothing written, when the kind was already entered.
     bool addKind(const QString& venda, const QString& kind, int parcelas, int cliente,
                  double valor);
 
     // The change of an amount paid; nothing when it does not cover the total.
     static std::optional<double> change(double paid, double total);
+
+    // An amount in whole centavos, rounded as every amount is.
+    static qlonglong cents(double amount);
 
 private:
     Tdm& dm_;

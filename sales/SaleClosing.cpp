@@ -161,6 +161,13 @@ void Closing::readSettings() {
     QSqlQuery k = c_.run(QStringLiteral("SELECT codigo, descricao, dias FROM formapagto"));
     while (k.next())
         kinds_.insert(k.value(0).toString(), {k.value(1).toString(), k.value(2).toInt()});
+    // Only a kind of the list reaches the sale's rows.
+    if (!kinds_.contains(r_.kind))
+        throw AppError(QStringLiteral("Forma de Pagamento Inválida"));
+    // No discount takes the total below zero, whatever the maximum allows.
+    if (PaymentEntry::cents(r_.total) < 0 ||
+        PaymentEntry::cents(r_.desconto) > PaymentEntry::cents(r_.subtotal))
+        throw AppError(QStringLiteral("Desconto Superior ao Sub-Total"));
 }
 
 void Closing::readProducts() {
@@ -187,6 +194,20 @@ void Closing::readKinds() {
                                   std::max(1, q.value(2).toInt()), q.value(3).toDouble()});
     if (parts_.empty())
         throw AppError(QStringLiteral("Formas de Pagamento não Lançadas"));
+    // The parts are the sale's closed rows: they add up to its total, to
+    // the cent, or the books would count money never received.
+    qlonglong sum = 0;
+    for (const KindPart& part : parts_) {
+        if (!kinds_.contains(part.formapagto))
+            throw AppError(QStringLiteral("Forma de Pagamento Inválida: ") + part.formapagto);
+        if (PaymentEntry::cents(part.valor) <= 0)
+            throw AppError(QStringLiteral("Valor R$ deve ser maior que zero: ") + part.formapagto);
+        sum += PaymentEntry::cents(part.valor);
+    }
+    if (sum != PaymentEntry::cents(r_.total))
+        throw AppError(
+            QStringLiteral("A soma das formas de pagamento (%1) difere do total da venda (%2)")
+                .arg(FormatMoney(static_cast<double>(sum) / 100.0), FormatMoney(r_.total)));
 }
 
 std::vector<Cheque> Closing::readCheques() {

@@ -170,7 +170,16 @@ private:
     void showPaymentPanel();
     void hidePaymentPanel();
     bool paymentPanelOn() const;
-    void openChequeGroup(const QString& kind, int instalments);
+    // The cheque group for `instalments` cheques that cover `total`.
+    void openChequeGroup(const QString& kind, int instalments, double total);
+    // The cheques cover what they were for: the amount paid, or the part of
+    // their kind in a sale paid in several kinds.
+    void chequesDone();
+    // The kind, instalments and client of the part being entered in the
+    // several-kinds group; none, refused on the field, when one is missing.
+    std::optional<PaymentEntry::Kind> kindOfPart();
+    // Writes the part being entered, of `valor`, and proposes what is left.
+    void addKindPart(const PaymentEntry::Kind& kind, int parcelas, double valor);
     // The number, due date and value proposed for the cheque being entered.
     void showProposedCheque();
     void rebuildItemList();
@@ -184,6 +193,8 @@ private:
     void pick(const QString& className, const PickTarget& target);
     std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
+    // A discount the sale cannot take, refused on the field it was typed in.
+    void refuseDiscount(QWidget* field, const PaymentEntry::Discount& d);
     // A required field of the payment panel left blank: "Preencha o campo
     // <caption>", the clerk put on it.
     void refuseBlank(QWidget* field, const QString& caption);
@@ -196,8 +207,12 @@ private:
     double saleTotal_ = 0.0;
     int productCode_ = 0;
     bool closing_ = false;
-    // A payment split into cheques or kinds.
+    // A payment split into cheques, and into kinds.
+    PaymentEntry::Parts cheques_;
     PaymentEntry::Parts parts_;
+    // The kind whose part the cheque group takes in a sale paid in several
+    // kinds; none when the cheques pay the sale alone.
+    std::optional<PaymentEntry::Kind> chequePart_;
 };
 
 } // namespace qv

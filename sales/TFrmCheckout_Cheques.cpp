@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -68,7 +70,7 @@ void TFrmCheckout::buildChequeGroup(QWidget* p) {
     connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TFrmCheckout::DBGrid3DblClick);
 }
 
-void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
+void TFrmCheckout::openChequeGroup(const QString& kind, int instalments, double total) {
     const bool agreement = PaymentEntry::isAgreement(kind);
     for (const char* name : {"lbbanco", "lbagencia", "lbcc"})
         if (auto* l = gbcheque->findChild<QLabel*>(QLatin1String(name)))
@@ -78,7 +80,7 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
     gbformapagto->hide();
     PaymentEntry(*dm).clearCheques(lbvenda->text());
     gbcheque->show();
-    parts_.startCheques(amountOrZero(edTotalGeral), instalments, Clock::today());
+    cheques_.startCheques(total, instalments, Clock::today());
     showProposedCheque();
     for (QLineEdit* e : {edcheque, edbanco, edagencia, edcc})
         e->clear();
@@ -89,18 +91,31 @@ void TFrmCheckout::openChequeGroup(const QString& kind, int instalments) {
 }
 
 void TFrmCheckout::showProposedCheque() {
-    const QString number = QStringLiteral("0") + QString::number(parts_.chequeNumber());
+    const QString number = QStringLiteral("0") + QString::number(cheques_.chequeNumber());
     lbvencto->setText(QStringLiteral("Vencimento ") + number);
     lbvalor->setText(QStringLiteral("Valor ") + number);
-    mevencto->setText(dateText(parts_.dueDate()));
-    edvlrcheque->setText(FormatMoney(parts_.proposal()));
+    mevencto->setText(dateText(cheques_.dueDate()));
+    edvlrcheque->setText(FormatMoney(cheques_.proposal()));
 }
 
 void TFrmCheckout::mevenctoEnter() {
-    if (!parts_.allChequesTaken())
+    if (cheques_.allChequesTaken())
+        chequesDone();
+}
+
+void TFrmCheckout::chequesDone() {
+    if (!chequePart_) {
+        edvlrpago->setText(FormatMoney(cheques_.sum()));
+        edvlrpago->setFocus();
         return;
-    edvlrpago->setText(FormatMoney(parts_.sum()));
-    edvlrpago->setFocus();
+    }
+    // The cheques are the part of their kind: written with their sum and
+    // number, and the several kinds go on with what is left.
+    const PaymentEntry::Kind kind = *std::exchange(chequePart_, std::nullopt);
+    gbcheque->hide();
+    gbformapagto->show();
+    PaymentEntry(*dm).openCheques(lbvenda->text());
+    addKindPart(kind, std::max(1, dm->vendacheques.recordCount()), cheques_.sum());
 }
 
 void TFrmCheckout::mevenctoExit() {
@@ -132,12 +147,19 @@ void TFrmCheckout::edchequeExit() {
         return refuseBlank(edvlrcheque, lbvalor->text());
     if (number.isEmpty())
         return refuseBlank(edcheque, QStringLiteral("No. Cheque"));
-    PaymentEntry(*dm).addCheque(lbvenda->text(), number, vencto, *valor);
-    if (parts_.addCheque(*valor, edintervalo->text().toInt())) {
-        edvlrpago->setText(FormatMoney(parts_.sum()));
-        edvlrpago->setFocus();
-        return;
+    // A kind's cheques in a sale paid in several kinds are bounded by what
+    // is left of it, as any part.
+    if (chequePart_) {
+        const QString refusal = cheques_.partRefusal(lbvalor->text(), *valor);
+        if (!refusal.isEmpty())
+            return refuseField(edvlrcheque, refusal, true);
     }
+    PaymentEntry(*dm).addCheque(lbvenda->text(), number, vencto, *valor);
+    // The days between cheques are their kind's: the part's, among several
+    // kinds, or the sale's.
+    const int interval = chequePart_ ? chequePart_->dias : edintervalo->text().toInt();
+    if (cheques_.addCheque(*valor, interval))
+        return chequesDone();
     bool numeric = false;
     const qlonglong n = number.toLongLong(&numeric);
     edcheque->setText(numeric ? QString::number(n + 1) : QString());
@@ -155,10 +177,10 @@ void TFrmCheckout::DBGrid3DblClick() {
     dialogs::attempt([&] {
         cheques.moveTo(at.row());
         const QString number = cheques.fieldByName(QStringLiteral("cheque")).asString();
-        parts_.removeCheque(cheques.fieldByName(QStringLiteral("valor")).asFloat());
+        cheques_.removeCheque(cheques.fieldByName(QStringLiteral("valor")).asFloat());
         mevencto->setText(dateText(cheques.fieldByName(QStringLiteral("vencto")).asDate()));
         edcheque->setText(number);
-        edvlrcheque->setText(FormatMoney(parts_.proposal()));
+        edvlrcheque->setText(FormatMoney(cheques_.proposal()));
         PaymentEntry(*dm).removeCheque(lbvenda->text(), number);
         mevencto->setFocus();
     });

@@ -77,33 +77,86 @@ void TFrmCheckout::edclienteIExit() {
     lbclienteI->setText(*name);
 }
 
+std::optional<PaymentEntry::Kind> TFrmCheckout::kindOfPart() {
+    if (cbformapgtoI->currentText().isEmpty()) {
+        refuseBlank(cbformapgtoI, QStringLiteral("Forma Pagamento"));
+        return std::nullopt;
+    }
+    // The kind as the box holds it, however it was left.
+    const std::optional<PaymentEntry::Kind> kind =
+        PaymentEntry(*dm).findKind(cbformapgtoI->currentText());
+    if (!kind) {
+        refuseField(cbformapgtoI, QStringLiteral("Forma de Pagamento Inválida"), false);
+        return std::nullopt;
+    }
+    if (edparcelasI->text().isEmpty()) {
+        refuseBlank(edparcelasI, QStringLiteral("Parcelas"));
+        return std::nullopt;
+    }
+    if (edparcelasI->text().toInt() < 1) {
+        refuseField(edparcelasI, QStringLiteral("Parcelas deve ser maior que zero"), true);
+        return std::nullopt;
+    }
+    if (edclienteI->text().isEmpty()) {
+        refuseBlank(edclienteI, QStringLiteral("Cliente"));
+        return std::nullopt;
+    }
+    return kind;
+}
+
 void TFrmCheckout::edvalorformaEnter() {
-    const QString kind = CodeSets::codeOfText(cbformapgtoI->currentText());
-    if (PaymentEntry::usesCheques(kind))
-        openChequeGroup(kind, edparcelasI->text().toInt());
+    if (!paymentPanelOn() || !gbformapagto->isVisible() ||
+        !PaymentEntry::usesCheques(CodeSets::codeOfText(cbformapgtoI->currentText())))
+        return;
+    // The cheques of a part cover what is left of the sale, and the part is
+    // written when they do (chequesDone).
+    if (PaymentEntry::cents(parts_.remainder()) <= 0)
+        return;
+    const std::optional<PaymentEntry::Kind> kind = kindOfPart();
+    if (!kind)
+        return;
+    const QStringList entered = PaymentEntry(*dm).kindsEntered(lbvenda->text());
+    if (entered.contains(kind->codigo)) {
+        dialogs::error(QStringLiteral("Forma de Pagamento já Lançado"));
+        cbformapgtoI->setFocus();
+        return;
+    }
+    // The sale's cheques are one part: a second cheque kind would take
+    // them over.
+    for (const QString& other : entered)
+        if (PaymentEntry::usesCheques(other))
+            return refuseField(cbformapgtoI, QStringLiteral("Cheques já Lançados nesta Venda"),
+                               false);
+    chequePart_ = kind;
+    openChequeGroup(kind->codigo, edparcelasI->text().toInt(), parts_.remainder());
 }
 
 void TFrmCheckout::edvalorformaExit() {
     if (!paymentPanelOn() || !gbformapagto->isVisible())
         return;
     const std::optional<double> valor = amountOf(edvalorforma, QStringLiteral("Valor R$"));
-    if (cbformapgtoI->currentText().isEmpty())
-        return refuseBlank(cbformapgtoI, QStringLiteral("Forma Pagamento"));
-    if (edparcelasI->text().isEmpty())
-        return refuseBlank(edparcelasI, QStringLiteral("Parcelas"));
-    if (edclienteI->text().isEmpty())
-        return refuseBlank(edclienteI, QStringLiteral("Cliente"));
+    const std::optional<PaymentEntry::Kind> kind = kindOfPart();
+    if (!kind)
+        return;
     if (!valor)
         return refuseBlank(edvalorforma, QStringLiteral("Valor R$"));
-    edvalorforma->setText(FormatMoney(*valor));
-    if (!PaymentEntry(*dm).addKind(lbvenda->text(), cbformapgtoI->currentText(),
-                                   edparcelasI->text().toInt(), edclienteI->text().toInt(),
-                                   *valor)) {
+    addKindPart(*kind, edparcelasI->text().toInt(), *valor);
+}
+
+void TFrmCheckout::addKindPart(const PaymentEntry::Kind& kind, int parcelas, double valor) {
+    // The parts add up to the sale's total: one past what is left is
+    // refused before anything is written.
+    const QString refusal = parts_.partRefusal(QStringLiteral("Valor R$"), valor);
+    if (!refusal.isEmpty())
+        return refuseField(edvalorforma, refusal, true);
+    edvalorforma->setText(FormatMoney(valor));
+    if (!PaymentEntry(*dm).addKind(lbvenda->text(), kind.codigo, parcelas,
+                                   edclienteI->text().toInt(), valor)) {
         dialogs::error(QStringLiteral("Forma de Pagamento já Lançado"));
         cbformapgtoI->setFocus();
         return;
     }
-    if (!parts_.addKind(*valor)) {
+    if (!parts_.addKind(valor)) {
         cbformapgtoI->setEditText(QString());
         edparcelasI->clear();
         edclienteI->clear();

@@ -168,6 +168,7 @@ void TFrmCheckout::showPaymentPanel() {
     edsubtotal->setText(edtotal->text());
     edTotalGeral->setText(edtotal->text());
     closing_ = false;
+    chequePart_.reset();
     P_formapagto->setGeometry(rect());
     P_formapagto->raise();
     P_formapagto->show();
@@ -271,8 +272,7 @@ void TFrmCheckout::eddescontoRExit() {
     eddescontoR->setText(FormatMoney(d.money));
     edTotalGeral->setText(FormatMoney(d.total));
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
-    if (d.aboveMaximum)
-        refuseField(eddescontoR, QStringLiteral("Desconto Superior ao Permitido"), true);
+    refuseDiscount(eddescontoR, d);
 }
 
 void TFrmCheckout::eddescontoPExit() {
@@ -298,14 +298,24 @@ void TFrmCheckout::eddescontoPExit() {
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
     edTotalGeral->setText(FormatMoney(d.total));
     eddescontoR->setText(FormatMoney(d.money));
-    if (d.aboveMaximum)
-        refuseField(eddescontoP, QStringLiteral("Desconto Superior ao Permitido"), true);
+    refuseDiscount(eddescontoP, d);
+}
+
+void TFrmCheckout::refuseDiscount(QWidget* field, const PaymentEntry::Discount& d) {
+    // No maximum takes the total below zero.
+    if (d.aboveSubtotal)
+        refuseField(field, QStringLiteral("Desconto Superior ao Sub-Total"), true);
+    else if (d.aboveMaximum)
+        refuseField(field, QStringLiteral("Desconto Superior ao Permitido"), true);
 }
 
 void TFrmCheckout::edTotalGeralEnter() {
     const QString kind = CodeSets::codeOfText(cbformapgto->currentText());
+    chequePart_.reset();
     if (PaymentEntry::isSeveralKinds(kind)) {
         gbcheque->hide();
+        // The kinds start again, and so do the cheques of any of them.
+        PaymentEntry(*dm).clearCheques(lbvenda->text());
         PaymentEntry(*dm).clearKinds(lbvenda->text());
         cbformapgtoI->setEditText(QString());
         edparcelasI->clear();
@@ -318,7 +328,7 @@ void TFrmCheckout::edTotalGeralEnter() {
         return;
     }
     if (PaymentEntry::usesCheques(kind)) {
-        openChequeGroup(kind, edparcelas->text().toInt());
+        openChequeGroup(kind, edparcelas->text().toInt(), amountOrZero(edTotalGeral));
         return;
     }
     gbcheque->hide();
@@ -363,6 +373,12 @@ void TFrmCheckout::FinalizarVenda() {
     // being closed closes nothing more.
     if (closing_ || !saleOpen_)
         return;
+    // The kind as the box holds it now: only a kind of the list reaches the
+    // sale's rows.
+    const std::optional<PaymentEntry::Kind> kind =
+        PaymentEntry(*dm).findKind(PaymentEntry::expandShortcut(cbformapgto->currentText()));
+    if (!kind)
+        return refuseField(cbformapgto, QStringLiteral("Forma de Pagamento Inválida"), false);
     closing_ = true;
     Q_EMIT saleClosing(lbvenda->text());
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
@@ -379,7 +395,7 @@ void TFrmCheckout::FinalizarVenda() {
     SaleClosing::Request r;
     r.vendaI = lbvenda->text();
     r.kindText = cbformapgto->currentText();
-    r.kind = CodeSets::codeOfText(r.kindText);
+    r.kind = kind->codigo;
     r.cliente = lbcodcliente->text().toInt();
     r.clienteField = edcliente->text();
     r.cartao = edcartao->text();

@@ -54,7 +54,22 @@ TEST(CodeSets, PaymentKindsAndTheCodeOfAChosenText) {
         seen.insert(code);
         EXPECT_EQ(CodeSets::paymentKind(code), &p);
     }
-    EXPECT_EQ(CodeSets::codeOfText(QStringLiteral("CC - CARTÃO DE CRÉDITO")), QStringLiteral("CC"));
+    // A code alone or a code with its description; any other text is no
+    // kind, however it begins.
+    const struct {
+        const char* text;
+        const char* code;
+    } texts[] = {{"CC - CARTÃO DE CRÉDITO", "CC"},
+                 {"AV", "AV"},
+                 {" PI - PIX ", "PI"},
+                 {"AVZZ", ""},
+                 {"CCX", ""},
+                 {"AV-DINHEIRO", ""},
+                 {"AV - ", ""},
+                 {"A", ""},
+                 {"", ""}};
+    for (const auto& t : texts)
+        EXPECT_EQ(CodeSets::codeOfText(QString::fromUtf8(t.text)), QLatin1String(t.code)) << t.text;
     EXPECT_STREQ(CodeSets::paymentKind(codes::PayBankSlip)->texts[0], "BB - BOLETO BANCÁRIO");
     EXPECT_EQ(CodeSets::paymentKind(QStringLiteral("ZZ")), nullptr);
 }

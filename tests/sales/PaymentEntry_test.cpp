@@ -11,10 +11,16 @@ TEST(PaymentEntry, KindShortcutsAndWhatEachKindShows) {
     const struct {
         const char* typed;
         const char* shown;
-    } shortcuts[] = {{"1", "AV - DINHEIRO"},         {"2", "CC - CARTAO CREDITO"},
-                     {"3", "CD - CARTAO DEBITO"},    {"4", "AC - CHEQUE VISTA"},
-                     {"5", "CP - CHEQUE-PRE"},       {"9", "9"},
-                     {"VF - VÁRIAS", "VF - VÁRIAS"}, {"", ""}};
+    } shortcuts[] = {{"1", "AV - DINHEIRO"},
+                     {"2", "CC - CARTAO CREDITO"},
+                     {"3", "CD - CARTAO DEBITO"},
+                     {"4", "AC - CHEQUE VISTA"},
+                     {"5", "CP - CHEQUE-PRE"},
+                     {"9", "9"},
+                     {"12", "12"},
+                     {"1X", "1X"},
+                     {"VF - VÁRIAS", "VF - VÁRIAS"},
+                     {"", ""}};
     for (const auto& s : shortcuts)
         EXPECT_EQ(PaymentEntry::expandShortcut(QString::fromUtf8(s.typed)),
                   QString::fromUtf8(s.shown))
@@ -49,6 +55,40 @@ TEST(PaymentEntry, DiscountAgainstTheMaximum) {
 
     d = PaymentEntry::discountInMoney(3.00, 1.00, 50);
     EXPECT_DOUBLE_EQ(d.percent, 33.33);
+}
+
+// A discount in R$ is measured in money against the maximum's share of the
+// subtotal, with nothing rounded on the way (1.000,04 on 1.000,00 is no
+// 100,00 %), and no maximum lets it pass the subtotal.
+TEST(PaymentEntry, DiscountInMoneyNeverPassesTheMaximumByRounding) {
+    const struct {
+        double subtotal, money, maximum;
+        bool aboveMaximum, aboveSubtotal;
+    } cases[] = {
+        {1000.00, 1000.04, 100, true, true},     // read as 100,00 % before
+        {100000.00, 100004.99, 100, true, true}, // read as 100,00 % before
+        {1000.00, 1000.00, 100, false, false},   // the whole subtotal: total 0,00
+        {1000.00, 40.04, 4, true, false},        // 4,004 %, shown as 4,00 %
+        {1000.00, 40.00, 4, false, false},
+        {300.00, 99.99, 33.33, false, false}, // exactly the maximum
+        {300.00, 100.00, 33.33, true, false},
+        {10.10, 0.76, 7.5, true, false}, // the maximum is 0,7575
+        {10.10, 0.75, 7.5, false, false},
+        {100.00, 150.00, 200, false, true}, // a maximum above 100 % still stops at 0,00
+        {100.00, 0.01, 0, true, false},
+        {100.00, 0.00, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto d = PaymentEntry::discountInMoney(c.subtotal, c.money, c.maximum);
+        EXPECT_EQ(d.aboveMaximum, c.aboveMaximum)
+            << c.subtotal << " " << c.money << " " << c.maximum;
+        EXPECT_EQ(d.aboveSubtotal, c.aboveSubtotal) << c.subtotal << " " << c.money;
+    }
+    // In percent: the percentage typed against the maximum, and never past
+    // the subtotal.
+    EXPECT_TRUE(PaymentEntry::discountInPercent(100.00, 100.01, 200).aboveSubtotal);
+    EXPECT_FALSE(PaymentEntry::discountInPercent(100.00, 100.01, 200).aboveMaximum);
+    EXPECT_FALSE(PaymentEntry::discountInPercent(100.00, 100, 100).aboveSubtotal);
 }
 
 TEST(PaymentEntry, InstalmentsAreWholeCentsWithTheRestOnTheFirst) {
@@ -131,15 +171,30 @@ TEST(PaymentEntry, ChequePartsRunUntilTheTotalIsCovered) {
     EXPECT_EQ(parts.dueDate(), QDate(2025, 4, 19));
 }
 
-TEST(PaymentEntry, KindPartsProposeWhatIsLeft) {
+// The parts of a sale paid in several kinds add up to its total: a part
+// past what is left, or of nothing, is refused naming its field.
+TEST(PaymentEntry, KindPartsProposeWhatIsLeftAndNeverPassIt) {
     PaymentEntry::Parts parts;
     parts.startKinds(0.30);
     EXPECT_FALSE(parts.addKind(0.10));
     EXPECT_NEAR(parts.remainder(), 0.20, 1e-9);
+    EXPECT_TRUE(parts.partRefusal(QStringLiteral("Valor R$"), 0.20).isEmpty());
     EXPECT_TRUE(parts.addKind(0.20)) << "0.1 + 0.2 covers 0.30 to the cent";
-    parts.startKinds(100.00);
-    EXPECT_FALSE(parts.addKind(60.00));
-    EXPECT_DOUBLE_EQ(parts.remainder(), 40.00);
-    EXPECT_TRUE(parts.addKind(45.00));
-    EXPECT_DOUBLE_EQ(parts.sum(), 105.00);
+
+    parts.startKinds(360.00);
+    EXPECT_FALSE(parts.addKind(200.00));
+    EXPECT_DOUBLE_EQ(parts.remainder(), 160.00);
+    EXPECT_EQ(parts.partRefusal(QStringLiteral("Valor R$"), 200.00),
+              QStringLiteral("Valor R$: o valor de 200,00 é maior que o restante da venda "
+                             "(160,00)"));
+    EXPECT_EQ(parts.partRefusal(QStringLiteral("Valor R$"), 160.01),
+              QStringLiteral("Valor R$: o valor de 160,01 é maior que o restante da venda "
+                             "(160,00)"));
+    EXPECT_EQ(parts.partRefusal(QStringLiteral("Valor R$"), 0.00),
+              QStringLiteral("Valor R$ deve ser maior que zero"));
+    EXPECT_TRUE(parts.partRefusal(QStringLiteral("Valor R$"), 160.00).isEmpty());
+    EXPECT_TRUE(parts.addKind(160.00));
+    EXPECT_DOUBLE_EQ(parts.sum(), 360.00);
+    EXPECT_FALSE(parts.partRefusal(QStringLiteral("Valor R$"), 0.01).isEmpty())
+        << "nothing is left once the total is covered";
 }

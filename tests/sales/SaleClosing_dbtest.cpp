@@ -294,6 +294,58 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
                            QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
 }
 
+// The closed rows of a sale paid in several kinds are its parts: they add up
+// to its total or nothing is closed (200,00 + 200,00 on 360,00 would count
+// 40,00 never received), and only a kind of the list reaches a row. No
+// discount takes a total below zero.
+TEST_F(SaleClosingTest, TheRowsOfASaleAddUpToItsTotalOfKindsOfTheList) {
+    const QString vendaI = sale({{103, 12, 30}, {101, 1, 10}}); // 370,00
+    PaymentEntry entry(*db);
+    SaleClosing::Request r = request(vendaI, QStringLiteral("VF - VÁRIAS FORMAS"), 360);
+    r.subtotal = 370;
+    r.desconto = 10;
+    const auto refused = [&](const SaleClosing::Request& request, const QString& message) {
+        try {
+            SaleClosing(*db).FinalizarVenda(request);
+            ADD_FAILURE() << "closed: " << message.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), message);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fechada) FROM venda WHERE vendaI = ?"),
+                         {vendaI})
+                      .toString(),
+                  QStringLiteral("N"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    };
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("AV"), 1, 9, 200));
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("PI"), 1, 9, 200));
+    refused(r, QStringLiteral("A soma das formas de pagamento (400,00) difere do total da venda "
+                              "(360,00)"));
+    run(QStringLiteral("UPDATE vendaformaspagto SET valor = 100 WHERE formapagto = 'PI'"));
+    refused(r, QStringLiteral("A soma das formas de pagamento (300,00) difere do total da venda "
+                              "(360,00)"));
+    run(QStringLiteral("UPDATE vendaformaspagto SET formapagto = 'ZZ', valor = 160 WHERE "
+                       "formapagto = 'PI'"));
+    refused(r, QStringLiteral("Forma de Pagamento Inválida: ZZ"));
+    run(QStringLiteral("UPDATE vendaformaspagto SET formapagto = 'PI' WHERE formapagto = 'ZZ'"));
+    for (const char* kind : {"ZZ", "AVZZ", ""}) {
+        SaleClosing::Request other = r;
+        other.kind = QLatin1String(kind);
+        refused(other, QStringLiteral("Forma de Pagamento Inválida"));
+    }
+    SaleClosing::Request belowZero = request(vendaI, QStringLiteral("AV - DINHEIRO"), -0.04);
+    belowZero.subtotal = 370;
+    belowZero.desconto = 370.04;
+    refused(belowZero, QStringLiteral("Desconto Superior ao Sub-Total"));
+
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapagto, subtotal, desconto, total FROM venda WHERE "
+                                  "vendaI = ? ORDER BY formapagto"),
+                   {vendaI}),
+              (QStringList{QStringLiteral("AV|210|10|200"), QStringLiteral("PI|160|0|160")}));
+}
+
 // A salesperson with a four-digit code: the sale's exits, the bonus exit
 // included, carry the whole code.
 TEST_F(SaleClosingTest, BonusExitsCarryAFourDigitSalesperson) {

@@ -106,8 +106,14 @@ TEST_F(SaleItemsTest, PaymentRowsOfTheSale) {
     const auto cp = pay.findKind(QStringLiteral("CP - CHEQUE-PRE"));
     ASSERT_TRUE(cp);
     EXPECT_EQ(cp->dias, 30);
-    EXPECT_FALSE(pay.findKind(QStringLiteral("9")));
-    EXPECT_FALSE(pay.findKind(QString()));
+    // A kind of the list, a shortcut's text or a code alone; nothing else,
+    // however it begins.
+    for (const char* kind :
+         {"AV - DINHEIRO", "CC - CARTAO CREDITO", "CC - CARTÃO DE CRÉDITO", "PI"})
+        EXPECT_TRUE(pay.findKind(QString::fromUtf8(kind))) << kind;
+    for (const char* none : {"9", "", "AVZZ", "CCX", "AV - DINHEIROX", "ZZ", "ZZ - DINHEIRO"})
+        EXPECT_FALSE(pay.findKind(QString::fromUtf8(none))) << none;
+    EXPECT_EQ(pay.findKind(QStringLiteral("PI"))->codigo, QStringLiteral("PI"));
     EXPECT_EQ(pay.clientName(QStringLiteral("9")), QStringLiteral("MARIA"));
     EXPECT_FALSE(pay.clientName(QStringLiteral("10")));
     EXPECT_FALSE(pay.clientName(QStringLiteral("9 or 1=1")));

@@ -441,6 +441,24 @@ protected:
         enter(w->cbformapgto, kind);
         enter(w->edcliente, QStringLiteral("9"));
     }
+    // "VF" for client 9 with a discount in R$ (none when empty), on to the
+    // group of several kinds.
+    void severalKinds(const QString& discount = QString()) {
+        kindAndClient(QStringLiteral("VF - VÁRIAS FORMAS"));
+        enter(w->eddescontoR, discount);
+        key(w->eddescontoP, Qt::Key_Return);
+        ASSERT_TRUE(w->gbformapagto->isVisible());
+        ASSERT_EQ(focus(), w->cbformapgtoI);
+    }
+    // A part of the several kinds for client 9, each field left with Enter;
+    // without a value the focus is left in "Valor R$".
+    void part(const QString& kind, const QString& parcelas, const QString& valor = QString()) {
+        enter(w->cbformapgtoI, kind);
+        enter(w->edparcelasI, parcelas);
+        enter(w->edclienteI, QStringLiteral("9"));
+        if (!valor.isEmpty())
+            enter(w->edvalorforma, valor);
+    }
 };
 
 TEST_F(PaymentPanelTest, KindShortcutsAndRefusedKinds) {
@@ -541,6 +559,74 @@ TEST_F(PaymentPanelTest, AKindBoxTakesOnlyTheKindTyped) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
     EXPECT_EQ(focus(), w->edcliente);
+}
+
+// A kind box takes a kind of the list, its shortcut or its code, and
+// refuses anything else on the field, however it begins ("AVZZ" is no
+// cash, "CCX" no card); the closing reads the box again.
+TEST_F(PaymentPanelTest, AKindBoxRefusesATextThatIsNoKind) {
+    openPanel(QStringLiteral("106"));
+    for (const char* typed : {"AVZZ", "CCX", "12", "AV - DINHEIROX"}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        enter(w->cbformapgto, QLatin1String(typed));
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")})
+            << typed;
+        EXPECT_EQ(focus(), w->cbformapgto) << typed;
+        EXPECT_EQ(w->cbformapgto->currentText(), QLatin1String(typed));
+    }
+    dialogs.clear();
+    kindAndClient(QStringLiteral("AV"));
+    EXPECT_EQ(w->cbformapgto->currentText(), QStringLiteral("AV - DINHEIRO"));
+    key(w->eddescontoR, Qt::Key_Return);
+    key(w->eddescontoP, Qt::Key_Return);
+    key(w->edvlrpago, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edtroco);
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+
+    w->cbformapgto->setEditText(QStringLiteral("AVZZ"));
+    dialogs.answer(DialogResult::Ok);
+    key(w->edtroco, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")})
+        << "no confirmation asked";
+    EXPECT_EQ(focus(), w->cbformapgto);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fechada FROM venda")).toString(), QStringLiteral("N"));
+}
+
+// The discount's maximum is measured in money: 40,04 on 1.000,00 passes
+// 4 %, though it shows 4,00 %; no maximum lets a discount take the total
+// below zero.
+TEST_F(PaymentPanelTest, ADiscountNeverPassesItsMaximumNorTheSubtotal) {
+    openPanel(QStringLiteral("105"), QStringLiteral("10")); // 1.000,00
+    kindAndClient(QStringLiteral("1"));
+    ASSERT_EQ(focus(), w->eddescontoR);
+    const struct {
+        double maximum;
+        TEditAlinh* field;
+        const char* typed;
+        const char* message;
+    } refusals[] = {
+        {4, w->eddescontoR, "40,04", "Desconto Superior ao Permitido"},
+        {100, w->eddescontoR, "1.000,04", "Desconto Superior ao Sub-Total"},
+        {200, w->eddescontoR, "1.000,04", "Desconto Superior ao Sub-Total"},
+        {200, w->eddescontoP, "100,01", "Desconto Superior ao Sub-Total"},
+    };
+    for (const auto& r : refusals) {
+        run(QStringLiteral("UPDATE parametros SET DescMax = ?"), {r.maximum});
+        if (r.field == w->eddescontoP)
+            w->eddescontoR->clear();
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        enter(r.field, QLatin1String(r.typed));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.message)}) << r.typed;
+        EXPECT_EQ(focus(), r.field) << r.typed;
+    }
+    run(QStringLiteral("UPDATE parametros SET DescMax = 4"));
+    dialogs.clear();
+    w->eddescontoP->clear();
+    enter(w->eddescontoR, QStringLiteral("40,00"));
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("960,00"));
 }
 
 TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
@@ -739,11 +825,7 @@ TEST_F(PaymentPanelTest, AnIncompleteChequeIsRefusedOnItsBlankField) {
 // So is a kind of a sale paid in several kinds.
 TEST_F(PaymentPanelTest, AnIncompleteKindIsRefusedOnItsBlankField) {
     openPanel(QStringLiteral("105"));
-    enter(w->cbformapgto, QStringLiteral("VF - VÁRIAS FORMAS"));
-    enter(w->edcliente, QStringLiteral("9"));
-    key(w->eddescontoR, Qt::Key_Return);
-    key(w->eddescontoP, Qt::Key_Return);
-    ASSERT_TRUE(w->gbformapagto->isVisible());
+    severalKinds();
     enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
     enter(w->edparcelasI, QStringLiteral("1"));
     w->edclienteI->clear();
@@ -758,43 +840,162 @@ TEST_F(PaymentPanelTest, AnIncompleteKindIsRefusedOnItsBlankField) {
     enter(w->edvalorforma, QStringLiteral("60"));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Preencha o campo Forma Pagamento")});
     EXPECT_EQ(focus(), w->cbformapgtoI);
+
+    // "Parcelas" passed over with a click on "Cliente" (the group empties it
+    // after each part) or 0: a part of no instalments would bring no
+    // receivable.
+    for (const auto& [parcelas, message] : {std::pair{"", "Preencha o campo Parcelas"},
+                                            std::pair{"0", "Parcelas deve ser maior que zero"}}) {
+        dialogs.clear();
+        w->cbformapgtoI->setFocus();
+        w->cbformapgtoI->setEditText(QStringLiteral("CC - CARTÃO DE CRÉDITO"));
+        w->edparcelasI->setText(QLatin1String(parcelas));
+        enter(w->edclienteI, QStringLiteral("9"));
+        dialogs.answer(DialogResult::Ok);
+        enter(w->edvalorforma, QStringLiteral("60"));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(message)});
+        EXPECT_EQ(focus(), w->edparcelasI) << message;
+    }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")).toInt(), 0);
 }
 
 TEST_F(PaymentPanelTest, SeveralKindsRefuseAKindTwice) {
     openPanel(QStringLiteral("105"));
-    enter(w->cbformapgto, QStringLiteral("VF - VÁRIAS FORMAS"));
-    enter(w->edcliente, QStringLiteral("9"));
-    key(w->eddescontoR, Qt::Key_Return);
-    key(w->eddescontoP, Qt::Key_Return);
-    ASSERT_TRUE(w->gbformapagto->isVisible());
-    ASSERT_EQ(focus(), w->cbformapgtoI);
+    severalKinds();
     EXPECT_EQ(w->edclienteI->text(), QStringLiteral("9"));
 
-    enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
-    enter(w->edparcelasI, QStringLiteral("1"));
-    enter(w->edclienteI, QStringLiteral("9"));
-    enter(w->edvalorforma, QStringLiteral("60"));
+    part(QStringLiteral("AV - DINHEIRO"), QStringLiteral("1"), QStringLiteral("60"));
     ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(w->edvalorforma->text(), QStringLiteral("40,00")) << "what is left is proposed";
     EXPECT_EQ(focus(), w->cbformapgtoI);
 
-    enter(w->cbformapgtoI, QStringLiteral("AV - DINHEIRO"));
-    enter(w->edparcelasI, QStringLiteral("1"));
-    enter(w->edclienteI, QStringLiteral("9"));
+    part(QStringLiteral("AV - DINHEIRO"), QStringLiteral("1"));
     dialogs.answer(DialogResult::Ok);
     enter(w->edvalorforma, QStringLiteral("40"));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento já Lançado")});
     EXPECT_EQ(focus(), w->cbformapgtoI);
 
     dialogs.clear();
-    enter(w->cbformapgtoI, QStringLiteral("PI - PIX"));
-    enter(w->edparcelasI, QStringLiteral("1"));
-    enter(w->edclienteI, QStringLiteral("9"));
-    enter(w->edvalorforma, QStringLiteral("40"));
+    part(QStringLiteral("PI - PIX"), QStringLiteral("1"), QStringLiteral("40"));
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(focus(), w->edvlrpago) << "the running sum did not count the refused kind";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")).toInt(), 2);
+}
+
+// The parts of a sale paid in several kinds add up to its total: a part
+// above what is left is refused on its "Valor R$" with nothing written, and
+// the sale closes as rows that add up to the total (200,00 + 100,00 on
+// 192,00 would count 8,00 never received).
+TEST_F(PaymentPanelTest, SeveralKindsNeverPassTheSaleTotal) {
+    openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
+    severalKinds(QStringLiteral("8"));                     // 192,00
+    part(QStringLiteral("AV - DINHEIRO"), QStringLiteral("1"), QStringLiteral("100"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edvalorforma->text(), QStringLiteral("92,00"));
+
+    // "PIX" is no kind, however it begins.
+    dialogs.answer(DialogResult::Ok);
+    enter(w->cbformapgtoI, QStringLiteral("PIX"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")});
+    EXPECT_EQ(focus(), w->cbformapgtoI);
+
+    dialogs.clear();
+    part(QStringLiteral("PI - PIX"), QStringLiteral("1"));
+    for (const auto& [above, shown] : {std::pair{"100", "100,00"}, std::pair{"92,01", "92,01"}}) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        enter(w->edvalorforma, QLatin1String(above));
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Valor R$: o valor de %1 é maior que o restante da "
+                                             "venda (92,00)")
+                                  .arg(QLatin1String(shown))});
+        EXPECT_EQ(focus(), w->edvalorforma) << above;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")).toInt(), 1);
+    }
+    // The box changed behind the part's back is read again.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->cbformapgtoI->setEditText(QStringLiteral("PI - PIXX"));
+    enter(w->edvalorforma, QStringLiteral("92"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Forma de Pagamento Inválida")});
+    EXPECT_EQ(focus(), w->cbformapgtoI);
+
+    dialogs.clear();
+    w->cbformapgtoI->setEditText(QStringLiteral("PI - PIX"));
+    enter(w->edvalorforma, QStringLiteral("92"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(focus(), w->edvlrpago);
+    EXPECT_EQ(w->edvlrpago->text(), QStringLiteral("192,00"));
+    key(w->edvlrpago, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edtroco);
+    EXPECT_EQ(w->edtroco->text(), QStringLiteral("0,00"));
+
+    qv::test::RecordedReports reports;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    key(w->edtroco, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    EXPECT_EQ(qv::test::rowTexts(run(QStringLiteral("SELECT formapagto, subtotal, desconto, total "
+                                                    "FROM venda ORDER BY formapagto"))),
+              (QStringList{QStringLiteral("AV|108|8|100"), QStringLiteral("PI|92|0|92")}));
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const auto& receipt = reports.last().layout.pages().at(0);
+    EXPECT_EQ(receipt.texts(QStringLiteral("Summary")).mid(8, 4),
+              (QStringList{QStringLiteral("Total R$"), QStringLiteral(":"),
+                           QStringLiteral("192,00"), QStringLiteral("Valor Pago R$")}));
+}
+
+// A cheque kind among several kinds: its cheques cover what is left of the
+// sale and are its part, never more; the closed rows add up to the total and
+// each cheque is a title.
+TEST_F(PaymentPanelTest, ChequesAmongSeveralKindsAreThePartLeft) {
+    openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
+    severalKinds();
+    part(QStringLiteral("AV - DINHEIRO"), QStringLiteral("1"), QStringLiteral("50"));
+    ASSERT_EQ(focus(), w->cbformapgtoI);
+    // Entering "Valor R$" opens the cheques.
+    part(QStringLiteral("CP - CHEQUE-PRÉ"), QStringLiteral("2"));
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(w->gbcheque->isVisible());
+    EXPECT_FALSE(w->gbformapagto->isVisible());
+    EXPECT_EQ(w->edvlrcheque->text(), QStringLiteral("75,00")) << "half of what is left";
+
+    w->edcheque->setText(QStringLiteral("1001"));
+    w->edvlrcheque->setText(QStringLiteral("150,01"));
+    w->edcheque->setFocus();
+    dialogs.answer(DialogResult::Ok);
+    key(w->edcheque, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Valor 01: o valor de 150,01 é maior que o restante da venda (150,00)")});
+    EXPECT_EQ(focus(), w->edvlrcheque);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendacheques")).toInt(), 0);
+
+    dialogs.clear();
+    w->edvlrcheque->setText(QStringLiteral("75,00"));
+    for (int i = 0; i < 2; ++i) {
+        w->edcheque->setFocus();
+        key(w->edcheque, Qt::Key_Return);
+    }
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(focus(), w->edvlrpago);
+    EXPECT_EQ(qv::test::rowTexts(run(QStringLiteral("SELECT formapagto, parcelas, cliente, valor "
+                                                    "FROM vendaformaspagto ORDER BY formapagto"))),
+              (QStringList{QStringLiteral("AV|1|9|50"), QStringLiteral("CP|2|9|150")}));
+    key(w->edvlrpago, Qt::Key_Return);
+
+    qv::test::RecordedReports reports;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    key(w->edtroco, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    EXPECT_EQ(qv::test::rowTexts(
+                  run(QStringLiteral("SELECT formapagto, total FROM venda ORDER BY formapagto"))),
+              (QStringList{QStringLiteral("AV|50"), QStringLiteral("CP|150")}));
+    EXPECT_EQ(qv::test::rowTexts(run(QStringLiteral(
+                  "SELECT tipo, cheque, vencto, valor FROM docreceber ORDER BY doc"))),
+              (QStringList{QStringLiteral("CP|1001|2025-04-04|75"),
+                           QStringLiteral("CP|1002|2025-05-04|75")}));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ QList<KindPayment> SalePayments::read(Connection& connection, const QString& ven
     QList<KindPayment> out;
     while (q.next()) {
         const QString kind = q.value(0).toString();
-        KindPayment payment{kind, formOf(kind), Fixed4(q.value(1).toDouble())};
+        KindPayment payment{kind, formOf(kind), Fixed4(q.value(1).toDouble()), QString()};
         if (payment.tPag == TqvTPag::fpOutro)
             payment.xPag = describe(kind, q.value(2).toString());
         out << payment;

@@ -463,7 +463,7 @@ TEST_F(NotesAsProposed, TheRegisterBooksANoteAsTheEntryOrExitItIs) {
                                         "documento = '%1'")
                              .arg(f.edNota))
                       .toString(),
-                  QLatin1String(c.booked) + QLatin1Char(':') + QLatin1String(c.party));
+                  QStringLiteral("%1:%2").arg(QLatin1String(c.booked), QLatin1String(c.party)));
     }
 }
 

@@ -380,6 +380,14 @@ TEST_F(Authorisation, TheAuthorityChecksTheRecipientsRegistrationAndThePaymentFo
              n.dest.xNome = QStringLiteral("MARIA DA SILVA");
              n.dest.indIEDest = TqvIndIEDest::inNaoContribuinte;
              n.dest.IE = QStringLiteral("110042490114");
+             TenderDest& e = n.dest.enderDest;
+             e.xLgr = QStringLiteral("AV PAULISTA");
+             e.nro = QStringLiteral("1500");
+             e.xBairro = QStringLiteral("BELA VISTA");
+             e.cMun = 3550308;
+             e.xMun = QStringLiteral("SAO PAULO");
+             e.UF = QStringLiteral("SP");
+             e.CEP = 1310200;
          },
          none, 729, QStringLiteral("Rejeição: NFC-e com informação da IE do destinatário")},
         {"a cheque", false, paidBy(TqvTPag::fpCheque), none, 0, QString()},

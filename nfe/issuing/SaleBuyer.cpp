@@ -10,35 +10,38 @@ namespace qv::nfe {
 
 std::optional<int> SaleBuyer::of(Connection& connection, const QString& vendaI) {
     const QString closed(QLatin1Char(codes::SaleClosed));
-    const QString credit(codes::PayCreditCard), debit(codes::PayDebitCard);
-    // In this order: the buyer the rows keep; the client the closing's
-    // "FINAL VENDA" audit row names (the closing writes it on its day, never
-    // before the sale's); a row's client, a part not paid by card first (a
-    // sale closed in one kind has one row, its buyer's), the highest kind
-    // first as before, never a card operator's (a client of type "C") card
-    // part.
-    QSqlQuery q = connection.run(
-        QStringLiteral(
-            "SELECT B.buyer FROM ("
-            "SELECT 1 AS how, 0 AS card, '' AS kind, V.comprador AS buyer FROM venda V "
-            "WHERE V.vendaI = ? AND V.fechada = ? AND V.comprador > 0 "
-            "UNION ALL SELECT 2, 0, '', R.favorecido FROM rastro R WHERE R.rotina = ? AND "
-            "R.data >= (SELECT MIN(W.`data`) FROM venda W WHERE W.vendaI = ? AND W.fechada = ?) "
-            "AND R.historico LIKE ? ESCAPE '!' AND R.favorecido > 0 "
-            "UNION ALL SELECT 3, V.formapagto IN (?, ?), V.formapagto, V.cliente FROM venda V "
-            "LEFT JOIN clientes C ON C.codigo = V.cliente WHERE V.vendaI = ? AND V.fechada = ? "
-            "AND NOT (V.formapagto IN (?, ?) AND C.tipo <=> ?)"
-            ") B ORDER BY B.how, B.card, B.kind DESC LIMIT 1"),
-        {vendaI, closed, CodeSets::routineWord(AuditRoutine::Checkout), vendaI, closed,
-         QStringLiteral("FINAL VENDA - ") + LikeEscaped(vendaI) + QStringLiteral(" %"), credit,
-         debit, vendaI, closed, credit, debit, QStringLiteral("C")});
-    if (q.next())
-        return q.value(0).toInt();
-    if (!connection
-             .scalar(QStringLiteral("SELECT 1 FROM venda WHERE vendaI = ? AND fechada = ? LIMIT 1"),
-                     {vendaI, closed})
-             .isValid())
+    // The buyer the closing kept on the sale's rows.
+    QSqlQuery rows = connection.run(
+        QStringLiteral("SELECT MAX(comprador), MIN(`data`) FROM venda WHERE vendaI = ? AND "
+                       "fechada = ?"),
+        {vendaI, closed});
+    if (!rows.next() || rows.value(1).isNull())
         return std::nullopt;
+    if (rows.value(0).toInt() > 0)
+        return rows.value(0).toInt();
+    // A sale closed before the buyer was kept: the client its closing's
+    // "FINAL VENDA" audit row names (written on the closing's day, never
+    // before the sale's).
+    const QVariant audited = connection.scalar(
+        QStringLiteral("SELECT favorecido FROM rastro WHERE rotina = ? AND `data` >= ? AND "
+                       "historico LIKE ? ESCAPE '!' AND favorecido > 0 ORDER BY `data` DESC, "
+                       "hora DESC LIMIT 1"),
+        {CodeSets::routineWord(AuditRoutine::Checkout), rows.value(1),
+         QStringLiteral("FINAL VENDA - ") + LikeEscaped(vendaI) + QStringLiteral(" %")});
+    if (audited.isValid() && audited.toInt() > 0)
+        return audited.toInt();
+    // Else a row's client: a part not paid by card first (a sale closed in
+    // one kind has one row, its buyer's), the highest kind first as before;
+    // never a card part owed by a card operator (a client of type "C").
+    const QString credit(codes::PayCreditCard), debit(codes::PayDebitCard);
+    const QVariant client = connection.scalar(
+        QStringLiteral("SELECT V.cliente FROM venda V LEFT JOIN clientes C ON C.codigo = "
+                       "V.cliente WHERE V.vendaI = ? AND V.fechada = ? AND NOT (V.formapagto IN "
+                       "(?, ?) AND C.tipo <=> ?) ORDER BY V.formapagto IN (?, ?), V.formapagto "
+                       "DESC LIMIT 1"),
+        {vendaI, closed, credit, debit, QStringLiteral("C"), credit, debit});
+    if (client.isValid())
+        return client.toInt();
     throw AppError(QStringLiteral("Venda %1: o cliente que comprou não foi encontrado. A venda "
                                   "foi paga só com cartões, e as partes dela estão em nome das "
                                   "operadoras de cartão.")

@@ -21,6 +21,7 @@
 #include "routines/TextRoutines.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace qv::nfe {
@@ -179,13 +180,18 @@ std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI,
 }
 
 // How the sale was paid, kind by kind, and the titles its buyer owes of its
-// closing day, in their order, billed each as a duplicate: the invoice is
-// what they are worth, less what the client's terms keep, and its number is
-// the note's. A cheque, a card's titles, whoever owes them, and a title
-// someone else owes (a card operator, an agreement) are no duplicate of the
-// buyer's.
+// closing day of the kinds declared as paid by bill, in their order, billed
+// each as a duplicate: the invoice is what they are worth, less what the
+// client's terms keep, and its number is the note's. A cheque, a card's
+// titles, whoever owes them, and a title someone else owes (a card
+// operator, an agreement) are no duplicate of the buyer's.
 void fillPayments(Connection& connection, IssuingFields& f, const QString& vendaI,
                   const QDate& data) {
+    f.pagamentos = SalePayments::read(connection, vendaI);
+    QSet<QString> billed;
+    for (const KindPayment& kind : f.pagamentos)
+        if (SalePayments::billsDuplicates(kind.tPag))
+            billed << kind.formapagto;
     QSqlQuery title = connection.run(
         QStringLiteral("SELECT tipo, COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM "
                        "docreceber WHERE emissao = ? AND cliente = ? AND ") +
@@ -193,7 +199,7 @@ void fillPayments(Connection& connection, IssuingFields& f, const QString& venda
         QVariantList{data, f.cliente} + ReceivableTitles::saleTitleValues(vendaI));
     Fixed4 original, liquid;
     while (title.next()) {
-        if (!SalePayments::billsDuplicates(title.value(0).toString()))
+        if (!billed.contains(title.value(0).toString()))
             continue;
         const Instalment instalment{title.value(3).toDate(),
                                     Fixed4(RoundHalfAway(title.value(2).toDouble(), 2))};
@@ -201,7 +207,6 @@ void fillPayments(Connection& connection, IssuingFields& f, const QString& venda
         liquid += instalment.liquido;
         f.parcelas << instalment;
     }
-    f.pagamentos = SalePayments::read(connection, vendaI);
     if (f.parcelas.isEmpty())
         return;
     f.ednrfatura = f.edNota;

@@ -26,7 +26,7 @@ QString describe(const QString& formapagto, const QString& descricao) {
 
 } // namespace
 
-TqvTPag SalePayments::formOf(const QString& formapagto) {
+TqvTPag SalePayments::formOf(const QString& formapagto, bool onTerm) {
     using namespace codes;
     if (formapagto == PayCash)
         return TqvTPag::fpDinheiro;
@@ -41,29 +41,25 @@ TqvTPag SalePayments::formOf(const QString& formapagto) {
         return TqvTPag::fpPagamentoInstantaneo;
     if (formapagto == PayTransferAtCashier)
         return TqvTPag::fpTransferenciaBancaria;
-    if (oneOf(formapagto, {PayBilled, PayBilledAtCashier, PayBankSlip, PayTradeBill}))
-        return TqvTPag::fpBoletoBancario;
-    if (formapagto == PayPromissoryNote)
-        return TqvTPag::fpCreditoLoja;
-    return TqvTPag::fpOutro;
+    return onTerm ? TqvTPag::fpBoletoBancario : TqvTPag::fpOutro;
 }
 
-bool SalePayments::billsDuplicates(const QString& formapagto) {
-    const TqvTPag form = formOf(formapagto);
-    return form == TqvTPag::fpBoletoBancario || form == TqvTPag::fpCreditoLoja ||
-           form == TqvTPag::fpOutro;
+bool SalePayments::billsDuplicates(TqvTPag form) {
+    return form == TqvTPag::fpBoletoBancario;
 }
 
 QList<KindPayment> SalePayments::read(Connection& connection, const QString& vendaI) {
     QSqlQuery q = connection.run(
-        QStringLiteral("SELECT V.formapagto, SUM(V.total), MAX(P.descricao) FROM venda V LEFT JOIN "
-                       "formapagto P ON P.codigo = V.formapagto WHERE V.vendaI = ? AND "
-                       "V.fechada = ? GROUP BY V.formapagto ORDER BY V.formapagto DESC"),
+        QStringLiteral("SELECT V.formapagto, SUM(V.total), MAX(P.descricao), MAX(P.dias) > 0 FROM "
+                       "venda V LEFT JOIN formapagto P ON P.codigo = V.formapagto WHERE "
+                       "V.vendaI = ? AND V.fechada = ? GROUP BY V.formapagto ORDER BY "
+                       "V.formapagto DESC"),
         {vendaI, QString(QLatin1Char(codes::SaleClosed))});
     QList<KindPayment> out;
     while (q.next()) {
         const QString kind = q.value(0).toString();
-        KindPayment payment{kind, formOf(kind), Fixed4(q.value(1).toDouble()), QString()};
+        KindPayment payment{kind, formOf(kind, q.value(3).toInt() == 1),
+                            Fixed4(q.value(1).toDouble()), QString()};
         if (payment.tPag == TqvTPag::fpOutro)
             payment.xPag = describe(kind, q.value(2).toString());
         out << payment;

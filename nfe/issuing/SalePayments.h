@@ -19,18 +19,18 @@ class SalePayments {
 public:
     // The form a kind of the shop's is declared in, the same in the NF-e and
     // the NFC-e: cash; every cheque, at sight or post-dated, as a cheque;
-    // credit and debit card; PIX and a transfer as themselves; what the shop
-    // bills through the bank (billed, at the cashier too, bank slip, trade
-    // bill) as a bank slip; a promissory note as the shop's own credit; any
-    // other kind (an agreement, a commitment, a fiscal note, direct debit,
-    // other) as "other", described by the kind's own description.
-    static TqvTPag formOf(const QString& formapagto);
+    // credit and debit card; PIX and a transfer as themselves. Any other kind
+    // by how the shop's table has it paid: a kind paid on term (`onTerm`: its
+    // `formapagto.dias` above 0, so the checkout leaves titles the buyer
+    // owes: billed, a bank slip, a promissory note, an agreement...) as a
+    // bill; a kind paid at once ("OUTRO", direct debit...) as "other",
+    // described by the kind's own description.
+    static TqvTPag formOf(const QString& formapagto, bool onTerm);
 
-    // Whether the titles of that kind the buyer owes are the note's
-    // duplicates: a kind paid on term by bill, on the shop's credit or as
-    // "other". A cheque is never a duplicate, nor a card's title, nor what
-    // was paid at once.
-    static bool billsDuplicates(const QString& formapagto);
+    // Whether the buyer's titles of a kind declared in that form are the
+    // note's duplicates: only a bill's. A cheque is never a duplicate, nor a
+    // card's title.
+    static bool billsDuplicates(TqvTPag form);
 
     // The kinds of the sale's closed rows with what each paid, the highest
     // code first, each in its form, with the kind's description where the

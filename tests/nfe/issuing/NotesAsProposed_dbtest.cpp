@@ -8,7 +8,6 @@
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/NfeIssue.h"
-#include "nfe/issuing/SalePayments.h"
 #include "platform/core/AppError.h"
 #include "platform/locale/ShopClock.h"
 #include "sales/PaymentEntry.h"
@@ -306,15 +305,18 @@ TEST_F(NotesAsProposed, AStockNoteProposesItsPartysRegistrationTheSameWay) {
                     .endsWith(QStringLiteral("<indIEDest>9</indIEDest></dest>")));
 }
 
-// Every kind of the shop's payment table, a sale of 929,00 closed in it
-// for client 21 with the titles its closing leaves (a card's owed by its
-// operator, the others by the buyer), is declared in the one form of its
-// kind by both notes, with what the form asks beside it: a cheque as a
-// cheque and never a duplicate, PIX and a transfer as themselves, a card
-// with its group, "other" with the kind's description. The NF-e bills as
-// duplicates only the titles of kinds paid on term by bill, on the shop's
-// credit or as "other". The authority authorises every note.
+// Every kind of the shop's payment table, and one the shop added, a sale of
+// 929,00 closed in it for client 21 with the titles its closing leaves (a
+// card's owed by its operator, the others by the buyer), is declared in the
+// one form of its kind by both notes, with what the form asks beside it: a
+// cheque as a cheque and never a duplicate, PIX and a transfer as
+// themselves, a card with its group, a kind paid on term as a bill whose
+// titles are the NF-e's duplicates, a kind paid at once that is none of
+// these as "other" with the kind's description. The authority authorises
+// every note.
 TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
+    run(QStringLiteral("INSERT INTO formapagto (codigo, descricao, dias, comissao) VALUES "
+                       "('CR', 'CREDIÁRIO DA LOJA', 30, 0), ('VL', 'VALE-PRESENTE', 0, 0)"));
     struct Expected {
         const char* tPag;
         const char* xPag; // nullptr: none
@@ -335,14 +337,16 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
         {QStringLiteral("SD"), {"15", nullptr, false, true}},
         {QStringLiteral("BB"), {"15", nullptr, false, true}},
         {QStringLiteral("DP"), {"15", nullptr, false, true}},
-        {QStringLiteral("NP"), {"05", nullptr, false, true}},
-        {QStringLiteral("CN"), {"99", "CONVENIO", false, true}},
-        {QStringLiteral("EM"), {"99", "EMPENHO", false, true}},
-        {QStringLiteral("NF"), {"99", "NOTA FISCAL", false, true}},
-        {QStringLiteral("OU"), {"99", "OUTRO", false, true}},
-        {QStringLiteral("DA"), {"99", "DEBITO AUTOMATICO", false, true}},
-        {QStringLiteral("VF"), {"99", "VARIAS FORMAS", false, true}},
-        {QStringLiteral("NI"), {"99", "NAO INFORMADA", false, true}},
+        {QStringLiteral("NP"), {"15", nullptr, false, true}},
+        {QStringLiteral("CN"), {"15", nullptr, false, true}},
+        {QStringLiteral("EM"), {"15", nullptr, false, true}},
+        {QStringLiteral("NF"), {"15", nullptr, false, true}},
+        {QStringLiteral("CR"), {"15", nullptr, false, true}},
+        {QStringLiteral("OU"), {"99", "OUTRO", false, false}},
+        {QStringLiteral("DA"), {"99", "DEBITO AUTOMATICO", false, false}},
+        {QStringLiteral("VF"), {"99", "VARIAS FORMAS", false, false}},
+        {QStringLiteral("NI"), {"99", "NAO INFORMADA", false, false}},
+        {QStringLiteral("VL"), {"99", "VALE-PRESENTE", false, false}},
     };
     std::vector<std::pair<QString, int>> kinds; // the seed's code and days
     for (QSqlQuery q = run(QStringLiteral("SELECT codigo, dias FROM formapagto ORDER BY codigo"));
@@ -369,7 +373,6 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
                     .arg(debtor)
                     .arg(kind, vendaI));
         }
-        EXPECT_EQ(SalePayments::billsDuplicates(kind), e.billed);
         QString pag = QStringLiteral("<pag><detPag><tPag>") + QLatin1String(e.tPag) +
                       QStringLiteral("</tPag>");
         if (e.xPag)
@@ -380,12 +383,11 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
         pag += QStringLiteral("</detPag></pag>");
 
         const IssuingFields f = InvoiceHandOff::saleNfe(connection(), vendaI);
-        const bool duplicates = e.billed && dias > 0;
-        EXPECT_EQ(f.parcelas.size(), duplicates ? 1 : 0);
+        EXPECT_EQ(f.parcelas.size(), e.billed ? 1 : 0);
         ASSERT_TRUE(issued(f));
         QString wire = lastSent();
         EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);
-        EXPECT_EQ(Group(wire, QStringLiteral("cobr")).isEmpty(), !duplicates);
+        EXPECT_EQ(Group(wire, QStringLiteral("cobr")).isEmpty(), !e.billed);
 
         ASSERT_TRUE(nfceIssued(vendaI));
         wire = lastSent();
@@ -422,7 +424,7 @@ TEST_F(NotesAsProposed, OnlyTheTitlesTheBuyerOwesAreTheNotesDuplicates) {
                              "2026-03-16</dVenc><vDup>250.00</vDup></dup></cobr>")
                   .arg(f.edNota));
     EXPECT_EQ(Group(wire, QStringLiteral("pag")),
-              QStringLiteral("<pag><detPag><tPag>05</tPag><vPag>429.00</vPag></detPag><detPag>"
+              QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>429.00</vPag></detPag><detPag>"
                              "<tPag>15</tPag><vPag>500.00</vPag></detPag></pag>"));
 }
 

@@ -205,7 +205,9 @@ void Closing::moveStock() {
         amounts.push_back(p.amount);
     const std::vector<double> shares =
         SaleClosing::discountShares(amounts, r_.desconto, r_.descontoP);
-    const int favorecido = severalKinds_ ? parts_.back().cliente : r_.cliente;
+    // The exits are the buyer's, whoever owes each part of a sale paid in
+    // several kinds (a card operator for a card's part).
+    const int favorecido = r_.cliente > 0 || !severalKinds_ ? r_.cliente : parts_.back().cliente;
 
     std::vector<StockMovement> movements;
     std::vector<double> values; // the exit's total, per movement

@@ -10,8 +10,8 @@ namespace qv {
 std::optional<ClosedSale> ClosedSale::read(Connection& connection, const QString& vendaI,
                                            bool lock) {
     QSqlQuery q = connection.run(
-        QStringLiteral("SELECT `data`, operador, cliente, vendedor, subtotal, desconto, total "
-                       "FROM venda WHERE vendaI = ? AND fechada = ?") +
+        QStringLiteral("SELECT `data`, operador, IF(comprador > 0, comprador, cliente), vendedor, "
+                       "subtotal, desconto, total FROM venda WHERE vendaI = ? AND fechada = ?") +
             (lock ? QStringLiteral(" FOR UPDATE") : QString()),
         {vendaI, QString(QLatin1Char(codes::SaleClosed))});
     std::optional<ClosedSale> sale;

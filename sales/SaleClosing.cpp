@@ -226,7 +226,9 @@ void Closing::moveStock() {
         amounts.push_back(p.amount);
     const std::vector<double> shares =
         SaleClosing::discountShares(amounts, r_.desconto, r_.descontoP);
-    const int favorecido = severalKinds_ ? parts_.back().cliente : r_.cliente;
+    // The exits are the buyer's, whoever owes each part of a sale paid in
+    // several kinds (a card operator for a card's part).
+    const int favorecido = r_.cliente > 0 || !severalKinds_ ? r_.cliente : parts_.back().cliente;
 
     std::vector<StockMovement> movements;
     std::vector<double> values; // the exit's total, per movement
@@ -433,14 +435,15 @@ void Closing::closeSeveralKinds() {
         const KindPart& part = parts_[i];
         // The discount goes with the first part.
         const double desconto = i == 0 && r_.desconto > 0.0 ? r_.desconto : 0.0;
-        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // Each row names who owes its part; every row keeps who bought.
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         v << r_.vendaI << saleVendedor_ << desconto << RoundHalfAway(part.valor + desconto, 2)
           << itemRows_ << part.valor << letter(codes::SaleClosed) << part.cliente << part.formapagto
-          << saleDate_ << r_.operador << 0 << r_.local << r_.tipo;
+          << saleDate_ << r_.operador << 0 << r_.local << r_.tipo << r_.cliente;
     }
     c_.run(QStringLiteral("INSERT INTO venda (vendaI, vendedor, desconto, subtotal, itens, total, "
                           "fechada, cliente, formapagto, `data`, operador, indicacao, `local`, "
-                          "tipo) VALUES ") +
+                          "tipo, comprador) VALUES ") +
                rows.join(QStringLiteral(", ")),
            v);
     const QString hora = timeText();

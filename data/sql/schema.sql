@@ -259,6 +259,11 @@ CREATE TABLE IF NOT EXISTS `venda` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- A note number is held only when no other sale carries it.
 CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`);
+-- The client who bought a sale closed in several kinds, written by the
+-- closing on each of its rows, whose `cliente` is who owes that part (a card
+-- operator for a card's part). A sale closed in one kind keeps its buyer in
+-- `cliente`; a sale closed before this column leaves it null.
+ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
 
 CREATE TABLE IF NOT EXISTS `movvenda` (
   `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',

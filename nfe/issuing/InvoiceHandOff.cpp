@@ -10,6 +10,7 @@
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/issuing/SaleBuyer.h"
 #include "nfe/issuing/SalePayments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
@@ -19,6 +20,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/TextRoutines.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -74,9 +76,31 @@ void partyAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery&
     f.edtDestCodCidade = MunicipalitySearch::codeOf(connection, f.edtDestCidade, f.edtDestUF);
 }
 
-// The client's registration as the NF-e recipient.
+// The recipient's state registration as its registry holds it, and the
+// indicator the note declares with it: a registration, "1-Possui IE" with
+// it; "ISENTO", "2-ISENTO" with none (an exempt recipient's note carries
+// no registration); nothing, "9-Não possui IE".
+void recipientRegistration(IssuingFields& f, const QString& registered) {
+    const QString ie = registered.trimmed();
+    if (ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0) {
+        f.cbIndIEDest = 1;
+        f.edtDestIE.clear();
+    } else if (ie.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
+        f.cbIndIEDest = 0;
+        f.edtDestIE = ie;
+    } else {
+        f.cbIndIEDest = 2;
+        f.edtDestIE.clear();
+    }
+}
+
+// The client's registration as the NF-e recipient. A company's (a CNPJ in
+// the cpf column) holds its state registration in the rg column; a
+// person's rg is an identity card, no registration.
 void clientAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery& client) {
     partyAsRecipient(connection, f, client, client.value(QStringLiteral("cpf")).toString());
+    recipientRegistration(
+        f, f.edtDestCNPJ.size() > 11 ? client.value(QStringLiteral("rg")).toString() : QString());
 }
 
 // The supplier's registration as the NF-e recipient: a company ("J", or
@@ -87,7 +111,7 @@ void supplierAsRecipient(Connection& connection, IssuingFields& f, const QSqlQue
     };
     const bool company = text("tipo") == QLatin1String("J") || text("cpf").isEmpty();
     partyAsRecipient(connection, f, supplier, company ? text("cnpj") : text("cpf"));
-    f.edtDestIE = company ? text("ie") : QString();
+    recipientRegistration(f, company ? text("ie") : QString());
 }
 
 // Nature and code of the operation, by what the document is (a sale, a
@@ -130,51 +154,59 @@ struct SaleRow {
     bool faturado = false;
 };
 
-// The sale's buyer is the client of its closed rows; of a sale paid in
-// several kinds, whose rows each name who owes that part, the client of a
-// part not paid by card (a card part names its operator), the last kind
-// first as the closing's stock exits take it.
-std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
-    QSqlQuery q = connection.run(
-        QStringLiteral("SELECT V.cliente, V.data, EXISTS (SELECT 1 FROM venda W JOIN formapagto P "
-                       "ON P.codigo = W.formapagto WHERE W.vendaI = V.vendaI AND W.fechada = "
-                       "V.fechada AND P.descricao = 'FATURADO') FROM venda V WHERE V.vendaI = ? "
-                       "AND V.fechada = ? ORDER BY V.formapagto IN (?, ?), V.formapagto DESC "
-                       "LIMIT 1"),
-        {vendaI, closed(), QString(codes::PayCreditCard), QString(codes::PayDebitCard)});
-    if (!q.next())
+// The sale's buyer, its day and whether a kind of it is billed; nothing
+// for a sale not closed. A note addressed to its buyer needs it; an NFC-e,
+// whose consumer the clerk names, goes without it (0) when nothing names
+// it.
+std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI,
+                                bool addressed = true) {
+    std::optional<int> buyer;
+    try {
+        buyer = SaleBuyer::of(connection, vendaI);
+    } catch (const AppError&) {
+        if (addressed)
+            throw;
+        buyer = 0;
+    }
+    if (!buyer)
         return std::nullopt;
-    return SaleRow{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toInt() == 1};
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT MIN(V.data), MAX(P.descricao = 'FATURADO') FROM venda V LEFT JOIN "
+                       "formapagto P ON P.codigo = V.formapagto WHERE V.vendaI = ? AND "
+                       "V.fechada = ?"),
+        {vendaI, closed()});
+    q.next();
+    return SaleRow{*buyer, q.value(0).toDate(), q.value(1).toInt() == 1};
 }
 
 // How the sale was paid, kind by kind, and the titles its buyer owes of its
-// closing day, in their order, billed each as a duplicate: the invoice is
-// what they are worth, less what the client's terms keep, and its number is
-// the note's. A card's titles, whoever owes them, and a title someone else
-// owes (a card operator, an agreement) are no duplicate of the buyer's.
+// closing day of the kinds declared as paid by bill, in their order, billed
+// each as a duplicate: the invoice is what they are worth, less what the
+// client's terms keep, and its number is the note's. A cheque, a card's
+// titles, whoever owes them, and a title someone else owes (a card
+// operator, an agreement) are no duplicate of the buyer's.
 void fillPayments(Connection& connection, IssuingFields& f, const QString& vendaI,
                   const QDate& data) {
+    f.pagamentos = SalePayments::read(connection, vendaI);
+    QSet<QString> billed;
+    for (const KindPayment& kind : f.pagamentos)
+        if (SalePayments::billsDuplicates(kind.tPag))
+            billed << kind.formapagto;
     QSqlQuery title = connection.run(
         QStringLiteral("SELECT tipo, COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM "
                        "docreceber WHERE emissao = ? AND cliente = ? AND ") +
             ReceivableTitles::saleTitles() + QStringLiteral(" ORDER BY cod"),
         QVariantList{data, f.cliente} + ReceivableTitles::saleTitleValues(vendaI));
     Fixed4 original, liquid;
-    QSet<QString> billed;
     while (title.next()) {
-        const QString kind = title.value(0).toString();
-        if (SalePayments::formOf(kind, true) != TqvTPag::fpBoletoBancario)
+        if (!billed.contains(title.value(0).toString()))
             continue;
         const Instalment instalment{title.value(3).toDate(),
                                     Fixed4(RoundHalfAway(title.value(2).toDouble(), 2))};
         original += Fixed4(RoundHalfAway(title.value(1).toDouble(), 2));
         liquid += instalment.liquido;
         f.parcelas << instalment;
-        billed << kind;
     }
-    f.pagamentos = SalePayments::read(connection, vendaI);
-    for (KindPayment& kind : f.pagamentos)
-        kind.tPag = SalePayments::formOf(kind.formapagto, billed.contains(kind.formapagto));
     if (f.parcelas.isEmpty())
         return;
     f.ednrfatura = f.edNota;
@@ -223,8 +255,9 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     if (client.next()) {
         clientAsRecipient(connection, f, client);
         f.edtDestFantasia = RemoveAccents(client.value(QStringLiteral("fantasia")).toString());
+    } else {
+        recipientRegistration(f, QString());
     }
-    f.edtDestIE.clear();
     f.lbtipo = QString(codes::MoveSale);
     f.edModelo = QStringLiteral("55");
     f.edSerie = QStringLiteral("1");
@@ -270,10 +303,6 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
         supplierAsRecipient(connection, f, party);
     } else {
         clientAsRecipient(connection, f, party);
-        const QString rg = party.value(QStringLiteral("rg")).toString();
-        // A company's registration holds its state registration in the rg
-        // column.
-        f.edtDestIE = f.edtDestCNPJ.size() > 11 ? rg : QString();
     }
     f.edtDestFantasia = f.edtDestRazao;
     f.lbtipo = tipo.left(2);
@@ -304,7 +333,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
                                                       const QString& clientFilter,
                                                       const QString& tradeName) {
     Connection& connection = dm.ZConnection1;
-    const std::optional<SaleRow> sale = readSale(connection, vendaI);
+    const std::optional<SaleRow> sale = readSale(connection, vendaI, false);
     if (!sale)
         return std::nullopt;
     // A sale whose NFC-e is authorised has nothing to send: the clerk is

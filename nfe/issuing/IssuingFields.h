@@ -22,11 +22,13 @@ struct Instalment {
 };
 
 // One kind a sale was paid in, as its note declares it: the form the kind is
-// declared in and what it paid.
+// declared in and what it paid; the kind's description where the form is
+// "other".
 struct KindPayment {
     QString formapagto;
     TqvTPag tPag = TqvTPag::fpDinheiro;
     Fixed4 vPag;
+    QString xPag;
 };
 
 // The texts of the issuing windows' fields that the note builds read, one

@@ -6,6 +6,7 @@
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/issuing/SaleBuyer.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentFieldCodes.h"
@@ -546,14 +547,21 @@ FiscalNote Delivery::issuedNote(const NoteRecord& rec, const TProcNFe& proc) con
 int Delivery::documentParty(const NoteRecord& rec, const TNFe& note, bool entry) const {
     if (rec.cliente > 0)
         return rec.cliente;
-    // A row held before the party was kept with it: the document's own.
-    const QVariant party =
-        isSale(rec.tipomov)
-            ? c_.scalar(QStringLiteral("SELECT cliente FROM venda WHERE vendaI = ? LIMIT 1"),
-                        {rec.documento})
-            : c_.scalar(QStringLiteral("SELECT favorecido FROM movestoque WHERE documento = ? AND "
-                                       "TipoMov = ? LIMIT 1"),
-                        {rec.documento, rec.tipomov});
+    // A row held before the party was kept with it: the document's own, a
+    // sale's buyer (never the card operator its card part names).
+    QVariant party;
+    if (isSale(rec.tipomov)) {
+        try {
+            if (const std::optional<int> buyer = SaleBuyer::of(c_, rec.documento))
+                party = *buyer;
+        } catch (const AppError&) {
+            // No buyer on record: the party the note names, below.
+        }
+    } else {
+        party = c_.scalar(QStringLiteral("SELECT favorecido FROM movestoque WHERE documento = ? "
+                                         "AND TipoMov = ? LIMIT 1"),
+                          {rec.documento, rec.tipomov});
+    }
     if (party.isValid() && party.toInt() > 0)
         return party.toInt();
     // Else the party the note names: the supplier of an entry note, the

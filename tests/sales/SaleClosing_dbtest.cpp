@@ -266,23 +266,26 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
     r.descontoPText = QStringLiteral("4,78");
     const SaleReceipt receipt = SaleClosing(*db).FinalizarVenda(r);
 
+    // Each row names who owes its part, and keeps who bought.
     EXPECT_EQ(rows(QStringLiteral("SELECT formapagto, cliente, vendedor, subtotal, desconto, "
-                                  "total, itens, fechada FROM venda WHERE vendaI = ? ORDER BY "
-                                  "formapagto"),
+                                  "total, itens, fechada, comprador FROM venda WHERE vendaI = ? "
+                                  "ORDER BY formapagto"),
                    {vendaI}),
-              (QStringList{QStringLiteral("AV|9|5|50|5.26|44.74|3|S"),
-                           QStringLiteral("CC|9001|5|60|0|60|3|S")}));
+              (QStringList{QStringLiteral("AV|9|5|50|5.26|44.74|3|S|9"),
+                           QStringLiteral("CC|9001|5|60|0|60|3|S|9")}));
     // Card titles after the first fall on its day of month.
     EXPECT_EQ(rows(QStringLiteral("SELECT cliente, tipo, doc, vencto, valor, liquido FROM "
                                   "docreceber ORDER BY doc")),
               (QStringList{QStringLiteral("9001|CC|005-000563-1|2025-04-10|20|19.6"),
                            QStringLiteral("9001|CC|005-000563-2|2025-05-10|20|19.6"),
                            QStringLiteral("9001|CC|005-000563-3|2025-06-10|20|19.6")}));
-    // The product on two item rows is one exit, and the shares add up.
-    EXPECT_EQ(rows(QStringLiteral("SELECT produto, qtd, desconto, VlrTotal, favorecido FROM "
-                                  "movestoque WHERE TipoMov = 'SV' ORDER BY produto")),
-              (QStringList{QStringLiteral("101|5|2.39|47.61|9001"),
-                           QStringLiteral("103|2|2.87|57.13|9001")}));
+    // The product on two item rows is one exit, and the shares add up. The
+    // exits are the buyer's, not the card operator's that the last part
+    // names.
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT produto, qtd, desconto, VlrTotal, favorecido FROM "
+                            "movestoque WHERE TipoMov = 'SV' ORDER BY produto")),
+        (QStringList{QStringLiteral("101|5|2.39|47.61|9"), QStringLiteral("103|2|2.87|57.13|9")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM vendaformaspagto")), 0);
     EXPECT_EQ(receipt.paymentLines, (QStringList{QStringLiteral("DINHEIRO - 44,74"),
                                                  QStringLiteral("CARTÃO DE CRÉDITO - 60,00")}));

@@ -130,13 +130,21 @@ TEST_F(SaleNoteReprintTest, DiscountSharesAndExistingExits) {
 }
 
 TEST_F(SaleNoteReprintTest, OneLinePerClosedRow) {
-    // Paid in two kinds: the payment rows were emptied by the closing.
+    // Paid in two kinds: the payment rows were emptied by the closing. The
+    // card's part is its operator's; both rows keep the buyer, client 10.
     sale(kSale, QStringLiteral("CC"), 9001, 65.26, 5.26);
     sale(kSale, QStringLiteral("AV"), 10, 40, 0);
+    run(QStringLiteral("UPDATE venda SET comprador = 10 WHERE vendaI = ?"), {kSale});
     item(kSale, 1, 101, 10, 10.526);
     const SaleReceipt note = reprint();
     EXPECT_EQ(note.paymentLines,
               (QStringList{"DINHEIRO - 40,00", QString::fromUtf8("CARTÃO DE CRÉDITO - 60,00")}));
+    // The note and the exits rebuilt are the buyer's.
+    EXPECT_EQ(note.clienteNome, QStringLiteral("JOAO"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT favorecido FROM movestoque WHERE documento = "
+                                  "? AND TipoMov = 'SV'"),
+                   {kSale}),
+              QStringList{QStringLiteral("10")});
     EXPECT_EQ(note.subtotal, 105.26);
     EXPECT_EQ(note.desconto, 5.26);
     EXPECT_EQ(note.total, 100);

@@ -120,6 +120,15 @@ TEST_F(HandOff, TheStockNfeOfACompanyInTheShopsState) {
 TEST_F(HandOff, EachStockDocumentIsProposedWithTheOperationItIs) {
     run(QStringLiteral("INSERT INTO cfop (codigo, descricao) VALUES "
                        "('6202', 'DEVOLUÇÃO DE COMPRA FORA DO ESTADO')"));
+    // Suppliers no client shares a code with, in the shop's state (40) and
+    // in another (41): an entry of any kind is addressed to them.
+    run(QStringLiteral(
+        "INSERT INTO fornecedores (codigo, tipo, cnpj, ie, cpf, nome, endereco, bairro, cidade, "
+        "estado, cep) VALUES "
+        "(40, 'J', '11444777000161', '110042490114', '', 'LENTES SP LTDA', 'AV D', 'VILA', "
+        "'SAO PAULO', 'SP', '01001000'), "
+        "(41, 'F', '', '', '52998224725', 'JOSE DO RIO', 'RUA C', 'CENTRO', 'RIO DE JANEIRO', "
+        "'RJ', '20040002')"));
     const struct {
         const char* tipo;
         const char* party;
@@ -142,17 +151,17 @@ TEST_F(HandOff, EachStockDocumentIsProposedWithTheOperationItIs) {
         {"SG - SAÍDA POR DEGUSTAÇÃO", "21", "5911", nullptr, 1, false},
         {"SF - SAÍDA POR FILIAL", "21", "5152", "TRANSFERENCIA PARA FILIAL", 1, false},
         {"SO - SAÍDA DIVERSOS", "21", "5949", nullptr, 1, false},
-        {"EA - ENTRADA POR ACERTO", "21", "1949", nullptr, 0, false},
-        {"EC - ENTRADA POR COMPRA", "21", "1102", "COMPRA PARA COMERCIALIZACAO", 0, false},
-        {"EE - ENTRADA POR EMPRÉSTIMO", "21", "1949", nullptr, 0, false},
-        {"EF - ENTRADA POR FILIAL", "20", "2152", nullptr, 0, false},
-        {"ED - ENTRADA POR DEVOLUÇÃO", "21", "1202", "DEVOLUCAO DE VENDA", 0, true},
-        {"ER - ENTRADA POR AVARIA", "21", "1949", nullptr, 0, false},
-        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "21", "1918",
+        {"EA - ENTRADA POR ACERTO", "40", "1949", nullptr, 0, false},
+        {"EC - ENTRADA POR COMPRA", "40", "1102", "COMPRA PARA COMERCIALIZACAO", 0, false},
+        {"EE - ENTRADA POR EMPRÉSTIMO", "40", "1949", nullptr, 0, false},
+        {"EF - ENTRADA POR FILIAL", "41", "2152", nullptr, 0, false},
+        {"ED - ENTRADA POR DEVOLUÇÃO", "40", "1202", "DEVOLUCAO DE VENDA", 0, true},
+        {"ER - ENTRADA POR AVARIA", "40", "1949", nullptr, 0, false},
+        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "40", "1918",
          "DEVOLUCAO DE MERCADORIA REMETIDA EM CONSIGNACAO", 0, true},
-        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "20", "2918", nullptr, 0, true},
-        {"EZ - ENTRADA POR COMPOSIÇÃO", "21", "1949", nullptr, 0, false},
-        {"EO - ENTRADA DIVERSOS", "21", "1949", nullptr, 0, false},
+        {"EN - ENTRADA POR DEV/CONSIGNAÇÃO", "41", "2918", nullptr, 0, true},
+        {"EZ - ENTRADA POR COMPOSIÇÃO", "40", "1949", nullptr, 0, false},
+        {"EO - ENTRADA DIVERSOS", "40", "1949", nullptr, 0, false},
         {"TL - TRANSFERENCIA ENTRE LOCAIS", "21", "5102", nullptr, 1, false},
     };
     for (const auto& c : cases) {
@@ -164,6 +173,11 @@ TEST_F(HandOff, EachStockDocumentIsProposedWithTheOperationItIs) {
             EXPECT_EQ(f.edNatureza, QString::fromUtf8(c.nature));
         }
         EXPECT_EQ(f.cbtipo, c.cbtipo);
+        if (c.tipo[0] == 'E') {
+            EXPECT_TRUE(f.edtDestRazao == QLatin1String("LENTES SP LTDA") ||
+                        f.edtDestRazao == QLatin1String("JOSE DO RIO"))
+                << "addressed to the supplier: " << f.edtDestRazao.toStdString();
+        }
         // What the window makes of the proposal when it shows it.
         NfeBuild::FormShow(connection(), f);
         EXPECT_EQ(f.returnPurpose(), c.isReturn);

@@ -322,7 +322,8 @@ TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
         << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
     const QString wire = QString::fromUtf8(requests[0].Body);
     EXPECT_TRUE(wire.contains(
-        QStringLiteral("<pag><detPag><tPag>03</tPag><vPag>929.00</vPag></detPag></pag>")))
+        QStringLiteral("<pag><detPag><tPag>03</tPag><vPag>929.00</vPag><card><tpIntegra>2"
+                       "</tpIntegra></card></detPag></pag>")))
         << wire.mid(wire.indexOf(QStringLiteral("<pag>")), 200).toStdString();
     EXPECT_FALSE(wire.contains(QStringLiteral("<cobr>")));
 }
@@ -404,6 +405,68 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
                   "finalidade da devolução.\nNada foi enviado.")});
     EXPECT_EQ(authority.Requests().size(), 2u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+}
+
+// "N.F.E." of a sale proposes the buyer's state registration as the
+// client's registry has it: a company's registration with "1-Possui IE",
+// an exempt company with "2-ISENTO" and none, a person with "9-Não possui
+// IE". "Montar/Enviar NFe" sends each as proposed, and the authority, which
+// refuses a taxpayer named without its registration, authorises it.
+TEST_F(Commands, TheNfeWindowOfASaleProposesTheBuyersRegistration) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, rg, nome, endereco, bairro, "
+                       "cidade, estado, cep) VALUES (23, 'J', '04712500000107', 'ISENTO', "
+                       "'LABORATORIO ISENTO LTDA', 'RUA D', 'CENTRO', 'SAO PAULO', 'SP', "
+                       "'01001000')"));
+    AuthoriseEveryNote(authority);
+    const struct {
+        int cliente;
+        const char* indicator;
+        const char* ie;
+        const char* sent;
+    } cases[] = {
+        {21, "1-Possui IE", "110042490114", "<indIEDest>1</indIEDest><IE>110042490114</IE>"},
+        {23, "2-ISENTO", "", "<indIEDest>2</indIEDest></dest>"},
+        {20, "9-Não possui IE", "", "<indIEDest>9</indIEDest></dest>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cliente);
+        const QString vendaI = QStringLiteral("V%1").arg(c.cliente);
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
+                           "total, fechada, data) VALUES ('%1', 'AV', %2, 100, 0, 100, 'S', "
+                           "'2026-01-15')")
+                .arg(vendaI)
+                .arg(c.cliente));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, VlrTotal) VALUES ('%1', %2, 101, "
+                           "'2026-01-15', 'SV', 1, 100, 100)")
+                .arg(vendaI)
+                .arg(c.cliente));
+        ScriptedDialogs dialogs;
+        QString indicator, ie;
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            indicator = w->cbIndIEDest->currentText();
+            ie = w->edtDestIE->text();
+            w->btMontar->click();
+            w->reject();
+        });
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), vendaI},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        EXPECT_EQ(indicator, QString::fromUtf8(c.indicator));
+        EXPECT_EQ(ie, QLatin1String(c.ie));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao WHERE documento = '%1'")
+                             .arg(vendaI))
+                      .toString(),
+                  QStringLiteral("autorizada"))
+            << dialogs.texts().join('\n').toStdString();
+        QString sent;
+        for (const auto& r : authority.Requests())
+            if (r.Path == "/autorizacao") {
+                EXPECT_TRUE(r.Refusals.isEmpty()) << r.Refusals.value(0).XMotivo.toStdString();
+                sent = QString::fromUtf8(r.Body);
+            }
+        EXPECT_TRUE(sent.contains(QLatin1String(c.sent)));
+    }
 }
 
 // A stock document's NF-e is refused, before the window opens, when its

@@ -1411,7 +1411,8 @@ QString Group(const QString& wire, const QString& name) {
 
 // A sale of 929,00's NF-e says how the sale was paid: each kind it was
 // closed with its own payment of what that kind paid (cash 01, credit card
-// 03, debit card 04, what the buyer owes on bills 15), and only the titles
+// 03 and debit card 04 with the card's group, a kind paid on term, billed or
+// a promissory note, 15), and only the titles
 // the buyer owes billed as the note's duplicates, the invoice worth their
 // value less what the client's terms keep. A card operator's titles are
 // never the buyer's duplicates, and a sale in several kinds goes to its
@@ -1424,11 +1425,15 @@ TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
                        "estado, cep, dias, perc) VALUES (12, 'J', '04712500000107', 'REDE DE "
                        "CARTOES', 'AV C', 'CENTRO', 'SAO PAULO', 'SP', '01001000', 30, 3)"));
     AuthoriseEveryNote(authority);
-    const QString pag1 = QStringLiteral("<detPag><tPag>%1</tPag><vPag>%2</vPag></detPag>");
+    const QString pag1 = QStringLiteral("<detPag><tPag>%1</tPag><vPag>%2</vPag>%3</detPag>");
     const auto pag = [&](std::initializer_list<std::pair<const char*, const char*>> kinds) {
         QString out = QStringLiteral("<pag>");
-        for (const auto& [tPag, vPag] : kinds)
-            out += pag1.arg(QLatin1String(tPag), QLatin1String(vPag));
+        for (const auto& [tPag, vPag] : kinds) {
+            const bool card = !qstrcmp(tPag, "03") || !qstrcmp(tPag, "04");
+            out += pag1.arg(QLatin1String(tPag), QLatin1String(vPag),
+                            card ? QStringLiteral("<card><tpIntegra>2</tpIntegra></card>")
+                                 : QString());
+        }
         return out + QStringLiteral("</pag>");
     };
     // The bill of note `nFat`: its invoice and its duplicates, due and worth.
@@ -1472,11 +1477,11 @@ TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
          QStringLiteral("1 - À prazo"), pag({{"15", "829.00"}, {"01", "100.00"}}),
          cobr("<vOrig>829.00</vOrig><vDesc>0.00</vDesc><vLiq>829.00</vLiq>",
               {{"2026-02-14", "414.50"}, {"2026-03-16", "414.50"}})},
-        {"four kinds, the credit card's part owed by its operator", QStringLiteral("V14"),
-         QStringLiteral("('AV', 21, 100), ('CC', 12, 300), ('CD', 21, 100), ('NP', 21, 429)"),
+        {"four kinds, each card's part owed by its operator", QStringLiteral("V14"),
+         QStringLiteral("('AV', 21, 100), ('CC', 12, 300), ('CD', 12, 100), ('NP', 21, 429)"),
          QStringLiteral("(12, 'CC', 'V14-1', '2026-02-14', 150, 145.50), "
                         "(12, 'CC', 'V14-2', '2026-03-16', 150, 145.50), "
-                        "(21, 'CD', 'V14', '2026-01-16', 100, 100), "
+                        "(12, 'CD', 'V14', '2026-01-16', 100, 100), "
                         "(21, 'NP', 'V14-1', '2026-02-14', 214.50, 214.50), "
                         "(21, 'NP', 'V14-2', '2026-03-16', 214.50, 214.50)"),
          QStringLiteral("1 - À prazo"),

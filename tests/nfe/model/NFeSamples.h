@@ -110,6 +110,8 @@ inline void FillNFe(TNFe& n) {
     ide.cMunFG = 3550308;
     ide.tpImp = TqvTipoImpressao::tiRetrato;
     ide.tpAmb = TqvTipoAmbiente::taProducao;
+    // To a person who pays no ICMS: a final consumer.
+    ide.indFinal = TqvIndFinal::cfConsumidorFinal;
     ide.indPres = TqvIndPres::pcPresencial;
     ide.verProc = QStringLiteral("Quorvin 1.0");
     FillIssuer(n);

@@ -308,10 +308,70 @@ qint64 Cents(xmlNode* parent, const char* name) {
     return child ? CentsOf(Text(child)) : 0;
 }
 
-// The first rule of the note's arithmetic it breaks: status and text as
-// the authority publishes them; nothing when the note adds up.
-std::optional<std::pair<int, QString>> ArithmeticOf(xmlNode* infNFe) {
-    using Broken = std::pair<int, QString>;
+using Broken = std::pair<int, QString>;
+
+// The recipient's state registration against its indicator, as the layout
+// has it: a taxpayer (1) names its registration; an exempt one (2) names
+// none; a non-taxpayer (9) is a final consumer; an NFC-e's consumer has no
+// registration.
+std::optional<Broken> RecipientOf(xmlNode* infNFe) {
+    xmlNode* dest = Child(infNFe, "dest");
+    if (!dest)
+        return std::nullopt;
+    xmlNode* ide = Child(infNFe, "ide");
+    const QString indicator = Text(Child(dest, "indIEDest"));
+    xmlNode* ie = Child(dest, "IE");
+    const bool registered = ie && !Text(ie).isEmpty();
+    if (Text(Child(ide, "mod")) == QLatin1String("65") && registered)
+        return Broken{729, QStringLiteral("Rejeição: NFC-e com informação da IE do destinatário")};
+    if (indicator == QLatin1String("1") && !registered)
+        return Broken{232, QStringLiteral("Rejeição: IE do destinatário não informada")};
+    if (indicator == QLatin1String("2") && ie)
+        return Broken{791, QStringLiteral("Rejeição: NF-e com indicação de destinatário isento de "
+                                          "IE, com a informação da IE do destinatário")};
+    if (indicator == QLatin1String("9") && Text(Child(ide, "indFinal")) != QLatin1String("1"))
+        return Broken{696, QStringLiteral("Rejeição: Operação com não contribuinte deve indicar "
+                                          "operação com consumidor final")};
+    return std::nullopt;
+}
+
+// Each payment's form against the layout's table of forms, and what a form
+// asks beside it: a card's group for a credit or debit card, a description
+// for "other". The statuses 883 and 441 are this authority's own.
+std::optional<Broken> PaymentFormsOf(xmlNode* pag) {
+    static const QStringList known = {
+        QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+        QStringLiteral("05"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+        QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
+        QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("90"),
+        QStringLiteral("99")};
+    for (xmlNode* detPag = pag ? pag->children : nullptr; detPag; detPag = detPag->next) {
+        if (detPag->type != XML_ELEMENT_NODE || Name(detPag) != QLatin1String("detPag"))
+            continue;
+        const QString form = Text(Child(detPag, "tPag"));
+        if (!known.contains(form))
+            return Broken{883, QStringLiteral("Rejeição: Meio de pagamento (tPag %1) não previsto "
+                                              "no leiaute")
+                                   .arg(form)};
+        const bool card = form == QLatin1String("03") || form == QLatin1String("04");
+        if (card && !Child(detPag, "card"))
+            return Broken{391, QStringLiteral("Rejeição: Não informados os dados do cartão de "
+                                              "crédito / débito nas Formas de Pagamento da Nota "
+                                              "Fiscal")};
+        if (form == QLatin1String("99") && Text(Child(detPag, "xPag")).isEmpty())
+            return Broken{441, QStringLiteral("Rejeição: Obrigatória a informação da descrição do "
+                                              "meio de pagamento para meio de pagamento igual a "
+                                              "Outros")};
+    }
+    return std::nullopt;
+}
+
+// The first rule of the note it breaks, in the order the authority checks
+// them (the recipient, the totals, the bill, the payments): status and text
+// as the authority publishes them; nothing when the note passes.
+std::optional<Broken> NoteRulesOf(xmlNode* infNFe) {
+    if (const auto broken = RecipientOf(infNFe))
+        return broken;
     qint64 vBC = 0, vICMS = 0, vProd = 0, vFrete = 0, vSeg = 0, vDesc = 0, vOutro = 0;
     for (xmlNode* det = infNFe->children; det; det = det->next) {
         if (det->type != XML_ELEMENT_NODE || Name(det) != QLatin1String("det"))
@@ -372,13 +432,15 @@ std::optional<std::pair<int, QString>> ArithmeticOf(xmlNode* infNFe) {
                                               "Valor Líquido da Fatura")};
     }
 
-    // Payments: a note of adjustment or return, or one paid by "no
-    // payment" (90), pays nothing.
+    // Payments: each in a form the layout takes; a note of adjustment or
+    // return, or one paid by "no payment" (90), pays nothing.
+    xmlNode* pag = Child(infNFe, "pag");
+    if (const auto broken = PaymentFormsOf(pag))
+        return broken;
     xmlNode* ide = Child(infNFe, "ide");
     const QString finNFe = Text(Child(ide, "finNFe"));
     if (finNFe == QLatin1String("3") || finNFe == QLatin1String("4"))
         return std::nullopt;
-    xmlNode* pag = Child(infNFe, "pag");
     if (!pag)
         return std::nullopt;
     qint64 paid = 0;
@@ -495,7 +557,7 @@ CheckResult AuthorityChecks::CheckMessage(const QByteArray& soapOrDocument,
     return result;
 }
 
-QList<NoteRefusal> AuthorityChecks::CheckArithmetic(const QByteArray& soapOrDocument) {
+QList<NoteRefusal> AuthorityChecks::CheckNotes(const QByteArray& soapOrDocument) {
     std::lock_guard<std::mutex> guard(Lock());
     QList<NoteRefusal> refusals;
     DocPtr doc = Parse(soapOrDocument);
@@ -507,7 +569,7 @@ QList<NoteRefusal> AuthorityChecks::CheckArithmetic(const QByteArray& soapOrDocu
         xmlNode* inf = Child(nfe, "infNFe");
         if (!inf)
             return;
-        if (const auto broken = ArithmeticOf(inf)) {
+        if (const auto broken = NoteRulesOf(inf)) {
             NoteRefusal r;
             r.Key = Attribute(inf, "Id").mid(3);
             r.TpAmb = Text(Child(Child(inf, "ide"), "tpAmb")).toInt();

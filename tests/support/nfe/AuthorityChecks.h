@@ -30,8 +30,8 @@ struct CheckResult {
     bool Ok() const { return Problems.isEmpty(); }
 };
 
-// A note the authority refuses for its arithmetic: its key and the
-// authority's status and text of the first rule it breaks.
+// A note the authority refuses: its key and the authority's status and
+// text of the first rule it breaks.
 struct NoteRefusal {
     QString Key;   // the note's access key
     int TpAmb = 2; // the note's environment
@@ -78,15 +78,18 @@ QStringList CheckQrCodes(const QByteArray& xml, const QMap<int, QString>& cscByT
 // details of each event are checked against the schema of their type too.
 CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& settings);
 
-// The arithmetic of each note (NF-e or NFC-e) of the message, in the order
-// the authority checks it: every total of the items against the note's
-// total (the ICMS base and tax, the products of the items that count in
-// the total, freight, insurance, discount and other charges), the note's
-// total against its parts, the bill's duplicates against its invoice's net
-// value, then the payments against the total, each to the cent. A note
-// that breaks a rule is refused with the authority's status and text of
-// the first one; a note that adds up gives nothing.
-QList<NoteRefusal> CheckArithmetic(const QByteArray& soapOrDocument);
+// The rules of each note (NF-e or NFC-e) of the message, in the order the
+// authority checks them: the recipient's state registration against its
+// indicator; every total of the items against the note's total (the ICMS
+// base and tax, the products of the items that count in the total,
+// freight, insurance, discount and other charges), the note's total
+// against its parts, the bill's duplicates against its invoice's net
+// value, each to the cent; then each payment's form (one of the layout's
+// table, with a card's group for a card and a description for "other")
+// and the payments against the total. A note that breaks a rule is refused
+// with the authority's status and text of the first one; a note that
+// passes gives nothing.
+QList<NoteRefusal> CheckNotes(const QByteArray& soapOrDocument);
 
 // The emission moment of each note of the message, by its access key.
 QMap<QString, QDateTime> NoteEmissions(const QByteArray& soapOrDocument);

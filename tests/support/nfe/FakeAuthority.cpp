@@ -350,15 +350,15 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
             return refusal;
         }
     }
-    // The authority's own answers: a batch with a note that does not add
-    // up, and the query of such a batch's receipt.
+    // The authority's own answers: a batch with a note that breaks a rule,
+    // and the query of such a batch's receipt.
     if (request.Body.contains("enviNFe")) {
         {
             const QMap<QString, QDateTime> seen = AuthorityChecks::NoteEmissions(request.Body);
             std::lock_guard<std::mutex> guard(mutex);
             emissions.insert(seen);
         }
-        request.Refusals = AuthorityChecks::CheckArithmetic(request.Body);
+        request.Refusals = AuthorityChecks::CheckNotes(request.Body);
         if (!request.Refusals.isEmpty()) {
             if (ElementText(request.Body, "indSinc") == "1")
                 return ScriptedAnswer{200, BatchRefused(request.Refusals)};

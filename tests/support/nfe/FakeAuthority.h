@@ -34,7 +34,7 @@ struct RecordedRequest {
     QByteArray Method;
     QByteArray Path;
     CheckResult Check; // filled on a checking route
-    // The notes of the request the authority refused for their arithmetic.
+    // The notes of the request the authority refused for a rule they break.
     QList<NoteRefusal> Refusals;
     // The events of the request the authority refused for their date.
     QList<EventRefusal> EventRefusals;
@@ -55,8 +55,9 @@ struct RecordedRequest {
 // with status 500 and a SOAP fault listing the problems.
 //
 // On every route, as a real authority does, the notes of a batch are
-// checked for their arithmetic (AuthorityChecks::CheckArithmetic) before
-// any scripted answer: a batch with a note that does not add up is
+// checked for the rules a note must keep (AuthorityChecks::CheckNotes: the
+// recipient's state registration, the arithmetic, the payments' forms)
+// before any scripted answer: a batch with a note that breaks one is
 // answered by the authority itself with each such note's rejection
 // (status and text) in its protocol, at once for a synchronous batch;
 // an asynchronous one gets a receipt of the authority's, and the query of

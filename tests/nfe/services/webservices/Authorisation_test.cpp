@@ -300,13 +300,139 @@ TEST_F(Authorisation, TheAuthorityChecksTheArithmeticOfEachNote) {
         c.change(note.Document);
         note.Sign();
         const QList<qv::test::NoteRefusal> refusals =
-            qv::test::AuthorityChecks::CheckArithmetic(note.GetSignedXml().toUtf8());
+            qv::test::AuthorityChecks::CheckNotes(note.GetSignedXml().toUtf8());
         if (c.cStat == 0) {
             EXPECT_TRUE(refusals.isEmpty()) << refusals.value(0).XMotivo.toStdString();
             continue;
         }
         ASSERT_EQ(refusals.size(), 1);
         EXPECT_EQ(refusals[0].Key, note.KeyDigits());
+        EXPECT_EQ(refusals[0].CStat, c.cStat);
+        EXPECT_EQ(refusals[0].XMotivo, c.xMotivo);
+    }
+}
+
+// The authority's rules of the recipient's state registration and of the
+// payments' forms, on the NF-e to a person (9, a final consumer, paid by
+// bill) and the NFC-e paid in cash: a taxpayer (1) names its registration,
+// an exempt one (2) names none, a non-taxpayer (9) buys as a final
+// consumer, an NFC-e's consumer has none; each payment is one of the
+// layout's forms, a card with its group, "other" with its description. The
+// first rule broken refuses the note with its status and text.
+TEST_F(Authorisation, TheAuthorityChecksTheRecipientsRegistrationAndThePaymentForms) {
+    const auto company = [](const QString& ie) {
+        return [ie](TNFe& n) {
+            n.dest.CNPJ_CPF = QStringLiteral("11444777000161");
+            n.dest.IE = ie;
+            n.dest.indIEDest = TqvIndIEDest::inContribuinte;
+            n.ide.indFinal = TqvIndFinal::cfNao;
+        };
+    };
+    const auto paidBy = [](TqvTPag form, const QString& xPag = QString(),
+                           TqvTpIntegra integration = TqvTpIntegra::tiNaoInformado) {
+        return [=](TNFe& n) {
+            n.pag[0].tPag = form;
+            n.pag[0].xPag = xPag;
+            n.pag[0].tpIntegra = integration;
+        };
+    };
+    const auto none = [](QString&) {};
+    struct Case {
+        const char* what;
+        bool nfce;
+        std::function<void(TNFe&)> change;
+        std::function<void(QString&)> edit; // the XML as it would come from another program
+        int cStat;
+        QString xMotivo;
+    };
+    const QString r232 = QStringLiteral("Rejeição: IE do destinatário não informada");
+    const QString r391 = QStringLiteral("Rejeição: Não informados os dados do cartão de crédito / "
+                                        "débito nas Formas de Pagamento da Nota Fiscal");
+    const Case cases[] = {
+        {"a person, no taxpayer, as the sample is", false, [](TNFe&) {}, none, 0, QString()},
+        {"a company with its registration", false, company(QStringLiteral("110042490114")), none, 0,
+         QString()},
+        {"a company said to have a registration it does not name", false, company(QString()), none,
+         232, r232},
+        {"a person said to have a registration", false,
+         [](TNFe& n) { n.dest.indIEDest = TqvIndIEDest::inContribuinte; }, none, 232, r232},
+        {"an exempt company", false,
+         [&](TNFe& n) {
+             company(QString())(n);
+             n.dest.indIEDest = TqvIndIEDest::inIsento;
+         },
+         none, 0, QString()},
+        {"an exempt company naming a registration", false, company(QStringLiteral("110042490114")),
+         [](QString& xml) {
+             xml.replace(QStringLiteral("<indIEDest>1</indIEDest>"),
+                         QStringLiteral("<indIEDest>2</indIEDest>"));
+         },
+         791,
+         QStringLiteral("Rejeição: NF-e com indicação de destinatário isento de IE, com a "
+                        "informação da IE do destinatário")},
+        {"no taxpayer and no final consumer", false,
+         [](TNFe& n) { n.ide.indFinal = TqvIndFinal::cfNao; }, none, 696,
+         QStringLiteral("Rejeição: Operação com não contribuinte deve indicar operação com "
+                        "consumidor final")},
+        {"an NFC-e's consumer naming a registration", true,
+         [](TNFe& n) {
+             n.dest.CNPJ_CPF = QStringLiteral("12345678909");
+             n.dest.xNome = QStringLiteral("MARIA DA SILVA");
+             n.dest.indIEDest = TqvIndIEDest::inNaoContribuinte;
+             n.dest.IE = QStringLiteral("110042490114");
+             TenderDest& e = n.dest.enderDest;
+             e.xLgr = QStringLiteral("AV PAULISTA");
+             e.nro = QStringLiteral("1500");
+             e.xBairro = QStringLiteral("BELA VISTA");
+             e.cMun = 3550308;
+             e.xMun = QStringLiteral("SAO PAULO");
+             e.UF = QStringLiteral("SP");
+             e.CEP = 1310200;
+         },
+         none, 729, QStringLiteral("Rejeição: NFC-e com informação da IE do destinatário")},
+        {"a cheque", false, paidBy(TqvTPag::fpCheque), none, 0, QString()},
+        {"PIX", false, paidBy(TqvTPag::fpPagamentoInstantaneo), none, 0, QString()},
+        {"a transfer", false, paidBy(TqvTPag::fpTransferenciaBancaria), none, 0, QString()},
+        {"a credit card with its group", false,
+         paidBy(TqvTPag::fpCartaoCredito, QString(), TqvTpIntegra::tiPagNaoIntegrado), none, 0,
+         QString()},
+        {"a credit card without its group", false, paidBy(TqvTPag::fpCartaoCredito), none, 391,
+         r391},
+        {"an NFC-e paid by debit card without its group", true, paidBy(TqvTPag::fpCartaoDebito),
+         none, 391, r391},
+        {"other, described", false, paidBy(TqvTPag::fpOutro, QStringLiteral("EMPENHO")), none, 0,
+         QString()},
+        {"other, not described", false, paidBy(TqvTPag::fpOutro), none, 441,
+         QStringLiteral("Rejeição: Obrigatória a informação da descrição do meio de pagamento "
+                        "para meio de pagamento igual a Outros")},
+        {"a form the layout does not have", false, [](TNFe&) {},
+         [](QString& xml) {
+             xml.replace(QStringLiteral("<tPag>15</tPag>"), QStringLiteral("<tPag>06</tPag>"));
+         },
+         883, QStringLiteral("Rejeição: Meio de pagamento (tPag 06) não previsto no leiaute")},
+        {"the recipient before the arithmetic", false,
+         [&](TNFe& n) {
+             company(QString())(n);
+             n.total.ICMSTot.vNF = 515;
+         },
+         none, 232, r232},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        component->NotasFiscais.Clear();
+        Settings().Geral().SetModeloDF(c.nfce ? TqvModeloDF::moNFCe : TqvModeloDF::moNFe);
+        NotaFiscal& note = c.nfce ? AddKeyNFCe(*component) : AddNFe(*component);
+        c.change(note.Document);
+        note.Sign();
+        QString xml = note.GetSignedXml();
+        c.edit(xml);
+        const QList<qv::test::NoteRefusal> refusals =
+            qv::test::AuthorityChecks::CheckNotes(xml.toUtf8());
+        if (c.cStat == 0) {
+            EXPECT_TRUE(refusals.isEmpty()) << refusals.value(0).XMotivo.toStdString();
+            continue;
+        }
+        ASSERT_EQ(refusals.size(), 1);
         EXPECT_EQ(refusals[0].CStat, c.cStat);
         EXPECT_EQ(refusals[0].XMotivo, c.xMotivo);
     }

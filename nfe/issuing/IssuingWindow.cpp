@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv::nfe {
 namespace {
 
@@ -319,9 +321,9 @@ void IssuingWindow::buildDocumentTabs() {
     tbPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbPagamentos->setFocusPolicy(Qt::NoFocus);
     tbPagamentos->verticalHeader()->hide();
+    tbPagamentos->verticalHeader()->setDefaultSectionSize(tbPagamentos->fontMetrics().height() + 8);
     tbPagamentos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tbPagamentos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    tbPagamentos->setMaximumHeight(110);
     nf->addRow(QStringLiteral("Pagamentos da venda"), tbPagamentos);
     nf->setRowVisible(tbPagamentos, false);
     cbImpressao = list(doc, "cbImpressao",
@@ -812,6 +814,12 @@ void IssuingWindow::showPayments(const QList<KindPayment>& payments) {
                                 TPagToDescription(p.tPag, QString()),
                             FormatMoney(p.vPag.ToDouble())};
     showRows(tbPagamentos, rows, 1);
+    // As tall as its rows, up to four: the totals below stay in sight.
+    int height =
+        tbPagamentos->horizontalHeader()->sizeHint().height() + 2 * tbPagamentos->frameWidth();
+    for (int row = 0; row < std::min(int(rows.size()), 4); ++row)
+        height += tbPagamentos->rowHeight(row);
+    tbPagamentos->setFixedHeight(height);
     auto* form = static_cast<QFormLayout*>(tbPagamentos->parentWidget()->layout());
     form->setRowVisible(tbPagamentos, !payments.isEmpty());
     form->setRowVisible(cbPagamento, payments.isEmpty());

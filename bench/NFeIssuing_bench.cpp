@@ -8,7 +8,12 @@
 // saved, the note built, signed, validated, held, sent and recorded)
 // against the fake tax authority on 127.0.0.1, which authorises each note
 // at once, and the receipt printed (rendered onto a PDF printer, as the
-// print from the preview does) with its PDF saved.
+// print from the preview does) with its PDF saved. The NF-e window of a
+// sale as the sales browser's "N.F.E." opens it (the discount spread
+// apart), counted in round trips to the server warm (the session's
+// statements prepared by an earlier opening) for the small and the large
+// sale; and a key typed into its "Alíquota" on the large sale, the ICMS of
+// its items shown again, grid included.
 #include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -18,6 +23,7 @@
 #include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteParts.h"
+#include "nfe/issuing/TfEnvioNfe.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
@@ -26,12 +32,17 @@
 #include "sales/SaleDiscountSpread.h"
 #include "tests/nfe/services/component/ComponentSamples.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
+#include "tests/support/DelayRelay.h"
+#include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -230,6 +241,94 @@ BENCHMARK(BM_SendNfceToPrintedReceipt)
     ->Iterations(bench::sized(20, 1))
     ->Repetitions(bench::runs(5))
     ->ReportAggregatesOnly(!bench::tiny());
+
+// A settings file that issues NF-e (its certificate, schemas and
+// homologation) in a folder of its own for as long as it lives.
+class NfeSettingsFile {
+public:
+    NfeSettingsFile() {
+        SetDataFolder(dir_.path());
+        IssuingSettings s;
+        s.arquivoPFX = test::TestPki::Get().PfxA;
+        s.senhaPFX = QString::fromLatin1(test::TestPki::Password);
+        s.arquivoCA = test::TestPki::Get().CaPem;
+        s.versaoDF = 3;
+        s.pathSchemas = samples::SchemasFolder();
+        s.ambiente = 1;
+        s.save(IssuingSettings::iniPath(), true);
+    }
+    ~NfeSettingsFile() { SetDataFolder(QString()); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+void BM_OpenSaleNfeWindow(benchmark::State& state) {
+    NfeSettingsFile settings;
+    test::ScriptedDialogs dialogs;
+    // The program's connection through a relay that holds nothing and
+    // counts the round trips.
+    const ConnectionSettings direct = database->settings();
+    test::DelayRelay relay(direct.host, direct.port, std::chrono::microseconds(0));
+    Tdm relayed(relay.through(direct));
+    qv::dm = &relayed;
+    const QString sale = QStringLiteral("V%1").arg(state.range(0));
+    bool shown = false;
+    auto watch = test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        shown = true;
+        w->reject();
+    });
+    const auto open = [&] {
+        shown = false;
+        watch->start();
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), sale},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+    };
+    open(); // the session prepares its statements
+    long long trips = 0;
+    for (auto _ : state) {
+        const long long before = relay.roundTrips();
+        open();
+        trips = relay.roundTrips() - before;
+        if (!shown)
+            state.SkipWithError(("no window: " + dialogs.texts().join('\n')).toStdString().c_str());
+    }
+    qv::dm = module.get();
+    state.counters["items"] = double(state.range(0));
+    state.counters["round_trips"] = double(trips);
+}
+BENCHMARK(BM_OpenSaleNfeWindow)
+    ->Arg(kSmallSale)
+    ->Arg(kLargeSale)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(5));
+
+void BM_KeyInAliquota(benchmark::State& state) {
+    NfeSettingsFile settings;
+    test::ScriptedDialogs dialogs;
+    TfEnvioNfe window;
+    window.setFields(
+        InvoiceHandOff::saleNfe(module->ZConnection1, QStringLiteral("V%1").arg(kLargeSale)));
+    window.show();
+    QApplication::processEvents();
+    QLineEdit* rate = window.edAliquota;
+    rate->setFocus();
+    rate->end(false);
+    long long keys = 0;
+    for (auto _ : state) {
+        // A digit typed at the end of the rate, then taken back.
+        const bool digit = keys++ % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, digit ? Qt::Key_5 : Qt::Key_Backspace, Qt::NoModifier,
+                        digit ? QStringLiteral("5") : QString());
+        QApplication::sendEvent(rate, &press);
+        QApplication::processEvents();
+    }
+    state.counters["items"] = double(kLargeSale);
+    state.counters["grid_rows"] = double(window.tbIcms->rowCount());
+    window.hide();
+}
+BENCHMARK(BM_KeyInAliquota)->Unit(benchmark::kMillisecond)->Iterations(bench::sized(40, 2));
 
 } // namespace
 

@@ -268,7 +268,8 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     // The products at their price, and the note worth what the sale is,
     // after its discount.
     const double total = saleTotal(connection, vendaI);
-    f.edValorProdutos = money(NoteParts::nfeProductsTotal(connection, vendaI, f.lbtipo));
+    f.itens = NoteParts::readItems(connection, vendaI, f.lbtipo);
+    f.edValorProdutos = money(NoteParts::nfeProductsTotal(*f.itens));
     f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = vendaI;
@@ -322,7 +323,8 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
                                    "documento = ? AND tipomov = ?"),
                     {documento, f.lbtipo})
             .toDouble();
-    f.edValorProdutos = money(NoteParts::nfeProductsTotal(connection, documento, f.lbtipo));
+    f.itens = NoteParts::readItems(connection, documento, f.lbtipo);
+    f.edValorProdutos = money(NoteParts::nfeProductsTotal(*f.itens));
     f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = documento;

@@ -1,4 +1,5 @@
 #pragma once
+#include "nfe/issuing/IssuedItems.h"
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/Fixed4.h"
@@ -6,6 +7,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace qv::nfe {
 
@@ -35,6 +38,8 @@ struct KindPayment {
 // member per field under the field's own name. The windows copy their edits
 // to and from it; the hand-offs fill it; the builds read only it, so they
 // run without a window. Numbers are texts with the shop's decimal comma.
+// A figure is what the document, its titles or the clerk gave: a field no
+// one filled stays empty.
 struct IssuingFields {
     // "Emitente": the shop.
     QString edtEmitCNPJ, edtEmitIE, edtEmitRazao, edtEmitFantasia, edtEmitFone, edtEmitCEP,
@@ -59,10 +64,7 @@ struct IssuingFields {
     QString edEmissao;
     QString cbPagamento = QStringLiteral("0 - À vista");
     QString edCfop = QStringLiteral("5102");
-    QString edBaseIcms = QStringLiteral("200");
-    QString edValorIcms = QStringLiteral("24");
-    QString edValorProdutos = QStringLiteral("200");
-    QString edValorNota = QStringLiteral("200");
+    QString edBaseIcms, edValorIcms, edValorProdutos, edValorNota;
     // 0 "0 - Entrada", 1 "1 - Saída".
     int cbtipo = 1;
     QString cbfinalidade = QStringLiteral("1-SAÍDA");
@@ -70,7 +72,7 @@ struct IssuingFields {
 
     // "Produtos": the movement type of the items and the ICMS rate.
     QString lbtipo = QStringLiteral("lbtipo");
-    QString edAliquota = QStringLiteral("12");
+    QString edAliquota;
 
     // "Transportadora": 0 "0 - Emitente", 1 "1 - Destinatário",
     // 2 "2 - Terceiros", 3 "9 - Sem frete".
@@ -81,12 +83,9 @@ struct IssuingFields {
     QString edpesoBtransp = QStringLiteral("0");
     QString edpesoLtransp = QStringLiteral("0");
 
-    // "Fatura".
-    QString ednrfatura = QStringLiteral("1");
-    QString edvlrfatura = QStringLiteral("200");
-    QString edvlrdescfatura = QStringLiteral("0");
-    QString edvlrliqfatura = QStringLiteral("200");
-    QString edvenctofatura = QStringLiteral("22/07/2021");
+    // "Fatura": the sale's titles the hand-off found, or what the clerk
+    // types for a note "1 - À prazo" that has none.
+    QString ednrfatura, edvlrfatura, edvlrdescfatura, edvlrliqfatura, edvenctofatura;
     // The titles the sale's buyer owes, in their order: billed each as a
     // duplicate in place of the single instalment above. None for a note not
     // made from a sale's titles; never a card operator's titles.
@@ -95,6 +94,12 @@ struct IssuingFields {
     // these in place of the window's "Pagamento", and bills `parcelas`. None
     // for a note not made from a sale.
     QList<KindPayment> pagamentos;
+
+    // Not a field: the items of the document ("lbvenda", "lbtipo") as read
+    // when the fields were filled, which the window shows the ICMS of
+    // whatever rate or regime is chosen; none when not read yet. The build
+    // reads the items again when it makes the note.
+    std::shared_ptr<const std::vector<IssuedItem>> itens;
 
     QString memoObs;
     QString edchaveNE; // key of the note of the goods a return gives back
@@ -112,6 +117,13 @@ struct IssuingFields {
         f.edModelo = QStringLiteral("55");
         return f;
     }
+
+    // The note bills the invoice the clerk types in "Fatura": one not made
+    // from a sale (whose note is paid as the sale was), "1 - À prazo".
+    bool billsTypedInvoice() const {
+        return pagamentos.isEmpty() && cbPagamento == termPaymentText();
+    }
+    static QString termPaymentText() { return QStringLiteral("1 - À prazo"); }
 
     // A return (an "SD" exit, an "ED" or "EN" entry by return) refers to the
     // note of the goods returned.

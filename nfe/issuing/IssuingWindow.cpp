@@ -10,6 +10,7 @@
 #include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/danfe/TQvNFeDANFCeFortes.h"
 #include "nfe/issuing/danfe/TQvNFeDANFeRL.h"
+#include "nfe/model/PrintDescriptions.h"
 #include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/DateText.h"
@@ -37,6 +38,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv::nfe {
 namespace {
@@ -111,7 +114,11 @@ void IssuingWindow::showEvent(QShowEvent* event) {
         // its title bar would lie above the screen's edge.
         FitWithinScreen(this, size());
     }
-    dialogs::attempt([this] { showTax(); });
+    dialogs::attempt([this] { FormShow(); });
+}
+
+void IssuingWindow::FormShow() {
+    showTax();
 }
 
 std::function<void(TQvNFe&)>& IssuingWindow::componentPreparation() {
@@ -305,6 +312,20 @@ void IssuingWindow::buildDocumentTabs() {
                         QStringLiteral("2 - Outros")},
                        0);
     nf->addRow(QStringLiteral("Pagamento"), cbPagamento);
+    // A sale's note declares the kinds the sale was paid in: they are shown
+    // here, and "Pagamento" is no choice then.
+    tbPagamentos = controls::named<QTableWidget>(doc, "tbPagamentos");
+    tbPagamentos->setColumnCount(2);
+    tbPagamentos->setHorizontalHeaderLabels(
+        {QStringLiteral("Forma de pagamento"), QStringLiteral("Valor")});
+    tbPagamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbPagamentos->setFocusPolicy(Qt::NoFocus);
+    tbPagamentos->verticalHeader()->hide();
+    tbPagamentos->verticalHeader()->setDefaultSectionSize(tbPagamentos->fontMetrics().height() + 8);
+    tbPagamentos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tbPagamentos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    nf->addRow(QStringLiteral("Pagamentos da venda"), tbPagamentos);
+    nf->setRowVisible(tbPagamentos, false);
     cbImpressao = list(doc, "cbImpressao",
                        {QStringLiteral("0 - Sem Geração"), QStringLiteral("1 - Retrato"),
                         QStringLiteral("2 - Paisagem")},
@@ -420,6 +441,7 @@ void IssuingWindow::buildDocumentTabs() {
     ff->addRow(QStringLiteral("Parcelas"), tbParcelas);
     pgConfig->addTab(invoice, QStringLiteral("Fatura"));
     watchMoneyFields();
+    showPayments(extra_.pagamentos);
 }
 
 QList<std::pair<QLineEdit*, QString>> IssuingWindow::moneyEdits() const {
@@ -458,12 +480,22 @@ void IssuingWindow::showTaxWhileShown() {
         dialogs::attempt([this] { showTax(); });
 }
 
+const std::vector<IssuedItem>& IssuingWindow::items() {
+    if (!extra_.itens)
+        extra_.itens = NoteParts::readItems(connection(), lbvenda->text(), lbtipo->text());
+    return *extra_.itens;
+}
+
+void IssuingWindow::readItemsAgain() {
+    extra_.itens.reset();
+}
+
 void IssuingWindow::showTax() {
     if (!dm)
         return;
     NoteIcms::Shown shown;
     try {
-        shown = NoteIcms::read(connection(), fields()).shown();
+        shown = NoteIcms::of(items(), fields()).shown();
     } catch (const ConversionError&) {
         // A rate that is no number: no tax is shown until it reads.
     }
@@ -473,21 +505,53 @@ void IssuingWindow::showTax() {
     edCSOSN->setText(shown.csosn);
     edBaseIcms->setText(shown.baseTotal);
     edValorIcms->setText(shown.icmsTotal);
-    tbIcms->setRowCount(int(shown.rows.size()));
-    for (int row = 0; row < int(shown.rows.size()); ++row)
-        for (int column = 0; column < int(shown.rows[row].size()); ++column) {
-            auto* cell = new QTableWidgetItem(shown.rows[row][column]);
-            if (column >= 3)
-                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tbIcms->setItem(row, column, cell);
-        }
+    showRows(tbIcms, shown.rows, 3);
 }
 
-bool IssuingWindow::refusedMoney() {
-    const FieldRefusal refused = NfeIssue::moneyRefusal(fields());
+void IssuingWindow::showRows(QTableWidget* grid, const QList<QStringList>& rows,
+                             int firstAmountColumn) {
+    // The same items under another rate change a few cells: only those are
+    // written, and the grid is drawn once for all of them.
+    grid->setUpdatesEnabled(false);
+    if (grid->rowCount() != int(rows.size())) {
+        grid->clearContents();
+        grid->setRowCount(int(rows.size()));
+    }
+    for (int row = 0; row < int(rows.size()); ++row)
+        for (int column = 0; column < int(rows[row].size()); ++column) {
+            const QString& text = rows[row][column];
+            if (QTableWidgetItem* cell = grid->item(row, column)) {
+                if (cell->text() != text)
+                    cell->setText(text);
+                continue;
+            }
+            auto* cell = new QTableWidgetItem(text);
+            if (column >= firstAmountColumn)
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(row, column, cell);
+        }
+    grid->setUpdatesEnabled(true);
+}
+
+void IssuingWindow::setRegime(int rbCRT) {
+    fillingFields_ = true;
+    settings->rbCRT->setItemIndex(rbCRT);
+    fillingFields_ = false;
+}
+
+QList<std::pair<QWidget*, QString>> IssuingWindow::refusableFields() const {
+    QList<std::pair<QWidget*, QString>> out;
+    for (const auto& [e, caption] : moneyEdits())
+        out.append({e, caption});
+    out.append({edvenctofatura, QStringLiteral("Vencimento")});
+    return out;
+}
+
+bool IssuingWindow::refusedFields() {
+    const FieldRefusal refused = NfeIssue::fieldRefusal(fields());
     if (!refused)
         return false;
-    for (const auto& [e, caption] : moneyEdits())
+    for (const auto& [e, caption] : refusableFields())
         if (caption == refused.field) {
             // The field may lie on another tab: that tab is shown first.
             for (int i = 0; i < pgConfig->count(); ++i)
@@ -726,12 +790,39 @@ void IssuingWindow::setFields(const IssuingFields& f) {
         for (int column = 0; column < 3; ++column)
             tbParcelas->setItem(i, column, new QTableWidgetItem(cells[column]));
     }
+    showPayments(f.pagamentos);
     memoObs->setPlainText(f.memoObs);
     setText(edchaveNE, f.edchaveNE);
     lbvenda->setText(f.lbvenda);
     fillingFields_ = false;
     // Another document, or another rate: what its note will carry.
     showTaxWhileShown();
+}
+
+void IssuingWindow::showPayments(const QList<KindPayment>& payments) {
+    // The NFC-e always declares its sale's kinds; an NF-e does when it is a
+    // sale's, and its window lists them in place of "Pagamento". Otherwise
+    // the note is paid as "Pagamento" says.
+    const bool salesKinds = !nfeWindow_ || !payments.isEmpty();
+    cbPagamento->setEnabled(!salesKinds);
+    cbPagamento->setToolTip(salesKinds ? QStringLiteral("A nota declara as formas de pagamento "
+                                                        "da venda")
+                                       : QString());
+    QList<QStringList> rows;
+    for (const KindPayment& p : payments)
+        rows << QStringList{TPagToText(p.tPag) + QStringLiteral(" - ") +
+                                TPagToDescription(p.tPag, QString()),
+                            FormatMoney(p.vPag.ToDouble())};
+    showRows(tbPagamentos, rows, 1);
+    // As tall as its rows, up to four: the totals below stay in sight.
+    int height =
+        tbPagamentos->horizontalHeader()->sizeHint().height() + 2 * tbPagamentos->frameWidth();
+    for (int row = 0; row < std::min(int(rows.size()), 4); ++row)
+        height += tbPagamentos->rowHeight(row);
+    tbPagamentos->setFixedHeight(height);
+    auto* form = static_cast<QFormLayout*>(tbPagamentos->parentWidget()->layout());
+    form->setRowVisible(tbPagamentos, !payments.isEmpty());
+    form->setRowVisible(cbPagamento, payments.isEmpty());
 }
 
 void IssuingWindow::showResult(const IssueResult& result) {

@@ -49,6 +49,8 @@ public:
     void btnSalvarConfigClick();
     // Builds, sends, records and prints.
     virtual void btMontarClick() = 0;
+    // What showing the window does: the ICMS the note will carry is shown.
+    virtual void FormShow();
     // Chooses the document model in the settings ("moNFe" 0, "moNFCe" 1).
     void selectModel(int index);
     // What the settings file held that keeps any note from being sent (its
@@ -83,6 +85,9 @@ public:
               *edValorIcms = nullptr, *edValorProdutos = nullptr, *edValorNota = nullptr;
     QComboBox *cbPagamento = nullptr, *cbImpressao = nullptr, *cbtipo = nullptr,
               *cbfinalidade = nullptr;
+    // The payments a sale's note declares, one row per kind the sale was
+    // paid in (its form and amount); shown only for a sale's NF-e.
+    QTableWidget* tbPagamentos = nullptr;
     // "Produtos". Only the rate is typed: the codes and amounts beside it,
     // the items' grid and the "NFe" tab's "Base ICMS" and "Valor ICMS" show
     // the ICMS the note will carry (showTax).
@@ -128,9 +133,10 @@ protected:
     // the schemas and the certificate count.
     bool refusedBySettings(bool note = true) const;
     // Refuses, on its field, the first money field that is no amount (no
-    // number, a third decimal, below zero, too large); true then, and
-    // nothing is to be built.
-    bool refusedMoney();
+    // number, a third decimal, below zero, too large), or what a note
+    // "1 - À prazo" lacks of its typed invoice (NfeIssue::fieldRefusal);
+    // true then, and nothing is to be built.
+    bool refusedFields();
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // Shows the ICMS the note of the window's fields will carry, item by
@@ -138,6 +144,14 @@ protected:
     // is no number (its exit and the build refuse it). Run on showing, and
     // while shown whenever the rate, the regime or the document changes.
     void showTax();
+    // The document's items, as the fields came with them or as read the
+    // first time they are needed: a new rate or regime is worked on them in
+    // memory. readItemsAgain() makes the next use read them.
+    const std::vector<IssuedItem>& items();
+    void readItemsAgain();
+    // Puts the regime in "Regime" without showing the tax for it (the
+    // caller shows it).
+    void setRegime(int rbCRT);
     // At its first show the window fits its screen, title bar included.
     void showEvent(QShowEvent* event) override;
 
@@ -146,6 +160,15 @@ private:
     void buildButtons(QWidget* box);
     // The money fields a clerk may type, with their captions.
     QList<std::pair<QLineEdit*, QString>> moneyEdits() const;
+    // The fields refusedFields puts the clerk back on, by caption.
+    QList<std::pair<QWidget*, QString>> refusableFields() const;
+    // Writes `rows` into `grid`, changing only the cells whose text
+    // changed when the rows are as many as before; columns from
+    // `firstAmountColumn` on align to the right.
+    static void showRows(QTableWidget* grid, const QList<QStringList>& rows, int firstAmountColumn);
+    // The sale's payments in tbPagamentos, "Pagamento" no choice when the
+    // note declares them.
+    void showPayments(const QList<KindPayment>& payments);
     void watchMoneyFields();
     // Recomputes what showTax shows on each change of the rate, the regime
     // or the document while the window is shown.

@@ -1,6 +1,5 @@
 #include "nfe/issuing/NfeBuild.h"
 #include "data/ShopParameters.h"
-#include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TextRoutines.h"
@@ -44,14 +43,15 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
 }
 
 // The invoice of the window's "Fatura" fields: its original value, the
-// discount and the net value it is billed for, each as typed; its
-// duplicates the sale's titles or, without them, the window's single
-// instalment of the net value. Returns the net value.
+// discount (none when left empty) and the net value it is billed for, each
+// as typed; its duplicates the sale's titles or, without them, the window's
+// single instalment of the net value. Returns the net value.
 Fixed4 fillInvoice(TNFe& n, const IssuingFields& f) {
     const Fixed4 liquid(ReadTypedMoney(QStringLiteral("Valor Liquido"), f.edvlrliqfatura));
     n.cobr.fat.nFat = f.edNota;
     n.cobr.fat.vOrig = Fixed4(ReadTypedMoney(QStringLiteral("Valor Original"), f.edvlrfatura));
-    n.cobr.fat.vDesc = Fixed4(ReadTypedMoney(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
+    n.cobr.fat.vDesc =
+        Fixed4(ReadTypedMoneyOr0(QStringLiteral("Valor Desconto"), f.edvlrdescfatura));
     n.cobr.fat.vLiq = liquid;
     if (f.parcelas.isEmpty()) {
         TDupCollectionItem& dup = n.cobr.dup.Add();
@@ -93,7 +93,7 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpDinheiro;
         pay.vPag = n.total.ICMSTot.vNF;
-    } else if (f.cbPagamento == QStringLiteral("1 - À prazo")) {
+    } else if (f.cbPagamento == IssuingFields::termPaymentText()) {
         const Fixed4 liquid = fillInvoice(n, f);
         TpagCollectionItem& pay = n.pag.Add();
         pay.tPag = TqvTPag::fpBoletoBancario;
@@ -112,9 +112,6 @@ void fillPayment(TNFe& n, const IssuingFields& f) {
 void NfeBuild::FormShow(Connection& connection, IssuingFields& f) {
     const ShopSettings shop = ShopParameters::read(connection);
     f.rbCRT = shop.CRT == QLatin1String("3") ? 0 : 1;
-    const NoteIcms::Shown icms = NoteIcms::read(connection, f).shown();
-    f.edBaseIcms = icms.baseTotal;
-    f.edValorIcms = icms.icmsTotal;
     if (f.isReturn()) {
         f.cbfinalidade = kDevolucao;
     } else {

@@ -13,10 +13,10 @@ class TQvNFe;
 // The NF-e of a closed sale or of a stock document.
 class NfeBuild {
 public:
-    // What the window shows on opening: the regime of the shop's row, the
-    // ICMS totals the note will carry (NoteIcms, which the build writes),
-    // and the purpose by the movement type ("4-DEVOLUÇÃO" for a return,
-    // else "1-SAÍDA" with no referenced key).
+    // What the window takes on opening: the regime of the shop's row and
+    // the purpose by the movement type ("4-DEVOLUÇÃO" for a return, else
+    // "1-SAÍDA" with no referenced key). The window then shows the ICMS the
+    // note will carry under that regime (NoteIcms, which the build writes).
     static void FormShow(Connection& connection, IssuingFields& fields);
 
     // Appends one note to the component's collection and fills it; its XML

@@ -5,6 +5,7 @@
 #include "nfe/model/AccessKey.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/core/ConversionError.h"
+#include "platform/locale/DateText.h"
 #include "routines/AmountBounds.h"
 
 #include <algorithm>
@@ -30,6 +31,27 @@ FieldRefusal NfeIssue::moneyRefusal(const IssuingFields& f) {
     return {};
 }
 
+FieldRefusal NfeIssue::invoiceRefusal(const IssuingFields& f) {
+    if (!f.billsTypedInvoice())
+        return {};
+    const QString missing = QStringLiteral("Preencha o campo %1 da fatura (pagamento \"%2\")");
+    for (const auto& [field, text] : {std::pair{QStringLiteral("Valor Original"), f.edvlrfatura},
+                                      std::pair{QStringLiteral("Valor Liquido"), f.edvlrliqfatura},
+                                      std::pair{QStringLiteral("Vencimento"), f.edvenctofatura}})
+        if (text.trimmed().isEmpty())
+            return {field, missing.arg(field, IssuingFields::termPaymentText())};
+    if (!DateOfText(f.edvenctofatura.trimmed()).isValid())
+        return {QStringLiteral("Vencimento"),
+                QStringLiteral("Data Inválida! Informe o Vencimento da fatura como dd/mm/aaaa")};
+    return {};
+}
+
+FieldRefusal NfeIssue::fieldRefusal(const IssuingFields& f) {
+    if (FieldRefusal refused = moneyRefusal(f))
+        return refused;
+    return invoiceRefusal(f);
+}
+
 IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                     const IssuingFields& fields, const BuildOptions& options) {
     if (fields.isReturn() && !CheckAccessKey(fields.edchaveNE)) {
@@ -49,6 +71,11 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     NoteParts::dateOf(fields.edEmissao);
     if (const FieldRefusal refused = moneyRefusal(fields))
         throw ConversionError(refused.message);
+    if (const FieldRefusal refused = invoiceRefusal(fields)) {
+        IssueResult result;
+        result.message = refused.message;
+        return result;
+    }
     component.Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
     return NoteDelivery::issue(connection, component, fields, false, [&](const QString& number) {
         IssuingFields numbered = fields;

@@ -35,6 +35,14 @@ public:
     // below zero, too large), named by its caption; the note's totals must
     // be filled, the rest only when typed. Empty when every field reads.
     static FieldRefusal moneyRefusal(const IssuingFields& fields);
+    // What a note "1 - À prazo" with no sale's titles lacks of the invoice
+    // the clerk types ("Valor Original", "Valor Liquido", "Vencimento"), or
+    // a due date that is no date, naming the field; empty when it bills
+    // nothing typed or has all it bills. Nothing the clerk did not type is
+    // billed.
+    static FieldRefusal invoiceRefusal(const IssuingFields& fields);
+    // The first of the two refusals above.
+    static FieldRefusal fieldRefusal(const IssuingFields& fields);
 
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});

@@ -37,12 +37,6 @@ NoteIcms NoteIcms::of(const std::vector<IssuedItem>& items, const IssuingFields&
     return note;
 }
 
-NoteIcms NoteIcms::read(Connection& connection, const IssuingFields& f) {
-    // The rate first: an unreadable one reads no item.
-    ReadTypedNumberOr0(QStringLiteral("Alíquota"), f.edAliquota);
-    return of(ReadIssuedItems(connection, f.lbvenda, f.lbtipo), f);
-}
-
 QStringList NoteIcms::rowCaptions() {
     return {QStringLiteral("Item"), QStringLiteral("Produto"),  QStringLiteral("CST/CSOSN"),
             QStringLiteral("Base"), QStringLiteral("Alíquota"), QStringLiteral("ICMS")};

@@ -8,10 +8,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace qv {
-class Connection;
-}
-
 namespace qv::nfe {
 
 struct IssuingFields;
@@ -34,8 +30,6 @@ struct NoteIcms {
     // From the note's items, with the regime of "Regime" and the rate of
     // "Alíquota" (a text that is no number raises the conversion error).
     static NoteIcms of(const std::vector<IssuedItem>& items, const IssuingFields& fields);
-    // The same for the items of the fields' document ("lbvenda", "lbtipo").
-    static NoteIcms read(Connection& connection, const IssuingFields& fields);
 
     // The texts of the windows' tax boxes.
     struct Shown {

@@ -164,10 +164,15 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
     n.total.ICMSTot.vDesc = vDesc;
 }
 
-double NoteParts::nfeProductsTotal(Connection& connection, const QString& documento,
-                                   const QString& tipoMov) {
+std::shared_ptr<const std::vector<IssuedItem>>
+NoteParts::readItems(Connection& connection, const QString& documento, const QString& tipoMov) {
+    return std::make_shared<const std::vector<IssuedItem>>(
+        ReadIssuedItems(connection, documento, tipoMov));
+}
+
+double NoteParts::nfeProductsTotal(const std::vector<IssuedItem>& items) {
     Fixed4 total;
-    for (const IssuedItem& item : ReadIssuedItems(connection, documento, tipoMov))
+    for (const IssuedItem& item : items)
         total += valueOf(item, false).vProd;
     return total.ToDouble();
 }

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace qv {
 class Connection;
@@ -53,10 +55,13 @@ public:
     // are worth less is its discount (NF-e).
     static void fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi);
-    // The products' total of the NF-e of a document's movements of a type:
-    // what the hand-offs write into "Valor Produtos".
-    static double nfeProductsTotal(Connection& connection, const QString& documento,
-                                   const QString& tipoMov);
+    // The items of a document's movements of a type, read once for the
+    // fields the hand-offs fill (IssuingFields::itens).
+    static std::shared_ptr<const std::vector<IssuedItem>>
+    readItems(Connection& connection, const QString& documento, const QString& tipoMov);
+    // The products' total of the NF-e of those items: what the hand-offs
+    // write into "Valor Produtos".
+    static double nfeProductsTotal(const std::vector<IssuedItem>& items);
     // The note's total from its parts, as the authority sums it. The typed
     // "Valor Produtos" and "Valor Nota" must be what the items make: when
     // they are not, an AppError names the fields that disagree, before

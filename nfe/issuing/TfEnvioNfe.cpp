@@ -1,8 +1,6 @@
 #include "nfe/issuing/TfEnvioNfe.h"
-#include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NfeIssue.h"
-#include "platform/core/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -21,20 +19,15 @@ TfEnvioNfe::TfEnvioNfe(QWidget* parent) : IssuingWindow(true, parent) {
     onExit(cbfinalidade, [this] { cbfinalidadeExit(); });
 }
 
-void TfEnvioNfe::showEvent(QShowEvent* event) {
-    IssuingWindow::showEvent(event);
-    dialogs::attempt([this] { FormShow(); });
-}
-
 void TfEnvioNfe::FormShow() {
     IssuingFields f = fields();
     NfeBuild::FormShow(connection(), f);
-    settings->rbCRT->setItemIndex(f.rbCRT);
+    setRegime(f.rbCRT);
     cbfinalidade->setEditText(f.cbfinalidade);
     edchaveNE->setText(f.edchaveNE);
     showReturnKey(f.isReturn());
     // The tax of the note under the shop's regime.
-    showTax();
+    IssuingWindow::FormShow();
 }
 
 void TfEnvioNfe::cbfinalidadeExit() {
@@ -54,8 +47,9 @@ void TfEnvioNfe::showReturnKey(bool shown) {
 void TfEnvioNfe::btMontarClick() {
     // The tax shown is the tax built now, should the document have changed
     // since it was shown.
+    readItemsAgain();
     showTax();
-    if (refusedBySettings() || refusedMoney())
+    if (refusedBySettings() || refusedFields())
         return;
     if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {
         pgConfig->setCurrentWidget(edCfop->parentWidget());

@@ -13,11 +13,10 @@ public:
     void btMontarClick() override;
     // Takes the shop's regime, shows the note's ICMS and sets the purpose
     // fields.
-    void FormShow();
+    void FormShow() override;
     void cbfinalidadeExit();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void rebuildNote() override;
     // Shows or hides the referenced key with the purpose.
     void showReturnKey(bool shown);

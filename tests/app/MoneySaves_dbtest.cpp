@@ -178,6 +178,7 @@ TEST_F(MoneySavesTest, AThirdDecimalIsRefusedByEverySaveNamingItsField) {
         {"NF-e", "Valor Original",
          [](Tdm&) {
              nfe::IssuingFields f = nfe::IssuingFields::nfe();
+             f.edValorProdutos = f.edValorNota = QStringLiteral("10,00");
              f.edvlrfatura = kTyped;
              const FieldRefusal r = nfe::NfeIssue::moneyRefusal(f);
              return r.field + QLatin1Char('|') + r.message;

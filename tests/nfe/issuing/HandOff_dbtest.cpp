@@ -8,6 +8,7 @@
 #include "nfe/issuing/NfceBuild.h"
 #include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteIcms.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "platform/core/AppError.h"
@@ -503,8 +504,11 @@ TEST_F(Build, TheNfeHeaderIcmsIsTheSumOfItsItems) {
     IssuingFields f = InvoiceHandOff::stockNfe(connection(), QStringLiteral("D2"),
                                                QStringLiteral("SV"), QStringLiteral("21"));
     NfeBuild::FormShow(connection(), f);
-    EXPECT_EQ(f.edBaseIcms, QStringLiteral("73,46"));
-    EXPECT_EQ(f.edValorIcms, QStringLiteral("13,22"));
+    // What the window shows of the items the hand-off read.
+    ASSERT_TRUE(f.itens);
+    const NoteIcms::Shown shown = NoteIcms::of(*f.itens, f).shown();
+    EXPECT_EQ(shown.baseTotal, QStringLiteral("73,46"));
+    EXPECT_EQ(shown.icmsTotal, QStringLiteral("13,22"));
     EXPECT_EQ(f.cbfinalidade, QStringLiteral("1-SAÍDA"));
     const TNFe& n = NfeBuild::BuildNfe(connection(), *component, f).Document;
     EXPECT_EQ(n.det[0].imposto.ICMS.CST, TqvCstIcms::cst20);

@@ -7,8 +7,11 @@
 #include "nfe/issuing/IssuingWindow.h"
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "nfe/model/AccessKey.h"
+#include "nfe/model/DocumentFieldCodes.h"
+#include "nfe/model/PrintDescriptions.h"
 #include "nfe/services/component/DanfePrinter.h"
 #include "platform/locale/Clock.h"
+#include "platform/locale/NumberFormat.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SaleDiscountSpread.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -37,6 +41,40 @@ public:
     void ImprimirDANFEPDF(TNFe*) override {}
     int prints = 0;
 };
+
+// The texts of a grid's rows, cell by cell.
+QList<QStringList> gridRows(const QTableWidget* grid) {
+    QList<QStringList> rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+        rows << cells;
+    }
+    return rows;
+}
+
+// Whether `field` shows when its tab is the one shown.
+bool shownOnItsTab(const QWidget* field) {
+    return field->isVisibleTo(field->parentWidget());
+}
+
+// The payments a sent note declares, as the window writes them: each form
+// by its code and name, and its amount with the decimal comma.
+QList<QStringList> sentPayments(const QString& wire) {
+    QList<QStringList> payments;
+    const QRegularExpression pay(QStringLiteral(
+        "<detPag>(?:<indPag>\\d</indPag>)?<tPag>(\\d\\d)</tPag><vPag>([0-9.]+)</vPag>"));
+    for (auto it = pay.globalMatch(wire); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        bool ok = false;
+        const TqvTPag form = TextToTPag(ok, m.captured(1));
+        payments << QStringList{m.captured(1) + QStringLiteral(" - ") +
+                                    TPagToDescription(form, QString()),
+                                FormatMoney(m.captured(2).toDouble())};
+    }
+    return payments;
+}
 
 class Commands : public ::testing::Test, public ShopDatabase {
 protected:
@@ -276,10 +314,11 @@ TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
 }
 
 // A credit card sale of 929,00 in three, its titles owed by the card
-// operator, through "N.F.E.": the window lists no instalment, proposes the
-// note paid at once, and even switched to "1 - À prazo" by the clerk the
-// note goes out paid by credit card with no bill: the operator's titles,
-// worth its net, are never the buyer's duplicates.
+// operator, through "N.F.E.": the window lists no instalment, shows the
+// note paid by credit card in place of "Pagamento" (a key on that box
+// changes nothing), and the note goes out paid by credit card with no
+// bill: the operator's titles, worth its net, are never the buyer's
+// duplicates.
 TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
     run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, cidade, estado, dias, "
                        "perc) VALUES (12, 'J', '04712500000107', 'REDE DE CARTOES', 'SAO PAULO', "
@@ -298,8 +337,12 @@ TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
     ScriptedDialogs dialogs;
     int rows = -1;
     QString proposed, chosen;
+    QList<QStringList> payments;
+    bool choice = true;
     auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
         rows = w->tbParcelas->rowCount();
+        payments = gridRows(w->tbPagamentos);
+        choice = shownOnItsTab(w->cbPagamento);
         proposed = w->cbPagamento->currentText();
         w->cbPagamento->setFocus();
         QTest::keyClick(w->cbPagamento, Qt::Key_Down);
@@ -311,8 +354,10 @@ TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
                          {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
                           {QString(InvoiceHandOff::kCliente), QString()}});
     EXPECT_EQ(rows, 0);
-    EXPECT_EQ(proposed, QStringLiteral("0 - À vista"));
-    EXPECT_EQ(chosen, QStringLiteral("1 - À prazo"));
+    EXPECT_EQ(payments, (QList<QStringList>{
+                            {QStringLiteral("03 - Cartão de Crédito"), QStringLiteral("929,00")}}));
+    EXPECT_FALSE(choice);
+    EXPECT_EQ(chosen, proposed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao")).toString(),
               QStringLiteral("autorizada"))
         << dialogs.texts().join('\n').toStdString();
@@ -326,6 +371,171 @@ TEST_F(Commands, ACardSaleGoesThroughNfePaidByCardWhateverThePaymentChosen) {
                        "</tpIntegra></card></detPag></pag>")))
         << wire.mid(wire.indexOf(QStringLiteral("<pag>")), 200).toStdString();
     EXPECT_FALSE(wire.contains(QStringLiteral("<cobr>")));
+}
+
+// The NF-e window of a sale shows the payments its note sends, kind by
+// kind, in place of "Pagamento": a sale in cash, one by card and in cash,
+// and one in the buyer's instalments (whose titles fill "Fatura"). What
+// goes out is what was shown.
+TEST_F(Commands, TheNfeWindowOfASaleShowsThePaymentsItSends) {
+    AuthoriseEveryNote(authority);
+    const QString cash = QStringLiteral("01 - Dinheiro");
+    const QString card = QStringLiteral("03 - Cartão de Crédito");
+    const struct {
+        const char* what;
+        const char* sale;         // the sale's rows, after VALUES
+        const char* titles;       // the buyer's titles, after VALUES; nullptr for none
+        QList<QStringList> shown; // empty: only what was sent is compared
+        QStringList invoice;      // "Fatura": original, discount, net, due date
+    } cases[] = {
+        {"cash",
+         "('V1', 'AV', 21, 124.70, 0, 124.70, 'S', '2026-01-15')",
+         nullptr,
+         {{cash, QStringLiteral("124,70")}},
+         {QString(), QString(), QString(), QString()}},
+        {"card and cash",
+         "('V1', 'CC', 21, 100, 0, 100, 'S', '2026-01-15'), "
+         "('V1', 'AV', 21, 24.70, 0, 24.70, 'S', '2026-01-15')",
+         nullptr,
+         {{card, QStringLiteral("100,00")}, {cash, QStringLiteral("24,70")}},
+         {QString(), QString(), QString(), QString()}},
+        {"instalments",
+         "('V1', 'FD', 21, 124.70, 0, 124.70, 'S', '2026-01-15')",
+         "(21, 'FD', 'V1-1', '2026-01-15', '2026-02-14', 62.35, 62.35), "
+         "(21, 'FD', 'V1-2', '2026-01-15', '2026-03-16', 62.35, 62.35)",
+         {},
+         {QStringLiteral("124,70"), QStringLiteral("0,00"), QStringLiteral("124,70"),
+          QStringLiteral("14/02/2026")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "movestoque", "docreceber", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        const std::size_t sentBefore = authority.Requests().size();
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
+                           "total, fechada, data) VALUES ") +
+            QLatin1String(c.sale));
+        run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                           "TipoMov, qtd, VlrUnit, VlrTotal, und) VALUES "
+                           "('V1', 21, 101, '2026-01-15', 'SV', 1, 100, 100, 'UN'), "
+                           "('V1', 21, 102, '2026-01-15', 'SV', 2, 12.35, 24.70, 'UN')"));
+        if (c.titles)
+            run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, "
+                               "valor, liquido) VALUES ") +
+                QLatin1String(c.titles));
+        ScriptedDialogs dialogs;
+        QList<QStringList> shown;
+        QStringList invoice;
+        bool choice = true, listed = false;
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            shown = gridRows(w->tbPagamentos);
+            choice = shownOnItsTab(w->cbPagamento);
+            listed = shownOnItsTab(w->tbPagamentos);
+            invoice = QStringList{w->edvlrfatura->text(), w->edvlrdescfatura->text(),
+                                  w->edvlrliqfatura->text(), w->edvenctofatura->text()};
+            w->btMontar->click();
+            w->reject();
+        });
+        WindowRegistry::open(QString(InvoiceHandOff::kSaleNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        EXPECT_FALSE(choice);
+        EXPECT_TRUE(listed);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_EQ(invoice, c.invoice);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao")).toString(),
+                  QStringLiteral("autorizada"))
+            << dialogs.texts().join('\n').toStdString();
+        const auto requests = authority.Requests();
+        ASSERT_GT(requests.size(), sentBefore);
+        const auto& note = requests[sentBefore];
+        EXPECT_TRUE(note.Check.Ok()) << note.Check.Problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(sentPayments(QString::fromUtf8(note.Body)), shown);
+    }
+}
+
+// A stock document's note shows no figure nobody typed: "Fatura" is empty,
+// and the note is paid as "Pagamento" says ("2 - Outros" proposed). Switched
+// to "1 - À prazo", "Montar/Enviar NFe" puts the clerk on each field of the
+// invoice still to type, then on a due date that is no date, sending
+// nothing; with the invoice typed, the note bills exactly that.
+TEST_F(Commands, AStockNoteOnTermBillsOnlyWhatTheClerkTyped) {
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SV', 1, 100, 100, 'UN')"));
+    AuthoriseEveryNote(authority);
+    const QString missing = QStringLiteral("Preencha o campo %1 da fatura (pagamento \"1 - À "
+                                           "prazo\")");
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 4; ++i)
+        dialogs.answer(DialogResult::Ok);
+    QStringList opened, refusedOn;
+    QString proposed;
+    bool choice = false, listed = true;
+    int requestsBefore = -1;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        opened =
+            QStringList{w->ednrfatura->text(), w->edvlrfatura->text(), w->edvlrdescfatura->text(),
+                        w->edvlrliqfatura->text(), w->edvenctofatura->text()};
+        proposed = w->cbPagamento->currentText();
+        choice = w->cbPagamento->isEnabled() && shownOnItsTab(w->cbPagamento);
+        listed = shownOnItsTab(w->tbPagamentos);
+        w->cbPagamento->setFocus();
+        QTest::keyClick(w->cbPagamento, Qt::Key_Up);
+        const auto send = [&] {
+            w->btMontar->click();
+            QApplication::processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            refusedOn << (focus ? focus->objectName() : QString());
+        };
+        send();
+        QTest::keyClicks(w->edvlrfatura, QStringLiteral("100,00"));
+        w->edvlrliqfatura->setFocus();
+        send();
+        QTest::keyClicks(w->edvlrliqfatura, QStringLiteral("100,00"));
+        send();
+        QTest::keyClicks(w->edvenctofatura, QStringLiteral("31/02/2026"));
+        send();
+        requestsBefore = int(authority.Requests().size());
+        w->edvenctofatura->selectAll();
+        QTest::keyClicks(w->edvenctofatura, QStringLiteral("14/02/2026"));
+        w->btMontar->click();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
+                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SV - SAÍDA POR VENDA")},
+                          {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    EXPECT_EQ(opened, QStringList(5, QString()));
+    EXPECT_EQ(proposed, QStringLiteral("2 - Outros"));
+    EXPECT_TRUE(choice);
+    EXPECT_FALSE(listed);
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{missing.arg(QStringLiteral("Valor Original")),
+                           missing.arg(QStringLiteral("Valor Liquido")),
+                           missing.arg(QStringLiteral("Vencimento")),
+                           QStringLiteral("Data Inválida! Informe o Vencimento da fatura como "
+                                          "dd/mm/aaaa")}));
+    EXPECT_EQ(refusedOn,
+              (QStringList{QStringLiteral("edvlrfatura"), QStringLiteral("edvlrliqfatura"),
+                           QStringLiteral("edvenctofatura"), QStringLiteral("edvenctofatura")}));
+    EXPECT_EQ(requestsBefore, 0) << "nothing sent before the invoice was typed";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao")).toString(),
+              QStringLiteral("autorizada"))
+        << dialogs.texts().join('\n').toStdString();
+    const auto requests = authority.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString wire = QString::fromUtf8(requests[0].Body);
+    EXPECT_TRUE(wire.contains(QStringLiteral("<vOrig>100.00</vOrig><vDesc>0.00</vDesc>"
+                                             "<vLiq>100.00</vLiq></fat><dup><nDup>001</nDup>"
+                                             "<dVenc>2026-02-14</dVenc><vDup>100.00</vDup>")))
+        << wire.mid(wire.indexOf(QStringLiteral("<cobr>")), 300).toStdString();
+    EXPECT_EQ(sentPayments(wire), (QList<QStringList>{{QStringLiteral("15 - Boleto Bancário"),
+                                                       QStringLiteral("100,00")}}));
 }
 
 // A stock return is proposed as a return (5202 in the shop's state), and a

@@ -1603,6 +1603,7 @@ TEST_F(Issue, TypedValuesTheItemsCannotMakeAreRefusedBeforeAnythingIsHeld) {
              f.pagamentos.clear(); // not the sale's: the window's payment
              f.cbPagamento = QStringLiteral("1 - À prazo");
              f.edvlrfatura = f.edvlrliqfatura = QStringLiteral("60,00");
+             f.edvenctofatura = QStringLiteral("14/02/2026");
          },
          QStringLiteral("O pagamento não confere com o total da nota: \"Valor Liquido\" da "
                         "fatura é 60,00, e a nota vale 90,00.") +

@@ -6,6 +6,7 @@
 // authority receives.
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/IssuingSettings.h"
+#include "nfe/issuing/IssuingSettingsTabs.h"
 #include "nfe/issuing/IssuingWindow.h"
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "nfe/services/component/DanfePrinter.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -302,6 +304,77 @@ TEST_F(TaxShown, ARateThatIsNoNumberShowsNoTaxAndIsRefusedOnItsField) {
     EXPECT_TRUE(typed.rows.isEmpty());
     EXPECT_TRUE(authority.Requests().empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+}
+
+// "Regime" chosen by the clerk shows at once the ICMS the note carries
+// under it: the Simples regime's CSOSN with no amounts, then back under the
+// normal regime the codes, bases and taxes of the shop's rate.
+TEST_F(TaxShown, ChangingTheRegimeShowsTheIcmsOfTheRegimeChosen) {
+    run(QStringLiteral("UPDATE parametros SET CRT = '3'"));
+    ScriptedDialogs dialogs;
+    Shown opened, simples, normal;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        qv::test::activate(*w);
+        opened = shownBy(w);
+        for (const auto& [item, shown] : {std::pair{1, &simples}, std::pair{0, &normal}}) {
+            QRadioButton* regime = w->settings->rbCRT->item(item);
+            showTabOf(w->pgConfig, regime);
+            regime->setFocus();
+            QTest::keyClick(regime, Qt::Key_Space);
+            EXPECT_TRUE(regime->isChecked());
+            *shown = shownBy(w);
+        }
+        w->reject();
+    });
+    openNfe(false);
+    EXPECT_EQ(opened.boxes, kNormal18.boxes);
+    EXPECT_EQ(simples.boxes, kSimples.boxes);
+    EXPECT_EQ(simples.rows, kSimples.rows);
+    EXPECT_EQ(normal.boxes, kNormal18.boxes);
+    EXPECT_EQ(normal.rows, kNormal18.rows);
+}
+
+// The window works on the items of its document as the hand-off read them
+// when it opened: showing it and typing rates read nothing more (a change
+// made meanwhile to the document shows nowhere), and "Montar/Enviar NFe"
+// reads them again and shows the tax of what it builds.
+TEST_F(TaxShown, TheRateIsWorkedOnTheItemsReadWhenTheWindowOpened) {
+    run(QStringLiteral("UPDATE parametros SET CRT = '3'"));
+    run(QStringLiteral(
+        "INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, fechada, "
+        "data) VALUES ('V1', 'AV', 21, 124.70, 0, 124.70, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('V1', 21, 101, '2026-01-15', 'SV', 1, 100, 100, 'UN'), "
+                       "('V1', 21, 102, '2026-01-15', 'SV', 2, 12.35, 24.70, 'UN')"));
+    TfEnvioNfe w;
+    w.setFields(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V1")));
+    // The frame's exit changed after the hand-off read it.
+    run(QStringLiteral("UPDATE movestoque SET VlrUnit = 200, VlrTotal = 200 WHERE produto = 101"));
+    qv::test::activate(w);
+    const Shown opened = shownBy(&w);
+    showTabOf(w.pgConfig, w.edAliquota);
+    QTest::mouseClick(w.edAliquota, Qt::LeftButton);
+    QTest::keyClick(w.edAliquota, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.edAliquota, QStringLiteral("12"));
+    const Shown retyped = shownBy(&w);
+    EXPECT_EQ(opened.boxes, kNormal18.boxes);
+    EXPECT_EQ(opened.rows, kNormal18.rows);
+    EXPECT_EQ(retyped.boxes, kNormal12.boxes);
+    EXPECT_EQ(retyped.rows, kNormal12.rows);
+
+    // The send reads the document as it is now: its totals no longer match
+    // what the window proposed, and the refusal says so.
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    w.btMontar->click();
+    const Shown sent = shownBy(&w);
+    EXPECT_EQ(sent.rows.value(0),
+              (kFrame + QStringList{QStringLiteral("00"), QStringLiteral("200,00"),
+                                    QStringLiteral("12,00"), QStringLiteral("24,00")}));
+    EXPECT_EQ(sent.boxes.value(4), QStringLiteral("215,09"));
+    EXPECT_TRUE(authority.Requests().empty());
+    w.reject();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // against the fake tax authority on 127.0.0.1, which authorises each note
 // at once, and the receipt printed (rendered onto a PDF printer, as the
 // print from the preview does) with its PDF saved.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -130,7 +131,7 @@ void BM_SaleNfeToSignedValidatedXml(benchmark::State& state) {
         note.Sign();
         note.Validate();
         if (!note.ValidationError().isEmpty())
-            state.SkipWithError(note.ValidationError().toStdString().c_str());
+            qv::bench::fail(note.ValidationError().toStdString());
         benchmark::DoNotOptimize(note.SignedXml().size());
     }
     state.counters["items"] = double(state.range(0));
@@ -217,8 +218,7 @@ void BM_SendNfceToPrintedReceipt(benchmark::State& state) {
                               {QString(InvoiceHandOff::kCliente), QString()}});
 
         if (printing.receipts != before + 1)
-            state.SkipWithError(
-                ("no receipt: " + dialogs.texts().join('\n')).toStdString().c_str());
+            qv::bench::fail(("no receipt: " + dialogs.texts().join('\n')).toStdString());
     }
     ReportPresenter::install(nullptr);
     WindowRegistry::unregister(QString(SaleDiscountSpread::kCommand));
@@ -243,11 +243,9 @@ int main(int argc, char** argv) {
     session().reset();
     session().logIn(QStringLiteral("ANA"));
     session().setTradeName(QStringLiteral("QUORVIN"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     qv::dm = nullptr;
     module.reset();
     database.reset();
-    return 0;
+    return status;
 }

@@ -442,25 +442,29 @@ TEST_F(SetupScripts, ArgumentsThatSelectNoTestStopTheTestCommand) {
         qv::test::SettingValues settings;
         QString before; // the steps before the tests
         QString after;
+        QString among; // what the tests looked through are
     } roles[] = {
         {"server",
          {},
          QStringLiteral("install-deps build database --with-test-user"),
-         QStringLiteral(" drop-test-accounts")},
+         QStringLiteral(" drop-test-accounts"),
+         QString()},
         {"terminal",
          {{"QV_DB_ROLE", "terminal"},
           {"QV_DB_HOST", "127.0.0.2"},
           {"QV_DB_CA_FILE", "data/servidor-ca.pem"}},
          QStringLiteral("install-deps build"),
-         QString()},
+         QString(),
+         QStringLiteral(" entre os que este terminal roda (os que não precisam do servidor)")},
     };
     for (const auto& r : roles) {
         SCOPED_TRACE(r.role);
         set(r.settings);
         const Outcome none = run("test.sh", {QStringLiteral("-R"), QStringLiteral("StartUpp")});
         EXPECT_EQ(none.status, 1) << none.errors.toStdString();
-        EXPECT_TRUE(none.errors.contains(
-            QStringLiteral("Nenhum teste corresponde a \"-R StartUpp\": confira o nome")))
+        EXPECT_TRUE(
+            none.errors.contains(QStringLiteral("Nenhum teste corresponde a \"-R StartUpp\"") +
+                                 r.among + QStringLiteral(": confira o nome")))
             << none.errors.toStdString();
         EXPECT_EQ(none.steps, r.before + r.after);
 

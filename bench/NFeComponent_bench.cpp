@@ -1,6 +1,7 @@
 // Loading a file of processed notes (nfeProc, each about 10 KB with its
 // protocol) into the component's collection: 500 notes (about 5 MB) and
 // 1,000, to show the time grows linearly with the text.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/files/DataFolder.h"
@@ -44,7 +45,7 @@ static void BM_LoadNotesFromText(benchmark::State& state) {
         component.NotasFiscais.Clear();
         component.NotasFiscais.LoadNotesFromText(text);
         if (component.NotasFiscais.Count() != count)
-            state.SkipWithError("notes lost");
+            qv::bench::fail("notes lost");
     }
     state.SetComplexityN(count);
     state.counters["MB"] = double(text.toUtf8().size()) / 1e6;
@@ -57,4 +58,4 @@ BENCHMARK(BM_LoadNotesFromText)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

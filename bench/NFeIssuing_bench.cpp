@@ -14,6 +14,7 @@
 // statements prepared by an earlier opening) for the small and the large
 // sale; and a key typed into its "Alíquota" on the large sale, the ICMS of
 // its items shown again, grid included.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -141,7 +142,7 @@ void BM_SaleNfeToSignedValidatedXml(benchmark::State& state) {
         note.Sign();
         note.Validate();
         if (!note.ValidationError().isEmpty())
-            state.SkipWithError(note.ValidationError().toStdString().c_str());
+            qv::bench::fail(note.ValidationError().toStdString());
         benchmark::DoNotOptimize(note.SignedXml().size());
     }
     state.counters["items"] = double(state.range(0));
@@ -228,8 +229,7 @@ void BM_SendNfceToPrintedReceipt(benchmark::State& state) {
                               {QString(InvoiceHandOff::kCliente), QString()}});
 
         if (printing.receipts != before + 1)
-            state.SkipWithError(
-                ("no receipt: " + dialogs.texts().join('\n')).toStdString().c_str());
+            qv::bench::fail(("no receipt: " + dialogs.texts().join('\n')).toStdString());
     }
     ReportPresenter::install(nullptr);
     WindowRegistry::unregister(QString(SaleDiscountSpread::kCommand));
@@ -292,7 +292,7 @@ void BM_OpenSaleNfeWindow(benchmark::State& state) {
         open();
         trips = relay.roundTrips() - before;
         if (!shown)
-            state.SkipWithError(("no window: " + dialogs.texts().join('\n')).toStdString().c_str());
+            qv::bench::fail(("no window: " + dialogs.texts().join('\n')).toStdString());
     }
     qv::dm = module.get();
     state.counters["items"] = double(state.range(0));
@@ -342,11 +342,9 @@ int main(int argc, char** argv) {
     session().reset();
     session().logIn(QStringLiteral("ANA"));
     session().setTradeName(QStringLiteral("QUORVIN"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     qv::dm = nullptr;
     module.reset();
     database.reset();
-    return 0;
+    return status;
 }

@@ -2,6 +2,7 @@
 // signed protocols and a distribution answer with compressed documents of
 // about 5 KB each, at 10 and 50 items, to show the time grows linearly with
 // the items.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/services/messages/TRetConsReciDFe.h"
 #include "nfe/services/messages/TRetDistDFeInt.h"
@@ -90,7 +91,7 @@ static void BM_ReadReceiptAnswer(benchmark::State& state) {
         TRetConsReciDFe answer(QStringLiteral("NFe"));
         answer.Leitor.Arquivo = text;
         if (!answer.ReadXml() || answer.ProtDFe.Count() != items)
-            state.SkipWithError("protocols lost");
+            qv::bench::fail("protocols lost");
         benchmark::DoNotOptimize(answer.ProtDFe.Count());
     }
     state.SetComplexityN(items);
@@ -111,7 +112,7 @@ static void BM_ReadDistributionAnswer(benchmark::State& state) {
         answer.Leitor.Arquivo = text;
         if (!answer.ReadXml() || answer.docZip.Count() != items ||
             answer.docZip.ItemAt(items - 1).resDFe.vNF.IsZero())
-            state.SkipWithError("documents lost");
+            qv::bench::fail("documents lost");
         benchmark::DoNotOptimize(answer.docZip.Count());
     }
     state.SetComplexityN(items);
@@ -125,4 +126,4 @@ BENCHMARK(BM_ReadDistributionAnswer)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

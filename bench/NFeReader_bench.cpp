@@ -1,6 +1,7 @@
 // Reading back the XML of an NF-e with many items (ICMS00, PIS, COFINS and an
 // additional product text each), and writing it with the TXT output on: 99
 // and 990 items, to show the time grows linearly with the items.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/model/TNFeR.h"
 #include "nfe/model/TNFeW.h"
@@ -37,7 +38,7 @@ static void BM_ReadNFe(benchmark::State& state) {
         reader.Leitor.Arquivo = xml;
         reader.ReadXml();
         if (nfe.det.Count() != items)
-            state.SkipWithError("items lost");
+            qv::bench::fail("items lost");
         benchmark::DoNotOptimize(nfe.det.Count());
     }
     state.SetComplexityN(items);
@@ -70,4 +71,4 @@ BENCHMARK(BM_WriteNFeWithTxt)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

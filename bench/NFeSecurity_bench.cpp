@@ -1,6 +1,7 @@
 // Signing and validating NF-e of 100 items (the schema parsed by the first
 // note, the rest reuse it), and 20 SOAP sends over one TLS connection to
 // the fake tax authority.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/services/security/TDFeSSL.h"
 #include "tests/nfe/services/security/SecuritySamples.h"
@@ -23,7 +24,7 @@ static void BM_SignAndValidateNFe100Items(benchmark::State& state) {
             ssl->SignXml(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
         QString message;
         if (!ssl->ValidateSchema(signedXml, schema, message))
-            state.SkipWithError(message.toUtf8().constData());
+            qv::bench::fail(message.toStdString());
         return signedXml.size();
     };
     const auto start = std::chrono::steady_clock::now();
@@ -60,4 +61,4 @@ static void BM_TwentySends(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentySends)->Iterations(qv::bench::runs(5))->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

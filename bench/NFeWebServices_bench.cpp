@@ -3,6 +3,7 @@
 // signing, validating, writing the request, reading the answers and
 // turning each note into its processed document. Also the fiscal
 // integrator's look for its answer among 1,000 answers of other sessions.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/services/component/ServiceWait.h"
 #include "nfe/services/component/TQvIntegrador.h"
@@ -76,7 +77,7 @@ static void BM_SendBatch(benchmark::State& state) {
         Batch batch(notes);
         state.ResumeTiming();
         if (!batch.component->SendBatch(1, false, false, false))
-            state.SkipWithError("batch not authorised");
+            qv::bench::fail("batch not authorised");
         state.PauseTiming();
         batch.component.reset();
         state.ResumeTiming();
@@ -102,7 +103,7 @@ static void BM_ApplyFiftyProtocols(benchmark::State& state) {
     for (auto _ : state) {
         services.ResultService.SetReceiptNumber(QStringLiteral("351000012345678"));
         if (!services.ResultService.Execute())
-            state.SkipWithError("protocols not applied");
+            qv::bench::fail("protocols not applied");
     }
 }
 BENCHMARK(BM_ApplyFiftyProtocols)->Unit(benchmark::kMillisecond)->Iterations(qv::bench::runs(5));
@@ -132,4 +133,4 @@ BENCHMARK(BM_IntegratorPollOverStaleAnswers)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(qv::bench::sized(0.5, 0.01));
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 // kept for its exit notes alone), and the set-up is run again over them, as
 // on an existing shop's upgrade.
 #include "BuildSettings.h"
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "books/FiscalNotes.h"
 #include "nfe/issuing/NoteNumbers.h"
@@ -102,11 +103,8 @@ void BM_NextNfeNumber(benchmark::State& state) {
         next = NoteNumbers::nextNfe(*connection, serie);
     const int expected = serie == 1 ? kSeriesOne + 1 : kSeriesTwoFrom + kSeriesTwo;
     if (next != expected)
-        state.SkipWithError(QStringLiteral("next number %1, expected %2")
-                                .arg(next)
-                                .arg(expected)
-                                .toStdString()
-                                .c_str());
+        qv::bench::fail(
+            QStringLiteral("next number %1, expected %2").arg(next).arg(expected).toStdString());
     state.counters["next"] = next;
 }
 BENCHMARK(BM_NextNfeNumber)
@@ -145,7 +143,7 @@ void BM_RecordAuthorisedNfe(benchmark::State& state) {
         }
     }
     if (duplicate ? !refused : (!recorded || refused))
-        state.SkipWithError("the recording did not end as expected");
+        qv::bench::fail("the recording did not end as expected");
 }
 BENCHMARK(BM_RecordAuthorisedNfe)
     ->ArgName("duplicate")
@@ -172,10 +170,8 @@ int main(int argc, char** argv) {
     std::printf("set-up over the register: %lld ms\n", static_cast<long long>(setUp.elapsed()));
     connection->close();
     connection->run(QStringLiteral("ANALYZE TABLE venda, nf, nfe_emissao"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     connection.reset();
     database.reset();
-    return 0;
+    return status;
 }

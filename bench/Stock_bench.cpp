@@ -4,6 +4,7 @@
 // transaction), and deleting a stock document of 200 rows (stock given
 // back, audit rows, the rows deleted). The statement count (status
 // `Questions`) is printed.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -102,10 +103,8 @@ void BM_ImportNewProducts(benchmark::State& state) {
         const QString refusal = SupplierNfeImport(dm).ImportarXMLNFe(path);
         state.PauseTiming();
         statements = questions(dm.ZConnection1) - before - 1;
-        if (!refusal.isEmpty()) {
-            state.SkipWithError(refusal.toStdString().c_str());
-            break;
-        }
+        if (!refusal.isEmpty())
+            qv::bench::fail(refusal.toStdString());
         state.ResumeTiming();
     }
     state.counters["statements"] = statements;
@@ -158,9 +157,7 @@ int main(int argc, char** argv) {
     session().setUserName(QStringLiteral("ADMIN"));
     session().setTradeName(QStringLiteral("OTICA TESTE"));
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

@@ -190,9 +190,13 @@ fi
 # QV_DB_LISTEN is this machine alone (127.0.0.1 or localhost), bound once.
 bind="127.0.0.1${QV_LISTEN_ADDRESSES:+,$QV_LISTEN_ADDRESSES}"
 
+# The server outlives the command that started it, and a stop of that
+# command's whole process group (Ctrl+C, a closed terminal, a cancelled job)
+# does not reach it: it runs in a session of its own. A test run stopped so
+# drops its accounts on the server it leaves running.
 if ! server_up; then
   rm -f "$QV_SOCKET"
-  mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
+  setsid --wait mariadbd --no-defaults "${run_as[@]}" --datadir="$datadir" \
     --ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server.pem" --ssl-key="$tls/server-key.pem" \
     --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address="$bind" \
     --pid-file="$QV_VAR/run/mysqld.pid" --log-error="$QV_VAR/log/mysqld.err" \

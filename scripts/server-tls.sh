@@ -70,6 +70,20 @@ elif [ ! -s "$ca" ] && [ ! -s "$ca_key" ] && [ ! -s "$tls/server.pem" ] &&
   new_authority=first
 elif [ "${QV_TLS_NEW_AUTHORITY:-}" = 1 ]; then
   new_authority=asked
+elif [ ! -e "$tls" ] && [ ! -L "$tls" ]; then
+  # A server set up by a version before this one's TLS has a folder and no
+  # var/tls at all: nothing of it was lost, and no terminal holds a copy of
+  # an authority yet. It is still made only when asked, as the set-up
+  # cannot tell such a server from one whose whole var/tls is gone.
+  printf '%s\n' "Esta versão passa a proteger com TLS a ligação ao servidor do banco, e este servidor\
+ ($QV_VAR/mysql) ainda não tem a sua autoridade certificadora nem o seu certificado ($tls):\
+ a instalação parou sem mudar nada. Para criá-los, rode uma vez:" \
+    "    QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh" \
+    "Depois, cada terminal precisa de uma cópia do novo var/tls/ca.pem deste servidor, como\
+ data/servidor-ca.pem, nomeada em QV_DB_CA_FILE no data/database.env do terminal (README,\
+ \"Several terminals\"). Se este servidor já tinha a pasta var/tls, ponha de volta a cópia\
+ dela de um backup e rode a instalação de novo, sem QV_TLS_NEW_AUTHORITY." >&2
+  exit 1
 else
   if [ -s "$ca" ] && [ -s "$ca_key" ]; then
     problem="A chave $ca_key não é a da autoridade certificadora $ca"

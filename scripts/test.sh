@@ -28,6 +28,15 @@ for step in $qv_steps; do
       fi
       cd "$QV_BUILD"
       labels=(); [ "$step" = unit-tests ] && labels=(-L unit)
+      # Arguments that select no test (a misspelt name) would run none and
+      # end as a success: refused, naming them.
+      if (($#)) && [ "$(ctest -N "${labels[@]}" "$@" 2>/dev/null | sed -n 's/^Total Tests: //p' || true)" = 0 ]; then
+        among=""
+        [ "$step" = tests ] || among=" entre os que este terminal roda (os que não precisam do servidor)"
+        echo "Nenhum teste corresponde a \"$*\"$among: confira o nome (ctest -N em $QV_BUILD" \
+          "lista os testes)." >&2
+        exit 1
+      fi
       qv_own_group ctest --output-on-failure -j"$(nproc)" "${labels[@]}" "$@"
       ;;
   esac

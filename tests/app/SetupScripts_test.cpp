@@ -111,6 +111,17 @@ protected:
     // (how it finds a signal: "--ignore-signal=INT").
     void start(QProcess& p, const char* script, const QStringList& arguments = {},
                const QStringList& variables = {}, const QStringList& envOptions = {}) {
+        p.setProcessEnvironment(environment(variables));
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("env"),
+                envOptions +
+                    QStringList{QStringLiteral("bash"),
+                                path(QStringLiteral("scripts/")) + QLatin1String(script)} +
+                    arguments);
+        EXPECT_TRUE(p.waitForStarted());
+    }
+    // The environment the scripts run in, as the test commands run them.
+    QProcessEnvironment environment(const QStringList& variables = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_BUILD"), path(QStringLiteral("build")));
         env.insert(QStringLiteral("PATH"),
@@ -125,14 +136,7 @@ protected:
         env.insert(QStringLiteral("QV_TEST_LOOPBACK_LISTEN"), QStringLiteral("1"));
         for (const QString& v : variables)
             env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("env"),
-                envOptions +
-                    QStringList{QStringLiteral("bash"),
-                                path(QStringLiteral("scripts/")) + QLatin1String(script)} +
-                    arguments);
-        EXPECT_TRUE(p.waitForStarted());
+        return env;
     }
     // A named pipe at `file`, through which a stand-in says it runs.
     static void makePipe(const QString& file) {
@@ -163,6 +167,26 @@ protected:
         }
         ::close(fd);
         return text;
+    }
+    // A stand-in at `file` (the tests, the build) that notes `name`, runs a
+    // program of its own, says through the pipe "running" that both run
+    // (their process ids), and runs until stopped.
+    void running(const char* file, const char* name) {
+        writeFile(path(QLatin1String(file)),
+                  QStringLiteral("#!/bin/bash\necho %1 >>\"%2\"\nsleep 600 &\n"
+                                 "echo \"$$ $!\" >\"%3\"\nwait\n")
+                      .arg(QLatin1String(name), path(QStringLiteral("steps.log")),
+                           path(QStringLiteral("running"))));
+        ASSERT_TRUE(
+            QFile::setPermissions(path(QLatin1String(file)), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    // Whether the process runs (one that ended and waits to be reaped does not).
+    static bool runs(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
     }
     // A process that runs in `folder` under the name of the database
     // server, with these arguments after its command line, until killed.
@@ -368,6 +392,21 @@ TEST_F(SetupScripts, AFailingStepListOrStepStopsTheCommandSayingWhere) {
     }
     stub(QStringLiteral("scripts/build.sh"), QStringLiteral("build $*"));
 
+    // A benchmark that found a wrong result ends its program with 1: the
+    // bench command stops on it, naming it, and runs none after it.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("build/bench"))));
+    stub(QStringLiteral("build/bench/Estoque_bench"), QStringLiteral("Estoque"));
+    stub(QStringLiteral("build/bench/Notas_bench"), QStringLiteral("Notas"),
+         QStringLiteral("exit 1"));
+    stub(QStringLiteral("build/bench/Vendas_bench"), QStringLiteral("Vendas"));
+    const Outcome bench = run("bench.sh");
+    EXPECT_EQ(bench.status, 1);
+    EXPECT_EQ(bench.errors,
+              QStringLiteral("Parou em scripts/bench.sh: o passo \"%1\" terminou com erro (1).\n")
+                  .arg(path(QStringLiteral("build/bench/Notas_bench"))));
+    EXPECT_EQ(bench.steps, QStringLiteral("install-deps build database --with-test-user Estoque "
+                                          "Notas drop-test-accounts"));
+
     // A script of the set-up run by another says why it stopped; the command
     // alone says where, once.
     QFile::remove(path(QStringLiteral("scripts/db.sh")));
@@ -384,6 +423,57 @@ TEST_F(SetupScripts, AFailingStepListOrStepStopsTheCommandSayingWhere) {
         << tls.errors.toStdString();
 }
 
+// Arguments for ctest that select no test (a misspelt name) stop the test
+// command saying so, where ctest would run none and end as a success; on
+// the server machine and on a terminal, whose tests are those that need no
+// server. A name that selects a test runs it.
+TEST_F(SetupScripts, ArgumentsThatSelectNoTestStopTheTestCommand) {
+    stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
+    stub(QStringLiteral("build/mariadb"), QStringLiteral("drop-test-accounts"));
+    // The real ctest, on a build of one test that notes that it ran.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("build/ctest"))));
+    stub(QStringLiteral("build/startup_test"), QStringLiteral("StartUp"));
+    writeFile(path(QStringLiteral("build/CTestTestfile.cmake")),
+              QStringLiteral("add_test(StartUp \"%1\")\n"
+                             "set_tests_properties(StartUp PROPERTIES LABELS unit)\n")
+                  .arg(path(QStringLiteral("build/startup_test"))));
+    const struct {
+        const char* role;
+        qv::test::SettingValues settings;
+        QString before; // the steps before the tests
+        QString after;
+        QString among; // what the tests looked through are
+    } roles[] = {
+        {"server",
+         {},
+         QStringLiteral("install-deps build database --with-test-user"),
+         QStringLiteral(" drop-test-accounts"),
+         QString()},
+        {"terminal",
+         {{"QV_DB_ROLE", "terminal"},
+          {"QV_DB_HOST", "127.0.0.2"},
+          {"QV_DB_CA_FILE", "data/servidor-ca.pem"}},
+         QStringLiteral("install-deps build"),
+         QString(),
+         QStringLiteral(" entre os que este terminal roda (os que não precisam do servidor)")},
+    };
+    for (const auto& r : roles) {
+        SCOPED_TRACE(r.role);
+        set(r.settings);
+        const Outcome none = run("test.sh", {QStringLiteral("-R"), QStringLiteral("StartUpp")});
+        EXPECT_EQ(none.status, 1) << none.errors.toStdString();
+        EXPECT_TRUE(
+            none.errors.contains(QStringLiteral("Nenhum teste corresponde a \"-R StartUpp\"") +
+                                 r.among + QStringLiteral(": confira o nome")))
+            << none.errors.toStdString();
+        EXPECT_EQ(none.steps, r.before + r.after);
+
+        const Outcome one = run("test.sh", {QStringLiteral("-R"), QStringLiteral("StartUp")});
+        EXPECT_EQ(one.status, 0) << one.errors.toStdString();
+        EXPECT_EQ(one.steps, r.before + QStringLiteral(" StartUp") + r.after);
+    }
+}
+
 // Stopped (Ctrl+C, kill), the test command ends at once, with the tests or
 // the build it runs and whatever they started, drops the tests' accounts
 // and ends with the stop's status; also when it was started in the
@@ -394,17 +484,7 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
     writeFile(path(QStringLiteral("build/mariadb")),
               QStringLiteral("#!/bin/sh\necho \"client $*\" >>\"%1\"\ncat >>\"%1\"\n")
                   .arg(path(QStringLiteral("steps.log"))));
-    // The tests, or the build: one that runs a program of its own, and says
-    // when both run.
-    const auto running = [this](const char* file, const char* name) {
-        writeFile(path(QLatin1String(file)),
-                  QStringLiteral("#!/bin/bash\necho %1 >>\"%2\"\nsleep 600 &\n"
-                                 "echo \"$$ $!\" >\"%3\"\nwait\n")
-                      .arg(QLatin1String(name), path(QStringLiteral("steps.log")),
-                           path(QStringLiteral("running"))));
-        ASSERT_TRUE(
-            QFile::setPermissions(path(QLatin1String(file)), QFile::ReadOwner | QFile::ExeOwner));
-    };
+    // The tests, or the build, run a program of their own.
     running("build/ctest", "ctest");
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/mariadb")),
                                       QFile::ReadOwner | QFile::ExeOwner));
@@ -412,13 +492,6 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
     const QString toTheTests =
         QStringLiteral("^install-deps build database --with-test-user ctest client .*"
                        "DROP USER IF EXISTS 'qvtest_app'@'localhost';$");
-    const auto runs = [](qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray fields = stat.readAll();
-        return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
-    };
     const struct {
         const char* how;
         QStringList envOptions;
@@ -462,6 +535,90 @@ TEST_F(SetupScripts, AStopEndsTheTestRunAtOnce) {
             }
         }
         EXPECT_TRUE(steps().contains(QRegularExpression(stop.ran))) << steps().toStdString();
+    }
+}
+
+// The job's command, .ci/run, runs the README's test command in its own
+// place: a stop of it, or of its whole process group (a cancelled job, Ctrl+C
+// at its terminal), ends the tests with it, and the private server the run
+// started goes on, out of the group's reach, with the tests' accounts
+// dropped from it.
+TEST_F(SetupScripts, AStopOfTheJobsCommandEndsTheRunAndLeavesNoTestAccounts) {
+    set({});
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".ci"))));
+    const QString source = QString::fromLatin1(qv::build::kSourceDir);
+    ASSERT_TRUE(QFile::copy(source + QStringLiteral("/.ci/run"), path(QStringLiteral(".ci/run"))));
+    // The rights the set-up gives the program's account.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("data/sql"))));
+    ASSERT_TRUE(QFile::copy(source + QStringLiteral("/data/sql/grants.sql"),
+                            path(QStringLiteral("data/sql/grants.sql"))));
+    // The database's own script runs, on stand-ins: the server runs until
+    // killed, and answers (its client too) while it runs.
+    stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
+    const QString serverPid = path(QStringLiteral("server.pid"));
+    // A server that ended and waits to be reaped does not answer.
+    const QString up = QStringLiteral("ps -o stat= -p \"$(cat '%1' 2>/dev/null)\" 2>/dev/null | "
+                                      "grep -qv '^Z'")
+                           .arg(serverPid);
+    stub(QStringLiteral("build/mariadbd"), QStringLiteral("server"),
+         QStringLiteral("echo $$ >'%1'\nexec sleep 600").arg(serverPid));
+    stub(QStringLiteral("build/mariadb-admin"), QStringLiteral("admin"), up);
+    writeFile(path(QStringLiteral("build/mariadb")),
+              QStringLiteral("#!/bin/sh\n%1 || exit 1\necho \"client $*\" >>\"%2\"\n"
+                             "cat >>\"%2\"\n")
+                  .arg(up, path(QStringLiteral("steps.log"))));
+    // The tests run a program of their own.
+    running("build/ctest", "ctest");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("build/mariadb")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    const struct {
+        const char* how;
+        bool group;
+        int signal;
+        int status;
+    } stops[] = {
+        {"TERM to the command", false, SIGTERM, 143},
+        {"TERM to its process group", true, SIGTERM, 143},
+        {"INT to its process group", true, SIGINT, 130},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        QFile::remove(path(QStringLiteral("steps.log")));
+        makePipe(path(QStringLiteral("running")));
+        // A job of its own: the command leads its process group.
+        QProcess job;
+        job.setProcessEnvironment(environment());
+        job.setWorkingDirectory(dir.path());
+        job.start(QStringLiteral("setsid"),
+                  {QStringLiteral("bash"), path(QStringLiteral(".ci/run"))});
+        ASSERT_TRUE(job.waitForStarted());
+        job.closeWriteChannel();
+        const QList<QByteArray> tests =
+            said(path(QStringLiteral("running"))).simplified().split(' ');
+        ASSERT_EQ(tests.size(), 2) << steps().toStdString();
+        QFile pidFile(serverPid);
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        const qint64 server = pidFile.readAll().trimmed().toLongLong();
+        pidFile.close();
+
+        const pid_t leader = pid_t(job.processId());
+        ASSERT_EQ(::kill(stop.group ? -leader : leader, stop.signal), 0);
+        ASSERT_TRUE(job.waitForFinished(60000)) << "the run went on";
+        EXPECT_EQ(job.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(job.exitCode(), stop.status) << job.readAllStandardError().toStdString();
+        for (const QByteArray& pid : tests) {
+            if (runs(pid.toLongLong())) {
+                ADD_FAILURE() << "process " << pid.toStdString() << " of the tests runs on";
+                ::kill(pid_t(pid.toLongLong()), SIGKILL);
+            }
+        }
+        EXPECT_TRUE(steps().endsWith(
+            QStringLiteral("DROP USER IF EXISTS 'qvtest'@'localhost'; DROP USER IF EXISTS "
+                           "'qvtest_app'@'localhost';")))
+            << steps().toStdString();
+        EXPECT_TRUE(runs(server)) << "the server was stopped with the run";
+        ::kill(pid_t(server), SIGKILL);
+        QFile::remove(serverPid);
     }
 }
 
@@ -1052,7 +1209,9 @@ TEST_F(SetupScripts, AMissingAuthorityKeyStopsTheSetUpUntilANewOneIsAsked) {
 // The authority is made unasked on the first set-up alone, where there is
 // no certificate and no server folder yet: with both its files lost beside
 // a server that had them, the set-up stops as for one, before it makes
-// anything. A new one, when asked, says what it means for the terminals.
+// anything. A server of a version before the server's TLS, a server folder
+// with no var/tls at all, is told that this version adds it and how to make
+// it. A new one, when asked, says what it means for the terminals.
 TEST_F(SetupScripts, ANewAuthorityIsMadeOnlyOnTheFirstSetUpOrWhenAsked) {
     set({});
     ASSERT_EQ(run("server-tls.sh").status, 0);
@@ -1060,33 +1219,50 @@ TEST_F(SetupScripts, ANewAuthorityIsMadeOnlyOnTheFirstSetUpOrWhenAsked) {
     ASSERT_TRUE(server.together);
     const QString caFile = path(QStringLiteral("var/tls/ca.pem"));
     const QString caKey = path(QStringLiteral("var/tls/ca-key.pem"));
-    const QString stopped = QStringLiteral(
-        "Faltam a chave e o certificado da autoridade certificadora do servidor (%1, %2), e ");
-    const auto stops = [&](const QString& why) {
+    const QString lost =
+        QStringLiteral(
+            "Faltam a chave e o certificado da autoridade certificadora do servidor (%1, %2), e ")
+            .arg(caKey, caFile);
+    const auto stops = [&](const QString& start, const QStringList& said) {
         for (const char* script : {"server-tls.sh", "db.sh"}) {
             const Outcome out = run(script);
             EXPECT_NE(out.status, 0) << script;
-            EXPECT_TRUE(out.errors.startsWith(stopped.arg(caKey, caFile) + why))
+            EXPECT_TRUE(out.errors.startsWith(start))
                 << script << " gave: " << out.errors.toStdString();
-            EXPECT_TRUE(out.errors.contains(QStringLiteral("QV_TLS_NEW_AUTHORITY=1 bash "
-                                                           "scripts/run.sh")));
+            for (const QString& text : said)
+                EXPECT_TRUE(out.errors.contains(text)) << text.toStdString();
             EXPECT_FALSE(QFile::exists(caFile)) << script;
             EXPECT_FALSE(QFile::exists(caKey)) << script;
             for (const char* folder : {"var/run", "var/log", "var/data"})
                 EXPECT_FALSE(QFile::exists(path(QLatin1String(folder)))) << script << folder;
         }
     };
+    const QString askFor = QStringLiteral("QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh");
     // Lost beside the server's certificate.
     ASSERT_TRUE(QFile::remove(caFile));
     ASSERT_TRUE(QFile::remove(caKey));
-    stops(QStringLiteral("o certificado do servidor feito por ela está em %1")
-              .arg(path(QStringLiteral("var/tls"))));
+    stops(lost + QStringLiteral("o certificado do servidor feito por ela está em %1")
+                     .arg(path(QStringLiteral("var/tls"))),
+          {askFor});
     EXPECT_TRUE(serverTls(path(QStringLiteral("var/tls"))) == server);
-    // All of var/tls lost beside the server's folder.
-    ASSERT_TRUE(QDir(path(QStringLiteral("var/tls"))).removeRecursively());
+    // Every file of var/tls lost beside the server's folder.
+    for (const char* file : {"server.pem", "server-key.pem", "server.names"})
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("var/tls/")) + QLatin1String(file)));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("var/mysql/mysql"))));
-    stops(QStringLiteral("o servidor já tem a sua pasta (%1)")
-              .arg(path(QStringLiteral("var/mysql"))));
+    stops(lost + QStringLiteral("o servidor já tem a sua pasta (%1)")
+                     .arg(path(QStringLiteral("var/mysql"))),
+          {askFor});
+    // A server folder and no var/tls: a server an older version set up,
+    // from which nothing was lost.
+    ASSERT_TRUE(QDir(path(QStringLiteral("var/tls"))).removeRecursively());
+    stops(
+        QStringLiteral("Esta versão passa a proteger com TLS a ligação ao servidor do banco, e "
+                       "este servidor (%1) ainda não tem a sua autoridade certificadora nem o seu "
+                       "certificado (%2): a instalação parou sem mudar nada. Para criá-los, rode "
+                       "uma vez:\n    QV_TLS_NEW_AUTHORITY=1 bash scripts/run.sh\nDepois, cada "
+                       "terminal precisa de uma cópia do novo var/tls/ca.pem deste servidor")
+            .arg(path(QStringLiteral("var/mysql")), path(QStringLiteral("var/tls"))),
+        {QStringLiteral("QV_DB_CA_FILE no data/database.env do terminal")});
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("var/tls"))));
 
     // Asked: made, and said.

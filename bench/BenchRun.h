@@ -1,0 +1,122 @@
+#pragma once
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv::bench {
+
+namespace detail {
+
+// The wrong results found since the last report: the benchmark that runs
+// now is the one reported next.
+struct Failures {
+    std::mutex lock;
+    std::string pending;  // the first one's text
+    bool watched = false; // runBenchmarks runs the benchmarks
+};
+inline Failures& failures() {
+    static Failures f;
+    return f;
+}
+
+// The command line's own display (console, JSON or CSV), with the runs of a
+// benchmark that found a wrong result shown as errors, under the text of
+// the first one it found. Every error it shows, and any the library
+// reported itself, is kept for the program's exit status.
+class CheckedDisplay : public benchmark::BenchmarkReporter {
+public:
+    CheckedDisplay() : display(benchmark::CreateDefaultDisplayReporter()) {}
+
+    bool ReportContext(const Context& context) override { return display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& reports) override {
+        if (reports.empty())
+            return;
+        {
+            Failures& f = failures();
+            std::lock_guard<std::mutex> hold(f.lock);
+            if (!f.pending.empty()) {
+                failed[{reports.front().family_index, reports.front().per_family_instance_index}] =
+                    f.pending;
+                failedFamilies.insert(reports.front().family_index);
+                f.pending.clear();
+            }
+        }
+        std::vector<Run> shown = reports;
+        for (Run& run : shown) {
+            const auto found = failed.find({run.family_index, run.per_family_instance_index});
+            if (!run.error_occurred && found != failed.end()) {
+                run.error_occurred = true;
+                run.error_message = found->second;
+            } else if (!run.error_occurred && (run.report_big_o || run.report_rms) &&
+                       failedFamilies.count(run.family_index)) {
+                // A growth fitted over a wrong result is no figure either.
+                run.error_occurred = true;
+                run.error_message = "sem valor: um dos tamanhos deu resultado errado";
+            }
+            if (run.error_occurred)
+                errors.emplace(run.benchmark_name(), run.error_message);
+        }
+        display->ReportRuns(shown);
+    }
+    void Finalize() override { display->Finalize(); }
+
+    std::map<std::string, std::string> errors; // benchmark, what it found
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display;
+    std::map<std::pair<int64_t, int64_t>, std::string> failed;
+    std::set<int64_t> failedFamilies;
+};
+
+} // namespace detail
+
+// A wrong result found by a benchmark's own check (the next number, a
+// refusal, items lost on reading): shown as the benchmark's error, and the
+// program ends with status 1. The benchmark goes on to its end, as the
+// library's own SkipWithError would break the complexity fit of a family
+// whose every size failed (the program crashed).
+inline void fail(const std::string& why) {
+    detail::Failures& f = detail::failures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    if (!f.watched) {
+        // A program whose main is not runBenchmarks would end as a success.
+        std::fprintf(stderr, "Resultado errado (fora de qv::bench::runBenchmarks): %s\n",
+                     why.c_str());
+        std::abort();
+    }
+    if (f.pending.empty())
+        f.pending = why.empty() ? std::string("resultado errado") : why;
+}
+
+// Runs the benchmarks registered, with the command line's options, as the
+// library's own main does, and gives the program's exit status: 1 when a
+// benchmark found a wrong result or the library reported an error, each
+// named on the error output, so the bench command stops on it.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    detail::CheckedDisplay display;
+    detail::failures().watched = true;
+    benchmark::RunSpecifiedBenchmarks(&display);
+    detail::failures().watched = false;
+    benchmark::Shutdown();
+    for (const auto& [name, why] : display.errors)
+        std::fprintf(stderr, "Resultado errado em %s: %s\n", name.c_str(), why.c_str());
+    return display.errors.empty() ? 0 : 1;
+}
+
+} // namespace qv::bench
+
+// The main of a benchmark program that needs nothing set up before its runs.
+#define QV_BENCHMARK_MAIN()                                                                        \
+    int main(int argc, char** argv) {                                                              \
+        return qv::bench::runBenchmarks(argc, argv);                                               \
+    }

@@ -220,6 +220,10 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
             edietransp->setText(carrier.ie);
             edqtdtransp->setText(carrier.quantidade);
         });
+        onExit(edqtdtransp, [this] {
+            if (const FieldRefusal refused = NfeIssue::volumesRefusal(fields()))
+                refuse(edqtdtransp, refused.message);
+        });
     }
 
     // Creation: the settings file into the tabs and the component. A file
@@ -481,6 +485,17 @@ void IssuingWindow::showTax() {
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tbIcms->setItem(row, column, cell);
         }
+}
+
+bool IssuingWindow::refusedVolumes() {
+    if (!edqtdtransp)
+        return false;
+    const FieldRefusal refused = NfeIssue::volumesRefusal(fields());
+    if (!refused)
+        return false;
+    pgConfig->setCurrentWidget(edqtdtransp->parentWidget());
+    refuse(edqtdtransp, refused.message);
+    return true;
 }
 
 bool IssuingWindow::refusedMoney() {

@@ -35,6 +35,10 @@ public:
     // below zero, too large), named by its caption; the note's totals must
     // be filled, the rest only when typed. Empty when every field reads.
     static FieldRefusal moneyRefusal(const IssuingFields& fields);
+    // The carrier's quantity of volumes ("Quantidade"): none when empty,
+    // else a whole number above zero and at most 999.999, refused naming
+    // the field. Empty when it reads.
+    static FieldRefusal volumesRefusal(const IssuingFields& fields);
 
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});

@@ -55,7 +55,7 @@ void TfEnvioNfe::btMontarClick() {
     // The tax shown is the tax built now, should the document have changed
     // since it was shown.
     showTax();
-    if (refusedBySettings() || refusedMoney())
+    if (refusedBySettings() || refusedMoney() || refusedVolumes())
         return;
     if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {
         pgConfig->setCurrentWidget(edCfop->parentWidget());

@@ -46,6 +46,24 @@ protected:
         SetDataFolder(QString());
         StockFixture::TearDown();
     }
+    // Leaves `field` for `next` with `typed` in it: `refusal` alone is said,
+    // the clerk is back on the field with what was typed there, selected,
+    // and the rows `stored` counts (empty: none) are still `before`.
+    void expectRefusedOnField(QLineEdit* field, QWidget* next, const QString& typed,
+                              const QString& refusal, const QString& stored, int before) {
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        field->setFocus();
+        field->setText(typed);
+        next->setFocus();
+        EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+        EXPECT_EQ(focused(), field->objectName()) << "the clerk is back on the field";
+        EXPECT_TRUE(wholeTextSelected());
+        EXPECT_EQ(field->text(), typed) << "what was typed stays";
+        if (!stored.isEmpty()) {
+            EXPECT_EQ(count(stored), before) << "nothing stored";
+        }
+    }
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
 };

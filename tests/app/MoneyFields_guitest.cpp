@@ -144,20 +144,11 @@ TEST_F(MoneyFieldsTest, AThirdDecimalIsRefusedOnTheFieldAndTwoGoThrough) {
         const QString stored = QLatin1String(m.stored);
         const int before = stored.isEmpty() ? 0 : count(stored);
 
-        dialogs.answer(DialogResult::Ok);
-        field->setFocus();
-        field->setText(QStringLiteral("12,345"));
-        next->setFocus();
-        EXPECT_EQ(dialogs.texts(),
-                  QStringList{QString::fromUtf8(m.caption) +
-                              QStringLiteral(": '12,345' tem mais de duas casas decimais "
-                                             "(use o formato 1.234,56)")});
-        EXPECT_EQ(test::focused(), QLatin1String(m.field)) << "the clerk is back on the field";
-        EXPECT_TRUE(test::wholeTextSelected());
-        EXPECT_EQ(field->text(), QStringLiteral("12,345")) << "what was typed stays";
-        if (!stored.isEmpty()) {
-            EXPECT_EQ(count(stored), before) << "nothing stored";
-        }
+        expectRefusedOnField(field, next, QStringLiteral("12,345"),
+                             QString::fromUtf8(m.caption) +
+                                 QStringLiteral(": '12,345' tem mais de duas casas decimais "
+                                                "(use o formato 1.234,56)"),
+                             stored, before);
 
         dialogs.clear();
         field->setText(QStringLiteral("12,34"));

@@ -73,20 +73,9 @@ TEST_F(QuantityFieldsTest, NothingOrLessOrPastTheLargestIsRefusedOnTheField) {
 
         for (const test::TypedRefusal& refused : test::kRefusedQuantities) {
             SCOPED_TRACE(refused.typed);
-            const QString typed = QString::fromUtf8(refused.typed);
-            dialogs.clear();
-            dialogs.answer(DialogResult::Ok);
-            field->setFocus();
-            field->setText(typed);
-            next->setFocus();
-            EXPECT_EQ(dialogs.texts(),
-                      QStringList{test::quantityRefusal(QString::fromUtf8(q.caption), refused)});
-            EXPECT_EQ(test::focused(), QLatin1String(q.field)) << "the clerk is back on it";
-            EXPECT_TRUE(test::wholeTextSelected());
-            EXPECT_EQ(field->text(), typed) << "what was typed stays";
-            if (!stored.isEmpty()) {
-                EXPECT_EQ(count(stored), before) << "nothing stored";
-            }
+            expectRefusedOnField(field, next, QString::fromUtf8(refused.typed),
+                                 test::quantityRefusal(QString::fromUtf8(q.caption), refused),
+                                 stored, before);
         }
 
         dialogs.clear();

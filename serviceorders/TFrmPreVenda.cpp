@@ -427,8 +427,10 @@ void TFrmPreVenda::edsinalExit() {
     // A refused deposit throws: the clerk is put back on it, as typed.
     const double deposit = ReadTypedMoneyOr0(kDepositField, edsinal->text());
     if (const QString refusal = ServiceOrderEntry::depositRefusal(total_, deposit);
-        !refusal.isEmpty())
+        !refusal.isEmpty()) {
+        edsaldo->clear(); // no balance stands for a deposit refused
         throw AppError(refusal);
+    }
     edsinal->setText(FormatMoney(deposit));
     edsaldo->setText(FormatMoney(total_ - deposit));
 }

@@ -366,6 +366,7 @@ TEST_F(OrderWindowsTest, ADepositAboveTheOrdersTotalIsRefusedOnSinal) {
     dialogs.answer(DialogResult::Ok);
     w.edservico->setFocus();
     EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(w.edsaldo->text(), QString()) << "the balance of before no longer stands";
     nothingSaved();
     w.edsinal->clear();
     enter(w.edservico, QStringLiteral("202"), w.edqtd);

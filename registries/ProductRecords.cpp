@@ -101,6 +101,14 @@ QString groupCode(const QString& groupText) {
 }
 } // namespace
 
+namespace {
+const QString kPackageQuantityField = QStringLiteral("Qtd. Embalagem");
+} // namespace
+
+QString ProductRecords::packageQuantityRefusal(const QString& typed) {
+    return TypedQuantityRefusal(kPackageQuantityField, typed);
+}
+
 int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     // Empty number fields: left to the table's default on an insertion,
     // written as 0 on a change.
@@ -123,7 +131,11 @@ int ProductRecords::save(std::optional<int> code, const ProductData& d) {
     row.nome = d.nome;
     row.grupo = groupCode(d.grupo);
     row.referencia = d.referencia;
-    row.qtdemb = amount(QStringLiteral("Qtd. Embalagem"), d.qtdemb);
+    // A package of no units, or of less, would turn every entry in packages
+    // into nothing or into an exit.
+    row.qtdemb = d.qtdemb.trimmed().isEmpty()
+                     ? none
+                     : QVariant(ReadTypedQuantity(kPackageQuantityField, d.qtdemb));
     row.undint = d.undint;
     row.undext = d.undext;
     row.estmin = amount(QStringLiteral("Estoque Mínimo"), d.estmin);

@@ -35,10 +35,15 @@ public:
     static Required missingField(const ProductData& d);
     static QString requiredMessage(Required field);
 
+    // The refusal of the package quantity typed ("Qtd. Embalagem": the
+    // internal units a package holds, above zero and at most 999.999);
+    // empty when it reads.
+    static QString packageQuantityRefusal(const QString& typed);
+
     // Writes a good with its audit row, both or neither: a new one (no
     // code) or a change of the row of `code`, and shows it in the list. A
-    // number or code field whose text is no number throws and writes
-    // nothing.
+    // number or code field whose text is no number, or a package quantity
+    // packageQuantityRefusal refuses, throws and writes nothing.
     int save(std::optional<int> code, const ProductData& d);
 
     // How a group chosen for a product fits the group tree.

@@ -306,6 +306,11 @@ void TFrmCadProdutos::afterCancel() {
 bool TFrmCadProdutos::saveRecord() {
     if (!ValidateProductFields())
         return false;
+    if (const QString refusal = ProductRecords::packageQuantityRefusal(Edqtd->text());
+        !refusal.isEmpty()) {
+        refuse(Edqtd, refusal);
+        return false;
+    }
     if (inserting()) {
         products().save(std::nullopt, typed());
         return true;
@@ -328,6 +333,9 @@ QString TFrmCadProdutos::deletionHistory() const {
 void TFrmCadProdutos::EdqtdExit() {
     if (Edqtd->text().isEmpty())
         Edqtd->setText(QStringLiteral("1"));
+    else if (const QString refusal = ProductRecords::packageQuantityRefusal(Edqtd->text());
+             !refusal.isEmpty())
+        refuse(Edqtd, refusal);
 }
 
 void TFrmCadProdutos::edundextEnter() {

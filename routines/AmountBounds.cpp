@@ -207,4 +207,16 @@ QString QuantityRefusal(const QString& field, double value) {
         .arg(field, FormatFloat(QStringLiteral("#,##0"), kMaxQuantity));
 }
 
+QString TypedQuantityRefusal(const QString& field, const QString& text) {
+    if (QString refusal = TypedNumberRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    return QuantityRefusal(field, ReadTypedNumber(field, text));
+}
+
+double ReadTypedQuantity(const QString& field, const QString& text) {
+    if (QString refusal = TypedQuantityRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return ReadTypedNumber(field, text);
+}
+
 } // namespace qv

@@ -127,4 +127,13 @@ struct FieldRefusal {
 // passes.
 QString QuantityRefusal(const QString& field, double value);
 
+// A quantity of goods a clerk typed into the field named `field` (its
+// caption, "Qtd"): read as ReadTypedNumber reads it and refused, naming the
+// field, when QuantityRefusal refuses it. A quantity below zero would turn a
+// sale into a return and an entry into an exit with no word, so every
+// quantity field reads here, on its exit and on the save that stores it.
+double ReadTypedQuantity(const QString& field, const QString& text);
+// The message ReadTypedQuantity throws for the text; empty when it reads.
+QString TypedQuantityRefusal(const QString& field, const QString& text);
+
 } // namespace qv

@@ -10,6 +10,10 @@
 
 namespace qv {
 
+namespace {
+const QString kQuantityField = QStringLiteral("Qtd");
+} // namespace
+
 SaleItems::Product SaleItems::findProduct(const QString& typed) {
     bool isNumber = false;
     const int code = typed.trimmed().toInt(&isNumber);
@@ -32,7 +36,7 @@ SaleItems::Product SaleItems::findProduct(const QString& typed) {
 }
 
 double SaleItems::quantity(const QString& typed) {
-    return ReadTypedNumber(QStringLiteral("Qtd"), typed);
+    return ReadTypedQuantity(kQuantityField, typed);
 }
 
 double SaleItems::unitPrice(const QString& priceText, const QString& discountText) {
@@ -63,6 +67,10 @@ SaleItems::Item SaleItems::IncluirItemVenda(const QString& vendaI, int seq, int 
 
 std::pair<SaleItems::Item, SaleItems::Totals>
 SaleItems::addItem(const QString& vendaI, int seq, int produto, double qtd, double unit) {
+    // An item below nothing would take its amount off the sale and put its
+    // goods back into stock at the closing, with no return.
+    if (const QString refusal = QuantityRefusal(kQuantityField, qtd); !refusal.isEmpty())
+        throw AppError(refusal);
     Item item;
     item.seq = seq;
     item.produto = produto;

@@ -42,8 +42,9 @@ public:
     // the first row found is taken.
     Product findProduct(const QString& typed);
 
-    // The quantity as typed ("Qtd", a number in the shop's format); throws
-    // the ConversionError that names the field.
+    // The quantity as typed ("Qtd", a number in the shop's format, above
+    // zero and at most 999.999); throws the ConversionError that names the
+    // field.
     static double quantity(const QString& typed);
     // The unit price of the item: the price field ("Unitário R$") less the
     // item discount per unit ("Desc R$") when one is typed, in cents. Throws
@@ -55,7 +56,8 @@ public:
     static QString discountRefusal(double price, double discount);
 
     // Writes item `seq` of the sale through `sp_i_movvenda`; the total is
-    // quantity times unit, in cents. Returns the item as written.
+    // quantity times unit, in cents. Returns the item as written. A quantity
+    // `quantity` would refuse is refused (AppError), nothing written.
     Item IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd, double unit);
     // The same, reading back the sale's item count and total with it, in
     // one round trip.

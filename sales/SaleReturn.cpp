@@ -9,8 +9,8 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/DocumentNumbers.h"
-#include "sales/SaleItems.h"
 
 #include <QSqlQuery>
 
@@ -71,7 +71,9 @@ void SaleReturn::returnItem(const SoldItem& item, const QString& typedQuantity) 
 }
 
 void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuantity) {
-    const double qtd = SaleItems::quantity(typedQuantity);
+    // The return's own refusal stands for a quantity out of bounds; a text
+    // that is no number keeps its conversion error.
+    const double qtd = ReadTypedNumber(QStringLiteral("Qtd"), typedQuantity);
     if (documento_.isEmpty())
         return;
     Connection& c = dm_.ZConnection1;
@@ -88,7 +90,8 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
                                 "AND produto = ? AND favorecido = ? AND TipoMov = ?"),
                  {documento_, item.produto, kReturnPayee, QString(codes::MoveSaleReturn)})
             .toDouble();
-    if (!(qtd > 0) || RoundHalfAway(qtd, 6) > RoundHalfAway(sold - returned, 6))
+    if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
+        RoundHalfAway(qtd, 6) > RoundHalfAway(sold - returned, 6))
         throw AppError(QStringLiteral("Quantidade Inválida"));
 
     StockMovement m;

@@ -42,9 +42,10 @@ public:
     static QString returnNumberAt(const QDateTime& moment);
 
     // Returns `typedQuantity` of a sold item: the movement, the stock and
-    // two audit rows. The text must be a number (else ConversionError), above
-    // 0 and at most what the sale holds of the product less what this visit
-    // already returned of it (else AppError "Quantidade Inválida").
+    // two audit rows. The text must be a number (else ConversionError), a
+    // quantity QuantityRefusal lets pass and at most what the sale holds of
+    // the product less what this visit already returned of it (else
+    // AppError "Quantidade Inválida").
     void returnItem(const SoldItem& item, const QString& typedQuantity);
 
     // Takes every return of the product in this document back: its rows go,

@@ -3,6 +3,7 @@
 #include "sales/TFrmCheckout.h"
 
 #include "data/Tdm.h"
+#include "platform/core/ConversionError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/TEditAlinh.h"
@@ -162,6 +163,8 @@ void TFrmCheckout::edcodbarraExit() {
 void TFrmCheckout::edqtdExit() {
     if (edqtd->text().isEmpty())
         edqtd->setText(QStringLiteral("1"));
+    else
+        SaleItems::quantity(edqtd->text()); // a refused quantity throws: back on it, as typed
 }
 
 void TFrmCheckout::edDescPExit() {
@@ -175,8 +178,14 @@ void TFrmCheckout::edDescPExit() {
 
 void TFrmCheckout::IncluirItemVenda() {
     // Both amounts are read before anything is written: a field that does
-    // not read as a number writes nothing.
-    const double quantity = SaleItems::quantity(edqtd->text());
+    // not read as a number writes nothing. A refused quantity puts the clerk
+    // back on it, whichever field was left.
+    double quantity = 0;
+    try {
+        quantity = SaleItems::quantity(edqtd->text());
+    } catch (const ConversionError& e) {
+        return refuse(edqtd, e.message());
+    }
     const double unit = SaleItems::unitPrice(edunit->text(), edDescP->text());
     ++itemSeq_;
     const auto [item, totals] =

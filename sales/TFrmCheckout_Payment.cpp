@@ -154,6 +154,8 @@ void TFrmCheckout::FecharVendaFromItem() {
     QWidget* left = focusWidget();
     // Leaving the discount field writes the item by itself.
     edcodbarra->setFocus();
+    if (focusWidget() != edcodbarra)
+        return; // the field left refused what it holds: the clerk is back on it
     if (left != edDescP && productCode_ != 0)
         dialogs::attempt([this] { edDescPExit(); });
     if (productCode_ != 0)

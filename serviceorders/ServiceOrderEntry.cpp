@@ -2,8 +2,10 @@
 #include "data/AuditRow.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/NumberFormat.h"
+#include "routines/AmountBounds.h"
 #include "routines/TypedCode.h"
 
 #include <QSqlQuery>
@@ -36,6 +38,9 @@ bool ServiceOrderEntry::hasItem(int pedido, int produto) {
 void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
                                 const QVariant& cliente, const QString& place,
                                 const QString& hora) {
+    // An item below nothing would take its amount off the order.
+    if (const QString refusal = QuantityRefusal(QStringLiteral("QTD"), qtd); !refusal.isEmpty())
+        throw AppError(refusal);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         Procedures::sp_i_movpedido(dm_.ZConnection1, pedido, service.codigo, qtd, unit,
                                    RoundHalfAway(unit * qtd, 2), service.undint);
@@ -84,6 +89,14 @@ QDateTime ServiceOrderEntry::proposedForecast(int pedido, const QDateTime& now) 
     return now.addSecs(qint64(minutes) * 60);
 }
 
+QString ServiceOrderEntry::depositRefusal(double total, double deposit) {
+    // Both in cents, as the order keeps them.
+    if (RoundHalfAway(deposit, 2) <= RoundHalfAway(total, 2))
+        return QString();
+    return QStringLiteral("Sinal R$: o sinal de %1 é maior que o total da O.S. (%2)")
+        .arg(FormatMoney(deposit), FormatMoney(total));
+}
+
 ServiceOrderEntry::SaveResult ServiceOrderEntry::save(const SaveRequest& r) {
     return RunTransaction(dm_.ZConnection1, [&] { return saveOnce(r); });
 }
@@ -103,8 +116,14 @@ ServiceOrderEntry::SaveResult ServiceOrderEntry::saveOnce(const SaveRequest& r) 
     }
     const double total = book_.itemsTotal(r.pedido);
     const double deposit = RoundHalfAway(r.deposit, 2);
-    const double balance = RoundHalfAway(total - deposit, 2);
-    result.amount = balance > 0 ? balance : 0;
+    // The items may have changed since the deposit was typed: a deposit
+    // above them would leave the cashier more to take than the order.
+    if (QString refusal = depositRefusal(total, deposit); !refusal.isEmpty()) {
+        result.outcome = SaveOutcome::DepositAboveTotal;
+        result.refusal = refusal;
+        return result;
+    }
+    result.amount = RoundHalfAway(total - deposit, 2);
     const QString note = OrderBook::forecastNote(r.datap, r.horap);
     const QString number = OrderBook::numberText(r.pedido);
     if (deposit > 0) {

@@ -31,7 +31,9 @@ public:
     std::optional<ServiceOffer> findService(const QString& typed, const QString& place);
     bool hasItem(int pedido, int produto);
 
-    // One item through `sp_i_movpedido` and its "ITEM/O.S." audit row.
+    // One item through `sp_i_movpedido` and its "ITEM/O.S." audit row; a
+    // quantity QuantityRefusal refuses is refused (AppError), nothing
+    // written.
     void addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
                  const QVariant& cliente, const QString& place, const QString& hora);
     // Deletes this one item row (not every row of the service) with its
@@ -53,17 +55,24 @@ public:
         QString obs;
         QString hora; // the command's time
     };
-    enum class SaveOutcome { Saved, NoClient, NotEditing };
+    enum class SaveOutcome { Saved, NoClient, NotEditing, DepositAboveTotal };
     struct SaveResult {
         SaveOutcome outcome = SaveOutcome::Saved;
         double amount = 0;     // saved as the order's total
         int depositNumber = 0; // 0 without a deposit row
+        QString refusal;       // the deposit's refusal (DepositAboveTotal)
     };
     // "Gravar O.S.": in one transaction, the deposit row with its audit row
     // when there is a deposit, the order's save and its "FINAL" audit row.
-    // Nothing is written without a registered client or when the order is
-    // no longer being edited.
+    // Nothing is written without a registered client, when the order is no
+    // longer being edited, or when the deposit is above the items' total as
+    // they stand (depositRefusal).
     SaveResult save(const SaveRequest& request);
+
+    // The refusal of a deposit above the order's total, naming "Sinal R$"
+    // and both amounts; empty when the deposit is at most the total (the
+    // whole total leaves the order 0,00 to receive).
+    static QString depositRefusal(double total, double deposit);
 
 private:
     SaveResult saveOnce(const SaveRequest& request);

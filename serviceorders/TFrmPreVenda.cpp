@@ -1,6 +1,7 @@
 #include "serviceorders/TFrmPreVenda.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
@@ -41,6 +42,7 @@ QV_REGISTER_WINDOW(TFrmPreVenda);
 namespace {
 
 const QString kDepositField = QStringLiteral("Sinal R$");
+const QString kQuantityField = QStringLiteral("QTD");
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -205,9 +207,12 @@ TFrmPreVenda::TFrmPreVenda(QWidget* parent)
 
     onExit(edcliente, [this] { edclienteExit(); });
     onExit(edservico, [this] { edservicoExit(); });
+    // A refused quantity throws: the clerk is put back on it, as typed.
     onExit(edqtd, [this] {
         if (edqtd->text().trimmed().isEmpty())
             edqtd->setText(QStringLiteral("1"));
+        else
+            ReadTypedQuantity(kQuantityField, edqtd->text());
     });
     onExit(cbtipo, [this] {
         if (cbtipo->currentText().trimmed().isEmpty())
@@ -368,11 +373,16 @@ void TFrmPreVenda::edunitExit() {
     if (!service_ || edservico->text().trimmed().isEmpty() || edqtd->text().trimmed().isEmpty() ||
         edunit->text().trimmed().isEmpty())
         return;
-    // A refused price throws: the clerk is put back on it and no item is added.
+    // A refused quantity puts the clerk back on it, a refused price throws
+    // (back on the price): either way no item is added.
+    if (const QString refusal = TypedQuantityRefusal(kQuantityField, edqtd->text());
+        !refusal.isEmpty())
+        return refuse(edqtd, refusal);
+    const double qtd = ReadTypedQuantity(kQuantityField, edqtd->text());
     const double unit = ReadTypedMoney(QStringLiteral("Valor Unitário"), edunit->text());
     dialogs::attempt([&] {
-        entry_.addItem(pedido_, *service_, ReadTypedNumber(QStringLiteral("QTD"), edqtd->text()),
-                       unit, clientCode(), cbtipo->currentText(), OrderForm::now());
+        entry_.addItem(pedido_, *service_, qtd, unit, clientCode(), cbtipo->currentText(),
+                       OrderForm::now());
         reloadItems();
         for (QLineEdit* e : {edservico, edqtd, static_cast<QLineEdit*>(edunit)})
             e->clear();
@@ -416,16 +426,31 @@ void TFrmPreVenda::btgravarEnter() {
 void TFrmPreVenda::edsinalExit() {
     // A refused deposit throws: the clerk is put back on it, as typed.
     const double deposit = ReadTypedMoneyOr0(kDepositField, edsinal->text());
+    if (const QString refusal = ServiceOrderEntry::depositRefusal(total_, deposit);
+        !refusal.isEmpty()) {
+        edsaldo->clear(); // no balance stands for a deposit refused
+        throw AppError(refusal);
+    }
     edsinal->setText(FormatMoney(deposit));
     edsaldo->setText(FormatMoney(total_ - deposit));
 }
 
+QString TFrmPreVenda::depositRefusal() {
+    const QString typed = edsinal->text();
+    if (!typed.trimmed().isEmpty())
+        if (QString refusal = TypedMoneyRefusal(kDepositField, typed); !refusal.isEmpty())
+            return refusal;
+    // Against the items as they stand now: they may have changed since the
+    // deposit was typed.
+    if (!dialogs::attempt([&] { SumOrderItems(); }))
+        return QString(); // the save tells the database's failure again
+    return ServiceOrderEntry::depositRefusal(total_, ReadTypedMoneyOr0(kDepositField, typed));
+}
+
 void TFrmPreVenda::btgravarClick() {
     // The deposit is refused before the question: the clerk is put back on it.
-    if (!edsinal->text().trimmed().isEmpty())
-        if (const QString refusal = TypedMoneyRefusal(kDepositField, edsinal->text());
-            !refusal.isEmpty())
-            return refuse(edsinal, refusal);
+    if (const QString refusal = depositRefusal(); !refusal.isEmpty())
+        return refuse(edsinal, refusal);
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Finalizar O.S.")))
         return;
     dialogs::attempt([&] {
@@ -443,7 +468,8 @@ void TFrmPreVenda::btgravarClick() {
         r.horap = OrderForm::forecastTime(mehorap->text());
         r.obs = mmobs->toPlainText();
         r.hora = OrderForm::now();
-        switch (entry_.save(r).outcome) {
+        const ServiceOrderEntry::SaveResult outcome = entry_.save(r);
+        switch (outcome.outcome) {
         case ServiceOrderEntry::SaveOutcome::NoClient:
             dialogs::inform(QStringLiteral("Cliente não Localizado"));
             edcliente->setFocus();
@@ -451,6 +477,8 @@ void TFrmPreVenda::btgravarClick() {
         case ServiceOrderEntry::SaveOutcome::NotEditing:
             dialogs::inform(QStringLiteral("Esta O.S. não está mais em edição"));
             return;
+        case ServiceOrderEntry::SaveOutcome::DepositAboveTotal:
+            return refuse(edsinal, outcome.refusal);
         case ServiceOrderEntry::SaveOutcome::Saved:
             break;
         }

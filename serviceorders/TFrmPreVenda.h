@@ -79,6 +79,9 @@ private:
     void edservicoExit();
     void edunitExit();
     void edsinalExit();
+    // What "Gravar O.S." refuses of "Sinal R$": an amount no money field
+    // takes, or one above the order's items as they stand; empty when none.
+    QString depositRefusal();
     void btgravarEnter();
     void LimparOS();
     void setAreas(bool enabled);

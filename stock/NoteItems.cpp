@@ -18,6 +18,10 @@
 
 namespace qv {
 
+namespace {
+const QString kQuantityField = QStringLiteral("QTD");
+} // namespace
+
 void NoteItems::list(Query& q, const FiscalNoteKey& note) {
     q.close();
     q.clearSql();
@@ -52,11 +56,15 @@ QString NoteItems::totalText(const Totals& t) {
     return QStringLiteral("Total Geral R$  ") + FormatFloat(QStringLiteral("#,##0.00"), t.total);
 }
 
+QString NoteItems::quantityRefusal(const QString& typedQtd) {
+    return TypedQuantityRefusal(kQuantityField, typedQtd);
+}
+
 bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     if (t.produto.trimmed().isEmpty() || t.qtd.trimmed().isEmpty())
         return false;
     const int produto = fields::wholeOrThrow(t.produto);
-    const double qtd = ReadTypedNumber(QStringLiteral("QTD"), t.qtd);
+    const double qtd = ReadTypedQuantity(kQuantityField, t.qtd);
     const double price = ReadTypedMoney(QStringLiteral("Vlr. Unit."), t.vlrunit);
     const std::optional<StockProduct> p = StockEntry(dm_).product(produto);
     if (!p)

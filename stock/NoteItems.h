@@ -45,10 +45,15 @@ public:
     static QString countText(const Totals& totals);
     static QString totalText(const Totals& totals);
 
+    // The refusal of the quantity typed ("QTD": a number above zero and at
+    // most 999.999); empty when it reads.
+    static QString quantityRefusal(const QString& typedQtd);
+
     // Records the item (its movement in the product's internal unit, the
     // product's stock and the audit row), all or nothing. A product or
-    // quantity left empty records nothing (false); a text that is no value
-    // or a product that does not exist throws.
+    // quantity left empty records nothing (false); a text that is no value,
+    // a quantity quantityRefusal refuses or a product that does not exist
+    // throws.
     bool add(const LoadedNoteRef& note, const NoteItemTexts& typed);
 
     // Deletes the note's rows of the product, each giving back its own

@@ -890,8 +890,13 @@ void TFrmNotasFiscais::connectItemExits() {
         setCombo(cbunidade, p->undext);
     });
     onExit(edqtd, [this] {
-        if (itemEntry_ && edqtd->text().isEmpty())
+        if (!itemEntry_)
+            return;
+        if (edqtd->text().isEmpty())
             edqtd->setFocus();
+        else if (const QString refusal = NoteItems::quantityRefusal(edqtd->text());
+                 !refusal.isEmpty())
+            refuse(edqtd, refusal);
     });
     onExit(cbunidade, [this] {
         if (itemEntry_ && cbunidade->currentText().isEmpty())
@@ -939,6 +944,10 @@ void TFrmNotasFiscais::btgravarEClick() {
         return;
     const NoteItemTexts typed{edproduto->text(), edqtd->text(), cbunidade->currentText(),
                               edvlrunit->text()};
+    // A refused quantity keeps the item on screen, the clerk back on it.
+    if (!typed.qtd.trimmed().isEmpty())
+        if (const QString refusal = NoteItems::quantityRefusal(typed.qtd); !refusal.isEmpty())
+            return refuse(edqtd, refusal);
     try {
         NoteItems(*dm).add(*note, typed);
     } catch (const std::exception&) {

@@ -227,6 +227,10 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
             edietransp->setText(carrier.ie);
             edqtdtransp->setText(carrier.quantidade);
         });
+        onExit(edqtdtransp, [this] {
+            if (const FieldRefusal refused = NfeIssue::volumesRefusal(fields()))
+                refuse(edqtdtransp, refused.message);
+        });
     }
 
     // Creation: the settings file into the tabs and the component. A file
@@ -545,6 +549,17 @@ QList<std::pair<QWidget*, QString>> IssuingWindow::refusableFields() const {
         out.append({e, caption});
     out.append({edvenctofatura, QStringLiteral("Vencimento")});
     return out;
+}
+
+bool IssuingWindow::refusedVolumes() {
+    if (!edqtdtransp)
+        return false;
+    const FieldRefusal refused = NfeIssue::volumesRefusal(fields());
+    if (!refused)
+        return false;
+    pgConfig->setCurrentWidget(edqtdtransp->parentWidget());
+    refuse(edqtdtransp, refused.message);
+    return true;
 }
 
 bool IssuingWindow::refusedFields() {

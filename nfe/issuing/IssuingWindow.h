@@ -137,6 +137,9 @@ protected:
     // "1 - À prazo" lacks of its typed invoice (NfeIssue::fieldRefusal);
     // true then, and nothing is to be built.
     bool refusedFields();
+    // Refuses, on its field, a carrier's quantity of volumes that is no
+    // whole number above zero (NfeIssue::volumesRefusal); true then.
+    bool refusedVolumes();
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // Shows the ICMS the note of the window's fields will carry, item by

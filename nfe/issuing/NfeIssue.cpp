@@ -52,6 +52,20 @@ FieldRefusal NfeIssue::fieldRefusal(const IssuingFields& f) {
     return invoiceRefusal(f);
 }
 
+FieldRefusal NfeIssue::volumesRefusal(const IssuingFields& f) {
+    const QString field = QStringLiteral("Quantidade");
+    const QString typed = f.edqtdtransp.trimmed();
+    if (typed.isEmpty())
+        return {};
+    if (QString message = TypedQuantityRefusal(field, typed); !message.isEmpty())
+        return {field, message};
+    bool whole = false;
+    typed.toInt(&whole); // the note counts whole volumes
+    if (!whole)
+        return {field, ConversionError::notAnInteger(typed).message()};
+    return {};
+}
+
 IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                     const IssuingFields& fields, const BuildOptions& options) {
     if (fields.isReturn() && !CheckAccessKey(fields.edchaveNE)) {
@@ -69,8 +83,9 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
     // Fields that are no numbers or dates stop here, before anything is held.
     NoteParts::integerOf(fields.edNota);
     NoteParts::dateOf(fields.edEmissao);
-    if (const FieldRefusal refused = moneyRefusal(fields))
-        throw ConversionError(refused.message);
+    for (const FieldRefusal& refused : {moneyRefusal(fields), volumesRefusal(fields)})
+        if (refused)
+            throw ConversionError(refused.message);
     if (const FieldRefusal refused = invoiceRefusal(fields)) {
         IssueResult result;
         result.message = refused.message;

@@ -43,6 +43,10 @@ public:
     static FieldRefusal invoiceRefusal(const IssuingFields& fields);
     // The first of the two refusals above.
     static FieldRefusal fieldRefusal(const IssuingFields& fields);
+    // The carrier's quantity of volumes ("Quantidade"): none when empty,
+    // else a whole number above zero and at most 999.999, refused naming
+    // the field. Empty when it reads.
+    static FieldRefusal volumesRefusal(const IssuingFields& fields);
 
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,
                                      const IssuingFields& fields, const BuildOptions& options = {});

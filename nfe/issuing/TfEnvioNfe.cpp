@@ -49,7 +49,7 @@ void TfEnvioNfe::btMontarClick() {
     // since it was shown.
     readItemsAgain();
     showTax();
-    if (refusedBySettings() || refusedFields())
+    if (refusedBySettings() || refusedFields() || refusedVolumes())
         return;
     if (const QString problem = NfeIssue::cfopProblem(fields()); !problem.isEmpty()) {
         pgConfig->setCurrentWidget(edCfop->parentWidget());

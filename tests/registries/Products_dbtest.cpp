@@ -2,6 +2,7 @@
 // stock change with its audit row.
 #include "registries/ProductRecords.h"
 #include "tests/registries/RegistryFixture.h"
+#include "tests/support/Refusals.h"
 
 #include <stdexcept>
 
@@ -33,6 +34,30 @@ TEST_F(ProductsTest, MovementsOrOrderItemsGuardTheDeletion) {
     EXPECT_TRUE(products.hasMovement(moved));
     EXPECT_TRUE(products.hasMovement(ordered));
     EXPECT_FALSE(products.hasMovement(free));
+}
+
+// A package holds a quantity above zero: the save refuses any other, new
+// or changed, by "Qtd. Embalagem", and writes nothing.
+TEST_F(ProductsTest, APackageOfNoQuantityOrLessIsNeverSaved) {
+    ProductRecords products(*dm);
+    const int code = addProduct(QStringLiteral("ARO A"));
+    run(QStringLiteral("UPDATE produtos SET qtdemb = 12 WHERE codigo = ?"), {code});
+    ProductData d;
+    d.nome = QStringLiteral("ARO B");
+    d.undint = QStringLiteral("UN");
+    d.compra = QStringLiteral("10,00");
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities) {
+        d.qtdemb = QString::fromUtf8(refused.typed);
+        const QString refusal =
+            qv::test::quantityRefusal(QStringLiteral("Qtd. Embalagem"), refused);
+        EXPECT_EQ(ProductRecords::packageQuantityRefusal(d.qtdemb), refusal) << refused.typed;
+        EXPECT_EQ(qv::test::conversionRefusal([&] { products.save(std::nullopt, d); }), refusal);
+        EXPECT_EQ(qv::test::conversionRefusal([&] { products.save(code, d); }), refusal);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produtos")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT qtdemb FROM produtos")).toDouble(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM produtos")).toString(),
+              QStringLiteral("ARO A"));
 }
 
 TEST_F(ProductsTest, BulkNcmTouchesTheListedGoodsWithOneAuditRow) {

@@ -8,6 +8,7 @@
 #include "registries/TFrmProdutosCons.h"
 #include "tests/registries/RegistryFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -226,6 +227,42 @@ TEST_F(ProductWindowTest, AFailedChangeWritesNoAuditRowAndStaysInEditMode) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM produtos")).toString(),
               QStringLiteral("ARO PRETO"));
     EXPECT_TRUE(auditRows().isEmpty());
+}
+
+// "Qtd. Embalagem" is the units a package holds: above zero and at most
+// 999.999 (a package of -12 units made every entry in packages an exit).
+// Its exit is shown with every quantity field's; typed over after it,
+// "Gravar" refuses it with the cursor on it and nothing written.
+TEST_F(ProductWindowTest, APackageOfNoQuantityOrLessIsRefusedOnItsField) {
+    TFrmCadProdutos w;
+    ASSERT_TRUE(qv::test::activate(w));
+    w.btnovo->click();
+    fill(w, QStringLiteral("ARO NOVO"));
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities) {
+        SCOPED_TRACE(refused.typed);
+        const QString typed = QString::fromUtf8(refused.typed);
+        const QStringList refusal{
+            qv::test::quantityRefusal(QStringLiteral("Qtd. Embalagem"), refused)};
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w.Edqtd->setText(QStringLiteral("1"));
+        w.ednome->setFocus();
+        w.Edqtd->setText(typed);
+        w.btgravar->click();
+        EXPECT_EQ(dialogs.texts(), refusal) << "Gravar";
+        EXPECT_EQ(QApplication::focusWidget(), w.Edqtd);
+        EXPECT_TRUE(qv::test::wholeTextSelected());
+        EXPECT_EQ(w.Edqtd->text(), typed);
+        EXPECT_TRUE(w.btgravar->isEnabled()) << "still in edit mode";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM produtos")).toInt(), 0);
+        EXPECT_TRUE(auditRows().isEmpty());
+    }
+    dialogs.clear();
+    type(w.Edqtd, QStringLiteral("12"));
+    w.ednome->setFocus();
+    w.btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT qtdemb FROM produtos")).toDouble(), 12);
 }
 
 TEST_F(ProductWindowTest, AProductBelongsToASubGroup) {

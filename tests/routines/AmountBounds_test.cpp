@@ -158,6 +158,26 @@ TEST(AmountBounds, TheEdgesOfEachBound) {
             << out;
 }
 
+// Every quantity field reads through one rule: a number above zero and at
+// most 999.999, its fractions kept; anything else is refused naming the
+// field, and the reading throws what the refusal says.
+TEST(ReadTypedQuantity, AboveZeroAndAtMostTheLargest) {
+    const QString field = QStringLiteral("Qtd");
+    for (const auto& [typed, value] : {std::pair{"1", 1.0}, std::pair{"1,5", 1.5},
+                                       std::pair{"0,001", 0.001}, std::pair{"999.999", 999999.0}}) {
+        EXPECT_EQ(TypedQuantityRefusal(field, QString::fromUtf8(typed)), QString()) << typed;
+        EXPECT_DOUBLE_EQ(ReadTypedQuantity(field, QString::fromUtf8(typed)), value) << typed;
+    }
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities) {
+        SCOPED_TRACE(refused.typed);
+        const QString typed = QString::fromUtf8(refused.typed);
+        EXPECT_EQ(TypedQuantityRefusal(field, typed), qv::test::quantityRefusal(field, refused));
+        EXPECT_EQ(qv::test::conversionRefusal([&] { ReadTypedQuantity(field, typed); }),
+                  qv::test::quantityRefusal(field, refused));
+    }
+    EXPECT_EQ(TypedQuantityRefusal(field, QString()), QStringLiteral("Preencha o campo Qtd"));
+}
+
 // A money field takes reais and at most two decimals of centavos: a third
 // decimal is refused by the field's caption, never rounded away ("12,345"
 // may be 12.345,00 typed with a comma for the point). Quantities and rates

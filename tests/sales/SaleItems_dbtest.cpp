@@ -4,6 +4,7 @@
 #include "platform/core/ConversionError.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleItems.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -98,6 +99,23 @@ TEST_F(SaleItemsTest, WritesItemsTotalsAndCancels) {
     EXPECT_DOUBLE_EQ(SaleItems::unitPrice(QStringLiteral("100,00"), QStringLiteral("100,00")), 0);
     EXPECT_THROW(SaleItems::unitPrice(QStringLiteral("100,00"), QStringLiteral("100,01")),
                  AppError);
+}
+
+// An item's quantity is above zero and at most 999.999: "-1" of a frame
+// took its price off the sale and put it back into stock at the closing.
+// The reading refuses it naming "Qtd", and the step writes nothing of it.
+TEST_F(SaleItemsTest, AQuantityOfNothingOrLessIsRefusedAndNeverWritten) {
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities)
+        EXPECT_EQ(qv::test::conversionRefusal(
+                      [&] { SaleItems::quantity(QString::fromUtf8(refused.typed)); }),
+                  qv::test::quantityRefusal(QStringLiteral("Qtd"), refused))
+            << refused.typed;
+    SaleItems items(*db);
+    for (const double qtd : {-1.0, 0.0, 1000000.0})
+        EXPECT_EQ(qv::test::refusalOf([&] { items.addItem(kSale, 1, 101, qtd, 120.0); }),
+                  QStringLiteral("Qtd inválida: informe um número maior que zero e até 999.999"))
+            << qtd;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movvenda")), 0);
 }
 
 TEST_F(SaleItemsTest, PaymentRowsOfTheSale) {

@@ -10,6 +10,7 @@
 #include "sales/TFrmCheckout.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -343,6 +344,61 @@ TEST_F(CheckoutTest, AnItemDiscountAboveItsPriceIsRefusedOnItsField) {
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0.01);
     EXPECT_EQ(w->edtotal->text(), QStringLiteral("10,01"));
+}
+
+// "Qtd" takes a number above zero and at most 999.999: "-1" of a frame of
+// 120,00 wrote an item of -120,00 with no word. Left with Enter, with F12,
+// or changed while the clerk is on "Desc R$", it is refused on "Qtd" with
+// the cursor there and what was typed kept; nothing is written.
+TEST_F(CheckoutTest, AQuantityOfNothingOrLessIsRefusedOnQtd) {
+    openSale();
+    addItem(QStringLiteral("102"));                // 25,00
+    w->edcodbarra->setText(QStringLiteral("105")); // 100,00
+    key(w->edcodbarra, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edqtd);
+    const auto nothingWritten = [&](const char* how) {
+        EXPECT_EQ(focus(), w->edqtd) << how;
+        EXPECT_EQ(w->edqtd->selectedText(), w->edqtd->text()) << how << ": typed over next";
+        EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("OCULOS SOL")) << how;
+        EXPECT_FALSE(w->P_formapagto->isVisible()) << how;
+        EXPECT_EQ(w->edtotal->text(), QStringLiteral("25,00")) << how;
+        EXPECT_EQ(listLines().size(), 2) << how;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 1) << how;
+    };
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities) {
+        SCOPED_TRACE(refused.typed);
+        const QString typed = QString::fromUtf8(refused.typed);
+        const QString refusal = qv::test::quantityRefusal(QStringLiteral("Qtd"), refused);
+        for (const Qt::Key leaving : {Qt::Key_Return, Qt::Key_F12}) {
+            dialogs.clear();
+            dialogs.answer(DialogResult::Ok);
+            w->edqtd->setText(typed);
+            key(w->edqtd, leaving);
+            EXPECT_EQ(dialogs.texts(), QStringList{refusal}) << leaving;
+            EXPECT_EQ(w->edqtd->text(), typed);
+            nothingWritten(leaving == Qt::Key_Return ? "Enter" : "F12");
+        }
+        // Typed over after the exit let it go (the clerk on the discount):
+        // the item is refused on the quantity all the same.
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->edqtd->setText(QStringLiteral("1"));
+        key(w->edqtd, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edDescP);
+        w->edqtd->setText(typed);
+        key(w->edDescP, Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+        nothingWritten("from the discount");
+    }
+
+    // A fraction goes through.
+    dialogs.clear();
+    w->edqtd->setText(QStringLiteral("0,5"));
+    key(w->edqtd, Qt::Key_Return);
+    key(w->edDescP, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("75,00"));
+    EXPECT_EQ(listLines().last(), QStringLiteral("0,5x100,00           50,00"));
 }
 
 TEST_F(CheckoutTest, EachItemHeadStandsOverItsEdit) {

@@ -4,6 +4,7 @@
 #include "BuildSettings.h"
 #include "serviceorders/ServiceOrderEntry.h"
 #include "tests/serviceorders/OrderFixture.h"
+#include "tests/support/Refusals.h"
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -74,8 +75,11 @@ TEST_F(ServiceOrderEntryTest, SaveWritesTheDepositRowAndTheBalance) {
     EXPECT_DOUBLE_EQ(audit(QStringLiteral("FINAL DA O.S. : 000124")).valor, 100);
 }
 
-TEST_F(ServiceOrderEntryTest, DepositAboveTheTotalSavesZeroAndNoClientSavesNothing) {
-    const int pedido = orderWithItems();
+// A deposit above the order's items (typed before an item was deleted, or
+// on another terminal) is refused at the save with nothing written: the
+// cashier would take more than the order. The whole total is a deposit.
+TEST_F(ServiceOrderEntryTest, ADepositAboveTheTotalSavesNothingAndNoClientSavesNothing) {
+    const int pedido = orderWithItems(); // 150,00
     auto noClient = request(pedido, 50);
     for (const char* typed : {"", "99", "10x"}) {
         noClient.clientText = QLatin1String(typed);
@@ -83,12 +87,46 @@ TEST_F(ServiceOrderEntryTest, DepositAboveTheTotalSavesZeroAndNoClientSavesNothi
                   ServiceOrderEntry::SaveOutcome::NoClient);
     }
     EXPECT_EQ(counter(), 124);
-    const auto r = ServiceOrderEntry(*db).save(request(pedido, 200));
+    for (const auto& [deposit, shown] :
+         {std::pair{150.01, "150,01"}, std::pair{1000.0, "1.000,00"}}) {
+        SCOPED_TRACE(shown);
+        const auto r = ServiceOrderEntry(*db).save(request(pedido, deposit));
+        EXPECT_EQ(r.outcome, ServiceOrderEntry::SaveOutcome::DepositAboveTotal);
+        EXPECT_EQ(r.refusal, QStringLiteral("Sinal R$: o sinal de %1 é maior que o total da "
+                                            "O.S. (150,00)")
+                                 .arg(QLatin1String(shown)));
+        EXPECT_EQ(counter(), 124);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt(), 1);
+        EXPECT_TRUE(
+            scalar(QStringLiteral("SELECT cliente FROM pedidos WHERE pedido = 124")).isNull());
+        EXPECT_FALSE(audit(QStringLiteral("SINAL DA O.S. : 000124")).found);
+        EXPECT_FALSE(audit(QStringLiteral("FINAL DA O.S. : 000124")).found);
+    }
+    const auto r = ServiceOrderEntry(*db).save(request(pedido, 150));
+    ASSERT_EQ(r.outcome, ServiceOrderEntry::SaveOutcome::Saved);
     EXPECT_DOUBLE_EQ(r.amount, 0);
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(
-        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 125")).toDouble(), 200);
+        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 125")).toDouble(), 150);
+}
+
+// The steps refuse an item of no quantity, of less, or past the largest,
+// whatever window read it: nothing written.
+TEST_F(ServiceOrderEntryTest, AnItemOfNoQuantityOrLessIsRefused) {
+    ServiceOrderEntry entry(*db);
+    const int pedido = entry.newOrder(hora);
+    const auto s = entry.findService(QStringLiteral("201"), QStringLiteral("1-NA LOJA"));
+    for (const double qtd : {-1.0, 0.0, 1000000.0}) {
+        EXPECT_EQ(qv::test::refusalOf([&] {
+                      entry.addItem(pedido, *s, qtd, s->unit, 10, QStringLiteral("1-NA LOJA"),
+                                    hora);
+                  }),
+                  QStringLiteral("QTD inválida: informe um número maior que zero e até 999.999"))
+            << qtd;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 0);
+    EXPECT_FALSE(audit(QStringLiteral("AJUSTE DE ARMACAO")).found);
 }
 
 TEST_F(ServiceOrderEntryTest, AFailureAfterTheDepositRowLeavesNoRowAndNoMovedCounter) {

@@ -10,6 +10,7 @@
 #include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/RecordedReports.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -39,6 +40,15 @@ protected:
         next->setFocus();
     }
     static QString said(const ScriptedDialogs& d) { return d.texts().join(QLatin1Char('|')); }
+    // A new order of client 10 with service 201 chosen: the clerk is on its
+    // quantity.
+    void orderOfService201(TFrmPreVenda& w) {
+        ASSERT_TRUE(qv::test::activate(w));
+        dialogs.answer(DialogResult::Yes);
+        w.NovaOS1->trigger();
+        enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
+        enter(w.edservico, QStringLiteral("201"), w.edqtd);
+    }
     ScriptedDialogs dialogs;
     qv::test::RecordedReports reports;
 };
@@ -266,6 +276,110 @@ TEST_F(OrderWindowsTest, GravarRefusesTheDepositBeforeTheQuestion) {
         EXPECT_EQ(counter(), 124);
         EXPECT_FALSE(audit(QStringLiteral("SINAL DA O.S. : 000124")).found);
     }
+}
+
+// "QTD" takes a number above zero and at most 999.999 (its exit is shown
+// with every quantity field's): typed over after its exit let it go, the
+// item is refused when the unit price is left, with the cursor on "QTD",
+// what was typed kept and no item added.
+TEST_F(OrderWindowsTest, AnItemOfNoQuantityOrLessIsRefusedOnQTD) {
+    TFrmPreVenda w;
+    orderOfService201(w);
+    for (const qv::test::TypedRefusal& refused : qv::test::kRefusedQuantities) {
+        SCOPED_TRACE(refused.typed);
+        const QString typed = QString::fromUtf8(refused.typed);
+        const QString refusal = qv::test::quantityRefusal(QStringLiteral("QTD"), refused);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        enter(w.edqtd, QStringLiteral("1"), w.edunit);
+        w.edqtd->setText(typed);
+        w.edsinal->setFocus(); // leaves the unit price
+        EXPECT_EQ(said(dialogs), refusal);
+        EXPECT_EQ(QApplication::focusWidget(), w.edqtd);
+        EXPECT_TRUE(qv::test::wholeTextSelected());
+        EXPECT_EQ(w.edqtd->text(), typed);
+        EXPECT_EQ(w.lbservico->text(), QStringLiteral("AJUSTE DE ARMACAO"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 0);
+    }
+    dialogs.clear();
+    enter(w.edqtd, QStringLiteral("1,5"), w.edunit);
+    w.edsinal->setFocus();
+    EXPECT_EQ(said(dialogs), QString());
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT qtd FROM movpedido")).toDouble(), 1.5);
+    EXPECT_EQ(w.edtotal->text(), QStringLiteral("75,00"));
+}
+
+// A deposit above the order's total is refused on "Sinal R$", when left and
+// at "Gravar O.S." (also when the items fell below it after it was typed),
+// before the question, with nothing saved: the cashier would take more than
+// the order. The whole total is a deposit.
+TEST_F(OrderWindowsTest, ADepositAboveTheOrdersTotalIsRefusedOnSinal) {
+    TFrmPreVenda w;
+    orderOfService201(w);
+    enter(w.edqtd, QStringLiteral("2"), w.edunit);
+    w.edsinal->setFocus(); // the item goes in: 100,00
+    ASSERT_EQ(w.edtotal->text(), QStringLiteral("100,00"));
+    w.medatap->setText(QStringLiteral("07/03/2025"));
+    w.mehorap->setText(QStringLiteral("14:30"));
+    const auto nothingSaved = [&] {
+        EXPECT_EQ(QApplication::focusWidget(), w.edsinal);
+        EXPECT_TRUE(qv::test::wholeTextSelected());
+        EXPECT_EQ(counter(), 124);
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT cliente FROM pedidos")).isNull());
+        EXPECT_FALSE(audit(QStringLiteral("SINAL DA O.S. : 000124")).found);
+    };
+
+    const QString above =
+        QStringLiteral("Sinal R$: o sinal de 1.000,00 é maior que o total da O.S. (100,00)");
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w.edsinal, QStringLiteral("1.000,00"), w.medatap);
+    EXPECT_EQ(said(dialogs), above);
+    EXPECT_EQ(w.edsinal->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(w.edsaldo->text(), QString()) << "no balance below nothing";
+    nothingSaved();
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->click();
+    EXPECT_EQ(said(dialogs), above) << "refused before the question";
+    nothingSaved();
+
+    // The whole total is taken; then the item goes and the deposit stands
+    // above what is left.
+    dialogs.clear();
+    enter(w.edsinal, QStringLiteral("100"), w.medatap);
+    EXPECT_EQ(said(dialogs), QString());
+    EXPECT_EQ(w.edsaldo->text(), QStringLiteral("0,00"));
+    dialogs.answer(DialogResult::Yes);
+    w.DBGrid2DblClick();
+    ASSERT_EQ(w.edtotal->text(), QStringLiteral("0,00"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.btgravar->click();
+    EXPECT_EQ(said(dialogs),
+              QStringLiteral("Sinal R$: o sinal de 100,00 é maior que o total da O.S. (0,00)"));
+    nothingSaved();
+
+    // Leaving it is refused too: the clerk takes it off, adds a service and
+    // types it again within the total: saved.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w.edservico->setFocus();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(w.edsaldo->text(), QString()) << "the balance of before no longer stands";
+    nothingSaved();
+    w.edsinal->clear();
+    enter(w.edservico, QStringLiteral("202"), w.edqtd);
+    enter(w.edqtd, QStringLiteral("5"), w.edunit);
+    enter(w.edsinal, QStringLiteral("100"), w.medatap); // the item goes in: 100,00 again
+    ASSERT_EQ(w.edsaldo->text(), QStringLiteral("0,00"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w.btgravar->click();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(audit(QStringLiteral("SINAL DA O.S. : 000124")).valor, 100);
 }
 
 // F10 lookups write into the field the order window names: the services

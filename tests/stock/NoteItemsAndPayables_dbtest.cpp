@@ -3,6 +3,7 @@
 #include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/Refusals.h"
 
 using namespace qv;
 
@@ -41,6 +42,24 @@ TEST_F(NoteItemsTest, AnItemInPackagesIsStoredInUnits) {
     EXPECT_FALSE(items.add(note(QStringLiteral("E")),
                            item(QStringLiteral("UN"), QString(), QStringLiteral("1,00"))))
         << "no quantity, nothing written";
+}
+
+// An item of no quantity, or of less, would take its packages out of
+// stock as an entry: refused by "QTD", nothing written.
+TEST_F(NoteItemsTest, AnItemOfNoQuantityOrLessIsRefused) {
+    NoteItems items(*db);
+    for (const test::TypedRefusal& refused : test::kRefusedQuantities) {
+        const QString typed = QString::fromUtf8(refused.typed);
+        EXPECT_EQ(test::conversionRefusal([&] {
+                      items.add(note(QStringLiteral("E")),
+                                item(QStringLiteral("CX"), typed, QStringLiteral("24,00")));
+                  }),
+                  test::quantityRefusal(QStringLiteral("QTD"), refused))
+            << refused.typed;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+    EXPECT_TRUE(audits().isEmpty());
 }
 
 TEST_F(NoteItemsTest, AnExitNoteItemEntersAndItsDeletionTakesItOutAgain) {

@@ -7,8 +7,10 @@
 #include "stock/TFrmNotasFiscais.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -142,6 +144,52 @@ TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
         scalar(QStringLiteral("SELECT GROUP_CONCAT(doc ORDER BY doc) FROM docpagar")).toString(),
         QStringLiteral("77-1,77-2"));
     EXPECT_EQ(dm->DocPagarGeral.recordCount(), 2);
+}
+
+// A note's item takes a quantity above zero and at most 999.999 (its exit
+// is shown with every quantity field's): at "Gravar", or F12 in "QTD", it is
+// refused with the cursor on "QTD", the item still on screen and nothing
+// written.
+TEST_F(NotesWindowTest, AnItemOfNoQuantityOrLessIsRefusedOnQTD) {
+    note(QStringLiteral("10"), QStringLiteral("E"), kToday);
+    open();
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    w->btnovoE->click();
+    type(w->edproduto, QStringLiteral("8"), w->edqtd);
+    const auto nothingWritten = [&](const QString& typed) {
+        EXPECT_EQ(QApplication::focusWidget(), w->edqtd);
+        EXPECT_TRUE(test::wholeTextSelected());
+        EXPECT_EQ(w->edqtd->text(), typed);
+        EXPECT_TRUE(w->gbmovestoque->isEnabled());
+        EXPECT_EQ(w->lbnomeproduto->text(), QStringLiteral("ARMACAO B"));
+        EXPECT_DOUBLE_EQ(stock(8), 20);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    };
+    for (const test::TypedRefusal& refused : test::kRefusedQuantities) {
+        SCOPED_TRACE(refused.typed);
+        const QString typed = QString::fromUtf8(refused.typed);
+        const QStringList refusal{test::quantityRefusal(QStringLiteral("QTD"), refused)};
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->edqtd->setFocus();
+        w->edqtd->setText(typed);
+        QTest::keyClick(w->edqtd, Qt::Key_F12);
+        EXPECT_EQ(dialogs.texts(), refusal) << "F12";
+        nothingWritten(typed);
+
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        type(w->edqtd, QStringLiteral("2"), w->cbunidade);
+        w->edqtd->setText(typed);
+        w->btgravarE->click();
+        EXPECT_EQ(dialogs.texts(), refusal) << "Gravar";
+        nothingWritten(typed);
+    }
+    dialogs.clear();
+    type(w->edqtd, QStringLiteral("2"), w->cbunidade);
+    w->btgravarE->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(stock(8), 22);
 }
 
 // The note's payables take a kind of the list only, as the payables window

@@ -43,4 +43,18 @@ inline constexpr TypedRefusal kRefusedAmounts[] = {
     {"1O0,00", "Valor R$: '1O0,00' não é um número válido (use o formato 1.234,56)"},
 };
 
+// What a clerk may type into a quantity field ("Qtd", "QTD") that every
+// one of them refuses, with the refusal after the field's caption:
+// quantityRefusal(field, case) is the message.
+inline constexpr TypedRefusal kRefusedQuantities[] = {
+    {"-1", " inválida: informe um número maior que zero e até 999.999"},
+    {"0", " inválida: informe um número maior que zero e até 999.999"},
+    {"-0,5", " inválida: informe um número maior que zero e até 999.999"},
+    {"1.000.000", " inválida: informe um número maior que zero e até 999.999"},
+    {"1O", ": '1O' não é um número válido (use o formato 1.234,56)"},
+};
+inline QString quantityRefusal(const QString& field, const TypedRefusal& refused) {
+    return field + QString::fromUtf8(refused.refusal);
+}
+
 } // namespace qv::test

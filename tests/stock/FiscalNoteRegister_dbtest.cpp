@@ -403,14 +403,14 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('810', 'E', 12, '2'), ('810', 'E', 12, '1'), ('77', 'E', 12, ''), "
                          "('5', 'S', 12, '1'), ('5', 'S', 12, '2'), ('9A', 'S', 14, ''), "
-                         "('123', 'S', 12, '1'), ('1', 'S', 14, '1')"));
+                         "('123', 'S', 12, '1'), ('1', 'S', 14, '1'), ('9B', 'E', 12, '')"));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
         "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
         "('810', 13, 7, 'EC', 4), ('999', 12, 7, 'VD', 5)"));
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '810-001', 1), "
                          "(12, '810/01', 2), (12, '8100', 3), (12, '77', 4), (13, '810-001', 5), "
-                         "(12, '5-001', 6)"));
+                         "(12, '5-001', 6), (12, '9B-1', 7), (12, '9B1', 8)"));
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
                          "(12, 'A', '5-001', 1), (12, 'B', '5', 2), (12, 'C', '50', 3), "
                          "(13, 'D', '5', 4), (12, 'E', NULL, 5), (14, 'F', '9A-1', 6), "
@@ -436,7 +436,7 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
         EXPECT_EQ(c.scalar(movements).toString(),
                   (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
                       QStringLiteral(",2:E,3:S1,4:--,5:--"));
-        EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-"));
+        EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-,7:,8:-"));
         EXPECT_EQ(c.scalar(receivables).toString(),
                   QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-,8:-,9:-,10:1,11:-"));
         const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

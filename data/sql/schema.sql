@@ -1238,7 +1238,9 @@ SET @titulos_de_venda = 0, @titulos_religados = 0;
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE titles INT DEFAULT 0;
-  IF EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra') THEN
+  -- Titles tied in this very run were tied by the rule: nothing to read.
+  IF NOT @docreceber_tie AND EXISTS (SELECT 1 FROM `atualizacao_pendente`
+                                     WHERE `passo` = 'docreceber_regra') THEN
     SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. titles DIV 5000 DO
       UPDATE `docreceber` SET `nfserie` = NULL
@@ -1257,8 +1259,8 @@ BEGIN NOT ATOMIC
                               AND n.`serie` = d.`nfserie`);
       SET @titulos_religados = @titulos_religados + ROW_COUNT();
     END FOR;
-    DELETE FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra';
   END IF;
+  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra';
 END$$
 DELIMITER ;
 SELECT CONCAT(@titulos_de_venda,

@@ -7,7 +7,8 @@
 // register's key without the series). The figure is the whole schema step as
 // the set-up runs it; while it runs, a terminal records an NF-e in the
 // register, numbers a sale and enters a payable over and over (each rolled
-// back), and the longest each of them waited is printed beside it. Then the
+// back), changes a note's receivable, and the longest each of them waited is
+// printed beside it. Then the
 // same step again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchSize.h"
@@ -132,6 +133,7 @@ struct Waits {
     qint64 nfe = 0;
     qint64 sale = 0;
     qint64 payable = 0;
+    qint64 receivable = 0;
     int rounds = 0;
     bool failed = false;
 };
@@ -164,6 +166,10 @@ void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done,
                              "valor) VALUES (1, 'N', 'BB', 'X-001', '2026-01-15', '2026-02-15', "
                              "10)"),
               {});
+        // The first note's receivable: the first row every pass over the
+        // receivables reads.
+        timed(waits.receivable, QStringLiteral("UPDATE docreceber SET obs = ? WHERE cod = 1"),
+              {QStringLiteral("TERMINAL")});
         ++waits.rounds;
     }
 }
@@ -192,9 +198,10 @@ bool UpgradeFigure(bool keyWithoutSeries) {
                 keyWithoutSeries ? "register keyed without series" : "register keyed by series",
                 static_cast<long long>(ms));
     std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
-                "numbered %lld ms, payable entered %lld ms%s\n",
+                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms%s\n",
                 waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.sale),
-                static_cast<long long>(waits.payable), waits.failed ? " (some refused)" : "");
+                static_cast<long long>(waits.payable), static_cast<long long>(waits.receivable),
+                waits.failed ? " (some refused)" : "");
     std::printf("  the set-up said:\n%s", said.toUtf8().constData());
 
     const int tiedItems =

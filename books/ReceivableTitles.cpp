@@ -67,33 +67,31 @@ QVariantList ReceivableTitles::saleTitleValues(const QString& vendaI) {
     return {vendaI, LikeEscaped(vendaI + QLatin1Char('-')) + QLatin1Char('%')};
 }
 
-namespace {
-
-// A title's `nf` holds note number `documento` when it is the number alone
-// or followed by a non-digit ("50", "50-1", never "501").
-const QString kHoldsNumber =
-    QStringLiteral("documento <> '' AND LEFT(nf_texto, CHAR_LENGTH(documento)) = documento AND "
-                   "SUBSTRING(nf_texto, CHAR_LENGTH(documento) + 1, 1) NOT REGEXP '[0-9]'");
-
-QString holdsNumber(const QString& documento, const QString& nf) {
-    return QString(kHoldsNumber)
-        .replace(QStringLiteral("documento"), documento)
-        .replace(QStringLiteral("nf_texto"), nf);
+QString ReceivableTitles::noteTitles(const QString& nf) {
+    // The prefix search reaches the titles through the column's index; the
+    // rule then takes those that name the number.
+    return QStringLiteral("(%1 LIKE ? ESCAPE '!' AND nota_do_titulo(%1) = ?)").arg(nf);
 }
 
-} // namespace
+QVariantList ReceivableTitles::noteTitleValues(const QString& documento) {
+    return {LikeEscaped(documento) + QLatin1Char('%'), documento};
+}
 
-QVariant ReceivableTitles::noteSeries(Connection& connection, const QVariant& cliente,
-                                      const QString& nf) {
+ReceivableTitles::TitleNote ReceivableTitles::noteOf(Connection& connection,
+                                                     const QVariant& cliente, const QString& nf) {
+    TitleNote out;
     if (cliente.isNull() || nf.trimmed().isEmpty())
-        return QVariant();
-    // The client's exit notes are few: each is compared with the text.
-    const QVariant serie = connection.scalar(
-        QStringLiteral("SELECT serie FROM nf WHERE favorecido = ? AND tipo = 'S' AND ") +
-            holdsNumber(QStringLiteral("documento"), QStringLiteral("?")) +
-            QStringLiteral(" ORDER BY serie <> '1', serie LIMIT 1"),
-        {cliente, nf, nf});
-    return serie.isValid() ? QVariant(serie.toString()) : QVariant();
+        return out;
+    const QVariant documento = connection.scalar(QStringLiteral("SELECT nota_do_titulo(?)"), {nf});
+    if (documento.isNull())
+        return out;
+    out.documento = documento.toString();
+    QSqlQuery q = connection.run(QStringLiteral("SELECT serie FROM nf WHERE documento = ? AND "
+                                                "favorecido = ? AND tipo = 'S' ORDER BY serie"),
+                                 {out.documento, cliente});
+    while (q.next())
+        out.series << q.value(0).toString();
+    return out;
 }
 
 void ReceivableTitles::adoptUntied(Connection& connection, int cliente, const QString& documento,
@@ -101,10 +99,9 @@ void ReceivableTitles::adoptUntied(Connection& connection, int cliente, const QS
     if (documento.isEmpty())
         return;
     connection.run(QStringLiteral("UPDATE docreceber SET nfserie = ? WHERE cliente = ? AND "
-                                  "nfserie IS NULL AND nf LIKE ? ESCAPE '!' AND ") +
-                       holdsNumber(QStringLiteral("?"), QStringLiteral("nf")),
-                   {serie, cliente, LikeEscaped(documento) + QLatin1Char('%'), documento, documento,
-                    documento, documento});
+                                  "nfserie IS NULL AND ") +
+                       noteTitles(),
+                   QVariantList{serie, cliente} + noteTitleValues(documento));
 }
 
 void ReceivableTitles::setNoteSeries(Connection& connection, const QString& condition,

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <map>
 #include <set>
@@ -21,7 +22,7 @@ struct ReceivableTitle {
     QVariant nf;
     // The series of the client's exit note the title belongs to (empty for
     // a note without one), beside `cliente` and the note number its `nf`
-    // begins with; null for a title of no registered note.
+    // names (see noteTitles); null for a title of no registered note.
     QVariant nfserie;
     QVariant emissao;
     QVariant vencto;
@@ -73,12 +74,23 @@ public:
     static QString saleTitles();
     static QVariantList saleTitleValues(const QString& vendaI);
 
-    // The series of the note a title of client `cliente` whose `nf` is
-    // `nf` belongs to: the client's exit note whose number `nf` holds alone
-    // or followed by a non-digit ("50", "50-1", never "501"), of série 1
-    // where the client has that number in it, else of the first series;
-    // null when the register holds no such note (or no number is given).
-    static QVariant noteSeries(Connection& connection, const QVariant& cliente, const QString& nf);
+    // A title is an exit note's when its `nf` names the note's number: the
+    // database's rule `nota_do_titulo` (its letters and digits up to the
+    // first other character: "50", "50-1", "50/2" name nº 50, never "501";
+    // a sale's number, "123-000002", names none), by which the set-up ties
+    // them too. The condition that chooses the titles of number `documento`
+    // by the column `nf` (an alias's, "D.nf"), and its values in order.
+    static QString noteTitles(const QString& nf = QStringLiteral("nf"));
+    static QVariantList noteTitleValues(const QString& documento);
+
+    // The exit note a title of client `cliente` whose `nf` is `nf` is of:
+    // the number it names and the series the client holds that number in
+    // (none when the client holds no such note, or no number is given).
+    struct TitleNote {
+        QString documento;
+        QStringList series;
+    };
+    static TitleNote noteOf(Connection& connection, const QVariant& cliente, const QString& nf);
 
     // Ties to the client's exit note of number `documento` and series
     // `serie`, just registered, the client's titles typed with its number

@@ -4,6 +4,7 @@
 #include "data/PaymentKinds.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/core/ConversionError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
@@ -20,6 +21,8 @@ using namespace fields;
 
 const QString ReceivableEntry::kRequired =
     QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório");
+const QString ReceivableEntry::kSeriesField = QStringLiteral("Série");
+const QString ReceivableEntry::kNoSeries = QStringLiteral("SEM SÉRIE");
 
 namespace {
 
@@ -114,6 +117,61 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
     return cod.toInt();
 }
 
+QString ReceivableEntry::seriesText(const QString& serie) {
+    return serie.isEmpty() ? kNoSeries : serie;
+}
+
+QStringList ReceivableEntry::noteSeries(const QString& clientText, const QString& nf) {
+    const auto client = wholeNumber(clientText);
+    if (!client)
+        return {};
+    QStringList out;
+    for (const QString& serie : ReceivableTitles::noteOf(dm_.ZConnection1, *client, nf).series)
+        out << seriesText(serie);
+    return out;
+}
+
+namespace {
+
+// "1", "1 e 2", "1, 2 e 3".
+QString listed(const QStringList& texts) {
+    if (texts.size() < 2)
+        return texts.join(QString());
+    return texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           texts.last();
+}
+
+} // namespace
+
+QVariant ReceivableEntry::noteSeriesOf(const TitleTexts& t, const QVariant& cliente) {
+    const ReceivableTitles::TitleNote note =
+        ReceivableTitles::noteOf(dm_.ZConnection1, cliente, t.nf);
+    if (note.series.isEmpty())
+        return QVariant();
+    if (note.series.size() == 1)
+        return note.series.first();
+    for (const QString& serie : note.series)
+        if (seriesText(serie) == t.nfserie)
+            return serie;
+    QStringList texts;
+    for (const QString& serie : note.series)
+        texts << seriesText(serie);
+    throw AppError(QStringLiteral("O cliente tem a Nota Fiscal %1 nas séries %2: escolha a série.")
+                       .arg(note.documento, listed(texts)));
+}
+
+FieldRefusal ReceivableEntry::noteRefusal(const TitleTexts& t) {
+    const auto client = wholeNumber(t.cliente);
+    if (!client)
+        return {};
+    try {
+        noteSeriesOf(t, *client);
+    } catch (const AppError& e) {
+        return {kSeriesField, e.message()};
+    }
+    return {};
+}
+
 FieldRefusal ReceivableEntry::refusal(const TitleTexts& t, bool newTitle) {
     // Field by field in the order the clerk fills them, so the first one
     // refused is the one the cursor goes back to. A new title needs every
@@ -190,7 +248,7 @@ int ReceivableEntry::insert(const TitleTexts& t) {
 
     return RunTransaction(dm_.ZConnection1, [&]() -> int {
         // A title typed with a note's number is that note's, by its series too.
-        row.nfserie = ReceivableTitles::noteSeries(dm_.ZConnection1, row.cliente, t.nf);
+        row.nfserie = noteSeriesOf(t, row.cliente);
         const int cod = ReceivableTitles::post(dm_, row);
         auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
         return cod;
@@ -223,17 +281,15 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
 
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         audit.writeThroughDataset(dm_);
-        // A title keeps the note it is tied to while its client and note
-        // number stay; otherwise it is tied to the note they name now. The
-        // series is set first, while the row still holds what it had.
-        const QVariant nfserie = ReceivableTitles::noteSeries(dm_.ZConnection1, client, t.nf);
+        // The title is tied to the note its client and number name now, of
+        // the series "Série" shows (loaded with the title's own).
+        const QVariant nfserie = noteSeriesOf(t, client);
         dm_.ZConnection1.run(
-            QStringLiteral(
-                "UPDATE docreceber SET nfserie = IF(cliente <=> ? AND nf <=> ? AND nfserie IS "
-                "NOT NULL, nfserie, ?), cliente = ?, banco = ?, cheque = ?, tipo = ?, "
-                "doc = ?, emissao = ?, vencto = ?, localcob = ?, N_Numero = ?, ag = ?, "
-                "ContaCorrente = ?, obs = ?, valor = ?, liquido = ?, nf = ? WHERE cod = ?"),
-            QVariantList{client, t.nf, nfserie} + values + QVariantList{cod});
+            QStringLiteral("UPDATE docreceber SET nfserie = ?, cliente = ?, banco = ?, cheque = ?, "
+                           "tipo = ?, doc = ?, emissao = ?, vencto = ?, localcob = ?, "
+                           "N_Numero = ?, ag = ?, ContaCorrente = ?, obs = ?, valor = ?, "
+                           "liquido = ?, nf = ? WHERE cod = ?"),
+            QVariantList{nfserie} + values + QVariantList{cod});
     });
 }
 
@@ -277,6 +333,8 @@ std::optional<LoadedTitle> ReceivableEntry::load(int cod) {
         t.tipo = text("tipo") + QStringLiteral(" - ") + text("tipo_descricao");
     t.doc = text("doc");
     t.nf = text("nf");
+    if (!v("nfserie").isNull())
+        t.nfserie = seriesText(text("nfserie"));
     t.emissao = TextOfDate(v("emissao").toDate());
     t.vencto = TextOfDate(v("vencto").toDate());
     t.valor = moneyOf(v("valor"));

@@ -17,6 +17,9 @@ struct TitleTexts {
     QString clienteNome;
     QString doc;
     QString nf;
+    // The series of the client's exit note the title is of, as "Série"
+    // shows it (seriesText); empty when none is chosen.
+    QString nfserie;
     QString tipo;
     QString emissao;
     QString vencto;
@@ -81,6 +84,21 @@ public:
 
     static const QString kRequired; // the message of a save without due date or value
 
+    // The caption of the exit note's series beside "Nota Fiscal", and how
+    // it shows a series: a note without one as kNoSeries.
+    static const QString kSeriesField;
+    static const QString kNoSeries;
+    static QString seriesText(const QString& serie);
+    // The series the client (a code as typed) holds the exit note in that
+    // `nf` names, as "Série" lists them; none when the code is no whole
+    // number or the client holds no such note.
+    QStringList noteSeries(const QString& clientText, const QString& nf);
+    // The refusal of a title whose client holds the note its number names
+    // in more than one series while "Série" names none of them: the title
+    // goes to the series the clerk chooses, never to one in silence. Empty
+    // otherwise.
+    FieldRefusal noteRefusal(const TitleTexts& typed);
+
     // What a save refuses of the typed fields, before anything is read for
     // the row, the first one in the panel's order, by its caption: for a
     // new title the fields the table requires (client, document, kind,
@@ -95,10 +113,12 @@ public:
     // when it is empty.
     static double netAmount(const TitleTexts& typed);
     // Inserts a new title from the panel and returns its key (the key its own
-    // insert got). Throws on any failure (a refusal as AppError with its
-    // message); nothing is stored then.
+    // insert got), tied to the client's exit note its number names, of the
+    // series chosen where the client holds that number in several. Throws
+    // on any failure (a refusal as AppError with its message); nothing is
+    // stored then.
     int insert(const TitleTexts& typed);
-    // Stores the panel over the title `cod`.
+    // Stores the panel over the title `cod`, tied as a new title is.
     void update(int cod, const TitleTexts& typed);
     // Deletes the title (open or settled; its cash-book rows stay).
     void remove(int cod, const TitleTexts& shown, const QString& motive);
@@ -107,6 +127,9 @@ public:
     std::optional<LoadedTitle> load(int cod);
 
 private:
+    // The series the title is tied to (null: no note), or the refusal.
+    QVariant noteSeriesOf(const TitleTexts& typed, const QVariant& cliente);
+
     Tdm& dm_;
 };
 

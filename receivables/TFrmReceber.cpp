@@ -168,6 +168,8 @@ void TFrmReceber::ClearTitleFields() {
                          static_cast<QLineEdit*>(eddesconto), static_cast<QLineEdit*>(edvalorpago)})
         e->clear();
     lbcliente->clear();
+    cbnfserie->clear();
+    cbnfserie->setEnabled(false);
     setCombo(cbtipo, QString());
     setCombo(cbconta, QString());
     setCombo(cbplanoconta, QString());
@@ -206,6 +208,7 @@ TitleTexts TFrmReceber::titleTexts() const {
     t.clienteNome = lbcliente->text();
     t.doc = EdDocumento->text();
     t.nf = ednf->text();
+    t.nfserie = cbnfserie->currentText();
     t.tipo = cbtipo->currentText();
     t.emissao = meemissao->text();
     t.vencto = mevencto->text();

@@ -65,6 +65,9 @@ public:
     QLabel* lbcliente = nullptr;
     QLineEdit* EdDocumento = nullptr;
     QLineEdit* ednf = nullptr;
+    // The series of the client's exit note "Nota Fiscal" names: a choice
+    // where the client holds that number in more than one series.
+    QComboBox* cbnfserie = nullptr;
     QComboBox* cbtipo = nullptr;
     MaskedDateEdit* meemissao = nullptr;
     MaskedDateEdit* mevencto = nullptr;
@@ -205,6 +208,10 @@ private:
     void LoadReceivableTitle();
     void loadTitle(int cod);
     void showTitle(const LoadedTitle& t);
+    void ednfExit();
+    // Lists in "Série" the series the client holds the note "Nota Fiscal"
+    // names in, showing `shown` when it is one of them.
+    void listNoteSeries(const QString& shown);
     void closeSettlementPanel();
     void cancelAction();
     void positionOnDocument(const QString& doc);

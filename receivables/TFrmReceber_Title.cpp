@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -94,6 +95,8 @@ void TFrmReceber::buildEntryPage() {
     lbcliente->setMinimumWidth(300);
     EdDocumento = upperEdit(P_dados, "EdDocumento");
     ednf = upperEdit(P_dados, "ednf");
+    cbnfserie = named<QComboBox>(P_dados, "cbnfserie");
+    cbnfserie->setEnabled(false);
     cbtipo = combo(P_dados, "cbtipo", true);
     typedReplacesChoice(cbtipo);
     cbtipo->setMinimumWidth(220);
@@ -119,6 +122,7 @@ void TFrmReceber::buildEntryPage() {
     g->addWidget(lbcliente, 1, 1, 1, 3);
     add(0, 4, QStringLiteral("Documento"), EdDocumento);
     add(0, 5, QStringLiteral("Nota Fiscal"), ednf);
+    add(0, 6, ReceivableEntry::kSeriesField, cbnfserie);
     add(1, 0, QStringLiteral("Tipo"), cbtipo, 2);
     add(1, 2, QStringLiteral("Emissão"), meemissao);
     add(1, 3, QStringLiteral("Vencimento"), mevencto);
@@ -130,10 +134,11 @@ void TFrmReceber::buildEntryPage() {
     add(2, 3, QStringLiteral("C / C"), EdCC);
     add(2, 4, QStringLiteral("Cheque"), Edcheque);
     add(2, 5, QStringLiteral("Local Cobrança"), EdLocal);
-    add(3, 0, QStringLiteral("Observação"), Memo1, 6);
+    add(3, 0, QStringLiteral("Observação"), Memo1, 7);
     setTabOrder(edcliente, EdDocumento);
     setTabOrder(EdDocumento, ednf);
-    setTabOrder(ednf, cbtipo);
+    setTabOrder(ednf, cbnfserie);
+    setTabOrder(cbnfserie, cbtipo);
     setTabOrder(cbtipo, meemissao);
     setTabOrder(meemissao, mevencto);
     setTabOrder(mevencto, edvalor);
@@ -159,6 +164,7 @@ void TFrmReceber::buildEntryPage() {
 
     onExit(edcliente, [this] { edclienteExit(); });
     onExit(EdDocumento, [this] { EdDocumentoExit(); });
+    onExit(ednf, [this] { ednfExit(); });
     onExit(cbtipo, [this] { cbtipoExit(); });
     onExit(meemissao, [this] { meemissaoExit(); });
     onExit(mevencto, [this] { mevenctoExit(); });
@@ -168,11 +174,11 @@ void TFrmReceber::buildEntryPage() {
     onExit(Memo1, [this] { Memo1Exit(); });
     onEnter(meemissao, todayIfBlank(meemissao));
     titleFields_ = {
-        {QStringLiteral("Cliente"), edcliente},    {QStringLiteral("Documento"), EdDocumento},
-        {QStringLiteral("Tipo"), cbtipo},          {QStringLiteral("Emissão"), meemissao},
-        {QStringLiteral("Vencimento"), mevencto},  {QStringLiteral("Valor R$"), edvalor},
-        {QStringLiteral("Liquido R$"), edliquido}, {QStringLiteral("Banco"), Edbanco},
-        {QStringLiteral("Cheque"), Edcheque}};
+        {QStringLiteral("Cliente"), edcliente},     {QStringLiteral("Documento"), EdDocumento},
+        {ReceivableEntry::kSeriesField, cbnfserie}, {QStringLiteral("Tipo"), cbtipo},
+        {QStringLiteral("Emissão"), meemissao},     {QStringLiteral("Vencimento"), mevencto},
+        {QStringLiteral("Valor R$"), edvalor},      {QStringLiteral("Liquido R$"), edliquido},
+        {QStringLiteral("Banco"), Edbanco},         {QStringLiteral("Cheque"), Edcheque}};
     onEnter(Memo1, [this] { Memo1->selectAll(); });
 }
 
@@ -226,7 +232,14 @@ void TFrmReceber::btgravarClick() {
         return;
     }
     const TitleTexts typed = titleTexts();
-    if (const FieldRefusal r = ReceivableEntry::refusal(typed, EditMode == 1)) {
+    FieldRefusal r = ReceivableEntry::refusal(typed, EditMode == 1);
+    if (!r)
+        dialogs::attempt([&] { r = ReceivableEntry(*dm).noteRefusal(typed); });
+    if (r) {
+        // The choice the refusal asks for is listed, whichever field was
+        // left last.
+        if (r.field == ReceivableEntry::kSeriesField)
+            listNoteSeries(cbnfserie->currentText());
         refuse(titleFields_.value(r.field, edcliente), r.message);
         return;
     }
@@ -276,9 +289,32 @@ void TFrmReceber::edclienteExit() {
         return;
     if (const auto name = ReceivableEntry(*dm).clientName(edcliente->text())) {
         lbcliente->setText(*name);
+        listNoteSeries(cbnfserie->currentText());
         return;
     }
     refuse(edcliente, QStringLiteral("Cliente não Localizado"), DialogIcon::Information);
+}
+
+void TFrmReceber::ednfExit() {
+    listNoteSeries(cbnfserie->currentText());
+    // A number the client holds in several séries asks which, next.
+    if (cbnfserie->isEnabled() && cbnfserie->currentText().isEmpty())
+        cbnfserie->setFocus();
+}
+
+void TFrmReceber::listNoteSeries(const QString& shown) {
+    QStringList series;
+    dialogs::attempt(
+        [&] { series = ReceivableEntry(*dm).noteSeries(edcliente->text(), ednf->text()); });
+    // Several series are a choice, none made until the clerk makes it; one
+    // is the title's without asking.
+    if (series.size() > 1)
+        series.prepend(QString());
+    cbnfserie->clear();
+    cbnfserie->addItems(series);
+    const int at = static_cast<int>(series.indexOf(shown));
+    cbnfserie->setCurrentIndex(series.size() == 1 ? 0 : std::max(0, at));
+    cbnfserie->setEnabled(series.size() > 1);
 }
 
 void TFrmReceber::EdDocumentoExit() {
@@ -370,6 +406,7 @@ void TFrmReceber::showTitle(const LoadedTitle& loaded) {
     setCombo(cbtipo, t.tipo);
     EdDocumento->setText(t.doc);
     ednf->setText(t.nf);
+    listNoteSeries(t.nfserie);
     meemissao->setText(t.emissao);
     mevencto->setText(t.vencto);
     edvalor->setText(t.valor);

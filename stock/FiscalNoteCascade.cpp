@@ -65,28 +65,32 @@ BoundCondition FiscalNoteCascade::itemsOf(const FiscalNoteKey& note, const QStri
 namespace {
 
 // A note's titles: its party's titles of its series (any tied one when the
-// note has none) whose number column begins with the note's number.
+// note has none) that `number` (the condition on their number column, with
+// its values) chooses.
 BoundCondition partyTitlesOf(const FiscalNoteKey& note, const QString& alias, const QString& party,
-                             const QString& number) {
-    BoundCondition own = FiscalNoteCascade::titlesOf(alias + number, note.documento);
-    own.sql = QStringLiteral("(%1%2 = ? AND %1nfserie %3 AND %4)")
-                  .arg(alias, party,
-                       note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"), own.sql);
-    QVariantList values{note.favorecido};
+                             const BoundCondition& number) {
+    BoundCondition own{QStringLiteral("(%1%2 = ? AND %1nfserie %3 AND %4)")
+                           .arg(alias, party,
+                                note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
+                                number.sql),
+                       {note.favorecido}};
     if (note.serie)
-        values << FiscalNoteCascade::seriesOf(note);
-    own.values = values + own.values;
+        own.values << FiscalNoteCascade::seriesOf(note);
+    own.values += number.values;
     return own;
 }
 
 } // namespace
 
 BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QString& alias) {
-    return partyTitlesOf(note, alias, QStringLiteral("fornecedor"), QStringLiteral("doc"));
+    return partyTitlesOf(note, alias, QStringLiteral("fornecedor"),
+                         titlesOf(alias + QStringLiteral("doc"), note.documento));
 }
 
 BoundCondition FiscalNoteCascade::receivablesOf(const FiscalNoteKey& note, const QString& alias) {
-    return partyTitlesOf(note, alias, QStringLiteral("cliente"), QStringLiteral("nf"));
+    return partyTitlesOf(note, alias, QStringLiteral("cliente"),
+                         {ReceivableTitles::noteTitles(alias + QStringLiteral("nf")),
+                          ReceivableTitles::noteTitleValues(note.documento)});
 }
 
 bool FiscalNoteCascade::hasSettledTitles(const FiscalNoteKey& note) {
@@ -117,12 +121,16 @@ void FiscalNoteCascade::move(const FiscalNoteKey& loaded, int favorecido, const 
         StockUpdate::setMovementNote(c, items.sql, items.values, favorecido, loaded.tipo, series);
         // An exit note's receivables stay its client's debts: they follow
         // the note's series, and a note moved onto another client leaves
-        // them with the one who owes them, tied to no note of theirs.
+        // them with the one who owes them, tied to no note of theirs, and
+        // takes the new client's titles typed with its number, as a note
+        // registered for that client would.
         if (isExit(loaded)) {
             const BoundCondition titles = receivablesOf(loaded);
+            const bool sameClient = favorecido == loaded.favorecido;
             ReceivableTitles::setNoteSeries(c, titles.sql, titles.values,
-                                            favorecido == loaded.favorecido ? QVariant(series)
-                                                                            : QVariant());
+                                            sameClient ? QVariant(series) : QVariant());
+            if (!sameClient)
+                ReceivableTitles::adoptUntied(c, favorecido, loaded.documento, series);
             return;
         }
         const BoundCondition titles = payablesOf(loaded);

@@ -29,10 +29,10 @@ class FiscalNoteCascade {
 public:
     explicit FiscalNoteCascade(Tdm& dm) : dm_(dm) {}
 
-    // The note's own titles by number: `column` (a payable's `doc`, a
-    // receivable's `nf`) holds the note number alone or followed by a
-    // non-digit ("12", "12-001", "12/2"), never another note's number that
-    // begins with it ("123").
+    // The note's own payables by number: `column` (a payable's `doc`)
+    // holds the note number alone or followed by a non-digit ("12",
+    // "12-001", "12/2"), never another note's number that begins with it
+    // ("123").
     static BoundCondition titlesOf(const QString& column, const QString& number);
 
     // The series a row tied to the note holds: the note's, empty for a note
@@ -47,7 +47,8 @@ public:
     static BoundCondition payablesOf(const FiscalNoteKey& note, const QString& alias = QString());
 
     // An exit note's receivables: its client's titles tied to its series
-    // whose `nf` begins with its number (see titlesOf).
+    // whose `nf` names its number (ReceivableTitles::noteTitles): never a
+    // sale's titles, which carry the sale's number.
     static BoundCondition receivablesOf(const FiscalNoteKey& note,
                                         const QString& alias = QString());
 
@@ -61,7 +62,9 @@ public:
 
     // Ties the items and titles of the note registered as `loaded` to the
     // note of the same number and kind now of party `favorecido` and series
-    // `serie`. Runs inside the caller's transaction.
+    // `serie` (an exit note's receivables stay their client's: moved onto
+    // another client, the note takes that client's untied titles of its
+    // number instead). Runs inside the caller's transaction.
     void move(const FiscalNoteKey& loaded, int favorecido, const QString& serie);
 
 private:

@@ -1083,11 +1083,13 @@ ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `rec
 -- be told apart: the set-up names each such number and party once, when it
 -- ties them, for the shop to check in the register.
 --
--- A title is the note's when its number text is the note's number alone or
+-- A payable is the note's when its number text is the note's number alone or
 -- followed by a non-digit ("12", "12-001", "12/2"; never "123"): for a note
 -- whose number is all digits, that is the title's leading digits equal to
 -- it, one probe per title; the rare note whose number holds other
--- characters is compared with its party's titles one by one.
+-- characters is compared with its party's titles, read from the note's side.
+-- A receivable is the note's when its `nf` names the note's number by the
+-- rule `nota_do_titulo` below, the program's and this set-up's alike.
 --
 -- A tie still to be made is marked before its column is added and the mark
 -- dropped once every row is tied, so a set-up stopped half-way ties them
@@ -1114,6 +1116,25 @@ ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER
   ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
 ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
 ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+
+-- The number of the exit note a receivable's `nf` names: its letters and
+-- digits up to the first other character ("50", "50-1" and "50/2" name nº
+-- 50, "1A-001" nº 1A; "501" is nº 501, never nº 50), none when it begins
+-- with neither. A sale's titles carry the sale's number in `nf` (the
+-- salesperson's code of three digits or more, "-" and six digits or more:
+-- "123-000002", in an older shop "123-000002-1"): it names no note, even
+-- for a client who holds an exit note nº 123. The program and this set-up
+-- tie and find a note's receivables by this one rule. Titles an earlier
+-- version tied by another rule are tied again by this one, once: the
+-- set-up that first makes the rule marks that step.
+INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
+  SELECT 'docreceber_regra' FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()
+                      AND ROUTINE_TYPE = 'FUNCTION' AND ROUTINE_NAME = 'nota_do_titulo');
+CREATE OR REPLACE FUNCTION `nota_do_titulo`(`nf` VARCHAR(15)) RETURNS VARCHAR(15)
+  DETERMINISTIC NO SQL SQL SECURITY INVOKER
+  RETURN IF(`nf` REGEXP '^[0-9]{3,}-[0-9]{6,}(-|$)', NULL,
+            NULLIF(REGEXP_SUBSTR(`nf`, '^[0-9A-Za-z]+'), ''));
 
 -- Each number and party of the register once, with the note its rows go
 -- to: of any kind for the stock rows (`itens`, kind and series), the entry
@@ -1210,15 +1231,20 @@ BEGIN NOT ATOMIC
 END$$
 BEGIN NOT ATOMIC
   DECLARE payables INT DEFAULT 0;
+  DECLARE letter_notes INT DEFAULT 0;
   SET @docpagar_tied = 0;
   IF @docpagar_tie OR @docpagar_loose THEN
-    UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
-        ON n.`favorecido` = d.`fornecedor` AND n.`so_digitos` = 0
-          AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-          AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
-      SET d.`nfserie` = n.`pagar`
-      WHERE n.`pagar` IS NOT NULL AND d.`nfserie` IS NULL;
-    SET @docpagar_tied = ROW_COUNT();
+    SET letter_notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
+    FOR b IN 0 .. letter_notes DIV 5000 DO
+      UPDATE `nota_ligada` n STRAIGHT_JOIN `docpagar` d
+          ON d.`fornecedor` = n.`favorecido`
+            AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
+            AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
+        SET d.`nfserie` = n.`pagar`
+        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`so_digitos` = 0
+          AND n.`pagar` IS NOT NULL AND d.`nfserie` IS NULL;
+      SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
+    END FOR;
     SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
     FOR b IN 0 .. payables DIV 5000 DO
       UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
@@ -1233,16 +1259,10 @@ END$$
 BEGIN NOT ATOMIC
   DECLARE receivables INT DEFAULT 0;
   IF @docreceber_tie THEN
-    UPDATE `docreceber` d STRAIGHT_JOIN `nota_ligada` n
-        ON n.`favorecido` = d.`cliente` AND n.`so_digitos` = 0
-          AND LEFT(d.`nf`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-          AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
-      SET d.`nfserie` = n.`receber`
-      WHERE n.`receber` IS NOT NULL;
     SET receivables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. receivables DIV 5000 DO
       UPDATE `docreceber` d STRAIGHT_JOIN `nota_ligada` n
-          ON n.`favorecido` = d.`cliente` AND n.`documento` = REGEXP_SUBSTR(d.`nf`, '^[0-9]+')
+          ON n.`favorecido` = d.`cliente` AND n.`documento` = `nota_do_titulo`(d.`nf`)
         SET d.`nfserie` = n.`receber`
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`receber` IS NOT NULL;
     END FOR;
@@ -1303,9 +1323,7 @@ SELECT CONCAT('Nº ', n.`documento`, ' de ',
                    NULL),
                 IF(@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
                      WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
-                       AND d.`nf` LIKE CONCAT(n.`documento`, '%')
-                       AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1)
-                             NOT REGEXP '[0-9]'),
+                       AND `nota_do_titulo`(d.`nf`) = n.`documento`),
                    CONCAT('contas a receber na saída ',
                           IF(n.`receber` = '', 'sem série', CONCAT('série ', n.`receber`))),
                    NULL)), '.')
@@ -1315,8 +1333,7 @@ SELECT CONCAT('Nº ', n.`documento`, ' de ',
     AND (EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND (s.`itens` OR s.`pagar`))
       OR (@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
             WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
-              AND d.`nf` LIKE CONCAT(n.`documento`, '%')
-              AND SUBSTRING(d.`nf`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')))
+              AND `nota_do_titulo`(d.`nf`) = n.`documento`)))
   ORDER BY n.`favorecido`, n.`documento`;
 DROP TEMPORARY TABLE `nota_ligada`;
 DROP TEMPORARY TABLE `nota_a_nomear`;
@@ -1330,6 +1347,53 @@ CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfse
 CREATE INDEX IF NOT EXISTS `ix_docreceber_nota` ON `docreceber` (`cliente`, `nfserie`, `nf`);
 DELETE FROM `atualizacao_pendente`
   WHERE `passo` IN ('movestoque', 'docpagar', 'docreceber');
+
+-- Once (see `nota_do_titulo`): a receivable an earlier version tied to a
+-- note its `nf` does not name is tied again by the rule, to the client's
+-- exit note of the number it names (série 1 where the client has it, else
+-- the first series) or to none. Chiefly a sale's titles, which an earlier
+-- version tied to the client's exit note of the salesperson's code. In
+-- batches, as the ties above; the set-up says how many titles it changed.
+SET @titulos_de_venda = 0, @titulos_religados = 0;
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE titles INT DEFAULT 0;
+  -- Titles tied in this very run were tied by the rule: nothing to read.
+  IF NOT @docreceber_tie AND EXISTS (SELECT 1 FROM `atualizacao_pendente`
+                                     WHERE `passo` = 'docreceber_regra') THEN
+    SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
+    FOR b IN 0 .. titles DIV 5000 DO
+      UPDATE `docreceber` SET `nfserie` = NULL
+        WHERE `cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND `nfserie` IS NOT NULL
+          AND `nota_do_titulo`(`nf`) IS NULL;
+      SET @titulos_de_venda = @titulos_de_venda + ROW_COUNT();
+      UPDATE `docreceber` d
+        SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                             FROM `nf` n
+                             WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S')
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                              AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                              AND n.`serie` = d.`nfserie`);
+      SET @titulos_religados = @titulos_religados + ROW_COUNT();
+    END FOR;
+  END IF;
+  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra';
+END$$
+DELIMITER ;
+SELECT CONCAT(@titulos_de_venda,
+              IF(@titulos_de_venda = 1, ' conta a receber de venda desligada',
+                 ' contas a receber de vendas desligadas'),
+              ' da nota fiscal de saída de número igual ao código do vendedor.')
+    AS `Contas a receber ligadas de novo às notas fiscais de saída`
+  FROM DUAL WHERE @titulos_de_venda > 0
+UNION ALL
+SELECT CONCAT(@titulos_religados,
+              IF(@titulos_religados = 1, ' conta a receber ligada', ' contas a receber ligadas'),
+              ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
+  FROM DUAL WHERE @titulos_religados > 0;
 
 -- The series of the NF-e a sale's number (`nf`) belongs to, written with the
 -- number when the sale's note is authorised, and indexed with it so that

@@ -119,34 +119,74 @@ TEST_F(ReceivableEntryTest, InsertChangeDelete) {
 // caption before anything is written; its net amount, left empty, is its
 // value (the slips and totals read the net).
 // A title typed with a note's number ("Nota Fiscal") is tied to the
-// client's exit note of that number, série 1 where the client has it in
-// several; a change keeps the tie while client and number stay.
-TEST_F(ReceivableEntryTest, ATitleTypedWithANoteNumberIsTiedToThatNote) {
+// client's exit note of that number. Where the client holds the number in
+// more than one série the entry asks which ("Série"), for "50", "50-1" and
+// "50/2" alike, and goes to none in silence: a title typed without the
+// choice is refused and nothing is stored. One série is the title's without
+// asking. A change ties the title again as it stands, to the série shown.
+TEST_F(ReceivableEntryTest, ATitleTypedWithANoteNumberIsTiedToTheSeriesChosen) {
     run(QStringLiteral("DELETE FROM nf"));
     run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                        "('50', 'S', 10, '2'), ('50', 'S', 10, '1'), ('50', 'E', 10, ''), "
-                       "('7', 'S', 11, '3')"));
+                       "('7', 'S', 11, '3'), ('8', 'S', 11, ''), ('8', 'S', 11, '1')"));
     ReceivableEntry entry(*db);
+    const QString choose =
+        QStringLiteral("O cliente tem a Nota Fiscal 50 nas séries 1 e 2: escolha a série.");
+    for (const char* nf : {"50", "50-1", "50/2"}) {
+        TitleTexts t = typed();
+        t.nf = QLatin1String(nf);
+        EXPECT_EQ(entry.noteSeries(t.cliente, t.nf), (QStringList{"1", "2"})) << nf;
+        const FieldRefusal refused = entry.noteRefusal(t);
+        EXPECT_EQ(refused.field, QStringLiteral("Série")) << nf;
+        EXPECT_EQ(refused.message, choose) << nf;
+        EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), choose) << nf;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
     TitleTexts t = typed();
-    t.nf = QStringLiteral("50-1");
+    t.nf = QStringLiteral("50-2");
+    t.nfserie = QStringLiteral("2");
+    EXPECT_FALSE(entry.noteRefusal(t));
     const int cod = entry.insert(t);
     const auto tie = [&] {
         const QVariant v =
             scalar(QStringLiteral("SELECT nfserie FROM docreceber WHERE cod = ?"), {cod});
         return v.isNull() ? QStringLiteral("-") : v.toString();
     };
-    EXPECT_EQ(tie(), QStringLiteral("1"));
-    run(QStringLiteral("UPDATE docreceber SET nfserie = '2' WHERE cod = ?"), {cod});
+    EXPECT_EQ(tie(), QStringLiteral("2"));
+    EXPECT_EQ(entry.load(cod)->title.nfserie, QStringLiteral("2")) << "shown as tied";
     t.obs = QStringLiteral("OUTRA");
     entry.update(cod, t);
-    EXPECT_EQ(tie(), QStringLiteral("2")) << "same client and number: the tie stays";
-    t.nf = QStringLiteral("501");
+    EXPECT_EQ(tie(), QStringLiteral("2"));
+    t.nfserie = QStringLiteral("1");
     entry.update(cod, t);
-    EXPECT_EQ(tie(), QStringLiteral("-")) << "no note 501 of the client";
-    t.nf = QStringLiteral("7");
-    t.cliente = QStringLiteral("11");
-    entry.update(cod, t);
-    EXPECT_EQ(tie(), QStringLiteral("3"));
+    EXPECT_EQ(tie(), QStringLiteral("1")) << "the clerk moved it";
+    t.nfserie.clear();
+    EXPECT_EQ(test::refusalOf([&] { entry.update(cod, t); }), choose);
+    EXPECT_EQ(tie(), QStringLiteral("1")) << "a refused change keeps the title as it was";
+
+    const struct {
+        const char* cliente;
+        const char* nf;
+        const char* nfserie; // as "Série" shows it
+        QStringList listed;
+        const char* tie;
+    } cases[] = {
+        {"10", "501", "1", {}, "-"},                      // no note 501 of the client
+        {"11", "7", "", {"3"}, "3"},                      // one série: no choice asked
+        {"11", "7-1", "9", {"3"}, "3"},                   // whatever "Série" showed before
+        {"11", "8", "SEM SÉRIE", {"SEM SÉRIE", "1"}, ""}, // the note without série
+        {"11", "50", "1", {}, "-"},                       // another client's number
+    };
+    for (const auto& c : cases) {
+        t.cliente = QLatin1String(c.cliente);
+        t.nf = QString::fromUtf8(c.nf);
+        t.nfserie = QString::fromUtf8(c.nfserie);
+        EXPECT_EQ(entry.noteSeries(t.cliente, t.nf), c.listed) << c.nf;
+        entry.update(cod, t);
+        EXPECT_EQ(tie(), QLatin1String(c.tie)) << c.cliente << " " << c.nf;
+    }
     run(QStringLiteral("DELETE FROM nf"));
 }
 

@@ -243,6 +243,59 @@ TEST_F(ReceivablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
     EXPECT_TRUE(wholeTextSelected());
 }
 
+// Client 10 holds exit note nº 50 in séries 1 and 2, client 11 nº 7 in
+// série 3 alone. A title typed with "Nota Fiscal" "50-2" asks which série
+// beside it: Enter goes on to "Série", which lists both with none chosen,
+// and "Gravar" without a choice says so, the cursor there and nothing
+// stored. The série chosen is the title's. Nº 7 of client 11 is série 3's
+// without asking.
+TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('50', 'S', 10, '1'), ('50', 'S', 10, '2'), ('7', 'S', 11, '3')"));
+    const auto items = [this] {
+        QStringList texts;
+        for (int i = 0; i < w->cbnfserie->count(); ++i)
+            texts << w->cbnfserie->itemText(i);
+        return texts;
+    };
+    const QString ties = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(cliente, ':', nf, ':', "
+                                        "IFNULL(nfserie, '-')) ORDER BY cod) FROM docreceber");
+    w->btnovo->click();
+    typeTitle(*w);
+    type(w->ednf, QStringLiteral("50-2"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(w->cbnfserie->currentText(), QString());
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O cliente tem a Nota Fiscal 50 nas "
+                                                          "séries 1 e 2: escolha a série.")});
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+    EXPECT_TRUE(w->P_dados->isEnabled()) << "still entering the title";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2"));
+
+    w->btnovo->click();
+    typeTitle(*w);
+    type(w->edcliente, QStringLiteral("11"));
+    type(w->ednf, QStringLiteral("7"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("cbtipo")) << "nothing to choose";
+    EXPECT_EQ(items(), QStringList{QStringLiteral("3")});
+    EXPECT_FALSE(w->cbnfserie->isEnabled());
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2,11:7:3"));
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 // "Gravar" takes no focus: clicked right after typing "Valor R$", it still
 // does what leaving the field does, so the net amount the slips, receipts
 // and totals read is stored, also when "Novo" kept an older title's net.

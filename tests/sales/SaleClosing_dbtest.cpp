@@ -1,6 +1,7 @@
 // Closing a checkout sale against the server: stock exits and bonus exits,
 // receivable titles, the closed rows, the audit rows, the receipt, and the
 // closing as one transaction.
+#include "books/FiscalNotes.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -366,6 +367,55 @@ TEST_F(SaleClosingTest, BonusExitsCarryAFourDigitSalesperson) {
     EXPECT_EQ(rows(QStringLiteral("SELECT TipoMov, produto, vendedor FROM movestoque ORDER BY "
                                   "TipoMov")),
               (QStringList{QStringLiteral("SB|900|1234"), QStringLiteral("SV|101|1234")}));
+}
+
+// A sale's titles carry the sale's number in "Nota Fiscal" ("123-000001":
+// salesperson 123's first sale), and salespeople share their codes with the
+// suppliers, so a shop's codes run to three and four digits. The buyer's
+// exit note of the salesperson's code, registered by hand ("Incluir") or
+// from an issued NF-e, never takes the sale's titles.
+TEST_F(SaleClosingTest, ASalesTitlesAreNeverTiedToTheNoteOfItsSalespersonsCode) {
+    Connection& c = db->ZConnection1;
+    for (int code : {7, 123, 1234}) {
+        run(QStringLiteral("DELETE FROM nf"));
+        run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) "
+                           "VALUES (?, 'F', 'VENDEDOR', 'VEND', 0)"),
+            {code});
+        const QString vendaI = SaleOpening(*db).IniciarVenda({{code, QStringLiteral("VEND")},
+                                                              QDate(2025, 3, 5),
+                                                              QStringLiteral("1"),
+                                                              QStringLiteral("1 - X")});
+        SaleItems(*db).IncluirItemVenda(vendaI, 1, 103, 1, 459);
+        SaleClosing::Request r = request(vendaI, QStringLiteral("NP - NOTA PROMISSÓRIA"), 459);
+        r.vendedor = code;
+        r.parcelas = 2;
+        r.prazo = 30;
+        r.intervalo = 30;
+        SaleClosing(*db).FinalizarVenda(r);
+        const QString titles =
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) ORDER BY "
+                           "doc) FROM docreceber WHERE nf = ?");
+        const QString untied = vendaI + QStringLiteral("-1:-,") + vendaI + QStringLiteral("-2:-");
+        ASSERT_EQ(scalar(titles, {vendaI}).toString(), untied);
+
+        // The note of the code as the sale's number shows it, typed in the
+        // register, and the NF-e of that number in another series.
+        FiscalNote typed;
+        typed.documento = vendaI.section(QLatin1Char('-'), 0, 0);
+        typed.tipo = QStringLiteral("S");
+        typed.favorecido = 9;
+        typed.serie = QStringLiteral("1");
+        typed.emissao = QDate(2025, 3, 5);
+        FiscalNotes::insert(c, typed);
+        FiscalNote issued = typed;
+        issued.documento = QString::number(code);
+        issued.serie = QStringLiteral("2");
+        issued.chaveNfe = QStringLiteral("3525031122233300018155002%1112345678")
+                              .arg(code, 9, 10, QLatin1Char('0')) +
+                          QStringLiteral("0");
+        ASSERT_TRUE(FiscalNotes::registerIssued(c, issued));
+        EXPECT_EQ(scalar(titles, {vendaI}).toString(), untied) << code;
+    }
 }
 
 // A card kind paid by a client without days of its own: the instalments

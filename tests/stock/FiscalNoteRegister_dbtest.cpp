@@ -386,10 +386,11 @@ TEST_F(TwoSeriesTest, AChangedNoteTakesItsOwnItemsAndTitlesAlong) {
 // A shop set up before the notes' rows carried their series: the set-up,
 // run again, ties each row of a registered note's number and party to that
 // note (to série 1 where the party has it; a stock row only of the items'
-// kind, never a sale's) and changes nothing else. It says first that it is
-// upgrading, then how many rows it tied, and names once each number and
-// party whose rows it tied to one of several notes; run again, it says
-// nothing.
+// kind, never a sale's) and changes nothing else; a sale's titles
+// ("123-000002", of an older shop "123-000002-1") are no note's, though the
+// client holds nº 123. It says first that it is upgrading, then how many
+// rows it tied, and names once each number and party whose rows it tied to
+// one of several notes; run again, it says nothing.
 TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     test::TestDatabase scratch;
     Connection c;
@@ -402,18 +403,21 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
         "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('810', 'E', 12, '2'), ('810', 'E', 12, '1'), ('77', 'E', 12, ''), "
-                         "('5', 'S', 12, '1'), ('5', 'S', 12, '2'), ('9A', 'S', 14, '')"));
+                         "('5', 'S', 12, '1'), ('5', 'S', 12, '2'), ('9A', 'S', 14, ''), "
+                         "('123', 'S', 12, '1'), ('1', 'S', 14, '1'), ('9B', 'E', 12, '')"));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
         "('810', 12, 7, 'EC', 1), ('77', 12, 7, 'EC', 2), ('5', 12, 7, 'EC', 3), "
         "('810', 13, 7, 'EC', 4), ('999', 12, 7, 'VD', 5), ('5', 12, 8, 'SV', 6)"));
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '810-001', 1), "
                          "(12, '810/01', 2), (12, '8100', 3), (12, '77', 4), (13, '810-001', 5), "
-                         "(12, '5-001', 6)"));
+                         "(12, '5-001', 6), (12, '9B-1', 7), (12, '9B1', 8)"));
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
                          "(12, 'A', '5-001', 1), (12, 'B', '5', 2), (12, 'C', '50', 3), "
                          "(13, 'D', '5', 4), (12, 'E', NULL, 5), (14, 'F', '9A-1', 6), "
-                         "(14, 'G', '9A1', 7)"));
+                         "(14, 'G', '9A1', 7), (12, 'H', '123-000002', 8), "
+                         "(12, 'I', '123-000002-1', 9), (12, 'J', '123-1', 10), "
+                         "(14, 'K', '1A-1', 11)"));
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
     const QString movements = QStringLiteral(
@@ -433,8 +437,9 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
         EXPECT_EQ(c.scalar(movements).toString(),
                   (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
                       QStringLiteral(",2:E,3:S1,4:--,5:--,6:--"));
-        EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-"));
-        EXPECT_EQ(c.scalar(receivables).toString(), QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-"));
+        EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-,7:,8:-"));
+        EXPECT_EQ(c.scalar(receivables).toString(),
+                  QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-,8:-,9:-,10:1,11:-"));
         const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (run == 0) {
             ASSERT_EQ(lines.size(), 7) << said.toStdString();
@@ -469,6 +474,45 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
               QStringLiteral("cliente,nfserie,nf"));
     EXPECT_EQ(indexColumns("movestoque", "ix_movestoque_documento_favorecido"), QString());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+}
+
+// A shop an earlier version of this set-up upgraded: its receivables were
+// tied by another rule, a sale's titles to the client's exit note of the
+// salesperson's code among them. The first set-up of the one rule ties them
+// again once, and says how many it changed: the sale's titles to no note,
+// a title tied to a note its number does not name ("1A-1" to nº 1) to the
+// note it names. Run again, it changes and says nothing.
+TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("DROP FUNCTION nota_do_titulo"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('123', 'S', 12, '1'), ('1', 'S', 14, '2'), ('1A', 'S', 14, '1')"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, nfserie, valor) VALUES "
+                         "(12, '123-000002-1', '123-000002', '1', 1), "
+                         "(12, '123-000002-2', '123-000002', '1', 2), "
+                         "(12, 'A', '123-1', '1', 3), (14, 'B', '1A-1', '2', 4), "
+                         "(14, 'C', '1-1', '2', 5), (14, 'D', '1A-2', NULL, 6)"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    const QString ties = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+        "docreceber");
+    QString said = scratch.load(schema);
+    c.close();
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:-,2:-,3:1,4:1,5:2,6:-"));
+    EXPECT_EQ(said.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1),
+              (QStringList{QStringLiteral("2 contas a receber de vendas desligadas da nota fiscal "
+                                          "de saída de número igual ao código do vendedor."),
+                           QStringLiteral("1 conta a receber ligada de novo à nota fiscal de "
+                                          "saída do número do seu campo Nota Fiscal.")}))
+        << said.toStdString();
+    c.run(QStringLiteral("UPDATE docreceber SET nfserie = '1' WHERE valor = 1"));
+    said = scratch.load(schema);
+    c.close();
+    EXPECT_EQ(said, QString()) << "done once";
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:1,2:-,3:1,4:1,5:2,6:-"));
 }
 
 // A set-up stopped half-way through tying the rows ties them all on its
@@ -660,18 +704,22 @@ TEST_F(FiscalNoteRegisterTest, AnExitAndAnEntryOfOneNumberAndCodeKeepTheirOwnIte
 
 // Client 12's exit notes nº 50 of séries 1 and 2 each have their own
 // receivables: a title typed with the number is tied to the client's note
-// of that number (série 1 where there is one), a title typed before its note
-// was registered is tied to it when it is, and deleting, cancelling or
-// moving one note takes only its own.
+// of that number (of the série chosen where the client has two), a title
+// typed before its note was registered is tied to it when it is, and
+// deleting, cancelling or moving one note takes only its own.
 TEST_F(FiscalNoteRegisterTest, ExitNotesOfOneNumberInTwoSeriesEachTakeTheirOwnReceivables) {
     Connection& c = db->ZConnection1;
-    const auto typed = [&](const QString& doc, const QString& nf, bool settled = false) {
+    // A title as the entry writes it: tied to the série its number names
+    // (`listed`, the client's séries of that number), the one chosen.
+    const auto typed = [&](const QString& doc, const QString& nf, const QStringList& listed,
+                           const QVariant& serie = QVariant(), bool settled = false) {
+        EXPECT_EQ(ReceivableTitles::noteOf(c, 12, nf).series, listed) << nf.toStdString();
         ReceivableTitle t;
         t.cliente = 12;
         t.tipo = QStringLiteral("FD");
         t.doc = doc;
         t.nf = nf;
-        t.nfserie = ReceivableTitles::noteSeries(c, 12, nf);
+        t.nfserie = serie;
         t.emissao = QDate(2024, 3, 1);
         t.vencto = QDate(2024, 4, 1);
         t.valor = 10;
@@ -688,12 +736,13 @@ TEST_F(FiscalNoteRegisterTest, ExitNotesOfOneNumberInTwoSeriesEachTakeTheirOwnRe
         n.emissao = QDate(2024, 3, 1);
         FiscalNotes::insert(c, n);
     };
-    typed(QStringLiteral("A"), QStringLiteral("50")); // before any note: tied to none yet
+    typed(QStringLiteral("A"), QStringLiteral("50"), {}); // before any note: tied to none yet
     exitNote(QStringLiteral("2"));
-    typed(QStringLiteral("B"), QStringLiteral("50-1"));
+    typed(QStringLiteral("B"), QStringLiteral("50-1"), {QStringLiteral("2")}, QStringLiteral("2"));
     exitNote(QStringLiteral("1"));
-    typed(QStringLiteral("C"), QStringLiteral("50/2"), true);
-    typed(QStringLiteral("D"), QStringLiteral("501"));
+    typed(QStringLiteral("C"), QStringLiteral("50/2"), {QStringLiteral("1"), QStringLiteral("2")},
+          QStringLiteral("1"), true);
+    typed(QStringLiteral("D"), QStringLiteral("501"), {});
     const QString ties =
         QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) "
                        "ORDER BY doc) FROM docreceber");
@@ -710,6 +759,68 @@ TEST_F(FiscalNoteRegisterTest, ExitNotesOfOneNumberInTwoSeriesEachTakeTheirOwnRe
     EXPECT_EQ(scalar(ties).toString(), QStringLiteral("C:1,D:-"));
     FiscalNoteCascade(*db).move(key(QStringLiteral("1")), 12, QStringLiteral("3"));
     EXPECT_EQ(scalar(ties).toString(), QStringLiteral("C:3,D:-")) << "moved with its note";
+}
+
+// A sale's titles carry the sale's number in "Nota Fiscal" ("123-000002":
+// salesperson 123's sale), and salespeople's codes run to three and four
+// digits. However an earlier version tied them to the client's exit note of
+// the salesperson's code, they are never that note's: its "Cancelar" and
+// "Excluir" take the note's own title alone, and the sale's settled title
+// holds neither back.
+TEST_F(FiscalNoteRegisterTest, ASalesTitlesAreNeverTheNoteOfItsSalespersonsCode) {
+    for (const char* code : {"007", "123", "1234"}) {
+        const QString number = QLatin1String(code);
+        const QString sale = number + QStringLiteral("-000002");
+        for (const char* t : {"nf", "docreceber", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        note(number, QStringLiteral("S"), 12);
+        const auto title = [&](const QString& doc, const QString& nf, const QVariant& pgto) {
+            run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, nfserie, emissao, "
+                               "vencto, valor, pgto) VALUES (12, 'NP', ?, ?, '', '2024-03-01', "
+                               "'2024-04-01', 229.5, ?)"),
+                {doc, nf, pgto});
+        };
+        const QVariant open(QMetaType::fromType<QDate>());
+        title(sale + QStringLiteral("-1"), sale, open);
+        title(sale + QStringLiteral("-2"), sale, kToday);
+        const QString titles = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-'), ':', IFNULL(pgto, '-')) "
+            "ORDER BY doc) FROM docreceber");
+        const QString sales = scalar(titles).toString();
+        const FiscalNoteKey key{number, QStringLiteral("S"), 12, QStringLiteral("")};
+        FiscalNoteRegister reg(*db);
+
+        title(number + QStringLiteral("-1"), number + QStringLiteral("-1"), open);
+        EXPECT_EQ(reg.cancel(key, QStringLiteral("ERRO"), QString(), QString()), QString()) << code;
+        EXPECT_EQ(scalar(titles).toString(), sales) << code;
+        title(number + QStringLiteral("-1"), number + QStringLiteral("-1"), open);
+        EXPECT_EQ(reg.remove(key, QStringLiteral("ANA")), QString()) << code;
+        EXPECT_EQ(scalar(titles).toString(), sales) << code;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0) << code;
+    }
+}
+
+// A note's titles are its own client's: registering client 12's exit note
+// nº 50 ties client 12's title typed before it, never client 13's of the
+// same number; "Alterar" moving the note onto client 13 leaves client 12's
+// title to no note and ties client 13's to it.
+TEST_F(FiscalNoteRegisterTest, ANoteTakesTheTitlesOfItsOwnClientOnly) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (13, 'F', 'BIA')"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
+                       "VALUES (12, 'FD', 'A', '50-1', '2024-03-01', '2024-04-01', 10), "
+                       "(13, 'FD', 'B', '50-1', '2024-03-01', '2024-04-01', 10)"));
+    NoteHeaderTexts t = header(QStringLiteral("50"));
+    t.tipo = QStringLiteral("SAÍDA");
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved saved = reg.insert(t);
+    ASSERT_EQ(saved.refusal, QString());
+    const QString ties =
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) "
+                       "ORDER BY doc) FROM docreceber");
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("A:1,B:-"));
+    t.favorecido = QStringLiteral("13");
+    ASSERT_EQ(reg.change(saved.key, t, QStringLiteral("ANA")).refusal, QString());
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("A:-,B:1"));
 }
 
 TEST_F(FiscalNoteRegisterTest, ASettledTitleKeepsTheNoteFromDeletionAndCancellation) {

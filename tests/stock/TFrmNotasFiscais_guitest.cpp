@@ -326,6 +326,38 @@ TEST_F(NotesWindowTest, ExcluirOfAnExitNoteTakesOnlyItsOwnSeriesReceivables) {
               QStringLiteral("1"));
 }
 
+// Salesperson 123's sale to client 12 in two promissory notes carries the
+// sale's number ("123-000002") in its titles. Exit note nº 123 of client 12
+// typed in ("Novo", "Gravar") takes neither, and its "Excluir" leaves them.
+TEST_F(NotesWindowTest, AnExitNoteOfTheSalespersonsCodeLeavesTheSalesTitles) {
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
+                       "VALUES (12, 'NP', '123-000002-1', '123-000002', ?, '2024-04-05', 229.5), "
+                       "(12, 'NP', '123-000002-2', '123-000002', ?, '2024-05-05', 229.5)"),
+        {kToday, kToday});
+    const QString titles =
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) ORDER BY doc) "
+                       "FROM docreceber");
+    const QString untied = QStringLiteral("123-000002-1:-,123-000002-2:-");
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("SAÍDA"), w->edfavorecido);
+    type(w->edfavorecido, QStringLiteral("12"), w->eddocumento);
+    type(w->eddocumento, QStringLiteral("123"), w->meemissao);
+    type(w->meemissao, QStringLiteral("05/03/2024"), w->merecepcao);
+    type(w->EdSerie, QStringLiteral("1"), w->EdCfop);
+    type(w->edvlrcontabil, QStringLiteral("459"), w->edbasecalculo);
+    w->btgravar->click();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(w->lbdoc->text(), QStringLiteral("123"));
+    EXPECT_EQ(scalar(titles).toString(), untied);
+
+    dialogs.answer(DialogResult::Yes);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0);
+    EXPECT_EQ(scalar(titles).toString(), untied);
+}
+
 TEST_F(NotesWindowTest, AChangeWithTheReceiptBlankedIsRefused) {
     note(QStringLiteral("12"), QStringLiteral("E"), kToday);
     open();

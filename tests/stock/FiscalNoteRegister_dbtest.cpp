@@ -447,7 +447,7 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
                 "Atualizando o banco da loja (os itens de estoque das notas, as contas a pagar "
                 "das notas, as contas a receber das notas)")))
                 << lines.at(1).toStdString();
-            EXPECT_EQ(lines.at(3), QStringLiteral("3 itens de estoque, 3 contas a pagar"));
+            EXPECT_EQ(lines.at(3), QStringLiteral("3 itens de estoque, 4 contas a pagar"));
             EXPECT_EQ(lines.mid(5),
                       (QStringList{QStringLiteral("Nº 5 de cliente 12 (saída série 1, saída série "
                                                   "2): itens de estoque na saída série 1; contas "

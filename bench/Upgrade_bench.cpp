@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
         Connection c;
         c.setSettings(upgraded->settings());
         SeedShop(c);
+        c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
     }
     // The shop's rows written as the program writes them today: tied to
     // their notes, which the set-up does once here.

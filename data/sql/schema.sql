@@ -1274,16 +1274,18 @@ DELIMITER ;
 -- rows tied to one of them: those it tied just now, and those an earlier
 -- run tied (this version's stopped first run, or the earlier version's,
 -- which named none) where every tied row of the number is on that one.
+-- Counts are written as the shop reads them ("285.650"): the server's
+-- pt_BR locale groups no thousands, de_DE's separators are the same.
 SELECT CONCAT_WS(', ',
          IF(@movestoque_tied > 0,
-            CONCAT(FORMAT(@movestoque_tied, 0, 'pt_BR'),
+            CONCAT(FORMAT(@movestoque_tied, 0, 'de_DE'),
                    IF(@movestoque_tied = 1, ' item de estoque', ' itens de estoque')), NULL),
          IF(@docpagar_tied > 0,
-            CONCAT(FORMAT(@docpagar_tied, 0, 'pt_BR'),
+            CONCAT(FORMAT(@docpagar_tied, 0, 'de_DE'),
                    IF(@docpagar_tied = 1, ' conta a pagar', ' contas a pagar')), NULL))
     AS `Itens e títulos ligados às suas notas`
   FROM DUAL WHERE @movestoque_tied > 0 OR @docpagar_tied > 0;
-SELECT CONCAT(FORMAT(@movestoque_untied, 0, 'pt_BR'),
+SELECT CONCAT(FORMAT(@movestoque_untied, 0, 'de_DE'),
               IF(@movestoque_untied = 1, ' linha de estoque', ' linhas de estoque'))
     AS `Vendas e outros movimentos com o número de uma nota, que não são itens dela, desligados da nota`
   FROM DUAL WHERE @movestoque_untied > 0;
@@ -1383,14 +1385,14 @@ BEGIN NOT ATOMIC
   DELETE FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra';
 END$$
 DELIMITER ;
-SELECT CONCAT(@titulos_de_venda,
+SELECT CONCAT(FORMAT(@titulos_de_venda, 0, 'de_DE'),
               IF(@titulos_de_venda = 1, ' conta a receber de venda desligada',
                  ' contas a receber de vendas desligadas'),
               ' da nota fiscal de saída de número igual ao código do vendedor.')
     AS `Contas a receber ligadas de novo às notas fiscais de saída`
   FROM DUAL WHERE @titulos_de_venda > 0
 UNION ALL
-SELECT CONCAT(@titulos_religados,
+SELECT CONCAT(FORMAT(@titulos_religados, 0, 'de_DE'),
               IF(@titulos_religados = 1, ' conta a receber ligada', ' contas a receber ligadas'),
               ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
   FROM DUAL WHERE @titulos_religados > 0;

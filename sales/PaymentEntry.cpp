@@ -285,12 +285,14 @@ QStringList PaymentEntry::kindsEntered(const QString& venda) {
 
 bool PaymentEntry::addKind(const QString& venda, const QString& kind, int parcelas, int cliente,
                            double valor) {
-    if (codeOf(kind).isEmpty())
+    // A kind of the list, never a text's first letters.
+    const std::optional<Kind> found = findKind(kind);
+    if (!found)
         throw AppError(QStringLiteral("Forma de Pagamento Inválida"));
     try {
         dm_.ZConnection1.run(QStringLiteral("INSERT INTO vendaformaspagto (venda, formapagto, "
                                             "cliente, parcelas, valor) VALUES (?, ?, ?, ?, ?)"),
-                             {venda, codeOf(kind), cliente, parcelas, RoundHalfAway(valor, 2)});
+                             {venda, found->codigo, cliente, parcelas, RoundHalfAway(valor, 2)});
     } catch (const DatabaseError& e) {
         if (e.nativeCode() == QLatin1String("1062"))
             return false;

@@ -2,7 +2,6 @@
 // kinds.
 #include "sales/TFrmCheckout.h"
 
-#include "data/CodeSets.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/NumberFormat.h"
@@ -105,8 +104,13 @@ std::optional<PaymentEntry::Kind> TFrmCheckout::kindOfPart() {
 }
 
 void TFrmCheckout::edvalorformaEnter() {
-    if (!paymentPanelOn() || !gbformapagto->isVisible() ||
-        !PaymentEntry::usesCheques(CodeSets::codeOfText(cbformapgtoI->currentText())))
+    if (!paymentPanelOn() || !gbformapagto->isVisible())
+        return;
+    // The box's kind as the list has it: a text that is no kind opens no
+    // cheques (kindOfPart refuses it on its field).
+    const std::optional<PaymentEntry::Kind> typed =
+        PaymentEntry(*dm).findKind(cbformapgtoI->currentText());
+    if (!typed || !PaymentEntry::usesCheques(typed->codigo))
         return;
     // The cheques of a part cover what is left of the sale, and the part is
     // written when they do (chequesDone).

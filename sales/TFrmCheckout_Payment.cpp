@@ -2,7 +2,6 @@
 // payment, the amount paid and the change, and the closing of the sale.
 #include "sales/TFrmCheckout.h"
 
-#include "data/CodeSets.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
@@ -312,7 +311,12 @@ void TFrmCheckout::refuseDiscount(QWidget* field, const PaymentEntry::Discount& 
 }
 
 void TFrmCheckout::edTotalGeralEnter() {
-    const QString kind = CodeSets::codeOfText(cbformapgto->currentText());
+    // The box's kind as the list has it (a shortcut's too), never the
+    // text's first letters: a text that is no kind is none of the kinds
+    // below.
+    const std::optional<PaymentEntry::Kind> found =
+        PaymentEntry(*dm).findKind(PaymentEntry::expandShortcut(cbformapgto->currentText()));
+    const QString kind = found ? found->codigo : QString();
     chequePart_.reset();
     if (PaymentEntry::isSeveralKinds(kind)) {
         gbcheque->hide();

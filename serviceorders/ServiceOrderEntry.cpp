@@ -35,6 +35,31 @@ bool ServiceOrderEntry::hasItem(int pedido, int produto) {
         .isValid();
 }
 
+namespace {
+
+// The one rule of what may still change on a service order: one being
+// filled (state 0) and not yet saved (the save gives it its client).
+bool beingFilled(const std::optional<OrderState>& order) {
+    return order && order->os_i == codes::OrderEditing &&
+           order->tipo == QLatin1Char(codes::OrderService) && order->cliente.isNull();
+}
+
+} // namespace
+
+QString ServiceOrderEntry::itemsRefusal(int pedido) {
+    return RunTransaction(dm_.ZConnection1, [&] { return lockedItemsRefusal(pedido); });
+}
+
+QString ServiceOrderEntry::lockedItemsRefusal(int pedido) {
+    const std::optional<OrderState> order = book_.lock(pedido);
+    if (beingFilled(order))
+        return QString();
+    if (order && order->os_i == codes::OrderEditing &&
+        order->tipo == QLatin1Char(codes::OrderService))
+        return savedOrderMessage();
+    return notEditingMessage();
+}
+
 void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
                                 const QVariant& cliente, const QString& place,
                                 const QString& hora) {
@@ -42,6 +67,8 @@ void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double 
     if (const QString refusal = QuantityRefusal(QStringLiteral("QTD"), qtd); !refusal.isEmpty())
         throw AppError(refusal);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        if (const QString refusal = lockedItemsRefusal(pedido); !refusal.isEmpty())
+            throw AppError(refusal);
         Procedures::sp_i_movpedido(dm_.ZConnection1, pedido, service.codigo, qtd, unit,
                                    RoundHalfAway(unit * qtd, 2), service.undint);
         book_.audit(AuditRoutine::ItemOS, codes::AuditInsertion, service.nome, cliente, 0,
@@ -54,6 +81,8 @@ void ServiceOrderEntry::addItem(int pedido, const ServiceOffer& service, double 
 bool ServiceOrderEntry::deleteItem(int pedido, const OrderItem& item, const QVariant& cliente,
                                    const QString& hora) {
     return RunTransaction(dm_.ZConnection1, [&]() -> bool {
+        if (const QString refusal = lockedItemsRefusal(pedido); !refusal.isEmpty())
+            throw AppError(refusal);
         QSqlQuery gone = dm_.ZConnection1.run(
             QStringLiteral("DELETE FROM movpedido WHERE venda = ? AND produto = ? AND qtd = ? "
                            "AND unit = ? AND total = ? LIMIT 1"),
@@ -108,9 +137,7 @@ ServiceOrderEntry::SaveResult ServiceOrderEntry::saveOnce(const SaveRequest& r) 
         result.outcome = SaveOutcome::NoClient;
         return result;
     }
-    const std::optional<OrderState> order = book_.lock(r.pedido);
-    if (!order || order->os_i != codes::OrderEditing ||
-        order->tipo != QLatin1Char(codes::OrderService)) {
+    if (!beingFilled(book_.lock(r.pedido))) {
         result.outcome = SaveOutcome::NotEditing;
         return result;
     }

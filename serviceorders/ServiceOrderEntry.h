@@ -31,13 +31,28 @@ public:
     std::optional<ServiceOffer> findService(const QString& typed, const QString& place);
     bool hasItem(int pedido, int produto);
 
+    // Why the order's items may not change now, empty when they may: only
+    // an order being filled, not yet saved, takes or loses an item. The
+    // save fixed its balance against its items and its deposit row went to
+    // the cashier: an item changed after it would leave the deposit above
+    // the items or a balance that no longer adds up.
+    QString itemsRefusal(int pedido);
+    static QString savedOrderMessage() {
+        return QStringLiteral("Esta O.S. já foi gravada: seus itens não podem mais ser "
+                              "alterados");
+    }
+    static QString notEditingMessage() {
+        return QStringLiteral("Esta O.S. não está mais em edição");
+    }
+
     // One item through `sp_i_movpedido` and its "ITEM/O.S." audit row; a
-    // quantity QuantityRefusal refuses is refused (AppError), nothing
-    // written.
+    // quantity QuantityRefusal refuses, or an order itemsRefusal refuses, is
+    // refused (AppError), nothing written.
     void addItem(int pedido, const ServiceOffer& service, double qtd, double unit,
                  const QVariant& cliente, const QString& place, const QString& hora);
     // Deletes this one item row (not every row of the service) with its
-    // "PRÉ-VENDA" audit row; false when the row is no longer there.
+    // "PRÉ-VENDA" audit row; false when the row is no longer there. An
+    // order itemsRefusal refuses throws (AppError), nothing written.
     bool deleteItem(int pedido, const OrderItem& item, const QVariant& cliente,
                     const QString& hora);
 
@@ -65,7 +80,8 @@ public:
     // "Gravar O.S.": in one transaction, the deposit row with its audit row
     // when there is a deposit, the order's save and its "FINAL" audit row.
     // Nothing is written without a registered client, when the order is no
-    // longer being edited, or when the deposit is above the items' total as
+    // longer being edited (started, or saved already: a second save would
+    // take a second deposit), or when the deposit is above the items' total as
     // they stand (depositRefusal).
     SaveResult save(const SaveRequest& request);
 
@@ -76,6 +92,8 @@ public:
 
 private:
     SaveResult saveOnce(const SaveRequest& request);
+    // itemsRefusal on the order locked in the caller's transaction.
+    QString lockedItemsRefusal(int pedido);
     Tdm& dm_;
     OrderBook book_;
 };

@@ -389,6 +389,7 @@ void TFrmPreVenda::edunitExit() {
         lbservico->clear();
         service_.reset();
         SumOrderItems();
+        showBalance();
     });
     edservico->setFocus();
 }
@@ -396,6 +397,14 @@ void TFrmPreVenda::edunitExit() {
 void TFrmPreVenda::DBGrid2DblClick() {
     if (!items_.isActive() || items_.isEmpty())
         return;
+    // A saved or started order keeps its items: nothing is asked.
+    QString refusal;
+    if (!dialogs::attempt([&] { refusal = entry_.itemsRefusal(pedido_); }))
+        return;
+    if (!refusal.isEmpty()) {
+        dialogs::inform(refusal);
+        return;
+    }
     if (!dialogs::confirm(QStringLiteral("Confirma Exclusão do Item?"), QStringLiteral("Atenção"),
                           DialogResult::Yes))
         return;
@@ -409,6 +418,7 @@ void TFrmPreVenda::DBGrid2DblClick() {
         entry_.deleteItem(pedido_, item, clientCode(), OrderForm::now());
         reloadItems();
         SumOrderItems();
+        showBalance();
     });
     edservico->setFocus();
 }
@@ -433,6 +443,19 @@ void TFrmPreVenda::edsinalExit() {
     }
     edsinal->setText(FormatMoney(deposit));
     edsaldo->setText(FormatMoney(total_ - deposit));
+}
+
+void TFrmPreVenda::showBalance() {
+    // The balance shown follows the items: one the deposit no longer
+    // leaves (above what is left) is not shown, as when it is refused.
+    const QString typed = edsinal->text();
+    if (typed.trimmed().isEmpty() || !TypedMoneyRefusal(kDepositField, typed).isEmpty())
+        return;
+    const double deposit = ReadTypedMoneyOr0(kDepositField, typed);
+    if (ServiceOrderEntry::depositRefusal(total_, deposit).isEmpty())
+        edsaldo->setText(FormatMoney(total_ - deposit));
+    else
+        edsaldo->clear();
 }
 
 QString TFrmPreVenda::depositRefusal() {
@@ -475,7 +498,7 @@ void TFrmPreVenda::btgravarClick() {
             edcliente->setFocus();
             return;
         case ServiceOrderEntry::SaveOutcome::NotEditing:
-            dialogs::inform(QStringLiteral("Esta O.S. não está mais em edição"));
+            dialogs::inform(ServiceOrderEntry::notEditingMessage());
             return;
         case ServiceOrderEntry::SaveOutcome::DepositAboveTotal:
             return refuse(edsinal, outcome.refusal);

@@ -82,6 +82,8 @@ private:
     // What "Gravar O.S." refuses of "Sinal R$": an amount no money field
     // takes, or one above the order's items as they stand; empty when none.
     QString depositRefusal();
+    // After the items changed: the balance the deposit typed leaves.
+    void showBalance();
     void btgravarEnter();
     void LimparOS();
     void setAreas(bool enabled);

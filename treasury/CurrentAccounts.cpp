@@ -298,6 +298,24 @@ QString CurrentAccounts::monthsBehindText(const QString& conta, int year,
                        : QStringLiteral(": eles serão processados agora, em ordem.\n"));
 }
 
+QString CurrentAccounts::yearOpeningMissingMessage(const QString& conta, int year) {
+    const QString before = QString::number(year - 1);
+    return QStringLiteral("Inicie o ano de %1 na conta %2 antes de iniciar o de %3: o Saldo Final "
+                          "de Dezembro de %4 ainda não é o Saldo Anterior de %1.\n"
+                          "Escolha o ano %4 e use \"Iniciar Exercicio\". Nada foi alterado.")
+        .arg(QString::number(year), conta, QString::number(year + 1), before);
+}
+
+QString CurrentAccounts::openingMissingRefusal(const QString& conta, int year) {
+    // The processing's own test of a year whose opening is still to come
+    // from the year before: December of a year that never got its opening
+    // is not the account's balance.
+    const AccountLedger::YearTurn turn = AccountLedger(dm_.ZConnection1).pendingYearTurn(year);
+    if (!turn.open.contains(conta) && !turn.closed.contains(conta))
+        return QString();
+    return yearOpeningMissingMessage(conta, year);
+}
+
 YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
     YearStart s;
     s.closes = fields::wholeOrThrow(ano);
@@ -307,6 +325,10 @@ YearStart CurrentAccounts::yearStart(const QString& conta, const QString& ano) {
         s.refusal = yearNotEndedMessage(s.closes, currentYear);
         return s;
     }
+    s.refusal =
+        RunTransaction(dm_.ZConnection1, [&] { return openingMissingRefusal(conta, s.closes); });
+    if (!s.refusal.isEmpty())
+        return s;
     const AccountLedger::MonthsBehind behind =
         AccountLedger(dm_.ZConnection1).monthsBehind(conta, s.closes);
     s.unprocessed = behind.unprocessed;
@@ -326,6 +348,8 @@ CurrentAccounts::Carry CurrentAccounts::startNextYear(const QString& conta, cons
     if (year >= currentYear)
         throw AppError(yearNotEndedMessage(year, currentYear));
     return RunTransaction(dm_.ZConnection1, [&]() -> Carry {
+        if (const QString refusal = openingMissingRefusal(conta, year); !refusal.isEmpty())
+            throw AppError(refusal);
         AccountLedger ledger(dm_.ZConnection1);
         // December's balance is the year's real one only when every month
         // holds its movements as they stand.

@@ -108,14 +108,17 @@ public:
     void remove(const AccountTexts& shown);
 
     // What "Iniciar Exercicio" on `ano` would do; a year that has not ended
-    // by the shop's clock is refused.
+    // by the shop's clock is refused, and so is one whose own opening the
+    // account still has to take from the year before (as the monthly
+    // processing stops on it).
     YearStart yearStart(const QString& conta, const QString& ano);
     // "Iniciar Exercicio": carries the year's December balance into the next
     // year's opening (its months already processed stay), with its audit
     // row; the months of the year not processed, or changed since, are
     // processed first, in order (the account's own), so that December's
     // balance is the year's real one.
-    // A year that has not ended throws and writes nothing. A next year
+    // A year that has not ended, or whose own opening the account has yet
+    // to take, throws and writes nothing. A next year
     // whose opening was typed keeps it: when it differs from December it is
     // returned for the clerk, and nothing is carried. The later years whose
     // opening was carried follow; a typed one that now differs is returned
@@ -140,6 +143,9 @@ public:
 
     // `currentYear`: the shop's year now.
     static QString yearNotEndedMessage(int year, int currentYear);
+    // `year` has no opening yet in `conta`, its year before being in the
+    // books: it is started first.
+    static QString yearOpeningMissingMessage(const QString& conta, int year);
     static QString typedOpeningQuestion(const OpeningToConfirm& opening);
     // What the confirmation says of the months processed first; empty when
     // none is.
@@ -147,6 +153,9 @@ public:
                                     const QList<int>& changed);
 
 private:
+    // yearOpeningMissingMessage when the account's `year` still waits for
+    // its opening, else empty; a locking read in the caller's transaction.
+    QString openingMissingRefusal(const QString& conta, int year);
     Tdm& dm_;
 };
 

@@ -162,6 +162,61 @@ TEST_F(ServiceOrderEntryTest, DeletingAnItemDeletesThatRowOnly) {
     EXPECT_FALSE(entry.deleteItem(pedido, three, 10, hora)) << "already gone";
 }
 
+// Only an order being filled takes or loses an item. Once saved (its
+// balance fixed against its items, its deposit at the cashier, received or
+// not), started, or a deposit row itself, every item change is refused with
+// nothing written, and a second save would take a second deposit.
+TEST_F(ServiceOrderEntryTest, ASavedOrdersItemsStayUnderItsDeposit) {
+    const int pedido = orderWithItems(); // 3 x 50,00
+    ServiceOrderEntry entry(*db);
+    const auto s = entry.findService(QStringLiteral("201"), QStringLiteral("1-NA LOJA"));
+    EXPECT_EQ(entry.itemsRefusal(pedido), QString()) << "being filled";
+    ASSERT_EQ(entry.save(request(pedido, 100)).outcome, ServiceOrderEntry::SaveOutcome::Saved);
+    const OrderItem item = OrderBook(*db).items(pedido).at(0);
+    const auto nothingChanged = [&] {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+        EXPECT_DOUBLE_EQ(OrderBook(*db).itemsTotal(pedido), 150);
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 50);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt(), 2)
+            << "the order and its one deposit row";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE rotina IN "
+                                        "('PRÉ-VENDA', 'ITEM/O.S.')"))
+                      .toInt(),
+                  1)
+            << "the one item added";
+    };
+    const struct {
+        const char* state; // what the order or its deposit went through
+        const char* sql;
+        int order;
+        QString refusal;
+    } cases[] = {
+        {"saved", "", pedido, ServiceOrderEntry::savedOrderMessage()},
+        {"deposit received", "UPDATE pedidos SET os_i = 3 WHERE pedido = 125", pedido,
+         ServiceOrderEntry::savedOrderMessage()},
+        {"a deposit row", "", 125, ServiceOrderEntry::notEditingMessage()},
+        {"started", "UPDATE pedidos SET os_i = 1 WHERE pedido = 124", pedido,
+         ServiceOrderEntry::notEditingMessage()},
+        {"deleted", "", 999, ServiceOrderEntry::notEditingMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (*c.sql)
+            run(QLatin1String(c.sql));
+        EXPECT_EQ(entry.itemsRefusal(c.order), c.refusal);
+        EXPECT_EQ(qv::test::refusalOf([&] { entry.deleteItem(c.order, item, 10, hora); }),
+                  c.refusal);
+        EXPECT_EQ(qv::test::refusalOf([&] {
+                      entry.addItem(c.order, *s, 1, s->unit, 10, QStringLiteral("1-NA LOJA"), hora);
+                  }),
+                  c.refusal);
+        EXPECT_EQ(entry.save(request(c.order, 100)).outcome,
+                  ServiceOrderEntry::SaveOutcome::NotEditing);
+        nothingChanged();
+    }
+}
+
 TEST_F(ServiceOrderEntryTest, ForecastAddsHhmmDurationsWithNormalCarrying) {
     EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("0130")), 90);
     EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("45")), 45);

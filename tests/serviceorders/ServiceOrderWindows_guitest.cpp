@@ -371,7 +371,9 @@ TEST_F(OrderWindowsTest, ADepositAboveTheOrdersTotalIsRefusedOnSinal) {
     w.edsinal->clear();
     enter(w.edservico, QStringLiteral("202"), w.edqtd);
     enter(w.edqtd, QStringLiteral("5"), w.edunit);
-    enter(w.edsinal, QStringLiteral("100"), w.medatap); // the item goes in: 100,00 again
+    w.edsinal->setFocus(); // the item goes in: 100,00 again
+    EXPECT_EQ(w.edsaldo->text(), QStringLiteral("100,00")) << "the balance follows the items";
+    enter(w.edsinal, QStringLiteral("100"), w.medatap);
     ASSERT_EQ(w.edsaldo->text(), QStringLiteral("0,00"));
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);
@@ -380,6 +382,76 @@ TEST_F(OrderWindowsTest, ADepositAboveTheOrdersTotalIsRefusedOnSinal) {
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(audit(QStringLiteral("SINAL DA O.S. : 000124")).valor, 100);
+}
+
+// A saved order keeps its items under its deposit: 2 x 50,00 with 75,00 of
+// deposit saved (balance 25,00), loaded from the list, a double-click on an
+// item is refused with nothing asked and nothing deleted, also once the
+// deposit was received; with the areas of a new order enabled, an item typed
+// onto the saved order loaded from the list is refused too.
+TEST_F(OrderWindowsTest, ASavedOrdersItemsAreNotDeletedUnderItsDeposit) {
+    TFrmPreVenda w;
+    orderOfService201(w);
+    enter(w.edqtd, QStringLiteral("2"), w.edunit);
+    w.edsinal->setFocus(); // the item goes in: 100,00
+    enter(w.edsinal, QStringLiteral("75"), w.medatap);
+    ASSERT_EQ(w.edsaldo->text(), QStringLiteral("25,00"));
+    w.medatap->setText(QStringLiteral("07/03/2025"));
+    w.mehorap->setText(QStringLiteral("14:30"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w.btgravar->click();
+    ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    ASSERT_FALSE(w.gbitens->isEnabled());
+    const auto unchanged = [&] {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(total) FROM movpedido")).toDouble(),
+                         100);
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 25);
+        EXPECT_EQ(w.DBGrid2->model()->rowCount(), 1);
+        EXPECT_EQ(w.edtotal->text(), QStringLiteral("100,00"));
+        EXPECT_FALSE(audit(QStringLiteral("PRÉ-VENDA: 000124 - AJUSTE DE ARMACAO - QTD: 2")).found);
+    };
+    const auto doubleClickTheItem = [&] {
+        // As the mouse sends it: a click, then the second press as a double
+        // click, then its release.
+        const QPoint at = w.DBGrid2->visualRect(w.DBGrid2->model()->index(0, 0)).center();
+        QTest::mouseClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w.DBGrid2->viewport(), Qt::LeftButton, {}, at);
+    };
+    for (const char* deposit : {"at the cashier", "received"}) {
+        SCOPED_TRACE(deposit);
+        if (QLatin1String(deposit) == QLatin1String("received"))
+            run(QStringLiteral("UPDATE pedidos SET os_i = 3, datapg = '2025-03-05' "
+                               "WHERE pedido = 125"));
+        ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 124));
+        w.DBGrid1CellClick();
+        ASSERT_EQ(w.DBGrid2->model()->rowCount(), 1);
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        doubleClickTheItem();
+        EXPECT_EQ(said(dialogs), ServiceOrderEntry::savedOrderMessage()) << "nothing asked";
+        unchanged();
+    }
+
+    // A new order's areas enabled, the saved order clicked in the list: a
+    // service typed onto it is refused when its price is left.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w.NovaOS1->trigger();
+    ASSERT_TRUE(w.gbitens->isEnabled());
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 124));
+    w.DBGrid1CellClick();
+    ASSERT_EQ(w.currentOrder(), 124);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    enter(w.edservico, QStringLiteral("202"), w.edqtd);
+    enter(w.edqtd, QStringLiteral("1"), w.edunit);
+    w.edsinal->setFocus();
+    EXPECT_EQ(said(dialogs), ServiceOrderEntry::savedOrderMessage());
+    unchanged();
 }
 
 // F10 lookups write into the field the order window names: the services

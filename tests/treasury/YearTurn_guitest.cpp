@@ -8,8 +8,10 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/treasury/TreasuryFixture.h"
+#include "treasury/CurrentAccounts.h"
 #include "treasury/TFrmContasCorrentes.h"
 #include "treasury/TFrmFinanceiro.h"
 #include "treasury/TFrmProcFinanceiro.h"
@@ -393,6 +395,60 @@ TEST_F(YearTurnTest, TheCarryStopsAtTheLastYearThatHasEnded) {
                              "Final de Dezembro de 2026 agora é 1.400,00.\nSubstituir o Saldo "
                              "Anterior de 2027 por 1.400,00?"));
     EXPECT_EQ(years().last(), QStringLiteral("2027|500|0|")) << "No keeps it";
+}
+
+// 2025 never got its opening: December 2024 was not processed nor 2024
+// started, and 2025 took 300,00 in November and 70,00 in December. In the
+// shop's first days of 2026 "Iniciar Exercicio" on 2025 stops as the month's
+// processing does, naming the account and the year to start first, with
+// nothing written, also when the step is called past the window; 2024
+// started first, 2025 carries its real balance, 2024's 240,00 with it.
+TEST_F(YearTurnTest, AYearWhoseOwnOpeningWasNeverCarriedIsNotCarried) {
+    run(QStringLiteral("UPDATE parametros SET uf = 'SP'"));
+    UseShopClock(ShopParameters::heading(db->ZConnection1).uf); // as the program starts
+    const QDateTime shopMorning(QDate(2026, 1, 2), QTime(0, 30), QTimeZone(-3 * 3600));
+    Clock::setFixed(shopMorning.toLocalTime());
+    movement("BB1", QDate(2025, 11, 12), "C", 300, {});
+    movement("BB1", QDate(2025, 12, 5), "C", 70, {});
+    const QString refusal =
+        QStringLiteral("Inicie o ano de 2025 na conta BB1 antes de iniciar o de 2026: o Saldo "
+                       "Final de Dezembro de 2024 ainda não é o Saldo Anterior de 2025.\nEscolha "
+                       "o ano 2024 e use \"Iniciar Exercicio\". Nada foi alterado.");
+    const QStringList before = years();
+    ASSERT_EQ(before, QStringList{QStringLiteral("2024|100|0|")});
+    auto w = accounts("2025");
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+    EXPECT_EQ(dialogs.shown().front().caption, kStart);
+    EXPECT_EQ(dialogs.shown().front().icon, DialogIcon::Warning);
+    EXPECT_EQ(years(), before) << "nothing written";
+    EXPECT_TRUE(audit().isEmpty());
+    EXPECT_EQ(test::refusalOf([&] {
+                  CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2025"));
+              }),
+              refusal);
+    EXPECT_EQ(years(), before);
+
+    dialogs.clear();
+    type(w->edano, QStringLiteral("2024"), w->BitBtn1);
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(years().last(), QStringLiteral("2025|240|1|"));
+    dialogs.clear();
+    type(w->edano, QStringLiteral("2025"), w->BitBtn1);
+    dialogs.answer(DialogResult::Yes);
+    w->BitBtn1->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().startsWith(
+        QStringLiteral("Janeiro a Dezembro de 2025 ainda não foram processados na conta BB1")))
+        << dialogs.texts().front().toStdString();
+    EXPECT_EQ(years(),
+              (QStringList{QStringLiteral("2024|100|0|140"), QStringLiteral("2025|240|1|70"),
+                           QStringLiteral("2026|610|1|")}));
+    EXPECT_EQ(audit(), (QStringList{kYearStartAudit, kYearStartAudit}));
 }
 
 // Looking never stops the books, in the clerk's order: the window opens on

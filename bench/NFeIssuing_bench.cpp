@@ -13,7 +13,9 @@
 // apart), counted in round trips to the server warm (the session's
 // statements prepared by an earlier opening) for the small and the large
 // sale; and a key typed into its "Alíquota" on the large sale, the ICMS of
-// its items shown again, grid included.
+// its items shown again, grid included. And the NF-e hand-off of a sale an
+// older version closed in 2021 in several kinds, under an audit trail of
+// 1,000,000 rows, beside today's.
 #include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Session.h"
@@ -37,6 +39,8 @@
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
+
+#include "BuildSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,6 +131,45 @@ void SeedShop(Connection& c) {
     guard.commit();
 }
 
+// An older shop's audit trail, 1,000,000 rows over five years, most of
+// them the checkout's, and sale A2021 of March 2021 that the version before
+// the buyer was kept closed in several kinds (credit 600 and debit 329,
+// each part owed by its operator; client 21 named by its closing's audit
+// row; 9017 and 9018 are the set-up's card operators), before the set-up of
+// this version runs; and H2026, today's sale of the same kinds, closed with
+// its buyer kept.
+void SeedOlderSale(Connection& c) {
+    TransactionGuard guard(c);
+    c.run(
+        QStringLiteral(
+            "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
+            "valor, obs) SELECT '2021-01-01' + INTERVAL (seq % 1826) DAY, SEC_TO_TIME(28800 + seq "
+            "% 36000), 'ANA', ELT(1 + seq % 4, 'CHECKOUT', 'CHECKOUT', 'CHECKOUT', 'ESTOQUE'), "
+            "'I', "
+            "CONCAT(ELT(1 + seq % 4, 'FINAL VENDA - ', 'VF - ', 'FINAL VENDA - ', 'Estoque: '), "
+            "'005-', LPAD(seq, 6, '0'), ' - PAGTO EM ', ELT(1 + seq % 3, 'AV', 'VF', 'CC')), "
+            "1 + seq % 500, 10, '1 - QUORVIN' FROM seq_1_to_%1")
+            .arg(bench::sized(1000000, 2000)));
+    c.run(QStringLiteral("INSERT INTO rastro (`data`, hora, operador, rotina, operacao, "
+                         "historico, favorecido, valor, obs) VALUES ('2021-03-10', '10:00:00', "
+                         "'ANA', 'CHECKOUT', 'I', 'FINAL VENDA - A2021 - PAGTO EM VF - "
+                         "DESCONTO (%): ', 21, 929, '1 - QUORVIN')"));
+    for (const char* sale : {"A2021", "H2026"}) {
+        const bool older = QLatin1String(sale) == QLatin1String("A2021");
+        const QVariant day = older ? QVariant(QDate(2021, 3, 10)) : QVariant(QDate(2026, 1, 15));
+        c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
+                             "data) VALUES (?, 'CC', 9017, 600, 'S', ?), "
+                             "(?, 'CD', 9018, 329, 'S', ?)"),
+              {QLatin1String(sale), day, QLatin1String(sale), day});
+        c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                             "TipoMov, qtd, VlrUnit, VlrTotal) VALUES (?, 21, 1, ?, 'SV', 1, "
+                             "929, 929)"),
+              {QLatin1String(sale), day});
+    }
+    c.run(QStringLiteral("ANALYZE TABLE rastro"));
+    guard.commit();
+}
+
 void BM_SaleNfeToSignedValidatedXml(benchmark::State& state) {
     Connection& c = module->ZConnection1;
     QTemporaryDir dir;
@@ -151,6 +194,32 @@ void BM_SaleNfeToSignedValidatedXml(benchmark::State& state) {
 BENCHMARK(BM_SaleNfeToSignedValidatedXml)
     ->Arg(kSmallSale)
     ->Arg(kLargeSale)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::runs(5));
+
+// The NF-e hand-off of a sale paid by two operators' cards: its buyer and
+// everything the window shows. Sale A2021 of 2021, closed before the buyer
+// was kept, under the audit trail of five years, and today's H2026 (1):
+// the same cost, in time and statements.
+void BM_OlderSaleNfeHandOff(benchmark::State& state) {
+    Connection& c = module->ZConnection1;
+    const QString sale = state.range(0) == 0 ? QStringLiteral("A2021") : QStringLiteral("H2026");
+    long long statements = 0;
+    for (auto _ : state) {
+        const long long before = Questions(c);
+        const IssuingFields fields = InvoiceHandOff::saleNfe(c, sale);
+        statements = Questions(c) - before - 1;
+        if (fields.cliente != 21)
+            qv::bench::fail(QStringLiteral("Venda %1 proposta ao cliente %2, não ao 21")
+                                .arg(sale)
+                                .arg(fields.cliente)
+                                .toStdString());
+    }
+    state.counters["statements"] = double(statements);
+}
+BENCHMARK(BM_OlderSaleNfeHandOff)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::runs(5));
 
@@ -338,7 +407,16 @@ int main(int argc, char** argv) {
     database = std::make_unique<test::TestDatabase>();
     module = std::make_unique<Tdm>(database->settings());
     qv::dm = module.get();
+    // The shop as the version before the buyer was kept left it, upgraded
+    // by this version's set-up; today's sale closed with its buyer.
+    module->ZConnection1.run(QStringLiteral("ALTER TABLE venda DROP COLUMN comprador"));
     SeedShop(module->ZConnection1);
+    SeedOlderSale(module->ZConnection1);
+    database->load(QString::fromLatin1(qv::build::kSourceDir) +
+                   QStringLiteral("/data/sql/schema.sql"));
+    module->ZConnection1.close();
+    module->ZConnection1.run(QStringLiteral("UPDATE venda SET comprador = 21 WHERE vendaI = ?"),
+                             {QStringLiteral("H2026")});
     session().reset();
     session().logIn(QStringLiteral("ANA"));
     session().setTradeName(QStringLiteral("QUORVIN"));

@@ -1,5 +1,6 @@
 #include "sales/ClosedSale.h"
 #include "data/CodeSets.h"
+#include "data/SaleBuyer.h"
 #include "platform/db/Connection.h"
 #include "platform/locale/NumberFormat.h"
 
@@ -10,8 +11,9 @@ namespace qv {
 std::optional<ClosedSale> ClosedSale::read(Connection& connection, const QString& vendaI,
                                            bool lock) {
     QSqlQuery q = connection.run(
-        QStringLiteral("SELECT `data`, operador, IF(comprador > 0, comprador, cliente), vendedor, "
-                       "subtotal, desconto, total FROM venda WHERE vendaI = ? AND fechada = ?") +
+        QStringLiteral("SELECT `data`, operador, %1, vendedor, subtotal, desconto, total FROM "
+                       "venda WHERE vendaI = ? AND fechada = ?")
+                .arg(SaleBuyer::column()) +
             (lock ? QStringLiteral(" FOR UPDATE") : QString()),
         {vendaI, QString(QLatin1Char(codes::SaleClosed))});
     std::optional<ClosedSale> sale;

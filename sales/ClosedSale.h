@@ -10,8 +10,7 @@ class Connection;
 // A closed sale as its closed `venda` rows hold it: a sale paid in several
 // kinds has one row per kind, all with the same number; the amounts are
 // their sums, the other values those of the first row. The client is who
-// bought, which such a sale's closing keeps on each row beside the client
-// who owes that part.
+// bought (`SaleBuyer`), never the card operator a card's part names.
 struct ClosedSale {
     QDate data;
     QString operador;

@@ -5,6 +5,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Procedures.h"
+#include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -112,6 +113,7 @@ private:
     Connection& c_;
     const SaleClosing::Request& r_;
     bool severalKinds_ = false;
+    int buyer_ = 0; // who bought, whoever owes each part
     QDate saleDate_;
     int saleVendedor_ = 0;
     QString contabanco_;
@@ -228,7 +230,7 @@ void Closing::moveStock() {
         SaleClosing::discountShares(amounts, r_.desconto, r_.descontoP);
     // The exits are the buyer's, whoever owes each part of a sale paid in
     // several kinds (a card operator for a card's part).
-    const int favorecido = r_.cliente > 0 || !severalKinds_ ? r_.cliente : parts_.back().cliente;
+    const int favorecido = buyer_;
 
     std::vector<StockMovement> movements;
     std::vector<double> values; // the exit's total, per movement
@@ -439,7 +441,7 @@ void Closing::closeSeveralKinds() {
         rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         v << r_.vendaI << saleVendedor_ << desconto << RoundHalfAway(part.valor + desconto, 2)
           << itemRows_ << part.valor << letter(codes::SaleClosed) << part.cliente << part.formapagto
-          << saleDate_ << r_.operador << 0 << r_.local << r_.tipo << r_.cliente;
+          << saleDate_ << r_.operador << 0 << r_.local << r_.tipo << buyer_;
     }
     c_.run(QStringLiteral("INSERT INTO venda (vendaI, vendedor, desconto, subtotal, itens, total, "
                           "fechada, cliente, formapagto, `data`, operador, indicacao, `local`, "
@@ -490,6 +492,7 @@ SaleReceipt Closing::run() {
     lockSale();
     readSettings();
     readKinds();
+    buyer_ = severalKinds_ ? SaleBuyer::atClosing(c_, r_.vendaI, r_.cliente) : r_.cliente;
     readProducts();
     moveStock();
     const auto paidByCheque = [&] {

@@ -259,11 +259,8 @@ CREATE TABLE IF NOT EXISTS `venda` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- A note number is held only when no other sale carries it.
 CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`);
--- The client who bought a sale closed in several kinds, written by the
--- closing on each of its rows, whose `cliente` is who owes that part (a card
--- operator for a card's part). A sale closed in one kind keeps its buyer in
--- `cliente`; a sale closed before this column leaves it null.
-ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
+-- Who bought a sale closed in several kinds (`comprador`): added, and kept
+-- for the sales an earlier version closed, near the end of this set-up.
 
 CREATE TABLE IF NOT EXISTS `movvenda` (
   `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',
@@ -1430,4 +1427,82 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 DROP TEMPORARY TABLE `venda_serie`;
+
+-- The client who bought a sale closed in several kinds, written by the
+-- closing on each of its rows, whose `cliente` is who owes that part (a card
+-- operator for a card's part). A sale closed in one kind keeps its buyer in
+-- `cliente` and leaves `comprador` null: a closed row's buyer is
+-- `COALESCE(comprador, cliente)`, one column whatever the sale's age.
+-- The sales an earlier version closed in several kinds kept no buyer on
+-- their rows (a sale of more than one row, one its closing's audit row says
+-- was paid in several kinds, or one whose only row is a card operator's
+-- part); they get it once, as their closing named it: the client of
+-- the closing's audit row ("FINAL VENDA - <sale> - PAGTO EM VF", written on
+-- the closing's day, never before the sale's), else the client of a part not
+-- owed by a card operator (not paid by card first, the highest kind first,
+-- as the closing itself chooses), else 0 (no client named). The step is
+-- marked before the column is added and unmarked once every such sale holds
+-- its buyer, written in batches: a stopped run is finished by the next, and
+-- a shop that has them all reads nothing.
+INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
+  SELECT 'comprador' FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+                      AND TABLE_NAME = 'venda' AND COLUMN_NAME = 'comprador');
+ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE sales INT DEFAULT 0;
+  IF EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'comprador') THEN
+    DROP TEMPORARY TABLE IF EXISTS `venda_final`;
+    CREATE TEMPORARY TABLE `venda_final` (
+      `vendaI` VARCHAR(15) NOT NULL,
+      `data` DATE NULL,
+      `hora` VARCHAR(10) NULL,
+      `favorecido` INT NULL,
+      KEY (`vendaI`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    INSERT INTO `venda_final` (`vendaI`, `data`, `hora`, `favorecido`)
+      SELECT LEFT(SUBSTRING_INDEX(SUBSTRING(`historico`, 15), ' - PAGTO EM ', 1), 15), `data`,
+             `hora`, `favorecido`
+        FROM `rastro`
+        WHERE `rotina` = 'CHECKOUT' AND `historico` LIKE 'FINAL VENDA - % - PAGTO EM VF%';
+    DROP TEMPORARY TABLE IF EXISTS `venda_comprador`;
+    CREATE TEMPORARY TABLE `venda_comprador` (
+      `id` INT NOT NULL AUTO_INCREMENT,
+      `vendaI` VARCHAR(15) NOT NULL,
+      `comprador` INT NOT NULL,
+      PRIMARY KEY (`id`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    INSERT INTO `venda_comprador` (`vendaI`, `comprador`)
+      SELECT s.`vendaI`, COALESCE(
+          (SELECT f.`favorecido` FROM `venda_final` f
+             WHERE f.`vendaI` = s.`vendaI` AND (s.`data` IS NULL OR f.`data` >= s.`data`)
+               AND f.`favorecido` > 0
+             ORDER BY f.`data` DESC, f.`hora` DESC LIMIT 1),
+          (SELECT V.`cliente` FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
+             WHERE V.`vendaI` = s.`vendaI` AND V.`fechada` = 'S' AND V.`cliente` > 0
+               AND NOT (V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C')
+             ORDER BY V.`formapagto` IN ('CC', 'CD'), V.`formapagto` DESC LIMIT 1),
+          0)
+        FROM (SELECT V.`vendaI`, MIN(V.`data`) AS `data`, COUNT(*) AS `partes`,
+                     MAX(V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C') AS `operadora`
+                FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
+                WHERE V.`fechada` = 'S' AND V.`comprador` IS NULL AND V.`vendaI` IS NOT NULL
+                GROUP BY V.`vendaI`) s
+        WHERE s.`partes` > 1 OR s.`operadora`
+           OR EXISTS (SELECT 1 FROM `venda_final` f WHERE f.`vendaI` = s.`vendaI`
+                        AND (s.`data` IS NULL OR f.`data` >= s.`data`));
+    SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_comprador`);
+    FOR b IN 0 .. sales DIV 5000 DO
+      UPDATE `venda_comprador` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
+        SET V.`comprador` = s.`comprador`
+        WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`fechada` = 'S'
+          AND V.`comprador` IS NULL;
+    END FOR;
+    DROP TEMPORARY TABLE `venda_comprador`;
+    DROP TEMPORARY TABLE `venda_final`;
+  END IF;
+  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'comprador';
+END$$
+DELIMITER ;
 SET SESSION tx_isolation = @upgrade_isolation;

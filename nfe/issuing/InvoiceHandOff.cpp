@@ -2,6 +2,7 @@
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/MunicipalitySearch.h"
@@ -10,7 +11,6 @@
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
-#include "nfe/issuing/SaleBuyer.h"
 #include "nfe/issuing/SalePayments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
@@ -154,20 +154,10 @@ struct SaleRow {
     bool faturado = false;
 };
 
-// The sale's buyer, its day and whether a kind of it is billed; nothing
-// for a sale not closed. A note addressed to its buyer needs it; an NFC-e,
-// whose consumer the clerk names, goes without it (0) when nothing names
-// it.
-std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI,
-                                bool addressed = true) {
-    std::optional<int> buyer;
-    try {
-        buyer = SaleBuyer::of(connection, vendaI);
-    } catch (const AppError&) {
-        if (addressed)
-            throw;
-        buyer = 0;
-    }
+// The sale's buyer (0 for a sale closed without a client), its day and
+// whether a kind of it is billed; nothing for a sale not closed.
+std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
+    const std::optional<int> buyer = SaleBuyer::of(connection, vendaI);
     if (!buyer)
         return std::nullopt;
     QSqlQuery q = connection.run(
@@ -335,7 +325,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
                                                       const QString& clientFilter,
                                                       const QString& tradeName) {
     Connection& connection = dm.ZConnection1;
-    const std::optional<SaleRow> sale = readSale(connection, vendaI, false);
+    const std::optional<SaleRow> sale = readSale(connection, vendaI);
     if (!sale)
         return std::nullopt;
     // A sale whose NFC-e is authorised has nothing to send: the clerk is

@@ -1,12 +1,12 @@
 #include "nfe/issuing/NoteDelivery.h"
 #include "books/FiscalNotes.h"
 #include "data/CodeSets.h"
+#include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
-#include "nfe/issuing/SaleBuyer.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentFieldCodes.h"
@@ -551,12 +551,8 @@ int Delivery::documentParty(const NoteRecord& rec, const TNFe& note, bool entry)
     // sale's buyer (never the card operator its card part names).
     QVariant party;
     if (isSale(rec.tipomov)) {
-        try {
-            if (const std::optional<int> buyer = SaleBuyer::of(c_, rec.documento))
-                party = *buyer;
-        } catch (const AppError&) {
-            // No buyer on record: the party the note names, below.
-        }
+        if (const std::optional<int> buyer = SaleBuyer::of(c_, rec.documento))
+            party = *buyer;
     } else {
         party = c_.scalar(QStringLiteral("SELECT favorecido FROM movestoque WHERE documento = ? "
                                          "AND TipoMov = ? LIMIT 1"),

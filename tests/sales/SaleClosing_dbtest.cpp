@@ -298,6 +298,27 @@ TEST_F(SaleClosingTest, SeveralKindsLeaveClosedRowsOnly) {
                            QStringLiteral("VF - 005-000563 - PAGTO EM CC|9001|60")}));
 }
 
+// A sale closed in several kinds with no client accepted at the counter:
+// who bought is the client of its part not paid by card, on every row and
+// on the exits, never the card operator of the part entered last.
+TEST_F(SaleClosingTest, SeveralKindsWithoutAClientKeepThePartsClientAsTheBuyer) {
+    const QString vendaI = sale({{101, 1, 10}, {103, 1, 30}});
+    PaymentEntry entry(*db);
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("AV"), 1, 9, 10));
+    ASSERT_TRUE(entry.addKind(vendaI, QStringLiteral("CC"), 1, 9001, 30));
+    SaleClosing::Request r = request(vendaI, QStringLiteral("VF - VARIAS FORMAS"), 40);
+    r.cliente = 0;
+    r.clienteField.clear();
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapagto, cliente, comprador FROM venda WHERE vendaI "
+                                  "= ? ORDER BY formapagto"),
+                   {vendaI}),
+              (QStringList{QStringLiteral("AV|9|9"), QStringLiteral("CC|9001|9")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT favorecido FROM movestoque WHERE TipoMov = "
+                                  "'SV'")),
+              QStringList{QStringLiteral("9")});
+}
+
 // The closed rows of a sale paid in several kinds are its parts: they add up
 // to its total or nothing is closed (200,00 + 200,00 on 360,00 would count
 // 40,00 never received), and only a kind of the list reaches a row. No

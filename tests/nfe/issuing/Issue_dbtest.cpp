@@ -1641,7 +1641,8 @@ TEST_F(Issue, TypedValuesTheItemsCannotMakeAreRefusedBeforeAnythingIsHeld) {
 
 // A series-2 NF-e whose answer never came, refreshed ("Atualizar") the
 // next day from a window showing series 1 and that day: the register
-// books the note's own day, series and total, not the window's.
+// books the note's own day, series and total, not the window's, and its
+// sale's buyer.
 TEST_F(Issue, ARefreshBooksTheNotesOwnDayAndSeriesNotTheWindows) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
     IssuingFields fields = saleOf100(10);
@@ -1662,10 +1663,19 @@ TEST_F(Issue, ARefreshBooksTheNotesOwnDayAndSeriesNotTheWindows) {
                      Answer(QueryAnswer(sent, 100, QStringLiteral("Autorizado o uso da NF-e"),
                                         Protocol(sent, 100, QStringLiteral("Autorizado o uso"),
                                                  QString(), QStringLiteral("135260000000001")))));
+    // The sale was paid by credit and debit card, each part owed by its
+    // operator, and its emission row was held before the row kept its
+    // party: the register books the note to the buyer all the same.
+    run(QStringLiteral("UPDATE venda SET formapagto = 'CC', cliente = 9017, total = 60, "
+                       "comprador = 21 WHERE vendaI = 'V7'"));
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
+                       "comprador) VALUES ('V7', 'CD', 9018, 30, 'S', '2026-01-15', 21)"));
+    run(QStringLiteral("UPDATE nfe_emissao SET cliente = NULL"));
     refreshed(window, true);
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', serie, '/', emissao, '/', "
-                                  "vlrcontabil + 0, '/', basecalculo + 0) FROM nf")),
-              QStringLiteral("1/2/2026-01-15/90/100"));
+                                  "vlrcontabil + 0, '/', basecalculo + 0, '/', favorecido) FROM "
+                                  "nf")),
+              QStringLiteral("1/2/2026-01-15/90/100/21"));
 }
 
 // NF-e numbers are counted per series: a sale's number of series 1 leaves

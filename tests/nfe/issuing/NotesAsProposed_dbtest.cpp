@@ -17,6 +17,9 @@
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+
+#include "BuildSettings.h"
 
 #include <map>
 
@@ -183,13 +186,14 @@ TEST_F(NotesAsProposed, ASaleInSeveralKindsGoesToItsBuyerWhateverItsCardPartsNam
     }
 }
 
-// Sales closed in several kinds before the buyer was kept on their rows:
-// the client of a part not paid by card, whatever order the rows come in,
-// and not a card operator's part even when the operator is registered as
-// an ordinary company; a sale paid only by its operators' cards goes to the
-// client its closing named in the audit trail; with nothing naming the
-// buyer the clerk is told, and no note is proposed to an operator.
-TEST_F(NotesAsProposed, ASaleClosedBeforeTheBuyerWasKeptStillGoesToItsBuyer) {
+// Sales closed in several kinds before the buyer was kept on their rows,
+// after the set-up has kept it once: the client of a part not paid by card,
+// whatever order the rows come in, and not a card operator's part even
+// when the operator is registered as an ordinary company; a sale paid only
+// by its operators' cards goes to the client its closing named in the audit
+// trail; with nothing naming the buyer no note is proposed to an operator:
+// the recipient is left for the clerk to name.
+TEST_F(NotesAsProposed, ASaleClosedBeforeTheBuyerWasKeptGoesToTheBuyerTheSetUpKept) {
     run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, estado, perc, dias) VALUES "
                        "(12, 'J', '04712500000107', 'REDE DE CARTOES', 'SP', 3, 30)"));
     run(QStringLiteral(
@@ -204,20 +208,18 @@ TEST_F(NotesAsProposed, ASaleClosedBeforeTheBuyerWasKeptStillGoesToItsBuyer) {
                        "PAGTO EM VF - DESCONTO (%): ', 20), "
                        "('2026-01-15', '10:00:00', 'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - V30 - "
                        "PAGTO EM VF - DESCONTO (%): ', 21)"));
+    run(QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES ('comprador')"));
+    test::TestDatabase::shared().load(QString::fromLatin1(qv::build::kSourceDir) +
+                                      QStringLiteral("/data/sql/schema.sql"));
     EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V1")).cliente, 21);
     EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V2")).cliente, 20);
     const IssuingFields v3 = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V3"));
     EXPECT_EQ(v3.cliente, 20);
     EXPECT_EQ(v3.edtDestCNPJ, QStringLiteral("12345678909"));
-    QString told;
-    try {
-        InvoiceHandOff::saleNfe(connection(), QStringLiteral("V4"));
-    } catch (const AppError& e) {
-        told = e.message();
-    }
-    EXPECT_EQ(told, QStringLiteral("Venda V4: o cliente que comprou não foi encontrado. A venda "
-                                   "foi paga só com cartões, e as partes dela estão em nome das "
-                                   "operadoras de cartão."));
+    const IssuingFields v4 = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V4"));
+    EXPECT_EQ(v4.cliente, 0);
+    EXPECT_EQ(v4.edtDestCNPJ, QString());
+    EXPECT_EQ(v4.edtDestRazao, QString());
 }
 
 // The recipient's state registration and its indicator as the client's

@@ -8,6 +8,8 @@
 #include "sales/SaleReturn.h"
 #include "tests/support/TestDatabase.h"
 
+#include "BuildSettings.h"
+
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -237,6 +239,45 @@ TEST_F(SaleReturnTest, TwoReturnsOfOneSaleNeverTakeBackMoreThanItSold) {
     SaleReturn other(*db);
     ASSERT_TRUE(other.findSale(QStringLiteral("005-000571")));
     EXPECT_DOUBLE_EQ(other.returnable(101), 1);
+}
+
+// A shop of the version that tied no return to its sale: the set-up ties
+// each return whose note was printed (its audit row names both numbers),
+// once, and what came back under it counts against the sale.
+TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("DROP TABLE vendadevolucao"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES "
+        "('2025-03-01', '10:00:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 010325 100000', 10, 10, "
+        "'Nº VENDA: 005-000563'), "
+        "('2025-03-01', '10:01:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 010325 100000', 10, 10, "
+        "'Nº VENDA: 005-000563'), "
+        "('2025-03-01', '10:02:00', 'ANA', 'I', 'MOV. ESTOQUE', 'ED - QTD: 1', 101, 0, "
+        "'1 - OTICA - 010325 100000')"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                         "tipo, qtd, VlrUnit, VlrTotal) VALUES "
+                         "('005-000563', 2, 101, '2025-03-01', 'SV', 'S', 2, 10, 20), "
+                         "('010325 100000', 3, 101, '2025-03-01', 'ED', 'E', 1.5, 10, 15)"));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, fechada, data) VALUES "
+                         "('005-000563', 'S', '2025-03-01')"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, '|', vendaI)) "
+                                          "FROM vendadevolucao"))
+                      .toString(),
+                  QStringLiteral("010325 100000|005-000563"));
+    }
+    Tdm dm(scratch.settings());
+    SaleReturn r(dm);
+    ASSERT_TRUE(r.findSale(QStringLiteral("005-000563")));
+    EXPECT_DOUBLE_EQ(r.returnable(101), 0.5);
 }
 
 TEST_F(SaleReturnTest, RemovingAReturnTakesItsQuantityBackOutOfStock) {

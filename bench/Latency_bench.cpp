@@ -102,8 +102,9 @@ ConnectionSettings slowSettings(const benchmark::State& state) {
 
 void seed(Connection& c) {
     TransactionGuard guard(c);
-    c.run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', juros1 = 3, multa1 = "
-                         "2, contabanco = '237', pedido = 1000"));
+    c.run(QStringLiteral(
+        "UPDATE parametros SET fantasia = 'OTICA CENTRAL', DescMax = 100, juros1 = 3, multa1 = "
+        "2, contabanco = '237', pedido = 1000"));
     c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda, "
                          "comissao) VALUES (5, 'F', 'ANA PAULA', 'ANA', 0, 3)"));
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome, dias, perc, planoconta) "

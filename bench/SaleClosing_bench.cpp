@@ -61,7 +61,7 @@ void seed(Connection& c) {
                        "undint, custo) VALUES (900, 'BRINDE', 'S', 0, 1000000, '0999', 'UN', 1)"));
     c.run(QStringLiteral("INSERT INTO produtos_composto (produto, grupo, qtd) VALUES "
                          "(900, '0101', 1)"));
-    c.run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL'"));
+    c.run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', DescMax = 100"));
     guard.commit();
 }
 

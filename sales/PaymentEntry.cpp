@@ -162,6 +162,29 @@ PaymentEntry::Discount PaymentEntry::discountInPercent(double subtotal, double p
     return d;
 }
 
+QString PaymentEntry::discountRefusal(double subtotal, double money, double percent,
+                                      double maxPercent) {
+    const Discount inMoney = discountInMoney(subtotal, money, maxPercent);
+    if (cents(money) < 0 || percent < 0.0)
+        return QStringLiteral("Desconto Inválido");
+    if (inMoney.aboveSubtotal)
+        return QStringLiteral("Desconto Superior ao Sub-Total");
+    if (!inMoney.aboveMaximum)
+        return QString();
+    const Discount inPercent = discountInPercent(subtotal, percent, maxPercent);
+    if (percent > 0.0 && !inPercent.aboveMaximum && cents(inPercent.money) == cents(money))
+        return QString();
+    return QStringLiteral("Desconto Superior ao Permitido");
+}
+
+QString PaymentEntry::instalmentsRefusal(const QString& field, double total, int instalments) {
+    const qlonglong whole = cents(total);
+    if (whole <= 0 || instalments <= whole)
+        return QString();
+    return QStringLiteral("%1: %2 parcelas de um total de %3 dariam parcelas de 0,00")
+        .arg(field, QString::number(instalments), FormatMoney(total));
+}
+
 PaymentEntry::Split PaymentEntry::split(double total, int instalments) {
     const qlonglong n = instalments > 0 ? instalments : 1;
     const qlonglong whole = cents(total);

@@ -121,8 +121,21 @@ public:
     // compared); one typed in percent by its percentage.
     static Discount discountInMoney(double subtotal, double money, double maxPercent);
     static Discount discountInPercent(double subtotal, double percent, double maxPercent);
+    // The refusal of a sale's discount of `money`, shown as `percent`, on
+    // `subtotal` ("Desconto Inválido" below zero, "Desconto Superior ao
+    // Sub-Total", "Desconto Superior ao Permitido"); empty when it fits. It fits the maximum when
+    // its money does, or when it is exactly the money of a percentage within it (a percentage's
+    // money may round a centavo above the maximum's share).
+    static QString discountRefusal(double subtotal, double money, double percent,
+                                   double maxPercent);
 
     static Split split(double total, int instalments);
+    // The refusal of `instalments` titles of `total` on the field named
+    // `field`: more instalments than the total has centavos would write
+    // titles of 0,00 that nobody can pay; empty when each gets a centavo
+    // or more. A total of nothing writes no titles at all: it is paid at
+    // once.
+    static QString instalmentsRefusal(const QString& field, double total, int instalments);
     // The first cheque's due date: thirty days from today.
     static QDate firstDueDate(const QDate& today);
     // The next cheque's due date: a calendar month later on the kept day

@@ -166,10 +166,16 @@ void Closing::readSettings() {
     // Only a kind of the list reaches the sale's rows.
     if (!kinds_.contains(r_.kind))
         throw AppError(QStringLiteral("Forma de Pagamento Inválida"));
-    // No discount takes the total below zero, whatever the maximum allows.
-    if (PaymentEntry::cents(r_.total) < 0 ||
-        PaymentEntry::cents(r_.desconto) > PaymentEntry::cents(r_.subtotal))
-        throw AppError(QStringLiteral("Desconto Superior ao Sub-Total"));
+    // The discount is the shop's to allow, whatever the window let through:
+    // never above its maximum nor the subtotal, and the total is what is
+    // left of the subtotal after it.
+    const QString refusal =
+        PaymentEntry::discountRefusal(r_.subtotal, r_.desconto, r_.descontoP, shop.DescMax);
+    if (!refusal.isEmpty())
+        throw AppError(refusal);
+    if (PaymentEntry::cents(r_.total) !=
+        PaymentEntry::cents(r_.subtotal) - PaymentEntry::cents(r_.desconto))
+        throw AppError(QStringLiteral("Total Geral difere do Sub-Total menos o Desconto"));
 }
 
 void Closing::readProducts() {
@@ -293,8 +299,10 @@ void Closing::chequeTitles(const QString& kind, int cliente, size_t count, Title
 }
 
 void Closing::singleKindTitles() {
-    if (kinds_.value(r_.kind).second <= 0)
-        return; // paid at once
+    // A kind of no days is paid at once, and so is a sale of nothing: a
+    // title of 0,00 could never be settled.
+    if (kinds_.value(r_.kind).second <= 0 || PaymentEntry::cents(r_.total) == 0)
+        return;
     const bool card = PaymentEntry::usesCard(r_.kind) && !r_.cartao.trimmed().isEmpty();
     const std::optional<int> debtor = number(card ? r_.cartao : r_.clienteField);
     if (!debtor)
@@ -311,6 +319,10 @@ void Closing::singleKindTitles() {
         return chequeTitles(r_.kind, *debtor, cheques_.size(), base);
 
     const int n = std::max(1, r_.parcelas);
+    const QString refusal =
+        PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), r_.total, n);
+    if (!refusal.isEmpty())
+        throw AppError(refusal);
     const PaymentEntry::Split split = PaymentEntry::split(r_.total, n);
     QDate due = saleDate_;
     for (int i = 1; i <= n; ++i) {
@@ -347,6 +359,10 @@ void Closing::severalKindsTitles() {
             chequeTitles(part.formapagto, part.cliente, count, base);
             continue;
         }
+        const QString refusal =
+            PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), part.valor, part.parcelas);
+        if (!refusal.isEmpty())
+            throw AppError(refusal + QStringLiteral(": ") + part.formapagto);
         const ClientTerms client = terms[part.cliente];
         const PaymentEntry::Split split = PaymentEntry::split(part.valor, part.parcelas);
         QDate due = saleDate_;

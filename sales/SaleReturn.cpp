@@ -80,19 +80,13 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     // The product stays locked while its limit is read, so two counters
     // returning the same item cannot both pass it.
     StockUpdate::lockedStock(c, item.produto);
-    const double sold =
-        c.scalar(QStringLiteral("SELECT COALESCE(SUM(qtd), 0) FROM movestoque "
-                                "WHERE documento = ? AND produto = ? AND TipoMov = ?"),
-                 {vendaI_, item.produto, QString(codes::MoveSale)})
-            .toDouble();
-    const double returned =
-        c.scalar(QStringLiteral("SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE documento = ? "
-                                "AND produto = ? AND favorecido = ? AND TipoMov = ?"),
-                 {documento_, item.produto, kReturnPayee, QString(codes::MoveSaleReturn)})
-            .toDouble();
     if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
-        RoundHalfAway(qtd, 6) > RoundHalfAway(sold - returned, 6))
+        RoundHalfAway(qtd, 6) > RoundHalfAway(returnableOnce(item.produto), 6))
         throw AppError(QStringLiteral("Quantidade Inválida"));
+    // The document is the sale's return from its first item on: a later
+    // return of the same sale counts it.
+    c.run(QStringLiteral("INSERT IGNORE INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
+          {documento_, vendaI_});
 
     StockMovement m;
     m.data = Clock::today();
@@ -117,6 +111,32 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
                                           change.history(QStringLiteral("Devolveu"), qtd),
                                           item.produto, auditNote())});
     listReturned();
+}
+
+double SaleReturn::returnable(int produto) {
+    if (documento_.isEmpty())
+        return 0.0;
+    return returnableOnce(produto);
+}
+
+double SaleReturn::returnableOnce(int produto) {
+    // What the sale sold of the product, less what came back of it under
+    // any return of the sale: this visit's and every earlier one's. Only
+    // the returns tied to it count: a return of another sale numbered in
+    // the same second at another counter is not this sale's.
+    Connection& c = dm_.ZConnection1;
+    QSqlQuery q = c.run(
+        QStringLiteral(
+            "SELECT (SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE documento = ? AND "
+            "produto = ? AND TipoMov = ?), "
+            "(SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE produto = ? AND favorecido = ? "
+            "AND TipoMov = ? AND documento IN (SELECT documento FROM vendadevolucao WHERE "
+            "vendaI = ?))"),
+        {vendaI_, produto, QString(codes::MoveSale), produto, kReturnPayee,
+         QString(codes::MoveSaleReturn), vendaI_});
+    if (!q.next())
+        return 0.0;
+    return RoundHalfAway(q.value(0).toDouble() - q.value(1).toDouble(), 6);
 }
 
 bool SaleReturn::removeItem(int produto) {

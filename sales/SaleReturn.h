@@ -10,9 +10,10 @@ namespace qv {
 class Tdm;
 
 // Goods a customer brings back from a closed sale. Each sale found starts a
-// return document, numbered "ddmmyy hhnnss" from the moment it was found;
-// every item returned during the visit is an 'ED' movement of that document
-// (payee 3, no salesperson) that raises the product's stock. Each command
+// return document, numbered "ddmmyy hhnnss" from the moment it was found
+// and tied to the sale (`vendadevolucao`) by its first item; every item
+// returned during the visit is an 'ED' movement of that document (payee 3,
+// no salesperson) that raises the product's stock. Each command
 // runs in one transaction and lists the rows afresh once it is committed.
 class SaleReturn {
 public:
@@ -41,11 +42,16 @@ public:
     const QString& returnNumber() const { return documento_; }
     static QString returnNumberAt(const QDateTime& moment);
 
+    // What may still come back of a product of the sale found: what the
+    // sale sold of it less what came back of it under every return of the
+    // sale, this one's and earlier ones' (0 before a sale is found).
+    double returnable(int produto);
+
     // Returns `typedQuantity` of a sold item: the movement, the stock and
-    // two audit rows. The text must be a number (else ConversionError), a
-    // quantity QuantityRefusal lets pass and at most what the sale holds of
-    // the product less what this visit already returned of it (else
-    // AppError "Quantidade Inválida").
+    // two audit rows, and the return tied to its sale. The text must be a
+    // number (else ConversionError), a quantity QuantityRefusal lets pass
+    // and at most what returnable() gives (else AppError "Quantidade
+    // Inválida").
     void returnItem(const SoldItem& item, const QString& typedQuantity);
 
     // Takes every return of the product in this document back: its rows go,
@@ -64,6 +70,7 @@ private:
     ReturnNote noteOnce();
     bool removeItemOnce(int produto);
     void returnItemOnce(const SoldItem& item, const QString& typedQuantity);
+    double returnableOnce(int produto);
     QString auditNote() const;
     void listReturned();
     Tdm& dm_;

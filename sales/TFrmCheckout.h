@@ -193,8 +193,11 @@ private:
     void pick(const QString& className, const PickTarget& target);
     std::optional<Salesperson> askSalesperson(SaleOpening& opening);
     void refuseField(QWidget* field, const QString& text, bool error);
-    // A discount the sale cannot take, refused on the field it was typed in.
-    void refuseDiscount(QWidget* field, const PaymentEntry::Discount& d);
+    // A discount the sale cannot take (above the subtotal or the maximum),
+    // refused on the field it was typed in: true when refused.
+    bool refuseDiscount(QWidget* field, const PaymentEntry::Discount& d);
+    // The total back to the subtotal, no change shown.
+    void clearDiscountEffects();
     // A required field of the payment panel left blank: "Preencha o campo
     // <caption>", the clerk put on it.
     void refuseBlank(QWidget* field, const QString& caption);

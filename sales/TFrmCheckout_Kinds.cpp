@@ -153,6 +153,13 @@ void TFrmCheckout::addKindPart(const PaymentEntry::Kind& kind, int parcelas, dou
     const QString refusal = parts_.partRefusal(QStringLiteral("Valor R$"), valor);
     if (!refusal.isEmpty())
         return refuseField(edvalorforma, refusal, true);
+    // A part on term is split into titles of a centavo or more.
+    if (kind.dias > 0 && !PaymentEntry::usesCheques(kind.codigo)) {
+        const QString instalments =
+            PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), valor, parcelas);
+        if (!instalments.isEmpty())
+            return refuseField(edparcelasI, instalments, true);
+    }
     edvalorforma->setText(FormatMoney(valor));
     if (!PaymentEntry(*dm).addKind(lbvenda->text(), kind.codigo, parcelas,
                                    edclienteI->text().toInt(), valor)) {

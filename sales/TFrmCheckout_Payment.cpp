@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -248,14 +249,20 @@ void TFrmCheckout::edcartaoExit() {
     lbnomecartao->setText(*name);
 }
 
+void TFrmCheckout::clearDiscountEffects() {
+    // What a discount shows elsewhere goes before it is read again: a
+    // refused one leaves no money, no total and no change behind it.
+    edTotalGeral->setText(edsubtotal->text());
+    edtroco->clear();
+}
+
 void TFrmCheckout::eddescontoRExit() {
     if (!paymentPanelOn())
         return;
-    if (eddescontoR->text().isEmpty()) {
-        eddescontoP->clear();
-        edTotalGeral->setText(edsubtotal->text());
+    clearDiscountEffects();
+    eddescontoP->clear();
+    if (eddescontoR->text().isEmpty())
         return;
-    }
     const double maximum = PaymentEntry(*dm).maxDiscount();
     // A discount below zero has the counter's own refusal; the rest of what
     // no money field takes (a third decimal, past 999.999.999,99) throws the
@@ -271,9 +278,10 @@ void TFrmCheckout::eddescontoRExit() {
     const PaymentEntry::Discount d =
         PaymentEntry::discountInMoney(amountOrZero(edsubtotal), discount, maximum);
     eddescontoR->setText(FormatMoney(d.money));
+    if (refuseDiscount(eddescontoR, d))
+        return;
     edTotalGeral->setText(FormatMoney(d.total));
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
-    refuseDiscount(eddescontoR, d);
 }
 
 void TFrmCheckout::eddescontoPExit() {
@@ -281,11 +289,27 @@ void TFrmCheckout::eddescontoPExit() {
         return;
     if (eddescontoP->text().isEmpty()) {
         eddescontoR->clear();
-        edTotalGeral->setText(edsubtotal->text());
+        clearDiscountEffects();
         return;
     }
-    if (!eddescontoR->text().isEmpty())
-        return;
+    if (!eddescontoR->text().isEmpty()) {
+        // The percentage a money discount shows: the money is the discount
+        // and is checked again. Another percentage typed over it is the
+        // discount now, checked as typed.
+        const QString money = eddescontoR->text();
+        if (!TypedMoneyRefusal(QStringLiteral("Desc R$"), money).isEmpty() ||
+            eddescontoP->text() ==
+                FormatFloat(QStringLiteral("0.00"),
+                            PaymentEntry::discountInMoney(
+                                amountOrZero(edsubtotal),
+                                ReadTypedMoney(QStringLiteral("Desc R$"), money), 0.0)
+                                .percent)) {
+            eddescontoRExit();
+            return;
+        }
+        eddescontoR->clear();
+    }
+    clearDiscountEffects();
     const double maximum = PaymentEntry(*dm).maxDiscount();
     // Shown with two decimals: a third is refused, not rounded away.
     const double percent = ReadTypedAmount(QStringLiteral("Desc %"), eddescontoP->text());
@@ -297,17 +321,22 @@ void TFrmCheckout::eddescontoPExit() {
     const PaymentEntry::Discount d =
         PaymentEntry::discountInPercent(amountOrZero(edsubtotal), percent, maximum);
     eddescontoP->setText(FormatFloat(QStringLiteral("0.00"), d.percent));
+    // A refused percentage writes no money: the next exit reads it again.
+    if (refuseDiscount(eddescontoP, d))
+        return;
     edTotalGeral->setText(FormatMoney(d.total));
     eddescontoR->setText(FormatMoney(d.money));
-    refuseDiscount(eddescontoP, d);
 }
 
-void TFrmCheckout::refuseDiscount(QWidget* field, const PaymentEntry::Discount& d) {
+bool TFrmCheckout::refuseDiscount(QWidget* field, const PaymentEntry::Discount& d) {
     // No maximum takes the total below zero.
     if (d.aboveSubtotal)
         refuseField(field, QStringLiteral("Desconto Superior ao Sub-Total"), true);
     else if (d.aboveMaximum)
         refuseField(field, QStringLiteral("Desconto Superior ao Permitido"), true);
+    else
+        return false;
+    return true;
 }
 
 void TFrmCheckout::edTotalGeralEnter() {
@@ -318,6 +347,27 @@ void TFrmCheckout::edTotalGeralEnter() {
         PaymentEntry(*dm).findKind(PaymentEntry::expandShortcut(cbformapgto->currentText()));
     const QString kind = found ? found->codigo : QString();
     chequePart_.reset();
+    // A sale of nothing is paid at once: no cheques, no parts, no titles.
+    const bool nothingToPay = PaymentEntry::cents(amountOrZero(edTotalGeral)) == 0;
+    if (nothingToPay && PaymentEntry::isSeveralKinds(kind))
+        return refuseField(cbformapgto,
+                           QStringLiteral("Venda sem valor a pagar: escolha uma só forma de "
+                                          "pagamento"),
+                           false);
+    if (found && found->dias > 0 && !PaymentEntry::usesCheques(kind) &&
+        !PaymentEntry::isSeveralKinds(kind)) {
+        const QString refusal =
+            PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), amountOrZero(edTotalGeral),
+                                             std::max(1, edparcelas->text().toInt()));
+        if (!refusal.isEmpty())
+            return refuseField(edparcelas, refusal, true);
+    }
+    if (nothingToPay) {
+        gbcheque->hide();
+        gbformapagto->hide();
+        edvlrpago->setFocus();
+        return;
+    }
     if (PaymentEntry::isSeveralKinds(kind)) {
         gbcheque->hide();
         // The kinds start again, and so do the cheques of any of them.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv {
 
@@ -154,9 +155,18 @@ void TFrmEntDev::DBGrid2DblClick() {
                                     sold.fieldByName(QStringLiteral("und")).asString(),
                                     sold.fieldByName(QStringLiteral("qtd")).asFloat(),
                                     sold.fieldByName(QStringLiteral("VlrUnit")).asFloat()};
-    const std::optional<QString> typed =
-        dialogs::inputBox(QStringLiteral("Devolver Produto"),
-                          QStringLiteral("Confirme a Qtd a Ser Devolvida"), FloatToStr(item.qtd));
+    // What may still come back, after every earlier return of the sale,
+    // is proposed; nothing is asked when nothing may.
+    double left = 0.0;
+    if (!dialogs::attempt([&] { left = return_->returnable(item.produto); }))
+        return;
+    if (left <= 0.0) {
+        dialogs::inform(QStringLiteral("Item já Devolvido"), QStringLiteral("Devolver Item"));
+        return;
+    }
+    const std::optional<QString> typed = dialogs::inputBox(
+        QStringLiteral("Devolver Produto"), QStringLiteral("Confirme a Qtd a Ser Devolvida"),
+        FloatToStr(std::min(item.qtd, left)));
     if (!typed)
         return;
     dialogs::attempt([&] { return_->returnItem(item, *typed); });

@@ -973,6 +973,23 @@ CREATE TABLE IF NOT EXISTS `rastro` (
   KEY `ix_rastro_favorecido` (`favorecido`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The sale each return document ("ddmmyy hhnnss", the `documento` of its
+-- 'ED' stock rows) brought goods back from: what a sale may still take
+-- back is what it sold less what came back under every return of it. Made
+-- in one statement with the returns whose note an earlier version printed
+-- (its audit row names both numbers); returns it kept no note of name no
+-- sale.
+CREATE TABLE IF NOT EXISTS `vendadevolucao` (
+  `documento` VARCHAR(15) NOT NULL,
+  `vendaI` VARCHAR(15) NOT NULL,
+  PRIMARY KEY (`documento`, `vendaI`),
+  KEY `ix_vendadevolucao_vendaI` (`vendaI`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+  IGNORE SELECT DISTINCT LEFT(SUBSTRING(`historico`, 6), 15) AS `documento`,
+                         LEFT(SUBSTRING(`obs`, 11), 15) AS `vendaI`
+  FROM `rastro`
+  WHERE `rotina` = 'DEVOLUÇÃO' AND `historico` LIKE 'DOC: _%' AND `obs` LIKE 'Nº VENDA: _%';
+
 -- IBGE municipalities.
 
 CREATE TABLE IF NOT EXISTS `municipios` (

@@ -91,6 +91,46 @@ TEST(PaymentEntry, DiscountInMoneyNeverPassesTheMaximumByRounding) {
     EXPECT_FALSE(PaymentEntry::discountInPercent(100.00, 100, 100).aboveSubtotal);
 }
 
+// What the closing takes as the sale's discount, whatever the window let
+// through: within the maximum in money, or exactly the money of a
+// percentage within it; never past the subtotal nor below zero.
+TEST(PaymentEntry, TheClosingsDiscountRefusal) {
+    const struct {
+        double subtotal, money, percent, maximum;
+        const char* refusal;
+    } cases[] = {
+        {1000.00, 500.00, 50.00, 10, "Desconto Superior ao Permitido"}, // the double Tab
+        {1000.00, 500.00, 0.00, 10, "Desconto Superior ao Permitido"},
+        {1000.00, 500.00, 5.00, 10, "Desconto Superior ao Permitido"}, // not 5 %'s money
+        {1000.00, 100.01, 10.00, 10, "Desconto Superior ao Permitido"},
+        {1000.00, 100.00, 10.00, 10, ""},
+        {1000.00, 100.00, 0.00, 10, ""},
+        {1000.00, 0.00, 0.00, 0, ""},
+        {1000.00, 0.01, 0.00, 0, "Desconto Superior ao Permitido"},
+        // 4 % of 333,40 is 13,336: its money rounds to 13,34, above the
+        // maximum's share in money, yet it is the percentage allowed.
+        {333.40, 13.34, 4.00, 4, ""},
+        {333.40, 13.34, 0.00, 4, "Desconto Superior ao Permitido"},
+        {1000.00, 1000.00, 100.00, 100, ""},
+        {1000.00, 1000.01, 100.00, 200, "Desconto Superior ao Sub-Total"},
+        {1000.00, -0.01, 0.00, 10, "Desconto Inválido"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaymentEntry::discountRefusal(c.subtotal, c.money, c.percent, c.maximum),
+                  QString::fromUtf8(c.refusal))
+            << c.subtotal << " " << c.money << " " << c.percent << " " << c.maximum;
+}
+
+// Titles of 0,00 are never written: a total of nothing has no titles, and
+// no total is split into more titles than it has centavos.
+TEST(PaymentEntry, InstalmentsOfNothingAreRefused) {
+    EXPECT_EQ(PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), 0.02, 3),
+              QStringLiteral("Parcelas: 3 parcelas de um total de 0,02 dariam parcelas de 0,00"));
+    EXPECT_EQ(PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), 0.03, 3), QString());
+    EXPECT_EQ(PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), 0.00, 3), QString());
+    EXPECT_EQ(PaymentEntry::instalmentsRefusal(QStringLiteral("Parcelas"), 100.00, 12), QString());
+}
+
 TEST(PaymentEntry, InstalmentsAreWholeCentsWithTheRestOnTheFirst) {
     const struct {
         double total;

@@ -63,7 +63,7 @@ protected:
                            "(9001, 'C', 'REDE CARTOES', NULL, NULL, 30, 2)"));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA CENTRAL', contabanco = "
                            "'BB01', endereco = 'RUA DAS FLORES, 10', cnpj = "
-                           "'11222333000181'"));
+                           "'11222333000181', DescMax = 100"));
     }
     void TearDown() override {
         run(QStringLiteral("DROP TRIGGER IF EXISTS fail_second_product"));
@@ -81,6 +81,25 @@ protected:
             .toDouble();
     }
     int count(const QString& sql, const QVariantList& v = {}) { return scalar(sql, v).toInt(); }
+    // A closing refused with `message`: the sale stays open, nothing written.
+    void refused(const SaleClosing::Request& request, const QString& message) {
+        try {
+            SaleClosing(*db).FinalizarVenda(request);
+            ADD_FAILURE() << "closed: " << message.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), message);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fechada) FROM venda WHERE vendaI = ?"),
+                         {request.vendaI})
+                      .toString(),
+                  QStringLiteral("N"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE documento = ?"),
+                        {request.vendaI}),
+                  0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE nf = ?"), {request.vendaI}),
+            0);
+    }
 
     // Opens a sale on the given date with items (product, quantity, unit).
     QString sale(std::initializer_list<std::tuple<int, double, double>> items,
@@ -235,6 +254,77 @@ TEST_F(SaleClosingTest, InstalmentTitles) {
     SaleClosing(*db).FinalizarVenda(r);
     EXPECT_EQ(rows(QStringLiteral("SELECT doc, vencto, valor FROM docreceber")),
               QStringList{QStringLiteral("005-000565|2025-03-15|100")});
+}
+
+// The shop's maximum discount holds at the closing, whatever the panel let
+// through (a percentage refused there once left its money behind, and the
+// sale closed at half its price), in one kind and in several; the total is
+// what the discount leaves of the subtotal.
+TEST_F(SaleClosingTest, TheClosingRefusesADiscountAboveTheMaximum) {
+    run(QStringLiteral("UPDATE parametros SET DescMax = 10"));
+    const QString vendaI = sale({{103, 10, 100}}); // 1.000,00
+    const auto discounted = [&](const QString& kind, double money, double percent) {
+        SaleClosing::Request r = request(vendaI, kind, 1000 - money);
+        r.subtotal = 1000;
+        r.desconto = money;
+        r.descontoP = percent;
+        r.descontoPText = QString::number(percent);
+        return r;
+    };
+    refused(discounted(QStringLiteral("AV - DINHEIRO"), 500, 50),
+            QStringLiteral("Desconto Superior ao Permitido"));
+    refused(discounted(QStringLiteral("NP - NOTA PROMISSÓRIA"), 100.01, 10),
+            QStringLiteral("Desconto Superior ao Permitido"));
+    ASSERT_TRUE(PaymentEntry(*db).addKind(vendaI, QStringLiteral("AV"), 1, 9, 500));
+    refused(discounted(QStringLiteral("VF - VÁRIAS FORMAS"), 500, 50),
+            QStringLiteral("Desconto Superior ao Permitido"));
+    SaleClosing::Request stale = discounted(QStringLiteral("AV - DINHEIRO"), 100, 10);
+    stale.total = 500;
+    refused(stale, QStringLiteral("Total Geral difere do Sub-Total menos o Desconto"));
+
+    run(QStringLiteral("UPDATE vendaformaspagto SET valor = 400"));
+    ASSERT_TRUE(PaymentEntry(*db).addKind(vendaI, QStringLiteral("PI"), 1, 9, 500));
+    SaleClosing(*db).FinalizarVenda(discounted(QStringLiteral("VF - VÁRIAS FORMAS"), 100, 10));
+    EXPECT_EQ(rows(QStringLiteral("SELECT formapagto, subtotal, desconto, total FROM venda WHERE "
+                                  "vendaI = ? ORDER BY formapagto"),
+                   {vendaI}),
+              (QStringList{QStringLiteral("AV|500|100|400"), QStringLiteral("PI|500|0|500")}));
+}
+
+// A sale of nothing on a kind paid on term is paid at once: no title of
+// 0,00 that nobody could settle. Nor is a total split into titles of 0,00,
+// in one kind or in several.
+TEST_F(SaleClosingTest, NoTitleOfNothing) {
+    const QString free = sale({{101, 1, 10}});
+    SaleClosing::Request r = request(free, QStringLiteral("NP - NOTA PROMISSÓRIA"), 0);
+    r.subtotal = 10;
+    r.desconto = 10;
+    r.descontoP = 100;
+    r.parcelas = 3;
+    r.prazo = r.intervalo = 30;
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fechada, formapagto, total FROM venda WHERE vendaI = ?"),
+                   {free}),
+              QStringList{QStringLiteral("S|NP|0")});
+
+    const QString cents = sale({{101, 1, 10}});
+    r = request(cents, QStringLiteral("NP - NOTA PROMISSÓRIA"), 0.02);
+    r.subtotal = 10;
+    r.desconto = 9.98;
+    r.parcelas = 3;
+    refused(r, QStringLiteral("Parcelas: 3 parcelas de um total de 0,02 dariam parcelas de 0,00"));
+    ASSERT_TRUE(PaymentEntry(*db).addKind(cents, QStringLiteral("NP"), 3, 9, 0.02));
+    r = request(cents, QStringLiteral("VF - VÁRIAS FORMAS"), 0.02);
+    r.subtotal = 10;
+    r.desconto = 9.98;
+    refused(r,
+            QStringLiteral("Parcelas: 3 parcelas de um total de 0,02 dariam parcelas de 0,00: NP"));
+    run(QStringLiteral("UPDATE vendaformaspagto SET parcelas = 2"));
+    SaleClosing(*db).FinalizarVenda(r);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT doc, valor FROM docreceber ORDER BY doc")),
+        (QStringList{QStringLiteral("005-000564-1|0.01"), QStringLiteral("005-000564-2|0.01")}));
 }
 
 TEST_F(SaleClosingTest, OneTitlePerChequeEntered) {

@@ -8,6 +8,8 @@
 #include "sales/SaleReturn.h"
 #include "tests/support/TestDatabase.h"
 
+#include "BuildSettings.h"
+
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -30,7 +32,8 @@ protected:
         session().logIn(QStringLiteral("ANA"));
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
-        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes"})
+        for (const char* t :
+             {"venda", "movestoque", "rastro", "produtos", "clientes", "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
                            "cnpj = '11222333000181'"));
@@ -183,6 +186,98 @@ TEST_F(SaleReturnTest, RefusedQuantitiesWriteNothing) {
     }
     ret->returnItem(frame(), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(stock(101), 10) << "the rest of what was sold";
+}
+
+// What may come back of a sale is what it sold less what came back under
+// every return of it: the sale found again (a new return number), or in a
+// window opened afresh, counts the earlier returns.
+TEST_F(SaleReturnTest, TwoReturnsOfOneSaleNeverTakeBackMoreThanItSold) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    EXPECT_DOUBLE_EQ(ret->returnable(101), 2);
+    ret->returnItem(frame(), QStringLiteral("0,5"));
+    ret->returnItem(frame(), QStringLiteral("0,5"));
+    EXPECT_DOUBLE_EQ(ret->returnable(101), 1);
+
+    Clock::setFixed(QDateTime(QDate(2025, 3, 6), QTime(9, 0, 0)));
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ASSERT_EQ(ret->returnNumber(), QStringLiteral("060325 090000"));
+    EXPECT_DOUBLE_EQ(ret->returnable(101), 1) << "the first return counts";
+    EXPECT_DOUBLE_EQ(ret->returnable(102), 1);
+    EXPECT_THROW(ret->returnItem(frame(), QStringLiteral("2")), AppError);
+    ret->returnItem(frame(), QStringLiteral("0,5"));
+    EXPECT_DOUBLE_EQ(stock(101), 9.5);
+
+    // A window opened afresh, the next day.
+    Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(9, 0, 0)));
+    SaleReturn reopened(*db);
+    ASSERT_TRUE(reopened.findSale(QStringLiteral("005-000563")));
+    EXPECT_DOUBLE_EQ(reopened.returnable(101), 0.5);
+    const int rows = count(QStringLiteral("movestoque"));
+    for (const char* typed : {"1", "0,6"}) {
+        SCOPED_TRACE(typed);
+        try {
+            reopened.returnItem(frame(), QLatin1String(typed));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Quantidade Inválida"));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("movestoque")), rows);
+    reopened.returnItem(frame(), QStringLiteral("0,5"));
+    EXPECT_DOUBLE_EQ(reopened.returnable(101), 0);
+    EXPECT_DOUBLE_EQ(stock(101), 10) << "8 + the 2 sold, never more";
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT SUM(qtd) FROM movestoque WHERE TipoMov = 'ED'")).toDouble(),
+        2);
+
+    // A return taken back gives its quantity back to the sale; another
+    // sale of the same product keeps its own count, even under a return
+    // numbered in the same second.
+    EXPECT_TRUE(ret->removeItem(101));
+    EXPECT_DOUBLE_EQ(reopened.returnable(101), 0.5);
+    run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = '005-000571'"));
+    SaleReturn other(*db);
+    ASSERT_TRUE(other.findSale(QStringLiteral("005-000571")));
+    EXPECT_DOUBLE_EQ(other.returnable(101), 1);
+}
+
+// A shop of the version that tied no return to its sale: the set-up ties
+// each return whose note was printed (its audit row names both numbers),
+// once, and what came back under it counts against the sale.
+TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("DROP TABLE vendadevolucao"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES "
+        "('2025-03-01', '10:00:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 010325 100000', 10, 10, "
+        "'Nº VENDA: 005-000563'), "
+        "('2025-03-01', '10:01:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 010325 100000', 10, 10, "
+        "'Nº VENDA: 005-000563'), "
+        "('2025-03-01', '10:02:00', 'ANA', 'I', 'MOV. ESTOQUE', 'ED - QTD: 1', 101, 0, "
+        "'1 - OTICA - 010325 100000')"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                         "tipo, qtd, VlrUnit, VlrTotal) VALUES "
+                         "('005-000563', 2, 101, '2025-03-01', 'SV', 'S', 2, 10, 20), "
+                         "('010325 100000', 3, 101, '2025-03-01', 'ED', 'E', 1.5, 10, 15)"));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, fechada, data) VALUES "
+                         "('005-000563', 'S', '2025-03-01')"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, '|', vendaI)) "
+                                          "FROM vendadevolucao"))
+                      .toString(),
+                  QStringLiteral("010325 100000|005-000563"));
+    }
+    Tdm dm(scratch.settings());
+    SaleReturn r(dm);
+    ASSERT_TRUE(r.findSale(QStringLiteral("005-000563")));
+    EXPECT_DOUBLE_EQ(r.returnable(101), 0.5);
 }
 
 TEST_F(SaleReturnTest, RemovingAReturnTakesItsQuantityBackOutOfStock) {

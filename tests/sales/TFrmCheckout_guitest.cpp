@@ -685,6 +685,66 @@ TEST_F(PaymentPanelTest, ADiscountNeverPassesItsMaximumNorTheSubtotal) {
     EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("960,00"));
 }
 
+// A discount refused leaves nothing behind it: no money in "Desc R$", the
+// total of no discount, no change; and every exit of either field checks
+// it again (a second Tab once closed 1.000,00 at 500,00 with a maximum of
+// 10 %).
+TEST_F(PaymentPanelTest, ARefusedDiscountIsRefusedOnEveryExit) {
+    run(QStringLiteral("UPDATE parametros SET DescMax = 10"));
+    openPanel(QStringLiteral("105"), QStringLiteral("10")); // 1.000,00
+    kindAndClient(QStringLiteral("1"));
+    ASSERT_EQ(focus(), w->eddescontoR);
+    const auto tabTwice = [&](TEditAlinh* field) {
+        for (int tab = 1; tab <= 2; ++tab) {
+            SCOPED_TRACE(tab);
+            dialogs.clear();
+            dialogs.answer(DialogResult::Ok);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList{QStringLiteral("Desconto Superior ao Permitido")});
+            EXPECT_EQ(focus(), field);
+            EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("1.000,00"));
+            EXPECT_TRUE(w->edtroco->text().isEmpty());
+            EXPECT_TRUE(
+                (field == w->eddescontoP ? w->eddescontoR : w->eddescontoP)->text().isEmpty());
+        }
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focus(), w->eddescontoP);
+    w->eddescontoP->setText(QStringLiteral("50"));
+    tabTwice(w->eddescontoP);
+
+    w->eddescontoP->clear();
+    w->eddescontoR->setFocus();
+    w->eddescontoR->setText(QStringLiteral("500"));
+    tabTwice(w->eddescontoR);
+
+    // A discount allowed, its change shown; then a percentage typed over
+    // its own is the discount, checked as typed, and leaves nothing behind.
+    dialogs.clear();
+    enter(w->eddescontoR, QStringLiteral("100"));
+    ASSERT_EQ(w->eddescontoP->text(), QStringLiteral("10,00"));
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edvlrpago);
+    w->edvlrpago->setText(QStringLiteral("1000"));
+    w->eddescontoP->setFocus();
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edtroco->text(), QStringLiteral("100,00"));
+    w->eddescontoP->setText(QStringLiteral("50"));
+    tabTwice(w->eddescontoP);
+
+    // Its own percentage left again keeps the money discount.
+    w->eddescontoP->clear();
+    enter(w->eddescontoR, QStringLiteral("99,99"));
+    ASSERT_EQ(w->eddescontoP->text(), QStringLiteral("10,00"));
+    dialogs.clear();
+    key(w->eddescontoP, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->eddescontoR->text(), QStringLiteral("99,99"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("900,01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fechada FROM venda")).toString(), QStringLiteral("N"));
+}
+
 TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
     QSignalSpy closing(w.get(), &TFrmCheckout::saleClosing);
@@ -696,8 +756,8 @@ TEST_F(PaymentPanelTest, DiscountPaidAmountChangeAndClosingOnce) {
     enter(w->eddescontoR, QStringLiteral("10"));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Desconto Superior ao Permitido")});
     EXPECT_EQ(focus(), w->eddescontoR);
-    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("190,00"));
-    EXPECT_EQ(w->eddescontoP->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("200,00")) << "a refused discount shows none";
+    EXPECT_TRUE(w->eddescontoP->text().isEmpty());
 
     dialogs.clear();
     dialogs.answer(DialogResult::Ok);
@@ -1209,4 +1269,54 @@ TEST_F(PaymentPanelTest, F12ClosesTheSaleFromEveryItemField) {
     ASSERT_TRUE(w->P_Cancel->isVisible());
     key(w->editem, Qt::Key_F12);
     EXPECT_FALSE(w->P_formapagto->isVisible());
+}
+
+// A sale of nothing on a kind paid on term is paid at once: the panel goes
+// on to the amount paid (no cheques, no parts) and the closing writes no
+// title of 0,00; a total of a few centavos is not split into more titles
+// than it has centavos, nor is a sale of nothing split among several kinds.
+TEST_F(PaymentPanelTest, ASaleOfNothingWritesNoTitles) {
+    run(QStringLiteral("UPDATE parametros SET DescMax = 100"));
+    openPanel(QStringLiteral("104")); // 1,00
+    // Several kinds of nothing: one kind pays it.
+    kindAndClient(QStringLiteral("VF"));
+    enter(w->eddescontoR, QStringLiteral("1"));
+    dialogs.answer(DialogResult::Ok);
+    key(w->eddescontoP, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "Venda sem valor a pagar: escolha uma só forma de pagamento")});
+    EXPECT_EQ(focus(), w->cbformapgto);
+    EXPECT_FALSE(w->gbformapagto->isVisible());
+
+    dialogs.clear();
+    kindAndClient(QStringLiteral("NP"));
+    ASSERT_EQ(focus(), w->edparcelas);
+    enter(w->edparcelas, QStringLiteral("3"));
+    dialogs.answer(DialogResult::Ok);
+    enter(w->eddescontoR, QStringLiteral("0,98"));
+    key(w->eddescontoP, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Parcelas: 3 parcelas de um total de 0,02 dariam parcelas de 0,00")});
+    EXPECT_EQ(focus(), w->edparcelas);
+
+    dialogs.clear();
+    enter(w->eddescontoR, QStringLiteral("1"));
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("0,00"));
+    key(w->eddescontoP, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edvlrpago);
+    EXPECT_FALSE(w->gbcheque->isVisible());
+    EXPECT_FALSE(w->gbformapagto->isVisible());
+    key(w->edvlrpago, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edtroco);
+    qv::test::RecordedReports reports;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    key(w->edtroco, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fechada, '|', formapagto, '|', total) FROM "
+                                    "venda"))
+                  .toString(),
+              QStringLiteral("S|NP|0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber")).toInt(), 0);
 }

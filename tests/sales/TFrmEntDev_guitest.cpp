@@ -35,7 +35,8 @@ protected:
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
-        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes"})
+        for (const char* t :
+             {"venda", "movestoque", "rastro", "produtos", "clientes", "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
                            "cnpj = '11222333000181'"));
@@ -153,6 +154,47 @@ TEST_F(EntDevTest, RefusalsLeaveEverythingAsItWas) {
     EXPECT_DOUBLE_EQ(stock(), 8);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+}
+
+// The same sale typed again, under a new "Nº do Atendimento", or in the
+// window opened again: what came back before counts, the rest is proposed
+// and nothing is asked once all came back.
+TEST_F(EntDevTest, ASaleTypedAgainTakesBackOnlyWhatIsLeft) {
+    findSale(QStringLiteral("005-000563"));
+    returnOne(QStringLiteral("0,5"));
+    returnOne(QStringLiteral("0,5"));
+    ASSERT_DOUBLE_EQ(stock(), 9);
+
+    Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 30, 0)));
+    findSale(QStringLiteral("005-000563"));
+    ASSERT_EQ(w->lbdoc->text(), QStringLiteral("050325 143000"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("2"));
+    dialogs.answer(DialogResult::Ok);
+    doubleClick(w->DBGrid2, 0);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].defaultText, QStringLiteral("1")) << "what is left";
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Quantidade Inválida"));
+    EXPECT_DOUBLE_EQ(stock(), 9);
+    returnOne(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+
+    // Closed and opened again.
+    w = std::make_unique<TFrmEntDev>();
+    ASSERT_TRUE(qv::test::activate(*w));
+    Clock::setFixed(QDateTime(QDate(2025, 3, 6), QTime(9, 0, 0)));
+    findSale(QStringLiteral("005-000563"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    doubleClick(w->DBGrid2, 0);
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Item já Devolvido"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT SUM(qtd) FROM movestoque WHERE TipoMov = 'ED'")).toDouble(),
+        2);
 }
 
 TEST_F(EntDevTest, DoubleClickOnAReturnedItemTakesItOut) {

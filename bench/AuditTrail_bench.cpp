@@ -5,6 +5,7 @@
 // time, as the operator waits for them. Tiny: 5,000 rows, F3 over 500.
 #include "app/AuditFilter.h"
 #include "app/AuditMovementRepair.h"
+#include "bench/BenchRun.h"
 #include "bench/FiveRuns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -109,9 +110,7 @@ int main(int argc, char** argv) {
     session().logIn(QStringLiteral("ANA"));
     session().setTradeName(QStringLiteral("OTICA"));
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,21 @@ struct Failures {
     std::mutex lock;
     std::string pending;  // the first one's text
     bool watched = false; // runBenchmarks runs the benchmarks
+    // Found by the program outside the library's runs: what found it, and
+    // what it found.
+    std::vector<std::pair<std::string, std::string>> outside;
+    bool ended = false; // runBenchmarks gave the program's status
+
+    // A program that recorded a wrong result and never reached the runner
+    // would end as a success.
+    ~Failures() {
+        if (ended || outside.empty())
+            return;
+        for (const auto& [what, why] : outside)
+            std::fprintf(stderr, "Resultado errado em %s: %s\n", what.c_str(), why.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
 };
 inline Failures& failures() {
     static Failures f;
@@ -95,22 +111,52 @@ inline void fail(const std::string& why) {
         f.pending = why.empty() ? std::string("resultado errado") : why;
 }
 
-// Runs the benchmarks registered, with the command line's options, as the
-// library's own main does, and gives the program's exit status: 1 when a
-// benchmark found a wrong result or the library reported an error, each
-// named on the error output, so the bench command stops on it.
+// A wrong result found by the program's own check outside the library's
+// runs (a figure measured before them, its own measures reconciled):
+// named by `what`, and kept for the status runBenchmarks gives.
+inline void failOutside(const std::string& what, const std::string& why) {
+    detail::Failures& f = detail::failures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    if (f.ended) {
+        // After the runner's status nothing would report it.
+        std::fprintf(stderr, "Resultado errado em %s (depois de qv::bench::runBenchmarks): %s\n",
+                     what.c_str(), why.c_str());
+        std::abort();
+    }
+    f.outside.emplace_back(what, why.empty() ? std::string("resultado errado") : why);
+}
+
+// The one end of every benchmark program: runs the benchmarks registered
+// (none, for a program whose measures are all its own), with the command
+// line's options, as the library's own main does, and gives the program's
+// exit status: 1 when a benchmark or the program itself found a wrong
+// result or the library reported an error, each named on the error output,
+// so the bench command stops on it.
 inline int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     detail::CheckedDisplay display;
+    // The library's own complaints, held to leave out the one that means
+    // only that the program registers no benchmark.
+    std::ostringstream complaints;
+    display.SetErrorStream(&complaints);
     detail::failures().watched = true;
-    benchmark::RunSpecifiedBenchmarks(&display);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&display);
     detail::failures().watched = false;
     benchmark::Shutdown();
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (!(ran == 0 && (filter.empty() || filter == "." || filter == "all") &&
+          complaints.str().rfind("Failed to match any benchmarks", 0) == 0))
+        std::fputs(complaints.str().c_str(), stderr);
+    detail::Failures& f = detail::failures();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.ended = true;
+    for (const auto& [what, why] : f.outside)
+        std::fprintf(stderr, "Resultado errado em %s: %s\n", what.c_str(), why.c_str());
     for (const auto& [name, why] : display.errors)
         std::fprintf(stderr, "Resultado errado em %s: %s\n", name.c_str(), why.c_str());
-    return display.errors.empty() ? 0 : 1;
+    return display.errors.empty() && f.outside.empty() ? 0 : 1;
 }
 
 } // namespace qv::bench

@@ -3,6 +3,7 @@
 // page the preview shows, with the number of statements sent. Then a
 // month's full closing (1 700 sales) to PDF files. Tiny: 1 000 rows, 60
 // sales.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "books/CashBalance.h"
 #include "books/CashReport.h"
@@ -132,10 +133,8 @@ int main(int argc, char** argv) {
         "seeded %d cash-book rows, %d sales\n",
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM financeiro")).toInt(),
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM venda")).toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

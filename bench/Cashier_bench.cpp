@@ -2,6 +2,7 @@
 // settled) among 100,000 titles of 2,000 clients: the click on the list as
 // the window runs it (the order's items, the client's open balance and the
 // amounts written into the edits). Tiny: 100 titles, 2 each for the others.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/ui/TEditAlinh.h"
@@ -75,11 +76,9 @@ int main(int argc, char** argv) {
     data = std::make_unique<Tdm>(database->settings());
     dm = data.get();
     seed(data->ZConnection1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     dm = nullptr;
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

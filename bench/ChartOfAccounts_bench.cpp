@@ -2,6 +2,7 @@
 // (400 leaves), 5 000 movements a month over 300 plan codes from 2020 to
 // 2024 and 12 current accounts. The monthly processing with the chart, and
 // the annual statement's twelve months, each with the statements sent.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
@@ -136,11 +137,9 @@ int main(int argc, char** argv) {
         data->ZConnection1
             .scalar(QStringLiteral("SELECT COUNT(DISTINCT planoconta) FROM financeiro"))
             .toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     dm = nullptr;
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

@@ -1,5 +1,6 @@
 // The client import of a 10,000-row workbook, and the analytic client list
 // of 20,000 clients to PDF (time per run and the process's peak memory).
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/files/XlsxWriter.h"
@@ -84,9 +85,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

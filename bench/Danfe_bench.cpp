@@ -4,6 +4,7 @@
 // 5,000-character complementary text between the box and its continuation.
 // And the NFC-e receipt of 50 and 500 items to PDF, with one-line and with
 // two-line items, to show its time grows in step with the items.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/issuing/danfe/DanfeRules.h"
 #include "nfe/issuing/danfe/TDFeReportFortes.h"
@@ -120,7 +121,5 @@ BENCHMARK(BM_ReceiptPdf)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return qv::bench::runBenchmarks(argc, argv);
 }

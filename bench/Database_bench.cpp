@@ -4,6 +4,7 @@
 // on the MySQL client library, the floor the dataset layer is held against;
 // a side-by-side run at the end prints both, their ratio and the server's
 // statement counters.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
@@ -340,10 +341,8 @@ int main(int argc, char** argv) {
         c.setSettings(database->settings());
         seedClients(c, 1000);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     report();
     database.reset();
-    return 0;
+    return status;
 }

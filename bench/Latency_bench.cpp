@@ -16,6 +16,7 @@
 // the tiny size holds nothing and runs each path once).
 #include "BuildSettings.h"
 #include "app/LoginCheck.h"
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Session.h"
@@ -509,12 +510,10 @@ int main(int argc, char** argv) {
             database->settings().host, database->settings().port,
             std::chrono::microseconds(delayUs),
             QStringLiteral("127.0.0.%1").arg(link + 1)); // 127.0.0.2: another machine
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     printTable(delayUs);
     for (auto& relay : relays)
         relay.reset();
     database.reset();
-    return 0;
+    return status;
 }

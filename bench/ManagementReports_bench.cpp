@@ -3,6 +3,7 @@
 // rows, and 500 000 sale movements of one year over 2 000 products. Times
 // the disbursement map, the management summary and the products curve of
 // the year, each with the statements it sends.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "tests/support/TestDatabase.h"
@@ -134,11 +135,9 @@ int main(int argc, char** argv) {
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar")).toInt(),
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM financeiro")).toInt(),
         data->ZConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     dm = nullptr;
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // Writing the XML of an NF-e with many items (ICMS00, PIS, COFINS and an
 // additional product text each): 99 and 990 items, to show the time grows
 // linearly with the items.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "nfe/model/TNFeW.h"
 #include "tests/nfe/model/NFeSamples.h"
@@ -34,4 +35,4 @@ BENCHMARK(BM_WriteNFe)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+QV_BENCHMARK_MAIN()

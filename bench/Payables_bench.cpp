@@ -2,6 +2,7 @@
 // consult's "Em Aberto" as the window runs it (charges recomputed, three
 // sums, the list opened), and the printouts window's "Em Aberto" written to
 // the spreadsheet. The statement count (status `Questions`) is printed.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "payables/PayablesConsult.h"
@@ -91,9 +92,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

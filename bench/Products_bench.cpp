@@ -1,5 +1,6 @@
 // The bulk NCM change over 10,000 listed products: one transaction, one
 // audit row.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -43,9 +44,7 @@ int main(int argc, char** argv) {
                              "SELECT CONCAT('PRODUTO ', seq), 'N' FROM seq_1_to_%1")
                   .arg(kProducts));
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

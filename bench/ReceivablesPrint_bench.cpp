@@ -1,6 +1,7 @@
 // Printing receivables over a large table: a batch of 200 bank slips issued
 // and laid out to PDF, the open-titles listing to PDF, and a 10,000-row
 // workbook export. Titles: 50,000, of which 5,000 open.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/report/ReportOutput.h"
@@ -114,9 +115,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 // overdue at the base date) and 45,000 or 95,000 settled; the statement
 // count (status `Questions`) is printed per consult and stays the same
 // whatever the number of settled titles.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "receivables/ReceivablesConsult.h"
@@ -101,9 +102,7 @@ BENCHMARK(BM_Consult)
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

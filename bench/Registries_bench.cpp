@@ -1,5 +1,6 @@
 // The client registry over 100,000 clients: a name search up to the first
 // page of its grid, and the delete guard of a client with 5,000 titles.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "registries/ClientRecords.h"
@@ -65,9 +66,7 @@ int main(int argc, char** argv) {
         c.setSettings(database->settings());
         seed(c);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     database.reset();
-    return 0;
+    return status;
 }

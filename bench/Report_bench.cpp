@@ -1,6 +1,7 @@
 // A long listing to PDF: two nested groups with sums, a masked money
 // column and "Página n de m" (so the engine lays the report out twice).
 // Prints the time per run and the process's peak memory after it.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
@@ -104,8 +105,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = qv::bench::runBenchmarks(argc, argv);
+    return status;
 }

@@ -3,6 +3,7 @@
 // transaction: stock and bonus exits, titles, the closed row, audit rows and
 // the receipt's data) and the statements it sends, read from the server's
 // session counters.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/db/TransactionGuard.h"
@@ -129,12 +130,10 @@ int main(int argc, char** argv) {
         c.setSettings(database->settings());
         seed(c);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     std::printf("closing of %d products, %d card instalments: %lld statements sent "
                 "(Questions), %lld prepared executions (Com_stmt_execute)\n",
                 kProducts, kInstalments, lastClosing.questions, lastClosing.executes);
     database.reset();
-    return 0;
+    return status;
 }

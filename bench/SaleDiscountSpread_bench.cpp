@@ -2,6 +2,7 @@
 // hand-off runs it over a listed month) over their sale exits, among 60,000
 // sales and 250,000 movements: the time and the statements it sends
 // (status `Questions`).
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -92,11 +93,9 @@ int main(int argc, char** argv) {
         c.setSettings(database->settings());
         seed(c);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     std::printf("discount spread over %lld sales of a month: %lld statements sent (Questions)\n",
                 static_cast<long long>(lastSales), lastStatements);
     database.reset();
-    return 0;
+    return status;
 }

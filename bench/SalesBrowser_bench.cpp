@@ -2,6 +2,7 @@
 // the private server: a month's list (about 1,700 sales, every row read, as
 // the grid does when scrolled to the end) with the movements of its current
 // sale, and the movements of one sale alone.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -99,10 +100,8 @@ int main(int argc, char** argv) {
                     c.scalar(QStringLiteral("SELECT COUNT(*) FROM venda")).toLongLong(),
                     c.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toLongLong());
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     std::printf("a month's list: %d closed sales\n", listedSales);
     database.reset();
-    return 0;
+    return status;
 }

@@ -2,6 +2,7 @@
 // 60,000 items: opening the list (its first screen of rows and the whole
 // of it) and loading one order as a row click does (order and client, items,
 // total and prescription).
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "data/Tdm.h"
 #include "serviceorders/OpticsOrderEntry.h"
@@ -92,10 +93,8 @@ int main(int argc, char** argv) {
     database = std::make_unique<test::TestDatabase>();
     data = std::make_unique<Tdm>(database->settings());
     seed(data->ZConnection1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

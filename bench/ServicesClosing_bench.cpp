@@ -2,6 +2,7 @@
 // (30,000 payment rows, 40,000 items), its four listings rendered to PDF as
 // the window prints them on a page printer and on the roll; 5 runs each
 // (min/median/max).
+#include "bench/BenchRun.h"
 #include "bench/FiveRuns.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -112,10 +113,8 @@ int main(int argc, char** argv) {
     // PDFs kept to compare two builds print the same moment in their heading.
     if (!qEnvironmentVariableIsEmpty("QV_BENCH_KEEP_PDFS"))
         Clock::setFixed(QDateTime(QDate(2025, 4, 1), QTime(9, 30)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

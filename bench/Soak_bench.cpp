@@ -5,6 +5,7 @@
 // second and the 50th and 99th percentile time per kind of command, then
 // reconciles the books. QV_SOAK_TERMINALS and QV_SOAK_COMMANDS change the
 // default 8 terminals of 2,000 commands.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "tests/soak/SoakMix.h"
 #include "tests/support/DelayRelay.h"
@@ -86,11 +87,13 @@ int main(int argc, char** argv) {
     soak::YesToAll yes;
     dialogs::install(&yes);
     session().setUserName(QStringLiteral("ADMIN"));
-    benchmark::Initialize(&argc, argv);
     const int terminals = setting("QV_SOAK_TERMINALS", bench::sized(8, 2));
     const int commands = setting("QV_SOAK_COMMANDS", bench::sized(2000, 20));
-    bool agree = soakOnce("straight to the server", false, terminals, commands);
-    agree = soakOnce("through the 20 ms relay", true, terminals, commands) && agree;
+    for (const auto& [title, slowLink] :
+         {std::pair{"straight to the server", false}, std::pair{"through the 20 ms relay", true}})
+        if (!soakOnce(title, slowLink, terminals, commands))
+            bench::failOutside(std::string("soak ") + title,
+                               "os livros não conferem (veja a conciliação acima)");
     dialogs::install(nullptr);
-    return agree ? 0 : 1;
+    return bench::runBenchmarks(argc, argv);
 }

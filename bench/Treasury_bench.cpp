@@ -4,6 +4,7 @@
 // layout of every page), with the number of statements sent and the rows of
 // other months whose balance had to be cleared; and opening the cash-book
 // window.
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "books/CashReport.h"
 #include "data/Tdm.h"
@@ -144,11 +145,9 @@ int main(int argc, char** argv) {
         data->ZConnection1
             .scalar(QStringLiteral("SELECT COUNT(DISTINCT historico) FROM financeiro"))
             .toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = qv::bench::runBenchmarks(argc, argv);
     dm = nullptr;
     data.reset();
     database.reset();
-    return 0;
+    return status;
 }

@@ -11,6 +11,7 @@
 // printed beside it. Then the
 // same step again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
+#include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
@@ -241,8 +242,11 @@ BENCHMARK(BM_SetUpOverAnUpgradedShop)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool right = UpgradeFigure(false);
-    right = UpgradeFigure(true) && right;
+    for (const bool keyWithoutSeries : {false, true})
+        if (!UpgradeFigure(keyWithoutSeries))
+            bench::failOutside(keyWithoutSeries ? "upgrade (register keyed without series)"
+                                                : "upgrade (register keyed by series)",
+                               "a atualização não ligou o que devia (veja os números acima)");
     upgraded = std::make_unique<test::TestDatabase>();
     {
         Connection c;
@@ -253,9 +257,7 @@ int main(int argc, char** argv) {
     // The shop's rows written as the program writes them today: tied to
     // their notes, which the set-up does once here.
     upgraded->load(SchemaFile());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     upgraded.reset();
-    return right ? 0 : 1;
+    return status;
 }

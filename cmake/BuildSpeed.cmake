@@ -132,7 +132,10 @@ endfunction()
 # guards) and by the definitions it gets from this build's targets.
 function(qv_precompile_headers)
   _qv_own_targets(${CMAKE_SOURCE_DIR} _all)
-  file(WRITE ${CMAKE_BINARY_DIR}/generated/pch_owner.cpp "// Builds the shared precompiled header.\n")
+  # Written only when its text changes: a file written anew at every
+  # configure (every run command) would compile every owner again.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/pch_owner.cpp
+    CONTENT "// Builds the shared precompiled header.\n")
   foreach(_t ${_all})
     get_target_property(_type ${_t} TYPE)
     if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR _t MATCHES "^qv_pch_")

@@ -292,6 +292,24 @@ if [ "${1:-}" = "--with-test-user" ]; then
       account_sql "$QV_TEST_APP_DB_USER" "$QV_TEST_APP_DB_PASSWORD" "$host"
       program_rights_sql 'qvtest\\_%' "$QV_TEST_APP_DB_USER" "$host"; } | "${client[@]}"
   done
+  # A test program names its database after its own process
+  # ("qvtest_<pid>_<n>"; the sanitizer script's "qvtest_sanitize_<pid>")
+  # and drops it at its end; a run stopped at ctest leaves the databases of
+  # the tests it stopped. The test and bench commands run one at a time in
+  # a checkout and get here before their tests start, so a test database
+  # whose process no longer runs is such a leftover: dropped now. One whose
+  # process runs, a name of another form and the shop's own database are
+  # left alone.
+  leftovers="$("${client[@]}" -N -e "SHOW DATABASES LIKE 'qvtest\\_%'" |
+    while IFS= read -r name; do
+      [[ "$name" =~ ^qvtest_([0-9]+)_[0-9]+$ || "$name" =~ ^qvtest_sanitize_([0-9]+)$ ]] || continue
+      [ "$name" != "$QV_DB_NAME" ] && [ ! -e "/proc/${BASH_REMATCH[1]}" ] || continue
+      echo "$name"
+    done)"
+  if [ -n "$leftovers" ]; then
+    sed 's/.*/DROP DATABASE IF EXISTS `&`;/' <<<"$leftovers" | "${client[@]}"
+    echo "Bancos de teste deixados por rodadas interrompidas, apagados:" $leftovers
+  fi
 fi
 
 for f in schema procedures seed; do

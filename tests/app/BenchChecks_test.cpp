@@ -2,8 +2,17 @@
 // 1, naming the benchmark and what it found, so the bench command stops on
 // it: also in a family that reports how its time grows with the size, whose
 // every size failing once crashed the library's fit, and when the library's
-// own error call records it. A run whose checks all pass ends with 0.
+// own error call records it. A run whose checks all pass ends with 0. A
+// wrong result the program finds outside the library's runs (a figure
+// measured before them, a soak's books) ends it the same way, also in a
+// program that registers no benchmark; and every benchmark program ends
+// through that one runner.
+#include "BuildSettings.h"
 #include "bench/BenchRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +79,74 @@ TEST(BenchChecks, AWrongResultEndsTheProgramNamingTheBenchmark) {
     // Nothing wrong: the program ends as it did.
     EXPECT_EXIT(std::exit(runFamily({}, true, Check::Fail)), ::testing::ExitedWithCode(0),
                 Not(HasSubstr("Resultado errado")));
+}
+
+// A program whose measures are its own (no benchmark registered), whose
+// check finds a wrong result when `wrong`, ended as such a main ends.
+int runOwnMeasures(bool wrong) {
+    benchmark::ClearRegisteredBenchmarks();
+    if (wrong)
+        qv::bench::failOutside("soak straight to the server", "os livros não conferem");
+    char program[] = "BenchChecks";
+    char* argv[] = {program, nullptr};
+    return qv::bench::runBenchmarks(1, argv);
+}
+
+TEST(BenchChecks, AWrongResultOutsideTheRunsEndsTheProgramNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using ::testing::AllOf;
+    using ::testing::AnyOf;
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    const auto said =
+        HasSubstr("Resultado errado em soak straight to the server: os livros não conferem");
+    // With no benchmark registered the library's word that none matched is
+    // no news.
+    EXPECT_EXIT(std::exit(runOwnMeasures(true)), ::testing::ExitedWithCode(1),
+                AllOf(said, Not(HasSubstr("Failed to match"))));
+    EXPECT_EXIT(std::exit(runOwnMeasures(false)), ::testing::ExitedWithCode(0),
+                Not(AnyOf(HasSubstr("Resultado errado"), HasSubstr("Failed to match"))));
+    // Beside a benchmark's own wrong result, both named.
+    EXPECT_EXIT(
+        {
+            qv::bench::failOutside("upgrade (register keyed by series)", "números errados");
+            std::exit(runFamily({9}, false, Check::Fail));
+        },
+        ::testing::ExitedWithCode(1),
+        AllOf(HasSubstr("Resultado errado em upgrade (register keyed by series): números errados"),
+              HasSubstr("Resultado errado em BM_Leitura/9/iterations:2: itens perdidos")));
+    // A program that found one and never reached the runner does not end
+    // as a success.
+    EXPECT_EXIT(
+        {
+            qv::bench::failOutside("upgrade", "números errados");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), HasSubstr("Resultado errado em upgrade: números errados"));
+}
+
+// Every benchmark program's main ends with the runner's status: none with
+// the library's own main, its own run of the benchmarks or a status of its
+// own, which would end a wrong result as a success.
+TEST(BenchChecks, EveryBenchmarkProgramEndsThroughTheRunner) {
+    const QDir bench(QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/bench"));
+    const QStringList programs = bench.entryList({QStringLiteral("*_bench.cpp")}, QDir::Files);
+    ASSERT_FALSE(programs.isEmpty());
+    for (const QString& name : programs) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(bench.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_FALSE(text.contains(QStringLiteral("RunSpecifiedBenchmarks")));
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("(^|[^_])BENCHMARK_MAIN"))));
+        if (text.contains(QStringLiteral("QV_BENCHMARK_MAIN()")))
+            continue;
+        const qsizetype main = text.indexOf(QStringLiteral("int main("));
+        ASSERT_GE(main, 0);
+        const QString ending = text.mid(main);
+        EXPECT_TRUE(ending.contains(QStringLiteral("bench::runBenchmarks(argc, argv)")));
+        EXPECT_FALSE(ending.contains(QRegularExpression(QStringLiteral("return [0-9]"))));
+    }
 }
 
 } // namespace

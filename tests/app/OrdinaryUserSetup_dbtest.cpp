@@ -12,6 +12,7 @@
 #include "tests/support/SetupSettings.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -445,6 +446,55 @@ TEST_F(OrdinaryUserSetup, TheTestAccountsLiveOnlyWhileTheTestsRun) {
             << run.output.toStdString();
         EXPECT_EQ(testAccounts(), QString()) << "the accounts outlived the run";
     }
+}
+
+// A run stopped at ctest leaves the databases of the tests it stopped. The
+// next run of the test command drops those whose program no longer runs
+// before its own tests start, and leaves those of a program that runs (a
+// test of a run under way), names of another form and the shop's own
+// database.
+TEST_F(OrdinaryUserSetup, TheNextTestRunDropsTheDatabasesOfStoppedRuns) {
+    const Outcome ended = asOwner(QStringLiteral("sh -c 'echo $$'"));
+    const qint64 gone = ended.output.trimmed().toLongLong();
+    ASSERT_GT(gone, 0) << ended.output.toStdString();
+    const qint64 running = QCoreApplication::applicationPid();
+    const QStringList left{QStringLiteral("qvtest_%1_17").arg(gone),
+                           QStringLiteral("qvtest_sanitize_%1").arg(gone)};
+    const QStringList kept{QStringLiteral("qvtest_%1_18").arg(running),
+                           QStringLiteral("qvtest_sanitize_%1").arg(running),
+                           QStringLiteral("qvtest_%1_x").arg(gone), QStringLiteral("qvtest_outro")};
+    QString make;
+    for (const QString& name : left + kept)
+        make += QStringLiteral("CREATE DATABASE `%1`; ").arg(name);
+    ASSERT_EQ(admin(make).status, 0);
+
+    const Outcome run = asOwner(QStringLiteral(
+        "source scripts/common.sh; source scripts/test-accounts.sh; qv_test_accounts; exit 0"));
+    EXPECT_EQ(run.status, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("Bancos de teste deixados por rodadas interrompidas, apagados: %1")
+            .arg(left.join(QLatin1Char(' ')))))
+        << run.output.toStdString();
+    QStringList found = admin(QStringLiteral("SHOW DATABASES LIKE 'qvtest\\_%'"))
+                            .output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    found.sort();
+    QStringList sorted = kept;
+    sorted.sort();
+    EXPECT_EQ(found, sorted);
+    EXPECT_EQ(admin(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(QLatin1String(build::kDatabase)))
+                  .output,
+              QLatin1String(build::kDatabase) + QLatin1Char('\n'));
+
+    // Nothing left over: nothing said.
+    QString drop;
+    for (const QString& name : kept)
+        drop += QStringLiteral("DROP DATABASE `%1`; ").arg(name);
+    ASSERT_EQ(admin(drop).status, 0);
+    const Outcome again = asOwner(QStringLiteral(
+        "source scripts/common.sh; source scripts/test-accounts.sh; qv_test_accounts; exit 0"));
+    EXPECT_EQ(again.status, 0) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("Bancos de teste")))
+        << again.output.toStdString();
 }
 
 TEST_F(OrdinaryUserSetup, AServerThatRefusesItsAdministratorIsSaidSo) {

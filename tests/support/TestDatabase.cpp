@@ -26,7 +26,8 @@ public:
     void TearDown() override { sharedInstance().reset(); }
 };
 
-QString runClient(const QStringList& args, const QString& inputFile = QString()) {
+QString runClient(const QStringList& args, const QString& inputFile = QString(),
+                  std::chrono::seconds limit = kClientLimit) {
     QProcess p;
     QStringList all{QStringLiteral("--no-defaults"),
                     QStringLiteral("--protocol=tcp"),
@@ -45,11 +46,30 @@ QString runClient(const QStringList& args, const QString& inputFile = QString())
     p.setProcessEnvironment(env);
     if (!inputFile.isEmpty())
         p.setStandardInputFile(inputFile);
+    const QString what = QStringLiteral("mariadb %1").arg(args.join(QLatin1Char(' ')));
     p.start(QStringLiteral("mariadb"), all);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    if (!p.waitForStarted())
+        throw DatabaseError(QStringLiteral("%1 não começou: %2").arg(what, p.errorString()));
+    // A client that is still at work when the limit runs out is ended, and
+    // the limit named: a slow server is not a failing statement.
+    if (!p.waitForFinished(int(std::chrono::milliseconds(limit).count()))) {
+        p.kill();
+        p.waitForFinished();
         throw DatabaseError(
-            QStringLiteral("mariadb %1 failed: %2")
-                .arg(args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError())));
+            QStringLiteral("%1: o limite de tempo do cliente dos testes (%2 s, "
+                           "tests/support/TestDatabase.cpp) acabou antes que ele terminasse; "
+                           "o cliente foi encerrado")
+                .arg(what)
+                .arg(limit.count()));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString said = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        const QString ending = p.exitStatus() != QProcess::NormalExit
+                                   ? QStringLiteral("terminou por um sinal")
+                                   : QStringLiteral("terminou com erro %1").arg(p.exitCode());
+        throw DatabaseError(QStringLiteral("%1 %2%3").arg(
+            what, ending, said.isEmpty() ? QString() : QStringLiteral(": ") + said));
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -109,8 +129,8 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-QString TestDatabase::load(const QString& path) const {
-    return runClient({name_}, path);
+QString TestDatabase::load(const QString& path, std::chrono::seconds limit) const {
+    return runClient({name_}, path, limit);
 }
 
 ConnectionSettings TestDatabase::settings() const {

@@ -4,8 +4,12 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace qv::test {
+
+// How long the tests' client of the server may take for one command or file.
+inline constexpr std::chrono::seconds kClientLimit{120};
 
 // A scratch database on the private server, made from the project's SQL
 // files and dropped again when the object goes away.
@@ -27,8 +31,9 @@ public:
     static TestDatabase& shared();
 
     // Runs a SQL file (statements and DELIMITER blocks) into the database;
-    // returns what the client printed, as the set-up shows it.
-    QString load(const QString& path) const;
+    // returns what the client printed, as the set-up shows it. A client
+    // still at work after `limit` is ended, and the error names the limit.
+    QString load(const QString& path, std::chrono::seconds limit = kClientLimit) const;
 
 private:
     struct Existing {

@@ -1461,10 +1461,19 @@ DROP TEMPORARY TABLE `venda_serie`;
 -- marked before the column is added and unmarked once every such sale holds
 -- its buyer, written in batches: a stopped run is finished by the next, and
 -- a shop that has them all reads nothing.
+-- The version that first added the column kept the buyer of the sales it
+-- closed but not of those closed before it: a shop it set up has the column
+-- and still the older sales without their buyer. So the step is marked by
+-- what this set-up records when the step is done (`atualizacao_feita`),
+-- never by the column alone: it runs once on every shop, whichever version
+-- set it up last.
+CREATE TABLE IF NOT EXISTS `atualizacao_feita` (
+  `passo` VARCHAR(30) NOT NULL,
+  PRIMARY KEY (`passo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
   SELECT 'comprador' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-                      AND TABLE_NAME = 'venda' AND COLUMN_NAME = 'comprador');
+  WHERE NOT EXISTS (SELECT 1 FROM `atualizacao_feita` WHERE `passo` = 'comprador');
 ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
 DELIMITER $$
 BEGIN NOT ATOMIC
@@ -1519,6 +1528,7 @@ BEGIN NOT ATOMIC
     DROP TEMPORARY TABLE `venda_comprador`;
     DROP TEMPORARY TABLE `venda_final`;
   END IF;
+  INSERT IGNORE INTO `atualizacao_feita` (`passo`) VALUES ('comprador');
   DELETE FROM `atualizacao_pendente` WHERE `passo` = 'comprador';
 END$$
 DELIMITER ;

@@ -31,6 +31,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         c.setSettings(scratch.settings());
         run(QStringLiteral("ALTER TABLE venda DROP COLUMN comprador"));
+        run(QStringLiteral("DROP TABLE atualizacao_feita"));
         // The card operators 9017 and 9018 are the set-up's own.
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (20, 'F', 'JOAO'), "
                            "(21, 'J', 'OPTICA CLIENTE LTDA'), (12, 'J', 'CARTOES REGISTRADA "
@@ -134,6 +135,23 @@ TEST_F(OlderSales, TheSetUpKeepsTheBuyerOfEachSaleClosedInSeveralKindsOnce) {
         << "a stopped run is finished, what it kept is left";
     EXPECT_EQ(scalarText(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")),
               QStringLiteral("0"));
+}
+
+// The version that first added the column kept the buyers of the sales it
+// closed, not of those closed before it: a shop it set up gets the older
+// sales' buyers all the same, once, and keeps what that version wrote.
+TEST_F(OlderSales, AShopSetUpByTheVersionThatAddedTheColumnGetsItsOlderSalesBuyers) {
+    run(QStringLiteral("ALTER TABLE venda ADD COLUMN comprador INT NULL"));
+    run(QStringLiteral("UPDATE venda SET comprador = 7 WHERE vendaI = 'V3'"));
+    EXPECT_EQ(setUp(), QString());
+    EXPECT_EQ(kept(),
+              QStringLiteral("V1:21,V1:21,V2:20,V2:20,V3:7,V4:0,V4:0,V5:-,V6:20,V6:20,V7:0"));
+    run(QStringLiteral("UPDATE venda SET comprador = NULL WHERE vendaI = 'V1'"));
+    setUp();
+    EXPECT_EQ(scalarText(QStringLiteral(
+                  "SELECT COUNT(*) FROM venda WHERE vendaI = 'V1' AND comprador IS NULL")),
+              QStringLiteral("2"))
+        << "done once: nothing read again";
 }
 
 // Sale V1 of 929,00, credit 600 and debit 329, closed by the version before

@@ -49,9 +49,11 @@ void MakeOlder(Connection& c, bool keyWithoutSeries) {
     if (keyWithoutSeries)
         c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, MODIFY serie VARCHAR(3) NULL, "
                              "ADD PRIMARY KEY (documento, favorecido, tipo)"));
-    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP COLUMN "
-                         "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
-                         "(documento, favorecido)"));
+    c.run(
+        QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP INDEX IF EXISTS "
+                       "ix_movestoque_tipo_nota, DROP COLUMN "
+                       "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
+                       "(documento, favorecido)"));
     c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
     c.run(QStringLiteral(
         "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));

@@ -1,8 +1,12 @@
 #include "books/FiscalNotes.h"
+#include "books/PayableTitles.h"
 #include "books/ReceivableTitles.h"
+#include "books/StockUpdate.h"
 #include "books/TitleColumns.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
+
+#include <QSqlQuery>
 
 namespace qv {
 namespace {
@@ -58,9 +62,16 @@ void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
     FiscalNote row = note;
     row.serie = seriesOf(note.serie);
     insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
-    if (row.tipo.toString() == QLatin1String("S"))
-        ReceivableTitles::adoptUntied(connection, row.favorecido.toInt(), row.documento.toString(),
-                                      row.serie.toString());
+    // What was typed with the note's number before it was registered is its
+    // own from now on, as it is when typed after.
+    const int party = row.favorecido.toInt();
+    const QString number = row.documento.toString();
+    const QString kind = row.tipo.toString();
+    StockUpdate::adoptUntied(connection, number, party, kind, row.serie.toString());
+    if (kind == QLatin1String("S"))
+        ReceivableTitles::adoptUntied(connection, party, number, row.serie.toString());
+    else if (kind == QLatin1String("E"))
+        PayableTitles::adoptUntied(connection, party, number, row.serie.toString());
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {
@@ -140,6 +151,44 @@ bool FiscalNotes::registerIssued(Connection& connection, const FiscalNote& note)
 
 void FiscalNotes::cancelIssued(Connection& connection, const QString& chaveNfe) {
     connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE chaveNfe = ?"), {chaveNfe});
+}
+
+QStringList FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
+                                    const QVariant& favorecido, const QString& tipo) {
+    QStringList out;
+    if (documento.isEmpty() || favorecido.isNull())
+        return out;
+    QSqlQuery q = connection.run(QStringLiteral("SELECT serie FROM nf WHERE documento = ? AND "
+                                                "favorecido = ? AND tipo = ? ORDER BY serie"),
+                                 {documento, favorecido, tipo});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+const QString FiscalNotes::kNoSeries = QStringLiteral("SEM SÉRIE");
+
+QString FiscalNotes::seriesText(const QString& serie) {
+    return serie.isEmpty() ? kNoSeries : serie;
+}
+
+QVariant FiscalNotes::seriesChosen(const QString& party, const QString& documento,
+                                   const QStringList& series, const QString& shown) {
+    if (series.isEmpty())
+        return QVariant();
+    if (series.size() == 1)
+        return series.first();
+    QStringList texts;
+    for (const QString& serie : series) {
+        if (seriesText(serie) == shown)
+            return serie;
+        texts << seriesText(serie);
+    }
+    // "1 e 2", "1, 2 e 3".
+    const QString listed = texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) +
+                           QStringLiteral(" e ") + texts.last();
+    throw AppError(QStringLiteral("O %1 tem a Nota Fiscal %2 nas séries %3: escolha a série.")
+                       .arg(party, documento, listed));
 }
 
 } // namespace qv

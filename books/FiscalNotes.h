@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -89,6 +90,22 @@ public:
     static bool registerIssued(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);
+
+    // The series party `favorecido` holds notes of number `documento` and
+    // kind `tipo` in, in order; none for no number.
+    static QStringList seriesHeld(Connection& connection, const QString& documento,
+                                  const QVariant& favorecido, const QString& tipo);
+    // How "Série" shows a note's series: a note without one as kNoSeries.
+    static const QString kNoSeries;
+    static QString seriesText(const QString& serie);
+    // The series a row typed with the number `documento` goes to, of the
+    // series `series` its party holds that note in: none when it holds
+    // none, the one when it holds one, else the one "Série" shows
+    // (`shown`, as seriesText gives it). With several and none of them
+    // shown, throws AppError asking the clerk to choose: the row never goes
+    // to one in silence. `party` names the party ("cliente", "fornecedor").
+    static QVariant seriesChosen(const QString& party, const QString& documento,
+                                 const QStringList& series, const QString& shown);
 };
 
 } // namespace qv

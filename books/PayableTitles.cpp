@@ -1,5 +1,9 @@
 #include "books/PayableTitles.h"
+#include "books/FiscalNotes.h"
 #include "books/TitleColumns.h"
+#include "platform/db/LikePattern.h"
+
+#include <QSqlQuery>
 
 namespace qv {
 namespace {
@@ -35,6 +39,40 @@ const Column kColumns[] = {
 };
 
 } // namespace
+
+QString PayableTitles::noteTitles(const QString& doc) {
+    // The prefix search reaches the titles through the column's index; the
+    // rule then takes those that name the number.
+    return QStringLiteral("(%1 LIKE ? ESCAPE '!' AND nota_da_conta(%1) = ?)").arg(doc);
+}
+
+QVariantList PayableTitles::noteTitleValues(const QString& documento) {
+    return {LikeEscaped(documento) + QLatin1Char('%'), documento};
+}
+
+PayableTitles::TitleNote PayableTitles::noteOf(Connection& connection, const QVariant& fornecedor,
+                                               const QString& doc) {
+    TitleNote out;
+    if (fornecedor.isNull() || doc.trimmed().isEmpty())
+        return out;
+    const QVariant documento = connection.scalar(QStringLiteral("SELECT nota_da_conta(?)"), {doc});
+    if (documento.isNull())
+        return out;
+    out.documento = documento.toString();
+    out.series =
+        FiscalNotes::seriesHeld(connection, out.documento, fornecedor, QStringLiteral("E"));
+    return out;
+}
+
+void PayableTitles::adoptUntied(Connection& connection, int fornecedor, const QString& documento,
+                                const QString& serie) {
+    if (documento.isEmpty())
+        return;
+    connection.run(QStringLiteral("UPDATE docpagar SET nfserie = ? WHERE fornecedor = ? AND "
+                                  "nfserie IS NULL AND ") +
+                       noteTitles(),
+                   QVariantList{serie, fornecedor} + noteTitleValues(documento));
+}
 
 void PayableTitles::insert(Connection& connection, const std::vector<PayableTitle>& rows) {
     insertRows(connection, QStringLiteral("INSERT INTO docpagar"), kColumns, rows);

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -46,6 +48,30 @@ struct PayableTitle {
 // instalments) is inserted here, inside the caller's transaction.
 class PayableTitles {
 public:
+    // A payable is an entry note's when its `doc` names the note's number:
+    // the database's rule `nota_da_conta` (its letters and digits up to the
+    // first other character: "810", "810-003", "810/2" name nº 810, never
+    // "8100"; "12A-1" names nº 12A), by which the set-up ties them too. The
+    // condition that chooses the titles of number `documento` by the column
+    // `doc` (an alias's, "D.doc"), and its values in order.
+    static QString noteTitles(const QString& doc = QStringLiteral("doc"));
+    static QVariantList noteTitleValues(const QString& documento);
+
+    // The entry note a title of supplier `fornecedor` whose `doc` is `doc`
+    // is of: the number it names and the series the supplier holds that
+    // entry note in (none when it holds no such note, or no number is given).
+    struct TitleNote {
+        QString documento;
+        QStringList series;
+    };
+    static TitleNote noteOf(Connection& connection, const QVariant& fornecedor, const QString& doc);
+
+    // Ties to the supplier's entry note of number `documento` and series
+    // `serie`, just registered, the supplier's titles typed with its number
+    // before it was (tied to no note yet).
+    static void adoptUntied(Connection& connection, int fornecedor, const QString& documento,
+                            const QString& serie);
+
     // Inserts the rows in one statement (nothing for none).
     static void insert(Connection& connection, const std::vector<PayableTitle>& rows);
 

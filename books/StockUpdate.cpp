@@ -1,4 +1,5 @@
 #include "books/StockUpdate.h"
+#include "data/CodeSets.h"
 #include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "platform/db/TransactionGuard.h"
@@ -218,6 +219,22 @@ void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoM
             values << tipoMov);
     }
     guard.commit();
+}
+
+QString StockUpdate::noteItems(const QString& alias) {
+    return QStringLiteral("(%1documento = ? AND %1favorecido = ? AND %1TipoMov = ?)").arg(alias);
+}
+
+QVariantList StockUpdate::noteItemValues(const QString& documento, int favorecido) {
+    return {documento, favorecido, QString(codes::MovePurchase)};
+}
+
+void StockUpdate::adoptUntied(Connection& connection, const QString& documento, int favorecido,
+                              const QString& nftipo, const QString& nfserie) {
+    connection.run(QStringLiteral("UPDATE movestoque SET nftipo = ?, nfserie = ? WHERE nftipo IS "
+                                  "NULL AND ") +
+                       noteItems(),
+                   QVariantList{nftipo, nfserie} + noteItemValues(documento, favorecido));
 }
 
 void StockUpdate::setMovementNote(Connection& connection, const QString& condition,

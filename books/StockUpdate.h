@@ -106,6 +106,19 @@ public:
     // statement for every 500 totals; joins the caller's transaction.
     static void setMovementTotals(Connection& connection, const QString& tipoMov,
                                   const std::vector<MovementTotal>& totals);
+    // A stock row is a note's item when it is of the kind the items are
+    // written with ("EC") and carries the note's number and party: a sale's,
+    // a return's or another document's row of that number never is. The
+    // condition over `movestoque` (columns prefixed by `alias`, "E." or
+    // empty) and its values in order; the note's kind and series are tied
+    // beside them (`nftipo`, `nfserie`). The set-up ties by the same rule.
+    static QString noteItems(const QString& alias = QString());
+    static QVariantList noteItemValues(const QString& documento, int favorecido);
+    // Ties to the note just registered (number `documento`, party
+    // `favorecido`, kind `nftipo`, series `nfserie`) its items written
+    // before it was (tied to no note yet).
+    static void adoptUntied(Connection& connection, const QString& documento, int favorecido,
+                            const QString& nftipo, const QString& nfserie);
     // Ties the movements that `condition` chooses (its values bound in
     // order) to the note of party `favorecido`, kind `nftipo` and series
     // `nfserie`, their number kept: a note moved onto another party or

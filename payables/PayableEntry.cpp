@@ -1,4 +1,5 @@
 #include "payables/PayableEntry.h"
+#include "books/FiscalNotes.h"
 #include "books/PayableTitles.h"
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
@@ -24,6 +25,7 @@ using namespace fields;
 
 const QString PayableEntry::kRequired =
     QStringLiteral("É obrigatório preencher: FORNECEDOR, EMISSÃO, VENCIMENTO E VALOR");
+const QString PayableEntry::kSeriesField = QStringLiteral("Série");
 
 namespace {
 
@@ -204,6 +206,35 @@ PayableNumbers PayableEntry::numbers(const PayableTexts& t) {
             amountOrNull(kDiscountField, t.descontopgto)};
 }
 
+QStringList PayableEntry::noteSeries(const QString& supplierText, const QString& doc) {
+    const auto supplier = wholeNumber(supplierText);
+    if (!supplier)
+        return {};
+    QStringList out;
+    for (const QString& serie : PayableTitles::noteOf(dm_.ZConnection1, *supplier, doc).series)
+        out << FiscalNotes::seriesText(serie);
+    return out;
+}
+
+QVariant PayableEntry::noteSeriesOf(const PayableTexts& t, const QVariant& fornecedor) {
+    const PayableTitles::TitleNote note =
+        PayableTitles::noteOf(dm_.ZConnection1, fornecedor, t.doc);
+    return FiscalNotes::seriesChosen(QStringLiteral("fornecedor"), note.documento, note.series,
+                                     t.nfserie);
+}
+
+FieldRefusal PayableEntry::noteRefusal(const PayableTexts& t) {
+    const auto supplier = wholeNumber(t.fornecedor);
+    if (!supplier)
+        return {};
+    try {
+        noteSeriesOf(t, *supplier);
+    } catch (const AppError& e) {
+        return {kSeriesField, e.message()};
+    }
+    return {};
+}
+
 int PayableEntry::insert(const PayableTexts& t) {
     if (const FieldRefusal r = refusal(t, true))
         throw AppError(r.message);
@@ -243,6 +274,9 @@ int PayableEntry::insert(const PayableTexts& t) {
     row.vale = t.vale ? QStringLiteral("S") : QStringLiteral("N");
 
     return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        // A title typed with a note's number is that note's, by its series
+        // too, from the moment it is written.
+        row.nfserie = noteSeriesOf(t, row.fornecedor);
         const int cod = PayableTitles::post(dm_, row);
         auditOf(t, codes::AuditInsertion).writeThroughDataset(dm_);
         return cod;
@@ -281,13 +315,16 @@ void PayableEntry::update(int cod, const PayableTexts& t) {
     const AuditRow audit = auditOf(t, codes::AuditChange);
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         audit.writeThroughDataset(dm_);
+        // Tied to the note its supplier and number name now, of the series
+        // "Série" shows (loaded with the title's own).
+        const QVariant nfserie = noteSeriesOf(t, values.first());
         dm_.ZConnection1.run(
             QStringLiteral(
-                "UPDATE docpagar SET fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "
+                "UPDATE docpagar SET nfserie = ?, fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "
                 "emissao = ?, vencto = ?, localcob = ?, obs = ?, pgtoI = ?, valor = ?, "
                 "vlrjuros = ?, percjuros = ?, multa = ?, descontopgto = ?, plconta = ?, "
                 "banco = ?, ag = ?, contacorrente = ?, cheque = ?, vale = ? WHERE cod = ?"),
-            values);
+            QVariantList{nfserie} + values);
     });
 }
 
@@ -334,6 +371,8 @@ std::optional<LoadedPayable> PayableEntry::load(int cod) {
     if (!text("tipo").isEmpty() && !v("tipo_descricao").isNull())
         t.tipo = text("tipo") + QStringLiteral(" - ") + text("tipo_descricao");
     t.doc = text("doc");
+    if (!v("nfserie").isNull())
+        t.nfserie = FiscalNotes::seriesText(text("nfserie"));
     // A zero or missing date reads as invalid and shows blank.
     t.emissao = TextOfDate(v("emissao").toDate());
     t.vencto = TextOfDate(v("vencto").toDate());

@@ -17,6 +17,9 @@ struct PayableTexts {
     QString fornecedor;
     QString fornecedorNome;
     QString doc;
+    // The series of the supplier's entry note the title is of, as "Série"
+    // shows it (FiscalNotes::seriesText); empty when none is chosen.
+    QString nfserie;
     QString tipo;
     bool fixa = false; // "Despesa Fixa"
     QString emissao;
@@ -95,6 +98,18 @@ public:
     std::optional<int> chequeTitle(const QString& banco, const QString& ag,
                                    const QString& contaCorrente, const QString& cheque);
 
+    // The caption of the entry note's series beside "Documento".
+    static const QString kSeriesField;
+    // The series the supplier (a code as typed) holds the entry note in that
+    // `doc` names (PayableTitles::noteOf), as "Série" lists them; none when
+    // the code is no whole number or the supplier holds no such note.
+    QStringList noteSeries(const QString& supplierText, const QString& doc);
+    // The refusal of a title whose supplier holds the note its number names
+    // in more than one series while "Série" names none of them: the title
+    // goes to the series the clerk chooses, never to one in silence. Empty
+    // otherwise.
+    FieldRefusal noteRefusal(const PayableTexts& typed);
+
     // Whether the fields a save needs are filled (issue date, supplier, due
     // date, value).
     static bool hasRequired(const PayableTexts& typed);
@@ -112,12 +127,13 @@ public:
     // The title's number fields, read as the clerk's numbers are: a field
     // that holds none throws the conversion error that names it.
     static PayableNumbers numbers(const PayableTexts& typed);
-    // Inserts a new title and returns its key. Throws on any failure (a
-    // refusal as AppError with its message, a kind that is none too);
-    // nothing is stored then.
+    // Inserts a new title and returns its key, tied to the supplier's entry
+    // note its number names, of the series chosen where the supplier holds
+    // that number in several. Throws on any failure (a refusal as AppError
+    // with its message, a kind that is none too); nothing is stored then.
     int insert(const PayableTexts& typed);
-    // Stores the panel over the title `cod` (its audit row first); refused
-    // as the insert is.
+    // Stores the panel over the title `cod` (its audit row first), tied as
+    // a new title is; refused as the insert is.
     void update(int cod, const PayableTexts& typed);
     // Deletes the title, open or paid (its ledger rows stay).
     void remove(int cod, const PayableTexts& shown, const QString& motive);
@@ -126,6 +142,9 @@ public:
     std::optional<LoadedPayable> load(int cod);
 
 private:
+    // The series the title is tied to (null: no note), or the refusal.
+    QVariant noteSeriesOf(const PayableTexts& typed, const QVariant& fornecedor);
+
     Tdm& dm_;
 };
 

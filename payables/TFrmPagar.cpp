@@ -140,6 +140,7 @@ void TFrmPagar::ClearTitleFields() {
     Memo1->clear();
     for (QComboBox* c : {cbtipo, cbconta, cbplanoconta})
         setCombo(c, QString());
+    listNoteSeries(QString(), true);
 }
 
 void TFrmPagar::ClearSettlementFields() {

@@ -60,6 +60,9 @@ public:
     QLineEdit* edfornecedor = nullptr;
     QLabel* lbfornecedor = nullptr;
     QLineEdit* EdDocumento = nullptr;
+    // The series of the supplier's entry note the number names, a choice
+    // only where the supplier holds that number in several.
+    QComboBox* cbnfserie = nullptr;
     QComboBox* cbtipo = nullptr;
     QRadioButton* rbsim = nullptr;
     QRadioButton* rbnao = nullptr;
@@ -148,6 +151,10 @@ public slots:
 
     void edfornecedorExit();
     void EdDocumentoExit();
+    // Lists the series of the note the supplier and number typed name,
+    // `shown` chosen among them (a title loaded shows its own); nothing is
+    // chosen for another supplier or number than the one listed before.
+    void listNoteSeries(const QString& shown = QString(), bool fresh = false);
     void cbtipoExit();
     void EdchequeExit();
     void dateExit(MaskedDateEdit* edit);
@@ -193,6 +200,8 @@ private:
     int EditMode = 0;
     // The title's fields by the caption their refusals name.
     QHash<QString, QWidget*> titleFields_;
+    // The supplier and number "Série" lists the series for.
+    QString seriesListedFor_;
     QStyledItemDelegate* rowFont_ = nullptr;
     bool shown_ = false;
 };

@@ -71,6 +71,8 @@ void TFrmPagar::buildEntryPage() {
     lbfornecedor = named<QLabel>(P_dados, "lbfornecedor");
     lbfornecedor->setMinimumWidth(300);
     EdDocumento = upperEdit(P_dados, "EdDocumento");
+    cbnfserie = named<QComboBox>(P_dados, "cbnfserie");
+    cbnfserie->setEnabled(false);
     cbtipo = combo(P_dados, "cbtipo");
     cbtipo->setMinimumWidth(200);
     // "Novo" starts from the title shown: a kind typed replaces its kind.
@@ -113,6 +115,7 @@ void TFrmPagar::buildEntryPage() {
     g->addWidget(new QLabel(QStringLiteral("F10 consultar Fornecedor")), 0, 1);
     g->addWidget(lbfornecedor, 1, 1, 1, 3);
     add(0, 4, QStringLiteral("Documento"), EdDocumento);
+    add(0, 5, PayableEntry::kSeriesField, cbnfserie);
     add(1, 0, QStringLiteral("Tipo Documento"), cbtipo, 2);
     g->addWidget(fixed, 2, 2, 2, 1);
     add(1, 3, QStringLiteral("Emissão"), meemissao);
@@ -136,10 +139,10 @@ void TFrmPagar::buildEntryPage() {
     // typed for the issue date.
     for (QRadioButton* r : {rbsim, rbnao})
         r->setFocusPolicy(Qt::ClickFocus);
-    QWidget* order[] = {edfornecedor, EdDocumento, cbtipo,    meemissao, mevencto,  edvalor,
-                        EdLocal,      Edbanco,     edagencia, EdCC,      Edcheque,  EdJurosVlr,
-                        EdJurosPerc,  EdMultaPerc, eddesc,    mepgtoate, cbplconta, Memo1,
-                        chvale,       rbsim,       rbnao};
+    QWidget* order[] = {edfornecedor, EdDocumento, cbnfserie,   cbtipo,    meemissao, mevencto,
+                        edvalor,      EdLocal,     Edbanco,     edagencia, EdCC,      Edcheque,
+                        EdJurosVlr,   EdJurosPerc, EdMultaPerc, eddesc,    mepgtoate, cbplconta,
+                        Memo1,        chvale,      rbsim,       rbnao};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -171,14 +174,21 @@ void TFrmPagar::buildEntryPage() {
                                                     {EdMultaPerc, QStringLiteral("Multa %")}};
     for (const auto& [e, field] : rates)
         onExit(e, [this, e, field] { rateExit(e, field); });
-    titleFields_ = {
-        {QStringLiteral("Fornecedor"), edfornecedor}, {QStringLiteral("Documento"), EdDocumento},
-        {QStringLiteral("Tipo Documento"), cbtipo},   {QStringLiteral("Emissão"), meemissao},
-        {QStringLiteral("Vencimento"), mevencto},     {QStringLiteral("Valor R$"), edvalor},
-        {QStringLiteral("Banco"), Edbanco},           {QStringLiteral("C / C"), EdCC},
-        {QStringLiteral("Cheque"), Edcheque},         {QStringLiteral("Juros R$"), EdJurosVlr},
-        {QStringLiteral("Juros %"), EdJurosPerc},     {QStringLiteral("Multa %"), EdMultaPerc},
-        {QStringLiteral("Desconto R$"), eddesc},      {QStringLiteral("Pgto Até"), mepgtoate}};
+    titleFields_ = {{QStringLiteral("Fornecedor"), edfornecedor},
+                    {QStringLiteral("Documento"), EdDocumento},
+                    {PayableEntry::kSeriesField, cbnfserie},
+                    {QStringLiteral("Tipo Documento"), cbtipo},
+                    {QStringLiteral("Emissão"), meemissao},
+                    {QStringLiteral("Vencimento"), mevencto},
+                    {QStringLiteral("Valor R$"), edvalor},
+                    {QStringLiteral("Banco"), Edbanco},
+                    {QStringLiteral("C / C"), EdCC},
+                    {QStringLiteral("Cheque"), Edcheque},
+                    {QStringLiteral("Juros R$"), EdJurosVlr},
+                    {QStringLiteral("Juros %"), EdJurosPerc},
+                    {QStringLiteral("Multa %"), EdMultaPerc},
+                    {QStringLiteral("Desconto R$"), eddesc},
+                    {QStringLiteral("Pgto Até"), mepgtoate}};
     onExit(cbplconta, [this] { planExit(cbplconta); });
 }
 
@@ -198,6 +208,7 @@ void TFrmPagar::showTitle(const LoadedPayable& loaded) {
     (t.fixa ? rbsim : rbnao)->setChecked(true);
     setCombo(cbtipo, t.tipo);
     EdDocumento->setText(t.doc);
+    listNoteSeries(t.nfserie, true);
     meemissao->setText(t.emissao);
     mevencto->setText(t.vencto);
     mepgtoate->setText(t.pgtoI);
@@ -231,6 +242,7 @@ PayableTexts TFrmPagar::titleTexts() const {
     t.fornecedor = edfornecedor->text();
     t.fornecedorNome = lbfornecedor->text();
     t.doc = EdDocumento->text();
+    t.nfserie = cbnfserie->currentText();
     t.tipo = cbtipo->currentText();
     t.fixa = rbsim->isChecked();
     t.emissao = meemissao->text();
@@ -255,6 +267,8 @@ PayableTexts TFrmPagar::titleTexts() const {
 void TFrmPagar::btnovoClick() {
     EditMode = 1;
     SetEditMode();
+    // A new title's série is chosen for it, never taken from the one shown.
+    listNoteSeries(QString(), true);
     chvale->setChecked(false);
     ClearSettlementFields();
     edfornecedor->setFocus();
@@ -289,7 +303,13 @@ void TFrmPagar::btgravarClick() {
     FieldRefusal r = PayableEntry::refusal(t, EditMode == 1);
     if (!r)
         r = entry.kindRefusal(t.tipo);
+    if (!r)
+        dialogs::attempt([&] { r = entry.noteRefusal(t); });
     if (r) {
+        // The choice the refusal asks for is listed, whichever field was
+        // left last.
+        if (r.field == PayableEntry::kSeriesField)
+            listNoteSeries(cbnfserie->currentText());
         refuse(titleFields_.value(r.field, edfornecedor), r.message);
         return;
     }
@@ -347,12 +367,17 @@ void TFrmPagar::edfornecedorExit() {
         return;
     if (const auto name = PayableEntry(*dm).supplierName(edfornecedor->text())) {
         lbfornecedor->setText(*name);
+        listNoteSeries(cbnfserie->currentText());
         return;
     }
     refuse(edfornecedor, QStringLiteral("Fornecedor não Localizado"), DialogIcon::Information);
 }
 
 void TFrmPagar::EdDocumentoExit() {
+    listNoteSeries(cbnfserie->currentText());
+    // A number the supplier holds in several séries asks which, next.
+    if (cbnfserie->isEnabled() && cbnfserie->currentText().isEmpty())
+        cbnfserie->setFocus();
     if (EditMode != 1 || EdDocumento->text().isEmpty())
         return;
     if (PayableEntry(*dm).documentExists(edfornecedor->text(), EdDocumento->text())) {
@@ -360,6 +385,28 @@ void TFrmPagar::EdDocumentoExit() {
         EdDocumento->selectAll();
         EdDocumento->setFocus();
     }
+}
+
+void TFrmPagar::listNoteSeries(const QString& shown, bool fresh) {
+    const QString key = edfornecedor->text() + QLatin1Char('/') + EdDocumento->text();
+    if (!fresh && key == seriesListedFor_)
+        return;
+    // Another supplier or number than the one listed: nothing it chose
+    // before stands for this one.
+    const QString chosen = fresh ? shown : QString();
+    seriesListedFor_ = key;
+    QStringList series;
+    dialogs::attempt(
+        [&] { series = PayableEntry(*dm).noteSeries(edfornecedor->text(), EdDocumento->text()); });
+    // Several series are a choice, none made until the clerk makes it; one
+    // is the title's without asking.
+    if (series.size() > 1)
+        series.prepend(QString());
+    cbnfserie->clear();
+    cbnfserie->addItems(series);
+    const int at = static_cast<int>(series.indexOf(chosen));
+    cbnfserie->setCurrentIndex(series.size() == 1 ? 0 : std::max(0, at));
+    cbnfserie->setEnabled(series.size() > 1);
 }
 
 void TFrmPagar::cbtipoExit() {

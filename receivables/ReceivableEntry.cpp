@@ -1,4 +1,5 @@
 #include "receivables/ReceivableEntry.h"
+#include "books/FiscalNotes.h"
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/PaymentKinds.h"
@@ -22,6 +23,8 @@ using namespace fields;
 const QString ReceivableEntry::kRequired =
     QStringLiteral("Preenchimento do Vencimento e Valor Obrigatório");
 const QString ReceivableEntry::kSeriesField = QStringLiteral("Série");
+// The same text as FiscalNotes::kNoSeries (a constant of another library is
+// not yet made when this one is).
 const QString ReceivableEntry::kNoSeries = QStringLiteral("SEM SÉRIE");
 
 namespace {
@@ -118,7 +121,7 @@ std::optional<int> ReceivableEntry::chequeTitle(const QString& banco, const QStr
 }
 
 QString ReceivableEntry::seriesText(const QString& serie) {
-    return serie.isEmpty() ? kNoSeries : serie;
+    return FiscalNotes::seriesText(serie);
 }
 
 QStringList ReceivableEntry::noteSeries(const QString& clientText, const QString& nf) {
@@ -131,33 +134,11 @@ QStringList ReceivableEntry::noteSeries(const QString& clientText, const QString
     return out;
 }
 
-namespace {
-
-// "1", "1 e 2", "1, 2 e 3".
-QString listed(const QStringList& texts) {
-    if (texts.size() < 2)
-        return texts.join(QString());
-    return texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
-           texts.last();
-}
-
-} // namespace
-
 QVariant ReceivableEntry::noteSeriesOf(const TitleTexts& t, const QVariant& cliente) {
     const ReceivableTitles::TitleNote note =
         ReceivableTitles::noteOf(dm_.ZConnection1, cliente, t.nf);
-    if (note.series.isEmpty())
-        return QVariant();
-    if (note.series.size() == 1)
-        return note.series.first();
-    for (const QString& serie : note.series)
-        if (seriesText(serie) == t.nfserie)
-            return serie;
-    QStringList texts;
-    for (const QString& serie : note.series)
-        texts << seriesText(serie);
-    throw AppError(QStringLiteral("O cliente tem a Nota Fiscal %1 nas séries %2: escolha a série.")
-                       .arg(note.documento, listed(texts)));
+    return FiscalNotes::seriesChosen(QStringLiteral("cliente"), note.documento, note.series,
+                                     t.nfserie);
 }
 
 FieldRefusal ReceivableEntry::noteRefusal(const TitleTexts& t) {

@@ -3,7 +3,6 @@
 #include "books/ReceivableTitles.h"
 #include "books/StockUpdate.h"
 #include "data/Tdm.h"
-#include "platform/db/LikePattern.h"
 #include "platform/db/Query.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
@@ -38,22 +37,18 @@ void BoundCondition::addTo(Query& q, const QString& stem, int first) const {
         q.param(first + i).setValue(values.at(i));
 }
 
-BoundCondition FiscalNoteCascade::titlesOf(const QString& column, const QString& number) {
-    // The prefix search uses the column's index; the character after the
-    // number is then no digit (or there is none).
-    return {QStringLiteral("(%1 LIKE ? ESCAPE '!' AND SUBSTRING(%1, ?, 1) NOT REGEXP '[0-9]')")
-                .arg(column),
-            {LikeEscaped(number) + QLatin1Char('%'), number.size() + 1}};
-}
-
 QString FiscalNoteCascade::seriesOf(const FiscalNoteKey& note) {
     return note.serie && !note.serie->isNull() ? *note.serie : QStringLiteral("");
 }
 
 BoundCondition FiscalNoteCascade::itemsOf(const FiscalNoteKey& note, const QString& alias) {
+    // Only the rows a note's items are written with: a sale's, a return's
+    // or another stock document's row of the note's number and party is
+    // never the note's, whatever tie an earlier version gave it.
     BoundCondition own{
-        QStringLiteral("(%1documento = ? AND %1favorecido = ? AND %1nftipo = ?").arg(alias),
-        {note.documento, note.favorecido, note.tipo}};
+        QStringLiteral("(%1 AND %2nftipo = ?").arg(StockUpdate::noteItems(alias), alias),
+        StockUpdate::noteItemValues(note.documento, note.favorecido)};
+    own.values << note.tipo;
     if (note.serie) {
         own.sql += QStringLiteral(" AND %1nfserie = ?").arg(alias);
         own.values << seriesOf(note);
@@ -84,7 +79,8 @@ BoundCondition partyTitlesOf(const FiscalNoteKey& note, const QString& alias, co
 
 BoundCondition FiscalNoteCascade::payablesOf(const FiscalNoteKey& note, const QString& alias) {
     return partyTitlesOf(note, alias, QStringLiteral("fornecedor"),
-                         titlesOf(alias + QStringLiteral("doc"), note.documento));
+                         {PayableTitles::noteTitles(alias + QStringLiteral("doc")),
+                          PayableTitles::noteTitleValues(note.documento)});
 }
 
 BoundCondition FiscalNoteCascade::receivablesOf(const FiscalNoteKey& note, const QString& alias) {

@@ -29,21 +29,16 @@ class FiscalNoteCascade {
 public:
     explicit FiscalNoteCascade(Tdm& dm) : dm_(dm) {}
 
-    // The note's own payables by number: `column` (a payable's `doc`)
-    // holds the note number alone or followed by a non-digit ("12",
-    // "12-001", "12/2"), never another note's number that begins with it
-    // ("123").
-    static BoundCondition titlesOf(const QString& column, const QString& number);
-
     // The series a row tied to the note holds: the note's, empty for a note
     // without one. A key without a series names every series.
     static QString seriesOf(const FiscalNoteKey& note);
 
-    // The note's items: the movements of its number and party tied to its
-    // kind and series. `alias` prefixes the columns ("E." or empty).
+    // The note's items: the movements of the items' kind ("EC") of its
+    // number and party tied to its kind and series. `alias` prefixes the
+    // columns ("E." or empty).
     static BoundCondition itemsOf(const FiscalNoteKey& note, const QString& alias = QString());
     // An entry note's payables: its supplier's titles tied to its series
-    // whose `doc` begins with its number (see titlesOf).
+    // whose `doc` names its number (PayableTitles::noteTitles).
     static BoundCondition payablesOf(const FiscalNoteKey& note, const QString& alias = QString());
 
     // An exit note's receivables: its client's titles tied to its series

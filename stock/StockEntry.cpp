@@ -1,4 +1,5 @@
 #include "stock/StockEntry.h"
+#include "books/FiscalNotes.h"
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
@@ -138,6 +139,18 @@ QString StockEntry::valueRefusal(double qtd, double unitario, double total, doub
     return QString();
 }
 
+QStringList StockEntry::noteSeries(const QString& typeText, const QString& code,
+                                   const QString& documento) {
+    const auto supplier = fields::wholeNumber(code);
+    if (typeCode(typeText) != codes::MovePurchase || !supplier)
+        return {};
+    QStringList out;
+    for (const QString& serie :
+         FiscalNotes::seriesHeld(dm_.ZConnection1, documento, *supplier, QStringLiteral("E")))
+        out << FiscalNotes::seriesText(serie);
+    return out;
+}
+
 QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     const QChar level = userLevel();
     if (!mayEnter(level, t.tipo))
@@ -175,6 +188,25 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     m.vlricms = vlrIcms;
 
     Connection& c = dm_.ZConnection1;
+    const auto tieToNote = [&] {
+        if (tipoMov != codes::MovePurchase)
+            return QString();
+        const QStringList series =
+            FiscalNotes::seriesHeld(c, m.documento, favorecido, QStringLiteral("E"));
+        try {
+            const QVariant serie = FiscalNotes::seriesChosen(QStringLiteral("fornecedor"),
+                                                             m.documento, series, t.nfserie);
+            if (!serie.isNull()) {
+                m.nftipo = QStringLiteral("E");
+                m.nfserie = serie;
+            }
+        } catch (const AppError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    if (const QString refusal = tieToNote(); !refusal.isEmpty())
+        return refusal;
     const StockChange moved = RunTransaction(c, [&] {
         const StockChange done = StockUpdate::moveStock(c, m);
         if (tipoMov == codes::MovePurchase)

@@ -35,6 +35,10 @@ struct StockEntryTexts {
     QString data;
     QString documento;
     QString cliente;
+    // The series of the supplier's entry note a purchase typed with its
+    // number is an item of, as "Série" shows it (FiscalNotes::seriesText);
+    // empty when none is chosen.
+    QString nfserie;
     QString produto;
     QString und;
     QString qtd;
@@ -91,11 +95,21 @@ public:
     static QString valueRefusal(double qtd, double unitario, double total, double baseIcms,
                                 double vlrIcms);
 
+    // The series of the supplier's entry note of number `documento` a
+    // purchase ("EC", the kind a note's items are written with) of
+    // supplier `code` is an item of, as "Série" lists them: none for
+    // another kind, a code that is no whole number or a number the supplier
+    // holds no entry note of.
+    QStringList noteSeries(const QString& typeText, const QString& code, const QString& documento);
+
     // Records the item: the movement, the product's stock (and, for a
     // purchase, its reactivation) and the audit row, all or nothing. A type
     // the user may not record, or a value `valueRefusal` refuses, is refused
     // with its message (returned, nothing written); a text that is no value
-    // throws its conversion error.
+    // throws its conversion error. A purchase typed with the number of one
+    // of its supplier's entry notes is that note's item from the moment it
+    // is written, of the series "Série" shows where the supplier holds the
+    // number in several (refused, asking the série, when none is shown).
     QString record(const StockEntryTexts& typed, StockChange* change = nullptr);
 
 private:

@@ -166,6 +166,8 @@ void TFrmEstoque::buildEntryPanel() {
     medata = named<MaskedDateEdit>(P_dado, "medata");
     eddocumento = upperEdit(P_dado, "eddocumento");
     eddocumento->setMaxLength(15);
+    cbnfserie = named<QComboBox>(P_dado, "cbnfserie");
+    cbnfserie->setEnabled(false);
     edcliente = named<QLineEdit>(P_dado, "edcliente");
     edcliente->setToolTip(QStringLiteral("Pressione F10 para consultar um cliente ou fornecedor"));
     lbcliente = named<QLabel>(P_dado, "lbcliente");
@@ -217,6 +219,8 @@ void TFrmEstoque::buildEntryPanel() {
     g->addWidget(edvlrICMS, 4, 7);
     g->addWidget(lbLocal, 4, 0);
     g->addWidget(cblocal, 4, 1);
+    g->addWidget(label(QStringLiteral("Série")), 4, 2);
+    g->addWidget(cbnfserie, 4, 3);
     connect(cbtipo, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         // Only a transfer names the location it goes to.
         const bool transfer = text.startsWith(QLatin1String("TL"));
@@ -227,7 +231,8 @@ void TFrmEstoque::buildEntryPanel() {
     setTabOrder(cbtipo, medata);
     setTabOrder(medata, eddocumento);
     setTabOrder(eddocumento, edcliente);
-    setTabOrder(edcliente, edproduto);
+    setTabOrder(edcliente, cbnfserie);
+    setTabOrder(cbnfserie, edproduto);
     setTabOrder(edproduto, cbund);
     setTabOrder(cbund, edqtd);
     setTabOrder(edqtd, edunitario);
@@ -278,6 +283,7 @@ void TFrmEstoque::connectExits() {
     onExit(eddocumento, [this] {
         if (eddocumento->text().isEmpty())
             eddocumento->setText(GeneratedDocumentNumber(Clock::now()));
+        listNoteSeries();
     });
     onExit(edcliente, [this] { edclienteExit(); });
     onExit(edproduto, [this] { edprodutoExit(); });
@@ -373,11 +379,13 @@ void TFrmEstoque::clearEntry() {
         e->clear();
     lbproduto->clear();
     cbund->clear();
+    listNoteSeries(true);
 }
 
 void TFrmEstoque::btnovoClick() {
     clickLoads_ = false;
     setBrowse(false);
+    listNoteSeries(true);
     cbtipo->setFocus();
 }
 
@@ -387,6 +395,7 @@ void TFrmEstoque::btgravarClick() {
     t.data = medata->text();
     t.documento = eddocumento->text();
     t.cliente = edcliente->text();
+    t.nfserie = cbnfserie->currentText();
     t.produto = edproduto->text();
     t.und = cbund->currentText();
     t.qtd = edqtd->text();
@@ -418,6 +427,9 @@ void TFrmEstoque::btgravarClick() {
         for (const auto& [field, widget] : fieldsNamed)
             if (refusal.startsWith(QString::fromUtf8(field)))
                 focus = widget;
+        // The série asked for is listed to be chosen.
+        if (cbnfserie->isEnabled() && cbnfserie->currentText().isEmpty())
+            focus = cbnfserie;
         behaviour().refocus(focus);
         return;
     }
@@ -573,6 +585,27 @@ void TFrmEstoque::cbtipoExit() {
     }
 }
 
+void TFrmEstoque::listNoteSeries(bool fresh) {
+    const QString key =
+        typeCode() + QLatin1Char('/') + edcliente->text() + QLatin1Char('/') + eddocumento->text();
+    if (!fresh && key == seriesListedFor_)
+        return;
+    seriesListedFor_ = key;
+    QStringList series;
+    dialogs::attempt([&] {
+        series = StockEntry(*dm).noteSeries(cbtipo->currentText(), edcliente->text(),
+                                            eddocumento->text());
+    });
+    // Several series are a choice, none made until the clerk makes it; one
+    // is the item's without asking.
+    if (series.size() > 1)
+        series.prepend(QString());
+    cbnfserie->clear();
+    cbnfserie->addItems(series);
+    cbnfserie->setCurrentIndex(0);
+    cbnfserie->setEnabled(series.size() > 1);
+}
+
 void TFrmEstoque::edclienteExit() {
     if (edcliente->text().isEmpty()) {
         dialogs::error(QStringLiteral("Preencha o Favorecido"));
@@ -582,6 +615,10 @@ void TFrmEstoque::edclienteExit() {
     const QString tipo = cbtipo->currentText();
     if (const auto name = StockEntry(*dm).counterpartName(tipo, edcliente->text())) {
         lbcliente->setText(*name);
+        listNoteSeries();
+        // A number the supplier holds in several séries asks which, next.
+        if (cbnfserie->isEnabled())
+            cbnfserie->setFocus();
         return;
     }
     dialogs::inform(StockEntry::counterpartMissing(tipo));

@@ -46,6 +46,10 @@ public:
     QComboBox* cbtipo = nullptr;
     MaskedDateEdit* medata = nullptr;
     QLineEdit* eddocumento = nullptr;
+    // The series of the supplier's entry note a purchase typed with its
+    // number is an item of, a choice only where it holds the number in
+    // several.
+    QComboBox* cbnfserie = nullptr;
     QLineEdit* edcliente = nullptr;
     QLabel* lbcliente = nullptr;
     QLineEdit* edproduto = nullptr;
@@ -98,6 +102,9 @@ private:
     void showDocumentQuantity();
     void cbtipoExit();
     void edclienteExit();
+    // Lists the series of the note the kind, party and number typed name;
+    // nothing is chosen for another one than the one listed before.
+    void listNoteSeries(bool fresh = false);
     void edprodutoExit();
     void cbundExit();
     void edunitarioExit();
@@ -108,6 +115,7 @@ private:
     std::unique_ptr<Query> qrMovEstoque_;
     std::unique_ptr<StockMovementList> list_;
     bool editing_ = false;
+    QString seriesListedFor_;
     // A click on the list loads the row, except while an item is entered.
     bool clickLoads_ = true;
     bool shown_ = false;

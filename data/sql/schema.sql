@@ -222,6 +222,7 @@ CREATE TABLE IF NOT EXISTS `movestoque` (
   `nfserie` VARCHAR(3) NULL,
   KEY `ix_movestoque_documento_produto_tipomov` (`documento`, `produto`, `TipoMov`),
   KEY `ix_movestoque_nota` (`documento`, `favorecido`, `nftipo`, `nfserie`),
+  KEY `ix_movestoque_tipo_nota` (`TipoMov`, `nftipo`, `documento`, `favorecido`),
   KEY `ix_movestoque_produto_data` (`produto`, `data`),
   KEY `ix_movestoque_data_tipomov` (`data`, `TipoMov`),
   KEY `ix_movestoque_favorecido` (`favorecido`)
@@ -754,11 +755,20 @@ CREATE TABLE IF NOT EXISTS `nf` (
 -- Rows of a registered note still untied, whichever set-up left them so (one
 -- stopped before its tie ended, or of a version that kept no mark of it): a
 -- stock row of the kind the note's items are written with ("EC") whose
--- number and party are a note's, and a supplier's payable whose `doc` holds
--- the number of one of its entry notes ("810", "810-001", never "8100").
--- Each set-up ties them below. Each is one pass over the rows' index or
--- table, read only where the columns are: a shop without them gets them
--- below with every row to tie.
+-- number and party are a note's, and a supplier's payable whose `doc` names
+-- the number of one of its entry notes (`nota_da_conta`). Each set-up ties
+-- them below, read only where the columns are: a shop without them gets
+-- them below with every row to tie.
+--
+-- The number of the entry note a payable's `doc` names: its letters and
+-- digits up to the first other character ("810", "810-003" and "810/2" name
+-- nº 810, "12A-1" nº 12A; "8100" is nº 8100, never nº 810), none when it
+-- begins with neither; a receivable's `nf` is read alike (`nota_do_titulo`
+-- below), but a payable never carries a sale's number. The program and this
+-- set-up tie and find a note's payables by this one rule.
+CREATE OR REPLACE FUNCTION `nota_da_conta`(`doc` VARCHAR(15)) RETURNS VARCHAR(15)
+  DETERMINISTIC NO SQL SQL SECURITY INVOKER
+  RETURN NULLIF(REGEXP_SUBSTR(`doc`, '^[0-9A-Za-z]+'), '');
 SET @movestoque_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
   WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
 SET @docpagar_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
@@ -766,20 +776,15 @@ SET @docpagar_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
 SET @loose_check = IF(@movestoque_has_note = 0, 'SET @movestoque_loose = 0',
   'SET @movestoque_loose = EXISTS (SELECT 1 FROM `movestoque` m STRAIGHT_JOIN `nf` n
      ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
-     WHERE m.`nftipo` IS NULL AND m.`TipoMov` = ''EC'')');
+     WHERE m.`TipoMov` = ''EC'' AND m.`nftipo` IS NULL)');
 PREPARE loose_check FROM @loose_check;
 EXECUTE loose_check;
 DEALLOCATE PREPARE loose_check;
 SET @loose_check = IF(@docpagar_has_note = 0, 'SET @docpagar_loose = 0',
   'SET @docpagar_loose = EXISTS (SELECT 1 FROM `docpagar` d STRAIGHT_JOIN `nf` n
-       ON n.`documento` = REGEXP_SUBSTR(d.`doc`, ''^[0-9]+'') AND n.`favorecido` = d.`fornecedor`
+       ON n.`documento` = `nota_da_conta`(d.`doc`) AND n.`favorecido` = d.`fornecedor`
          AND n.`tipo` = ''E''
-       WHERE d.`nfserie` IS NULL)
-     OR EXISTS (SELECT 1 FROM `nf` n STRAIGHT_JOIN `docpagar` d
-       ON d.`fornecedor` = n.`favorecido` AND d.`nfserie` IS NULL
-         AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-         AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP ''[0-9]''
-       WHERE n.`tipo` = ''E'' AND n.`documento` NOT REGEXP ''^[0-9]+$'')');
+       WHERE d.`nfserie` IS NULL)');
 PREPARE loose_check FROM @loose_check;
 EXECUTE loose_check;
 DEALLOCATE PREPARE loose_check;
@@ -790,6 +795,21 @@ DEALLOCATE PREPARE loose_check;
 SET @earlier_ties = @movestoque_has_note > 0 AND EXISTS (SELECT 1 FROM `nf`)
   AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
                     AND TABLE_NAME = 'atualizacao_pendente');
+-- The set-ups of the versions before this one tied a note's number and
+-- party to it whatever the row's kind: a sale's rows, a return's, another
+-- stock document's. A shop without the index on the kind and the tie was
+-- last set up by one of them: those rows are let go once, below (a shop
+-- whose columns are still to be added has no such tie).
+SET @loose_check = IF(@movestoque_has_note = 0 OR EXISTS (
+    SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+      AND TABLE_NAME = 'movestoque' AND INDEX_NAME = 'ix_movestoque_tipo_nota'),
+  'SET @other_kinds_pending = 0',
+  'SET @other_kinds_pending = EXISTS (SELECT 1 FROM `movestoque` WHERE `nftipo` IS NOT NULL)');
+PREPARE loose_check FROM @loose_check;
+EXECUTE loose_check;
+DEALLOCATE PREPARE loose_check;
+SET @docreceber_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docreceber' AND COLUMN_NAME = 'nfserie');
 SET @upgrade_pending = (SELECT CONCAT_WS(', ',
     IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0
@@ -797,13 +817,12 @@ SET @upgrade_pending = (SELECT CONCAT_WS(', ',
           AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'propria_numero') = 0
        AND EXISTS (SELECT 1 FROM `nf`),
        'o cadastro de notas fiscais', NULL),
-    IF(@movestoque_has_note = 0 AND EXISTS (SELECT 1 FROM `movestoque`) OR @movestoque_loose,
+    IF(@movestoque_has_note = 0 AND EXISTS (SELECT 1 FROM `movestoque`) OR @movestoque_loose
+       OR @other_kinds_pending,
        'os itens de estoque das notas', NULL),
     IF(@docpagar_has_note = 0 AND EXISTS (SELECT 1 FROM `docpagar`) OR @docpagar_loose,
        'as contas a pagar das notas', NULL),
-    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'docreceber' AND COLUMN_NAME = 'nfserie') = 0
-       AND EXISTS (SELECT 1 FROM `docreceber`),
+    IF(@docreceber_has_note = 0 AND EXISTS (SELECT 1 FROM `docreceber`),
        'as contas a receber das notas', NULL),
     IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
           AND TABLE_NAME = 'venda' AND COLUMN_NAME = 'nf_serie') = 0
@@ -1097,13 +1116,11 @@ ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `rec
 -- be told apart: the set-up names each such number and party once, when it
 -- ties them, for the shop to check in the register.
 --
--- A payable is the note's when its number text is the note's number alone or
--- followed by a non-digit ("12", "12-001", "12/2"; never "123"): for a note
--- whose number is all digits, that is the title's leading digits equal to
--- it, one probe per title; the rare note whose number holds other
--- characters is compared with its party's titles, read from the note's side.
--- A receivable is the note's when its `nf` names the note's number by the
--- rule `nota_do_titulo` below, the program's and this set-up's alike.
+-- A payable is the note's when its `doc` names the note's number by the
+-- rule `nota_da_conta` above, one probe per title; a receivable when its
+-- `nf` names it by the rule `nota_do_titulo` below; a stock row when it is
+-- of the kind the items are written with ("EC"). Each is the program's rule
+-- and this set-up's alike.
 --
 -- A tie still to be made is marked before its column is added and the mark
 -- dropped once every row is tied, so a set-up stopped half-way ties them
@@ -1121,13 +1138,22 @@ INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
                    UNION ALL SELECT 'docreceber') x
   WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
                       AND TABLE_NAME = x.t AND COLUMN_NAME = 'nfserie');
+INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
+  SELECT 'itens_de_outro_tipo' FROM DUAL WHERE @other_kinds_pending;
 SET @movestoque_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'movestoque');
 SET @docpagar_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docpagar');
 SET @docreceber_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docreceber');
 SET @earlier_ties = EXISTS (SELECT 1 FROM `atualizacao_pendente`
                             WHERE `passo` = 'ligacoes_anteriores');
+SET @other_kinds = EXISTS (SELECT 1 FROM `atualizacao_pendente`
+                           WHERE `passo` = 'itens_de_outro_tipo');
 ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
   ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
+-- The stock rows of the items' kind still untied, and those of another
+-- kind still tied, each reached through this index alone: a start over a
+-- shop with nothing to do reads a few of its entries, never the table.
+CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
+  ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`);
 ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
 ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
 
@@ -1161,7 +1187,6 @@ CREATE TEMPORARY TABLE `nota_ligada` (
   `id` INT NOT NULL AUTO_INCREMENT,
   `documento` VARCHAR(15) NOT NULL,
   `favorecido` INT NOT NULL,
-  `so_digitos` TINYINT NOT NULL,
   `itens` VARCHAR(4) NULL,
   `pagar` VARCHAR(3) NULL,
   `receber` VARCHAR(3) NULL,
@@ -1170,8 +1195,7 @@ CREATE TEMPORARY TABLE `nota_ligada` (
   `saidas` INT NOT NULL,
   `descricao` TEXT NULL,
   PRIMARY KEY (`id`),
-  UNIQUE KEY (`favorecido`, `documento`),
-  KEY (`favorecido`, `so_digitos`)
+  UNIQUE KEY (`favorecido`, `documento`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- Read only when a tie is still to be made, or the earlier version's to
 -- name: once done, the register is not read.
@@ -1179,9 +1203,9 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie
      OR @movestoque_loose OR @docpagar_loose OR @earlier_ties THEN
-    INSERT INTO `nota_ligada` (`documento`, `favorecido`, `so_digitos`, `itens`, `pagar`, `receber`,
+    INSERT INTO `nota_ligada` (`documento`, `favorecido`, `itens`, `pagar`, `receber`,
                                `notas`, `entradas`, `saidas`, `descricao`)
-      SELECT `documento`, `favorecido`, `documento` REGEXP '^[0-9]+$',
+      SELECT `documento`, `favorecido`,
              SUBSTRING(MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)), 2),
              SUBSTRING(MIN(IF(`tipo` = 'E', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
              SUBSTRING(MIN(IF(`tipo` = 'S', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
@@ -1212,24 +1236,32 @@ INSERT INTO `nota_a_nomear` (`id`, `itens`, `pagar`)
                    AND m.`nftipo` IS NULL AND m.`TipoMov` = 'EC'),
          n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
                  WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` IS NULL
-                   AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-                   AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')
+                   AND d.`doc` LIKE CONCAT(n.`documento`, '%')
+                   AND `nota_da_conta`(d.`doc`) = n.`documento`)
   FROM `nota_ligada` n
   WHERE n.`notas` > 1;
 -- A stock row is tied only when it is of the kind the note's items are
 -- written with: a sale's rows, or a stock document's of another kind, that
 -- share a note's number and party are not its items. A row already tied
 -- stays as it is, and so does a payable, except the rows of another kind
--- the earlier version tied with the note's: they are let go, once.
+-- the earlier versions tied with the note's: they are let go, once, kind
+-- by kind in short batches through the index on the kind and the tie.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE notes INT DEFAULT 0;
+  DECLARE untied INT DEFAULT 0;
   SET @movestoque_tied = 0;
   SET @movestoque_untied = 0;
-  IF @earlier_ties THEN
-    UPDATE `movestoque` SET `nftipo` = NULL, `nfserie` = NULL
-      WHERE `nftipo` IS NOT NULL AND NOT (`TipoMov` <=> 'EC');
-    SET @movestoque_untied = ROW_COUNT();
+  IF @other_kinds THEN
+    FOR k IN (SELECT DISTINCT `TipoMov` AS `kind` FROM `movestoque`
+              WHERE NOT (`TipoMov` <=> 'EC')) DO
+      REPEAT
+        UPDATE `movestoque` SET `nftipo` = NULL, `nfserie` = NULL
+          WHERE `TipoMov` <=> k.`kind` AND `nftipo` IS NOT NULL LIMIT 5000;
+        SET untied = ROW_COUNT();
+        SET @movestoque_untied = @movestoque_untied + untied;
+      UNTIL untied = 0 END REPEAT;
+    END FOR;
   END IF;
   IF @movestoque_tie OR @movestoque_loose THEN
     SET notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
@@ -1245,24 +1277,12 @@ BEGIN NOT ATOMIC
 END$$
 BEGIN NOT ATOMIC
   DECLARE payables INT DEFAULT 0;
-  DECLARE letter_notes INT DEFAULT 0;
   SET @docpagar_tied = 0;
   IF @docpagar_tie OR @docpagar_loose THEN
-    SET letter_notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
-    FOR b IN 0 .. letter_notes DIV 5000 DO
-      UPDATE `nota_ligada` n STRAIGHT_JOIN `docpagar` d
-          ON d.`fornecedor` = n.`favorecido`
-            AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-            AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]'
-        SET d.`nfserie` = n.`pagar`
-        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`so_digitos` = 0
-          AND n.`pagar` IS NOT NULL AND d.`nfserie` IS NULL;
-      SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
-    END FOR;
     SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
     FOR b IN 0 .. payables DIV 5000 DO
       UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
-          ON n.`favorecido` = d.`fornecedor` AND n.`documento` = REGEXP_SUBSTR(d.`doc`, '^[0-9]+')
+          ON n.`favorecido` = d.`fornecedor` AND n.`documento` = `nota_da_conta`(d.`doc`)
         SET d.`nfserie` = n.`pagar`
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`pagar` IS NOT NULL
           AND d.`nfserie` IS NULL;
@@ -1316,12 +1336,12 @@ UPDATE `nota_a_nomear` s JOIN `nota_ligada` n ON n.`id` = s.`id`
       s.`pagar` = s.`pagar` OR (@docpagar_tie OR @earlier_ties) AND n.`entradas` > 1
         AND EXISTS (SELECT 1 FROM `docpagar` d
               WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
-                AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-                AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]')
+                AND d.`doc` LIKE CONCAT(n.`documento`, '%')
+                AND `nota_da_conta`(d.`doc`) = n.`documento`)
         AND NOT EXISTS (SELECT 1 FROM `docpagar` d
               WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` <> n.`pagar`
-                AND LEFT(d.`doc`, CHAR_LENGTH(n.`documento`)) = n.`documento`
-                AND SUBSTRING(d.`doc`, CHAR_LENGTH(n.`documento`) + 1, 1) NOT REGEXP '[0-9]');
+                AND d.`doc` LIKE CONCAT(n.`documento`, '%')
+                AND `nota_da_conta`(d.`doc`) = n.`documento`);
 SELECT CONCAT('Nº ', n.`documento`, ' de ',
               IF(n.`entradas` = n.`notas`, 'fornecedor',
                  IF(n.`saidas` = n.`notas`, 'cliente', 'fornecedor/cliente')),
@@ -1353,8 +1373,8 @@ SELECT CONCAT('Nº ', n.`documento`, ' de ',
   ORDER BY n.`favorecido`, n.`documento`;
 DROP TEMPORARY TABLE `nota_ligada`;
 DROP TEMPORARY TABLE `nota_a_nomear`;
--- The earlier version's ties are named: once.
-DELETE FROM `atualizacao_pendente` WHERE `passo` = 'ligacoes_anteriores';
+-- The earlier version's ties are named, and those of another kind let go: once.
+DELETE FROM `atualizacao_pendente` WHERE `passo` IN ('ligacoes_anteriores', 'itens_de_outro_tipo');
 
 CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
   ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
@@ -1374,9 +1394,11 @@ SET @titulos_de_venda = 0, @titulos_religados = 0;
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE titles INT DEFAULT 0;
-  -- Titles tied in this very run were tied by the rule: nothing to read.
-  IF NOT @docreceber_tie AND EXISTS (SELECT 1 FROM `atualizacao_pendente`
-                                     WHERE `passo` = 'docreceber_regra') THEN
+  -- Titles of a column added in this very run were tied by the rule alone:
+  -- nothing to read. Where the column was there (an earlier version's run,
+  -- to its end or stopped after tying some of them), its ties are read.
+  IF @docreceber_has_note > 0 AND EXISTS (SELECT 1 FROM `atualizacao_pendente`
+                                          WHERE `passo` = 'docreceber_regra') THEN
     SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. titles DIV 5000 DO
       UPDATE `docreceber` SET `nfserie` = NULL

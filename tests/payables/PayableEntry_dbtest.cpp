@@ -71,6 +71,49 @@ TEST_F(PayableEntryTest, InsertChangeDeleteWithAuditRows) {
               QStringLiteral("AEI"));
 }
 
+// A title typed with the number of one of its supplier's entry notes is
+// that note's from the moment it is written, by the one rule the notes and
+// the set-up read ("810-003" is nº 810's, "12A-1" nº 12A's, "8100" no
+// note's): where the supplier holds the number in two séries, the save asks
+// which and stores nothing until "Série" names one; a change keeps it.
+TEST_F(PayableEntryTest, ATitleOfANotesNumberIsTiedToItsSerieWhenWritten) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('810', 'E', 20, '1'), ('810', 'E', 20, '2'), ('12A', 'E', 20, ''), "
+                       "('12', 'E', 20, '1'), ('810', 'S', 21, '3')"));
+    PayableEntry entry(*db);
+    PayableTexts t = typed();
+    t.doc = QStringLiteral("810-003");
+    const QString asked =
+        QStringLiteral("O fornecedor tem a Nota Fiscal 810 nas séries 1 e 2: escolha a série.");
+    EXPECT_EQ(entry.noteSeries(t.fornecedor, t.doc), (QStringList{"1", "2"}));
+    const FieldRefusal r = entry.noteRefusal(t);
+    EXPECT_EQ(r.field, PayableEntry::kSeriesField);
+    EXPECT_EQ(r.message, asked);
+    EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), asked);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    t.nfserie = QStringLiteral("2");
+    const int cod = entry.insert(t);
+    const QString ties = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, "
+                                        "'-')) ORDER BY doc) FROM docpagar");
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("810-003:2"));
+    auto loaded = entry.load(cod);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->title.nfserie, QStringLiteral("2"));
+    loaded->title.valor = QStringLiteral("10,00");
+    entry.update(cod, loaded->title);
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("810-003:2"));
+
+    for (const char* doc : {"12A-1", "8100", "12/3"}) {
+        t.doc = QLatin1String(doc);
+        t.nfserie.clear();
+        entry.insert(t);
+    }
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("12/3:1,12A-1:,810-003:2,8100:-"));
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 TEST_F(PayableEntryTest, BadInputStoresNothing) {
     PayableEntry entry(*db);
     for (auto change : std::vector<std::function<void(PayableTexts&)>>{

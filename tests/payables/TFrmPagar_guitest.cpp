@@ -186,6 +186,43 @@ TEST_F(PayablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE tipo = 'DP'")), 1);
 }
 
+// Supplier 20 holds entry note 810 in séries 1 and 2: a title typed with
+// its number is refused until "Série" names one, the cursor on "Série"
+// with both listed; the next title, after "Novo", is asked again, nothing
+// chosen for it by the one before.
+TEST_F(PayablesWindowTest, TheSerieOfANumberInTwoIsAskedForEveryTitle) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('810', 'E', 20, '1'), ('810', 'E', 20, '2')"));
+    const QString asked =
+        QStringLiteral("O fornecedor tem a Nota Fiscal 810 nas séries 1 e 2: escolha a série.");
+    for (const char* doc : {"810-003", "810-004"}) {
+        SCOPED_TRACE(doc);
+        w->btnovo->click();
+        typeTitle(*w);
+        w->EdDocumento->setText(QLatin1String(doc));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{asked});
+        EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+        ASSERT_EQ(w->cbnfserie->count(), 3);
+        EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "nothing chosen";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc = ?"),
+                        {QLatin1String(doc)}),
+                  0);
+        w->cbnfserie->setCurrentIndex(w->cbnfserie->findText(QStringLiteral("2")));
+        dialogs.clear();
+        w->btgravar->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT nfserie FROM docpagar WHERE doc = ?"),
+                         {QLatin1String(doc)})
+                      .toString(),
+                  QStringLiteral("2"));
+    }
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 // "Novo" starts from the title shown, its kind too: a kind typed into the
 // box replaces the one it shows, wherever the cursor stood, and leaving the
 // box with a kind that is none of the list is refused there.

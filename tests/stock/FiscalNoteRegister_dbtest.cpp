@@ -1,12 +1,14 @@
 // The fiscal-note register: a note's insertion and change, and its
 // deletion and cancellation with the items and titles they undo.
 #include "books/FiscalNotes.h"
+#include "books/PayableTitles.h"
 #include "books/ReceivableTitles.h"
 #include "platform/db/Query.h"
 #include "stock/FiscalNoteCascade.h"
 #include "stock/FiscalNoteRegister.h"
 #include "stock/NoteItems.h"
 #include "stock/NotePayables.h"
+#include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -383,6 +385,62 @@ TEST_F(TwoSeriesTest, AChangedNoteTakesItsOwnItemsAndTitlesAlong) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
 }
 
+// A purchase typed in the stock window, or a payable, under a note's
+// number is the note's from the moment it is written: where the supplier
+// holds the number in two séries the window asks which, and writes nothing
+// until it is named; one typed before its note is registered is tied when
+// it is. The next start then finds nothing to tie and says nothing, and
+// "Excluir" of série 2 takes série 2's rows alone.
+TEST_F(TwoSeriesTest, RowsTypedWithANotesNumberAreTiedWhenWritten) {
+    enterBoth();
+    StockEntryTexts typed;
+    typed.tipo = QStringLiteral("EC - ENTRADA POR COMPRA");
+    typed.data = QStringLiteral("05/03/2024");
+    typed.documento = QStringLiteral("810");
+    typed.cliente = QStringLiteral("12");
+    typed.produto = QStringLiteral("7");
+    typed.und = QStringLiteral("UN");
+    typed.qtd = QStringLiteral("5");
+    typed.unitario = QStringLiteral("1,00");
+    typed.total = QStringLiteral("5,00");
+    StockEntry entry(*db);
+    EXPECT_EQ(entry.noteSeries(typed.tipo, typed.cliente, typed.documento),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(
+        entry.record(typed),
+        QStringLiteral("O fornecedor tem a Nota Fiscal 810 nas séries 1 e 2: escolha a série."));
+    EXPECT_DOUBLE_EQ(stock(7), 140) << "nothing written";
+    typed.nfserie = QStringLiteral("2");
+    EXPECT_EQ(entry.record(typed), QString());
+    EXPECT_DOUBLE_EQ(stock(7), 145);
+
+    // Note 811, registered after its purchase and its payable were typed.
+    typed.documento = QStringLiteral("811");
+    typed.nfserie.clear();
+    EXPECT_EQ(entry.record(typed), QString());
+    PayableTitle payable;
+    payable.fornecedor = 12;
+    payable.doc = QStringLiteral("811-1");
+    payable.valor = 5;
+    PayableTitles::insert(db->ZConnection1, {payable});
+    ASSERT_EQ(FiscalNoteRegister(*db).insert(header(QStringLiteral("811"))).refusal, QString());
+    const QString ties = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(documento, ':', IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) "
+        "ORDER BY documento, nfserie) FROM movestoque");
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("810:E1,810:E2,810:E2,811:E1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nfserie FROM docpagar WHERE doc = '811-1'")).toString(),
+              QStringLiteral("1"));
+
+    EXPECT_EQ(test::TestDatabase::shared().load(QString::fromLatin1(qv::build::kSourceDir) +
+                                                QStringLiteral("/data/sql/schema.sql")),
+              QString())
+        << "nothing loose, nothing said";
+    EXPECT_EQ(FiscalNoteRegister(*db).remove(key(QStringLiteral("2")), QStringLiteral("FORNEC")),
+              QString());
+    EXPECT_DOUBLE_EQ(stock(7), 135);
+    EXPECT_EQ(shown(QStringLiteral("1")), QStringLiteral("1/10/810-001:100"));
+}
+
 // A shop set up before the notes' rows carried their series: the set-up,
 // run again, ties each row of a registered note's number and party to that
 // note (to série 1 where the party has it; a stock row only of the items'
@@ -395,7 +453,8 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
-    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP COLUMN "
+    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP INDEX "
+                         "ix_movestoque_tipo_nota, DROP COLUMN "
                          "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
                          "(documento, favorecido)"));
     c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
@@ -573,10 +632,15 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
           QStringLiteral("4 itens de estoque, 3 contas a pagar"), names}},
         {"stopped in its payables tie",
          {tiedStock, untiedPayables},
-         {QStringLiteral("Atualizando o banco da loja (as contas a pagar das notas): numa loja "
-                         "com anos de notas leva alguns minutos; não interrompa."),
+         {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
+                         "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
+                         "interrompa."),
           QStringLiteral("3 contas a pagar"), letGo, names}},
-        {"run to its end", {tiedStock, tiedPayables}, {letGo, names}},
+        {"run to its end",
+         {tiedStock, tiedPayables},
+         {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas): numa loja "
+                         "com anos de notas leva alguns minutos; não interrompa."),
+          letGo, names}},
     };
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
@@ -586,6 +650,7 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
         Connection c;
         c.setSettings(scratch.settings());
         c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+        c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
         c.run(QStringLiteral(
             "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
         c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
@@ -642,27 +707,170 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
 
 // Notes 40 of supplier 12 in two séries whose items and payables the
 // program tied each to its own note: the earlier version's ties that are
-// named are those where every tied row of the number went to one note.
+// named are those where every tied row of the number went to one note. A
+// loose item of another note (41) is tied, and the tie leaves every row
+// already tied as it is: série 2's item is never moved onto série 1.
 TEST(NoteRowsSetUp, RowsTiedToEachOfTwoSeriesAreNotNamed) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
     c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
-                         "('40', 'E', 12, '1'), ('40', 'E', 12, '2')"));
+                         "('40', 'E', 12, '1'), ('40', 'E', 12, '2'), ('41', 'E', 12, '')"));
     c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, "
                          "nftipo, nfserie) VALUES ('40', 12, 7, 'EC', 1, 'E', '1'), "
-                         "('40', 12, 7, 'EC', 2, 'E', '2')"));
+                         "('40', 12, 7, 'EC', 2, 'E', '2'), ('41', 12, 7, 'EC', 3, NULL, NULL)"));
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
                          "(12, '40-1', 1, '1'), (12, '40-2', 2, '2')"));
-    EXPECT_EQ(scratch.load(QString::fromLatin1(qv::build::kSourceDir) +
-                           QStringLiteral("/data/sql/schema.sql")),
-              QString());
+    const QStringList said = scratch
+                                 .load(QString::fromLatin1(qv::build::kSourceDir) +
+                                       QStringLiteral("/data/sql/schema.sql"))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 4) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(said.at(3), QStringLiteral("1 item de estoque")) << "nothing named";
     c.close();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nftipo, nfserie) ORDER BY qtd) "
                                       "FROM movestoque"))
                   .toString(),
-              QStringLiteral("E1,E2"));
+              QStringLiteral("E1,E2,E"));
+}
+
+// The last version's set-up tied every stock row of a note's number and
+// party, whatever its kind (a sale's "SV"/"VD", a return's "SD"), and a
+// client's titles whose `nf` began with the digits of an exit note's number
+// (a sale's "123-000002" to nº 123); it marked each tie still to be made and
+// dropped the marks at its end. Run to its end, or stopped in its stock,
+// payables or receivables tie, it leaves these shops; this set-up lets go
+// once of the rows of another kind and of the sale's title, says how many,
+// ties what is left untied, and its next run changes and says nothing.
+TEST(NoteRowsSetUp, WhatTheLastVersionTiedOfAnotherKindIsLetGoOnce) {
+    const QString marks = QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES "
+                                         "('movestoque'), ('docpagar'), ('docreceber')");
+    const auto stockTie = [](const char* where) {
+        return QStringLiteral("UPDATE movestoque m JOIN nf n ON n.documento = m.documento AND "
+                              "n.favorecido = m.favorecido SET m.nftipo = n.tipo, m.nfserie = "
+                              "n.serie WHERE ") +
+               QLatin1String(where);
+    };
+    const QString payablesTie = QStringLiteral("UPDATE docpagar SET nfserie = ''");
+    const QString receivablesTie = QStringLiteral("UPDATE docreceber SET nfserie = '1'");
+    const QString announced = QStringLiteral(
+        "Atualizando o banco da loja (os itens de estoque das notas%1): numa loja com anos de "
+        "notas leva alguns minutos; não interrompa.");
+    const QString saleTitle = QStringLiteral("1 conta a receber de venda desligada da nota fiscal "
+                                             "de saída de número igual ao código do vendedor.");
+    struct Case {
+        const char* name;
+        QStringList older;
+        QStringList said; // the value line after each header line
+    } cases[] = {
+        {"stopped in its stock tie",
+         {marks, stockTie("m.documento = '77'")},
+         {announced.arg(QStringLiteral(", as contas a pagar das notas")),
+          QStringLiteral("1 item de estoque, 1 conta a pagar"),
+          QStringLiteral("2 linhas de estoque")}},
+        {"stopped in its payables tie",
+         {marks, stockTie("1")},
+         {announced.arg(QStringLiteral(", as contas a pagar das notas")),
+          QStringLiteral("1 conta a pagar"), QStringLiteral("3 linhas de estoque")}},
+        {"stopped after its receivables tie",
+         {marks, stockTie("1"), payablesTie, receivablesTie},
+         {announced.arg(QString()), QStringLiteral("3 linhas de estoque"), saleTitle}},
+        {"run to its end",
+         {stockTie("1"), payablesTie, receivablesTie},
+         {announced.arg(QString()), QStringLiteral("3 linhas de estoque"), saleTitle}},
+    };
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TestDatabase scratch;
+        Connection c;
+        c.setSettings(scratch.settings());
+        // What the last version had not: the index on the kind and the
+        // tie, and the receivables' rule.
+        c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
+        c.run(QStringLiteral("DROP FUNCTION nota_do_titulo"));
+        c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                             "('77', 'E', 12, ''), ('78', 'E', 12, ''), ('123', 'S', 12, '1')"));
+        // Note 77's item and a sale's and a return's rows of its number and
+        // party; note 78's item and a sale's row; a sale of no note's number.
+        c.run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES "
+            "('77', 12, 7, 'EC', 1), ('77', 12, 8, 'SV', 2), ('77', 12, 8, 'SD', 3), "
+            "('78', 12, 7, 'EC', 4), ('78', 12, 8, 'VD', 5), ('99', 12, 8, 'SV', 6)"));
+        c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES "
+                             "(12, '77-1', 1)"));
+        c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
+                             "(12, '123-000002-1', '123-000002', 1), (12, 'A', '123-1', 2)"));
+        for (const QString& statement : k.older)
+            c.run(statement);
+        for (int run = 0; run < 2; ++run) {
+            const QString said = scratch.load(schema);
+            c.close();
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(qtd, ':', "
+                                              "IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) ORDER BY "
+                                              "qtd) FROM movestoque"))
+                          .toString(),
+                      QStringLiteral("1:E,2:--,3:--,4:E,5:--,6:--"));
+            EXPECT_EQ(
+                c.scalar(QStringLiteral("SELECT IFNULL(nfserie, '-') FROM docpagar")).toString(),
+                QString());
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(valor, ':', "
+                                              "IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+                                              "docreceber"))
+                          .toString(),
+                      QStringLiteral("1:-,2:1"));
+            QStringList values;
+            const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (int i = 1; i < lines.size(); i += 2)
+                values << lines.at(i);
+            EXPECT_EQ(values, run == 0 ? k.said : QStringList()) << said.toStdString();
+        }
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+    }
+}
+
+// However a sale's or a return's rows of an entry note's number and party
+// came to be tied to it, the note's "Excluir", "Cancelar" and "Alterar"
+// take its own item alone: the other rows, and the stock they moved, stay
+// as they were.
+TEST_F(FiscalNoteRegisterTest, ANoteTakesOnlyItsItemsWhateverElseIsTiedToIt) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (13, 'J', 'OUTRO')"));
+    const FiscalNoteKey n77{QStringLiteral("77"), QStringLiteral("E"), 12, QStringLiteral("")};
+    const QString others = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(TipoMov, ':', favorecido, ':', qtd) ORDER BY TipoMov) FROM "
+        "movestoque WHERE TipoMov <> 'EC'");
+    for (const char* op : {"Excluir", "Cancelar", "Alterar"}) {
+        SCOPED_TRACE(op);
+        for (const char* t : {"movestoque", "nf", "docpagar"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao) "
+                           "VALUES ('77', 'E', 12, '', '2024-03-01', '2024-03-04')"));
+        run(QStringLiteral("UPDATE produtos SET estoque = 10 WHERE codigo IN (7, 8)"));
+        movement(QStringLiteral("77"), QStringLiteral("EC"), 7, 3, 12, 30, QStringLiteral("E"),
+                 QStringLiteral(""));
+        movement(QStringLiteral("77"), QStringLiteral("SV"), 8, 1, 12, 60, QStringLiteral("E"),
+                 QStringLiteral(""));
+        movement(QStringLiteral("77"), QStringLiteral("SD"), 8, 2, 12, 60, QStringLiteral("E"),
+                 QStringLiteral(""));
+        EXPECT_EQ(NoteItems(*db).totals(n77).count, 1) << "the tab shows its own item";
+        FiscalNoteRegister reg(*db);
+        const std::string o(op);
+        if (o == "Excluir") {
+            EXPECT_EQ(reg.remove(n77, QStringLiteral("FORNEC LTDA")), QString());
+        } else if (o == "Cancelar") {
+            EXPECT_EQ(reg.cancel(n77, QStringLiteral("ERRO"), QString(), QString()), QString());
+        } else {
+            NoteHeaderTexts t = header(QStringLiteral("77"));
+            t.serie = QString();
+            t.favorecido = QStringLiteral("13");
+            ASSERT_EQ(reg.change(n77, t, QStringLiteral("FORNEC LTDA")).refusal, QString());
+        }
+        EXPECT_DOUBLE_EQ(stock(7), o == "Alterar" ? 10 : 7);
+        EXPECT_DOUBLE_EQ(stock(8), 10);
+        EXPECT_EQ(scalar(others).toString(), QStringLiteral("SD:12:2,SV:12:1"));
+    }
 }
 
 TEST_F(FiscalNoteRegisterTest, AnExitNoteTakesItsReceivablesAndNoPayables) {
@@ -743,10 +951,13 @@ TEST_F(FiscalNoteRegisterTest, ExitNotesOfOneNumberInTwoSeriesEachTakeTheirOwnRe
     typed(QStringLiteral("C"), QStringLiteral("50/2"), {QStringLiteral("1"), QStringLiteral("2")},
           QStringLiteral("1"), true);
     typed(QStringLiteral("D"), QStringLiteral("501"), {});
+    // Only "-" after the number makes a sale's number: "/" is an instalment.
+    typed(QStringLiteral("E"), QStringLiteral("50/2000000"),
+          {QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("2"));
     const QString ties =
         QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) "
                        "ORDER BY doc) FROM docreceber");
-    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("A:2,B:2,C:1,D:-"));
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("A:2,B:2,C:1,D:-,E:2"));
 
     const auto key = [](const QString& serie) {
         return FiscalNoteKey{QStringLiteral("50"), QStringLiteral("S"), 12, serie};
@@ -790,10 +1001,15 @@ TEST_F(FiscalNoteRegisterTest, ASalesTitlesAreNeverTheNoteOfItsSalespersonsCode)
         const FiscalNoteKey key{number, QStringLiteral("S"), 12, QStringLiteral("")};
         FiscalNoteRegister reg(*db);
 
-        title(number + QStringLiteral("-1"), number + QStringLiteral("-1"), open);
+        // The note's own titles, "/" and six digits among them: no sale's.
+        const auto own = [&]() {
+            title(number + QStringLiteral("-1"), number + QStringLiteral("-1"), open);
+            title(number + QStringLiteral("/2"), number + QStringLiteral("/000002"), open);
+        };
+        own();
         EXPECT_EQ(reg.cancel(key, QStringLiteral("ERRO"), QString(), QString()), QString()) << code;
         EXPECT_EQ(scalar(titles).toString(), sales) << code;
-        title(number + QStringLiteral("-1"), number + QStringLiteral("-1"), open);
+        own();
         EXPECT_EQ(reg.remove(key, QStringLiteral("ANA")), QString()) << code;
         EXPECT_EQ(scalar(titles).toString(), sales) << code;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0) << code;

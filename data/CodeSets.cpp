@@ -15,28 +15,57 @@ constexpr std::array<AccessLevelCode, 7> kAccessLevels{{
     {'6', "6 - INCLUI/CONSULTA/BAIXA"},
 }};
 
+constexpr PaymentMeans kCash = PaymentMeans::Cash;
+constexpr PaymentMeans kCheque = PaymentMeans::Cheque;
+constexpr PaymentMeans kShopCredit = PaymentMeans::ShopCredit;
+constexpr PaymentMeans kOther = PaymentMeans::Other;
+
+// Each kind with how it is paid. CP and CN are the kinds whose cheques the
+// checkout takes one by one (an agreement's holder pays the shop in
+// post-dated cheques); AC and CA are a cheque handed over at once, CH the
+// post-dated cheques of titles written in receivables.
 constexpr std::array<PaymentKindCode, 21> kPaymentKinds{{
-    {"AV", {"AV - À VISTA", "AV - DINHEIRO", "DINHEIRO - "}, "cash"},
-    {"CC", {"CC - CARTÃO DE CRÉDITO", "CC - CARTAO CREDITO", "CARTÃO CREDITO - "}, "credit card"},
-    {"CD", {"CD - CARTAO DEBITO", "CARTÃO DÉBITO - ", nullptr}, "debit card"},
-    {"AC", {"AC - CHEQUE VISTA", nullptr, nullptr}, "cheque at sight"},
-    {"CP", {"CP - CHEQUE-PRE", "CP - CHEQUE PRÉ-DATADO", nullptr}, "post-dated cheque"},
-    {"CH", {"CH - CHEQUE PRÉ-DATADO", nullptr, nullptr}, "post-dated cheque (titles)"},
-    {"CA", {"CHEQUE - ", nullptr, nullptr}, "cheque received at the cashier"},
-    {"PI", {"PIX - ", nullptr, nullptr}, "PIX transfer"},
-    {"FD", {"FATURADO - ", nullptr, nullptr}, "billed to the client"},
-    {"SD", {"Faturado", nullptr, nullptr}, "amount billed at the cashier"},
-    {"TB", {"PIX/Transf.", nullptr, nullptr}, "PIX or transfer at the cashier"},
-    {"CN", {"6 - CONVÊNIO", nullptr, nullptr}, "agreement"},
-    {"VF", {nullptr, nullptr, nullptr}, "sale paid in several kinds"},
-    {"NI", {nullptr, nullptr, nullptr}, "sale not yet paid"},
-    {"BB", {"BB - BOLETO BANCÁRIO", nullptr, nullptr}, "bank slip"},
-    {"DP", {"DP - DUPLICATA", nullptr, nullptr}, "trade bill"},
-    {"EM", {"EM - EMPENHO", nullptr, nullptr}, "public-sector commitment"},
-    {"NF", {"NF - NOTA FISCAL", nullptr, nullptr}, "fiscal note"},
-    {"NP", {"NP - NOTA PROMISSÓRIA", nullptr, nullptr}, "promissory note"},
-    {"OU", {"OU - OUTRO", nullptr, nullptr}, "other"},
-    {"DA", {"DA - DÉBITO AUTOMÁTICO", nullptr, nullptr}, "direct debit"},
+    {"AV", {"AV - À VISTA", "AV - DINHEIRO", "DINHEIRO - "}, "cash", kCash, false},
+    {"CC",
+     {"CC - CARTÃO DE CRÉDITO", "CC - CARTAO CREDITO", "CARTÃO CREDITO - "},
+     "credit card",
+     PaymentMeans::CreditCard,
+     false},
+    {"CD",
+     {"CD - CARTAO DEBITO", "CARTÃO DÉBITO - ", nullptr},
+     "debit card",
+     PaymentMeans::DebitCard,
+     false},
+    {"AC", {"AC - CHEQUE VISTA", nullptr, nullptr}, "cheque at sight", kCheque, false},
+    {"CP",
+     {"CP - CHEQUE-PRE", "CP - CHEQUE PRÉ-DATADO", nullptr},
+     "post-dated cheque",
+     kCheque,
+     true},
+    {"CH",
+     {"CH - CHEQUE PRÉ-DATADO", nullptr, nullptr},
+     "post-dated cheque (titles)",
+     kCheque,
+     false},
+    {"CA", {"CHEQUE - ", nullptr, nullptr}, "cheque received at the cashier", kCheque, false},
+    {"PI", {"PIX - ", nullptr, nullptr}, "PIX transfer", PaymentMeans::Instant, false},
+    {"FD", {"FATURADO - ", nullptr, nullptr}, "billed to the client", kShopCredit, false},
+    {"SD", {"Faturado", nullptr, nullptr}, "amount billed at the cashier", kShopCredit, false},
+    {"TB",
+     {"PIX/Transf.", nullptr, nullptr},
+     "PIX or transfer at the cashier",
+     PaymentMeans::Transfer,
+     false},
+    {"CN", {"6 - CONVÊNIO", nullptr, nullptr}, "agreement", kCheque, true},
+    {"VF", {nullptr, nullptr, nullptr}, "sale paid in several kinds", kOther, false},
+    {"NI", {nullptr, nullptr, nullptr}, "sale not yet paid", kOther, false},
+    {"BB", {"BB - BOLETO BANCÁRIO", nullptr, nullptr}, "bank slip", PaymentMeans::BankSlip, false},
+    {"DP", {"DP - DUPLICATA", nullptr, nullptr}, "trade bill", PaymentMeans::TradeBill, false},
+    {"EM", {"EM - EMPENHO", nullptr, nullptr}, "public-sector commitment", kOther, false},
+    {"NF", {"NF - NOTA FISCAL", nullptr, nullptr}, "fiscal note", kOther, false},
+    {"NP", {"NP - NOTA PROMISSÓRIA", nullptr, nullptr}, "promissory note", kShopCredit, false},
+    {"OU", {"OU - OUTRO", nullptr, nullptr}, "other", kOther, false},
+    {"DA", {"DA - DÉBITO AUTOMÁTICO", nullptr, nullptr}, "direct debit", kOther, false},
 }};
 
 constexpr std::array<MovementTypeCode, 22> kMovementTypes{{
@@ -150,6 +179,28 @@ const PaymentKindCode* CodeSets::paymentKind(const QString& code) {
         if (code == QLatin1String(p.code))
             return &p;
     return nullptr;
+}
+
+PaymentMeans CodeSets::paymentMeans(const QString& code, const QString& descricao) {
+    if (const PaymentKindCode* kind = paymentKind(code))
+        return kind->means;
+    // A kind the shop added: its own instalment plan ("crediário") by the
+    // word its description uses, accented or not; anything else has no
+    // means of its own.
+    QString words = descricao.normalized(QString::NormalizationForm_D).toUpper();
+    words.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return words.contains(QLatin1String("CREDIARIO")) ? PaymentMeans::ShopCredit
+                                                      : PaymentMeans::Other;
+}
+
+bool CodeSets::paidByCheques(const QString& code) {
+    const PaymentKindCode* kind = paymentKind(code);
+    return kind && kind->means == PaymentMeans::Cheque;
+}
+
+bool CodeSets::takesChequesAtCheckout(const QString& code) {
+    const PaymentKindCode* kind = paymentKind(code);
+    return kind && kind->means == PaymentMeans::Cheque && kind->chequesListed;
 }
 
 QString CodeSets::codeOfText(const QString& text) {

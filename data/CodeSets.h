@@ -129,10 +129,26 @@ struct AccessLevelCode {
     const char* text;
 };
 
+// How a kind of the shop's is paid, whatever code a note declares it by.
+enum class PaymentMeans {
+    Cash,
+    Cheque, // at sight or post-dated: the cheques are the buyer's titles
+    CreditCard,
+    DebitCard,
+    Instant, // PIX
+    Transfer,
+    ShopCredit, // the shop's own credit: billed, a promissory note, its crediário
+    TradeBill,  // a duplicata the shop draws
+    BankSlip,   // a bank's boleto
+    Other,      // none of these: a commitment, a fiscal note, several kinds...
+};
+
 struct PaymentKindCode {
     const char* code;
     const char* texts[3]; // the texts the windows offer, unused ones null
     const char* use;
+    PaymentMeans means;
+    bool chequesListed; // paid by cheques the checkout takes one by one
 };
 
 struct MovementTypeCode {
@@ -164,6 +180,17 @@ public:
 
     static std::span<const PaymentKindCode> paymentKinds();
     static const PaymentKindCode* paymentKind(const QString& code);
+    // How a kind is paid: a kind of the table by its entry; a kind the shop
+    // added (`formapagto`'s description beside it) as the shop's own
+    // credit when its description says "CREDIÁRIO", otherwise as other.
+    static PaymentMeans paymentMeans(const QString& code, const QString& descricao = QString());
+    // Whether a kind is paid by cheques (AC, CA, CP, CH, CN): the one rule
+    // of the checkout and of the notes, which declare such a kind a cheque
+    // and never bill its cheques as duplicates.
+    static bool paidByCheques(const QString& code);
+    // Whether the checkout takes a kind's cheques one by one (bank, number,
+    // due date, amount): CP and CN; a kind paid by cheques all the same.
+    static bool takesChequesAtCheckout(const QString& code);
     // The kind code a kind box's text names by its form: the code alone
     // ("AV") or the code, " - " and a description ("AV - DINHEIRO"); empty
     // for any other text ("AVZZ", "CCX"), which names no kind. Whether the

@@ -110,7 +110,7 @@ bool PaymentEntry::hidesInstalments(const QString& code) {
 }
 
 bool PaymentEntry::usesCheques(const QString& code) {
-    return oneOf(codeOf(code), {codes::PayPostDatedCheque, codes::PayAgreement});
+    return CodeSets::takesChequesAtCheckout(codeOf(code));
 }
 
 bool PaymentEntry::isSeveralKinds(const QString& code) {

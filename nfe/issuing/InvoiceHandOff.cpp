@@ -76,14 +76,28 @@ void partyAsRecipient(Connection& connection, IssuingFields& f, const QSqlQuery&
     f.edtDestCodCidade = MunicipalitySearch::codeOf(connection, f.edtDestCidade, f.edtDestUF);
 }
 
+// Whether the recipient's state takes a taxpayer exempt from state
+// registration: AM, BA, CE, GO, MG, MS, MT, PA, PE, RN, SE and SP refuse
+// the indicator "2" (status 805) and take such a recipient as one with no
+// registration.
+bool takesExemptRecipient(const QString& uf) {
+    static const QStringList refusing = {
+        QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("GO"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"),
+        QStringLiteral("PE"), QStringLiteral("RN"), QStringLiteral("SE"), QStringLiteral("SP")};
+    return !refusing.contains(uf.trimmed().toUpper());
+}
+
 // The recipient's state registration as its registry holds it, and the
-// indicator the note declares with it: a registration, "1-Possui IE" with
-// it; "ISENTO", "2-ISENTO" with none (an exempt recipient's note carries
-// no registration); nothing, "9-Não possui IE".
+// indicator the note declares with it, as the recipient's state (`f`'s
+// edtDestUF) takes it: a registration, "1-Possui IE" with it; "ISENTO",
+// "2-ISENTO" with none (an exempt recipient's note carries no
+// registration), or "9-Não possui IE" in a state that refuses "2";
+// nothing, "9-Não possui IE".
 void recipientRegistration(IssuingFields& f, const QString& registered) {
     const QString ie = registered.trimmed();
     if (ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0) {
-        f.cbIndIEDest = 1;
+        f.cbIndIEDest = takesExemptRecipient(f.edtDestUF) ? 1 : 2;
         f.edtDestIE.clear();
     } else if (ie.contains(QRegularExpression(QStringLiteral("[0-9]")))) {
         f.cbIndIEDest = 0;
@@ -170,17 +184,17 @@ std::optional<SaleRow> readSale(Connection& connection, const QString& vendaI) {
 }
 
 // How the sale was paid, kind by kind, and the titles its buyer owes of its
-// closing day of the kinds declared as paid by bill, in their order, billed
-// each as a duplicate: the invoice is what they are worth, less what the
-// client's terms keep, and its number is the note's. A cheque, a card's
-// titles, whoever owes them, and a title someone else owes (a card
-// operator, an agreement) are no duplicate of the buyer's.
+// closing day of the kinds paid on term, whatever form each is declared in,
+// in their order, billed each as a duplicate: the invoice is what they are
+// worth, less what the client's terms keep, and its number is the note's.
+// A cheque, a card's titles, whoever owes them, and a title someone else
+// owes (a card operator) are no duplicate of the buyer's.
 void fillPayments(Connection& connection, IssuingFields& f, const QString& vendaI,
                   const QDate& data) {
     f.pagamentos = SalePayments::read(connection, vendaI);
     QSet<QString> billed;
     for (const KindPayment& kind : f.pagamentos)
-        if (SalePayments::billsDuplicates(kind.tPag))
+        if (kind.billed)
             billed << kind.formapagto;
     QSqlQuery title = connection.run(
         QStringLiteral("SELECT tipo, COALESCE(valor, 0), COALESCE(liquido, 0), vencto FROM "

@@ -26,12 +26,13 @@ struct Instalment {
 
 // One kind a sale was paid in, as its note declares it: the form the kind is
 // declared in and what it paid; the kind's description where the form is
-// "other".
+// "other"; whether the titles its buyer owes are the NF-e's duplicates.
 struct KindPayment {
     QString formapagto;
     TqvTPag tPag = TqvTPag::fpDinheiro;
     Fixed4 vPag;
     QString xPag;
+    bool billed = false;
 };
 
 // The texts of the issuing windows' fields that the note builds read, one

@@ -5,17 +5,9 @@
 #include "routines/TextRoutines.h"
 
 #include <QSqlQuery>
-#include <initializer_list>
 
 namespace qv::nfe {
 namespace {
-
-bool oneOf(const QString& code, std::initializer_list<QLatin1String> kinds) {
-    for (const QLatin1String& kind : kinds)
-        if (code == kind)
-            return true;
-    return false;
-}
 
 // The description the layout asks of a payment declared as "other": the
 // kind's own, as the note's texts are written; the code when it has none.
@@ -26,26 +18,49 @@ QString describe(const QString& formapagto, const QString& descricao) {
 
 } // namespace
 
-TqvTPag SalePayments::formOf(const QString& formapagto, bool onTerm) {
-    using namespace codes;
-    if (formapagto == PayCash)
+TqvTPag SalePayments::formOf(const QString& formapagto, const QString& descricao) {
+    switch (CodeSets::paymentMeans(formapagto, descricao)) {
+    case PaymentMeans::Cash:
         return TqvTPag::fpDinheiro;
-    if (oneOf(formapagto,
-              {PayChequeAtSight, PayChequeAtCashier, PayPostDatedCheque, PayPostDatedChequeTitle}))
+    case PaymentMeans::Cheque:
         return TqvTPag::fpCheque;
-    if (formapagto == PayCreditCard)
+    case PaymentMeans::CreditCard:
         return TqvTPag::fpCartaoCredito;
-    if (formapagto == PayDebitCard)
+    case PaymentMeans::DebitCard:
         return TqvTPag::fpCartaoDebito;
-    if (formapagto == PayPix)
+    case PaymentMeans::Instant:
         return TqvTPag::fpPagamentoInstantaneo;
-    if (formapagto == PayTransferAtCashier)
+    case PaymentMeans::Transfer:
         return TqvTPag::fpTransferenciaBancaria;
-    return onTerm ? TqvTPag::fpBoletoBancario : TqvTPag::fpOutro;
+    case PaymentMeans::ShopCredit:
+        return TqvTPag::fpCreditoLoja;
+    case PaymentMeans::TradeBill:
+        return TqvTPag::fpDuplicataMercantil;
+    case PaymentMeans::BankSlip:
+        return TqvTPag::fpBoletoBancario;
+    case PaymentMeans::Other:
+        break;
+    }
+    return TqvTPag::fpOutro;
 }
 
-bool SalePayments::billsDuplicates(TqvTPag form) {
-    return form == TqvTPag::fpBoletoBancario;
+bool SalePayments::billsDuplicates(const QString& formapagto, const QString& descricao,
+                                   bool onTerm) {
+    switch (CodeSets::paymentMeans(formapagto, descricao)) {
+    case PaymentMeans::Cash:
+    case PaymentMeans::Cheque:
+    case PaymentMeans::CreditCard:
+    case PaymentMeans::DebitCard:
+    case PaymentMeans::Instant:
+    case PaymentMeans::Transfer:
+        return false;
+    case PaymentMeans::ShopCredit:
+    case PaymentMeans::TradeBill:
+    case PaymentMeans::BankSlip:
+    case PaymentMeans::Other:
+        break;
+    }
+    return onTerm;
 }
 
 QList<KindPayment> SalePayments::read(Connection& connection, const QString& vendaI) {
@@ -58,10 +73,11 @@ QList<KindPayment> SalePayments::read(Connection& connection, const QString& ven
     QList<KindPayment> out;
     while (q.next()) {
         const QString kind = q.value(0).toString();
-        KindPayment payment{kind, formOf(kind, q.value(3).toInt() == 1),
-                            Fixed4(q.value(1).toDouble()), QString()};
+        const QString descricao = q.value(2).toString();
+        KindPayment payment{kind, formOf(kind, descricao), Fixed4(q.value(1).toDouble()), QString(),
+                            billsDuplicates(kind, descricao, q.value(3).toInt() == 1)};
         if (payment.tPag == TqvTPag::fpOutro)
-            payment.xPag = describe(kind, q.value(2).toString());
+            payment.xPag = describe(kind, descricao);
         out << payment;
     }
     return out;

@@ -18,19 +18,22 @@ class TNFe;
 class SalePayments {
 public:
     // The form a kind of the shop's is declared in, the same in the NF-e and
-    // the NFC-e: cash; every cheque, at sight or post-dated, as a cheque;
-    // credit and debit card; PIX and a transfer as themselves. Any other kind
-    // by how the shop's table has it paid: a kind paid on term (`onTerm`: its
-    // `formapagto.dias` above 0, so the checkout leaves titles the buyer
-    // owes: billed, a bank slip, a promissory note, an agreement...) as a
-    // bill; a kind paid at once ("OUTRO", direct debit...) as "other",
-    // described by the kind's own description.
-    static TqvTPag formOf(const QString& formapagto, bool onTerm);
+    // the NFC-e, by how the kind is paid (CodeSets::paymentMeans): cash;
+    // every kind paid by cheques (at sight, post-dated, an agreement's) as a
+    // cheque; credit and debit card; PIX and a transfer as themselves; the
+    // shop's own credit (billed, a promissory note, a crediário) as "Crédito
+    // Loja"; a trade bill as "Duplicata Mercantil"; a bank slip as "Boleto
+    // Bancário"; any other kind, on term (a commitment, a fiscal note) or
+    // paid at once ("OUTRO", direct debit), as "other", described by the
+    // kind's own description.
+    static TqvTPag formOf(const QString& formapagto, const QString& descricao = QString());
 
-    // Whether the buyer's titles of a kind declared in that form are the
-    // note's duplicates: only a bill's. A cheque is never a duplicate, nor a
-    // card's title.
-    static bool billsDuplicates(TqvTPag form);
+    // Whether the titles the buyer owes of a kind are the NF-e's
+    // duplicates: those of every kind paid on term (`onTerm`: its
+    // `formapagto.dias` above 0, so the checkout leaves titles), whatever
+    // its form, but a kind paid by cheques or by card: a cheque is never a
+    // duplicate, nor a card's title.
+    static bool billsDuplicates(const QString& formapagto, const QString& descricao, bool onTerm);
 
     // The kinds of the sale's closed rows with what each paid, the highest
     // code first, each in its form, with the kind's description where the

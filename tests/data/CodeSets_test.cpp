@@ -74,6 +74,40 @@ TEST(CodeSets, PaymentKindsAndTheCodeOfAChosenText) {
     EXPECT_EQ(CodeSets::paymentKind(QStringLiteral("ZZ")), nullptr);
 }
 
+// How each kind is paid, one rule for the checkout and the notes: the
+// kinds paid by cheques, those whose cheques the checkout takes one by one,
+// and a kind the shop added by its description.
+TEST(CodeSets, HowEachKindIsPaid) {
+    const struct {
+        const char* code;
+        bool cheques, listed;
+    } kinds[] = {{"AC", true, false},  {"CA", true, false},  {"CP", true, true},
+                 {"CH", true, false},  {"CN", true, true},   {"AV", false, false},
+                 {"CC", false, false}, {"FD", false, false}, {"BB", false, false},
+                 {"ZZ", false, false}, {"", false, false}};
+    for (const auto& k : kinds) {
+        EXPECT_EQ(CodeSets::paidByCheques(QLatin1String(k.code)), k.cheques) << k.code;
+        EXPECT_EQ(CodeSets::takesChequesAtCheckout(QLatin1String(k.code)), k.listed) << k.code;
+    }
+    const struct {
+        const char* code;
+        const char* descricao;
+        PaymentMeans means;
+    } means[] = {{"NP", "", PaymentMeans::ShopCredit},
+                 {"FD", "QUALQUER", PaymentMeans::ShopCredit},
+                 {"DP", "", PaymentMeans::TradeBill},
+                 {"BB", "", PaymentMeans::BankSlip},
+                 {"EM", "", PaymentMeans::Other},
+                 {"CR", "CREDIÁRIO DA LOJA", PaymentMeans::ShopCredit},
+                 {"CL", "Crediario próprio", PaymentMeans::ShopCredit},
+                 {"PM", "PERMUTA", PaymentMeans::Other},
+                 {"BX", "BOLETO", PaymentMeans::Other}};
+    for (const auto& m : means)
+        EXPECT_EQ(CodeSets::paymentMeans(QLatin1String(m.code), QString::fromUtf8(m.descricao)),
+                  m.means)
+            << m.code;
+}
+
 TEST(CodeSets, OrdersSalesAndAuditCodes) {
     EXPECT_EQ(CodeSets::orderTypeLabel(QLatin1Char(codes::OrderService)), QStringLiteral("O.S."));
     EXPECT_EQ(CodeSets::orderTypeLabel(QLatin1Char(codes::OrderOptics)), QStringLiteral("O.T."));

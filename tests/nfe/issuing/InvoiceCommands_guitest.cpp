@@ -310,7 +310,7 @@ TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
     const QString wire = QString::fromUtf8(requests[0].Body);
     EXPECT_EQ(wire.count(QStringLiteral("<dup>")), 3);
     EXPECT_TRUE(wire.contains(QStringLiteral("<vLiq>929.00</vLiq>")));
-    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>15</tPag><vPag>929.00</vPag>")));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>05</tPag><vPag>929.00</vPag>")));
 }
 
 // A credit card sale of 929,00 in three, its titles owed by the card
@@ -618,29 +618,43 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
 }
 
 // "N.F.E." of a sale proposes the buyer's state registration as the
-// client's registry has it: a company's registration with "1-Possui IE",
-// an exempt company with "2-ISENTO" and none, a person with "9-Não possui
-// IE". "Montar/Enviar NFe" sends each as proposed, and the authority, which
-// refuses a taxpayer named without its registration, authorises it.
+// client's registry and the buyer's state have it: a company's
+// registration with "1-Possui IE", an exempt company with "2-ISENTO" and
+// none in RJ, which takes one, and with "9-Não possui IE" in SP, which
+// refuses "2", a person with "9-Não possui IE". "Montar/Enviar NFe" sends
+// each as proposed, and the authority, which refuses a taxpayer named
+// without its registration and an exempt one where its state takes none,
+// authorises it; "2-ISENTO" chosen by hand for the company of SP is
+// refused (805).
 TEST_F(Commands, TheNfeWindowOfASaleProposesTheBuyersRegistration) {
     run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, rg, nome, endereco, bairro, "
                        "cidade, estado, cep) VALUES (23, 'J', '04712500000107', 'ISENTO', "
                        "'LABORATORIO ISENTO LTDA', 'RUA D', 'CENTRO', 'SAO PAULO', 'SP', "
-                       "'01001000')"));
+                       "'01001000'), (24, 'J', '04712500000107', 'ISENTO', 'OTICA CARIOCA "
+                       "LTDA', 'RUA E', 'CENTRO', 'RIO DE JANEIRO', 'RJ', '20040002')"));
     AuthoriseEveryNote(authority);
     const struct {
+        const char* vendaI;
         int cliente;
         const char* indicator;
         const char* ie;
+        const char* chosen; // the indicator the clerk chooses; nullptr: as proposed
         const char* sent;
+        const char* situacao;
     } cases[] = {
-        {21, "1-Possui IE", "110042490114", "<indIEDest>1</indIEDest><IE>110042490114</IE>"},
-        {23, "2-ISENTO", "", "<indIEDest>2</indIEDest></dest>"},
-        {20, "9-Não possui IE", "", "<indIEDest>9</indIEDest></dest>"},
+        {"V21", 21, "1-Possui IE", "110042490114", nullptr,
+         "<indIEDest>1</indIEDest><IE>110042490114</IE>", "autorizada"},
+        {"V23", 23, "9-Não possui IE", "", nullptr, "<indIEDest>9</indIEDest></dest>",
+         "autorizada"},
+        {"V24", 24, "2-ISENTO", "", nullptr, "<indIEDest>2</indIEDest></dest>", "autorizada"},
+        {"V20", 20, "9-Não possui IE", "", nullptr, "<indIEDest>9</indIEDest></dest>",
+         "autorizada"},
+        {"V23B", 23, "9-Não possui IE", "", "2-ISENTO", "<indIEDest>2</indIEDest></dest>",
+         "rejeitada"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.cliente);
-        const QString vendaI = QStringLiteral("V%1").arg(c.cliente);
+        SCOPED_TRACE(c.vendaI);
+        const QString vendaI = QLatin1String(c.vendaI);
         run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, "
                            "total, fechada, data) VALUES ('%1', 'AV', %2, 100, 0, 100, 'S', "
                            "'2026-01-15')")
@@ -652,10 +666,14 @@ TEST_F(Commands, TheNfeWindowOfASaleProposesTheBuyersRegistration) {
                 .arg(vendaI)
                 .arg(c.cliente));
         ScriptedDialogs dialogs;
+        if (c.chosen)
+            dialogs.answer(DialogResult::Ok); // the authority's refusal is shown
         QString indicator, ie;
         auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
             indicator = w->cbIndIEDest->currentText();
             ie = w->edtDestIE->text();
+            if (c.chosen)
+                w->cbIndIEDest->setCurrentText(QString::fromUtf8(c.chosen));
             w->btMontar->click();
             w->reject();
         });
@@ -667,14 +685,16 @@ TEST_F(Commands, TheNfeWindowOfASaleProposesTheBuyersRegistration) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT situacao FROM nfe_emissao WHERE documento = '%1'")
                              .arg(vendaI))
                       .toString(),
-                  QStringLiteral("autorizada"))
+                  QLatin1String(c.situacao))
             << dialogs.texts().join('\n').toStdString();
         QString sent;
+        int status = 100;
         for (const auto& r : authority.Requests())
             if (r.Path == "/autorizacao") {
-                EXPECT_TRUE(r.Refusals.isEmpty()) << r.Refusals.value(0).XMotivo.toStdString();
+                status = r.Refusals.isEmpty() ? 100 : r.Refusals.value(0).CStat;
                 sent = QString::fromUtf8(r.Body);
             }
+        EXPECT_EQ(status, c.chosen ? 805 : 100);
         EXPECT_TRUE(sent.contains(QLatin1String(c.sent)));
     }
 }

@@ -1396,7 +1396,7 @@ TEST_F(Issue, ASaleInInstalmentsIsBilledAsItWasSold) {
         "<dup><nDup>002</nDup><dVenc>2026-03-16</dVenc><vDup>309.67</vDup></dup>"
         "<dup><nDup>003</nDup><dVenc>2026-04-15</dVenc><vDup>309.66</vDup></dup></cobr>")))
         << wire.mid(wire.indexOf(QStringLiteral("<cobr>")), 500).toStdString();
-    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>15</tPag><vPag>929.00</vPag>")));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>05</tPag><vPag>929.00</vPag>")));
     EXPECT_EQ(wire.count(QStringLiteral("<detPag>")), 1);
 }
 
@@ -1411,8 +1411,8 @@ QString Group(const QString& wire, const QString& name) {
 
 // A sale of 929,00's NF-e says how the sale was paid: each kind it was
 // closed with its own payment of what that kind paid (cash 01, credit card
-// 03 and debit card 04 with the card's group, a kind paid on term, billed or
-// a promissory note, 15), and only the titles
+// 03 and debit card 04 with the card's group, the shop's own credit, billed
+// or a promissory note, 05), and only the titles
 // the buyer owes billed as the note's duplicates, the invoice worth their
 // value less what the client's terms keep. A card operator's titles are
 // never the buyer's duplicates, and a sale in several kinds goes to its
@@ -1467,14 +1467,14 @@ TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
         {"two promissory notes", QStringLiteral("V12"), QStringLiteral("('NP', 21, 929)"),
          QStringLiteral("(21, 'NP', 'V12-1', '2026-02-14', 464.50, 464.50), "
                         "(21, 'NP', 'V12-2', '2026-03-16', 464.50, 464.50)"),
-         QStringLiteral("1 - À prazo"), pag({{"15", "929.00"}}),
+         QStringLiteral("1 - À prazo"), pag({{"05", "929.00"}}),
          cobr("<vOrig>929.00</vOrig><vDesc>0.00</vDesc><vLiq>929.00</vLiq>",
               {{"2026-02-14", "464.50"}, {"2026-03-16", "464.50"}})},
         {"a cash entry and the rest billed", QStringLiteral("V13"),
          QStringLiteral("('AV', 21, 100), ('FD', 21, 829)"),
          QStringLiteral("(21, 'FD', 'V13-1', '2026-02-14', 414.50, 414.50), "
                         "(21, 'FD', 'V13-2', '2026-03-16', 414.50, 414.50)"),
-         QStringLiteral("1 - À prazo"), pag({{"15", "829.00"}, {"01", "100.00"}}),
+         QStringLiteral("1 - À prazo"), pag({{"05", "829.00"}, {"01", "100.00"}}),
          cobr("<vOrig>829.00</vOrig><vDesc>0.00</vDesc><vLiq>829.00</vLiq>",
               {{"2026-02-14", "414.50"}, {"2026-03-16", "414.50"}})},
         {"four kinds, each card's part owed by its operator", QStringLiteral("V14"),
@@ -1485,7 +1485,7 @@ TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
                         "(21, 'NP', 'V14-1', '2026-02-14', 214.50, 214.50), "
                         "(21, 'NP', 'V14-2', '2026-03-16', 214.50, 214.50)"),
          QStringLiteral("1 - À prazo"),
-         pag({{"15", "429.00"}, {"04", "100.00"}, {"03", "300.00"}, {"01", "100.00"}}),
+         pag({{"05", "429.00"}, {"04", "100.00"}, {"03", "300.00"}, {"01", "100.00"}}),
          cobr("<vOrig>429.00</vOrig><vDesc>0.00</vDesc><vLiq>429.00</vLiq>",
               {{"2026-02-14", "214.50"}, {"2026-03-16", "214.50"}})},
         {"titles worth less than their value under the client's terms", QStringLiteral("V15"),
@@ -1493,7 +1493,7 @@ TEST_F(Issue, ASalesNfeDeclaresEachKindItWasPaidInAndBillsWhatTheBuyerOwes) {
          QStringLiteral("(21, 'FD', 'V15-1', '2026-02-14', 309.67, 303.48), "
                         "(21, 'FD', 'V15-2', '2026-03-16', 309.67, 303.48), "
                         "(21, 'FD', 'V15-3', '2026-04-15', 309.66, 303.47)"),
-         QStringLiteral("1 - À prazo"), pag({{"15", "929.00"}}),
+         QStringLiteral("1 - À prazo"), pag({{"05", "929.00"}}),
          cobr("<vOrig>929.00</vOrig><vDesc>18.57</vDesc><vLiq>910.43</vLiq>",
               {{"2026-02-14", "303.48"}, {"2026-03-16", "303.48"}, {"2026-04-15", "303.47"}})},
     };

@@ -223,15 +223,20 @@ TEST_F(NotesAsProposed, ASaleClosedBeforeTheBuyerWasKeptGoesToTheBuyerTheSetUpKe
 }
 
 // The recipient's state registration and its indicator as the client's
-// registry gives them: a company with its registration ("1-Possui IE" and
-// the registration), an exempt company ("2-ISENTO", none), a person
-// ("9-Não possui IE", a final consumer). The authority, which refuses a
-// taxpayer without its registration, authorises each note as proposed.
-TEST_F(NotesAsProposed, TheRecipientsRegistrationIsProposedAsItsRegistryHasIt) {
+// registry gives them and the recipient's state takes them: a company with
+// its registration ("1-Possui IE" and the registration), an exempt company
+// ("2-ISENTO", none) where its state takes one (RJ), and "9-Não possui IE"
+// where its state refuses "2" (SP), a person ("9-Não possui IE", a final
+// consumer). The authority, which refuses a taxpayer without its
+// registration and an exempt one where its state takes none, authorises
+// each note as proposed, and refuses "2" forced on the exempt company of
+// SP.
+TEST_F(NotesAsProposed, TheRecipientsRegistrationIsProposedAsItsRegistryAndStateHaveIt) {
     run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, rg, nome, endereco, bairro, "
                        "cidade, estado, cep) VALUES (23, 'J', '04712500000107', 'isento', "
                        "'LABORATORIO ISENTO LTDA', 'RUA D', 'CENTRO', 'SAO PAULO', 'SP', "
-                       "'01001000')"));
+                       "'01001000'), (24, 'J', '04712500000107', ' ISENTO ', 'OTICA CARIOCA "
+                       "LTDA', 'RUA E', 'CENTRO', 'RIO DE JANEIRO', 'RJ', '20040002')"));
     const struct {
         int cliente;
         int indicator;
@@ -240,7 +245,8 @@ TEST_F(NotesAsProposed, TheRecipientsRegistrationIsProposedAsItsRegistryHasIt) {
         const char* indFinal;
     } cases[] = {
         {21, 0, "110042490114", "<indIEDest>1</indIEDest><IE>110042490114</IE></dest>", "0"},
-        {23, 1, "", "<indIEDest>2</indIEDest></dest>", "0"},
+        {23, 2, "", "<indIEDest>9</indIEDest></dest>", "1"},
+        {24, 1, "", "<indIEDest>2</indIEDest></dest>", "0"},
         {20, 2, "", "<indIEDest>9</indIEDest></dest>", "1"},
     };
     for (const auto& c : cases) {
@@ -261,14 +267,29 @@ TEST_F(NotesAsProposed, TheRecipientsRegistrationIsProposedAsItsRegistryHasIt) {
         EXPECT_TRUE(wire.contains(
             QStringLiteral("<indFinal>%1</indFinal>").arg(QLatin1String(c.indFinal))));
     }
+
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('R23B', 'AV', 23, 929, 'S', '2026-01-15')"));
+    exitOf(QStringLiteral("R23B"));
+    IssuingFields forced = InvoiceHandOff::saleNfe(connection(), QStringLiteral("R23B"));
+    forced.cbIndIEDest = 1;
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, forced, PinnedOptions());
+    EXPECT_FALSE(r.authorised);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("805 - Rejeição: A SEFAZ do destinatário não "
+                                                  "permite Contribuinte Isento de Inscrição "
+                                                  "Estadual")))
+        << r.message.toStdString();
 }
 
 // A stock document's note proposes its party's registration the same way:
 // a client company by the registration of its registry, a person with
-// none; a supplier company by its own, an exempt one and a person with
-// none. The proposed entry from a supplier person goes through.
+// none; a supplier company by its own, an exempt one as its state takes it
+// ("2-ISENTO" in RJ, "9-Não possui IE" in SP) and a person with none. The
+// proposed entry from a supplier person and the proposed "SO" exit to an
+// exempt client company of SP go through.
 TEST_F(NotesAsProposed, AStockNoteProposesItsPartysRegistrationTheSameWay) {
-    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo IN (30, 31, 32)"));
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo IN (30, 31, 32, 33)"));
     run(QStringLiteral(
         "INSERT INTO fornecedores (codigo, tipo, cnpj, ie, cpf, nome, endereco, bairro, cidade, "
         "estado, cep) VALUES "
@@ -277,7 +298,13 @@ TEST_F(NotesAsProposed, AStockNoteProposesItsPartysRegistrationTheSameWay) {
         "(31, 'J', '04712500000107', 'ISENTO', '', 'ARMACOES ISENTAS LTDA', 'AV E', 'VILA', "
         "'SAO PAULO', 'SP', '01001000'), "
         "(32, 'F', '', '', '52998224725', 'JOSE FORNECEDOR', 'RUA F', 'CENTRO', 'SAO PAULO', "
-        "'SP', '01001000')"));
+        "'SP', '01001000'), "
+        "(33, 'J', '04712500000107', 'ISENTO', '', 'ESTOJOS CARIOCAS LTDA', 'AV G', 'CENTRO', "
+        "'RIO DE JANEIRO', 'RJ', '20040002')"));
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, rg, nome, endereco, bairro, "
+                       "cidade, estado, cep) VALUES (32, 'J', '04712500000107', 'ISENTO', "
+                       "'LABORATORIO ISENTO LTDA', 'RUA D', 'CENTRO', 'SAO PAULO', 'SP', "
+                       "'01001000')"));
     const struct {
         const char* tipo;
         const char* party;
@@ -286,8 +313,10 @@ TEST_F(NotesAsProposed, AStockNoteProposesItsPartysRegistrationTheSameWay) {
     } cases[] = {
         {"SD - SAÍDA POR DEVOLUÇÃO", "21", 0, "110042490114"},
         {"SB - SAÍDA POR BONIFICAÇÃO", "20", 2, ""},
+        {"SO - SAÍDA DIVERSOS", "32", 2, ""},
         {"EC - ENTRADA POR COMPRA", "30", 0, "110042490114"},
-        {"EC - ENTRADA POR COMPRA", "31", 1, ""},
+        {"EC - ENTRADA POR COMPRA", "31", 2, ""},
+        {"EC - ENTRADA POR COMPRA", "33", 1, ""},
         {"EA - ENTRADA POR ACERTO", "32", 2, ""},
     };
     for (const auto& c : cases) {
@@ -299,26 +328,38 @@ TEST_F(NotesAsProposed, AStockNoteProposesItsPartysRegistrationTheSameWay) {
     }
     run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
                        "qtd, VlrUnit, VlrTotal, und) VALUES "
-                       "('D9', 32, 101, '2026-01-15', 'EA', 2, 40, 80, 'UN')"));
-    ASSERT_TRUE(issued(InvoiceHandOff::stockNfe(connection(), QStringLiteral("D9"),
-                                                QStringLiteral("EA - ENTRADA POR ACERTO"),
-                                                QStringLiteral("32"))));
-    EXPECT_TRUE(Group(lastSent(), QStringLiteral("dest"))
-                    .endsWith(QStringLiteral("<indIEDest>9</indIEDest></dest>")));
+                       "('D9', 32, 101, '2026-01-15', 'EA', 2, 40, 80, 'UN'), "
+                       "('D10', 32, 101, '2026-01-15', 'SO', 1, 40, 40, 'UN')"));
+    const struct {
+        const char* documento;
+        const char* tipo;
+    } sent[] = {{"D9", "EA - ENTRADA POR ACERTO"}, {"D10", "SO - SAÍDA DIVERSOS"}};
+    for (const auto& c : sent) {
+        SCOPED_TRACE(c.documento);
+        ASSERT_TRUE(
+            issued(InvoiceHandOff::stockNfe(connection(), QLatin1String(c.documento),
+                                            QString::fromUtf8(c.tipo), QStringLiteral("32"))));
+        EXPECT_TRUE(Group(lastSent(), QStringLiteral("dest"))
+                        .endsWith(QStringLiteral("<indIEDest>9</indIEDest></dest>")));
+    }
 }
 
-// Every kind of the shop's payment table, and one the shop added, a sale of
-// 929,00 closed in it for client 21 with the titles its closing leaves (a
-// card's owed by its operator, the others by the buyer), is declared in the
-// one form of its kind by both notes, with what the form asks beside it: a
-// cheque as a cheque and never a duplicate, PIX and a transfer as
-// themselves, a card with its group, a kind paid on term as a bill whose
-// titles are the NF-e's duplicates, a kind paid at once that is none of
-// these as "other" with the kind's description. The authority authorises
-// every note.
+// Every kind of the shop's payment table, and those the shop added, a sale
+// of 929,00 closed in it for client 21 with the titles its closing leaves
+// (a card's owed by its operator, the others by the buyer), is declared in
+// the one form of what the kind is by both notes, with what the form asks
+// beside it: every kind paid by cheques (an agreement's too) as a cheque
+// and never a duplicate, a card with its group, PIX and a transfer as
+// themselves, the shop's own credit (billed, a promissory note, a
+// crediário the shop added) as "Crédito Loja", a trade bill as "Duplicata
+// Mercantil", a bank slip as "Boleto Bancário", and any other kind as
+// "other" with the kind's description; the titles the buyer owes of every
+// kind paid on term are the NF-e's duplicates whatever its form. The
+// authority authorises every note.
 TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
     run(QStringLiteral("INSERT INTO formapagto (codigo, descricao, dias, comissao) VALUES "
-                       "('CR', 'CREDIÁRIO DA LOJA', 30, 0), ('VL', 'VALE-PRESENTE', 0, 0)"));
+                       "('CR', 'CREDIÁRIO DA LOJA', 30, 0), ('CL', 'CREDIARIO PROPRIO', 30, 0), "
+                       "('PM', 'PERMUTA', 30, 0), ('VL', 'VALE-PRESENTE', 0, 0)"));
     struct Expected {
         const char* tPag;
         const char* xPag; // nullptr: none
@@ -331,19 +372,21 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
         {QStringLiteral("CA"), {"02", nullptr, false, false}},
         {QStringLiteral("CP"), {"02", nullptr, false, false}},
         {QStringLiteral("CH"), {"02", nullptr, false, false}},
+        {QStringLiteral("CN"), {"02", nullptr, false, false}},
         {QStringLiteral("CC"), {"03", nullptr, true, false}},
         {QStringLiteral("CD"), {"04", nullptr, true, false}},
         {QStringLiteral("PI"), {"17", nullptr, false, false}},
         {QStringLiteral("TB"), {"18", nullptr, false, false}},
-        {QStringLiteral("FD"), {"15", nullptr, false, true}},
-        {QStringLiteral("SD"), {"15", nullptr, false, true}},
+        {QStringLiteral("FD"), {"05", nullptr, false, true}},
+        {QStringLiteral("SD"), {"05", nullptr, false, true}},
+        {QStringLiteral("NP"), {"05", nullptr, false, true}},
+        {QStringLiteral("CR"), {"05", nullptr, false, true}},
+        {QStringLiteral("CL"), {"05", nullptr, false, true}},
+        {QStringLiteral("DP"), {"14", nullptr, false, true}},
         {QStringLiteral("BB"), {"15", nullptr, false, true}},
-        {QStringLiteral("DP"), {"15", nullptr, false, true}},
-        {QStringLiteral("NP"), {"15", nullptr, false, true}},
-        {QStringLiteral("CN"), {"15", nullptr, false, true}},
-        {QStringLiteral("EM"), {"15", nullptr, false, true}},
-        {QStringLiteral("NF"), {"15", nullptr, false, true}},
-        {QStringLiteral("CR"), {"15", nullptr, false, true}},
+        {QStringLiteral("EM"), {"99", "EMPENHO", false, true}},
+        {QStringLiteral("NF"), {"99", "NOTA FISCAL", false, true}},
+        {QStringLiteral("PM"), {"99", "PERMUTA", false, true}},
         {QStringLiteral("OU"), {"99", "OUTRO", false, false}},
         {QStringLiteral("DA"), {"99", "DEBITO AUTOMATICO", false, false}},
         {QStringLiteral("VF"), {"99", "VARIAS FORMAS", false, false}},
@@ -399,6 +442,54 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
     }
 }
 
+// An agreement's sale of 459,00 closed at the counter with two cheques:
+// the cheques are the titles the closing writes for the buyer, and both
+// notes declare the sale paid by cheque, the NF-e with no bill.
+TEST_F(NotesAsProposed, AnAgreementPaidWithChequesIsDeclaredACheque) {
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 5"));
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
+                       "(5, 'F', 'ANA PAULA', 'ANA', 0)"));
+    run(QStringLiteral("UPDATE produtos SET estoque = 10, ativo = 'S', venda = 459"));
+    const QString vendaI = SaleOpening(*db).IniciarVenda({{5, QStringLiteral("ANA")},
+                                                          QDate(2026, 1, 15),
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("1 - QUORVIN")});
+    SaleItems(*db).IncluirItemVenda(vendaI, 1, 101, 1, 459);
+    PaymentEntry(*db).addCheque(vendaI, QStringLiteral("200101"), QDate(2026, 2, 14), 229.50);
+    PaymentEntry(*db).addCheque(vendaI, QStringLiteral("200102"), QDate(2026, 3, 16), 229.50);
+    SaleClosing::Request r;
+    r.vendaI = vendaI;
+    r.kind = QStringLiteral("CN");
+    r.kindText = QStringLiteral("CN - CONVÊNIO");
+    r.cliente = 21;
+    r.clienteField = QStringLiteral("21");
+    r.conveniado = QStringLiteral("JOSE CONVENIADO");
+    r.parcelas = 2;
+    r.subtotal = r.total = 459;
+    r.paidText = QStringLiteral("459,00");
+    r.changeText = QStringLiteral("0,00");
+    r.operador = QStringLiteral("ANA");
+    r.vendedor = 5;
+    r.tradeName = r.shopName = QStringLiteral("QUORVIN");
+    SaleClosing(*db).FinalizarVenda(r);
+    ASSERT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(cheque ORDER BY cheque) FROM docreceber "
+                                    "WHERE cliente = 21 AND tipo = 'CN'"))
+                  .toString(),
+              QStringLiteral("200101,200102"));
+
+    const IssuingFields f = InvoiceHandOff::saleNfe(connection(), vendaI);
+    EXPECT_TRUE(f.parcelas.isEmpty()) << "a cheque is no duplicate";
+    ASSERT_TRUE(issued(f));
+    const QString pag =
+        QStringLiteral("<pag><detPag><tPag>02</tPag><vPag>459.00</vPag></detPag></pag>");
+    QString wire = lastSent();
+    EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);
+    EXPECT_EQ(Group(wire, QStringLiteral("cobr")), QString());
+    ASSERT_TRUE(nfceIssued(vendaI));
+    wire = lastSent();
+    EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);
+}
+
 // A sale of 929,00 closed in two kinds billed on term, each part owed by
 // another client: only the titles the buyer owes are the note's
 // duplicates; the second client's part is declared, never billed to the
@@ -426,8 +517,8 @@ TEST_F(NotesAsProposed, OnlyTheTitlesTheBuyerOwesAreTheNotesDuplicates) {
                              "2026-03-16</dVenc><vDup>250.00</vDup></dup></cobr>")
                   .arg(f.edNota));
     EXPECT_EQ(Group(wire, QStringLiteral("pag")),
-              QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>429.00</vPag></detPag><detPag>"
-                             "<tPag>15</tPag><vPag>500.00</vPag></detPag></pag>"));
+              QStringLiteral("<pag><detPag><tPag>05</tPag><vPag>429.00</vPag></detPag><detPag>"
+                             "<tPag>05</tPag><vPag>500.00</vPag></detPag></pag>"));
 }
 
 // The register books an issued note as the entry or the exit the note is,

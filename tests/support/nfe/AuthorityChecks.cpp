@@ -310,10 +310,47 @@ qint64 Cents(xmlNode* parent, const char* name) {
 
 using Broken = std::pair<int, QString>;
 
+// Whether an item's ICMS lets a state that refuses an exempt recipient
+// take one, as the published rejection tables except it: an item under tax
+// substitution (CST 10, 30, 60 or 70, CSOSN 201, 202, 203 or 500, or any
+// group charging ST) or of CST 40 or 41, CSOSN 103, 300 or 400.
+bool ExemptsTheRecipientRule(xmlNode* det) {
+    static const QStringList csts = {QStringLiteral("10"), QStringLiteral("30"),
+                                     QStringLiteral("40"), QStringLiteral("41"),
+                                     QStringLiteral("60"), QStringLiteral("70")};
+    static const QStringList csosns = {
+        QStringLiteral("103"), QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
+        QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500")};
+    xmlNode* icms = FirstChildElement(Child(Child(det, "imposto"), "ICMS"));
+    if (!icms)
+        return false;
+    if (xmlNode* cst = Child(icms, "CST"); cst && csts.contains(Text(cst)))
+        return true;
+    if (xmlNode* csosn = Child(icms, "CSOSN"); csosn && csosns.contains(Text(csosn)))
+        return true;
+    return Child(icms, "vICMSST") != nullptr && CentsOf(Text(Child(icms, "vICMSST"))) > 0;
+}
+
+// The states whose authority refuses a recipient exempt from state
+// registration (indicator 2), unless an item is excepted.
+bool RefusesExemptRecipient(xmlNode* infNFe, const QString& uf) {
+    static const QStringList states = {
+        QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("GO"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"),
+        QStringLiteral("PE"), QStringLiteral("RN"), QStringLiteral("SE"), QStringLiteral("SP")};
+    if (!states.contains(uf))
+        return false;
+    for (xmlNode* det = infNFe->children; det; det = det->next)
+        if (det->type == XML_ELEMENT_NODE && Name(det) == QLatin1String("det") &&
+            ExemptsTheRecipientRule(det))
+            return false;
+    return true;
+}
+
 // The recipient's state registration against its indicator, as the layout
 // has it: a taxpayer (1) names its registration; an exempt one (2) names
-// none; a non-taxpayer (9) is a final consumer; an NFC-e's consumer has no
-// registration.
+// none, and only in a state that takes an exempt recipient; a non-taxpayer
+// (9) is a final consumer; an NFC-e's consumer has no registration.
 std::optional<Broken> RecipientOf(xmlNode* infNFe) {
     xmlNode* dest = Child(infNFe, "dest");
     if (!dest)
@@ -329,6 +366,10 @@ std::optional<Broken> RecipientOf(xmlNode* infNFe) {
     if (indicator == QLatin1String("2") && ie)
         return Broken{791, QStringLiteral("Rejeição: NF-e com indicação de destinatário isento de "
                                           "IE, com a informação da IE do destinatário")};
+    if (indicator == QLatin1String("2") &&
+        RefusesExemptRecipient(infNFe, Text(Child(Child(dest, "enderDest"), "UF"))))
+        return Broken{805, QStringLiteral("Rejeição: A SEFAZ do destinatário não permite "
+                                          "Contribuinte Isento de Inscrição Estadual")};
     if (indicator == QLatin1String("9") && Text(Child(ide, "indFinal")) != QLatin1String("1"))
         return Broken{696, QStringLiteral("Rejeição: Operação com não contribuinte deve indicar "
                                           "operação com consumidor final")};

@@ -80,7 +80,9 @@ CheckResult CheckMessage(const QByteArray& soapOrDocument, const CheckSettings& 
 
 // The rules of each note (NF-e or NFC-e) of the message, in the order the
 // authority checks them: the recipient's state registration against its
-// indicator; every total of the items against the note's total (the ICMS
+// indicator and its state (an exempt recipient, indicator 2, refused with
+// 805 by the states that take none, unless an item is under ST or of CST
+// 40/41, CSOSN 103/300/400); every total of the items against the note's total (the ICMS
 // base and tax, the products of the items that count in the total,
 // freight, insurance, discount and other charges), the note's total
 // against its parts, the bill's duplicates against its invoice's net

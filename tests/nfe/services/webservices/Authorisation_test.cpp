@@ -315,7 +315,9 @@ TEST_F(Authorisation, TheAuthorityChecksTheArithmeticOfEachNote) {
 // The authority's rules of the recipient's state registration and of the
 // payments' forms, on the NF-e to a person (9, a final consumer, paid by
 // bill) and the NFC-e paid in cash: a taxpayer (1) names its registration,
-// an exempt one (2) names none, a non-taxpayer (9) buys as a final
+// an exempt one (2) names none and is taken only by a state that takes one
+// (SP and MG refuse it, unless an item is of CST 41; RJ takes it), a
+// non-taxpayer (9) buys as a final
 // consumer, an NFC-e's consumer has none; each payment is one of the
 // layout's forms, a card with its group, "other" with its description. The
 // first rule broken refuses the note with its status and text.
@@ -336,6 +338,14 @@ TEST_F(Authorisation, TheAuthorityChecksTheRecipientsRegistrationAndThePaymentFo
             n.pag[0].tpIntegra = integration;
         };
     };
+    // An exempt company of that state, with no registration.
+    const auto exemptOf = [company](const QString& uf) {
+        return [company, uf](TNFe& n) {
+            company(QString())(n);
+            n.dest.indIEDest = TqvIndIEDest::inIsento;
+            n.dest.enderDest.UF = uf;
+        };
+    };
     const auto none = [](QString&) {};
     struct Case {
         const char* what;
@@ -346,6 +356,8 @@ TEST_F(Authorisation, TheAuthorityChecksTheRecipientsRegistrationAndThePaymentFo
         QString xMotivo;
     };
     const QString r232 = QStringLiteral("Rejeição: IE do destinatário não informada");
+    const QString r805 = QStringLiteral("Rejeição: A SEFAZ do destinatário não permite "
+                                        "Contribuinte Isento de Inscrição Estadual");
     const QString r391 = QStringLiteral("Rejeição: Não informados os dados do cartão de crédito / "
                                         "débito nas Formas de Pagamento da Nota Fiscal");
     const Case cases[] = {
@@ -356,10 +368,17 @@ TEST_F(Authorisation, TheAuthorityChecksTheRecipientsRegistrationAndThePaymentFo
          232, r232},
         {"a person said to have a registration", false,
          [](TNFe& n) { n.dest.indIEDest = TqvIndIEDest::inContribuinte; }, none, 232, r232},
-        {"an exempt company", false,
+        {"an exempt company of a state that takes one", false, exemptOf(QStringLiteral("RJ")), none,
+         0, QString()},
+        {"an exempt company of a state that refuses one", false, exemptOf(QStringLiteral("SP")),
+         none, 805, r805},
+        {"an exempt company of MG", false, exemptOf(QStringLiteral("MG")), none, 805, r805},
+        {"an exempt company of SP buying an item of CST 41", false,
          [&](TNFe& n) {
-             company(QString())(n);
-             n.dest.indIEDest = TqvIndIEDest::inIsento;
+             exemptOf(QStringLiteral("SP"))(n);
+             n.det[1].imposto.ICMS.CST = TqvCstIcms::cst41;
+             n.total.ICMSTot.vBC = 300;
+             n.total.ICMSTot.vICMS = 54;
          },
          none, 0, QString()},
         {"an exempt company naming a registration", false, company(QStringLiteral("110042490114")),

@@ -47,6 +47,20 @@ std::optional<QString> AccountLedger::codeOf(const QString& name) {
                   name);
 }
 
+std::optional<QString> AccountLedger::codeOfTyped(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    // A name that is also another account's code is the named account.
+    QSqlQuery q = conn_.run(QStringLiteral("SELECT conta FROM contascorrente "
+                                           "WHERE descricao = ? OR conta = ? "
+                                           "ORDER BY descricao = ? DESC LIMIT 1"),
+                            {text, text, text});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 QStringList AccountLedger::names() {
     QStringList out;
     QSqlQuery q = conn_.run(QStringLiteral("SELECT descricao FROM contascorrente"));

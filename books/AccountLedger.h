@@ -40,6 +40,9 @@ public:
     // Accounts by code (`conta`) and by name (`descricao`), which is unique.
     std::optional<QString> nameOf(const QString& code);
     std::optional<QString> codeOf(const QString& name);
+    // The account a box's text names: its name, or its code alone ("CX"),
+    // as the clerk knows it from the cash book.
+    std::optional<QString> codeOfTyped(const QString& typed);
     // Every account name, in the server's order.
     QStringList names();
 

@@ -1,4 +1,5 @@
 #include "receivables/ReceivableSettlement.h"
+#include "books/AccountLedger.h"
 #include "books/CashBookRow.h"
 #include "books/DocumentSplit.h"
 #include "books/PlanAccountRule.h"
@@ -87,13 +88,8 @@ bool ReceivableSettlement::hasFullAccess(const QString& userName) {
     return level.size() == 1 && CodeSets::isManager(level.at(0));
 }
 
-std::optional<QString> ReceivableSettlement::accountCode(const QString& description) {
-    const QVariant code = dm_.ZConnection1.scalar(
-        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-        {description});
-    if (!code.isValid())
-        return std::nullopt;
-    return code.toString();
+std::optional<QString> ReceivableSettlement::accountCode(const QString& typed) {
+    return AccountLedger(dm_.ZConnection1).codeOfTyped(typed);
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {

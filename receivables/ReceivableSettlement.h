@@ -85,8 +85,9 @@ public:
     QString chargesText(const QString& liquidoText, const QDate& due, const QDate& payment);
     // Whether the operator may cancel a settlement or settle on another day.
     bool hasFullAccess(const QString& userName);
-    // The code of an account by its description.
-    std::optional<QString> accountCode(const QString& description);
+    // The code of the account "Conta Corrente" names, by its description or
+    // its code.
+    std::optional<QString> accountCode(const QString& typed);
 
     static bool isPartial(const Input& in);
     static QString remainderObs(const QString& doc, const QString& liquidoText);

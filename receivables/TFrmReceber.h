@@ -212,6 +212,9 @@ private:
     // Lists in "Série" the series the client holds the note "Nota Fiscal"
     // names in, showing `shown` when it is one of them.
     void listNoteSeries(const QString& shown);
+    // The série shown, while the client and the number are those it was
+    // chosen for; none once either changed.
+    QString seriesStillChosen() const;
     void closeSettlementPanel();
     void cancelAction();
     void positionOnDocument(const QString& doc);
@@ -247,6 +250,9 @@ private:
     int EditMode = 0;
     // A save under way ("Gravar", or leaving the observation).
     bool saving_ = false;
+    // The client and note number "Série" was last listed for.
+    QString seriesClient_;
+    QString seriesNote_;
     // The title's fields by the caption their refusals name.
     QHash<QString, QWidget*> titleFields_;
     QHash<QWidget*, std::function<void()>> enters_;

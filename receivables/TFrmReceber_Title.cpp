@@ -186,6 +186,9 @@ void TFrmReceber::btnovoClick() {
     EditMode = 1;
     SetEditMode();
     ClearSettlementFields();
+    // The title on screen is a template, but the série chosen for it is no
+    // choice for the new one: a number in several séries asks again.
+    listNoteSeries(QString());
     edcliente->setFocus();
 }
 
@@ -239,7 +242,7 @@ void TFrmReceber::btgravarClick() {
         // The choice the refusal asks for is listed, whichever field was
         // left last.
         if (r.field == ReceivableEntry::kSeriesField)
-            listNoteSeries(cbnfserie->currentText());
+            listNoteSeries(seriesStillChosen());
         refuse(titleFields_.value(r.field, edcliente), r.message);
         return;
     }
@@ -289,14 +292,14 @@ void TFrmReceber::edclienteExit() {
         return;
     if (const auto name = ReceivableEntry(*dm).clientName(edcliente->text())) {
         lbcliente->setText(*name);
-        listNoteSeries(cbnfserie->currentText());
+        listNoteSeries(seriesStillChosen());
         return;
     }
     refuse(edcliente, QStringLiteral("Cliente não Localizado"), DialogIcon::Information);
 }
 
 void TFrmReceber::ednfExit() {
-    listNoteSeries(cbnfserie->currentText());
+    listNoteSeries(seriesStillChosen());
     // A number the client holds in several séries asks which, next.
     if (cbnfserie->isEnabled() && cbnfserie->currentText().isEmpty())
         cbnfserie->setFocus();
@@ -315,6 +318,14 @@ void TFrmReceber::listNoteSeries(const QString& shown) {
     const int at = static_cast<int>(series.indexOf(shown));
     cbnfserie->setCurrentIndex(series.size() == 1 ? 0 : std::max(0, at));
     cbnfserie->setEnabled(series.size() > 1);
+    seriesClient_ = edcliente->text();
+    seriesNote_ = ednf->text();
+}
+
+QString TFrmReceber::seriesStillChosen() const {
+    if (edcliente->text() != seriesClient_ || ednf->text() != seriesNote_)
+        return QString();
+    return cbnfserie->currentText();
 }
 
 void TFrmReceber::EdDocumentoExit() {

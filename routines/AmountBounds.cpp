@@ -219,4 +219,44 @@ double ReadTypedQuantity(const QString& field, const QString& text) {
     return ReadTypedNumber(field, text);
 }
 
+QString TypedCountRefusal(const QString& field, const QString& text) {
+    if (QString refusal = TypedQuantityRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    const double value = ReadTypedNumber(field, text);
+    if (value == std::floor(value))
+        return QString();
+    return QStringLiteral("%1: '%2' não é um número inteiro")
+        .arg(field, TextExcerpt(text.trimmed()));
+}
+
+int ReadTypedCount(const QString& field, const QString& text) {
+    if (QString refusal = TypedCountRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return static_cast<int>(ReadTypedNumber(field, text));
+}
+
+QString TypedWeightRefusal(const QString& field, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QString();
+    if (QString refusal = TypedNumberRefusal(field, text); !refusal.isEmpty())
+        return refusal;
+    const QString typed = text.trimmed();
+    const qsizetype separator = typed.indexOf(RegionalSettings::current().decimalSeparator);
+    if (separator >= 0 && typed.size() - separator - 1 > 3)
+        return QStringLiteral("%1: '%2' tem mais de três casas decimais (use o formato "
+                              "1.234,567)")
+            .arg(field, TextExcerpt(typed));
+    const double value = ReadTypedNumber(field, text);
+    if (value == 0.0 || (value > 0.0 && value <= kMaxWeight))
+        return QString();
+    return QStringLiteral("%1 inválido: informe um peso maior que zero e até %2 kg")
+        .arg(field, FormatFloat(QStringLiteral("#,##0.000"), kMaxWeight));
+}
+
+double ReadTypedWeightOr0(const QString& field, const QString& text) {
+    if (QString refusal = TypedWeightRefusal(field, text); !refusal.isEmpty())
+        throw ConversionError(refusal);
+    return text.trimmed().isEmpty() ? 0.0 : ReadTypedNumber(field, text);
+}
+
 } // namespace qv

@@ -136,4 +136,27 @@ double ReadTypedQuantity(const QString& field, const QString& text);
 // The message ReadTypedQuantity throws for the text; empty when it reads.
 QString TypedQuantityRefusal(const QString& field, const QString& text);
 
+// A count of whole things (a note's volumes) typed into the field named
+// `field`: a quantity as ReadTypedQuantity reads it ("1.000" is a
+// thousand), refused naming the field when it has a fraction
+// ("Quantidade: '1,5' não é um número inteiro").
+int ReadTypedCount(const QString& field, const QString& text);
+// The message ReadTypedCount throws for the text; empty when it reads.
+QString TypedCountRefusal(const QString& field, const QString& text);
+
+// The largest weight a note declares, in kilograms: twelve whole digits and
+// three decimals are all its layout holds.
+inline constexpr double kMaxWeight = 999999999999.999;
+
+// A weight in kilograms typed into the field named `field` ("Peso Bruto"):
+// empty or 0 is no weight declared (the note's window starts at 0);
+// anything else is a number above zero with at most three decimals and at
+// most kMaxWeight, refused naming the field:
+//   "Peso Bruto: 'abc' não é um número válido (use o formato 1.234,56)"
+//   "Peso Bruto: '1,2345' tem mais de três casas decimais (use o formato 1.234,567)"
+//   "Peso Bruto inválido: informe um peso maior que zero e até 999.999.999.999,999 kg"
+double ReadTypedWeightOr0(const QString& field, const QString& text);
+// The message ReadTypedWeightOr0 throws for the text; empty when it reads.
+QString TypedWeightRefusal(const QString& field, const QString& text);
+
 } // namespace qv

@@ -90,7 +90,7 @@ ExchangeFicha ExchangeAttendance::save(const Request& r) {
     if (!isComplete(r))
         throw AppError(QStringLiteral("Preencha o Cliente, a Descrição e o Produto!!!"));
     if (!r.number)
-        throw ConversionError::notAnInteger(QString());
+        throw AppError(sellerRequired());
     QDate compra;
     if (hasDigit(r.datacompra)) {
         compra = DateOfText(r.datacompra);

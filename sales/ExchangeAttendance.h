@@ -60,10 +60,15 @@ public:
 
     // Whether client, description and product are all filled in.
     static bool isComplete(const Request& request);
+    // The refusal of an attendance without a number: no salesperson's code
+    // was taken when the client was left, where it is asked.
+    static QString sellerRequired() {
+        return QStringLiteral("Código do Vendedor não informado: saia do Cliente e digite o "
+                              "Código do Vendedor.");
+    }
     // Saves the attendance and its audit row. Refuses, writing nothing, an
-    // incomplete request, one without a number ("'' is not a valid integer
-    // value"), an unknown client or product and a purchase date that is no
-    // date.
+    // incomplete request, one without a number (sellerRequired), an unknown
+    // client or product and a purchase date that is no date.
     ExchangeFicha save(const Request& request);
 
 private:

@@ -353,6 +353,12 @@ void TFrmTrocaReclam::btgravarClick() {
                          QCoreApplication::applicationName(), DialogIcon::None);
         return;
     }
+    if (!r.number) {
+        // The salesperson is asked on leaving the client: the clerk goes
+        // back there.
+        refuse(edcliente, ExchangeAttendance::sellerRequired());
+        return;
+    }
     std::optional<ExchangeFicha> ficha;
     if (!dialogs::attempt([&] { ficha = ExchangeAttendance(*dm).save(r); }))
         return;

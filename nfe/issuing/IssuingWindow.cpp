@@ -227,10 +227,14 @@ IssuingWindow::IssuingWindow(bool nfeWindow, QWidget* parent)
             edietransp->setText(carrier.ie);
             edqtdtransp->setText(carrier.quantidade);
         });
-        onExit(edqtdtransp, [this] {
-            if (const FieldRefusal refused = NfeIssue::volumesRefusal(fields()))
-                refuse(edqtdtransp, refused.message);
-        });
+        // Leaving one of the volumes' fields refuses what it holds, there;
+        // another one's refusal waits for its own exit or the send.
+        for (QLineEdit* e : {edqtdtransp, edpesoBtransp, edpesoLtransp})
+            onExit(e, [this, e] {
+                const FieldRefusal refused = NfeIssue::volumesRefusal(fields());
+                if (refused && volumesField(refused) == e)
+                    refuse(e, refused.message);
+            });
     }
 
     // Creation: the settings file into the tabs and the component. A file
@@ -551,14 +555,23 @@ QList<std::pair<QWidget*, QString>> IssuingWindow::refusableFields() const {
     return out;
 }
 
+QLineEdit* IssuingWindow::volumesField(const FieldRefusal& refused) const {
+    if (refused.field == NfeIssue::grossWeightField())
+        return edpesoBtransp;
+    if (refused.field == NfeIssue::netWeightField())
+        return edpesoLtransp;
+    return edqtdtransp;
+}
+
 bool IssuingWindow::refusedVolumes() {
     if (!edqtdtransp)
         return false;
     const FieldRefusal refused = NfeIssue::volumesRefusal(fields());
     if (!refused)
         return false;
-    pgConfig->setCurrentWidget(edqtdtransp->parentWidget());
-    refuse(edqtdtransp, refused.message);
+    QLineEdit* field = volumesField(refused);
+    pgConfig->setCurrentWidget(field->parentWidget());
+    refuse(field, refused.message);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/ui/FormBase.h"
+#include "routines/AmountBounds.h"
 
 #include <QList>
 #include <functional>
@@ -137,9 +138,11 @@ protected:
     // "1 - À prazo" lacks of its typed invoice (NfeIssue::fieldRefusal);
     // true then, and nothing is to be built.
     bool refusedFields();
-    // Refuses, on its field, a carrier's quantity of volumes that is no
-    // whole number above zero (NfeIssue::volumesRefusal); true then.
+    // Refuses, on its field, a carrier's quantity of volumes or weight that
+    // does not read (NfeIssue::volumesRefusal); true then.
     bool refusedVolumes();
+    // The field of the volumes a refusal names.
+    QLineEdit* volumesField(const FieldRefusal& refused) const;
     // Builds the window's note again from its fields (the refresh).
     virtual void rebuildNote() = 0;
     // Shows the ICMS the note of the window's fields will carry, item by

@@ -1,5 +1,6 @@
 #include "nfe/issuing/NfeBuild.h"
 #include "data/ShopParameters.h"
+#include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/SalePayments.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TextRoutines.h"
@@ -33,13 +34,14 @@ void fillTransport(TNFe& n, const IssuingFields& f) {
     n.transp.veicTransp.UF = f.edufplaca;
     n.transp.veicTransp.RNTC = f.edcodantt;
     TVolCollectionItem& vol = n.transp.vol.Add();
+    // Read as the window's fields refuse them (NfeIssue::volumesRefusal).
     if (!f.edqtdtransp.trimmed().isEmpty())
-        vol.qVol = NoteParts::integerOf(f.edqtdtransp);
+        vol.qVol = ReadTypedCount(QStringLiteral("Quantidade"), f.edqtdtransp);
     vol.esp = f.edespecietransp;
     vol.marca = f.edmarcatransp;
     vol.nVol = f.ednrtransp;
-    vol.pesoL = Fixed4(ReadTypedNumberOr0(QStringLiteral("Peso Líquido"), f.edpesoLtransp));
-    vol.pesoB = Fixed4(ReadTypedNumberOr0(QStringLiteral("Peso Bruto"), f.edpesoBtransp));
+    vol.pesoL = Fixed4(ReadTypedWeightOr0(NfeIssue::netWeightField(), f.edpesoLtransp));
+    vol.pesoB = Fixed4(ReadTypedWeightOr0(NfeIssue::grossWeightField(), f.edpesoBtransp));
 }
 
 // The invoice of the window's "Fatura" fields: its original value, the

@@ -53,16 +53,15 @@ FieldRefusal NfeIssue::fieldRefusal(const IssuingFields& f) {
 }
 
 FieldRefusal NfeIssue::volumesRefusal(const IssuingFields& f) {
-    const QString field = QStringLiteral("Quantidade");
-    const QString typed = f.edqtdtransp.trimmed();
-    if (typed.isEmpty())
-        return {};
-    if (QString message = TypedQuantityRefusal(field, typed); !message.isEmpty())
-        return {field, message};
-    bool whole = false;
-    typed.toInt(&whole); // the note counts whole volumes
-    if (!whole)
-        return {field, ConversionError::notAnInteger(typed).message()};
+    const QString quantity = QStringLiteral("Quantidade");
+    // The note counts whole volumes.
+    if (!f.edqtdtransp.trimmed().isEmpty())
+        if (QString message = TypedCountRefusal(quantity, f.edqtdtransp); !message.isEmpty())
+            return {quantity, message};
+    for (const auto& [field, typed] : {std::pair{grossWeightField(), f.edpesoBtransp},
+                                       std::pair{netWeightField(), f.edpesoLtransp}})
+        if (QString message = TypedWeightRefusal(field, typed); !message.isEmpty())
+            return {field, message};
     return {};
 }
 

@@ -22,6 +22,9 @@ public:
     static QString keyRequired() {
         return QStringLiteral("Digite a Chave da Nota de Entrada com 44 Digitos");
     }
+    // The captions of the carrier's weights, which their refusals name.
+    static QString grossWeightField() { return QStringLiteral("Peso Bruto"); }
+    static QString netWeightField() { return QStringLiteral("Peso Líquido"); }
 
     // What the "CFOP" holds that contradicts the note's purpose (a return
     // with no return's code, a normal note with one), naming the field;
@@ -43,9 +46,10 @@ public:
     static FieldRefusal invoiceRefusal(const IssuingFields& fields);
     // The first of the two refusals above.
     static FieldRefusal fieldRefusal(const IssuingFields& fields);
-    // The carrier's quantity of volumes ("Quantidade"): none when empty,
-    // else a whole number above zero and at most 999.999, refused naming
-    // the field. Empty when it reads.
+    // The carrier's volumes: their quantity ("Quantidade") none when empty,
+    // else a whole number above zero and at most 999.999; their weights
+    // ("Peso Bruto", "Peso Líquido") as ReadTypedWeightOr0 reads them. The
+    // first refused, naming its field; empty when all read.
     static FieldRefusal volumesRefusal(const IssuingFields& fields);
 
     static IssueResult btMontarClick(Connection& connection, TQvNFe& component,

@@ -8,6 +8,7 @@
 #include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/TfEnvioNfe.h"
 #include "registries/TFrmCadProdutos.h"
+#include "routines/AmountBounds.h"
 #include "stock/TFrmNotasFiscais.h"
 #include "tests/app/ClerkWindows.h"
 #include "tests/support/Refusals.h"
@@ -90,16 +91,18 @@ TEST_F(QuantityFieldsTest, NothingOrLessOrPastTheLargestIsRefusedOnTheField) {
 }
 
 // The note counts whole volumes: a fraction is refused as no whole number,
-// on the field, and by the issue's own reading before anything is built;
-// none typed declares none.
+// in Portuguese and naming the field, on the field and by the issue's own
+// reading before anything is built; "1.000" is a thousand, as every
+// quantity reads; none typed declares none.
 TEST_F(QuantityFieldsTest, TheNotesVolumesAreAWholeNumber) {
     nfe::TfEnvioNfe w;
     ASSERT_TRUE(test::activate(w));
     test::showPagesOf(w.edqtdtransp);
-    dialogs.answer(DialogResult::Ok);
-    test::type(w, "edqtdtransp", QStringLiteral("1,5"), "edespecietransp");
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("'1,5' is not a valid integer value")});
-    EXPECT_EQ(test::focused(), QStringLiteral("edqtdtransp"));
+    expectRefusedOnField(w.edqtdtransp, w.edespecietransp, QStringLiteral("1,5"),
+                         QStringLiteral("Quantidade: '1,5' não é um número inteiro"), QString(), 0);
+    dialogs.clear();
+    test::type(w, "edqtdtransp", QStringLiteral("1.000"), "edespecietransp");
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
 
     nfe::IssuingFields f;
     const struct {
@@ -107,13 +110,66 @@ TEST_F(QuantityFieldsTest, TheNotesVolumesAreAWholeNumber) {
         const char* refusal; // empty: read
     } cases[] = {{"", ""},
                  {"3", ""},
-                 {"1,5", "'1,5' is not a valid integer value"},
+                 {"1.000", ""},
+                 {"1,5", "Quantidade: '1,5' não é um número inteiro"},
                  {"-3", "Quantidade inválida: informe um número maior que zero e até 999.999"}};
     for (const auto& c : cases) {
         f.edqtdtransp = QString::fromUtf8(c.typed);
         const FieldRefusal r = nfe::NfeIssue::volumesRefusal(f);
         EXPECT_EQ(r.message, QString::fromUtf8(c.refusal)) << c.typed;
         EXPECT_EQ(r.field, r ? QStringLiteral("Quantidade") : QString()) << c.typed;
+    }
+    f.edqtdtransp = QStringLiteral("1.000");
+    EXPECT_EQ(ReadTypedCount(QStringLiteral("Quantidade"), f.edqtdtransp), 1000);
+}
+
+// The note's weights, in kilograms: none (empty, or the 0 the window starts
+// with) or a weight above zero with at most three decimals, up to what the
+// note's layout holds. Anything else is refused on leaving its field, in
+// Portuguese and naming it, the clerk back on it, and by the issue's own
+// reading before anything is built.
+TEST_F(QuantityFieldsTest, TheNotesWeightsAreRefusedOnTheirFields) {
+    nfe::TfEnvioNfe w;
+    ASSERT_TRUE(test::activate(w));
+    const struct {
+        QLineEdit* field;
+        const char* caption;
+        QString nfe::IssuingFields::*typed;
+    } weights[] = {{w.edpesoBtransp, "Peso Bruto", &nfe::IssuingFields::edpesoBtransp},
+                   {w.edpesoLtransp, "Peso Líquido", &nfe::IssuingFields::edpesoLtransp}};
+    const test::TypedRefusal refused[] = {
+        {"-5", " inválido: informe um peso maior que zero e até 999.999.999.999,999 kg"},
+        {"1.000.000.000.000",
+         " inválido: informe um peso maior que zero e até 999.999.999.999,999 kg"},
+        {"abc", ": 'abc' não é um número válido (use o formato 1.234,56)"},
+        {"1e3", ": '1e3' não é um número válido (use o formato 1.234,56)"},
+        {"1,2345", ": '1,2345' tem mais de três casas decimais (use o formato 1.234,567)"},
+    };
+    for (const auto& weight : weights) {
+        SCOPED_TRACE(weight.caption);
+        const QString caption = QString::fromUtf8(weight.caption);
+        EXPECT_EQ(weight.field->text(), QStringLiteral("0")) << "the window starts at 0";
+        test::showPagesOf(weight.field);
+        for (const test::TypedRefusal& r : refused) {
+            SCOPED_TRACE(r.typed);
+            const QString message = caption + QString::fromUtf8(r.refusal);
+            expectRefusedOnField(weight.field, w.edmarcatransp, QString::fromUtf8(r.typed), message,
+                                 QString(), 0);
+            nfe::IssuingFields f;
+            f.*weight.typed = QString::fromUtf8(r.typed);
+            const FieldRefusal step = nfe::NfeIssue::volumesRefusal(f);
+            EXPECT_EQ(step.field, caption);
+            EXPECT_EQ(step.message, message);
+        }
+        for (const char* taken : {"", "0", "12,5", "999.999.999.999,999"}) {
+            SCOPED_TRACE(taken);
+            dialogs.clear();
+            weight.field->setFocus();
+            weight.field->setText(QString::fromUtf8(taken));
+            w.edmarcatransp->setFocus();
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+            EXPECT_EQ(test::focused(), QStringLiteral("edmarcatransp"));
+        }
     }
 }
 

@@ -243,16 +243,17 @@ TEST_F(ReceivablesWindowTest, AFieldTheTitleNeedsIsNamedAndTheCursorGoesToIt) {
     EXPECT_TRUE(wholeTextSelected());
 }
 
-// Client 10 holds exit note nº 50 in séries 1 and 2, client 11 nº 7 in
-// série 3 alone. A title typed with "Nota Fiscal" "50-2" asks which série
+// Clients 10 and 11 hold exit note nº 50 in séries 1 and 2, client 11
+// nº 7 in série 3 alone. A title typed with "Nota Fiscal" "50-2" asks which série
 // beside it: Enter goes on to "Série", which lists both with none chosen,
 // and "Gravar" without a choice says so, the cursor there and nothing
-// stored. The série chosen is the title's. Nº 7 of client 11 is série 3's
-// without asking.
+// stored. The série chosen is the title's, and that title's alone: the
+// next one asks again. Nº 7 of client 11 is série 3's without asking.
 TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     run(QStringLiteral("DELETE FROM nf"));
     run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
-                       "('50', 'S', 10, '1'), ('50', 'S', 10, '2'), ('7', 'S', 11, '3')"));
+                       "('50', 'S', 10, '1'), ('50', 'S', 10, '2'), ('7', 'S', 11, '3'), "
+                       "('50', 'S', 11, '1'), ('50', 'S', 11, '2')"));
     const auto items = [this] {
         QStringList texts;
         for (int i = 0; i < w->cbnfserie->count(); ++i)
@@ -282,6 +283,48 @@ TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2"));
 
+    // The next title of the same number asks again: "Novo" keeps the title
+    // on screen as a template, not its série.
+    const QString ask =
+        QStringLiteral("O cliente tem a Nota Fiscal 50 nas séries 1 e 2: escolha a série.");
+    w->btnovo->click();
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "nothing chosen after Novo";
+    w->EdDocumento->setText(QStringLiteral("7003"));
+    type(w->ednf, QStringLiteral("50"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+    EXPECT_EQ(w->cbnfserie->currentText(), QString());
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{ask});
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    // A choice holds for its client and number only: another number, or
+    // another client, and back, and nothing is chosen.
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    type(w->ednf, QStringLiteral("50-2"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "the number changed";
+    type(w->ednf, QStringLiteral("50"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    type(w->edcliente, QStringLiteral("11"));
+    w->EdDocumento->setFocus();
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "the client changed";
+    type(w->edcliente, QStringLiteral("10"));
+    w->EdDocumento->setFocus();
+    EXPECT_EQ(w->cbnfserie->currentText(), QString());
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{ask});
+    w->cbnfserie->setCurrentText(QStringLiteral("1"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2,10:50:1"));
+
     w->btnovo->click();
     typeTitle(*w);
     type(w->edcliente, QStringLiteral("11"));
@@ -292,7 +335,7 @@ TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     EXPECT_FALSE(w->cbnfserie->isEnabled());
     w->btgravar->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
-    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2,11:7:3"));
+    EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2,10:50:1,11:7:3"));
     run(QStringLiteral("DELETE FROM nf"));
 }
 
@@ -473,6 +516,35 @@ TEST_F(ReceivablesWindowTest, SettlingALateTitle) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro WHERE operacao = 'C'")).toString(),
               QStringLiteral("ERRO"));
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// "Conta Corrente" takes the account by its code, as the cash book names
+// it ("CX"), or by its name; anything else is refused there. The
+// settlement books the account the code names.
+TEST_F(ReceivablesWindowTest, TheSettlementsAccountIsTakenByItsCode) {
+    title(10, QStringLiteral("4521"), QStringLiteral("DP"), kToday.addDays(-10), 100);
+    loadFirstOverdue();
+    w->btbaixar->click();
+    w->cbconta->setFocus();
+    w->cbconta->setEditText(QStringLiteral("ZZ"));
+    dialogs.answer(DialogResult::Ok);
+    w->cbplanoconta->setFocus();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
+    EXPECT_EQ(focused(), QStringLiteral("cbconta"));
+
+    dialogs.clear();
+    w->cbconta->setEditText(QStringLiteral("CX"));
+    w->cbplanoconta->setFocus();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(focused(), QStringLiteral("cbplanoconta"));
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Baixa?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT conta FROM docreceber")).toString(),
+              QStringLiteral("CX"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT conta) FROM financeiro")).toString(),
+        QStringLiteral("CX"));
 }
 
 TEST_F(ReceivablesWindowTest, PartialPaymentFromTheWindow) {

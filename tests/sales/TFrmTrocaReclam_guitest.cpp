@@ -211,6 +211,20 @@ TEST_F(TrocaReclamTest, UnknownCodesAndBadDatesAreRefused) {
     EXPECT_EQ(focus(), w->edproduto) << "the first field left blank";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendatroc")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+
+    // All filled in but the salesperson refused above: said in Portuguese,
+    // naming it, the clerk back on the client, whose exit asks for it.
+    enter(w->edproduto, QStringLiteral("101"));
+    w->Memo1->setPlainText(QStringLiteral("ARMACAO QUEBROU"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    QTest::mouseClick(w->btgravar, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "Código do Vendedor não informado: saia do Cliente e digite "
+                                   "o Código do Vendedor.")});
+    EXPECT_EQ(focus(), w->edcliente);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM vendatroc")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
 }
 
 TEST_F(TrocaReclamTest, F10AndF11OpenTheRegistriesByName) {

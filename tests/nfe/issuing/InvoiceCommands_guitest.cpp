@@ -617,6 +617,65 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
 }
 
+// The carrier's volumes and weights are refused by "Montar/Enviar NFe" on
+// their own field, in Portuguese and naming it, before any number is held,
+// as leaving the field refuses them. Mended, the note declares what was
+// typed: "1.000" volumes are a thousand, the weights in kilograms.
+TEST_F(Commands, TheCarriersVolumesAreRefusedOnTheirFieldsAtTheSend) {
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1', 21, 101, '2026-01-15', 'SD', 1, 40, 40, 'UN')"));
+    AuthoriseEveryNote(authority);
+    const QString entryKey =
+        BuildAccessKey(35, kOutsideCnpj, 1, 55, 13572468, 1, 810, Clock::now());
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    dialogs.answer(DialogResult::Ok);
+    dialogs.answer(DialogResult::Ok);
+    QStringList focused;
+    {
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            const auto sendAndSeeWhere = [&] {
+                w->btMontar->click();
+                QApplication::processEvents();
+                focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString());
+            };
+            w->edchaveNE->setText(entryKey);
+            w->edpesoBtransp->setText(QStringLiteral("-5"));
+            sendAndSeeWhere();
+            w->edpesoBtransp->setText(QStringLiteral("12,5"));
+            w->edpesoLtransp->setText(QStringLiteral("1e3"));
+            sendAndSeeWhere();
+            w->edqtdtransp->setText(QStringLiteral("1.000"));
+            w->edpesoLtransp->setText(QStringLiteral("10"));
+            w->btMontar->click();
+            w->reject();
+        });
+        WindowRegistry::open(
+            QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+            {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
+             {QString(InvoiceHandOff::kTipo), QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO")},
+             {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    }
+    ASSERT_GE(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().mid(0, 2),
+              (QStringList{QStringLiteral("Peso Bruto inválido: informe um peso maior que zero e "
+                                          "até 999.999.999.999,999 kg"),
+                           QStringLiteral("Peso Líquido: '1e3' não é um número válido (use o "
+                                          "formato 1.234,56)")}));
+    EXPECT_EQ(focused,
+              (QStringList{QStringLiteral("edpesoBtransp"), QStringLiteral("edpesoLtransp")}));
+    const auto requests = authority.Requests();
+    ASSERT_EQ(requests.size(), 2u) << "only the mended note went out (and its answer asked)";
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString body = QString::fromUtf8(requests[0].Body);
+    EXPECT_TRUE(body.contains(QStringLiteral("<qVol>1000</qVol>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("<pesoL>10.000</pesoL><pesoB>12.500</pesoB>")))
+        << body.toStdString();
+}
+
 // "N.F.E." of a sale proposes the buyer's state registration as the
 // client's registry and the buyer's state have it: a company's
 // registration with "1-Possui IE", an exempt company with "2-ISENTO" and

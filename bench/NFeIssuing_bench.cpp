@@ -410,6 +410,7 @@ int main(int argc, char** argv) {
     // The shop as the version before the buyer was kept left it, upgraded
     // by this version's set-up; today's sale closed with its buyer.
     module->ZConnection1.run(QStringLiteral("ALTER TABLE venda DROP COLUMN comprador"));
+    module->ZConnection1.run(QStringLiteral("DROP TABLE atualizacao_feita"));
     SeedShop(module->ZConnection1);
     SeedOlderSale(module->ZConnection1);
     database->load(QString::fromLatin1(qv::build::kSourceDir) +

@@ -1,5 +1,6 @@
 #include "receivables/ReceiptIssue.h"
 
+#include "books/AccountLedger.h"
 #include "books/CashBookRow.h"
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
@@ -50,6 +51,16 @@ int ReceiptIssue::issue(const Request& r) {
         throw RangeError(m);
     ValorExtenso(r.amount);
     Connection& c = dm_.ZConnection1;
+    // The account is taken by its name or its code, as the settlement takes
+    // it; one that is neither is refused before anything is numbered, never
+    // booked to the till in its place. None typed is the till's.
+    QString conta = QStringLiteral("CX");
+    if (!r.contaDescricao.trimmed().isEmpty()) {
+        const std::optional<QString> typed = AccountLedger(c).codeOfTyped(r.contaDescricao);
+        if (!typed)
+            throw RangeError(QStringLiteral("Conta não Cadastrada"));
+        conta = *typed;
+    }
     return RunTransaction(c, [&]() -> int {
         const int number = ShopParameters::draw(c, ShopCounter::Recibo);
 
@@ -66,14 +77,7 @@ int ReceiptIssue::issue(const Request& r) {
         receipt.writeThroughDataset(dm_);
 
         CashBookRow row;
-        row.conta = QStringLiteral("CX");
-        if (!r.contaDescricao.isEmpty()) {
-            const QVariant conta = c.scalar(
-                QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-                {r.contaDescricao});
-            if (conta.isValid() && !conta.isNull())
-                row.conta = conta.toString();
-        }
+        row.conta = conta;
         if (!r.planoChave.isEmpty())
             row.planoconta = PlanAccountRule(dm_).codeOf(r.planoChave);
         row.data = now.date();

@@ -17,7 +17,7 @@ public:
         QString sacado;         // the other party's name
         QString memo;           // what the amount is for
         QString doc;            // optional document number of the movement
-        QString contaDescricao; // treasury account, "CX" when none is found
+        QString contaDescricao; // treasury account, its name or code; "CX" when empty
         QString planoChave;     // plan account by its key, optional
         double amount = 0.0;
     };

@@ -1,4 +1,5 @@
 #include "receivables/TFrmRecibo.h"
+#include "books/AccountLedger.h"
 
 #include "books/PlanAccountRule.h"
 #include "data/Tdm.h"
@@ -292,7 +293,7 @@ void TFrmRecibo::cbplanocontaExit() {
 void TFrmRecibo::cbcontaExit() {
     if (cbconta->currentText().isEmpty())
         return;
-    if (!ReceivableEntry(*dm).accountDescriptions().contains(cbconta->currentText())) {
+    if (!AccountLedger(dm->ZConnection1).codeOfTyped(cbconta->currentText())) {
         dialogs::inform(QStringLiteral("Conta não Cadastrada"));
         cbconta->setEditText(QString());
         cbconta->setFocus();

@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ServerState.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -213,6 +214,48 @@ TEST_F(ReceiptWindowTest, SaidaNamesTheCompanyAsPayerAndDebits) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT tipo FROM financeiro")).toString(),
               QStringLiteral("D"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT debito FROM financeiro")).toDouble(), 10.0);
+}
+
+} // namespace
+
+namespace {
+
+// The account is taken by its code as by its name, on leaving the box and
+// at the step; one that is neither is refused on the box and by the step,
+// and the receipt is never booked to the till in its place.
+TEST_F(ReceiptWindowTest, TheAccountIsTakenByItsNameOrCodeAndAnUnknownOneIsRefused) {
+    QComboBox* conta = w->findChild<QComboBox*>(QStringLiteral("cbconta"));
+    ASSERT_NE(conta, nullptr);
+    for (const char* typed : {"237", "BRADESCO"}) {
+        SCOPED_TRACE(typed);
+        dialogs.clear();
+        conta->setFocus();
+        conta->setEditText(QString::fromUtf8(typed));
+        QTest::keyClick(conta, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(conta->currentText(), QString::fromUtf8(typed));
+    }
+    dialogs.answer(DialogResult::Ok);
+    conta->setFocus();
+    conta->setEditText(QStringLiteral("ZZ"));
+    QTest::keyClick(conta, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
+    EXPECT_EQ(test::focused(), QStringLiteral("cbconta"));
+
+    ReceiptIssue::Request r;
+    r.sacado = QStringLiteral("JOAO DA SILVA");
+    r.memo = QStringLiteral("ACERTO");
+    r.amount = 10.0;
+    r.contaDescricao = QStringLiteral("ZZ");
+    EXPECT_THROW(ReceiptIssue(*db).issue(r), RangeError);
+    EXPECT_EQ(receiptNumber(), 41);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    r.contaDescricao = QStringLiteral("237");
+    ReceiptIssue(*db).issue(r);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(conta) FROM financeiro")).toString(),
+              QStringLiteral("237"));
 }
 
 } // namespace

@@ -773,14 +773,24 @@ SET @movestoque_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
   WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
 SET @docpagar_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
   WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie');
-SET @loose_check = IF(@movestoque_has_note = 0, 'SET @movestoque_loose = 0',
+-- This version ties a row typed with a note's number when it is written,
+-- and a note registered after its rows takes them then: no program of it
+-- leaves a row loose. So the rows are looked for only on a shop last set up
+-- by an earlier version, which has no index on the kind and the tie yet; a
+-- start over a shop this version set up reads none of them.
+SET @tied_when_written = EXISTS (SELECT 1 FROM information_schema.STATISTICS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque'
+    AND INDEX_NAME = 'ix_movestoque_tipo_nota');
+SET @loose_check = IF(@movestoque_has_note = 0 OR @tied_when_written,
+  'SET @movestoque_loose = 0',
   'SET @movestoque_loose = EXISTS (SELECT 1 FROM `movestoque` m STRAIGHT_JOIN `nf` n
      ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
      WHERE m.`TipoMov` = ''EC'' AND m.`nftipo` IS NULL)');
 PREPARE loose_check FROM @loose_check;
 EXECUTE loose_check;
 DEALLOCATE PREPARE loose_check;
-SET @loose_check = IF(@docpagar_has_note = 0, 'SET @docpagar_loose = 0',
+SET @loose_check = IF(@docpagar_has_note = 0 OR @tied_when_written,
+  'SET @docpagar_loose = 0',
   'SET @docpagar_loose = EXISTS (SELECT 1 FROM `docpagar` d STRAIGHT_JOIN `nf` n
        ON n.`documento` = `nota_da_conta`(d.`doc`) AND n.`favorecido` = d.`fornecedor`
          AND n.`tipo` = ''E''

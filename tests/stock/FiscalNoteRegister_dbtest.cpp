@@ -714,7 +714,10 @@ TEST(NoteRowsSetUp, RowsTiedToEachOfTwoSeriesAreNotNamed) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    // A shop an earlier version set up: no marks, no index on the kind and
+    // the tie.
     c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+    c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('40', 'E', 12, '1'), ('40', 'E', 12, '2'), ('41', 'E', 12, '')"));
     c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, "

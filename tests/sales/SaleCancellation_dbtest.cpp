@@ -1,6 +1,7 @@
 // Cancelling a closed sale against the server: who may, what goes back into
 // stock, which titles go, the audit trail, and the cancellation as one
 // transaction.
+#include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
 #include "sales/SaleCancellation.h"
@@ -323,8 +324,12 @@ TEST_F(SaleCancellationTest, AReturnAndACancellationAtOnceNeverCountAUnitTwice) 
         SaleReturn r(other);
         if (!r.findSale(kSale))
             return;
-        r.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
-        returned = true;
+        try {
+            r.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+            returned = true;
+        } catch (const AppError&) {
+            // Refused: the cancellation went first.
+        }
     });
     EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&returning}));
     std::thread cancellation([&] {

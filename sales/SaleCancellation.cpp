@@ -12,6 +12,7 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/ClosedSale.h"
+#include "sales/SaleReturn.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -43,6 +44,21 @@ bool hasSettledTitle(Connection& c, const QString& vendaI) {
 const QString kSettledTitle =
     QStringLiteral("Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
 
+// Why the sale may not be cancelled; empty when it may. Goods that came back
+// are in stock already and their value went back to the client with the
+// return: cancelling would put the whole sale back once more.
+QString refusal(Connection& c, const QString& vendaI) {
+    if (hasSettledTitle(c, vendaI))
+        return kSettledTitle;
+    const QStringList returns = SaleReturn::returnsOf(c, vendaI);
+    if (!returns.isEmpty())
+        return QStringLiteral(
+                   "Itens desta Venda já foram Devolvidos (Devolução %1): a Venda não Pode "
+                   "Ser Cancelada")
+            .arg(returns.join(QStringLiteral(", ")));
+    return {};
+}
+
 } // namespace
 
 SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
@@ -67,8 +83,8 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
             return Outcome::Refused;
         }
     }
-    if (hasSettledTitle(c, request.vendaI)) {
-        dialogs::inform(kSettledTitle);
+    if (const QString why = refusal(c, request.vendaI); !why.isEmpty()) {
+        dialogs::inform(why);
         return Outcome::Refused;
     }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar Venda")))
@@ -76,7 +92,7 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
     // The message waits for the operator after the transaction has ended.
     const Outcome outcome = cancel(request.vendaI, user, local, tradeName);
     if (outcome == Outcome::Refused)
-        dialogs::inform(kSettledTitle);
+        dialogs::inform(refusal_);
     return outcome;
 }
 
@@ -91,11 +107,13 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
                                                        const QString& tradeName) {
     Connection& c = dm_.ZConnection1;
     // Checked again under the lock: another counter may have cancelled the
-    // sale or settled a title while the question was open.
+    // sale, settled a title or taken a return of it while the question was
+    // open. A return locks these rows too, so none can come in after this.
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
     if (!sale)
         return Outcome::NotClosed;
-    if (hasSettledTitle(c, vendaI))
+    refusal_ = refusal(c, vendaI);
+    if (!refusal_.isEmpty())
         return Outcome::Refused;
 
     const QDateTime now = Clock::now();

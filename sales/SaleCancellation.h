@@ -14,7 +14,8 @@ class Tdm;
 //
 // The sales browser applies the operator rule; the audit browser, which
 // only managers open, cancels through the same step without it. Either way
-// a sale with a settled title is refused, and the operator confirms first.
+// a sale with a settled title, or one any of whose goods came back under a
+// return, is refused, and the operator confirms first.
 //
 // Everything is one transaction: a failure at any step leaves the sale, its
 // stock, movements and titles as they were. The closed rows are locked
@@ -24,7 +25,7 @@ class SaleCancellation {
 public:
     enum class Outcome {
         Cancelled,
-        Refused,      // the access rule or a settled title; the operator was told why
+        Refused,      // the access rule, a settled title or a return; the operator was told why
         NotConfirmed, // the operator answered No
         NotClosed,    // no closed sale of that number (never closed, or cancelled already)
     };
@@ -54,13 +55,14 @@ public:
 
 private:
     // The transaction, after the question: Refused when a title was settled
-    // meanwhile.
+    // or goods came back meanwhile (refusal_ says why).
     Outcome cancel(const QString& vendaI, const QString& user, const QString& local,
                    const QString& tradeName);
     Outcome cancelOnce(const QString& vendaI, const QString& user, const QString& local,
                        const QString& tradeName);
 
     Tdm& dm_;
+    QString refusal_;
 };
 
 } // namespace qv

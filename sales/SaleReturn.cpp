@@ -11,6 +11,7 @@
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 #include "routines/DocumentNumbers.h"
+#include "sales/ClosedSale.h"
 
 #include <QSqlQuery>
 
@@ -77,8 +78,11 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     if (documento_.isEmpty())
         return;
     Connection& c = dm_.ZConnection1;
-    // The product stays locked while its limit is read, so two counters
-    // returning the same item cannot both pass it.
+    // The sale first, as its cancellation takes it: a cancellation under way
+    // finishes before this return reads what was sold, and one that comes
+    // later finds this return. Then the product stays locked while its limit
+    // is read, so two counters returning the same item cannot both pass it.
+    requireClosed(true);
     StockUpdate::lockedStock(c, item.produto);
     if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
         RoundHalfAway(qtd, 6) > RoundHalfAway(returnableOnce(item.produto), 6))
@@ -116,7 +120,28 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
 double SaleReturn::returnable(int produto) {
     if (documento_.isEmpty())
         return 0.0;
+    requireClosed(false);
     return returnableOnce(produto);
+}
+
+void SaleReturn::requireClosed(bool lock) {
+    if (!ClosedSale::read(dm_.ZConnection1, vendaI_, lock))
+        throw AppError(kSaleNotClosed);
+}
+
+QStringList SaleReturn::returnsOf(Connection& connection, const QString& vendaI) {
+    // The rows returned of what the sale sold, under the returns tied to it:
+    // a return removed whole has none left and no longer counts.
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT DISTINCT E.documento FROM vendadevolucao D JOIN movestoque E ON "
+                       "E.documento = D.documento WHERE D.vendaI = ? AND E.TipoMov = ? AND "
+                       "E.favorecido = ? AND E.produto IN (SELECT produto FROM movestoque WHERE "
+                       "documento = ? AND TipoMov = ?) ORDER BY E.documento"),
+        {vendaI, QString(codes::MoveSaleReturn), kReturnPayee, vendaI, QString(codes::MoveSale)});
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 double SaleReturn::returnableOnce(int produto) {

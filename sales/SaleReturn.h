@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
+class Connection;
 class Tdm;
 
 // Goods a customer brings back from a closed sale. Each sale found starts a
@@ -45,13 +47,24 @@ public:
     // What may still come back of a product of the sale found: what the
     // sale sold of it less what came back of it under every return of the
     // sale, this one's and earlier ones' (0 before a sale is found).
+    // AppError kSaleNotClosed when the sale was cancelled since it was found.
     double returnable(int produto);
+
+    // The return documents that still hold goods back from the sale of that
+    // number, in order; empty when nothing of it came back.
+    static QStringList returnsOf(Connection& connection, const QString& vendaI);
+
+    // A sale found and cancelled since: what it sold went back into stock
+    // with the cancellation, nothing of it may come back.
+    static inline const QString kSaleNotClosed = QStringLiteral("Venda Cancelada: Nada a Devolver");
 
     // Returns `typedQuantity` of a sold item: the movement, the stock and
     // two audit rows, and the return tied to its sale. The text must be a
     // number (else ConversionError), a quantity QuantityRefusal lets pass
     // and at most what returnable() gives (else AppError "Quantidade
-    // Inválida").
+    // Inválida"), of a sale still closed (else AppError kSaleNotClosed). The
+    // sale's rows stay locked until the end, as a cancellation locks them:
+    // a return and a cancellation of the same sale never overlap.
     void returnItem(const SoldItem& item, const QString& typedQuantity);
 
     // Takes every return of the product in this document back: its rows go,
@@ -71,6 +84,7 @@ private:
     bool removeItemOnce(int produto);
     void returnItemOnce(const SoldItem& item, const QString& typedQuantity);
     double returnableOnce(int produto);
+    void requireClosed(bool lock);
     QString auditNote() const;
     void listReturned();
     Tdm& dm_;

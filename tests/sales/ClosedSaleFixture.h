@@ -32,7 +32,7 @@ protected:
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dropTriggers();
         for (const char* t : {"venda", "movvenda", "movestoque", "rastro", "produtos", "clientes",
-                              "docreceber", "usuarios", "vendaformaspagto"})
+                              "docreceber", "usuarios", "vendaformaspagto", "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("INSERT INTO usuarios (nome, senha, clientes) VALUES ('GERENTE', 'x', "
                            "'5'), ('ANA', 'x', '4'), ('BETO', 'x', '1')"));

@@ -1,9 +1,11 @@
 // Cancelling a closed sale against the server: who may, what goes back into
 // stock, which titles go, the audit trail, and the cancellation as one
 // transaction.
+#include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
 #include "sales/SaleCancellation.h"
+#include "sales/SaleReturn.h"
 #include "tests/sales/ClosedSaleFixture.h"
 #include "tests/support/ServerState.h"
 
@@ -191,6 +193,72 @@ TEST_F(SaleCancellationTest, FailureAfterTheFirstStockChangeChangesNothing) {
     EXPECT_EQ(stock(101), 40);
 }
 
+// Goods that came back are in stock already: a cancellation would put the
+// whole sale back once more. A sale with anything returned is refused,
+// before the question and again under the lock (a return taken while the
+// question was open); one whose returns were all taken out again is not.
+TEST_F(SaleCancellationTest, ASaleWithGoodsReturnedIsNotCancelled) {
+    const QString refused = QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução "
+                                           "050325 101530): a Venda não Pode Ser Cancelada");
+    SaleReturn goodsBack(*db);
+    ASSERT_TRUE(goodsBack.findSale(kSale));
+    goodsBack.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+    run(QStringLiteral("DELETE FROM rastro"));
+    const auto expectOnlyTheReturn = [&] {
+        EXPECT_EQ(stock(101), 11) << "10 + the one returned, never the 30 sold again";
+        EXPECT_EQ(stock(401), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 3);
+        EXPECT_EQ(titles().size(), 6);
+        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"S"});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    };
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{refused}) << "refused before the question";
+        expectOnlyTheReturn();
+    }
+
+    // Taken out again, the return no longer stands in the way.
+    ASSERT_TRUE(goodsBack.removeItem(101));
+    run(QStringLiteral("DELETE FROM rastro"));
+    // The return is taken while the question is open: the cancellation,
+    // under the sale's lock, finds it and changes nothing.
+    class ReturnWhileAsked : public DialogService {
+    public:
+        explicit ReturnWhileAsked(SaleReturn& r) : r_(r) { dialogs::install(this); }
+        ~ReturnWhileAsked() override { dialogs::install(nullptr); }
+        DialogResult show(const DialogRequest& request) override {
+            texts << request.text;
+            if (request.text == QStringLiteral("Confirma Operação?"))
+                r_.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+            return DialogResult::Yes;
+        }
+        std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+        QStringList texts;
+
+    private:
+        SaleReturn& r_;
+    };
+    {
+        SaleReturn later(*db);
+        ASSERT_TRUE(later.findSale(kSale));
+        ReturnWhileAsked asked(later);
+        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
+        EXPECT_EQ(asked.texts, (QStringList{QStringLiteral("Confirma Operação?"), refused}));
+        run(QStringLiteral("DELETE FROM rastro"));
+        expectOnlyTheReturn();
+        ASSERT_TRUE(later.removeItem(101));
+    }
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+    EXPECT_EQ(stock(101), 40);
+    EXPECT_EQ(stock(401), 5);
+}
+
 // Answers Yes to every question, from any thread.
 class AlwaysYes : public DialogService {
 public:
@@ -233,6 +301,57 @@ TEST_F(SaleCancellationTest, TwoCancellationsAtOnceCancelOnce) {
     EXPECT_EQ(stock(101), 40);
     EXPECT_EQ(stock(401), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 4);
+}
+
+// A return and a cancellation of the same sale at once, while the frame's
+// row is held: the return takes the sale's rows before the product's, as
+// the cancellation does, so the cancellation waits for it, finds it and is
+// refused. Either way round, the frame's stock counts each unit once.
+TEST_F(SaleCancellationTest, AReturnAndACancellationAtOnceNeverCountAUnitTwice) {
+    AlwaysYes yes;
+    const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 101 FOR UPDATE"));
+
+    std::atomic<qlonglong> returning{0};
+    std::atomic<qlonglong> cancelling{0};
+    bool returned = false;
+    Outcome outcome = Outcome::NotClosed;
+    std::thread goodsBack([&] {
+        Tdm other(settings);
+        returning =
+            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleReturn r(other);
+        if (!r.findSale(kSale))
+            return;
+        try {
+            r.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+            returned = true;
+        } catch (const AppError&) {
+            // Refused: the cancellation went first.
+        }
+    });
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&returning}));
+    std::thread cancellation([&] {
+        Tdm other(settings);
+        cancelling =
+            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleCancellation::Request r;
+        r.vendaI = kSale;
+        r.userName = QStringLiteral("GERENTE");
+        r.accessUser = QStringLiteral("GERENTE");
+        outcome = SaleCancellation(other).ExcluirVenda(r);
+    });
+    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&cancelling}));
+    holder.commit();
+    goodsBack.join();
+    cancellation.join();
+
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(outcome, Outcome::Refused);
+    EXPECT_EQ(stock(101), 11);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"S"});
+    EXPECT_EQ(titles().size(), 6);
 }
 
 } // namespace

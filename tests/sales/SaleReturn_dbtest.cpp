@@ -11,6 +11,7 @@
 #include "BuildSettings.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -278,6 +279,32 @@ TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
     SaleReturn r(dm);
     ASSERT_TRUE(r.findSale(QStringLiteral("005-000563")));
     EXPECT_DOUBLE_EQ(r.returnable(101), 0.5);
+}
+
+// A sale cancelled after the return found it (another counter, the sales
+// browser): its cancellation put what it sold back into stock, so nothing
+// of it may come back, and the operator is told why.
+TEST_F(SaleReturnTest, ASaleCancelledSinceItWasFoundGivesNothingBack) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    // What its cancellation leaves: the sale cancelled, its exits gone, the
+    // sold frames back in stock.
+    run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = '005-000563'"));
+    run(QStringLiteral("DELETE FROM movestoque WHERE documento = '005-000563'"));
+    run(QStringLiteral("UPDATE produtos SET estoque = 10 WHERE codigo = 101"));
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { ret->returnable(101); },
+             [&] { ret->returnItem(frame(), QStringLiteral("1")); }}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Venda Cancelada: Nada a Devolver"));
+        }
+    }
+    EXPECT_DOUBLE_EQ(stock(101), 10);
+    EXPECT_EQ(count(QStringLiteral("movestoque")), 1);
+    EXPECT_EQ(count(QStringLiteral("rastro")), 0);
+    EXPECT_EQ(count(QStringLiteral("vendadevolucao")), 0);
 }
 
 TEST_F(SaleReturnTest, RemovingAReturnTakesItsQuantityBackOutOfStock) {

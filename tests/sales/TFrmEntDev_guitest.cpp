@@ -197,6 +197,24 @@ TEST_F(EntDevTest, ASaleTypedAgainTakesBackOnlyWhatIsLeft) {
         2);
 }
 
+// The sale cancelled at another counter while the window shows it: its
+// goods went back into stock with the cancellation, so a double click says
+// so and asks for no quantity.
+TEST_F(EntDevTest, ASaleCancelledWhileShownGivesNothingBack) {
+    findSale(QStringLiteral("005-000563"));
+    run(QStringLiteral("UPDATE venda SET fechada = 'C'"));
+    run(QStringLiteral("DELETE FROM movestoque"));
+    run(QStringLiteral("UPDATE produtos SET estoque = 10"));
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    doubleClick(w->DBGrid2, 0);
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.texts().back(), QStringLiteral("Venda Cancelada: Nada a Devolver"));
+    EXPECT_DOUBLE_EQ(stock(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 0);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
+}
+
 TEST_F(EntDevTest, DoubleClickOnAReturnedItemTakesItOut) {
     findSale(QStringLiteral("005-000563"));
     returnOne(QStringLiteral("2"));

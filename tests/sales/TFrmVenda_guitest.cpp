@@ -44,8 +44,8 @@ protected:
         session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
-        for (const char* t :
-             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro", "nfe_emissao"})
+        for (const char* t : {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro",
+                              "nfe_emissao", "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("DELETE FROM usuarios"));
         run(QStringLiteral("INSERT INTO usuarios (nome, senha, clientes) VALUES ('GERENTE', 'x', "
@@ -309,6 +309,32 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
     ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2) << "the same filter, without the sale";
     EXPECT_EQ(cell(w->DBGrid1, 1, 0), QStringLiteral("005-000564"));
     EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("100,00"));
+}
+
+// A frame of the sale came back under a return: cancelling would put it
+// back into stock a second time. The manager is told why and the sale, its
+// stock and its title stay.
+TEST_F(VendaTest, ASaleWithGoodsReturnedStaysOnTheList) {
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "tipo, qtd, VlrUnit, VlrTotal, und) VALUES ('050325 093000', 3, 101, "
+                       "'2025-03-05', 'ED', 'E', 1, 15, 15, 'UN')"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES ('050325 093000', "
+                       "'005-000563')"));
+    session().logIn(QStringLiteral("GERENTE"));
+    ASSERT_EQ(cell(w->DBGrid1, 0, 0), QStringLiteral("005-000563"));
+    qv::test::clickRow(*w->DBGrid1, 0);
+    dialogs.answer(DialogResult::Ok);
+    click(w->btexcluir);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução 050325 "
+                                         "093000): a Venda não Pode Ser Cancelada")});
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = '005-000563'")).toString(),
+        QStringLiteral("S"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
 }
 
 TEST_F(VendaTest, SaleNoteAndDiscountSpreadWorkOnTheChosenSale) {

@@ -293,8 +293,10 @@ private:
         try {
             back.returnItem(item, QStringLiteral("1"));
         } catch (const std::exception& e) {
-            // Every unit of the item is back already.
-            if (QString::fromUtf8(e.what()) == QStringLiteral("Quantidade Inválida"))
+            // Every unit of the item is back already, or another terminal
+            // cancelled the sale since it was found.
+            const QString why = QString::fromUtf8(e.what());
+            if (why == QStringLiteral("Quantidade Inválida") || why == SaleReturn::kSaleNotClosed)
                 return false;
             throw;
         }

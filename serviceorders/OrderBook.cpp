@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
@@ -163,14 +164,14 @@ void OrderBook::save(int pedido, const OrderSaveValues& v) {
                           pedido});
 }
 
-int OrderBook::insertDeposit(int cliente, double deposit) {
+int OrderBook::insertDeposit(int cliente, double deposit, int ofOrder) {
     TransactionGuard tx(dm_.ZConnection1);
     const int number = drawNumber();
     dm_.ZConnection1.run(
         QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, data, "
-                       "os_i, tipo) VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
+                       "os_i, tipo, sinal_de) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)"),
         {number, deposit, deposit, cliente, Clock::today(), codes::OrderAtCashier,
-         QString(QLatin1Char(codes::OrderService))});
+         QString(QLatin1Char(codes::OrderService)), ofOrder});
     tx.commit();
     return number;
 }
@@ -220,21 +221,83 @@ bool OrderBook::finish(int pedido, int technician, const QString& technicianName
     });
 }
 
+namespace {
+
+bool deletable(const std::optional<OrderState>& o) {
+    return o && (o->os_i == codes::OrderEditing || o->os_i == codes::OrderAtCashier);
+}
+
+} // namespace
+
+QString OrderBook::depositReceivedMessage(int pedido, int deposito, double valor) {
+    return QStringLiteral("A O.S. %1 não pode ser excluída: o seu sinal de %2 (nº %3) já foi "
+                          "recebido no caixa")
+        .arg(numberText(pedido), FormatMoney(valor), numberText(deposito));
+}
+
+QString OrderBook::depositOfOrderMessage(int deposito, int pedido) {
+    return QStringLiteral("O registro %1 é o sinal da O.S. %2 e não pode ser excluído sozinho: "
+                          "exclua a O.S., que leva o sinal com ela")
+        .arg(numberText(deposito), numberText(pedido));
+}
+
+QString OrderBook::removalRefusal(int pedido) {
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        const std::optional<OrderState> o = lock(pedido);
+        return deletable(o) ? lockedRemovalRefusal(*o) : QString();
+    });
+}
+
+QString OrderBook::lockedRemovalRefusal(const OrderState& o) {
+    Connection& c = dm_.ZConnection1;
+    // A deposit row whose order still stands: the order's saved balance
+    // counts on it.
+    const QVariant owner = c.scalar(
+        QStringLiteral("SELECT O.pedido FROM pedidos D JOIN pedidos O ON O.pedido = D.sinal_de "
+                       "WHERE D.pedido = ?"),
+        {o.pedido});
+    if (owner.isValid() && !owner.isNull())
+        return depositOfOrderMessage(o.pedido, owner.toInt());
+    // Only a deposit still waiting at the cashier (state 2) goes with its
+    // order; one that went through the cashier is the client's money.
+    QSqlQuery deposits = c.run(QStringLiteral("SELECT pedido, os_i, total FROM pedidos "
+                                              "WHERE sinal_de = ? ORDER BY pedido FOR UPDATE"),
+                               {o.pedido});
+    while (deposits.next())
+        if (deposits.value(1).toInt() != codes::OrderAtCashier)
+            return depositReceivedMessage(o.pedido, deposits.value(0).toInt(),
+                                          deposits.value(2).toDouble());
+    return QString();
+}
+
 bool OrderBook::remove(int pedido, const QString& hora) {
     return RunTransaction(dm_.ZConnection1, [&]() -> bool {
         const std::optional<OrderState> o = lock(pedido);
-        if (!o || (o->os_i != codes::OrderEditing && o->os_i != codes::OrderAtCashier))
+        if (!deletable(o))
             return false;
-        const bool service = o->tipo == QLatin1Char(codes::OrderService);
-        audit(routineOf(o->tipo), codes::AuditDeletion,
-              (service ? QStringLiteral("Exclusão DA O.S. : ")
-                       : QStringLiteral("Exclusão DA O.T. : ")) +
-                  QString::number(pedido),
-              o->cliente, 0, QString(), hora);
+        if (const QString refusal = lockedRemovalRefusal(*o); !refusal.isEmpty())
+            throw AppError(refusal);
         Connection& c = dm_.ZConnection1;
-        c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {pedido});
-        c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {pedido});
-        c.run(QStringLiteral("DELETE FROM pedidos WHERE pedido = ?"), {pedido});
+        // The deposit rows still waiting, locked above: each deleted as an
+        // order of its own, with its audit row.
+        QVector<int> rows;
+        QSqlQuery deposits =
+            c.run(QStringLiteral("SELECT pedido FROM pedidos WHERE sinal_de = ? ORDER BY pedido"),
+                  {pedido});
+        while (deposits.next())
+            rows.push_back(deposits.value(0).toInt());
+        rows.push_back(pedido);
+        const bool service = o->tipo == QLatin1Char(codes::OrderService);
+        for (const int row : rows) {
+            audit(routineOf(o->tipo), codes::AuditDeletion,
+                  (service ? QStringLiteral("Exclusão DA O.S. : ")
+                           : QStringLiteral("Exclusão DA O.T. : ")) +
+                      QString::number(row),
+                  o->cliente, 0, QString(), hora);
+            c.run(QStringLiteral("DELETE FROM movpedido WHERE venda = ?"), {row});
+            c.run(QStringLiteral("DELETE FROM pedidosot WHERE pedido = ?"), {row});
+            c.run(QStringLiteral("DELETE FROM pedidos WHERE pedido = ?"), {row});
+        }
         return true;
     });
 }

@@ -114,16 +114,28 @@ public:
     // The save statement: client, amounts, forecast and note.
     void save(int pedido, const OrderSaveValues& values);
 
-    // A deposit row under a new number, payable at once: state 2, type 'S'.
-    int insertDeposit(int cliente, double deposit);
+    // A deposit row under a new number, payable at once: state 2, type 'S',
+    // naming the service order `ofOrder` it was taken for.
+    int insertDeposit(int cliente, double deposit, int ofOrder);
 
     // 0 → 1, with the audit row "ATENDIMENTO DA O.S./O.T.".
     bool start(int pedido, const QString& hora);
     // 1 → 2 (or 3 at the laboratory when the order has a payment date)
     // through `sp_a_pedido`, with the audit row "FNAL DA O.S./O.T.".
     bool finish(int pedido, int technician, const QString& technicianName, const QString& hora);
-    // 0 or 2 → deleted with its items and prescription, audit "Exclusão DA".
+    // 0 or 2 → deleted with its items and prescription, audit "Exclusão DA";
+    // false, nothing written, in any other state. A service order takes its
+    // deposit row still waiting at the cashier with it (its own audit row).
+    // What removalRefusal refuses throws (AppError), nothing written.
     bool remove(int pedido, const QString& hora);
+    // Why the order may not be deleted, empty when it may (or when it is
+    // gone or in a state no deletion takes): an order whose deposit was
+    // received at the cashier (paid, or paid and cancelled there) would
+    // leave the client's money tied to nothing; a deposit row of an order
+    // that stands would leave the order's balance short of its items.
+    QString removalRefusal(int pedido);
+    static QString depositReceivedMessage(int pedido, int deposito, double valor);
+    static QString depositOfOrderMessage(int deposito, int pedido);
 
     // The cashier's transitions. receive: 2 → 3 through `sp_a_pedidofec`;
     // cancel: 3 → 5; returnToCashier: 5 → 2. No audit rows: the cashier
@@ -145,6 +157,9 @@ public:
     static QString forecastNote(const QDate& datap, const QString& horap);
 
 private:
+    // removalRefusal on the order locked in the caller's transaction; its
+    // deposit rows are locked too.
+    QString lockedRemovalRefusal(const OrderState& order);
     // Runs `change` on the locked order when it is in `from`.
     template <class Change> bool transition(int pedido, int from, Change change);
     Tdm& dm_;

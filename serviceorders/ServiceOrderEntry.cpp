@@ -154,7 +154,7 @@ ServiceOrderEntry::SaveResult ServiceOrderEntry::saveOnce(const SaveRequest& r) 
     const QString note = OrderBook::forecastNote(r.datap, r.horap);
     const QString number = OrderBook::numberText(r.pedido);
     if (deposit > 0) {
-        result.depositNumber = book_.insertDeposit(*cliente, deposit);
+        result.depositNumber = book_.insertDeposit(*cliente, deposit, r.pedido);
         book_.audit(AuditRoutine::OS, codes::AuditInsertion,
                     QStringLiteral("SINAL DA O.S. : ") + number, *cliente, deposit, note, r.hora);
     }

@@ -550,11 +550,20 @@ void TFrmPreVenda::IniciarAtendimentoClick() {
 void TFrmPreVenda::ExcluirOSClick() {
     if (!list_.isActive() || list_.isEmpty())
         return;
+    const int pedido = list_.fieldByName(QStringLiteral("pedido")).asInteger();
+    // An order whose deposit went through the cashier, or a deposit row of
+    // an order that stands, is refused with nothing asked.
+    QString refusal;
+    if (!dialogs::attempt([&] { refusal = OrderBook(*dm).removalRefusal(pedido); }))
+        return;
+    if (!refusal.isEmpty()) {
+        dialogs::inform(refusal);
+        return;
+    }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Excluir O.S")))
         return;
     dialogs::attempt([&] {
-        OrderBook(*dm).remove(list_.fieldByName(QStringLiteral("pedido")).asInteger(),
-                              OrderForm::now());
+        OrderBook(*dm).remove(pedido, OrderForm::now());
         refreshList();
     });
 }

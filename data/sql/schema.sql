@@ -343,12 +343,14 @@ CREATE TABLE IF NOT EXISTS `pedidos` (
   `vendedor` INT NULL,
   `coleta` TEXT NULL,
   `opcaixa` INT NULL,
+  `sinal_de` INT NULL,
   PRIMARY KEY (`pedido`),
   KEY `ix_pedidos_cliente` (`cliente`),
   KEY `ix_pedidos_os_i_tipo` (`os_i`, `tipo`),
   KEY `ix_pedidos_data` (`data`),
   KEY `ix_pedidos_datapg` (`datapg`),
-  KEY `ix_pedidos_liberacao` (`liberacao`)
+  KEY `ix_pedidos_liberacao` (`liberacao`),
+  KEY `ix_pedidos_sinal_de` (`sinal_de`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- venda holds the order number.  No key: saving an order again writes its
@@ -1562,6 +1564,64 @@ BEGIN NOT ATOMIC
   END IF;
   INSERT IGNORE INTO `atualizacao_feita` (`passo`) VALUES ('comprador');
   DELETE FROM `atualizacao_pendente` WHERE `passo` = 'comprador';
+END$$
+DELIMITER ;
+
+-- A deposit row names the service order it was taken for (`sinal_de`), so
+-- that deleting the order sees whether its deposit is still waiting at the
+-- cashier or went through it. The deposit rows an earlier version wrote kept
+-- no mark of their order; they get it once, as the save's audit row names it
+-- ("SINAL DA O.S. : <order>", with the client, the deposit and the day): the
+-- deposit row of that client, amount and day drawn after the order, with no
+-- time, forecast or item of its own. A row that could be either of two
+-- orders' deposits (one client, one day, one amount) is left unnamed rather
+-- than tied to the wrong order. Marked before the column is added, unmarked
+-- once done: a stopped run is finished by the next one.
+INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
+  SELECT 'sinal_de' FROM DUAL
+  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
+                      AND TABLE_NAME = 'pedidos' AND COLUMN_NAME = 'sinal_de');
+ALTER TABLE `pedidos` ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`;
+CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de` ON `pedidos` (`sinal_de`);
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'sinal_de') THEN
+    DROP TEMPORARY TABLE IF EXISTS `sinal_candidato`;
+    CREATE TEMPORARY TABLE `sinal_candidato` (
+      `pedido` INT NOT NULL,
+      `sinal` INT NOT NULL,
+      KEY (`pedido`),
+      KEY (`sinal`)
+    ) ENGINE=InnoDB;
+    INSERT INTO `sinal_candidato` (`pedido`, `sinal`)
+      SELECT s.`pedido`, D.`pedido`
+        FROM (SELECT CAST(SUBSTRING(R.`historico`, 17) AS UNSIGNED) AS `pedido`,
+                     R.`favorecido`, R.`data`, R.`valor`
+                FROM `rastro` R
+                WHERE R.`rotina` = 'O.S.' AND R.`operacao` = 'I'
+                  AND R.`historico` LIKE 'SINAL DA O.S. : %') s
+        JOIN `pedidos` D ON D.`tipo` = 'S' AND D.`cliente` = s.`favorecido`
+          AND D.`data` = s.`data` AND ROUND(D.`subtotal`, 2) = ROUND(s.`valor`, 2)
+          AND D.`pedido` > s.`pedido` AND D.`hora` IS NULL AND D.`datap` IS NULL
+          AND D.`sinal_de` IS NULL
+        WHERE NOT EXISTS (SELECT 1 FROM `movpedido` M WHERE M.`venda` = D.`pedido`);
+    DROP TEMPORARY TABLE IF EXISTS `sinal_por_pedido`;
+    CREATE TEMPORARY TABLE `sinal_por_pedido` (PRIMARY KEY (`pedido`)) ENGINE=InnoDB
+      SELECT `pedido` FROM `sinal_candidato` GROUP BY `pedido` HAVING COUNT(*) = 1;
+    DROP TEMPORARY TABLE IF EXISTS `pedido_por_sinal`;
+    CREATE TEMPORARY TABLE `pedido_por_sinal` (PRIMARY KEY (`sinal`)) ENGINE=InnoDB
+      SELECT `sinal` FROM `sinal_candidato` GROUP BY `sinal` HAVING COUNT(*) = 1;
+    UPDATE `sinal_candidato` c
+      JOIN `sinal_por_pedido` o ON o.`pedido` = c.`pedido`
+      JOIN `pedido_por_sinal` u ON u.`sinal` = c.`sinal`
+      JOIN `pedidos` D ON D.`pedido` = c.`sinal`
+      SET D.`sinal_de` = c.`pedido`
+      WHERE D.`sinal_de` IS NULL;
+    DROP TEMPORARY TABLE `pedido_por_sinal`;
+    DROP TEMPORARY TABLE `sinal_por_pedido`;
+    DROP TEMPORARY TABLE `sinal_candidato`;
+  END IF;
+  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'sinal_de';
 END$$
 DELIMITER ;
 SET SESSION tx_isolation = @upgrade_isolation;

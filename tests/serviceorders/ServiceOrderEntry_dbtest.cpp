@@ -217,6 +217,119 @@ TEST_F(ServiceOrderEntryTest, ASavedOrdersItemsStayUnderItsDeposit) {
     }
 }
 
+// Deleting a saved order (new or finished at the cashier) follows its
+// deposit: without one the order goes; one still waiting at the cashier goes
+// with it, as an order of its own; one that went through the cashier (paid,
+// or paid and then cancelled there) refuses the deletion with nothing
+// changed. A deposit row is never deleted alone while its order stands.
+TEST_F(ServiceOrderEntryTest, DeletingAnOrderFollowsItsDeposit) {
+    const struct {
+        const char* name;
+        double deposit;
+        int depositState;
+        bool removed;
+    } cases[] = {
+        {"no deposit", 0, 0, true},
+        {"deposit waiting at the cashier", 75, 2, true},
+        {"deposit received", 75, 3, false},
+        {"deposit received, its receipt cancelled", 75, 5, false},
+    };
+    const QString received = QStringLiteral("A O.S. 000124 não pode ser excluída: o seu sinal de "
+                                            "75,00 (nº 000125) já foi recebido no caixa");
+    for (const auto& c : cases) {
+        for (const int orderState : {0, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", order in state " + std::to_string(orderState));
+            for (const char* t : {"pedidos", "movpedido", "rastro"})
+                run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            run(QStringLiteral("UPDATE parametros SET pedido = 123"));
+            const int pedido = orderWithItems(); // 3 x 50,00
+            ASSERT_EQ(ServiceOrderEntry(*db).save(request(pedido, c.deposit)).outcome,
+                      ServiceOrderEntry::SaveOutcome::Saved);
+            run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = 124"), {orderState});
+            if (c.deposit > 0)
+                run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = 125"),
+                    {c.depositState});
+            OrderBook book(*db);
+            if (c.deposit > 0) {
+                // The deposit row alone, whatever became of it at the cashier.
+                EXPECT_EQ(book.removalRefusal(125),
+                          c.depositState == 2
+                              ? QStringLiteral("O registro 000125 é o sinal da O.S. 000124 "
+                                               "e não pode ser excluído sozinho: exclua a "
+                                               "O.S., que leva o sinal com ela")
+                              : QString());
+                if (c.depositState == 2) {
+                    EXPECT_EQ(qv::test::refusalOf([&] { book.remove(125, hora); }),
+                              book.removalRefusal(125));
+                }
+            }
+            const int rastro = scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt();
+            if (c.removed) {
+                EXPECT_EQ(book.removalRefusal(pedido), QString());
+                EXPECT_TRUE(book.remove(pedido, hora));
+                EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt(), 0);
+                EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 0);
+                EXPECT_TRUE(audit(QStringLiteral("Exclusão DA O.S. : 124")).found);
+                const auto depositGone = audit(QStringLiteral("Exclusão DA O.S. : 125"));
+                EXPECT_EQ(depositGone.found, c.deposit > 0);
+                if (depositGone.found) {
+                    EXPECT_EQ(depositGone.favorecido.toInt(), 10);
+                }
+            } else {
+                EXPECT_EQ(book.removalRefusal(pedido), received);
+                EXPECT_EQ(qv::test::refusalOf([&] { book.remove(pedido, hora); }), received);
+                EXPECT_EQ(state(124), orderState);
+                EXPECT_EQ(state(125), c.depositState);
+                EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+                EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), rastro)
+                    << "no audit row of a deletion";
+            }
+        }
+    }
+}
+
+// A shop of the version whose deposit rows named no order: the set-up ties
+// each to the order its save's audit row names, once; a deposit that could
+// be either of two orders' (one client, day and amount) stays untied. The
+// tied order, its deposit received, is then refused deletion.
+TEST(ServiceOrderSetUp, TheDepositsAnEarlierVersionWroteAreTiedToTheirOrder) {
+    TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("ALTER TABLE pedidos DROP COLUMN sinal_de"));
+    c.run(QStringLiteral(
+        "INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, data, hora, datap, "
+        "os_i, tipo) VALUES "
+        "(124, 25, 25, NULL, 10, '2025-03-05', '10:00:00', '2025-03-07', 0, 'S'), "
+        "(125, 75, 75, 0, 10, '2025-03-05', NULL, NULL, 3, 'S'), "
+        "(126, 50, 50, 0, 10, '2025-03-05', NULL, NULL, 2, 'S'), "
+        "(130, 10, 10, NULL, 11, '2025-03-05', '11:00:00', '2025-03-07', 0, 'S'), "
+        "(131, 10, 10, NULL, 11, '2025-03-05', '11:05:00', '2025-03-07', 0, 'S'), "
+        "(132, 20, 20, 0, 11, '2025-03-05', NULL, NULL, 2, 'S'), "
+        "(133, 20, 20, 0, 11, '2025-03-05', NULL, NULL, 2, 'S')"));
+    c.run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
+                         "(124, 201, 'UN', 2, 50, 100)"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES "
+        "('2025-03-05', '10:20:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000124', 10, 75, ''), "
+        "('2025-03-05', '11:20:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000130', 11, 20, ''), "
+        "('2025-03-05', '11:25:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000131', 11, 20, '')"));
+    const QString schema =
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(schema);
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(pedido, '|', sinal_de) "
+                                          "ORDER BY pedido) FROM pedidos WHERE sinal_de IS NOT "
+                                          "NULL"))
+                      .toString(),
+                  QStringLiteral("125|124"));
+    }
+    Tdm dm(scratch.settings());
+    EXPECT_EQ(OrderBook(dm).removalRefusal(124), OrderBook::depositReceivedMessage(124, 125, 75));
+}
+
 TEST_F(ServiceOrderEntryTest, ForecastAddsHhmmDurationsWithNormalCarrying) {
     EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("0130")), 90);
     EXPECT_EQ(ServiceOrderEntry::durationMinutes(QStringLiteral("45")), 45);

@@ -454,6 +454,58 @@ TEST_F(OrderWindowsTest, ASavedOrdersItemsAreNotDeletedUnderItsDeposit) {
     unchanged();
 }
 
+// "Excluir O.S." on a saved order follows its deposit: 2 x 50,00 with 75,00
+// of deposit saved. The deposit row alone is refused while its order stands;
+// the order, once its deposit was received at the cashier, is refused with
+// the reason and nothing asked or changed; with the deposit still waiting,
+// the order goes and takes its deposit row with it.
+TEST_F(OrderWindowsTest, ExcluirOSFollowsTheOrdersDeposit) {
+    TFrmPreVenda w;
+    orderOfService201(w);
+    enter(w.edqtd, QStringLiteral("2"), w.edunit);
+    w.edsinal->setFocus(); // the item goes in: 100,00
+    enter(w.edsinal, QStringLiteral("75"), w.medatap);
+    w.medatap->setText(QStringLiteral("07/03/2025"));
+    w.mehorap->setText(QStringLiteral("14:30"));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w.btgravar->click();
+    ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    ASSERT_EQ(w.list().recordCount(), 2) << "the order and its deposit row";
+    const auto rows = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt();
+    };
+    const auto refused = [&](int row, const QString& why) {
+        ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), row));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w.ExcluirOS1->trigger();
+        EXPECT_EQ(said(dialogs), why) << "nothing asked";
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE historico LIKE "
+                                        "'Exclus%'"))
+                      .toInt(),
+                  0);
+    };
+    refused(125, OrderBook::depositOfOrderMessage(125, 124));
+    run(QStringLiteral("UPDATE pedidos SET os_i = 3, datapg = '2025-03-05' WHERE pedido = 125"));
+    refused(124, QStringLiteral("A O.S. 000124 não pode ser excluída: o seu sinal de 75,00 "
+                                "(nº 000125) já foi recebido no caixa"));
+    EXPECT_EQ(state(125), 3);
+
+    run(QStringLiteral("UPDATE pedidos SET os_i = 2, datapg = NULL WHERE pedido = 125"));
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 124));
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    w.ExcluirOS1->trigger();
+    EXPECT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    EXPECT_EQ(rows(), 0) << "the order and its waiting deposit";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 0);
+    EXPECT_TRUE(audit(QStringLiteral("Exclusão DA O.S. : 125")).found);
+    EXPECT_EQ(w.list().recordCount(), 0);
+}
+
 // F10 lookups write into the field the order window names: the services
 // registry into the service field, the product lookup into the frame, then
 // into the lens once the frame is filled.

@@ -327,3 +327,52 @@ TEST_F(StockWindowTest, TheReportListsAGroupWithItsSubGroups) {
 }
 
 } // namespace
+
+namespace {
+
+// Supplier 12 holds entry note 810 in séries 1 and 2: a purchase typed with
+// that number asks which série at "Gravar", with the cursor on "Série", and
+// is tied to the one chosen; the next item, after "Novo", is asked again,
+// never given the série chosen for the one before.
+TEST_F(StockWindowTest, APurchaseOfANumberInTwoSeriesAsksWhichForEveryItem) {
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('810', 'E', 12, '1'), ('810', 'E', 12, '2')"));
+    const QString asked =
+        QStringLiteral("O fornecedor tem a Nota Fiscal 810 nas séries 1 e 2: escolha a série.");
+    const auto typeItem = [&](const QString& produto) {
+        w->btnovo->click();
+        type(w->cbtipo, QStringLiteral("EC - ENTRADA POR COMPRA"), w->medata);
+        type(w->medata, w->medata->text(), w->eddocumento);
+        type(w->eddocumento, QStringLiteral("810"), w->edcliente);
+        type(w->edcliente, QStringLiteral("12"), w->edproduto);
+        type(w->edproduto, produto, w->cbund);
+        type(w->edqtd, QStringLiteral("1"), w->edunitario);
+        type(w->edunitario, QStringLiteral("24,00"), w->edtotal);
+    };
+    const struct {
+        const char* produto;
+        const char* chosen;
+    } items[] = {{"7", "2"}, {"8", "1"}};
+    for (const auto& [produto, chosen] : items) {
+        SCOPED_TRACE(chosen);
+        typeItem(QString::fromUtf8(produto));
+        EXPECT_TRUE(w->cbnfserie->isEnabled());
+        EXPECT_TRUE(w->cbnfserie->currentText().isEmpty()) << "nothing chosen for the clerk";
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btgravar->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{asked});
+        EXPECT_EQ(test::focused(), QStringLiteral("cbnfserie"));
+        w->cbnfserie->setCurrentText(QString::fromUtf8(chosen));
+        dialogs.clear();
+        w->btgravar->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty())
+            << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(produto, nftipo, nfserie) ORDER "
+                                    "BY produto) FROM movestoque WHERE documento = '810'"))
+                  .toString(),
+              QStringLiteral("7E2,8E1"));
+}
+
+} // namespace

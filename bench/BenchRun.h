@@ -131,7 +131,8 @@ inline void failOutside(const std::string& what, const std::string& why) {
 // line's options, as the library's own main does, and gives the program's
 // exit status: 1 when a benchmark or the program itself found a wrong
 // result or the library reported an error, each named on the error output,
-// so the bench command stops on it.
+// so the bench command stops on it; and 1 when the library complained of
+// the run itself.
 inline int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -146,8 +147,14 @@ inline int runBenchmarks(int argc, char** argv) {
     detail::failures().watched = false;
     benchmark::Shutdown();
     const std::string filter = benchmark::GetBenchmarkFilter();
-    if (!(ran == 0 && (filter.empty() || filter == "." || filter == "all") &&
-          complaints.str().rfind("Failed to match any benchmarks", 0) == 0))
+    // Any other complaint (a filter that matches none of the program's
+    // benchmarks, an output file it could not write) is a run that did not
+    // measure what was asked: said, and the program does not end as a
+    // success.
+    const bool complained = !complaints.str().empty() &&
+                            !(ran == 0 && (filter.empty() || filter == "." || filter == "all") &&
+                              complaints.str().rfind("Failed to match any benchmarks", 0) == 0);
+    if (complained)
         std::fputs(complaints.str().c_str(), stderr);
     detail::Failures& f = detail::failures();
     std::lock_guard<std::mutex> hold(f.lock);
@@ -156,13 +163,7 @@ inline int runBenchmarks(int argc, char** argv) {
         std::fprintf(stderr, "Resultado errado em %s: %s\n", what.c_str(), why.c_str());
     for (const auto& [name, why] : display.errors)
         std::fprintf(stderr, "Resultado errado em %s: %s\n", name.c_str(), why.c_str());
-    return display.errors.empty() && f.outside.empty() ? 0 : 1;
+    return display.errors.empty() && f.outside.empty() && !complained ? 0 : 1;
 }
 
 } // namespace qv::bench
-
-// The main of a benchmark program that needs nothing set up before its runs.
-#define QV_BENCHMARK_MAIN()                                                                        \
-    int main(int argc, char** argv) {                                                              \
-        return qv::bench::runBenchmarks(argc, argv);                                               \
-    }

@@ -58,4 +58,6 @@ BENCHMARK(BM_LoadNotesFromText)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

@@ -126,4 +126,6 @@ BENCHMARK(BM_ReadDistributionAnswer)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

@@ -71,4 +71,6 @@ BENCHMARK(BM_WriteNFeWithTxt)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

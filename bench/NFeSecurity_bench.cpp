@@ -61,4 +61,6 @@ static void BM_TwentySends(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentySends)->Iterations(qv::bench::runs(5))->Unit(benchmark::kMillisecond);
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

@@ -133,4 +133,6 @@ BENCHMARK(BM_IntegratorPollOverStaleAnswers)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(qv::bench::sized(0.5, 0.01));
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

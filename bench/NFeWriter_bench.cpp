@@ -35,4 +35,6 @@ BENCHMARK(BM_WriteNFe)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-QV_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return qv::bench::runBenchmarks(argc, argv);
+}

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,19 @@ int runFamily(const std::vector<int>& wrong, bool complexity, Check check) {
     char program[] = "BenchChecks";
     char* argv[] = {program, nullptr};
     return qv::bench::runBenchmarks(1, argv);
+}
+
+// One benchmark, run with a filter, as a benchmark program's main runs it.
+int runFiltered(const char* pattern) {
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_Leitura", [](benchmark::State& state) {
+        for (auto _ : state) {
+        }
+    })->Iterations(1);
+    char program[] = "BenchChecks";
+    std::string filter = std::string("--benchmark_filter=") + pattern;
+    char* argv[] = {program, filter.data(), nullptr};
+    return qv::bench::runBenchmarks(2, argv);
 }
 
 TEST(BenchChecks, AWrongResultEndsTheProgramNamingTheBenchmark) {
@@ -79,6 +93,10 @@ TEST(BenchChecks, AWrongResultEndsTheProgramNamingTheBenchmark) {
     // Nothing wrong: the program ends as it did.
     EXPECT_EXIT(std::exit(runFamily({}, true, Check::Fail)), ::testing::ExitedWithCode(0),
                 Not(HasSubstr("Resultado errado")));
+    // A filter that matches none of its benchmarks measured nothing that
+    // was asked: the library's complaint is shown and the program fails.
+    EXPECT_EXIT(std::exit(runFiltered("BM_Escrita")), ::testing::ExitedWithCode(1),
+                HasSubstr("Failed to match any benchmarks"));
 }
 
 // A program whose measures are its own (no benchmark registered), whose
@@ -139,8 +157,6 @@ TEST(BenchChecks, EveryBenchmarkProgramEndsThroughTheRunner) {
         const QString text = QString::fromUtf8(f.readAll());
         EXPECT_FALSE(text.contains(QStringLiteral("RunSpecifiedBenchmarks")));
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("(^|[^_])BENCHMARK_MAIN"))));
-        if (text.contains(QStringLiteral("QV_BENCHMARK_MAIN()")))
-            continue;
         const qsizetype main = text.indexOf(QStringLiteral("int main("));
         ASSERT_GE(main, 0);
         const QString ending = text.mid(main);

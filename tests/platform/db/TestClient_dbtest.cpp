@@ -2,6 +2,7 @@
 // databases: a file that runs past the client's time limit ends with an
 // error saying that a time limit ran out, which one and after how long, and
 // a failing statement with the client's status and what it said.
+#include "platform/db/Connection.h"
 #include "platform/db/DatabaseError.h"
 #include "tests/support/TestDatabase.h"
 
@@ -33,7 +34,16 @@ QString loadError(const QString& sql, std::chrono::seconds limit) {
 
 TEST(TestClient, ALimitThatRunsOutSaysSoAndAFailureSaysWhy) {
     const QString name = TestDatabase::shared().name();
-    EXPECT_EQ(loadError(QStringLiteral("SELECT SLEEP(30);\n"), std::chrono::seconds(1)),
+    // The file waits on a lock this test holds until the client is ended, so
+    // its limit runs out however slow the machine is.
+    const QString lock = QStringLiteral("limite_%1").arg(name);
+    Connection holder;
+    holder.setSettings(TestDatabase::shared().settings());
+    ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lock}).toInt(), 1);
+    const QString waits = QStringLiteral("SELECT GET_LOCK('%1', 3600);\n").arg(lock);
+    const QString timedOut = loadError(waits, std::chrono::seconds(1));
+    holder.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {lock});
+    EXPECT_EQ(timedOut,
               QStringLiteral("mariadb %1: o limite de tempo do cliente dos testes (1 s, "
                              "tests/support/TestDatabase.cpp) acabou antes que ele terminasse; o "
                              "cliente foi encerrado")

@@ -41,13 +41,7 @@ std::optional<QString> AccountLedger::nameOf(const QString& code) {
                   code);
 }
 
-std::optional<QString> AccountLedger::codeOf(const QString& name) {
-    return lookup(conn_,
-                  QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-                  name);
-}
-
-std::optional<QString> AccountLedger::codeOfTyped(const QString& typed) {
+std::optional<QString> AccountLedger::codeOf(const QString& typed) {
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return std::nullopt;

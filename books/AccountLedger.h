@@ -37,12 +37,12 @@ public:
 
     explicit AccountLedger(Connection& connection) : conn_(connection) {}
 
-    // Accounts by code (`conta`) and by name (`descricao`), which is unique.
+    // The name (`descricao`, unique) of the account of a code (`conta`).
     std::optional<QString> nameOf(const QString& code);
-    std::optional<QString> codeOf(const QString& name);
     // The account a box's text names: its name, or its code alone ("CX"),
-    // as the clerk knows it from the cash book.
-    std::optional<QString> codeOfTyped(const QString& typed);
+    // as the clerk knows it from the cash book; every account box reads it
+    // so.
+    std::optional<QString> codeOf(const QString& typed);
     // Every account name, in the server's order.
     QStringList names();
 

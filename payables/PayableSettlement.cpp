@@ -1,4 +1,5 @@
 #include "payables/PayableSettlement.h"
+#include "books/AccountLedger.h"
 #include "books/CashBookRow.h"
 #include "books/DocumentSplit.h"
 #include "books/PayableTitles.h"
@@ -86,9 +87,8 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
         result.outcome = Outcome::MissingFields;
         return result;
     }
-    const QVariant account = dm_.ZConnection1.scalar(
-        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"), {s.conta});
-    if (!account.isValid()) {
+    const std::optional<QString> account = AccountLedger(dm_.ZConnection1).codeOf(s.conta);
+    if (!account) {
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
@@ -131,7 +131,7 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
                          "pgto = ?, juros = ?, planojuros = ?, desconto = ?, "
                          "valorpago = ?, obs = ?, docorigem = ?, pagtoem = ? "
                          "WHERE cod = ? AND pgto IS NULL"),
-                     {account, plan, payment, interest, interestPlan, discount, paid, in.title.obs,
+                     {*account, plan, payment, interest, interestPlan, discount, paid, in.title.obs,
                       s.docorigem, s.pagtoem.left(1), in.cod})
                 .numRowsAffected();
         if (changed != 1) {
@@ -141,7 +141,7 @@ PayableSettlement::Result PayableSettlement::settle(const Input& in) {
         auditOf(codes::AuditSettlement, in.title, paid, QString()).writeThroughDataset(dm_);
 
         CashBookRow debit;
-        debit.conta = account.toString();
+        debit.conta = *account;
         debit.data = payment;
         debit.doc = in.title.doc;
         debit.docorigem = s.docorigem;
@@ -215,13 +215,8 @@ PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
     Result result;
     const PayableSettlementTexts& s = in.settlement;
     // The reversing ledger row needs its account.
-    const QVariant account =
-        s.conta.trimmed().isEmpty()
-            ? QVariant()
-            : dm_.ZConnection1.scalar(
-                  QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-                  {s.conta});
-    if (!account.isValid()) {
+    const std::optional<QString> account = AccountLedger(dm_.ZConnection1).codeOf(s.conta);
+    if (!account) {
         result.outcome = Outcome::UnknownAccount;
         return result;
     }
@@ -243,7 +238,7 @@ PayableSettlement::Result PayableSettlement::cancelOnce(const CancelInput& in) {
     }
     audit.writeThroughDataset(dm_);
     CashBookRow reversal;
-    reversal.conta = account.toString();
+    reversal.conta = *account;
     reversal.data = payment;
     reversal.doc = in.title.doc;
     reversal.docorigem = s.docorigem;

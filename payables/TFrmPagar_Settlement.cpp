@@ -1,4 +1,5 @@
 // The settlement bar and panel of the payables window's entry page.
+#include "books/AccountLedger.h"
 #include "payables/TFrmPagar.h"
 
 #include "data/Tdm.h"
@@ -196,7 +197,8 @@ void TFrmPagar::btconfirmarClick() {
 }
 
 void TFrmPagar::cbcontaExit() {
-    if (cbconta->currentText().isEmpty() || cbconta->findText(cbconta->currentText()) >= 0)
+    if (cbconta->currentText().isEmpty() ||
+        AccountLedger(dm->ZConnection1).codeOf(cbconta->currentText()))
         return;
     dialogs::inform(QStringLiteral("Conta não Cadastrada"));
     setCombo(cbconta, QString());

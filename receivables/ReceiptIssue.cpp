@@ -56,7 +56,7 @@ int ReceiptIssue::issue(const Request& r) {
     // booked to the till in its place. None typed is the till's.
     QString conta = QStringLiteral("CX");
     if (!r.contaDescricao.trimmed().isEmpty()) {
-        const std::optional<QString> typed = AccountLedger(c).codeOfTyped(r.contaDescricao);
+        const std::optional<QString> typed = AccountLedger(c).codeOf(r.contaDescricao);
         if (!typed)
             throw RangeError(QStringLiteral("Conta não Cadastrada"));
         conta = *typed;

@@ -89,7 +89,7 @@ bool ReceivableSettlement::hasFullAccess(const QString& userName) {
 }
 
 std::optional<QString> ReceivableSettlement::accountCode(const QString& typed) {
-    return AccountLedger(dm_.ZConnection1).codeOfTyped(typed);
+    return AccountLedger(dm_.ZConnection1).codeOf(typed);
 }
 
 bool ReceivableSettlement::isPartial(const Input& in) {

@@ -1,4 +1,5 @@
 #include "receivables/SlipIssue.h"
+#include "books/AccountLedger.h"
 
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
@@ -136,12 +137,7 @@ SlipIssue::Rates SlipIssue::rates() const {
 }
 
 std::optional<QString> SlipIssue::accountOf(const QString& descricao) const {
-    const QVariant conta = dm_.ZConnection1.scalar(
-        QStringLiteral("SELECT conta FROM contascorrente WHERE descricao = ? LIMIT 1"),
-        {descricao});
-    if (!conta.isValid() || conta.isNull())
-        return std::nullopt;
-    return conta.toString();
+    return AccountLedger(dm_.ZConnection1).codeOf(descricao);
 }
 
 QString SlipIssue::companyAccountDescription() const {

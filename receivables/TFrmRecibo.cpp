@@ -293,7 +293,7 @@ void TFrmRecibo::cbplanocontaExit() {
 void TFrmRecibo::cbcontaExit() {
     if (cbconta->currentText().isEmpty())
         return;
-    if (!AccountLedger(dm->ZConnection1).codeOfTyped(cbconta->currentText())) {
+    if (!AccountLedger(dm->ZConnection1).codeOf(cbconta->currentText())) {
         dialogs::inform(QStringLiteral("Conta não Cadastrada"));
         cbconta->setEditText(QString());
         cbconta->setFocus();

@@ -100,6 +100,18 @@ TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
 
 // "NF77" and "NF77/01" paid in part at once from two terminals: each
 // remainder gets its own number.
+// The account is taken by its code as by its name, as every account box
+// takes it; the payment and its ledger row are that account's.
+TEST_F(PayableSettlementTest, TheAccountIsTakenByItsCode) {
+    auto in = input(QStringLiteral("100,00"));
+    in.settlement.conta = QStringLiteral("3");
+    ASSERT_EQ(PayableSettlement(*db).settle(in).outcome, PayableSettlement::Outcome::Done);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT conta FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("3"));
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral(
+                            "D|Vlr ref pagto FORNEC LTDA|100|-|3|2024-05-15|32101001")});
+}
+
 TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
     const int other = title(20, QStringLiteral("NF77/01"), QDate(2024, 6, 10), 70);
     std::optional<NamedLock> holder;

@@ -77,4 +77,21 @@ QString GeneratedDocumentNumber(const QDateTime& moment) {
     return moment.toString(QStringLiteral("ddMMyy hhmmss"));
 }
 
+std::optional<QDateTime> GeneratedDocumentMoment(const QString& number) {
+    if (number.size() != 13 || number.at(6) != QLatin1Char(' '))
+        return std::nullopt;
+    int parts[6];
+    for (int i = 0; i < 6; ++i) {
+        const QString two = number.mid(i < 3 ? 2 * i : 2 * i + 1, 2);
+        if (!two.at(0).isDigit() || !two.at(1).isDigit())
+            return std::nullopt;
+        parts[i] = two.toInt();
+    }
+    const QDate date(2000 + parts[2], parts[1], parts[0]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 } // namespace qv

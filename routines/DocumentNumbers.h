@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -41,5 +42,12 @@ DocumentKind CheckDocument(const QString& text);
 // day, month, two-digit year, a blank, hours, minutes and seconds, all two
 // digits ("050324 143005" on 5 March 2024 at 14:30:05).
 QString GeneratedDocumentNumber(const QDateTime& moment);
+
+// The moment a number of that form stands for, read back as the wall clock
+// showed it (a date and time of no zone, so that counting seconds on from
+// it never skips nor repeats one where the summer time moved the clocks);
+// years "00" to "99" are 2000 to 2099. Nothing for any other text (a
+// supplier's note number, a form with a date or time that does not exist).
+std::optional<QDateTime> GeneratedDocumentMoment(const QString& number);
 
 } // namespace qv

@@ -1,4 +1,5 @@
 #include "sales/GroupedBankSlip.h"
+#include "books/GeneratedNumbers.h"
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
@@ -8,17 +9,12 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
-#include "routines/DocumentNumbers.h"
 #include "routines/TypedCode.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 
 namespace qv {
-
-QString GroupedBankSlip::groupNumberOf(const QDateTime& moment) {
-    return GeneratedDocumentNumber(moment);
-}
 
 GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
     Result result;
@@ -64,9 +60,11 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
                                titleTerms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 
     const QDateTime now = Clock::now();
-    result.groupNumber = groupNumberOf(now);
 
     return RunTransaction(c, [&]() -> GroupedBankSlip::Result {
+        // First, before any title is locked: a second counter grouping in
+        // the same second waits here, then takes the next second.
+        result.groupNumber = GeneratedNumbers::draw(c, now);
         {
             QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") + openTitles +
                                       QStringLiteral(" FOR UPDATE"),

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -9,7 +8,8 @@ namespace qv {
 class Tdm;
 
 // One bank-slip title in place of the open titles of the listed sales: the
-// sales get a group number ("ddmmyy hhnnss" of now) in `venda_agrupada`, a
+// sales get a group number ("ddmmyy hhnnss" of now, or of the next free
+// second when another document has it) in `venda_agrupada`, a
 // "BB" title under that number carries the sum of their open titles for
 // their own client, and those titles go. One transaction, committed before
 // the caller opens the bank-slip window on the group number.
@@ -33,8 +33,6 @@ public:
     };
 
     explicit GroupedBankSlip(Tdm& dm) : dm_(dm) {}
-
-    static QString groupNumberOf(const QDateTime& moment);
 
     // Throws DatabaseError; nothing is kept then.
     Result run(const Request& request);

@@ -1,4 +1,5 @@
 #include "sales/SaleReturn.h"
+#include "books/GeneratedNumbers.h"
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
@@ -10,7 +11,6 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/DocumentNumbers.h"
 #include "sales/ClosedSale.h"
 
 #include <QSqlQuery>
@@ -42,10 +42,6 @@ SaleReturn::SaleReturn(Tdm& dm)
 
 SaleReturn::~SaleReturn() = default;
 
-QString SaleReturn::returnNumberAt(const QDateTime& moment) {
-    return GeneratedDocumentNumber(moment);
-}
-
 bool SaleReturn::findSale(const QString& vendaI) {
     Tdm::reopenOn(dm_.venda,
                   {QStringLiteral("select * from venda"), QStringLiteral("where vendaI = :vendaI"),
@@ -54,7 +50,10 @@ bool SaleReturn::findSale(const QString& vendaI) {
     if (dm_.venda.isEmpty())
         return false;
     vendaI_ = vendaI;
-    documento_ = returnNumberAt(Clock::now());
+    // Given now and kept: the clerk sees it before the first item, and a
+    // return found at another counter in the same second gets another.
+    Connection& c = dm_.ZConnection1;
+    documento_ = RunTransaction(c, [&] { return GeneratedNumbers::draw(c, Clock::now()); });
     Tdm::reopenOn(sold_, kItemList, {vendaI_, QString(codes::MoveSale)});
     return true;
 }

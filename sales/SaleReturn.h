@@ -2,7 +2,6 @@
 #include "platform/db/Query.h"
 #include "sales/ReturnNote.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +12,12 @@ class Tdm;
 
 // Goods a customer brings back from a closed sale. Each sale found starts a
 // return document, numbered "ddmmyy hhnnss" from the moment it was found
-// and tied to the sale (`vendadevolucao`) by its first item; every item
-// returned during the visit is an 'ED' movement of that document (payee 3,
-// no salesperson) that raises the product's stock. Each command
-// runs in one transaction and lists the rows afresh once it is committed.
+// (the next free second when another document has that number: no two
+// returns share one) and tied to the sale (`vendadevolucao`) by its first
+// item; every item returned during the visit is an 'ED' movement of that
+// document (payee 3, no salesperson) that raises the product's stock. Each
+// command runs in one transaction and lists the rows afresh once it is
+// committed.
 class SaleReturn {
 public:
     // A row of the sold-items list.
@@ -42,7 +43,6 @@ public:
     bool findSale(const QString& vendaI);
     const QString& saleNumber() const { return vendaI_; }
     const QString& returnNumber() const { return documento_; }
-    static QString returnNumberAt(const QDateTime& moment);
 
     // What may still come back of a product of the sale found: what the
     // sale sold of it less what came back of it under every return of the

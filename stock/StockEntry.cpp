@@ -1,5 +1,6 @@
 #include "stock/StockEntry.h"
 #include "books/FiscalNotes.h"
+#include "books/GeneratedNumbers.h"
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
@@ -11,7 +12,6 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
-#include "routines/DocumentNumbers.h"
 #include "routines/FieldTexts.h"
 #include "routines/TypedCode.h"
 #include "stock/PartyNames.h"
@@ -151,7 +151,7 @@ QStringList StockEntry::noteSeries(const QString& typeText, const QString& code,
     return out;
 }
 
-QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
+QString StockEntry::record(const StockEntryTexts& t, StockChange* change, QString* documento) {
     const QChar level = userLevel();
     if (!mayEnter(level, t.tipo))
         return typeRefusal(level);
@@ -181,7 +181,8 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     m.qtd = s.qtd;
     m.VlrUnit = s.VlrUnit;
     m.VlrTotal = total;
-    m.documento = t.documento.isEmpty() ? GeneratedDocumentNumber(Clock::now()) : t.documento;
+    const bool numbered = t.documento.isEmpty() || t.documentoProposed;
+    m.documento = t.documento;
     m.favorecido = favorecido;
     m.local = QStringLiteral("1");
     m.baseicms = baseIcms;
@@ -189,7 +190,8 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
 
     Connection& c = dm_.ZConnection1;
     const auto tieToNote = [&] {
-        if (tipoMov != codes::MovePurchase)
+        // A number given from the moment is no supplier's note.
+        if (tipoMov != codes::MovePurchase || numbered)
             return QString();
         const QStringList series =
             FiscalNotes::seriesHeld(c, m.documento, favorecido, QStringLiteral("E"));
@@ -208,6 +210,11 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     if (const QString refusal = tieToNote(); !refusal.isEmpty())
         return refusal;
     const StockChange moved = RunTransaction(c, [&] {
+        // First, before the product is locked: a counter giving the same
+        // number waits here, then takes the next second.
+        if (numbered)
+            m.documento = t.documento.isEmpty() ? GeneratedNumbers::draw(c, Clock::now())
+                                                : GeneratedNumbers::draw(c, t.documento);
         const StockChange done = StockUpdate::moveStock(c, m);
         if (tipoMov == codes::MovePurchase)
             c.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo = ?"), {produto});
@@ -221,6 +228,8 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change) {
     });
     if (change)
         *change = moved;
+    if (documento)
+        *documento = m.documento;
     return QString();
 }
 

@@ -34,6 +34,10 @@ struct StockEntryTexts {
     QString tipo;
     QString data;
     QString documento;
+    // `documento` is the number the window proposed from the moment (not
+    // one typed, nor one already given to an earlier item): the save gives
+    // it, or the next free second when another document took it meanwhile.
+    bool documentoProposed = false;
     QString cliente;
     // The series of the supplier's entry note a purchase typed with its
     // number is an item of, as "Série" shows it (FiscalNotes::seriesText);
@@ -110,7 +114,11 @@ public:
     // of its supplier's entry notes is that note's item from the moment it
     // is written, of the series "Série" shows where the supplier holds the
     // number in several (refused, asking the série, when none is shown).
-    QString record(const StockEntryTexts& typed, StockChange* change = nullptr);
+    // An item with no document, or with a proposed one, gets a number no
+    // other document has (GeneratedNumbers); `documento` receives the
+    // document written.
+    QString record(const StockEntryTexts& typed, StockChange* change = nullptr,
+                   QString* documento = nullptr);
 
 private:
     Tdm& dm_;

@@ -282,7 +282,7 @@ void TFrmEstoque::connectExits() {
     });
     onExit(eddocumento, [this] {
         if (eddocumento->text().isEmpty())
-            eddocumento->setText(GeneratedDocumentNumber(Clock::now()));
+            proposeDocument();
         listNoteSeries();
     });
     onExit(edcliente, [this] { edclienteExit(); });
@@ -404,13 +404,15 @@ void TFrmEstoque::btgravarClick() {
     t.baseIcms = edBaseICMS->text();
     t.vlrIcms = edvlrICMS->text();
     if (t.documento.isEmpty()) {
-        t.documento = GeneratedDocumentNumber(Clock::now());
-        eddocumento->setText(t.documento);
+        proposeDocument();
+        t.documento = eddocumento->text();
     }
+    t.documentoProposed = !proposedDocument_.isEmpty() && t.documento == proposedDocument_;
     QString refusal;
+    QString written;
     if (!dialogs::attempt([&] {
             try {
-                refusal = StockEntry(*dm).record(t);
+                refusal = StockEntry(*dm).record(t, nullptr, &written);
             } catch (const ConversionError& e) {
                 refusal = e.message(); // a field that holds no number, named
             }
@@ -433,7 +435,11 @@ void TFrmEstoque::btgravarClick() {
         behaviour().refocus(focus);
         return;
     }
-    list_->ofDocument(t.documento, edcliente->text().toInt());
+    // The number given, the proposed one or the next free: the document's
+    // next items go under it.
+    eddocumento->setText(written);
+    proposedDocument_.clear();
+    list_->ofDocument(written, edcliente->text().toInt());
     showDocumentQuantity();
     setBrowse(true);
     clickLoads_ = true;
@@ -451,6 +457,11 @@ void TFrmEstoque::btcancelarClick() {
     btnovo->setFocus();
 }
 
+void TFrmEstoque::proposeDocument() {
+    proposedDocument_ = GeneratedDocumentNumber(Clock::now());
+    eddocumento->setText(proposedDocument_);
+}
+
 void TFrmEstoque::showDocumentQuantity() {
     lbqtd->setText(FloatToStr(list_->documentQuantity(eddocumento->text(), typeCode())));
 }
@@ -460,6 +471,8 @@ void TFrmEstoque::LoadStockDocument() {
     if (!m)
         return;
     setCombo(cbtipo, m->tipo);
+    // A document written: an item saved with it joins it.
+    proposedDocument_.clear();
     eddocumento->setText(m->documento);
     medata->setDate(m->data);
     edcliente->setText(QString::number(m->favorecido));

@@ -100,6 +100,7 @@ private:
     void move(void (Query::*step)());
     void reactivateListed();
     void showDocumentQuantity();
+    void proposeDocument();
     void cbtipoExit();
     void edclienteExit();
     // Lists the series of the note the kind, party and number typed name;
@@ -116,6 +117,9 @@ private:
     std::unique_ptr<StockMovementList> list_;
     bool editing_ = false;
     QString seriesListedFor_;
+    // The number proposed in "Documento" from the moment, until an item
+    // saved with it has been given its number.
+    QString proposedDocument_;
     // A click on the list loads the row, except while an item is entered.
     bool clickLoads_ = true;
     bool shown_ = false;

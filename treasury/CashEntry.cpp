@@ -1,6 +1,7 @@
 #include "treasury/CashEntry.h"
 #include "books/AccountLedger.h"
 #include "books/CashBookRow.h"
+#include "books/GeneratedNumbers.h"
 #include "books/PlanAccountRule.h"
 #include "data/AuditRow.h"
 #include "data/ShopParameters.h"
@@ -170,14 +171,19 @@ CashEntry::Result CashEntry::insert(const CashEntryTexts& t) {
     const bool transfer = !t.contrapartida.isEmpty();
     Connection& conn = dm_.ZConnection1;
     return RunTransaction(conn, [&]() -> CashEntry::Result {
+        // First, before any row is written: a counter giving the same number
+        // waits here, then takes the next second.
+        CashEntryTexts written = t;
+        if (t.docProposed)
+            written.doc = GeneratedNumbers::draw(conn, t.doc);
         const AuditRow audit = AuditRow::of(AuditRoutine::Financeiro, codes::AuditInsertion,
-                                            auditHistory(t), {}, {}, amount);
+                                            auditHistory(written), {}, {}, amount);
         audit.writeThroughDataset(dm_);
 
         CashBookRow row;
         row.conta = t.conta;
         row.data = DateOfText(t.data);
-        row.doc = t.doc;
+        row.doc = written.doc;
         row.docorigem = t.docorigem;
         row.historico = t.historico;
         if (!transfer)
@@ -191,6 +197,7 @@ CashEntry::Result CashEntry::insert(const CashEntryTexts& t) {
                 row.comissao = seller->comissao;
             }
         r.codigo = row.append(dm_);
+        r.doc = written.doc;
 
         if (transfer) {
             CashBookRow counter = row;
@@ -213,6 +220,9 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
     const double amount = PositiveAmount(kAmountField, t.valor).value;
     Connection& conn = dm_.ZConnection1;
     return RunTransaction(conn, [&]() -> CashEntry::Result {
+        CashEntryTexts written = t;
+        if (t.docProposed)
+            written.doc = GeneratedNumbers::draw(conn, t.doc);
         QSqlQuery current = conn.run(
             QStringLiteral("SELECT tipo FROM financeiro WHERE codigo = ? FOR UPDATE"), {codigo});
         if (!current.next()) {
@@ -232,17 +242,19 @@ CashEntry::Result CashEntry::change(int codigo, const CashEntryTexts& t) {
                 vendedor = seller->codigo;
                 comissao = seller->comissao;
             }
-        AuditRow::of(AuditRoutine::Financeiro, codes::AuditChange, auditHistory(t), {}, {}, amount)
+        AuditRow::of(AuditRoutine::Financeiro, codes::AuditChange, auditHistory(written), {}, {},
+                     amount)
             .writeThroughDataset(dm_);
         conn.run(
             QStringLiteral("update financeiro set conta = ?, data = ?, doc = ?, docorigem = ?, "
                            "historico = ?, planoconta = ?, centrocusto = ?, tipo = ?, "
                            "credito = ?, debito = ?, vendedor = ?, comissao = ? "
                            "where codigo = ?"),
-            {t.conta, DateOfText(t.data), t.doc, t.docorigem, t.historico,
+            {t.conta, DateOfText(t.data), written.doc, t.docorigem, t.historico,
              PlanAccountRule(dm_).codeOf(t.planoconta), QString(), tipo, t.entrada ? amount : 0.0,
              t.entrada ? 0.0 : amount, vendedor, comissao, codigo});
         r.codigo = codigo;
+        r.doc = written.doc;
         return r;
     });
 }

@@ -17,6 +17,10 @@ struct CashEntryTexts {
     QString conta;
     QString data;
     QString doc;
+    // `doc` is the number the window proposed from the moment: a new entry
+    // gives it, or the next free second when another document took it
+    // meanwhile (GeneratedNumbers).
+    bool docProposed = false;
     QString docorigem;
     QString historico;
     QString planoconta;
@@ -66,6 +70,7 @@ public:
         Outcome outcome = Outcome::Saved;
         QString message; // empty when saved
         int codigo = 0;  // the key of the movement saved
+        QString doc;     // its document, as written
     };
 
     explicit CashEntry(Tdm& dm) : dm_(dm) {}

@@ -282,6 +282,7 @@ void TFrmFinanceiro::ClearCashEntryFields() {
     for (QLineEdit* e :
          std::initializer_list<QLineEdit*>{eddoc, eddocorigem, edvalor, edcontrapartida})
         e->clear();
+    proposedDoc_.clear();
 }
 
 void TFrmFinanceiro::LoadCashEntry() {
@@ -295,6 +296,7 @@ void TFrmFinanceiro::LoadCashEntry() {
         if (!t.conta.isEmpty())
             setCombo(cbconta, loaded.contaNome);
         medata->setText(t.data);
+        proposedDoc_.clear();
         eddoc->setText(t.doc);
         eddocorigem->setText(t.docorigem);
         setCombo(edhistorico, t.historico);
@@ -322,6 +324,7 @@ CashEntryTexts TFrmFinanceiro::typedTexts() const {
     t.conta = edconta->text();
     t.data = medata->text();
     t.doc = eddoc->text();
+    t.docProposed = !proposedDoc_.isEmpty() && t.doc == proposedDoc_;
     t.docorigem = eddocorigem->text();
     t.historico = edhistorico->currentText();
     t.planoconta = cbplanoconta->currentText();
@@ -426,9 +429,14 @@ void TFrmFinanceiro::btgravarClick() {
             return;
         }
     }
-    if (!failed && r.outcome == CashEntry::Outcome::Saved)
-        // The saved movement is the one loaded: Alterar changes it.
+    if (!failed && r.outcome == CashEntry::Outcome::Saved) {
+        // The saved movement is the one loaded: Alterar changes it. Its
+        // document is the one written, the next free second when the number
+        // proposed was taken meanwhile.
         lbcodigo->setText(QString::number(r.codigo));
+        eddoc->setText(r.doc);
+        proposedDoc_.clear();
+    }
     SetBrowseButtons();
     if (filter_)
         dialogs::attempt([&] {
@@ -545,8 +553,10 @@ void TFrmFinanceiro::edvalorExit() {
 }
 
 void TFrmFinanceiro::proposeDocument() {
-    if (eddoc->text().isEmpty())
-        eddoc->setText(GeneratedDocumentNumber(Clock::now()));
+    if (!eddoc->text().isEmpty())
+        return;
+    proposedDoc_ = GeneratedDocumentNumber(Clock::now());
+    eddoc->setText(proposedDoc_);
 }
 
 void TFrmFinanceiro::edcontrapartidaExit() {

@@ -105,7 +105,8 @@ private:
     void buildRecordPanel();
     void moveInList(void (Query::*move)());
     CashEntryTexts typedTexts() const;
-    // Puts the generated document number into an empty document field.
+    // Puts the number of the moment into an empty document field: a new
+    // entry saved with it gives it, or the next free one (shown then).
     void proposeDocument();
     // Focus on the field a refused save names.
     void focusRefused(CashEntry::Outcome outcome);
@@ -116,6 +117,7 @@ private:
     bool editing_ = false;
     bool shown_ = false;
     std::optional<CashFilter> filter_;
+    QString proposedDoc_; // the number proposed, until a save gives it
 };
 
 } // namespace qv

@@ -1021,6 +1021,17 @@ CREATE TABLE IF NOT EXISTS `vendadevolucao` (
   FROM `rastro`
   WHERE `rotina` = 'DEVOLUÇÃO' AND `historico` LIKE 'DOC: _%' AND `obs` LIKE 'Nº VENDA: _%';
 
+-- Every number a document was given from the moment it was made ("ddmmyy
+-- hhnnss": a sale's return, a document of the stock window, a grouped bank
+-- slip's title, a cash-book entry), once: a counter giving the number
+-- another one holds uncommitted waits on the key, then takes the next
+-- second. Numbers that earlier versions wrote are found in the rows that
+-- carry them.
+CREATE TABLE IF NOT EXISTS `documento_gerado` (
+  `numero` VARCHAR(15) NOT NULL,
+  PRIMARY KEY (`numero`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- IBGE municipalities.
 
 CREATE TABLE IF NOT EXISTS `municipios` (

@@ -73,4 +73,21 @@ TEST(CheckDocument, WholeNumbersByDigitCount) {
         EXPECT_EQ(CheckDocument(QString::fromUtf8(c.text)), c.kind) << c.text;
 }
 
+// A generated number read back is the moment it was made from, so the
+// seconds after it are counted on the wall clock; any other text is none.
+TEST(GeneratedDocumentMoment, ReadsBackOnlyTheNumbersOfItsForm) {
+    using qv::GeneratedDocumentMoment;
+    const QDateTime made(QDate(2026, 12, 15), QTime(13, 45, 31));
+    EXPECT_EQ(GeneratedDocumentMoment(qv::GeneratedDocumentNumber(made)),
+              QDateTime(made.date(), made.time(), Qt::UTC));
+    EXPECT_EQ(GeneratedDocumentMoment(QStringLiteral("311299 235959")),
+              QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    for (const char* text :
+         {"", "021-000002", "151226 13453", "151226 1345311", "151226-134531", "1512a6 134531",
+          "151226 13453x", "310226 134531", "151226 244531", "151226 136031", " 51226 134531"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(GeneratedDocumentMoment(QString::fromUtf8(text)), std::nullopt);
+    }
+}
+
 } // namespace

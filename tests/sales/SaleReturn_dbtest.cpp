@@ -4,13 +4,17 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "sales/SaleReturn.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
 
+#include <QSet>
 #include <QSqlQuery>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -33,8 +37,8 @@ protected:
         session().logIn(QStringLiteral("ANA"));
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
-        for (const char* t :
-             {"venda", "movestoque", "rastro", "produtos", "clientes", "vendadevolucao"})
+        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes",
+                              "vendadevolucao", "documento_gerado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
                            "cnpj = '11222333000181'"));
@@ -110,7 +114,8 @@ TEST_F(SaleReturnTest, FindsOnlyAClosedSaleByItsBoundNumber) {
         EXPECT_EQ(r.returnNumber().isEmpty(), !c.found);
     }
     ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
-    EXPECT_EQ(ret->returnNumber(), QStringLiteral("050325 140709"));
+    EXPECT_EQ(ret->returnNumber(), QStringLiteral("050325 140710"))
+        << "the sale found above, in the same second, took 140709";
     EXPECT_EQ(ret->soldItems().recordCount(), 2) << "the SV rows of that sale only";
     EXPECT_EQ(db->venda.fieldByName(QStringLiteral("vendaI")).asString(),
               QStringLiteral("005-000563"));
@@ -232,14 +237,68 @@ TEST_F(SaleReturnTest, TwoReturnsOfOneSaleNeverTakeBackMoreThanItSold) {
         2);
 
     // A return taken back gives its quantity back to the sale; another
-    // sale of the same product keeps its own count, even under a return
-    // numbered in the same second.
+    // sale of the same product keeps its own count.
     EXPECT_TRUE(ret->removeItem(101));
     EXPECT_DOUBLE_EQ(reopened.returnable(101), 0.5);
     run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = '005-000571'"));
     SaleReturn other(*db);
     ASSERT_TRUE(other.findSale(QStringLiteral("005-000571")));
     EXPECT_DOUBLE_EQ(other.returnable(101), 1);
+}
+
+// Two counters returning goods of two sales in the same second: each
+// return has a number of its own, so its list, its note and "Excluir" read
+// its own rows alone.
+TEST_F(SaleReturnTest, TwoCountersInTheSameSecondKeepTheirReturnsApart) {
+    run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = '005-000571'"));
+    Tdm otherCounter(TestDatabase::shared().settings());
+    SaleReturn other(otherCounter);
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ASSERT_TRUE(other.findSale(QStringLiteral("005-000571")));
+    EXPECT_EQ(ret->returnNumber(), QStringLiteral("050325 140709"));
+    EXPECT_EQ(other.returnNumber(), QStringLiteral("050325 140710"));
+    ret->returnItem(frame(), QStringLiteral("2"));
+    other.returnItem(frame(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(stock(101), 11);
+
+    EXPECT_EQ(ret->returnedItems().recordCount(), 1);
+    const ReturnNote note = ret->note();
+    ASSERT_EQ(note.items.size(), 1u);
+    EXPECT_DOUBLE_EQ(note.items[0].qtd, 2);
+    EXPECT_DOUBLE_EQ(note.total, 20);
+
+    EXPECT_TRUE(ret->removeItem(101));
+    EXPECT_DOUBLE_EQ(stock(101), 9) << "the other counter's return stays";
+    EXPECT_DOUBLE_EQ(other.returnTotal(), 10);
+    EXPECT_DOUBLE_EQ(other.returnable(101), 0) << "its frame came back once";
+}
+
+// The same two at once, while a third counter holds the number of that
+// second uncommitted: both wait for it, then each takes a number of its own.
+TEST_F(SaleReturnTest, TwoCountersFindingSalesAtOnceGetTwoNumbers) {
+    run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = '005-000571'"));
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
+    const QString sales[2] = {QStringLiteral("005-000563"), QStringLiteral("005-000571")};
+    QString numbers[2];
+    EXPECT_TRUE(test::runTwoWaiting(
+        db->ZConnection1, test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            Tdm counter(TestDatabase::shared().settings());
+            session =
+                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SaleReturn r(counter);
+            try {
+                if (r.findSale(sales[i]))
+                    numbers[i] = r.returnNumber();
+            } catch (const std::exception&) {
+                // Left empty: the check below names it.
+            }
+        },
+        [&] { holder.commit(); }))
+        << "both counters should wait for the number held";
+    EXPECT_EQ(QSet<QString>(std::begin(numbers), std::end(numbers)),
+              (QSet<QString>{QStringLiteral("050325 140710"), QStringLiteral("050325 140711")}));
 }
 
 // A shop of the version that tied no return to its sale: the set-up ties

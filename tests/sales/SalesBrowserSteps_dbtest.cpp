@@ -4,16 +4,20 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
 #include "sales/SalesBrowserQuery.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -28,8 +32,8 @@ protected:
         session().reset();
         session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
-        for (const char* t :
-             {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro"})
+        for (const char* t : {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro",
+                              "documento_gerado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET contabanco = 'BB01'"));
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES "
@@ -257,6 +261,49 @@ TEST_F(GroupedBankSlipTest, AFailureKeepsTheTitles) {
     EXPECT_EQ(titles(), 6);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE tipo = 'BB'")).toInt(),
               0);
+}
+
+// Two counters grouping two clients' sales at once, while a third holds
+// the number of that second uncommitted: each title gets a number of its
+// own, and each sale names its own title's.
+TEST_F(GroupedBankSlipTest, TwoCountersAtOnceGroupUnderTwoNumbers) {
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES (11, 'AV', '005-000565', '2025-03-04', '2025-04-04', "
+                       "30, 30)"));
+    const GroupedBankSlip::Request requests[2] = {
+        request(QStringLiteral("10")),
+        {QStringLiteral("11"), QDate(2025, 4, 10), {{QStringLiteral("005-000565"), 11, 30}}}};
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
+    GroupedBankSlip::Result results[2];
+    EXPECT_TRUE(test::runTwoWaiting(
+        db->ZConnection1, test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            Tdm counter(TestDatabase::shared().settings());
+            session =
+                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            try {
+                results[i] = GroupedBankSlip(counter).run(requests[i]);
+            } catch (const std::exception&) {
+                // Left without a number: the check below names it.
+            }
+        },
+        [&] { holder.commit(); }))
+        << "both counters should wait for the number held";
+    EXPECT_EQ((QSet<QString>{results[0].groupNumber, results[1].groupNumber}),
+              (QSet<QString>{QStringLiteral("050325 140710"), QStringLiteral("050325 140711")}));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT cliente, valor FROM docreceber "
+                                                    "WHERE doc = ? AND tipo = 'BB'"),
+                                     {results[i].groupNumber})),
+                  QStringList{i == 0 ? QStringLiteral("10|120") : QStringLiteral("11|30")});
+        EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT vendaI FROM venda WHERE "
+                                                    "venda_agrupada = ? ORDER BY vendaI"),
+                                     {results[i].groupNumber})),
+                  i == 0 ? (QStringList{QStringLiteral("005-000563"), QStringLiteral("005-000564")})
+                         : QStringList{QStringLiteral("005-000565")});
+    }
 }
 
 class NfceTextListTest : public SalesBrowserStepsTest {

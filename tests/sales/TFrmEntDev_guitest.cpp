@@ -35,8 +35,8 @@ protected:
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
-        for (const char* t :
-             {"venda", "movestoque", "rastro", "produtos", "clientes", "vendadevolucao"})
+        for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes",
+                              "vendadevolucao", "documento_gerado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
                            "cnpj = '11222333000181'"));

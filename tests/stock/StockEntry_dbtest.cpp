@@ -2,8 +2,13 @@
 // stock, the purchase's reactivation, the audit row and the types a user
 // may record.
 #include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
 #include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/ServerState.h"
+
+#include <QSet>
+#include <atomic>
 
 using namespace qv;
 
@@ -163,6 +168,66 @@ TEST_F(StockEntryTest, AnAmountThatIsNoNumberWritesNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
     EXPECT_DOUBLE_EQ(stock(7), 10);
+}
+
+// The number proposed from the moment, or none typed: the item gets a
+// number no other document has, the next free second when another counter
+// took that one, and says which; a number given or typed stays, so the
+// document's next items join it.
+TEST_F(StockEntryTest, AProposedOrMissingDocumentGetsANumberNoOtherHas) {
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143005')"));
+    const auto recorded = [&](const QString& documento, bool proposed) {
+        StockEntryTexts t =
+            typed(QStringLiteral("EA - ENTRADA POR ACERTO"), QStringLiteral("UN"),
+                  QStringLiteral("1"), QStringLiteral("1,00"), QStringLiteral("1,00"));
+        t.documento = documento;
+        t.documentoProposed = proposed;
+        QString written;
+        EXPECT_EQ(StockEntry(*db).record(t, nullptr, &written), QString());
+        return written;
+    };
+    EXPECT_EQ(recorded(QStringLiteral("050324 143005"), true), QStringLiteral("050324 143006"));
+    EXPECT_EQ(recorded(QStringLiteral("050324 143006"), false), QStringLiteral("050324 143006"));
+    EXPECT_EQ(recorded(QString(), false), QStringLiteral("050324 143007"));
+    EXPECT_EQ(recorded(QStringLiteral("NF 55"), false), QStringLiteral("NF 55"));
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT documento, COUNT(*) FROM movestoque "
+                                                "GROUP BY documento ORDER BY documento"))),
+              (QStringList{QStringLiteral("050324 143006|2"), QStringLiteral("050324 143007|1"),
+                           QStringLiteral("NF 55|1")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM documento_gerado")), 3);
+}
+
+// Two counters recording an item with no document at once, while a third
+// holds the number of that second uncommitted: each item is a document of
+// its own.
+TEST_F(StockEntryTest, TwoCountersAtOnceRecordTwoDocuments) {
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143005')"));
+    QString written[2];
+    EXPECT_TRUE(test::runTwoWaiting(
+        db->ZConnection1, test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            Tdm counter(test::TestDatabase::shared().settings());
+            session =
+                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            StockEntryTexts t =
+                typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
+                      QStringLiteral("1"), QStringLiteral("5,00"), QStringLiteral("5,00"));
+            t.documento.clear();
+            try {
+                StockEntry(counter).record(t, nullptr, &written[i]);
+            } catch (const std::exception&) {
+                // Left without a document: the check below names it.
+            }
+        },
+        [&] { holder.commit(); }))
+        << "both counters should wait for the number held";
+    EXPECT_EQ((QSet<QString>{written[0], written[1]}),
+              (QSet<QString>{QStringLiteral("050324 143006"), QStringLiteral("050324 143007")}));
+    EXPECT_EQ(test::rowTexts(
+                  run(QStringLiteral("SELECT documento, qtd FROM movestoque ORDER BY documento"))),
+              (QStringList{QStringLiteral("050324 143006|1"), QStringLiteral("050324 143007|1")}));
+    EXPECT_DOUBLE_EQ(stock(7), 8);
 }
 
 TEST_F(StockEntryTest, ProposedPriceAndLookups) {

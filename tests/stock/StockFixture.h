@@ -26,8 +26,9 @@ protected:
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         previous_ = dm;
         dm = db.get();
-        for (const char* t : {"movestoque", "produtos", "fornecedores", "clientes", "rastro", "nf",
-                              "docpagar", "docreceber", "grupos", "planocontas"})
+        for (const char* t :
+             {"movestoque", "produtos", "fornecedores", "clientes", "rastro", "nf", "docpagar",
+              "docreceber", "grupos", "planocontas", "documento_gerado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("INSERT INTO produtos (codigo, nome, servico, undint, undext, qtdemb, "
                            "compra, venda, estoque, ativo, grupo) VALUES "

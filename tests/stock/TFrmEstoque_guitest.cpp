@@ -4,6 +4,7 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
 #include "platform/ui/WindowRegistry.h"
+#include "stock/StockEntry.h"
 #include "stock/TFrmEstoque.h"
 #include "stock/TFrmEstoqueRel.h"
 #include "tests/stock/StockFixture.h"
@@ -79,6 +80,49 @@ TEST_F(StockWindowTest, AnItemTypedIntoTheFieldsIsRecordedAndListed) {
     EXPECT_EQ(w->btcancelar->text(), QStringLiteral("Sair"));
     EXPECT_EQ(w->qrMovEstoque().recordCount(), 1);
     EXPECT_EQ(w->lbqtd->text(), QStringLiteral("36"));
+}
+
+// The number proposed in "Documento" was given to another counter's item
+// before "Gravar": the item is written under the next free second, the
+// field shows it, and the document's next item joins it.
+TEST_F(StockWindowTest, AProposedDocumentTakenMeanwhileShowsTheNumberWritten) {
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("EA - ENTRADA POR ACERTO"), w->medata);
+    type(w->medata, w->medata->text(), w->eddocumento);
+    type(w->eddocumento, QString(), w->edcliente);
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("050324 143005"));
+    type(w->edcliente, QStringLiteral("12"), w->edproduto);
+    type(w->edproduto, QStringLiteral("8"), w->cbund);
+    type(w->edqtd, QStringLiteral("2"), w->edunitario);
+    type(w->edunitario, QStringLiteral("30,00"), w->edtotal);
+
+    Tdm otherCounter(test::TestDatabase::shared().settings());
+    StockEntryTexts other;
+    other.tipo = QStringLiteral("EA - ENTRADA POR ACERTO");
+    other.data = QStringLiteral("05/03/2024");
+    other.cliente = QStringLiteral("12");
+    other.produto = QStringLiteral("7");
+    other.und = QStringLiteral("UN");
+    other.qtd = QStringLiteral("1");
+    other.unitario = QStringLiteral("2,00");
+    other.total = QStringLiteral("2,00");
+    QString theirs;
+    ASSERT_EQ(StockEntry(otherCounter).record(other, nullptr, &theirs), QString());
+    ASSERT_EQ(theirs, QStringLiteral("050324 143005"));
+
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("050324 143006"));
+    EXPECT_EQ(w->lbqtd->text(), QStringLiteral("2"));
+    w->btnovo->click();
+    w->btgravar->click();
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("050324 143006"));
+    EXPECT_EQ(
+        test::rowTexts(run(QStringLiteral("SELECT documento, produto, SUM(qtd) FROM "
+                                          "movestoque GROUP BY documento, produto "
+                                          "ORDER BY documento"))),
+        (QStringList{QStringLiteral("050324 143005|7|1"), QStringLiteral("050324 143006|8|4")}));
+    EXPECT_DOUBLE_EQ(stock(8), 24);
 }
 
 TEST_F(StockWindowTest, ATypeTheUserMayNotRecordIsRefusedOnSave) {

@@ -2,9 +2,14 @@
 // server: the transfer with its counter-entry and audit rows, the refusals
 // that write nothing, the direction of a reversal row through a change, and
 // the history filter.
+#include "platform/db/TransactionGuard.h"
 #include "routines/DocumentNumbers.h"
+#include "tests/support/ServerState.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CashEntry.h"
+
+#include <QSet>
+#include <atomic>
 
 using namespace qv;
 
@@ -50,6 +55,68 @@ TEST_F(CashEntryTest, ATransferWritesBothRowsAndTwoAuditRows) {
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT Operador, Data_Operacao, Hora_Operacao "
                                   "FROM financeiro")),
               QStringList{QStringLiteral("ANA|2024-03-05|14:30:12")});
+}
+
+// The number the window proposed from the moment is given once: taken
+// meanwhile by another counter, the entry gets the next free second, both
+// rows of a transfer and the audit carry it, and the result says which. A
+// document typed stays as it is.
+TEST_F(CashEntryTest, AProposedDocumentIsGivenOnce) {
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143012')"));
+    CashEntryTexts t = transfer();
+    t.doc = QStringLiteral("050324 143012");
+    t.docProposed = true;
+    const CashEntry::Result r = CashEntry(*db).insert(t);
+    ASSERT_EQ(r.outcome, CashEntry::Outcome::Saved) << r.message.toStdString();
+    EXPECT_EQ(r.doc, QStringLiteral("050324 143013"));
+    EXPECT_EQ(CashEntry(*db).insert(t).doc, QStringLiteral("050324 143014"))
+        << "another window that proposed the same second";
+    EXPECT_EQ(CashEntry(*db).insert(transfer()).doc, QStringLiteral("T1"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT doc, COUNT(*) FROM financeiro GROUP BY doc ORDER BY doc")),
+        (QStringList{QStringLiteral("050324 143013|2"), QStringLiteral("050324 143014|2"),
+                     QStringLiteral("T1|2")}));
+    EXPECT_EQ(count(QStringLiteral("rastro WHERE historico = '050324 143013 TRANSFERENCIA'")), 2);
+
+    // A document proposed while changing an entry is given the same way.
+    t.contrapartida.clear();
+    const CashEntry::Result changed = CashEntry(*db).change(r.codigo, t);
+    ASSERT_EQ(changed.outcome, CashEntry::Outcome::Saved) << changed.message.toStdString();
+    EXPECT_EQ(changed.doc, QStringLiteral("050324 143015"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT doc FROM financeiro WHERE codigo = ?"), {r.codigo})
+                  .toString(),
+              changed.doc);
+}
+
+// Two counters saving a transfer under the number their windows proposed
+// for the same second, while a third holds it uncommitted: each transfer's
+// pair of rows gets a document of its own.
+TEST_F(CashEntryTest, TwoTransfersAtOnceGetTwoDocuments) {
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143012')"));
+    CashEntryTexts t = transfer();
+    t.doc = QStringLiteral("050324 143012");
+    t.docProposed = true;
+    QString written[2];
+    EXPECT_TRUE(test::runTwoWaiting(
+        db->ZConnection1, test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            Tdm counter(test::TestDatabase::shared().settings());
+            session =
+                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            try {
+                written[i] = CashEntry(counter).insert(t).doc;
+            } catch (const std::exception&) {
+                // Left without a document: the check below names it.
+            }
+        },
+        [&] { holder.commit(); }))
+        << "both counters should wait for the number held";
+    EXPECT_EQ((QSet<QString>{written[0], written[1]}),
+              (QSet<QString>{QStringLiteral("050324 143013"), QStringLiteral("050324 143014")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT doc, COUNT(*) FROM financeiro GROUP BY doc ORDER BY doc")),
+        (QStringList{QStringLiteral("050324 143013|2"), QStringLiteral("050324 143014|2")}));
 }
 
 TEST_F(CashEntryTest, AnEntryWithItsPlanAndSeller) {

@@ -9,6 +9,7 @@
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/treasury/TreasuryFixture.h"
+#include "treasury/CashEntry.h"
 #include "treasury/TFrmFinanceiro.h"
 
 #include <QApplication>
@@ -121,6 +122,40 @@ TEST_F(CashBookWindowTest, ATransferTypedAndChangedRightAfter) {
                             "ORDER BY codigo")),
         (QStringList{QStringLiteral("%1|C|10|").arg(first), QStringLiteral("%1|D|0|120").arg(bb1),
                      QStringLiteral("%1|C|100|").arg(bb1 + 1)}));
+}
+
+// The document proposed for a transfer was given to another counter's
+// transfer of the same second before "Gravar": this one is written under
+// the next free second, which the field then shows.
+TEST_F(CashBookWindowTest, AProposedDocumentTakenMeanwhileShowsTheNumberWritten) {
+    open();
+    w->btnovo->click();
+    type(w->edconta, QStringLiteral("BB1"), w->cbconta);
+    type(w->edhistorico, QStringLiteral("TRANSFERENCIA"), w->cbplanoconta);
+    w->rbsaida->setChecked(true);
+    type(w->edvalor, QStringLiteral("100"), w->edcontrapartida);
+    type(w->edcontrapartida, QStringLiteral("CX"), w->cbcontrapartida);
+    ASSERT_EQ(w->eddoc->text(), QStringLiteral("050324 143012"));
+
+    Tdm otherCounter(test::TestDatabase::shared().settings());
+    CashEntryTexts other;
+    other.conta = QStringLiteral("CX");
+    other.data = QStringLiteral("05/03/2024");
+    other.doc = QStringLiteral("050324 143012");
+    other.docProposed = true;
+    other.historico = QStringLiteral("SUPRIMENTO");
+    other.valor = QStringLiteral("50,00");
+    other.contrapartida = QStringLiteral("BB1");
+    ASSERT_EQ(CashEntry(otherCounter).insert(other).doc, QStringLiteral("050324 143012"));
+
+    w->btgravar->click();
+    ASSERT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->eddoc->text(), QStringLiteral("050324 143013"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT doc, historico, COUNT(*) FROM financeiro WHERE "
+                                  "codigo <> ? GROUP BY doc, historico ORDER BY doc"),
+                   {first}),
+              (QStringList{QStringLiteral("050324 143012|SUPRIMENTO|2"),
+                           QStringLiteral("050324 143013|TRANSFERENCIA|2")}));
 }
 
 TEST_F(CashBookWindowTest, RefusedFieldsAndARefusedSave) {

@@ -29,7 +29,7 @@ public:
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dm = db.get();
         for (const char* table : {"financeiro", "rastro", "contascorrente", "contascorrente_saldo",
-                                  "planocontas", "fornecedores", "docpagar"})
+                                  "planocontas", "fornecedores", "docpagar", "documento_gerado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
                            "('BB1', 'BANCO DO BRASIL'), ('CX', 'CAIXA')"));

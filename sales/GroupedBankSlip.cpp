@@ -72,6 +72,13 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
             sum.next();
             result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
         }
+        // Grouped meanwhile at another counter, or settled: no title of
+        // nothing, and the sales keep the group they are in.
+        if (result.amount <= 0) {
+            result.refusal = kNothingOpen;
+            result.groupNumber.clear();
+            return result;
+        }
         c.run(QStringLiteral("DELETE") + openTitles, titleValues);
         ReceivableTitle title;
         title.cliente = *cliente;

@@ -34,6 +34,11 @@ public:
 
     explicit GroupedBankSlip(Tdm& dm) : dm_(dm) {}
 
+    // Refused when the listed sales hold no open title (grouped at another
+    // counter since they were listed, or settled).
+    static inline const QString kNothingOpen =
+        QStringLiteral("Nenhum Título em Aberto nas Vendas Listadas");
+
     // Throws DatabaseError; nothing is kept then.
     Result run(const Request& request);
 

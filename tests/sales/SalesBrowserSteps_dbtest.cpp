@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -304,6 +305,40 @@ TEST_F(GroupedBankSlipTest, TwoCountersAtOnceGroupUnderTwoNumbers) {
                   i == 0 ? (QStringList{QStringLiteral("005-000563"), QStringLiteral("005-000564")})
                          : QStringList{QStringLiteral("005-000565")});
     }
+}
+
+// The same sales grouped at two counters at once: the first groups them,
+// the second finds no open title left and is refused, so no title of 0,00
+// is written and the sales keep the first group's number.
+TEST_F(GroupedBankSlipTest, TheSameSalesGroupedAtTwoCountersAtOnceAreGroupedOnce) {
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
+    GroupedBankSlip::Result results[2];
+    EXPECT_TRUE(test::runTwoWaiting(
+        db->ZConnection1, test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            Tdm counter(TestDatabase::shared().settings());
+            session =
+                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            try {
+                results[i] = GroupedBankSlip(counter).run(request(QStringLiteral("10")));
+            } catch (const std::exception&) {
+                results[i].refusal = QStringLiteral("falhou");
+            }
+        },
+        [&] { holder.commit(); }))
+        << "both counters should wait for the number held";
+    if (results[0].refusal.isEmpty())
+        std::swap(results[0], results[1]);
+    EXPECT_EQ(results[0].refusal, GroupedBankSlip::kNothingOpen);
+    EXPECT_EQ(results[1].refusal, QString());
+    EXPECT_DOUBLE_EQ(results[1].amount, 120.0);
+    EXPECT_EQ(
+        test::rowTexts(run(QStringLiteral("SELECT doc, valor FROM docreceber WHERE tipo = 'BB'"))),
+        QStringList{results[1].groupNumber + QStringLiteral("|120")});
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT DISTINCT venda_agrupada FROM venda "
+                                                "WHERE venda_agrupada IS NOT NULL"))),
+              QStringList{results[1].groupNumber});
 }
 
 class NfceTextListTest : public SalesBrowserStepsTest {

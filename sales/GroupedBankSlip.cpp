@@ -61,62 +61,67 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
 
     const QDateTime now = Clock::now();
 
-    return RunTransaction(c, [&]() -> GroupedBankSlip::Result {
-        // First, before any title is locked: a second counter grouping in
-        // the same second waits here, then takes the next second.
-        result.groupNumber = GeneratedNumbers::draw(c, now);
-        {
-            QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") + openTitles +
-                                      QStringLiteral(" FOR UPDATE"),
-                                  titleValues);
-            sum.next();
-            result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
-        }
-        // Grouped meanwhile at another counter, or settled: no title of
-        // nothing, and the sales keep the group they are in.
-        if (result.amount <= 0) {
-            result.refusal = kNothingOpen;
-            result.groupNumber.clear();
-            return result;
-        }
-        c.run(QStringLiteral("DELETE") + openTitles, titleValues);
-        ReceivableTitle title;
-        title.cliente = *cliente;
-        title.tipo = QStringLiteral("BB");
-        title.doc = result.groupNumber;
-        title.emissao = now.date();
-        title.vencto = request.vencto;
-        title.valor = result.amount;
-        title.liquido = result.amount;
-        title.localcob = ShopParameters::read(c).contabanco;
-        title.obs = QStringLiteral("Vendas: ") + listText;
-        ReceivableTitles::insert(c, {title});
-        QVariantList updateValues{result.groupNumber};
-        updateValues << saleNumbers;
-        c.run(QStringLiteral(
-                  "UPDATE venda SET venda_agrupada = ? WHERE fechada = 'S' AND vendaI IN (") +
-                  saleMarks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-              updateValues);
+    // Ends the transaction: the number drawn goes back with it.
+    struct NothingOpen {};
+    try {
+        return RunTransaction(c, [&]() -> GroupedBankSlip::Result {
+            // First, before any title is locked: a second counter grouping in
+            // the same second waits here, then takes the next second.
+            result.groupNumber = GeneratedNumbers::draw(c, now);
+            {
+                QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") +
+                                          openTitles + QStringLiteral(" FOR UPDATE"),
+                                      titleValues);
+                sum.next();
+                result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
+            }
+            // Grouped meanwhile at another counter, or settled: no title of
+            // nothing, and the sales keep the group they are in.
+            if (result.amount <= 0)
+                throw NothingOpen{};
+            c.run(QStringLiteral("DELETE") + openTitles, titleValues);
+            ReceivableTitle title;
+            title.cliente = *cliente;
+            title.tipo = QStringLiteral("BB");
+            title.doc = result.groupNumber;
+            title.emissao = now.date();
+            title.vencto = request.vencto;
+            title.valor = result.amount;
+            title.liquido = result.amount;
+            title.localcob = ShopParameters::read(c).contabanco;
+            title.obs = QStringLiteral("Vendas: ") + listText;
+            ReceivableTitles::insert(c, {title});
+            QVariantList updateValues{result.groupNumber};
+            updateValues << saleNumbers;
+            c.run(QStringLiteral(
+                      "UPDATE venda SET venda_agrupada = ? WHERE fechada = 'S' AND vendaI IN (") +
+                      saleMarks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                  updateValues);
 
-        std::vector<AuditRow> audit;
-        AuditRow head;
-        head.rotina = AuditRoutine::DocReceber;
-        head.operacao = codes::AuditInsertion;
-        head.historico = QStringLiteral("VENDAS AGRUPADAS: ") + listText;
-        head.favorecido = *cliente;
-        head.valor = result.amount;
-        head.data = now.date();
-        audit.push_back(head);
-        for (const ListedSale& s : sales) {
-            AuditRow row = head;
-            row.operacao = codes::AuditDeletion;
-            row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
-            row.valor = s.total;
-            audit.push_back(row);
-        }
-        AuditRow::writeAll(dm_, audit);
-        return result;
-    });
+            std::vector<AuditRow> audit;
+            AuditRow head;
+            head.rotina = AuditRoutine::DocReceber;
+            head.operacao = codes::AuditInsertion;
+            head.historico = QStringLiteral("VENDAS AGRUPADAS: ") + listText;
+            head.favorecido = *cliente;
+            head.valor = result.amount;
+            head.data = now.date();
+            audit.push_back(head);
+            for (const ListedSale& s : sales) {
+                AuditRow row = head;
+                row.operacao = codes::AuditDeletion;
+                row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
+                row.valor = s.total;
+                audit.push_back(row);
+            }
+            AuditRow::writeAll(dm_, audit);
+            return result;
+        });
+    } catch (const NothingOpen&) {
+        Result refused;
+        refused.refusal = kNothingOpen;
+        return refused;
+    }
 }
 
 } // namespace qv

@@ -339,6 +339,8 @@ TEST_F(GroupedBankSlipTest, TheSameSalesGroupedAtTwoCountersAtOnceAreGroupedOnce
     EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT DISTINCT venda_agrupada FROM venda "
                                                 "WHERE venda_agrupada IS NOT NULL"))),
               QStringList{results[1].groupNumber});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM documento_gerado")).toInt(), 2)
+        << "the number held and the one written: the refused grouping keeps none";
 }
 
 class NfceTextListTest : public SalesBrowserStepsTest {

@@ -4,6 +4,7 @@
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
@@ -12,7 +13,6 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/ClosedSale.h"
-#include "sales/SaleReturn.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -50,7 +50,7 @@ const QString kSettledTitle =
 QString refusal(Connection& c, const QString& vendaI) {
     if (hasSettledTitle(c, vendaI))
         return kSettledTitle;
-    const QStringList returns = SaleReturn::returnsOf(c, vendaI);
+    const QStringList returns = SaleReturns::documents(c, vendaI);
     if (!returns.isEmpty())
         return QStringLiteral(
                    "Itens desta Venda já foram Devolvidos (Devolução %1): a Venda não Pode "

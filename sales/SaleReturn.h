@@ -8,7 +8,6 @@
 
 namespace qv {
 
-class Connection;
 class Tdm;
 
 // Goods a customer brings back from a closed sale. Each sale found starts a
@@ -49,10 +48,6 @@ public:
     // sale, this one's and earlier ones' (0 before a sale is found).
     // AppError kSaleNotClosed when the sale was cancelled since it was found.
     double returnable(int produto);
-
-    // The return documents that still hold goods back from the sale of that
-    // number, in order; empty when nothing of it came back.
-    static QStringList returnsOf(Connection& connection, const QString& vendaI);
 
     // A sale found and cancelled since: what it sold went back into stock
     // with the cancellation, nothing of it may come back.

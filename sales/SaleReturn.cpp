@@ -207,10 +207,12 @@ ReturnNote SaleReturn::noteOnce() {
                   {QStringLiteral("select * from venda"), QStringLiteral("where vendaI = :vendaI"),
                    QStringLiteral("and fechada = :fechada")},
                   {vendaI_, QString(QLatin1Char(codes::SaleClosed))});
-    if (!v.isEmpty()) {
-        n.data = v.fieldByName(QStringLiteral("data")).asDate();
-        cliente = v.fieldByName(QStringLiteral("cliente")).value();
-    }
+    // A sale cancelled since it was found took its returns with it: there
+    // is nothing left to print a note of.
+    if (v.isEmpty())
+        throw AppError(kSaleNotClosed);
+    n.data = v.fieldByName(QStringLiteral("data")).asDate();
+    cliente = v.fieldByName(QStringLiteral("cliente")).value();
     Query& cl = dm_.clientes;
     Tdm::reopenOn(
         cl, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},

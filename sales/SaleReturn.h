@@ -49,8 +49,9 @@ public:
     // AppError kSaleNotClosed when the sale was cancelled since it was found.
     double returnable(int produto);
 
-    // A sale found and cancelled since: what it sold went back into stock
-    // with the cancellation, nothing of it may come back.
+    // A sale found and cancelled since: what it sold and did not come back
+    // went back into stock with the cancellation, its returns went with it,
+    // and nothing of it may come back.
     static inline const QString kSaleNotClosed = QStringLiteral("Venda Cancelada: Nada a Devolver");
 
     // Returns `typedQuantity` of a sold item: the movement, the stock and
@@ -71,7 +72,8 @@ public:
     double returnTotal();
 
     // The note of the document: writes its "DEVOLUÇÃO" audit row with the
-    // total at this moment and returns what the note prints.
+    // total at this moment and returns what the note prints. AppError
+    // kSaleNotClosed when the sale was cancelled since it was found.
     ReturnNote note();
 
 private:

@@ -170,7 +170,8 @@ std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection
     // Locked as they are read: a second deletion of the same rows waits,
     // then finds them gone and gives nothing back twice.
     QString select =
-        QStringLiteral("SELECT produto, qtd, TipoMov FROM movestoque WHERE ") + condition;
+        QStringLiteral("SELECT produto, qtd, TipoMov, documento FROM movestoque WHERE ") +
+        condition;
     if (!order.isEmpty())
         select += QStringLiteral(" ORDER BY ") + order;
     select += QStringLiteral(" FOR UPDATE");
@@ -182,6 +183,7 @@ std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection
         row.produto = q.value(0).toInt();
         row.qtd = q.value(1).toDouble();
         row.TipoMov = q.value(2).toString();
+        row.documento = q.value(3).toString();
         row.given = reversal(row.TipoMov, row.qtd);
         if (row.given != 0.0)
             deltas.push_back({row.produto, row.given});

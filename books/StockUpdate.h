@@ -24,6 +24,7 @@ struct StockChange {
 // A movement row as it was deleted, and what its deletion gave back to its
 // product's stock.
 struct DeletedMovement {
+    QString documento;
     int produto = 0;
     double qtd = 0.0;
     QString TipoMov;

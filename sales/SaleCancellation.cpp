@@ -4,6 +4,7 @@
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
@@ -12,9 +13,9 @@
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "sales/ClosedSale.h"
-#include "sales/SaleReturn.h"
 
 #include <QSqlQuery>
+#include <map>
 #include <optional>
 
 namespace qv {
@@ -44,21 +45,6 @@ bool hasSettledTitle(Connection& c, const QString& vendaI) {
 const QString kSettledTitle =
     QStringLiteral("Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
 
-// Why the sale may not be cancelled; empty when it may. Goods that came back
-// are in stock already and their value went back to the client with the
-// return: cancelling would put the whole sale back once more.
-QString refusal(Connection& c, const QString& vendaI) {
-    if (hasSettledTitle(c, vendaI))
-        return kSettledTitle;
-    const QStringList returns = SaleReturn::returnsOf(c, vendaI);
-    if (!returns.isEmpty())
-        return QStringLiteral(
-                   "Itens desta Venda já foram Devolvidos (Devolução %1): a Venda não Pode "
-                   "Ser Cancelada")
-            .arg(returns.join(QStringLiteral(", ")));
-    return {};
-}
-
 } // namespace
 
 SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
@@ -83,8 +69,8 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
             return Outcome::Refused;
         }
     }
-    if (const QString why = refusal(c, request.vendaI); !why.isEmpty()) {
-        dialogs::inform(why);
+    if (hasSettledTitle(c, request.vendaI)) {
+        dialogs::inform(kSettledTitle);
         return Outcome::Refused;
     }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar Venda")))
@@ -92,7 +78,7 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
     // The message waits for the operator after the transaction has ended.
     const Outcome outcome = cancel(request.vendaI, user, local, tradeName);
     if (outcome == Outcome::Refused)
-        dialogs::inform(refusal_);
+        dialogs::inform(kSettledTitle);
     return outcome;
 }
 
@@ -107,13 +93,13 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
                                                        const QString& tradeName) {
     Connection& c = dm_.ZConnection1;
     // Checked again under the lock: another counter may have cancelled the
-    // sale, settled a title or taken a return of it while the question was
-    // open. A return locks these rows too, so none can come in after this.
+    // sale or settled a title while the question was open. A return takes
+    // these rows first too: one taken meanwhile is counted below, and none
+    // can come in after this.
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
     if (!sale)
         return Outcome::NotClosed;
-    refusal_ = refusal(c, vendaI);
-    if (!refusal_.isEmpty())
+    if (hasSettledTitle(c, vendaI))
         return Outcome::Refused;
 
     const QDateTime now = Clock::now();
@@ -124,21 +110,45 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
         a.operador = user;
         return a;
     };
-    // The exits leave the books and go back into stock, one "ESTOQUE" row
-    // each.
+    // What came back under the sale's returns is in stock already: the
+    // returns leave the books with the sale, each taking its goods out
+    // again, and then the exits give back all they took. So the stock ends
+    // as before the sale, each unit counted once, and stock and movements
+    // still agree. One "ESTOQUE" row for each product whose stock moved.
+    const QString obs = local + QStringLiteral(" - ") + tradeName;
     std::vector<AuditRow> audits;
+    std::map<int, StockChange> changes;
+    std::map<int, double> given;
+    const auto counted = [&](const DeletedMovement& row) {
+        if (!row.change)
+            return;
+        given[row.produto] += row.given;
+        const auto [at, first] = changes.emplace(row.produto, *row.change);
+        if (!first)
+            at->second.after = row.change->after;
+    };
+    for (const DeletedMovement& back : StockUpdate::deleteMovements(
+             c, SaleReturns::rows(), SaleReturns::rowValues(vendaI), QStringLiteral("produto"))) {
+        counted(back);
+        audits.push_back(audit(AuditRoutine::MovEstoque, codes::AuditDeletion,
+                               back.TipoMov + QStringLiteral(" - QTD: ") + FloatToStr(back.qtd),
+                               back.produto, 0.0, obs + QStringLiteral(" - ") + back.documento));
+    }
     for (const DeletedMovement& exit :
          StockUpdate::deleteMovements(c, QStringLiteral("documento = ? AND TipoMov IN (?, ?)"),
                                       {vendaI, QString(codes::MoveSale), QString(codes::MoveBonus)},
                                       QStringLiteral("produto, TipoMov")))
-        if (exit.change)
+        counted(exit);
+    for (const auto& [produto, change] : changes) {
+        const double net = RoundHalfAway(given[produto], 6);
+        if (net != 0.0)
             audits.push_back(audit(AuditRoutine::Estoque, codes::AuditChange,
-                                   exit.change->history(QStringLiteral("Cancel"), exit.given),
-                                   exit.produto, 0.0, vendaI));
+                                   change.history(QStringLiteral("Cancel"), net), produto, 0.0,
+                                   vendaI));
+    }
 
     c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles, saleTitleValues(vendaI));
     const QString historico = QStringLiteral("CANCELAMENTO DA VENDA - ") + vendaI;
-    const QString obs = local + QStringLiteral(" - ") + tradeName;
     audits.push_back(audit(AuditRoutine::DocReceber, codes::AuditDeletion, historico, sale->cliente,
                            sale->total, obs));
     c.run(QStringLiteral("UPDATE venda SET fechada = ? WHERE vendaI = ? AND fechada = ?"),

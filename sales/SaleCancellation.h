@@ -10,22 +10,24 @@ class Tdm;
 // Cancelling a closed sale: its stock exits (sale and bonus) go back into
 // stock, its movements and its receivable titles (of any client: the
 // operator's card titles too) are deleted, its closed rows become cancelled
-// ('C') and the audit trail records it all.
+// ('C') and the audit trail records it all. Goods that came back under its
+// returns are in stock already: the returns' rows go with the sale, so only
+// what did not come back is put back, and stock ends as before the sale.
 //
 // The sales browser applies the operator rule; the audit browser, which
 // only managers open, cancels through the same step without it. Either way
-// a sale with a settled title, or one any of whose goods came back under a
-// return, is refused, and the operator confirms first.
+// a sale with a settled title is refused, and the operator confirms first.
 //
 // Everything is one transaction: a failure at any step leaves the sale, its
 // stock, movements and titles as they were. The closed rows are locked
-// first, so a second cancellation of the same sale (another window, or a
-// repeat) finds nothing closed and does nothing.
+// first, as a return of the sale locks them: a second cancellation of the
+// same sale (another window, or a repeat) finds nothing closed and does
+// nothing, and a return and a cancellation of it never overlap.
 class SaleCancellation {
 public:
     enum class Outcome {
         Cancelled,
-        Refused,      // the access rule, a settled title or a return; the operator was told why
+        Refused,      // the access rule or a settled title; the operator was told why
         NotConfirmed, // the operator answered No
         NotClosed,    // no closed sale of that number (never closed, or cancelled already)
     };
@@ -55,14 +57,13 @@ public:
 
 private:
     // The transaction, after the question: Refused when a title was settled
-    // or goods came back meanwhile (refusal_ says why).
+    // meanwhile.
     Outcome cancel(const QString& vendaI, const QString& user, const QString& local,
                    const QString& tradeName);
     Outcome cancelOnce(const QString& vendaI, const QString& user, const QString& local,
                        const QString& tradeName);
 
     Tdm& dm_;
-    QString refusal_;
 };
 
 } // namespace qv

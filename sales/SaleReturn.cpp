@@ -3,6 +3,7 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
@@ -18,8 +19,6 @@
 namespace qv {
 
 namespace {
-// The payee that marks return movements.
-constexpr int kReturnPayee = 3;
 
 const QStringList kItemList = {
     QStringLiteral("select E.documento, E.data, E.produto, P.nome, E.und, E.qtd, E.VlrUnit, "
@@ -101,7 +100,7 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     m.VlrUnit = item.VlrUnit;
     m.VlrTotal = RoundHalfAway(qtd * item.VlrUnit, 2);
     m.documento = documento_;
-    m.favorecido = kReturnPayee;
+    m.favorecido = SaleReturns::kPayee;
     m.vendedor = 0;
     m.local = QStringLiteral("1");
     const StockChange change = StockUpdate::moveStock(c, m);
@@ -128,39 +127,16 @@ void SaleReturn::requireClosed(bool lock) {
         throw AppError(kSaleNotClosed);
 }
 
-QStringList SaleReturn::returnsOf(Connection& connection, const QString& vendaI) {
-    // The rows returned of what the sale sold, under the returns tied to it:
-    // a return removed whole has none left and no longer counts.
-    QSqlQuery q = connection.run(
-        QStringLiteral("SELECT DISTINCT E.documento FROM vendadevolucao D JOIN movestoque E ON "
-                       "E.documento = D.documento WHERE D.vendaI = ? AND E.TipoMov = ? AND "
-                       "E.favorecido = ? AND E.produto IN (SELECT produto FROM movestoque WHERE "
-                       "documento = ? AND TipoMov = ?) ORDER BY E.documento"),
-        {vendaI, QString(codes::MoveSaleReturn), kReturnPayee, vendaI, QString(codes::MoveSale)});
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 double SaleReturn::returnableOnce(int produto) {
     // What the sale sold of the product, less what came back of it under
-    // any return of the sale: this visit's and every earlier one's. Only
-    // the returns tied to it count: a return of another sale numbered in
-    // the same second at another counter is not this sale's.
+    // any return of the sale: this visit's and every earlier one's.
     Connection& c = dm_.ZConnection1;
-    QSqlQuery q = c.run(
-        QStringLiteral(
-            "SELECT (SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE documento = ? AND "
-            "produto = ? AND TipoMov = ?), "
-            "(SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE produto = ? AND favorecido = ? "
-            "AND TipoMov = ? AND documento IN (SELECT documento FROM vendadevolucao WHERE "
-            "vendaI = ?))"),
-        {vendaI_, produto, QString(codes::MoveSale), produto, kReturnPayee,
-         QString(codes::MoveSaleReturn), vendaI_});
-    if (!q.next())
-        return 0.0;
-    return RoundHalfAway(q.value(0).toDouble() - q.value(1).toDouble(), 6);
+    const double sold =
+        c.scalar(QStringLiteral("SELECT COALESCE(SUM(qtd), 0) FROM movestoque WHERE documento = ? "
+                                "AND produto = ? AND TipoMov = ?"),
+                 {vendaI_, produto, QString(codes::MoveSale)})
+            .toDouble();
+    return RoundHalfAway(sold - SaleReturns::quantity(c, vendaI_, produto), 6);
 }
 
 bool SaleReturn::removeItem(int produto) {
@@ -175,7 +151,7 @@ bool SaleReturn::removeItemOnce(int produto) {
     // quantity leaves the stock again.
     const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
         c, QStringLiteral("documento = ? AND produto = ? AND favorecido = ? AND TipoMov = ?"),
-        {documento_, produto, kReturnPayee, QString(codes::MoveSaleReturn)});
+        {documento_, produto, SaleReturns::kPayee, QString(codes::MoveSaleReturn)});
     if (rows.empty())
         return false;
     // One "ESTOQUE" row for them all: the stock before the first, after the last.
@@ -230,10 +206,12 @@ ReturnNote SaleReturn::noteOnce() {
                   {QStringLiteral("select * from venda"), QStringLiteral("where vendaI = :vendaI"),
                    QStringLiteral("and fechada = :fechada")},
                   {vendaI_, QString(QLatin1Char(codes::SaleClosed))});
-    if (!v.isEmpty()) {
-        n.data = v.fieldByName(QStringLiteral("data")).asDate();
-        cliente = v.fieldByName(QStringLiteral("cliente")).value();
-    }
+    // A sale cancelled since it was found took its returns with it: there
+    // is nothing left to print a note of.
+    if (v.isEmpty())
+        throw AppError(kSaleNotClosed);
+    n.data = v.fieldByName(QStringLiteral("data")).asDate();
+    cliente = v.fieldByName(QStringLiteral("cliente")).value();
     Query& cl = dm_.clientes;
     Tdm::reopenOn(
         cl, {QStringLiteral("select * from clientes"), QStringLiteral("where codigo = :codigo")},

@@ -7,7 +7,6 @@
 
 namespace qv {
 
-class Connection;
 class Tdm;
 
 // Goods a customer brings back from a closed sale. Each sale found starts a
@@ -50,12 +49,9 @@ public:
     // AppError kSaleNotClosed when the sale was cancelled since it was found.
     double returnable(int produto);
 
-    // The return documents that still hold goods back from the sale of that
-    // number, in order; empty when nothing of it came back.
-    static QStringList returnsOf(Connection& connection, const QString& vendaI);
-
-    // A sale found and cancelled since: what it sold went back into stock
-    // with the cancellation, nothing of it may come back.
+    // A sale found and cancelled since: what it sold and did not come back
+    // went back into stock with the cancellation, its returns went with it,
+    // and nothing of it may come back.
     static inline const QString kSaleNotClosed = QStringLiteral("Venda Cancelada: Nada a Devolver");
 
     // Returns `typedQuantity` of a sold item: the movement, the stock and
@@ -76,7 +72,8 @@ public:
     double returnTotal();
 
     // The note of the document: writes its "DEVOLUÇÃO" audit row with the
-    // total at this moment and returns what the note prints.
+    // total at this moment and returns what the note prints. AppError
+    // kSaleNotClosed when the sale was cancelled since it was found.
     ReturnNote note();
 
 private:

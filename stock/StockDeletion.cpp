@@ -2,13 +2,16 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleReturns.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "stock/StockEntry.h"
 
 #include <QStringList>
+#include <optional>
 #include <set>
 
 namespace qv {
@@ -17,6 +20,23 @@ namespace {
 
 QString fourDigits(double value) {
     return FormatFloat(QStringLiteral("0000"), value);
+}
+
+// A sale's exit stays while any of its goods (of `produto` only, when one is
+// given) are back under a return: deleted, it would put them back into
+// stock a second time, and the sale would count as having no return. The
+// sale is locked as its returns and its cancellation lock it, so none of
+// them comes in between.
+void requireNothingReturned(Connection& c, const StockDocument& d,
+                            std::optional<int> produto = std::nullopt) {
+    if (d.tipoMov != codes::MoveSale)
+        return;
+    SaleReturns::lockSale(c, d.documento);
+    const QStringList returns = SaleReturns::documents(c, d.documento, produto);
+    if (!returns.isEmpty())
+        throw AppError(QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução %1): a "
+                                      "Saída não Pode Ser Excluída")
+                           .arg(returns.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -34,6 +54,7 @@ QString StockDeletion::history(const QString& prefix, const QString& documento, 
 
 int StockDeletion::deleteDocument(const StockDocument& d, const QString& motive) {
     return RunTransaction(dm_.ZConnection1, [&]() -> int {
+        requireNothingReturned(dm_.ZConnection1, d);
         const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
             dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov = ? AND favorecido = ?"),
             {d.documento, d.tipoMov, d.favorecido});
@@ -60,6 +81,7 @@ bool StockDeletion::productHasDocument(int produto, const QString& documento) {
 void StockDeletion::deleteItem(const StockDocument& d, int produto, double shownQuantity,
                                double shownTotal, const QString& obs) {
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
+        requireNothingReturned(dm_.ZConnection1, d, produto);
         AuditRow::of(
             AuditRoutine::MovEstoque, codes::AuditDeletion,
             history(QStringLiteral("ITEM DOC"), d.documento, produto, shownQuantity, d.favorecido),

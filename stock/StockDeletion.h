@@ -27,7 +27,8 @@ public:
     bool mayDelete();
 
     // Deletes every row of the document, one audit row each with the
-    // motive. The number of rows deleted.
+    // motive. The number of rows deleted. A sale's exits any of whose goods
+    // came back under a return are refused (AppError naming the return).
     int deleteDocument(const StockDocument& document, const QString& motive);
 
     // Whether a movement of the product names `documento` (the origin
@@ -36,7 +37,8 @@ public:
 
     // Deletes the document's rows of the product with one audit row naming
     // the quantity and total shown (`obs` the origin document of a sale
-    // item, else empty).
+    // item, else empty). A sale's exit of a product any of which came back
+    // under a return is refused (AppError naming the return).
     void deleteItem(const StockDocument& document, int produto, double shownQuantity,
                     double shownTotal, const QString& obs);
 

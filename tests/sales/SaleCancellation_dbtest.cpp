@@ -10,8 +10,10 @@
 #include "tests/support/ServerState.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
+#include <utility>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -193,70 +195,109 @@ TEST_F(SaleCancellationTest, FailureAfterTheFirstStockChangeChangesNothing) {
     EXPECT_EQ(stock(101), 40);
 }
 
-// Goods that came back are in stock already: a cancellation would put the
-// whole sale back once more. A sale with anything returned is refused,
-// before the question and again under the lock (a return taken while the
-// question was open); one whose returns were all taken out again is not.
-TEST_F(SaleCancellationTest, ASaleWithGoodsReturnedIsNotCancelled) {
-    const QString refused = QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução "
-                                           "050325 101530): a Venda não Pode Ser Cancelada");
-    SaleReturn goodsBack(*db);
-    ASSERT_TRUE(goodsBack.findSale(kSale));
-    goodsBack.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
-    run(QStringLiteral("DELETE FROM rastro"));
-    const auto expectOnlyTheReturn = [&] {
-        EXPECT_EQ(stock(101), 11) << "10 + the one returned, never the 30 sold again";
-        EXPECT_EQ(stock(401), 4);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 3);
-        EXPECT_EQ(titles().size(), 6);
-        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"S"});
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+// Goods that came back are in stock already: the cancellation takes the
+// sale's returns with it and puts back only what did not come back, so the
+// stock ends as before the sale, as for any sale, whatever came back and
+// whenever (a return taken while the question is open counts too). Then
+// nothing of the sale may come back any more.
+TEST_F(SaleCancellationTest, ASaleWithReturnsIsCancelledPuttingBackWhatDidNotComeBack) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> returned; // one return of the frame each, a minute apart
+        bool whileAsked;                   // the last return taken while the question is open
+        QStringList stockAudit;
     };
-    {
-        ScriptedDialogs dialogs;
-        dialogs.answer(DialogResult::Ok);
-        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
-        EXPECT_EQ(dialogs.texts(), QStringList{refused}) << "refused before the question";
-        expectOnlyTheReturn();
-    }
-
-    // Taken out again, the return no longer stands in the way.
-    ASSERT_TRUE(goodsBack.removeItem(101));
-    run(QStringLiteral("DELETE FROM rastro"));
-    // The return is taken while the question is open: the cancellation,
-    // under the sale's lock, finds it and changes nothing.
+    const QString lens = QStringLiteral(
+        "ESTOQUE|A|Estoque Anterior: 4 - Cancel: 1 - Estoque Atual: 5|401|0|005-000563");
+    const Case cases[] = {
+        {"one of thirty back",
+         {"1"},
+         false,
+         {QStringLiteral("ESTOQUE|A|Estoque Anterior: 11 - Cancel: 29 - Estoque Atual: "
+                         "40|101|0|005-000563"),
+          lens,
+          QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 1|101|0|1 - OTICA CENTRAL - 050325 101530")}},
+        {"all thirty back in two returns",
+         {"20", "10"},
+         false,
+         {lens,
+          QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 10|101|0|1 - OTICA CENTRAL - 050325 101630"),
+          QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 20|101|0|1 - OTICA CENTRAL - 050325 101530")}},
+        {"a return taken while the question is open",
+         {"2", "3"},
+         true,
+         {QStringLiteral("ESTOQUE|A|Estoque Anterior: 15 - Cancel: 25 - Estoque Atual: "
+                         "40|101|0|005-000563"),
+          lens,
+          QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 2|101|0|1 - OTICA CENTRAL - 050325 101530"),
+          QStringLiteral("MOV. ESTOQUE|E|ED - QTD: 3|101|0|1 - OTICA CENTRAL - 050325 101630")}},
+    };
+    // Takes the last return when asked, then answers Yes.
     class ReturnWhileAsked : public DialogService {
     public:
-        explicit ReturnWhileAsked(SaleReturn& r) : r_(r) { dialogs::install(this); }
+        explicit ReturnWhileAsked(std::function<void()> r) : r_(std::move(r)) {
+            dialogs::install(this);
+        }
         ~ReturnWhileAsked() override { dialogs::install(nullptr); }
         DialogResult show(const DialogRequest& request) override {
             texts << request.text;
-            if (request.text == QStringLiteral("Confirma Operação?"))
-                r_.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+            if (r_)
+                std::exchange(r_, nullptr)();
             return DialogResult::Yes;
         }
         std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
         QStringList texts;
 
     private:
-        SaleReturn& r_;
+        std::function<void()> r_;
     };
-    {
-        SaleReturn later(*db);
-        ASSERT_TRUE(later.findSale(kSale));
-        ReturnWhileAsked asked(later);
-        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
-        EXPECT_EQ(asked.texts, (QStringList{QStringLiteral("Confirma Operação?"), refused}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SaleReturn goodsBack(*db);
+        const auto returnOne = [&](std::size_t i) {
+            Clock::setFixed(QDateTime(today, QTime(10, 15 + int(i), 30)));
+            ASSERT_TRUE(goodsBack.findSale(kSale));
+            goodsBack.returnItem({101, QStringLiteral("UN"), 30, 10}, QLatin1String(c.returned[i]));
+        };
+        const std::size_t before = c.returned.size() - (c.whileAsked ? 1 : 0);
+        for (std::size_t i = 0; i < before; ++i)
+            returnOne(i);
         run(QStringLiteral("DELETE FROM rastro"));
-        expectOnlyTheReturn();
-        ASSERT_TRUE(later.removeItem(101));
-    }
+        {
+            ReturnWhileAsked asked(c.whileAsked ? std::function<void()>([&] {
+                returnOne(before);
+                run(QStringLiteral("DELETE FROM rastro"));
+            })
+                                                : nullptr);
+            EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+            EXPECT_EQ(asked.texts, QStringList{QStringLiteral("Confirma Operação?")});
+        }
+        EXPECT_EQ(stock(101), 40) << "as before the sale, each unit counted once";
+        EXPECT_EQ(stock(401), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0)
+            << "the exits and the returns go, so stock and movements agree";
+        EXPECT_EQ(titles(), (QStringList{"000563", "001-000563", "005-0005631"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT rotina, operacao, historico, favorecido, valor, obs "
+                                      "FROM rastro WHERE rotina IN ('ESTOQUE', 'MOV. ESTOQUE') "
+                                      "ORDER BY rotina, favorecido, historico")),
+                  c.stockAudit);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro WHERE rotina IN ('VENDA', "
+                                       "'DOC. RECEBER')")),
+                  2);
 
-    ScriptedDialogs dialogs;
-    dialogs.answer(DialogResult::Yes);
-    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
-    EXPECT_EQ(stock(101), 40);
-    EXPECT_EQ(stock(401), 5);
+        // Nothing of a cancelled sale comes back: not found afresh, and
+        // refused to the window that found it before.
+        EXPECT_FALSE(SaleReturn(*db).findSale(kSale));
+        try {
+            goodsBack.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), SaleReturn::kSaleNotClosed);
+        }
+        EXPECT_EQ(stock(101), 40);
+    }
 }
 
 // Answers Yes to every question, from any thread.
@@ -304,54 +345,70 @@ TEST_F(SaleCancellationTest, TwoCancellationsAtOnceCancelOnce) {
 }
 
 // A return and a cancellation of the same sale at once, while the frame's
-// row is held: the return takes the sale's rows before the product's, as
-// the cancellation does, so the cancellation waits for it, finds it and is
-// refused. Either way round, the frame's stock counts each unit once.
+// row is held: both take the sale's rows before any product's, so the one
+// that comes second waits for the first and sees what it did. A return
+// that went first is counted by the cancellation; a cancellation that went
+// first leaves the return nothing to take back. Either way round, the
+// sale is cancelled and the frame's stock counts each unit once.
 TEST_F(SaleCancellationTest, AReturnAndACancellationAtOnceNeverCountAUnitTwice) {
     AlwaysYes yes;
     const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 101 FOR UPDATE"));
+    for (const bool returnFirst : {true, false}) {
+        SCOPED_TRACE(returnFirst ? "the return first" : "the cancellation first");
+        SetUp();
+        TransactionGuard holder(db->ZConnection1);
+        run(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 101 FOR UPDATE"));
 
-    std::atomic<qlonglong> returning{0};
-    std::atomic<qlonglong> cancelling{0};
-    bool returned = false;
-    Outcome outcome = Outcome::NotClosed;
-    std::thread goodsBack([&] {
-        Tdm other(settings);
-        returning =
-            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-        SaleReturn r(other);
-        if (!r.findSale(kSale))
-            return;
-        try {
-            r.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
-            returned = true;
-        } catch (const AppError&) {
-            // Refused: the cancellation went first.
-        }
-    });
-    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&returning}));
-    std::thread cancellation([&] {
-        Tdm other(settings);
-        cancelling =
-            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-        SaleCancellation::Request r;
-        r.vendaI = kSale;
-        r.userName = QStringLiteral("GERENTE");
-        r.accessUser = QStringLiteral("GERENTE");
-        outcome = SaleCancellation(other).ExcluirVenda(r);
-    });
-    EXPECT_TRUE(qv::test::waitForLockWaits(db->ZConnection1, {&cancelling}));
-    holder.commit();
-    goodsBack.join();
-    cancellation.join();
+        std::atomic<qlonglong> returning{0};
+        std::atomic<qlonglong> cancelling{0};
+        bool returned = false;
+        QString refused;
+        Outcome outcome = Outcome::NotClosed;
+        const auto goodsBack = [&] {
+            Tdm other(settings);
+            returning =
+                other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SaleReturn r(other);
+            if (!r.findSale(kSale))
+                return;
+            try {
+                r.returnItem({101, QStringLiteral("UN"), 30, 10}, QStringLiteral("1"));
+                returned = true;
+            } catch (const AppError& e) {
+                refused = e.message();
+            }
+        };
+        const auto cancellation = [&] {
+            Tdm other(settings);
+            cancelling =
+                other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+            SaleCancellation::Request r;
+            r.vendaI = kSale;
+            r.userName = QStringLiteral("GERENTE");
+            r.accessUser = QStringLiteral("GERENTE");
+            outcome = SaleCancellation(other).ExcluirVenda(r);
+        };
+        // The first waits on the frame's row, holding the sale's; the
+        // second then waits on the sale's.
+        std::thread first(returnFirst ? std::function<void()>(goodsBack) : cancellation);
+        EXPECT_TRUE(
+            qv::test::waitForLockWaits(db->ZConnection1, {returnFirst ? &returning : &cancelling}));
+        std::thread second(returnFirst ? std::function<void()>(cancellation) : goodsBack);
+        EXPECT_TRUE(
+            qv::test::waitForLockWaits(db->ZConnection1, {returnFirst ? &cancelling : &returning}));
+        holder.commit();
+        first.join();
+        second.join();
 
-    EXPECT_TRUE(returned);
-    EXPECT_EQ(outcome, Outcome::Refused);
-    EXPECT_EQ(stock(101), 11);
-    EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"S"});
-    EXPECT_EQ(titles().size(), 6);
+        EXPECT_EQ(returned, returnFirst);
+        EXPECT_EQ(refused, returnFirst ? QString() : SaleReturn::kSaleNotClosed);
+        EXPECT_EQ(outcome, Outcome::Cancelled);
+        EXPECT_EQ(stock(101), 40);
+        EXPECT_EQ(stock(401), 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
+        EXPECT_EQ(titles().size(), 3);
+    }
 }
 
 } // namespace

@@ -341,8 +341,9 @@ TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
 }
 
 // A sale cancelled after the return found it (another counter, the sales
-// browser): its cancellation put what it sold back into stock, so nothing
-// of it may come back, and the operator is told why.
+// browser): its cancellation put what it sold back into stock and took its
+// returns with it, so nothing of it may come back and no note is printed,
+// and the operator is told why.
 TEST_F(SaleReturnTest, ASaleCancelledSinceItWasFoundGivesNothingBack) {
     ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
     // What its cancellation leaves: the sale cancelled, its exits gone, the
@@ -351,8 +352,8 @@ TEST_F(SaleReturnTest, ASaleCancelledSinceItWasFoundGivesNothingBack) {
     run(QStringLiteral("DELETE FROM movestoque WHERE documento = '005-000563'"));
     run(QStringLiteral("UPDATE produtos SET estoque = 10 WHERE codigo = 101"));
     for (const auto& attempt : std::vector<std::function<void()>>{
-             [&] { ret->returnable(101); },
-             [&] { ret->returnItem(frame(), QStringLiteral("1")); }}) {
+             [&] { ret->returnable(101); }, [&] { ret->returnItem(frame(), QStringLiteral("1")); },
+             [&] { ret->note(); }}) {
         try {
             attempt();
             ADD_FAILURE() << "accepted";

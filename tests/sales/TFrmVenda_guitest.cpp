@@ -311,10 +311,13 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
     EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("100,00"));
 }
 
-// A frame of the sale came back under a return: cancelling would put it
-// back into stock a second time. The manager is told why and the sale, its
-// stock and its title stay.
-TEST_F(VendaTest, ASaleWithGoodsReturnedStaysOnTheList) {
+// A frame of the sale came back under a return: the sale is cancelled as
+// any sale (its titles and the list), the return goes with it and only what
+// did not come back is put back, so the stock is as before the sale.
+TEST_F(VendaTest, ASaleWithGoodsReturnedIsCancelledPuttingBackWhatDidNotComeBack) {
+    // 10 frames and 5 lenses before the sale; 2 frames and a lens sold, a
+    // frame back.
+    run(QStringLiteral("UPDATE produtos SET estoque = IF(codigo = 101, 9, 4)"));
     run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
                        "tipo, qtd, VlrUnit, VlrTotal, und) VALUES ('050325 093000', 3, 101, "
                        "'2025-03-05', 'ED', 'E', 1, 15, 15, 'UN')"));
@@ -323,18 +326,21 @@ TEST_F(VendaTest, ASaleWithGoodsReturnedStaysOnTheList) {
     session().logIn(QStringLiteral("GERENTE"));
     ASSERT_EQ(cell(w->DBGrid1, 0, 0), QStringLiteral("005-000563"));
     qv::test::clickRow(*w->DBGrid1, 0);
-    dialogs.answer(DialogResult::Ok);
+    dialogs.answer(DialogResult::Yes);
     click(w->btexcluir);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução 050325 "
-                                         "093000): a Venda não Pode Ser Cancelada")});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Operação?")});
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = '005-000563'")).toString(),
-        QStringLiteral("S"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber")).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
-    EXPECT_EQ(w->DBGrid1->model()->rowCount(), 2);
+        QStringLiteral("C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(estoque ORDER BY codigo) FROM produtos"))
+                  .toString(),
+              QStringLiteral("10,5"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(documento) FROM movestoque")).toString(),
+              QStringLiteral("005-000564"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(doc) FROM docreceber")).toString(),
+              QStringLiteral("005-000564"));
+    ASSERT_EQ(w->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cell(w->DBGrid1, 0, 0), QStringLiteral("005-000564"));
 }
 
 TEST_F(VendaTest, SaleNoteAndDiscountSpreadWorkOnTheChosenSale) {

@@ -1,7 +1,11 @@
 // Deleting a stock document or one of its items: the stock each row gives
 // back, the audit rows, and all or nothing.
+#include "platform/core/AppError.h"
 #include "stock/StockDeletion.h"
 #include "tests/stock/StockFixture.h"
+
+#include <functional>
+#include <vector>
 
 using namespace qv;
 
@@ -92,6 +96,39 @@ TEST_F(StockDeletionTest, AnItemIsDeletedOnlyUnderItsOwnType) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(TipoMov) FROM movestoque")).toString(),
               QStringLiteral("EA"));
     EXPECT_DOUBLE_EQ(stock(7), 12) << "only the consumption's 2 come back";
+}
+
+// A sale's exit whose goods came back stays: deleted, it would put them
+// back into stock a second time and the sale would count as having no
+// return. The refusal names the returns; an exit of which nothing came back
+// goes, and so does the frames' once their returns were taken out.
+TEST_F(StockDeletionTest, ASaleExitStaysWhileAnyOfItCameBack) {
+    saleWithFramesReturned();
+    const StockDocument sale{QStringLiteral("021-000008"), QStringLiteral("SV"), 12};
+    StockDeletion deletion(*db);
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { deletion.deleteItem(sale, 8, 3, 180, sale.documento); },
+             [&] { deletion.deleteDocument(sale, QStringLiteral("X")); }}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "deleted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução "
+                                     "010324 100000, 020324 110000): a Saída não "
+                                     "Pode Ser Excluída"));
+        }
+        EXPECT_DOUBLE_EQ(stock(8), 20);
+        EXPECT_DOUBLE_EQ(stock(7), 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    }
+
+    deletion.deleteItem(sale, 7, 1, 5, sale.documento);
+    EXPECT_DOUBLE_EQ(stock(7), 11) << "nothing of the lens came back";
+    run(QStringLiteral("DELETE FROM movestoque WHERE TipoMov = 'ED'"));
+    deletion.deleteItem(sale, 8, 3, 180, sale.documento);
+    EXPECT_DOUBLE_EQ(stock(8), 23);
 }
 
 TEST_F(StockDeletionTest, DeletionNeedsTheFullLevelAndReactivationMarksTheListedProducts) {

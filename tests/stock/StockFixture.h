@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace qv::test {
 
@@ -28,7 +29,8 @@ protected:
         dm = db.get();
         for (const char* t :
              {"movestoque", "produtos", "fornecedores", "clientes", "rastro", "nf", "docpagar",
-              "docreceber", "grupos", "planocontas", "documento_gerado"})
+              "docreceber", "grupos", "planocontas", "documento_gerado", "venda",
+              "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("INSERT INTO produtos (codigo, nome, servico, undint, undext, qtdemb, "
                            "compra, venda, estoque, ativo, grupo) VALUES "
@@ -72,6 +74,23 @@ protected:
                            "VALUES (?, ?, ?, ?, ?, LEFT(?, 1), 'UN', ?, 1, ?, '1', ?, ?)"),
             {documento, favorecido, produto, kToday, tipoMov, tipoMov, qtd, total, nftipo,
              nfserie});
+    }
+    // Sale 021-000008 as the checkout and two returns leave it: 3 frames
+    // (product 8) and 1 lens (7) sold to client 12, 2 + 1 frames back under
+    // returns 010324 100000 and 020324 110000, the frames' stock back at 20.
+    void saleWithFramesReturned() {
+        const QString sale = QStringLiteral("021-000008");
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
+                           "`data`) VALUES (?, 'AV', 12, 185, 'S', ?)"),
+            {sale, kToday});
+        movement(sale, QStringLiteral("SV"), 8, 3, 12, 180);
+        movement(sale, QStringLiteral("SV"), 7, 1, 12, 5);
+        const std::pair<const char*, int> returns[] = {{"010324 100000", 2}, {"020324 110000", 1}};
+        for (const auto& [doc, qtd] : returns) {
+            movement(QLatin1String(doc), QStringLiteral("ED"), 8, qtd, 3, 60 * qtd);
+            run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
+                {QLatin1String(doc), sale});
+        }
     }
     // The audit rows, "ROTINA/OP historico", in order.
     QStringList audits() {

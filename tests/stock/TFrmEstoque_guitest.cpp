@@ -289,6 +289,33 @@ TEST_F(StockWindowTest, ASaleItemAsksForItsOriginDocument) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM rastro")).toString(), QStringLiteral("V9"));
 }
 
+// The sale's frames came back under two returns: neither its item nor the
+// whole document is deleted, the clerk reads which returns hold them, and
+// stock, rows and audit stay.
+TEST_F(StockWindowTest, ASaleExitWhoseGoodsCameBackStays) {
+    saleWithFramesReturned();
+    listDocument(QStringLiteral("021-000008"));
+    ASSERT_EQ(w->cbtipo->currentText(), QStringLiteral("SV - SAÍDA POR VENDA"));
+    ASSERT_EQ(w->edproduto->text(), QStringLiteral("8"));
+    const QString refused = QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução "
+                                           "010324 100000, 020324 110000): a Saída não Pode Ser "
+                                           "Excluída");
+    dialogs.answerInput(QStringLiteral("021-000008"));
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluirItem->click();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("ERRO"));
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{refused, QStringLiteral("Confirma Operação?"), refused}));
+    EXPECT_DOUBLE_EQ(stock(8), 20);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_EQ(w->qrMovEstoque().recordCount(), 2);
+}
+
 TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
     movement(QStringLiteral("D1"), QStringLiteral("SC"), 7, 1, 12);
     listDocument(QStringLiteral("D1"));

@@ -259,6 +259,14 @@ void TFrmVendaOS::CancelarOS() {
     const int pedido = highlighted();
     if (pedido == 0)
         return;
+    // A deposit whose order stands is refused with nothing asked.
+    QString refusal;
+    if (!dialogs::attempt([&] { refusal = OrderCancellation(*dm).cancelRefusal(pedido); }))
+        return;
+    if (!refusal.isEmpty()) {
+        dialogs::inform(refusal);
+        return;
+    }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar O.S.")))
         return;
     dialogs::attempt([&] {
@@ -285,6 +293,12 @@ void TFrmVendaOS::RetornaraoCaixaClick() {
         const std::optional<OrderState> order = OrderBook(*dm).lock(pedido);
         if (order && order->os_i != codes::OrderCancelled) {
             dialogs::message(OrderCancellation::notCancelledMessage(), QString());
+            return;
+        }
+        // An order whose deposit was cancelled is refused with nothing asked.
+        if (const QString refusal = OrderCancellation(*dm).returnRefusal(pedido);
+            !refusal.isEmpty()) {
+            dialogs::inform(refusal);
             return;
         }
         if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),

@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 
 namespace qv {
 
@@ -43,6 +44,11 @@ ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {
             p.client = *c;
     }
     p.items = book.items(pedido);
+    double total = 0;
+    for (const OrderItem& item : p.items)
+        total += item.total;
+    p.totalText = FormatMoney(total);
+    p.depositText = FormatMoney(book.depositTotal(pedido));
     return p;
 }
 

@@ -531,6 +531,9 @@ void TFrmPreVenda::DBGrid1CellClick() {
         lbfone->setText(OrderBook::phoneText(h->fone1));
         reloadItems();
         SumOrderItems();
+        const double deposit = OrderBook(*dm).depositTotal(pedido_);
+        edsinal->setText(FormatMoney(deposit));
+        edsaldo->setText(FormatMoney(total_ - deposit));
     });
 }
 
@@ -586,10 +589,9 @@ void TFrmPreVenda::ImprimirOSClick() {
     if (!list_.isActive() || list_.isEmpty())
         return;
     dialogs::attempt([&] {
-        ServiceOrderPrint p =
+        // The list's order as stored: the fields may hold another order.
+        const ServiceOrderPrint p =
             OrderForm::printout(*dm, list_.fieldByName(QStringLiteral("pedido")).asInteger());
-        p.totalText = edtotal->text();
-        p.depositText = edsinal->text().isEmpty() ? QStringLiteral("0,00") : edsinal->text();
         ServiceOrderReport report(p);
         reports::preview(ReportDocument(report), this);
     });

@@ -8,6 +8,7 @@
 #include "serviceorders/TFrmVendaOS.h"
 #include "tests/serviceorders/PaidOrderFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/PrintedLayouts.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -112,8 +113,9 @@ TEST_F(OrderQueryWindowsTest, QueryCancelAndReturnToTheCashier) {
 }
 
 // "Consulta de O.S." on a received deposit whose order stands: "Cancelar"
-// is refused with the reason and nothing asked; the order cancelled, the
-// deposit is; then the order does not go back to the cashier without it.
+// is refused with the reason and nothing asked, and the order is printed
+// with its deposit; the order cancelled, the deposit is; then the order does
+// not go back to the cashier without it.
 TEST_F(OrderQueryWindowsTest, ADepositIsCancelledOnlyAfterItsOrder) {
     ASSERT_NO_FATAL_FAILURE(orderWithReceivedDeposit());
     TFrmVendaOS w;
@@ -130,6 +132,7 @@ TEST_F(OrderQueryWindowsTest, ADepositIsCancelledOnlyAfterItsOrder) {
     };
     const auto cancel = [&] { w.btcancelar->click(); };
     const auto backToTheCashier = [&] { w.RetornaraoCaixa1->trigger(); };
+    const auto print = [&] { w.btimprimir->click(); };
     const QString head = QStringLiteral(
         "O registro 000124 é o sinal da O.S. 000150 e não pode ser cancelado sozinho: ");
     EXPECT_EQ(on(124, cancel, DialogResult::Ok),
@@ -140,6 +143,10 @@ TEST_F(OrderQueryWindowsTest, ADepositIsCancelledOnlyAfterItsOrder) {
     run(QStringLiteral("UPDATE pedidos SET os_i = 2 WHERE pedido = 150"));
     receive(150, 50, 50, 0);
     w.btfiltrar->click();
+    EXPECT_EQ(on(150, print, DialogResult::Ok), QString());
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(qv::test::textsOf(reports.last().layout, QStringLiteral("sinal")),
+              QStringList{QStringLiteral("150,00")});
     EXPECT_EQ(on(124, cancel, DialogResult::Ok), head + QStringLiteral("cancele primeiro a O.S."));
     EXPECT_EQ(state(124), 3);
     EXPECT_EQ(on(150, cancel, DialogResult::Yes), QStringLiteral("Confirma Operação?"));

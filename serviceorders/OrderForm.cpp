@@ -1,5 +1,6 @@
 #include "serviceorders/OrderForm.h"
 #include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
 #include "platform/locale/NumberFormat.h"
@@ -32,6 +33,16 @@ QString OrderForm::shownDate(const QDate& date) {
     return date.isValid() && date != QDate(1899, 12, 30)
                ? date.toString(QStringLiteral("dd/MM/yyyy"))
                : QString();
+}
+
+bool OrderForm::refused(const std::function<QString()>& reading) {
+    QString refusal;
+    if (!dialogs::attempt([&] { refusal = reading(); }))
+        return true;
+    if (refusal.isEmpty())
+        return false;
+    dialogs::inform(refusal);
+    return true;
 }
 
 ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {

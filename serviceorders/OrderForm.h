@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace qv {
 
@@ -45,6 +46,11 @@ public:
     static QString timeMask() { return QStringLiteral("99:99"); }
     // A stored date as the windows show it: blank when null or 30/12/1899.
     static QString shownDate(const QDate& date);
+    // A command's refusal read before anything is asked: `reading` returns
+    // why the step would refuse (empty when it would not), shown as a
+    // notice. True when the command stops here: refused, or the reading
+    // failed (its error shown).
+    static bool refused(const std::function<QString()>& reading);
     // The shop, the order, its client, items, their total and its deposit
     // of a printout, all as stored, whichever window loaded the order.
     static ServiceOrderPrint printout(Tdm& dm, int pedido);

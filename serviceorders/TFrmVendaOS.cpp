@@ -260,13 +260,8 @@ void TFrmVendaOS::CancelarOS() {
     if (pedido == 0)
         return;
     // A deposit whose order stands is refused with nothing asked.
-    QString refusal;
-    if (!dialogs::attempt([&] { refusal = OrderCancellation(*dm).cancelRefusal(pedido); }))
+    if (OrderForm::refused([&] { return OrderCancellation(*dm).cancelRefusal(pedido); }))
         return;
-    if (!refusal.isEmpty()) {
-        dialogs::inform(refusal);
-        return;
-    }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar O.S.")))
         return;
     dialogs::attempt([&] {
@@ -296,11 +291,8 @@ void TFrmVendaOS::RetornaraoCaixaClick() {
             return;
         }
         // An order whose deposit was cancelled is refused with nothing asked.
-        if (const QString refusal = OrderCancellation(*dm).returnRefusal(pedido);
-            !refusal.isEmpty()) {
-            dialogs::inform(refusal);
+        if (OrderForm::refused([&] { return OrderCancellation(*dm).returnRefusal(pedido); }))
             return;
-        }
         if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
                               QStringLiteral("Retornar ao Caixa")))
             return;

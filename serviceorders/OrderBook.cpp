@@ -248,25 +248,59 @@ QString OrderBook::removalRefusal(int pedido) {
     });
 }
 
-QString OrderBook::lockedRemovalRefusal(const OrderState& o) {
-    Connection& c = dm_.ZConnection1;
-    // A deposit row whose order still stands: the order's saved balance
-    // counts on it.
-    const QVariant owner = c.scalar(
+QString OrderBook::depositCancelledMessage(int pedido, int deposito, double valor) {
+    return QStringLiteral("O sinal de %1 (nº %2) da O.S. %3 foi cancelado: retorne primeiro o "
+                          "sinal ao caixa")
+        .arg(FormatMoney(valor), numberText(deposito), numberText(pedido));
+}
+
+std::optional<int> OrderBook::depositOwner(int deposito) {
+    const QVariant owner = dm_.ZConnection1.scalar(
         QStringLiteral("SELECT O.pedido FROM pedidos D JOIN pedidos O ON O.pedido = D.sinal_de "
                        "WHERE D.pedido = ?"),
-        {o.pedido});
-    if (owner.isValid() && !owner.isNull())
-        return depositOfOrderMessage(o.pedido, owner.toInt());
-    // Only a deposit still waiting at the cashier (state 2) goes with its
-    // order; one that went through the cashier is the client's money.
-    QSqlQuery deposits = c.run(QStringLiteral("SELECT pedido, os_i, total FROM pedidos "
-                                              "WHERE sinal_de = ? ORDER BY pedido FOR UPDATE"),
-                               {o.pedido});
-    while (deposits.next())
-        if (deposits.value(1).toInt() != codes::OrderAtCashier)
-            return depositReceivedMessage(o.pedido, deposits.value(0).toInt(),
-                                          deposits.value(2).toDouble());
+        {deposito});
+    if (!owner.isValid() || owner.isNull())
+        return std::nullopt;
+    return owner.toInt();
+}
+
+QVector<DepositRow> OrderBook::deposits(int pedido, bool locked) {
+    QSqlQuery q = dm_.ZConnection1.run(
+        QStringLiteral("SELECT pedido, os_i, total FROM pedidos WHERE sinal_de = ? ORDER BY "
+                       "pedido") +
+            (locked ? QStringLiteral(" FOR UPDATE") : QString()),
+        {pedido});
+    QVector<DepositRow> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+    return out;
+}
+
+double OrderBook::depositTotal(int pedido) {
+    double total = 0;
+    for (const DepositRow& d : deposits(pedido))
+        if (!d.cancelled())
+            total += d.total;
+    return RoundHalfAway(total, 2);
+}
+
+QString OrderBook::lockedRemovalRefusal(const OrderState& o) {
+    // A deposit row whose order still stands: the order's saved balance
+    // counts on it.
+    if (const std::optional<int> owner = depositOwner(o.pedido))
+        return depositOfOrderMessage(o.pedido, *owner);
+    // Only a deposit still waiting at the cashier goes with its order; one
+    // that went through the cashier is the client's money.
+    for (const DepositRow& d : deposits(o.pedido, true))
+        if (d.received())
+            return depositReceivedMessage(o.pedido, d.pedido, d.total);
+    return QString();
+}
+
+QString OrderBook::lockedCancelledDepositRefusal(int pedido) {
+    for (const DepositRow& d : deposits(pedido, true))
+        if (d.cancelled())
+            return depositCancelledMessage(pedido, d.pedido, d.total);
     return QString();
 }
 
@@ -281,11 +315,8 @@ bool OrderBook::remove(int pedido, const QString& hora) {
         // The deposit rows still waiting, locked above: each deleted as an
         // order of its own, with its audit row.
         QVector<int> rows;
-        QSqlQuery deposits =
-            c.run(QStringLiteral("SELECT pedido FROM pedidos WHERE sinal_de = ? ORDER BY pedido"),
-                  {pedido});
-        while (deposits.next())
-            rows.push_back(deposits.value(0).toInt());
+        for (const DepositRow& d : deposits(pedido))
+            rows.push_back(d.pedido);
         rows.push_back(pedido);
         const bool service = o->tipo == QLatin1Char(codes::OrderService);
         for (const int row : rows) {

@@ -11,6 +11,18 @@ namespace qv {
 
 class Tdm;
 
+// A deposit row taken for a service order (`sinal_de`): its number, state
+// and amount.
+struct DepositRow {
+    int pedido = 0;
+    int os_i = 0;
+    double total = 0;
+    // Whether it went through the cashier: paid there, or paid and then
+    // cancelled. Only one still waiting there is no money of the client's.
+    bool received() const { return os_i != codes::OrderAtCashier; }
+    bool cancelled() const { return os_i == codes::OrderCancelled; }
+};
+
 // An order row as a transition reads it, locked.
 struct OrderState {
     int pedido = 0;
@@ -136,6 +148,23 @@ public:
     QString removalRefusal(int pedido);
     static QString depositReceivedMessage(int pedido, int deposito, double valor);
     static QString depositOfOrderMessage(int deposito, int pedido);
+
+    // The order a deposit row was taken for, when the row is one and that
+    // order still exists; not locked.
+    std::optional<int> depositOwner(int deposito);
+    // The deposit rows taken for the order, by number; locked in the
+    // caller's transaction when `locked` (after the order row, which every
+    // command of an order and its deposits locks first).
+    QVector<DepositRow> deposits(int pedido, bool locked = false);
+    // The order's deposit, as its printouts show it: the deposit rows not
+    // cancelled (0 without any).
+    double depositTotal(int pedido);
+    // Why the order, locked in the caller's transaction, may neither go back
+    // to the cashier nor be received there, empty when it may: a deposit of
+    // it was cancelled, and the order's balance counts on it, so it would be
+    // received short of its items. The deposit rows are locked too.
+    QString lockedCancelledDepositRefusal(int pedido);
+    static QString depositCancelledMessage(int pedido, int deposito, double valor);
 
     // The cashier's transitions. receive: 2 → 3 through `sp_a_pedidofec`;
     // cancel: 3 → 5; returnToCashier: 5 → 2. No audit rows: the cashier

@@ -3,6 +3,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
@@ -26,15 +27,48 @@ QVariantList receiptTitleValues(int pedido, const QDate& datapg) {
 
 } // namespace
 
+QString OrderCancellation::depositOfStandingOrderMessage(int deposito, int pedido,
+                                                         bool orderReceived) {
+    const QString head =
+        QStringLiteral("O registro %1 é o sinal da O.S. %2 e não pode ser cancelado sozinho: ")
+            .arg(OrderBook::numberText(deposito), OrderBook::numberText(pedido));
+    return head + (orderReceived ? QStringLiteral("cancele primeiro a O.S.")
+                                 : QStringLiteral("a O.S. ainda não foi recebida no caixa; "
+                                                  "receba-a e cancele-a primeiro"));
+}
+
+QString OrderCancellation::lockedCancelRefusal(int pedido) {
+    OrderBook book(dm_);
+    const std::optional<int> owner = book.depositOwner(pedido);
+    if (!owner)
+        return QString();
+    const std::optional<OrderState> order = book.lock(*owner);
+    if (!order || order->os_i == codes::OrderCancelled)
+        return QString();
+    return depositOfStandingOrderMessage(pedido, *owner, order->os_i == codes::OrderPaid);
+}
+
+QString OrderCancellation::cancelRefusal(int pedido) {
+    OrderBook book(dm_);
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        const QString refusal = lockedCancelRefusal(pedido);
+        const std::optional<OrderState> row = book.lock(pedido);
+        return row && row->os_i == codes::OrderPaid ? refusal : QString();
+    });
+}
+
 OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& hora) {
     Connection& c = dm_.ZConnection1;
     OrderBook book(dm_);
     return RunTransaction(c, [&]() -> OrderCancellation::Outcome {
+        const QString refusal = lockedCancelRefusal(pedido);
         const std::optional<OrderState> order = book.lock(pedido);
         if (!order)
             return Outcome::NotFound;
         if (order->os_i != codes::OrderPaid)
             return Outcome::WrongState;
+        if (!refusal.isEmpty())
+            throw AppError(refusal);
         const QVariantList titles = receiptTitleValues(pedido, order->datapg);
         if (c.scalar(QStringLiteral("SELECT 1 ") + kReceiptTitles +
                          QStringLiteral(" AND pgto IS NOT NULL LIMIT 1"),
@@ -90,6 +124,8 @@ OrderCancellation::Outcome OrderCancellation::returnToCashier(int pedido, const 
             return Outcome::NotFound;
         if (order->os_i != codes::OrderCancelled)
             return Outcome::WrongState;
+        if (const QString refusal = book.lockedCancelledDepositRefusal(pedido); !refusal.isEmpty())
+            throw AppError(refusal);
         book.returnToCashier(pedido);
         const bool service = order->tipo == QLatin1Char(codes::OrderService);
         book.audit(OrderBook::routineOf(order->tipo), codes::AuditCancellation,
@@ -98,6 +134,16 @@ OrderCancellation::Outcome OrderCancellation::returnToCashier(int pedido, const 
                        QString::number(pedido),
                    order->cliente, 0, QString(), hora);
         return Outcome::Done;
+    });
+}
+
+QString OrderCancellation::returnRefusal(int pedido) {
+    OrderBook book(dm_);
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        const std::optional<OrderState> order = book.lock(pedido);
+        return order && order->os_i == codes::OrderCancelled
+                   ? book.lockedCancelledDepositRefusal(pedido)
+                   : QString();
     });
 }
 

@@ -20,12 +20,23 @@ public:
     // wrote (document = the number, issued on the payment date, of the
     // receipt's kinds, whoever the client) and the order's client-history
     // rows, and sets state 5. The payment rows stay, for the cancelled list.
-    // Refused, writing nothing, when one of those titles is settled.
+    // Refused, writing nothing, when one of those titles is settled. What
+    // cancelRefusal refuses throws (AppError), nothing written.
     // `hora` is the command's time "hh:mm:ss".
     Outcome cancel(int pedido, const QString& hora);
+    // Why a paid row may not be cancelled, empty when it may (or when it is
+    // no paid row): a deposit whose service order stands (not cancelled) is
+    // taken off that order's balance, which would then be received short of
+    // its items; the order is cancelled first.
+    QString cancelRefusal(int pedido);
+    static QString depositOfStandingOrderMessage(int deposito, int pedido, bool orderReceived);
 
-    // A cancelled order only: back to the cashier, state 2.
+    // A cancelled order only: back to the cashier, state 2. What
+    // returnRefusal refuses throws (AppError), nothing written.
     Outcome returnToCashier(int pedido, const QString& hora);
+    // Why a cancelled order may not go back to the cashier, empty when it
+    // may (or when it is not cancelled): a deposit of it is cancelled.
+    QString returnRefusal(int pedido);
 
     // The messages of the refusals.
     static QString settledMessage() {
@@ -36,6 +47,10 @@ public:
     }
 
 private:
+    // cancelRefusal of the row `pedido` before it is locked: the order it is
+    // the deposit of is locked here, ahead of it, as that order's own
+    // commands lock it ahead of its deposits.
+    QString lockedCancelRefusal(int pedido);
     void returnStock(const QString& documento, const QString& hora);
     Tdm& dm_;
 };

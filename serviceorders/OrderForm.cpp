@@ -1,7 +1,9 @@
 #include "serviceorders/OrderForm.h"
 #include "data/Tdm.h"
+#include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/DateText.h"
+#include "platform/locale/NumberFormat.h"
 
 namespace qv {
 
@@ -33,6 +35,16 @@ QString OrderForm::shownDate(const QDate& date) {
                : QString();
 }
 
+bool OrderForm::refused(const std::function<QString()>& reading) {
+    QString refusal;
+    if (!dialogs::attempt([&] { refusal = reading(); }))
+        return true;
+    if (refusal.isEmpty())
+        return false;
+    dialogs::inform(refusal);
+    return true;
+}
+
 ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {
     ServiceOrderPrint p;
     OrderBook book(dm);
@@ -43,6 +55,11 @@ ServiceOrderPrint OrderForm::printout(Tdm& dm, int pedido) {
             p.client = *c;
     }
     p.items = book.items(pedido);
+    double total = 0;
+    for (const OrderItem& item : p.items)
+        total += item.total;
+    p.totalText = FormatMoney(total);
+    p.depositText = FormatMoney(book.depositTotal(pedido));
     return p;
 }
 

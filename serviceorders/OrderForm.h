@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 namespace qv {
 
@@ -17,8 +18,8 @@ struct ServiceOrderPrint {
     ClientInfo client;
     OrderHeader order;
     QVector<OrderItem> items;
-    QString totalText;   // as the window's total field shows it
-    QString depositText; // service orders: the deposit field's text
+    QString totalText;   // the items' total, unless the window shows another
+    QString depositText; // service orders: the order's deposit (depositTotal)
     // Laboratory copy: the frame option's name ("Nylon", ... ; empty for
     // none), the texts of the measure and prescription fields by column,
     // and the lens options chosen.
@@ -45,7 +46,13 @@ public:
     static QString timeMask() { return QStringLiteral("99:99"); }
     // A stored date as the windows show it: blank when null or 30/12/1899.
     static QString shownDate(const QDate& date);
-    // The shop, the order, its client and items of a printout.
+    // A command's refusal read before anything is asked: `reading` returns
+    // why the step would refuse (empty when it would not), shown as a
+    // notice. True when the command stops here: refused, or the reading
+    // failed (its error shown).
+    static bool refused(const std::function<QString()>& reading);
+    // The shop, the order, its client, items, their total and its deposit
+    // of a printout, all as stored, whichever window loaded the order.
     static ServiceOrderPrint printout(Tdm& dm, int pedido);
 };
 

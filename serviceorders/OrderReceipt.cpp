@@ -13,6 +13,7 @@
 #include "platform/locale/RegionalSettings.h"
 #include "routines/AmountBounds.h"
 #include "routines/AmountText.h"
+#include "serviceorders/OrderBook.h"
 
 #include <QSqlQuery>
 #include <map>
@@ -99,6 +100,11 @@ void Receiving::lockOrder() {
                          {r_.pedido});
     if (!q.next() || q.value(5).toInt() != codes::OrderAtCashier)
         throw AppError(QStringLiteral("O.S. não está Aguardando Pagamento: ") + number());
+    // The order's balance was saved less its deposit: with the deposit
+    // cancelled, it would take the items short.
+    if (const QString refusal = OrderBook(dm_).lockedCancelledDepositRefusal(r_.pedido);
+        !refusal.isEmpty())
+        throw AppError(refusal);
     service_ = q.value(0).toString() == QLatin1Char(codes::OrderService);
     cliente_ = q.value(1).toInt();
     vendedor_ = q.value(2).toInt();

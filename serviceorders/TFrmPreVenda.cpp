@@ -398,13 +398,8 @@ void TFrmPreVenda::DBGrid2DblClick() {
     if (!items_.isActive() || items_.isEmpty())
         return;
     // A saved or started order keeps its items: nothing is asked.
-    QString refusal;
-    if (!dialogs::attempt([&] { refusal = entry_.itemsRefusal(pedido_); }))
+    if (OrderForm::refused([&] { return entry_.itemsRefusal(pedido_); }))
         return;
-    if (!refusal.isEmpty()) {
-        dialogs::inform(refusal);
-        return;
-    }
     if (!dialogs::confirm(QStringLiteral("Confirma Exclusão do Item?"), QStringLiteral("Atenção"),
                           DialogResult::Yes))
         return;
@@ -531,6 +526,9 @@ void TFrmPreVenda::DBGrid1CellClick() {
         lbfone->setText(OrderBook::phoneText(h->fone1));
         reloadItems();
         SumOrderItems();
+        const double deposit = OrderBook(*dm).depositTotal(pedido_);
+        edsinal->setText(FormatMoney(deposit));
+        edsaldo->setText(FormatMoney(total_ - deposit));
     });
 }
 
@@ -553,13 +551,8 @@ void TFrmPreVenda::ExcluirOSClick() {
     const int pedido = list_.fieldByName(QStringLiteral("pedido")).asInteger();
     // An order whose deposit went through the cashier, or a deposit row of
     // an order that stands, is refused with nothing asked.
-    QString refusal;
-    if (!dialogs::attempt([&] { refusal = OrderBook(*dm).removalRefusal(pedido); }))
+    if (OrderForm::refused([&] { return OrderBook(*dm).removalRefusal(pedido); }))
         return;
-    if (!refusal.isEmpty()) {
-        dialogs::inform(refusal);
-        return;
-    }
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Excluir O.S")))
         return;
     dialogs::attempt([&] {
@@ -586,10 +579,9 @@ void TFrmPreVenda::ImprimirOSClick() {
     if (!list_.isActive() || list_.isEmpty())
         return;
     dialogs::attempt([&] {
-        ServiceOrderPrint p =
+        // The list's order as stored: the fields may hold another order.
+        const ServiceOrderPrint p =
             OrderForm::printout(*dm, list_.fieldByName(QStringLiteral("pedido")).asInteger());
-        p.totalText = edtotal->text();
-        p.depositText = edsinal->text().isEmpty() ? QStringLiteral("0,00") : edsinal->text();
         ServiceOrderReport report(p);
         reports::preview(ReportDocument(report), this);
     });

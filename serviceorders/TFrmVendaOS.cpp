@@ -259,6 +259,9 @@ void TFrmVendaOS::CancelarOS() {
     const int pedido = highlighted();
     if (pedido == 0)
         return;
+    // A deposit whose order stands is refused with nothing asked.
+    if (OrderForm::refused([&] { return OrderCancellation(*dm).cancelRefusal(pedido); }))
+        return;
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar O.S.")))
         return;
     dialogs::attempt([&] {
@@ -287,6 +290,9 @@ void TFrmVendaOS::RetornaraoCaixaClick() {
             dialogs::message(OrderCancellation::notCancelledMessage(), QString());
             return;
         }
+        // An order whose deposit was cancelled is refused with nothing asked.
+        if (OrderForm::refused([&] { return OrderCancellation(*dm).returnRefusal(pedido); }))
+            return;
         if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
                               QStringLiteral("Retornar ao Caixa")))
             return;

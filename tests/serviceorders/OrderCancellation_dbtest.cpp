@@ -4,6 +4,7 @@
 #include "serviceorders/OrderCancellation.h"
 #include "serviceorders/OrderQuery.h"
 #include "tests/serviceorders/PaidOrderFixture.h"
+#include "tests/support/Refusals.h"
 
 using namespace qv;
 
@@ -154,6 +155,78 @@ TEST_F(OrderCancellationTest, AFailureAtTheEndUndoesTheWholeCancellation) {
     run(QStringLiteral("DROP TRIGGER last_audit_refused"));
     EXPECT_EQ(state(140), 3);
     EXPECT_EQ(written(), before);
+}
+
+// A received deposit is not cancelled while its order stands: the order's
+// balance was saved less the deposit, so the cashier would charge 50,00 for
+// 200,00 of service and the services closing would leave the 150,00 out.
+// Refused, nothing written, whether the order is new, started, waiting at
+// the cashier or paid; once the order is cancelled the deposit goes too.
+TEST_F(OrderCancellationTest, AReceivedDepositIsCancelledOnlyAfterItsOrder) {
+    ASSERT_NO_FATAL_FAILURE(orderWithReceivedDeposit());
+    const QString head = QStringLiteral(
+        "O registro 000124 é o sinal da O.S. 000150 e não pode ser cancelado sozinho: ");
+    const QString received = QStringLiteral(
+        "SELECT P.pedido, G.formapgto, G.total FROM pedidospg G JOIN pedidos P ON "
+        "P.pedido = G.pedido WHERE P.pedido IN (124, 150) AND P.os_i <> 5 ORDER BY P.pedido");
+    const auto refused = [&](const QString& why) {
+        const QString before = written();
+        EXPECT_EQ(OrderCancellation(*db).cancelRefusal(124), why);
+        EXPECT_EQ(qv::test::refusalOf([&] { cancel(124); }), why);
+        EXPECT_EQ(state(124), 3);
+        EXPECT_EQ(written(), before);
+    };
+    for (const int orderState : {0, 1, 2}) {
+        SCOPED_TRACE(orderState);
+        run(QStringLiteral("UPDATE pedidos SET os_i = ? WHERE pedido = 150"), {orderState});
+        refused(head + QStringLiteral("a O.S. ainda não foi recebida no caixa; receba-a e "
+                                      "cancele-a primeiro"));
+    }
+    receive(150, 50, 50, 0);
+    refused(head + QStringLiteral("cancele primeiro a O.S."));
+    EXPECT_EQ(rows(received), QStringLiteral("124 AV 150|150 AV 50"))
+        << "the closing's rows: 200,00 for 200,00 of service";
+
+    ASSERT_EQ(cancel(150), Outcome::Done);
+    EXPECT_EQ(OrderCancellation(*db).cancelRefusal(124), QString());
+    ASSERT_EQ(cancel(124), Outcome::Done);
+    EXPECT_EQ(state(124), 5);
+    EXPECT_EQ(rows(received), QString());
+}
+
+// With its deposit cancelled, an order neither goes back to the cashier nor
+// is received there (the state an earlier version could leave), nothing
+// written; the deposit returned to the cashier and received again, the
+// order is received for its balance.
+TEST_F(OrderCancellationTest, AnOrderWhoseDepositIsCancelledIsNotReceived) {
+    ASSERT_NO_FATAL_FAILURE(orderWithReceivedDeposit());
+    run(QStringLiteral("UPDATE pedidos SET os_i = 2 WHERE pedido = 150"));
+    receive(150, 50, 50, 0);
+    ASSERT_EQ(cancel(150), Outcome::Done);
+    ASSERT_EQ(cancel(124), Outcome::Done);
+    const QString why = QStringLiteral(
+        "O sinal de 150,00 (nº 000124) da O.S. 000150 foi cancelado: retorne primeiro o sinal ao "
+        "caixa");
+    const QString payments =
+        QStringLiteral("SELECT pedido, formapgto, total FROM pedidospg ORDER BY pedido, formapgto");
+    const QString before = written() + rows(payments);
+
+    EXPECT_EQ(OrderCancellation(*db).returnRefusal(150), why);
+    EXPECT_EQ(qv::test::refusalOf(
+                  [&] { OrderCancellation(*db).returnToCashier(150, QStringLiteral("11:05:00")); }),
+              why);
+    EXPECT_EQ(state(150), 5);
+    run(QStringLiteral("UPDATE pedidos SET os_i = 2 WHERE pedido = 150"));
+    EXPECT_EQ(qv::test::refusalOf([&] { receive(150, 50, 50, 0); }), why);
+    EXPECT_EQ(state(150), 2);
+    EXPECT_EQ(written() + rows(payments), before);
+
+    EXPECT_EQ(OrderCancellation(*db).returnRefusal(124), QString());
+    ASSERT_EQ(OrderCancellation(*db).returnToCashier(124, QStringLiteral("11:10:00")),
+              Outcome::Done);
+    receive(124, 150, 150, 0);
+    receive(150, 50, 50, 0);
+    EXPECT_EQ(state(150), 3);
 }
 
 } // namespace

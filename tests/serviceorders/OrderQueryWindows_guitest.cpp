@@ -8,6 +8,7 @@
 #include "serviceorders/TFrmVendaOS.h"
 #include "tests/serviceorders/PaidOrderFixture.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/PrintedLayouts.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <functional>
 
 using namespace qv;
 using qv::test::ScriptedDialogs;
@@ -108,6 +110,56 @@ TEST_F(OrderQueryWindowsTest, QueryCancelAndReturnToTheCashier) {
     EXPECT_EQ(state(140), 2);
     EXPECT_TRUE(audit(QStringLiteral("Retornar ao Caixa O.S. - 140")).found);
     EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
+}
+
+// "Consulta de O.S." on a received deposit whose order stands: "Cancelar"
+// is refused with the reason and nothing asked, and the order is printed
+// with its deposit; the order cancelled, the deposit is; then the order does
+// not go back to the cashier without it.
+TEST_F(OrderQueryWindowsTest, ADepositIsCancelledOnlyAfterItsOrder) {
+    ASSERT_NO_FATAL_FAILURE(orderWithReceivedDeposit());
+    TFrmVendaOS w;
+    ASSERT_TRUE(qv::test::activate(w));
+    // The list's row of `pedido`, `command` run on it with `answer` ready:
+    // what the clerk was told or asked.
+    const auto on = [&](int pedido, const std::function<void()>& command, DialogResult answer) {
+        if (!w.list().locate(QStringLiteral("pedido"), pedido))
+            return QStringLiteral("(not listed)");
+        dialogs.clear();
+        dialogs.answer(answer);
+        command();
+        return said(dialogs);
+    };
+    const auto cancel = [&] { w.btcancelar->click(); };
+    const auto backToTheCashier = [&] { w.RetornaraoCaixa1->trigger(); };
+    const auto print = [&] { w.btimprimir->click(); };
+    const QString head = QStringLiteral(
+        "O registro 000124 é o sinal da O.S. 000150 e não pode ser cancelado sozinho: ");
+    EXPECT_EQ(on(124, cancel, DialogResult::Ok),
+              head + QStringLiteral("a O.S. ainda não foi recebida no caixa; receba-a e "
+                                    "cancele-a primeiro"));
+    EXPECT_EQ(state(124), 3);
+
+    run(QStringLiteral("UPDATE pedidos SET os_i = 2 WHERE pedido = 150"));
+    receive(150, 50, 50, 0);
+    w.btfiltrar->click();
+    EXPECT_EQ(on(150, print, DialogResult::Ok), QString());
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(qv::test::textsOf(reports.last().layout, QStringLiteral("sinal")),
+              QStringList{QStringLiteral("150,00")});
+    EXPECT_EQ(on(124, cancel, DialogResult::Ok), head + QStringLiteral("cancele primeiro a O.S."));
+    EXPECT_EQ(state(124), 3);
+    EXPECT_EQ(on(150, cancel, DialogResult::Yes), QStringLiteral("Confirma Operação?"));
+    ASSERT_EQ(state(150), 5);
+    EXPECT_EQ(on(124, cancel, DialogResult::Yes), QStringLiteral("Confirma Operação?"));
+    EXPECT_EQ(state(124), 5);
+
+    w.cbcanceladas->setChecked(true);
+    w.btfiltrar->click();
+    EXPECT_EQ(on(150, backToTheCashier, DialogResult::Ok),
+              QStringLiteral("O sinal de 150,00 (nº 000124) da O.S. 000150 foi cancelado: "
+                             "retorne primeiro o sinal ao caixa"));
+    EXPECT_EQ(state(150), 5);
 }
 
 TEST_F(OrderQueryWindowsTest, ClosingPurgesAsksForAPeriodAndEndsWithTheCashReport) {

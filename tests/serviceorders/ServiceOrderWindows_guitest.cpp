@@ -9,6 +9,7 @@
 #include "tests/serviceorders/OrderFixture.h"
 #include "tests/support/FakeLookup.h"
 #include "tests/support/GuiHelpers.h"
+#include "tests/support/PrintedLayouts.h"
 #include "tests/support/RecordedReports.h"
 #include "tests/support/Refusals.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -48,6 +49,20 @@ protected:
         w.NovaOS1->trigger();
         enter(w.edcliente, QStringLiteral("10"), w.cbtipo);
         enter(w.edservico, QStringLiteral("201"), w.edqtd);
+    }
+    // Order 124 of 2 x 50,00 of service 201 saved with 75,00 of deposit
+    // (row 125) and its forecast, 07/03/2025 14:30: 25,00 left to receive.
+    void savedWithDeposit(TFrmPreVenda& w) {
+        ASSERT_NO_FATAL_FAILURE(orderOfService201(w));
+        enter(w.edqtd, QStringLiteral("2"), w.edunit);
+        w.edsinal->setFocus(); // the item goes in: 100,00
+        enter(w.edsinal, QStringLiteral("75"), w.medatap);
+        w.medatap->setText(QStringLiteral("07/03/2025"));
+        w.mehorap->setText(QStringLiteral("14:30"));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Yes);
+        w.btgravar->click();
+        ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
     }
     ScriptedDialogs dialogs;
     qv::test::RecordedReports reports;
@@ -142,6 +157,40 @@ TEST_F(OrderWindowsTest, ServiceOrderFromNewOrderToSaveAndPrintout) {
     EXPECT_TRUE(page.find(QStringLiteral("150,00")));
     EXPECT_TRUE(page.find(QStringLiteral("50,00"))) << "the deposit";
     EXPECT_DOUBLE_EQ(page.size.width(), 80);
+}
+
+// A saved order loaded from the list of a window opened after the save
+// shows and prints its deposit as stored: 2 x 50,00 with 75,00 of deposit.
+// The list moved on without a click, "Imprimir O.S." prints the list's order,
+// not the fields'.
+TEST_F(OrderWindowsTest, ASavedOrderLoadedFromTheListPrintsItsDeposit) {
+    {
+        TFrmPreVenda w;
+        ASSERT_NO_FATAL_FAILURE(savedWithDeposit(w));
+    }
+    TFrmPreVenda w;
+    ASSERT_TRUE(qv::test::activate(w));
+    const auto printed = [&](const char* element) {
+        return qv::test::textsOf(reports.last().layout, QLatin1String(element))
+            .join(QLatin1Char('|'));
+    };
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 124));
+    w.DBGrid1CellClick();
+    EXPECT_EQ(w.edtotal->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(w.edsinal->text(), QStringLiteral("75,00"));
+    EXPECT_EQ(w.edsaldo->text(), QStringLiteral("25,00"));
+    w.ImprimirOS1->trigger();
+    ASSERT_EQ(reports.shown().size(), 1u);
+    EXPECT_EQ(printed("numero"), QStringLiteral("0124"));
+    EXPECT_EQ(printed("total"), QStringLiteral("100,00"));
+    EXPECT_EQ(printed("sinal"), QStringLiteral("75,00"));
+
+    ASSERT_TRUE(w.list().locate(QStringLiteral("pedido"), 125));
+    w.ImprimirOS1->trigger();
+    ASSERT_EQ(reports.shown().size(), 2u);
+    EXPECT_EQ(printed("numero"), QStringLiteral("0125"));
+    EXPECT_EQ(printed("total"), QStringLiteral("0,00")) << "the deposit row has no item";
+    EXPECT_EQ(printed("sinal"), QStringLiteral("0,00"));
 }
 
 TEST_F(OrderWindowsTest, TheItemFieldsKeepTheirRoomBesideALongServiceName) {
@@ -391,17 +440,8 @@ TEST_F(OrderWindowsTest, ADepositAboveTheOrdersTotalIsRefusedOnSinal) {
 // onto the saved order loaded from the list is refused too.
 TEST_F(OrderWindowsTest, ASavedOrdersItemsAreNotDeletedUnderItsDeposit) {
     TFrmPreVenda w;
-    orderOfService201(w);
-    enter(w.edqtd, QStringLiteral("2"), w.edunit);
-    w.edsinal->setFocus(); // the item goes in: 100,00
-    enter(w.edsinal, QStringLiteral("75"), w.medatap);
+    ASSERT_NO_FATAL_FAILURE(savedWithDeposit(w));
     ASSERT_EQ(w.edsaldo->text(), QStringLiteral("25,00"));
-    w.medatap->setText(QStringLiteral("07/03/2025"));
-    w.mehorap->setText(QStringLiteral("14:30"));
-    dialogs.clear();
-    dialogs.answer(DialogResult::Yes);
-    w.btgravar->click();
-    ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
     ASSERT_FALSE(w.gbitens->isEnabled());
     const auto unchanged = [&] {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
@@ -461,16 +501,7 @@ TEST_F(OrderWindowsTest, ASavedOrdersItemsAreNotDeletedUnderItsDeposit) {
 // the order goes and takes its deposit row with it.
 TEST_F(OrderWindowsTest, ExcluirOSFollowsTheOrdersDeposit) {
     TFrmPreVenda w;
-    orderOfService201(w);
-    enter(w.edqtd, QStringLiteral("2"), w.edunit);
-    w.edsinal->setFocus(); // the item goes in: 100,00
-    enter(w.edsinal, QStringLiteral("75"), w.medatap);
-    w.medatap->setText(QStringLiteral("07/03/2025"));
-    w.mehorap->setText(QStringLiteral("14:30"));
-    dialogs.clear();
-    dialogs.answer(DialogResult::Yes);
-    w.btgravar->click();
-    ASSERT_EQ(said(dialogs), QStringLiteral("Confirma Operação?"));
+    ASSERT_NO_FATAL_FAILURE(savedWithDeposit(w));
     ASSERT_EQ(w.list().recordCount(), 2) << "the order and its deposit row";
     const auto rows = [&] {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM pedidos")).toInt();

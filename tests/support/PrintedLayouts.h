@@ -34,6 +34,16 @@ inline std::vector<QRectF> logosOf(const LayoutRecord::Page& page) {
     return out;
 }
 
+// The texts printed under the element's name, page after page.
+inline QStringList textsOf(const LayoutRecord& layout, const QString& element) {
+    QStringList out;
+    for (const LayoutRecord::Page& page : layout.pages())
+        for (const LayoutRecord::Entry& e : page.entries)
+            if (e.element == element)
+                out << e.text;
+    return out;
+}
+
 // The first page of a report as the engine lays it out.
 inline LayoutRecord::Page firstPage(Report& report) {
     LayoutRecord layout;

@@ -138,6 +138,7 @@ TEST_F(CashBookWindowTest, TheNameBoxesTakeTheAccountByItsCode) {
     for (const auto& b : boxes)
         for (const char* typed : {"CX", "CAIXA"}) {
             SCOPED_TRACE(b.box->objectName().toStdString() + " " + typed);
+            dialogs.clear();
             b.code->clear();
             type(b.box, QString::fromLatin1(typed), b.next);
             EXPECT_TRUE(dialogs.shown().empty())

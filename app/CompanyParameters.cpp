@@ -1,4 +1,5 @@
 #include "app/CompanyParameters.h"
+#include "books/AccountLedger.h"
 #include "data/AuditRow.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -43,11 +44,8 @@ QStringList CompanyParameters::accountDescriptions() {
     return out;
 }
 
-std::optional<QString> CompanyParameters::accountCode(const QString& description) {
-    Query& list = accounts();
-    if (!list.locate(QStringLiteral("descricao"), description))
-        return std::nullopt;
-    return list.fieldByName(QStringLiteral("conta")).asString();
+std::optional<QString> CompanyParameters::accountCode(const QString& typed) {
+    return AccountLedger(dm_.ZConnection1).codeOf(typed);
 }
 
 CompanyParameters::Texts CompanyParameters::load() {

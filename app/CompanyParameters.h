@@ -32,8 +32,8 @@ public:
     Texts load();
     // Descriptions of every current account, in the server's order.
     QStringList accountDescriptions();
-    // The code of the account with that description.
-    std::optional<QString> accountCode(const QString& description);
+    // The account a list's text names: its description or its code.
+    std::optional<QString> accountCode(const QString& typed);
 
     // The captions of the three rates, which their refusals name.
     static const QString kInterestField, kFineField, kDiscountField;

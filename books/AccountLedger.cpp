@@ -222,24 +222,43 @@ QMap<QString, double> AccountLedger::closingsBeforeOpenings(int year) {
     return closings;
 }
 
+namespace {
+
+// Whether the account `c.conta` has anything in the books before a year
+// (bound twice: the year, then its 1st of January): a row of an earlier year
+// that holds an opening or a month the processing wrote, or a movement of
+// the cash book dated before it, processed or not. A row made only by
+// looking at a year holds nothing.
+QString booksBefore() {
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("r.cred%1, r.deb%1").arg(m);
+    return QStringLiteral("(exists (select 1 from contascorrente_saldo r where r.conta = c.conta "
+                          "and r.ano < ? and (r.SaldoAnt is not null or coalesce(%1) is not null)) "
+                          "or exists (select 1 from financeiro f where f.conta = c.conta "
+                          "and f.data < ?))")
+        .arg(months.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 AccountLedger::YearTurn AccountLedger::pendingYearTurn(int year) {
     YearTurn turn;
-    // A locking read: a second terminal processing the same year waits here
-    // and then finds the openings carried, so none is carried twice. A row
-    // of the year before that holds nothing (no opening, no month: made
-    // only by looking at that year) does not put the year in the books.
-    QSqlQuery q =
-        conn_.run(QStringLiteral(
-                      "select c.conta, (p.cred12 is not null or p.deb12 is not null) "
-                      "from contascorrente c "
-                      "join contascorrente_saldo p on p.conta = c.conta and p.ano = ? "
-                      "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
-                      "where s.SaldoAnt is null and (p.SaldoAnt is not null or coalesce(p.cred1, "
-                      "p.deb1, p.cred2, p.deb2, p.cred3, p.deb3, p.cred4, p.deb4, p.cred5, p.deb5, "
-                      "p.cred6, p.deb6, p.cred7, p.deb7, p.cred8, p.deb8, p.cred9, p.deb9, "
-                      "p.cred10, p.deb10, p.cred11, p.deb11, p.cred12, p.deb12) is not null) "
-                      "order by c.conta for update"),
-                  {yearText(year - 1), yearText(year)});
+    // A locking read of the accounts and their year rows (the subqueries
+    // read without locks: the cash book stays free to take movements): a
+    // second terminal processing the same year waits here and then finds
+    // the openings carried, so none is carried twice. The year before's
+    // December can be carried as it stands only when it was processed and
+    // that year has its own opening, or needs none.
+    QSqlQuery q = conn_.run(
+        QStringLiteral("select c.conta, (p.cred12 is not null or p.deb12 is not null) and "
+                       "(p.SaldoAnt is not null or not %1) from contascorrente c "
+                       "left join contascorrente_saldo p on p.conta = c.conta and p.ano = ? "
+                       "left join contascorrente_saldo s on s.conta = c.conta and s.ano = ? "
+                       "where s.SaldoAnt is null and %1 order by c.conta for update")
+            .arg(booksBefore()),
+        {yearText(year - 1), QDate(year - 1, 1, 1), yearText(year - 1), yearText(year),
+         yearText(year), QDate(year, 1, 1)});
     while (q.next())
         (q.value(1).toBool() ? turn.closed : turn.open) << q.value(0).toString();
     return turn;

@@ -26,8 +26,9 @@ class Query;
 //
 // A year's opening balance is empty until it is typed or carried from the
 // year before ("Iniciar Exercicio"); the monthly processing makes rows
-// without one. An account whose year before is in the books takes its turn
-// of the year before a month of the new year is processed. The row keeps
+// without one. An account whose books reach before a year (a year row or a
+// movement of an earlier year) takes its turn of the year before a month of
+// the new year is processed. The row keeps
 // whether its opening was carried (`SaldoAntTransportado`): a carried opening
 // follows its December when the year before changes, a typed one is the
 // clerk's figure. An opening stored before the row kept that counts as typed.
@@ -111,10 +112,12 @@ public:
     QMap<QString, double> closingsBeforeOpenings(int year);
 
     // The registered accounts whose year `year` has no opening balance while
-    // their year before is in the books (its row holds an opening or a
-    // month): their turn of the year was never taken.
-    // `closed` are those whose year before has December processed, whose
-    // balance can be carried as it stands; `open` the others.
+    // their books reach before it (a row of an earlier year holds an opening
+    // or a month, or a movement of the cash book is dated before the year):
+    // their turn of the year was never taken.
+    // `closed` are those whose year before has December processed and its
+    // own opening (or nothing in the books before it), whose balance can be
+    // carried as it stands; `open` the others.
     struct YearTurn {
         QStringList closed;
         QStringList open;

@@ -290,14 +290,18 @@ void TFrmRecibo::cbplanocontaExit() {
     });
 }
 
+bool TFrmRecibo::accountRefused() {
+    // An empty box is the till's; a refused text stays as typed, so that
+    // "Confirmar" never books the receipt to the till in its place.
+    if (cbconta->currentText().trimmed().isEmpty() ||
+        AccountLedger(dm->ZConnection1).codeOf(cbconta->currentText()))
+        return false;
+    refuse(cbconta, AccountLedger::notRegistered(), DialogIcon::Information);
+    return true;
+}
+
 void TFrmRecibo::cbcontaExit() {
-    if (cbconta->currentText().isEmpty())
-        return;
-    if (!AccountLedger(dm->ZConnection1).codeOf(cbconta->currentText())) {
-        dialogs::inform(QStringLiteral("Conta não Cadastrada"));
-        cbconta->setEditText(QString());
-        cbconta->setFocus();
-    }
+    accountRefused();
 }
 
 void TFrmRecibo::edvalorExit() {
@@ -322,6 +326,8 @@ void TFrmRecibo::btgravarClick() {
         refuse(edvalor, amount.refusal);
         return;
     }
+    if (accountRefused())
+        return;
     bool issued = false;
     dialogs::attempt([&] {
         ReceiptIssue issue(*dm);

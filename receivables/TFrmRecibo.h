@@ -50,6 +50,9 @@ private:
     void pickClient();
     void pickSupplier();
     void openPicker(const QString& className, const PickTarget& target);
+    // Refuses on the box an account that is neither a name nor a code,
+    // leaving the text as typed; true when refused.
+    bool accountRefused();
 
     bool shown_ = false;
 };

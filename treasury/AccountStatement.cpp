@@ -46,7 +46,8 @@ AccountStatement::Prepared AccountStatement::prepare(const StatementRequest& r, 
         if (!code)
             return refuse(Outcome::UnknownAccount, AccountLedger::notRegistered());
         p.conta = *code;
-        p.nome = r.conta;
+        // Typed by its code, the account is still named by its name.
+        p.nome = ledger.nameOf(*code).value_or(r.conta);
     }
     p.filtered = !r.historico.isEmpty();
     p.shop = ShopParameters::heading(dm_.ZConnection1, session().tradeName());

@@ -143,8 +143,8 @@ public:
 
     // `currentYear`: the shop's year now.
     static QString yearNotEndedMessage(int year, int currentYear);
-    // `year` has no opening yet in `conta`, its year before being in the
-    // books: it is started first.
+    // `year` has no opening yet in `conta`, whose books reach before it: it
+    // is started first.
     static QString yearOpeningMissingMessage(const QString& conta, int year);
     static QString typedOpeningQuestion(const OpeningToConfirm& opening);
     // What the confirmation says of the months processed first; empty when

@@ -21,10 +21,11 @@ struct MonthlyProcessingRequest {
 // the year rows and the chart as they were.
 //
 // A month of a new year needs the year's opening balances: an account whose
-// year before is in the books and whose opening of this year was never
+// books reach before the year (a year row, or a movement of the cash book of
+// an earlier year, processed or not) and whose opening of this year was never
 // carried has it carried first when December of the year before was
-// processed (as "Iniciar Exercicio" would, with its audit row); when that
-// December was not processed the run stops, writes nothing, and tells the
+// processed and that year has its own opening (as "Iniciar Exercicio" would,
+// with its audit row); otherwise the run stops, writes nothing, and tells the
 // clerk to start the year.
 //
 // The month changes its year's December balance: the next year's opening

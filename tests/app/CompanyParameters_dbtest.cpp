@@ -79,6 +79,26 @@ TEST_F(CompanyParametersTest, SaveStoresTheValuesAndAuditsTheTypedTexts) {
     EXPECT_EQ(CompanyParameters(*db).load().juros, QStringLiteral("0,00"));
 }
 
+// The till's and the bank's lists take an account by its code as by its
+// description, as every account box does; the code is stored.
+TEST_F(CompanyParametersTest, TheAccountsAreTakenByTheirCodes) {
+    const struct {
+        const char* caixa;
+        const char* banco;
+    } cases[] = {{"CX", "BB01"}, {"CAIXA LOJA", "BB01"}, {"CX", "BANCO DO BRASIL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caixa) + " / " + c.banco);
+        run(QStringLiteral("UPDATE parametros SET contacaixa = '', contabanco = ''"));
+        const CompanyParameters::Texts typed{
+            {}, {}, {}, QString::fromUtf8(c.caixa), QString::fromUtf8(c.banco)};
+        ASSERT_EQ(CompanyParameters(*db).save(typed), CompanyParameters::SaveOutcome::Saved);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(contacaixa, '|', contabanco) FROM "
+                                        "parametros"))
+                      .toString(),
+                  QStringLiteral("CX|BB01"));
+    }
+}
+
 TEST_F(CompanyParametersTest, RefusedSavesStoreNothing) {
     CompanyParameters parameters(*db);
     CompanyParameters::Texts unknownAccount{

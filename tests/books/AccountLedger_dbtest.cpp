@@ -203,6 +203,34 @@ TEST_F(AccountLedgerTest, TheAccountsWhoseYearWasNotStarted) {
     EXPECT_TRUE(AccountLedger(conn).pendingYearTurn(2024).open.isEmpty());
 }
 
+// Movements of the cash book put their year in the books as a year row does,
+// processed or not, and so does anything of a year before the year before:
+// the turn into 2026 waits for them. December's balance is carried as it
+// stands only when the year before has its own opening or needs none.
+TEST_F(AccountLedgerTest, MovementsOfAnEarlierYearPutItInTheBooks) {
+    conn.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
+                            "('A1', 'A1'), ('A2', 'A2'), ('A3', 'A3'), ('A4', 'A4'), "
+                            "('A5', 'A5'), ('A6', 'A6'), ('A7', 'A7')"));
+    row(1, QStringLiteral("A1"), QDate(2025, 12, 31), "C", 1000, 0); // 2025 never processed
+    row(2, QStringLiteral("A2"), QDate(2026, 1, 1), "C", 5, 0);      // 2026's own
+    row(3, QStringLiteral("A3"), QDate(2024, 3, 1), "D", 0, 8);      // only in 2024
+    row(4, QStringLiteral("A4"), QDate(2024, 3, 1), "C", 8, 0);
+    year(QStringLiteral("A4"), "2025", QStringLiteral("cred12 = 0, deb12 = 0")); // no opening
+    year(QStringLiteral("A5"), "2023", QStringLiteral("SaldoAnt = 9"));          // a gap
+    year(QStringLiteral("A6"), "2024", QStringLiteral("cred12 = 3"));
+    year(QStringLiteral("A6"), "2025", QStringLiteral("cred12 = 0")); // 2025 has no opening
+    year(QStringLiteral("A7"), "2025", QStringLiteral("SaldoAnt = 2, cred12 = 0"));
+    const auto turn = AccountLedger(conn).pendingYearTurn(2026);
+    EXPECT_EQ(turn.closed, QStringList{QStringLiteral("A7")});
+    EXPECT_EQ(turn.open,
+              (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A4"),
+                           QStringLiteral("A5"), QStringLiteral("A6")}));
+    const auto before = AccountLedger(conn).pendingYearTurn(2025);
+    EXPECT_EQ(before.closed, QStringList{QStringLiteral("A6")});
+    EXPECT_EQ(before.open,
+              (QStringList{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
+}
+
 TEST_F(AccountLedgerTest, AccountsByCodeAndName) {
     conn.run(QStringLiteral("INSERT INTO contascorrente (conta, descricao) VALUES "
                             "('BB1', 'BANCO DO BRASIL'), ('CX', 'CAIXA')"));

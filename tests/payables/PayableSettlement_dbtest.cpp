@@ -98,8 +98,6 @@ TEST_F(PayableSettlementTest, PartialPaymentLeavesRemainderTitle) {
               QStringLiteral("B60"));
 }
 
-// "NF77" and "NF77/01" paid in part at once from two terminals: each
-// remainder gets its own number.
 // The account is taken by its code as by its name, as every account box
 // takes it; the payment and its ledger row are that account's.
 TEST_F(PayableSettlementTest, TheAccountIsTakenByItsCode) {
@@ -112,6 +110,29 @@ TEST_F(PayableSettlementTest, TheAccountIsTakenByItsCode) {
                             "D|Vlr ref pagto FORNEC LTDA|100|-|3|2024-05-15|32101001")});
 }
 
+// The payment's cancellation takes the account by its code or its name
+// too: the reversal is that account's, never refused.
+TEST_F(PayableSettlementTest, TheCancellationTakesTheAccountByItsCode) {
+    for (const char* typed : {"CX", "CAIXA"}) {
+        SCOPED_TRACE(typed);
+        run(QStringLiteral("DELETE FROM financeiro"));
+        PayableSettlement s(*db);
+        auto in = input(QStringLiteral("100,00"));
+        in.settlement.conta = QString::fromLatin1(typed);
+        ASSERT_EQ(s.settle(in).outcome, PayableSettlement::Outcome::Done);
+        auto c = cancelInput(QStringLiteral("100,00"), QStringLiteral("ERRO"));
+        c.settlement.conta = QString::fromLatin1(typed);
+        ASSERT_EQ(s.cancel(c).outcome, PayableSettlement::Outcome::Done);
+        EXPECT_EQ(ledger(),
+                  (QStringList{
+                      QStringLiteral("D|Vlr ref pagto FORNEC LTDA|100|-|CX|2024-05-15|32101001"),
+                      QStringLiteral(
+                          "E|Vlr ref cancel. da baixa FORNEC LTDA|-|100|CX|2024-05-15|32101001")}));
+    }
+}
+
+// "NF77" and "NF77/01" paid in part at once from two terminals: each
+// remainder gets its own number.
 TEST_F(PayableSettlementTest, TwoPartialPaymentsOfOneFamilyDrawTwoNumbers) {
     const int other = title(20, QStringLiteral("NF77/01"), QDate(2024, 6, 10), 70);
     std::optional<NamedLock> holder;

@@ -592,6 +592,30 @@ TEST_F(PayablesWindowTest, PaidFixedExpenseStartsNextMonth) {
               1);
 }
 
+// The settlement's account box takes the account by its code as by its
+// name, on leaving it and at "Confirmar": the payment is that account's.
+TEST_F(PayablesWindowTest, ConfirmarTakesTheAccountByItsCode) {
+    const int cod = title(20, QStringLiteral("NF5"), QDate(2024, 6, 10), 100);
+    listSupplier();
+    load(0);
+    w->btbaixar->click();
+    ASSERT_EQ(w->editMode(), 3);
+    w->mepagto->setText(QStringLiteral("20/05/2024"));
+    w->cbconta->setFocus();
+    w->cbconta->setEditText(QStringLiteral("CX"));
+    w->edvalorpago->setFocus();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(w->cbconta->currentText(), QStringLiteral("CX"));
+
+    dialogs.answer(DialogResult::Yes);
+    w->btconfirmar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Baixa?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT conta FROM docpagar WHERE cod = ?"), {cod}).toString(),
+              QStringLiteral("CX"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(conta) FROM financeiro")).toString(),
+              QStringLiteral("CX"));
+}
+
 } // namespace
 
 namespace {

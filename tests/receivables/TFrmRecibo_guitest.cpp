@@ -258,4 +258,36 @@ TEST_F(ReceiptWindowTest, TheAccountIsTakenByItsNameOrCodeAndAnUnknownOneIsRefus
               QStringLiteral("237"));
 }
 
+// A refused account stays as typed, and "Confirmar" refuses it again on the
+// box and books nothing, until an account is taken: the receipt never goes to
+// the till in its place.
+TEST_F(ReceiptWindowTest, ARefusedAccountStaysAndBooksNothingUntilOneIsTaken) {
+    w->edvalor->setText(QStringLiteral("150,00"));
+    dialogs.answer(DialogResult::Ok);
+    w->cbconta->setFocus();
+    w->cbconta->setEditText(QStringLiteral("ZZ"));
+    QTest::keyClick(w->cbconta, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
+    EXPECT_EQ(w->cbconta->currentText(), QStringLiteral("ZZ"));
+    EXPECT_EQ(test::focused(), QStringLiteral("cbconta"));
+
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Conta não Cadastrada")});
+    EXPECT_EQ(test::focused(), QStringLiteral("cbconta"));
+    EXPECT_EQ(w->cbconta->currentText(), QStringLiteral("ZZ"));
+    EXPECT_EQ(receiptNumber(), 41);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM financeiro")), 0);
+    EXPECT_TRUE(reports.shown().empty());
+
+    dialogs.clear();
+    w->cbconta->setEditText(QStringLiteral("BRADESCO"));
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(receiptNumber(), 42);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(conta) FROM financeiro")).toString(),
+              QStringLiteral("237"));
+}
+
 } // namespace

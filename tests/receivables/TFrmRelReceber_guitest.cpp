@@ -162,6 +162,32 @@ TEST_F(SlipWindowTest, OnlyTheBradescoAccountIssuesSlips) {
     EXPECT_TRUE(reports.shown().empty());
 }
 
+// The slip's account box takes the account by its code as by its name: the
+// till's code is refused only as no Bradesco account, and the Bradesco's code
+// issues the slip.
+TEST_F(SlipWindowTest, TheAccountIsTakenByItsCode) {
+    const int cod = openTitle(QStringLiteral("V400"));
+    auto w = open();
+    const struct {
+        const char* typed;
+        const char* refusal; // empty: the slip is issued
+    } cases[] = {{"CX", "Boletos somente para a conta BRADESCO"}, {"237", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.clear();
+        w->cbconta->setEditText(QString::fromLatin1(c.typed));
+        leave(w->cbconta, w->edcliente);
+        const QString refusal = QString::fromUtf8(c.refusal);
+        if (!refusal.isEmpty())
+            dialogs.answer(DialogResult::Ok);
+        w->bt1->click();
+        EXPECT_EQ(dialogs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    }
+    EXPECT_FALSE(
+        scalar(QStringLiteral("SELECT Codbarra FROM docreceber WHERE cod = ?"), {cod}).isNull());
+    EXPECT_EQ(reports.shown().size(), 1u);
+}
+
 // A rate that holds no number, or that is no percentage up to 100, is
 // refused by its caption before any slip is issued: it stays as typed, the
 // clerk is back on it, and no slip number is used.

@@ -85,6 +85,21 @@ TEST_F(AccountStatementTest, OneAccountItsBalancesAndTitle) {
     EXPECT_EQ(p.rowsZeroed, 1);
 }
 
+// The account is taken by its code as by its name, and the title names it by
+// both either way.
+TEST_F(AccountStatementTest, TheAccountIsTakenByItsCode) {
+    for (const char* typed : {"CX", "CAIXA"}) {
+        SCOPED_TRACE(typed);
+        const auto p = prepare("01/02/2024", "29/02/2024", QString::fromLatin1(typed));
+        ASSERT_EQ(p.outcome, AccountStatement::Outcome::Ready) << p.message.toStdString();
+        EXPECT_EQ(p.conta, QStringLiteral("CX"));
+        EXPECT_EQ(p.title, QStringLiteral("Relatório - Conta Corrente - CX - CAIXA - "
+                                          "Período: 01/02/2024 à 29/02/2024"));
+        EXPECT_EQ(histories(), QStringList{QStringLiteral("VENDA")});
+        EXPECT_DOUBLE_EQ(p.opening, 10.0);
+    }
+}
+
 // The part of the month before the start day counts its credits and its
 // debits only when their sums are above 0, as the month columns do.
 TEST_F(AccountStatementTest, APartMonthSumBelowZeroCountsAsNothing) {

@@ -3,6 +3,7 @@
 // change, a deletion that leaves the movements, and the start of a new year
 // that leaves nothing half done.
 #include "platform/core/AppError.h"
+#include "tests/support/Refusals.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CurrentAccounts.h"
 #include "treasury/MonthlyProcessing.h"
@@ -394,6 +395,117 @@ TEST_F(CurrentAccountsTest, AFollowedOpeningTakesTheMonthsBehindToo) {
     EXPECT_EQ(rows(QStringLiteral("SELECT SaldoAnt, SaldoAntTransportado, cred10 FROM "
                                   "contascorrente_saldo WHERE conta = 'CX' ORDER BY ano")),
               (QStringList{QStringLiteral("10|0|1"), QStringLiteral("14|1|")}));
+}
+
+// The bank took 1.000,00 on 31/12/2025, 300,00 in November and 70,00 in
+// December 2026, and 2026 never got its opening; the shop's clock stands on
+// 02/01/2027. Whether 2025 was processed or not, its movements put it in the
+// books: "Iniciar Exercicio" on 2026 and the processing of January 2027 stop,
+// naming the account, and write nothing; November 2026 is processed only
+// once 2025's December is, carrying it first. Started in order, 2027 opens at
+// the cash book's 1.370,00.
+class YearInTheBooksTest : public CurrentAccountsTest {
+protected:
+    struct Case {
+        const char* name;
+        bool december2025; // December 2025 processed, 2025 without an opening
+        bool months2026;   // November and December 2026 processed
+    };
+    static inline const Case kCases[] = {
+        {"2025 never processed", false, false},
+        {"December of 2025 processed", true, false},
+        {"2026's months processed, 2025 never", false, true},
+        {"December of 2025 and 2026's months processed", true, true},
+    };
+    void setUpCase(const Case& c) {
+        for (const char* table : {"contascorrente_saldo", "financeiro", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        Clock::setFixed(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+        movement("BB1", QDate(2025, 12, 31), "C", 1000, {});
+        movement("BB1", QDate(2026, 11, 12), "C", 300, {});
+        movement("BB1", QDate(2026, 12, 5), "C", 70, {});
+        if (c.december2025)
+            run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, cred12, deb12) "
+                               "VALUES ('BB1', '2025', 1000, 0)"));
+        if (c.months2026)
+            run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, cred11, deb11, "
+                               "cred12, deb12) VALUES ('BB1', '2026', 300, 0, 70, 0)"));
+    }
+    QStringList allYears() {
+        return rows(QStringLiteral("SELECT * FROM contascorrente_saldo ORDER BY conta, ano"));
+    }
+    MonthlyProcessing::Result process(const char* mes, const char* ano) {
+        return MonthlyProcessing(*db).run(
+            {QString::fromLatin1(mes), QString::fromLatin1(ano), false});
+    }
+};
+
+TEST_F(YearInTheBooksTest, StartingAYearWaitsForTheYearOfAnEarlierMovement) {
+    const QString refusal = CurrentAccounts::yearOpeningMissingMessage(QStringLiteral("BB1"), 2026);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        setUpCase(c);
+        const QStringList before = allYears();
+        CurrentAccounts accounts(*db);
+        const YearStart start = accounts.yearStart(QStringLiteral("BB1"), QStringLiteral("2026"));
+        EXPECT_EQ(start.refusal, refusal);
+        EXPECT_TRUE(start.question.isEmpty());
+        EXPECT_EQ(test::refusalOf([&] {
+                      accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2026"));
+                  }),
+                  refusal);
+        EXPECT_EQ(allYears(), before) << "nothing written";
+        EXPECT_TRUE(audit().isEmpty());
+
+        // 2025 first, then 2026: each carries its real December.
+        EXPECT_DOUBLE_EQ(
+            accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2025")).december, 1000.0);
+        EXPECT_DOUBLE_EQ(
+            accounts.startNextYear(QStringLiteral("BB1"), QStringLiteral("2026")).december, 1370.0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt, SaldoAntTransportado FROM "
+                                      "contascorrente_saldo WHERE conta = 'BB1' ORDER BY ano")),
+                  (QStringList{QStringLiteral("2025||0"), QStringLiteral("2026|1000|1"),
+                               QStringLiteral("2027|1370|1")}));
+    }
+}
+
+TEST_F(YearInTheBooksTest, TheProcessingWaitsForTheYearOfAnEarlierMovement) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        setUpCase(c);
+        const QStringList before = allYears();
+        // January 2027: 2026 has no opening of its own to carry.
+        MonthlyProcessing::Result r = process("1", "2027");
+        EXPECT_EQ(r.outcome, MonthlyProcessing::Outcome::YearNotStarted);
+        EXPECT_EQ(r.notStarted, QStringList{QStringLiteral("BB1")});
+        EXPECT_EQ(r.message, MonthlyProcessing::yearNotStartedMessage(
+                                 2027, QStringList{QStringLiteral("BB1")}));
+        EXPECT_EQ(allYears(), before) << "nothing processed";
+
+        // November 2026: carried first when December 2025 was processed,
+        // else stopped until it is.
+        r = process("11", "2026");
+        if (c.december2025) {
+            ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+            EXPECT_TRUE(r.carried.contains(QStringLiteral("BB1")));
+        } else {
+            EXPECT_EQ(r.outcome, MonthlyProcessing::Outcome::YearNotStarted);
+            EXPECT_EQ(r.notStarted, QStringList{QStringLiteral("BB1")});
+            EXPECT_EQ(allYears(), before) << "nothing processed";
+            ASSERT_EQ(process("12", "2025").outcome, MonthlyProcessing::Outcome::Done);
+            r = process("11", "2026");
+            ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+            EXPECT_TRUE(r.carried.contains(QStringLiteral("BB1")));
+        }
+        ASSERT_EQ(process("12", "2026").outcome, MonthlyProcessing::Outcome::Done);
+        r = process("1", "2027");
+        ASSERT_EQ(r.outcome, MonthlyProcessing::Outcome::Done) << r.message.toStdString();
+        EXPECT_TRUE(r.carried.contains(QStringLiteral("BB1")));
+        EXPECT_EQ(rows(QStringLiteral("SELECT ano, SaldoAnt FROM contascorrente_saldo WHERE "
+                                      "conta = 'BB1' ORDER BY ano")),
+                  (QStringList{QStringLiteral("2025|"), QStringLiteral("2026|1000"),
+                               QStringLiteral("2027|1370")}));
+    }
 }
 
 } // namespace

@@ -158,6 +158,30 @@ TEST_F(CashBookWindowTest, AProposedDocumentTakenMeanwhileShowsTheNumberWritten)
                            QStringLiteral("050324 143013|TRANSFERENCIA|2")}));
 }
 
+// The account's and the counterpart's name boxes take an account by its
+// code as by its name: nothing is refused, and the code box beside shows
+// the code.
+TEST_F(CashBookWindowTest, TheNameBoxesTakeTheAccountByItsCode) {
+    open();
+    w->btnovo->click();
+    const struct {
+        QComboBox* box;
+        QLineEdit* code;
+        QWidget* next;
+    } boxes[] = {{w->cbconta, w->edconta, w->medata},
+                 {w->cbcontrapartida, w->edcontrapartida, w->btgravar}};
+    for (const auto& b : boxes)
+        for (const char* typed : {"CX", "CAIXA"}) {
+            SCOPED_TRACE(b.box->objectName().toStdString() + " " + typed);
+            dialogs.clear();
+            b.code->clear();
+            type(b.box, QString::fromLatin1(typed), b.next);
+            EXPECT_TRUE(dialogs.shown().empty())
+                << dialogs.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(b.code->text(), QStringLiteral("CX"));
+        }
+}
+
 TEST_F(CashBookWindowTest, RefusedFieldsAndARefusedSave) {
     open();
     w->btnovo->click();

@@ -480,9 +480,11 @@ TEST_F(YearTurnTest, LookingAtYearsNeverStopsTheProcessing) {
 }
 
 // A row of a year made only by looking at it (as the window once made them)
-// is not a year in the books: the next year's month is processed.
+// is not a year in the books: with no movement of that year, the next year's
+// month is processed.
 TEST_F(YearTurnTest, AnEmptyYearRowDoesNotStopTheProcessing) {
     run(QStringLiteral("DELETE FROM contascorrente_saldo"));
+    run(QStringLiteral("DELETE FROM financeiro"));
     run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano) VALUES ('BB1', '2024'), "
                        "('BB1', '2025')"));
     processMonth("1", "2025");

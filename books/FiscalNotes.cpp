@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace qv {
@@ -58,20 +59,37 @@ QVariantList FiscalNotes::keyValues(const FiscalNoteKey& key) {
     return values;
 }
 
+QString FiscalNotes::numberRefusal(const QString& documento) {
+    static const QRegularExpression kReadable(QStringLiteral("^[0-9A-Za-z]+$"));
+    if (kReadable.match(documento).hasMatch())
+        return QString();
+    if (documento.trimmed().isEmpty())
+        return QStringLiteral("Número da Nota Fiscal não preenchido");
+    return QStringLiteral("Número da Nota Fiscal inválido: %1. Use só letras e dígitos, sem "
+                          "espaço, traço, barra ou ponto: os títulos da nota a acham pelo número.")
+        .arg(documento.trimmed());
+}
+
 void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
+    const QString number = note.documento.toString();
+    if (const QString refusal = numberRefusal(number); !refusal.isEmpty())
+        throw AppError(refusal);
     FiscalNote row = note;
     row.serie = seriesOf(note.serie);
     insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
     // What was typed with the note's number before it was registered is its
-    // own from now on, as it is when typed after.
+    // own from now on, as it is when typed after. A purchase is only ever an
+    // entry note's: client and supplier codes share the party's numbers, so
+    // a supplier's purchase is never an exit note's of the same number and
+    // code.
     const int party = row.favorecido.toInt();
-    const QString number = row.documento.toString();
     const QString kind = row.tipo.toString();
-    StockUpdate::adoptUntied(connection, number, party, kind, row.serie.toString());
-    if (kind == QLatin1String("S"))
-        ReceivableTitles::adoptUntied(connection, party, number, row.serie.toString());
-    else if (kind == QLatin1String("E"))
+    if (kind == QLatin1String("E")) {
+        StockUpdate::adoptUntied(connection, number, party, row.serie.toString());
         PayableTitles::adoptUntied(connection, party, number, row.serie.toString());
+    } else if (kind == QLatin1String("S")) {
+        ReceivableTitles::adoptUntied(connection, party, number, row.serie.toString());
+    }
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {

@@ -52,8 +52,20 @@ struct FiscalNote {
 // its rows here, inside the caller's transaction.
 class FiscalNotes {
 public:
+    // A note's titles name it by its number, and the rules that read it
+    // off them (PayableTitles::noteTitles, ReceivableTitles::noteTitles)
+    // take its letters and digits up to the first other character: a note
+    // numbered "810-A" or "NF 810" would own none of its titles, and note
+    // 810 would own them. So a note's number is letters and digits alone.
+    // The refusal of a number that is not, naming the field "Nota Fiscal"
+    // by its caption's start ("Número da Nota Fiscal"); empty when it is.
+    static QString numberRefusal(const QString& documento);
+
     // Inserts the note; a key already registered is refused by the table
-    // (DatabaseError).
+    // (DatabaseError), a number numberRefusal refuses is an AppError with
+    // its refusal. A note takes what was typed with its number before it
+    // was registered and tied to no note yet: an entry note its supplier's
+    // purchases ("EC") and payables, an exit note its client's receivables.
     static void insert(Connection& connection, const FiscalNote& note);
     // Whether the register holds a note of the key. A note is already
     // registered when one of its number, type, party and series is: the

@@ -397,6 +397,43 @@ TEST_F(NotesWindowTest, ARefusedNoteKeepsWhatWasTyped) {
     EXPECT_EQ(w->edvlripi->text(), QStringLiteral("-5,00"));
 }
 
+// A number the titles could not name their note by ("810-A") is refused on
+// "Nota Fiscal" at "Gravar", in a new note and in "Alterar", what was typed
+// staying and nothing written.
+TEST_F(NotesWindowTest, ANumberOfOtherCharactersIsRefusedOnItsField) {
+    const QString refused = QStringLiteral("Número da Nota Fiscal inválido: 810-A. Use só letras "
+                                           "e dígitos, sem espaço, traço, barra ou ponto: os "
+                                           "títulos da nota a acham pelo número.");
+    open();
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("ENTRADA"), w->edfavorecido);
+    type(w->edfavorecido, QStringLiteral("12"), w->eddocumento);
+    type(w->eddocumento, QStringLiteral("810-A"), w->meemissao);
+    type(w->meemissao, QStringLiteral("01/03/2024"), w->merecepcao);
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("810-A"));
+    EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0);
+
+    w->eddocumento->setText(QStringLiteral("810A"));
+    dialogs.clear();
+    w->btgravar->click();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    w->btalterar->click();
+    w->eddocumento->setText(QStringLiteral("810-A"));
+    w->EdCfop->setText(QStringLiteral("2102"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(documento, ':', IFNULL(cfop, '')) FROM nf"))
+                  .toString(),
+              QStringLiteral("810A:"));
+}
+
 TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -50,6 +50,12 @@ QVariantList PayableTitles::noteTitleValues(const QString& documento) {
     return {LikeEscaped(documento) + QLatin1Char('%'), documento};
 }
 
+bool PayableTitles::namesNote(Connection& connection, const QString& doc,
+                              const QString& documento) {
+    return connection.scalar(QStringLiteral("SELECT nota_da_conta(?) = ?"), {doc, documento})
+               .toInt() == 1;
+}
+
 PayableTitles::TitleNote PayableTitles::noteOf(Connection& connection, const QVariant& fornecedor,
                                                const QString& doc) {
     TitleNote out;

@@ -57,6 +57,9 @@ public:
     static QString noteTitles(const QString& doc = QStringLiteral("doc"));
     static QVariantList noteTitleValues(const QString& documento);
 
+    // Whether a title's `doc` names note nº `documento` by that rule.
+    static bool namesNote(Connection& connection, const QString& doc, const QString& documento);
+
     // The entry note a title of supplier `fornecedor` whose `doc` is `doc`
     // is of: the number it names and the series the supplier holds that
     // entry note in (none when it holds no such note, or no number is given).

@@ -434,6 +434,38 @@ TEST_F(NotesWindowTest, ANumberOfOtherCharactersIsRefusedOnItsField) {
               QStringLiteral("810A:"));
 }
 
+// A payable typed on the note's own tab is shown there: "Documento" is
+// proposed as the note's next instalment, "810-001" then "810-002"; typed
+// over with another number ("001") it is refused on "Documento", nothing
+// written.
+TEST_F(NotesWindowTest, APayableOfTheNotesTabIsProposedWithTheNotesNumber) {
+    note(QStringLiteral("810"), QStringLiteral("E"), kToday);
+    open();
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("810"));
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    w->btnovoD->click();
+    EXPECT_EQ(w->eddocum->text(), QStringLiteral("810-001"));
+    type(w->cbtipodoc, QStringLiteral("DP - DUPLICATA"), w->eddocum);
+    type(w->eddocum, QStringLiteral("001"), w->meemissaodoc);
+    type(w->mevencto, QStringLiteral("05/04/2024"), w->edlocalcob);
+    dialogs.answer(DialogResult::Ok);
+    type(w->edvalordoc, QStringLiteral("400,00"), w->cbtipodoc);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Documento: o título da Nota Fiscal 810 "
+                                                          "começa pelo número dela, como "
+                                                          "810-001.")});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocum"));
+    EXPECT_TRUE(test::wholeTextSelected());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    dialogs.clear();
+    w->eddocum->setText(QStringLiteral("810-001"));
+    type(w->edvalordoc, QStringLiteral("400,00"), w->eddocum);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(w->edvalordoc->text(), QStringLiteral("600,00")) << "the rest of the note";
+    EXPECT_EQ(w->eddocum->text(), QStringLiteral("810-002"));
+    EXPECT_EQ(dm->DocPagarGeral.recordCount(), 1) << "the tab shows what it wrote";
+}
+
 TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -65,7 +65,7 @@ PayableTitles::TitleNote PayableTitles::noteOf(Connection& connection, const QVa
     if (documento.isNull())
         return out;
     out.documento = documento.toString();
-    out.series =
+    static_cast<HeldSeries&>(out) =
         FiscalNotes::seriesHeld(connection, out.documento, fornecedor, QStringLiteral("E"));
     return out;
 }

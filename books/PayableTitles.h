@@ -1,4 +1,6 @@
 #pragma once
+#include "books/FiscalNotes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,9 +65,8 @@ public:
     // The entry note a title of supplier `fornecedor` whose `doc` is `doc`
     // is of: the number it names and the series the supplier holds that
     // entry note in (none when it holds no such note, or no number is given).
-    struct TitleNote {
+    struct TitleNote : HeldSeries {
         QString documento;
-        QStringList series;
     };
     static TitleNote noteOf(Connection& connection, const QVariant& fornecedor, const QString& doc);
 

@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace qv {
@@ -58,20 +59,37 @@ QVariantList FiscalNotes::keyValues(const FiscalNoteKey& key) {
     return values;
 }
 
+QString FiscalNotes::numberRefusal(const QString& documento) {
+    static const QRegularExpression kReadable(QStringLiteral("^[0-9A-Za-z]+$"));
+    if (kReadable.match(documento).hasMatch())
+        return QString();
+    if (documento.trimmed().isEmpty())
+        return QStringLiteral("Número da Nota Fiscal não preenchido");
+    return QStringLiteral("Número da Nota Fiscal inválido: %1. Use só letras e dígitos, sem "
+                          "espaço, traço, barra ou ponto: os títulos da nota a acham pelo número.")
+        .arg(documento.trimmed());
+}
+
 void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
+    const QString number = note.documento.toString();
+    if (const QString refusal = numberRefusal(number); !refusal.isEmpty())
+        throw AppError(refusal);
     FiscalNote row = note;
     row.serie = seriesOf(note.serie);
     insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
     // What was typed with the note's number before it was registered is its
-    // own from now on, as it is when typed after.
+    // own from now on, as it is when typed after. A purchase is only ever an
+    // entry note's: client and supplier codes share the party's numbers, so
+    // a supplier's purchase is never an exit note's of the same number and
+    // code.
     const int party = row.favorecido.toInt();
-    const QString number = row.documento.toString();
     const QString kind = row.tipo.toString();
-    StockUpdate::adoptUntied(connection, number, party, kind, row.serie.toString());
-    if (kind == QLatin1String("S"))
-        ReceivableTitles::adoptUntied(connection, party, number, row.serie.toString());
-    else if (kind == QLatin1String("E"))
+    if (kind == QLatin1String("E")) {
+        StockUpdate::adoptUntied(connection, number, party, row.serie.toString());
         PayableTitles::adoptUntied(connection, party, number, row.serie.toString());
+    } else if (kind == QLatin1String("S")) {
+        ReceivableTitles::adoptUntied(connection, party, number, row.serie.toString());
+    }
 }
 
 bool FiscalNotes::exists(Connection& connection, const FiscalNoteKey& key) {
@@ -153,42 +171,62 @@ void FiscalNotes::cancelIssued(Connection& connection, const QString& chaveNfe) 
     connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE chaveNfe = ?"), {chaveNfe});
 }
 
-QStringList FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
-                                    const QVariant& favorecido, const QString& tipo) {
-    QStringList out;
+HeldSeries FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
+                                   const QVariant& favorecido, const QString& tipo) {
+    HeldSeries out;
     if (documento.isEmpty() || favorecido.isNull())
         return out;
-    QSqlQuery q = connection.run(QStringLiteral("SELECT serie FROM nf WHERE documento = ? AND "
-                                                "favorecido = ? AND tipo = ? ORDER BY serie"),
+    QSqlQuery q = connection.run(QStringLiteral("SELECT serie, cancelada = 'S' FROM nf WHERE "
+                                                "documento = ? AND favorecido = ? AND tipo = ? "
+                                                "ORDER BY serie"),
                                  {documento, favorecido, tipo});
-    while (q.next())
-        out << q.value(0).toString();
+    while (q.next()) {
+        out.series << q.value(0).toString();
+        if (q.value(1).toInt() == 1)
+            out.cancelled << q.value(0).toString();
+    }
     return out;
 }
 
 const QString FiscalNotes::kNoSeries = QStringLiteral("SEM SÉRIE");
+const QString FiscalNotes::kCancelledMark = QStringLiteral(" (CANCELADA)");
 
 QString FiscalNotes::seriesText(const QString& serie) {
     return serie.isEmpty() ? kNoSeries : serie;
 }
 
+QStringList HeldSeries::texts() const {
+    QStringList out;
+    for (const QString& serie : series)
+        out << FiscalNotes::seriesText(serie) +
+                   (cancelled.contains(serie) ? FiscalNotes::kCancelledMark : QString());
+    return out;
+}
+
 QVariant FiscalNotes::seriesChosen(const QString& party, const QString& documento,
-                                   const QStringList& series, const QString& shown) {
+                                   const HeldSeries& held, const QString& shown,
+                                   const std::optional<QString>& keeps) {
+    const QStringList& series = held.series;
     if (series.isEmpty())
         return QVariant();
-    if (series.size() == 1)
-        return series.first();
-    QStringList texts;
-    for (const QString& serie : series) {
-        if (seriesText(serie) == shown)
-            return serie;
-        texts << seriesText(serie);
+    const QStringList texts = held.texts();
+    qsizetype at = series.size() == 1 ? 0 : -1;
+    for (qsizetype i = 0; at < 0 && i < series.size(); ++i)
+        if (texts.at(i) == shown || seriesText(series.at(i)) == shown)
+            at = i;
+    if (at < 0) {
+        // "1 e 2", "1, 2 e 3".
+        const QString listed = texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) +
+                               QStringLiteral(" e ") + texts.last();
+        throw AppError(QStringLiteral("O %1 tem a Nota Fiscal %2 nas séries %3: escolha a série.")
+                           .arg(party, documento, listed));
     }
-    // "1 e 2", "1, 2 e 3".
-    const QString listed = texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) +
-                           QStringLiteral(" e ") + texts.last();
-    throw AppError(QStringLiteral("O %1 tem a Nota Fiscal %2 nas séries %3: escolha a série.")
-                       .arg(party, documento, listed));
+    const QString& serie = series.at(at);
+    if (held.cancelled.contains(serie) && keeps != serie)
+        throw AppError(QStringLiteral("A Nota Fiscal %1, série %2, do %3 está cancelada: nada mais "
+                                      "se lança nela.")
+                           .arg(documento, seriesText(serie), party));
+    return serie;
 }
 
 } // namespace qv

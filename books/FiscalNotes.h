@@ -47,13 +47,36 @@ struct FiscalNote {
     QVariant motivo;
 };
 
+// The series a party holds notes of one number and kind in, in order, and
+// those of them whose note is cancelled: a cancelled note takes no new row.
+struct HeldSeries {
+    QStringList series;
+    QStringList cancelled;
+
+    // As "Série" lists them (FiscalNotes::seriesText), a cancelled one
+    // marked as such.
+    QStringList texts() const;
+};
+
 // The one writer of the fiscal-note register `nf`: the register window, the
 // import of a supplier's invoice file and the invoice issuing windows write
 // its rows here, inside the caller's transaction.
 class FiscalNotes {
 public:
+    // A note's titles name it by its number, and the rules that read it
+    // off them (PayableTitles::noteTitles, ReceivableTitles::noteTitles)
+    // take its letters and digits up to the first other character: a note
+    // numbered "810-A" or "NF 810" would own none of its titles, and note
+    // 810 would own them. So a note's number is letters and digits alone.
+    // The refusal of a number that is not, naming the field "Nota Fiscal"
+    // by its caption's start ("Número da Nota Fiscal"); empty when it is.
+    static QString numberRefusal(const QString& documento);
+
     // Inserts the note; a key already registered is refused by the table
-    // (DatabaseError).
+    // (DatabaseError), a number numberRefusal refuses is an AppError with
+    // its refusal. A note takes what was typed with its number before it
+    // was registered and tied to no note yet: an entry note its supplier's
+    // purchases ("EC") and payables, an exit note its client's receivables.
     static void insert(Connection& connection, const FiscalNote& note);
     // Whether the register holds a note of the key. A note is already
     // registered when one of its number, type, party and series is: the
@@ -92,20 +115,26 @@ public:
     static void cancelIssued(Connection& connection, const QString& chaveNfe);
 
     // The series party `favorecido` holds notes of number `documento` and
-    // kind `tipo` in, in order; none for no number.
-    static QStringList seriesHeld(Connection& connection, const QString& documento,
-                                  const QVariant& favorecido, const QString& tipo);
-    // How "Série" shows a note's series: a note without one as kNoSeries.
+    // kind `tipo` in, in order, with the cancelled ones; none for no number.
+    static HeldSeries seriesHeld(Connection& connection, const QString& documento,
+                                 const QVariant& favorecido, const QString& tipo);
+    // How "Série" shows a note's series: a note without one as kNoSeries;
+    // in a list, a cancelled note's followed by kCancelledMark.
     static const QString kNoSeries;
+    static const QString kCancelledMark;
     static QString seriesText(const QString& serie);
     // The series a row typed with the number `documento` goes to, of the
-    // series `series` its party holds that note in: none when it holds
-    // none, the one when it holds one, else the one "Série" shows
-    // (`shown`, as seriesText gives it). With several and none of them
-    // shown, throws AppError asking the clerk to choose: the row never goes
-    // to one in silence. `party` names the party ("cliente", "fornecedor").
+    // series `held` its party holds that note in: none when it holds none,
+    // the one when it holds one, else the one "Série" shows (`shown`, as
+    // seriesText or HeldSeries::texts give it). Throws AppError, naming the
+    // note, when it holds several and none of them is shown (the row never
+    // goes to one in silence), and when the series is a cancelled note's,
+    // unless it is `keeps`, the series the row is tied to already (a row
+    // changed keeps its note). `party` names the party ("cliente",
+    // "fornecedor").
     static QVariant seriesChosen(const QString& party, const QString& documento,
-                                 const QStringList& series, const QString& shown);
+                                 const HeldSeries& held, const QString& shown,
+                                 const std::optional<QString>& keeps = std::nullopt);
 };
 
 } // namespace qv

@@ -50,6 +50,12 @@ QVariantList PayableTitles::noteTitleValues(const QString& documento) {
     return {LikeEscaped(documento) + QLatin1Char('%'), documento};
 }
 
+bool PayableTitles::namesNote(Connection& connection, const QString& doc,
+                              const QString& documento) {
+    return connection.scalar(QStringLiteral("SELECT nota_da_conta(?) = ?"), {doc, documento})
+               .toInt() == 1;
+}
+
 PayableTitles::TitleNote PayableTitles::noteOf(Connection& connection, const QVariant& fornecedor,
                                                const QString& doc) {
     TitleNote out;
@@ -59,7 +65,7 @@ PayableTitles::TitleNote PayableTitles::noteOf(Connection& connection, const QVa
     if (documento.isNull())
         return out;
     out.documento = documento.toString();
-    out.series =
+    static_cast<HeldSeries&>(out) =
         FiscalNotes::seriesHeld(connection, out.documento, fornecedor, QStringLiteral("E"));
     return out;
 }

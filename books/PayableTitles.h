@@ -1,4 +1,6 @@
 #pragma once
+#include "books/FiscalNotes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,12 +59,14 @@ public:
     static QString noteTitles(const QString& doc = QStringLiteral("doc"));
     static QVariantList noteTitleValues(const QString& documento);
 
+    // Whether a title's `doc` names note nº `documento` by that rule.
+    static bool namesNote(Connection& connection, const QString& doc, const QString& documento);
+
     // The entry note a title of supplier `fornecedor` whose `doc` is `doc`
     // is of: the number it names and the series the supplier holds that
     // entry note in (none when it holds no such note, or no number is given).
-    struct TitleNote {
+    struct TitleNote : HeldSeries {
         QString documento;
-        QStringList series;
     };
     static TitleNote noteOf(Connection& connection, const QVariant& fornecedor, const QString& doc);
 

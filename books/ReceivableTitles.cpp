@@ -86,11 +86,8 @@ ReceivableTitles::TitleNote ReceivableTitles::noteOf(Connection& connection,
     if (documento.isNull())
         return out;
     out.documento = documento.toString();
-    QSqlQuery q = connection.run(QStringLiteral("SELECT serie FROM nf WHERE documento = ? AND "
-                                                "favorecido = ? AND tipo = 'S' ORDER BY serie"),
-                                 {out.documento, cliente});
-    while (q.next())
-        out.series << q.value(0).toString();
+    static_cast<HeldSeries&>(out) =
+        FiscalNotes::seriesHeld(connection, out.documento, cliente, QStringLiteral("S"));
     return out;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "books/FiscalNotes.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -86,9 +88,8 @@ public:
     // The exit note a title of client `cliente` whose `nf` is `nf` is of:
     // the number it names and the series the client holds that number in
     // (none when the client holds no such note, or no number is given).
-    struct TitleNote {
+    struct TitleNote : HeldSeries {
         QString documento;
-        QStringList series;
     };
     static TitleNote noteOf(Connection& connection, const QVariant& cliente, const QString& nf);
 

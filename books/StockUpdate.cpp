@@ -232,11 +232,11 @@ QVariantList StockUpdate::noteItemValues(const QString& documento, int favorecid
 }
 
 void StockUpdate::adoptUntied(Connection& connection, const QString& documento, int favorecido,
-                              const QString& nftipo, const QString& nfserie) {
-    connection.run(QStringLiteral("UPDATE movestoque SET nftipo = ?, nfserie = ? WHERE nftipo IS "
-                                  "NULL AND ") +
+                              const QString& nfserie) {
+    connection.run(QStringLiteral("UPDATE movestoque SET nftipo = 'E', nfserie = ? WHERE nftipo "
+                                  "IS NULL AND ") +
                        noteItems(),
-                   QVariantList{nftipo, nfserie} + noteItemValues(documento, favorecido));
+                   QVariantList{nfserie} + noteItemValues(documento, favorecido));
 }
 
 void StockUpdate::setMovementNote(Connection& connection, const QString& condition,

@@ -115,11 +115,12 @@ public:
     // beside them (`nftipo`, `nfserie`). The set-up ties by the same rule.
     static QString noteItems(const QString& alias = QString());
     static QVariantList noteItemValues(const QString& documento, int favorecido);
-    // Ties to the note just registered (number `documento`, party
-    // `favorecido`, kind `nftipo`, series `nfserie`) its items written
-    // before it was (tied to no note yet).
+    // Ties to the entry note just registered (number `documento`, supplier
+    // `favorecido`, series `nfserie`) the purchases of its number and
+    // supplier written before it was (tied to no note yet). A purchase is
+    // never an exit note's.
     static void adoptUntied(Connection& connection, const QString& documento, int favorecido,
-                            const QString& nftipo, const QString& nfserie);
+                            const QString& nfserie);
     // Ties the movements that `condition` chooses (its values bound in
     // order) to the note of party `favorecido`, kind `nftipo` and series
     // `nfserie`, their number kept: a note moved onto another party or

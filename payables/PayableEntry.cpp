@@ -210,29 +210,39 @@ QStringList PayableEntry::noteSeries(const QString& supplierText, const QString&
     const auto supplier = wholeNumber(supplierText);
     if (!supplier)
         return {};
-    QStringList out;
-    for (const QString& serie : PayableTitles::noteOf(dm_.ZConnection1, *supplier, doc).series)
-        out << FiscalNotes::seriesText(serie);
-    return out;
+    return PayableTitles::noteOf(dm_.ZConnection1, *supplier, doc).texts();
 }
 
-QVariant PayableEntry::noteSeriesOf(const PayableTexts& t, const QVariant& fornecedor) {
+QVariant PayableEntry::noteSeriesOf(const PayableTexts& t, const QVariant& fornecedor,
+                                    const std::optional<QString>& keeps) {
     const PayableTitles::TitleNote note =
         PayableTitles::noteOf(dm_.ZConnection1, fornecedor, t.doc);
-    return FiscalNotes::seriesChosen(QStringLiteral("fornecedor"), note.documento, note.series,
-                                     t.nfserie);
+    return FiscalNotes::seriesChosen(QStringLiteral("fornecedor"), note.documento, note, t.nfserie,
+                                     keeps);
 }
 
-FieldRefusal PayableEntry::noteRefusal(const PayableTexts& t) {
+FieldRefusal PayableEntry::noteRefusal(const PayableTexts& t, int cod) {
     const auto supplier = wholeNumber(t.fornecedor);
     if (!supplier)
         return {};
+    const PayableTitles::TitleNote note = PayableTitles::noteOf(dm_.ZConnection1, *supplier, t.doc);
     try {
-        noteSeriesOf(t, *supplier);
+        FiscalNotes::seriesChosen(QStringLiteral("fornecedor"), note.documento, note, t.nfserie,
+                                  cod ? tiedSeries(cod, *supplier, t.doc) : std::nullopt);
     } catch (const AppError& e) {
-        return {kSeriesField, e.message()};
+        // Among several séries the choice is "Série"'s; the number of one
+        // note alone is what the clerk mends.
+        return {note.series.size() > 1 ? kSeriesField : kDocumentField, e.message()};
     }
     return {};
+}
+
+std::optional<QString> PayableEntry::tiedSeries(int cod, int fornecedor, const QString& doc) {
+    const QVariant serie = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT nfserie FROM docpagar WHERE cod = ? AND fornecedor = ? AND "
+                       "nfserie IS NOT NULL AND nota_da_conta(doc) = nota_da_conta(?)"),
+        {cod, fornecedor, doc});
+    return serie.isValid() ? std::optional<QString>(serie.toString()) : std::nullopt;
 }
 
 int PayableEntry::insert(const PayableTexts& t) {
@@ -316,8 +326,10 @@ void PayableEntry::update(int cod, const PayableTexts& t) {
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         audit.writeThroughDataset(dm_);
         // Tied to the note its supplier and number name now, of the series
-        // "Série" shows (loaded with the title's own).
-        const QVariant nfserie = noteSeriesOf(t, values.first());
+        // "Série" shows (loaded with the title's own); a title stays with a
+        // cancelled note it is tied to already, but goes to none anew.
+        const QVariant nfserie =
+            noteSeriesOf(t, values.first(), tiedSeries(cod, values.first().toInt(), t.doc));
         dm_.ZConnection1.run(
             QStringLiteral(
                 "UPDATE docpagar SET nfserie = ?, fornecedor = ?, tipo = ?, doc = ?, fixa = ?, "

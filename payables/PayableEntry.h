@@ -102,13 +102,16 @@ public:
     static const QString kSeriesField;
     // The series the supplier (a code as typed) holds the entry note in that
     // `doc` names (PayableTitles::noteOf), as "Série" lists them; none when
-    // the code is no whole number or the supplier holds no such note.
+    // the code is no whole number or the supplier holds no such note. A
+    // cancelled note's is marked (HeldSeries::texts).
     QStringList noteSeries(const QString& supplierText, const QString& doc);
     // The refusal of a title whose supplier holds the note its number names
-    // in more than one series while "Série" names none of them: the title
-    // goes to the series the clerk chooses, never to one in silence. Empty
-    // otherwise.
-    FieldRefusal noteRefusal(const PayableTexts& typed);
+    // in more than one series while "Série" names none of them (the title
+    // goes to the series the clerk chooses, never to one in silence), or
+    // whose note is cancelled ("Série" where there was a choice, else
+    // "Documento"): a title of `cod` (0 for a new one) keeps the cancelled
+    // note it is tied to already. Empty otherwise.
+    FieldRefusal noteRefusal(const PayableTexts& typed, int cod = 0);
 
     // Whether the fields a save needs are filled (issue date, supplier, due
     // date, value).
@@ -142,8 +145,13 @@ public:
     std::optional<LoadedPayable> load(int cod);
 
 private:
-    // The series the title is tied to (null: no note), or the refusal.
-    QVariant noteSeriesOf(const PayableTexts& typed, const QVariant& fornecedor);
+    // The series the title is tied to (null: no note), or the refusal;
+    // `keeps` as FiscalNotes::seriesChosen takes it.
+    QVariant noteSeriesOf(const PayableTexts& typed, const QVariant& fornecedor,
+                          const std::optional<QString>& keeps = std::nullopt);
+    // The series title `cod` is tied to, when it is tied and still of the
+    // note of that supplier that `doc` names.
+    std::optional<QString> tiedSeries(int cod, int fornecedor, const QString& doc);
 
     Tdm& dm_;
 };

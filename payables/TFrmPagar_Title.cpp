@@ -304,7 +304,7 @@ void TFrmPagar::btgravarClick() {
     if (!r)
         r = entry.kindRefusal(t.tipo);
     if (!r)
-        dialogs::attempt([&] { r = entry.noteRefusal(t); });
+        dialogs::attempt([&] { r = entry.noteRefusal(t, EditMode == 2 ? currentCod() : 0); });
     if (r) {
         // The choice the refusal asks for is listed, whichever field was
         // left last.

@@ -40,6 +40,7 @@ const QString kIssueField = QStringLiteral("Emissão");
 const QString kDueField = QStringLiteral("Vencimento");
 const QString kBankField = QStringLiteral("Banco");
 const QString kChequeField = QStringLiteral("Cheque");
+const QString kNoteField = QStringLiteral("Nota Fiscal");
 
 AuditRow auditOf(const TitleTexts& t, char operation) {
     AuditRow a;
@@ -128,27 +129,38 @@ QStringList ReceivableEntry::noteSeries(const QString& clientText, const QString
     const auto client = wholeNumber(clientText);
     if (!client)
         return {};
-    QStringList out;
-    for (const QString& serie : ReceivableTitles::noteOf(dm_.ZConnection1, *client, nf).series)
-        out << seriesText(serie);
-    return out;
+    return ReceivableTitles::noteOf(dm_.ZConnection1, *client, nf).texts();
 }
 
-QVariant ReceivableEntry::noteSeriesOf(const TitleTexts& t, const QVariant& cliente) {
+QVariant ReceivableEntry::noteSeriesOf(const TitleTexts& t, const QVariant& cliente,
+                                       const std::optional<QString>& keeps) {
     const ReceivableTitles::TitleNote note =
         ReceivableTitles::noteOf(dm_.ZConnection1, cliente, t.nf);
-    return FiscalNotes::seriesChosen(QStringLiteral("cliente"), note.documento, note.series,
-                                     t.nfserie);
+    return FiscalNotes::seriesChosen(QStringLiteral("cliente"), note.documento, note, t.nfserie,
+                                     keeps);
 }
 
-FieldRefusal ReceivableEntry::noteRefusal(const TitleTexts& t) {
+std::optional<QString> ReceivableEntry::tiedSeries(int cod, int cliente, const QString& nf) {
+    const QVariant serie = dm_.ZConnection1.scalar(
+        QStringLiteral("SELECT nfserie FROM docreceber WHERE cod = ? AND cliente = ? AND "
+                       "nfserie IS NOT NULL AND nota_do_titulo(nf) = nota_do_titulo(?)"),
+        {cod, cliente, nf});
+    return serie.isValid() ? std::optional<QString>(serie.toString()) : std::nullopt;
+}
+
+FieldRefusal ReceivableEntry::noteRefusal(const TitleTexts& t, int cod) {
     const auto client = wholeNumber(t.cliente);
     if (!client)
         return {};
+    const ReceivableTitles::TitleNote note =
+        ReceivableTitles::noteOf(dm_.ZConnection1, *client, t.nf);
     try {
-        noteSeriesOf(t, *client);
+        FiscalNotes::seriesChosen(QStringLiteral("cliente"), note.documento, note, t.nfserie,
+                                  cod ? tiedSeries(cod, *client, t.nf) : std::nullopt);
     } catch (const AppError& e) {
-        return {kSeriesField, e.message()};
+        // Among several séries the choice is "Série"'s; the number of one
+        // note alone is what the clerk mends.
+        return {note.series.size() > 1 ? kSeriesField : kNoteField, e.message()};
     }
     return {};
 }
@@ -263,8 +275,10 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
         audit.writeThroughDataset(dm_);
         // The title is tied to the note its client and number name now, of
-        // the series "Série" shows (loaded with the title's own).
-        const QVariant nfserie = noteSeriesOf(t, client);
+        // the series "Série" shows (loaded with the title's own); a title
+        // stays with a cancelled note it is tied to already, but goes to
+        // none anew.
+        const QVariant nfserie = noteSeriesOf(t, client, tiedSeries(cod, client.toInt(), t.nf));
         dm_.ZConnection1.run(
             QStringLiteral("UPDATE docreceber SET nfserie = ?, cliente = ?, banco = ?, cheque = ?, "
                            "tipo = ?, doc = ?, emissao = ?, vencto = ?, localcob = ?, "

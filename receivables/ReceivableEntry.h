@@ -91,13 +91,16 @@ public:
     static QString seriesText(const QString& serie);
     // The series the client (a code as typed) holds the exit note in that
     // `nf` names, as "Série" lists them; none when the code is no whole
-    // number or the client holds no such note.
+    // number or the client holds no such note. A cancelled note's is marked
+    // (HeldSeries::texts).
     QStringList noteSeries(const QString& clientText, const QString& nf);
     // The refusal of a title whose client holds the note its number names
-    // in more than one series while "Série" names none of them: the title
-    // goes to the series the clerk chooses, never to one in silence. Empty
-    // otherwise.
-    FieldRefusal noteRefusal(const TitleTexts& typed);
+    // in more than one series while "Série" names none of them (the title
+    // goes to the series the clerk chooses, never to one in silence), or
+    // whose note is cancelled ("Série" where there was a choice, else
+    // "Nota Fiscal"): a title of `cod` (0 for a new one) keeps the
+    // cancelled note it is tied to already. Empty otherwise.
+    FieldRefusal noteRefusal(const TitleTexts& typed, int cod = 0);
 
     // What a save refuses of the typed fields, before anything is read for
     // the row, the first one in the panel's order, by its caption: for a
@@ -127,8 +130,13 @@ public:
     std::optional<LoadedTitle> load(int cod);
 
 private:
-    // The series the title is tied to (null: no note), or the refusal.
-    QVariant noteSeriesOf(const TitleTexts& typed, const QVariant& cliente);
+    // The series the title is tied to (null: no note), or the refusal;
+    // `keeps` as FiscalNotes::seriesChosen takes it.
+    QVariant noteSeriesOf(const TitleTexts& typed, const QVariant& cliente,
+                          const std::optional<QString>& keeps = std::nullopt);
+    // The series title `cod` is tied to, when it is tied and still of the
+    // note of that client that `nf` names.
+    std::optional<QString> tiedSeries(int cod, int cliente, const QString& nf);
 
     Tdm& dm_;
 };

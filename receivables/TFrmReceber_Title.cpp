@@ -97,6 +97,9 @@ void TFrmReceber::buildEntryPage() {
     ednf = upperEdit(P_dados, "ednf");
     cbnfserie = named<QComboBox>(P_dados, "cbnfserie");
     cbnfserie->setEnabled(false);
+    // Wide enough for a série shown whole: "SEM SÉRIE (CANCELADA)".
+    cbnfserie->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbnfserie->setMinimumContentsLength(21);
     cbtipo = combo(P_dados, "cbtipo", true);
     typedReplacesChoice(cbtipo);
     cbtipo->setMinimumWidth(220);
@@ -174,11 +177,12 @@ void TFrmReceber::buildEntryPage() {
     onExit(Memo1, [this] { Memo1Exit(); });
     onEnter(meemissao, todayIfBlank(meemissao));
     titleFields_ = {
-        {QStringLiteral("Cliente"), edcliente},     {QStringLiteral("Documento"), EdDocumento},
-        {ReceivableEntry::kSeriesField, cbnfserie}, {QStringLiteral("Tipo"), cbtipo},
-        {QStringLiteral("Emissão"), meemissao},     {QStringLiteral("Vencimento"), mevencto},
-        {QStringLiteral("Valor R$"), edvalor},      {QStringLiteral("Liquido R$"), edliquido},
-        {QStringLiteral("Banco"), Edbanco},         {QStringLiteral("Cheque"), Edcheque}};
+        {QStringLiteral("Cliente"), edcliente},    {QStringLiteral("Documento"), EdDocumento},
+        {QStringLiteral("Nota Fiscal"), ednf},     {ReceivableEntry::kSeriesField, cbnfserie},
+        {QStringLiteral("Tipo"), cbtipo},          {QStringLiteral("Emissão"), meemissao},
+        {QStringLiteral("Vencimento"), mevencto},  {QStringLiteral("Valor R$"), edvalor},
+        {QStringLiteral("Liquido R$"), edliquido}, {QStringLiteral("Banco"), Edbanco},
+        {QStringLiteral("Cheque"), Edcheque}};
     onEnter(Memo1, [this] { Memo1->selectAll(); });
 }
 
@@ -237,7 +241,8 @@ void TFrmReceber::btgravarClick() {
     const TitleTexts typed = titleTexts();
     FieldRefusal r = ReceivableEntry::refusal(typed, EditMode == 1);
     if (!r)
-        dialogs::attempt([&] { r = ReceivableEntry(*dm).noteRefusal(typed); });
+        dialogs::attempt(
+            [&] { r = ReceivableEntry(*dm).noteRefusal(typed, EditMode == 2 ? currentCod() : 0); });
     if (r) {
         // The choice the refusal asks for is listed, whichever field was
         // left last.

@@ -131,6 +131,12 @@ void FiscalNoteCascade::move(const FiscalNoteKey& loaded, int favorecido, const 
         }
         const BoundCondition titles = payablesOf(loaded);
         PayableTitles::setNote(c, titles.sql, titles.values, favorecido, series);
+        // Moved onto another supplier, the note takes what that supplier
+        // typed with its number before, as a note registered for it would.
+        if (favorecido != loaded.favorecido) {
+            StockUpdate::adoptUntied(c, loaded.documento, favorecido, series);
+            PayableTitles::adoptUntied(c, favorecido, loaded.documento, series);
+        }
     });
 }
 

@@ -59,7 +59,9 @@ public:
     // note of the same number and kind now of party `favorecido` and series
     // `serie` (an exit note's receivables stay their client's: moved onto
     // another client, the note takes that client's untied titles of its
-    // number instead). Runs inside the caller's transaction.
+    // number instead). Moved onto another party, the note also takes that
+    // party's rows typed with its number and tied to no note, as
+    // FiscalNotes::insert does. Runs inside the caller's transaction.
     void move(const FiscalNoteKey& loaded, int favorecido, const QString& serie);
 
 private:

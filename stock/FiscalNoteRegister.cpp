@@ -212,14 +212,14 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     const std::optional<QString> name = partyName(letter, t.favorecido);
     if (!name)
         return {kNoParty, {}};
-    if (t.documento.trimmed().isEmpty())
-        return {QStringLiteral("Número da Nota Fiscal não preenchido"), {}};
     // The register takes the numbers its field takes; a longer one would be
     // cut by the table and clash with the next note of the same beginning.
     if (t.documento.size() > DocumentWidth)
         return {
             QStringLiteral("Número da Nota Fiscal com mais de %1 caracteres").arg(DocumentWidth),
             {}};
+    if (QString refusal = FiscalNotes::numberRefusal(t.documento); !refusal.isEmpty())
+        return {refusal, {}};
     const std::optional<QDate> emissao = dateOf(t.emissao);
     const std::optional<QDate> recepcao = dateOf(t.recepcao);
     if (!emissao || !recepcao)
@@ -247,9 +247,12 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
 FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded,
                                                      const NoteHeaderTexts& t,
                                                      const QString& partyName) {
-    // The party may change, to one that exists; the note keeps its type.
+    // The party may change, to one that exists; the note keeps its type and
+    // number, and the number shown is one its titles can name.
     if (!this->partyName(loaded.tipo, t.favorecido))
         return {kNoParty, {}};
+    if (QString refusal = FiscalNotes::numberRefusal(t.documento); !refusal.isEmpty())
+        return {refusal, {}};
     const std::optional<QDate> emissao = dateOf(t.emissao);
     const std::optional<QDate> recepcao = dateOf(t.recepcao);
     if (!emissao || !recepcao)

@@ -78,9 +78,10 @@ public:
     // Inserts the note with its audit row and returns its key, or gives
     // the refusal, which names the field, and writes nothing: a type other
     // than entry or exit, a party that is not registered for it, an empty
-    // or too long number, a blank or wrong date ("Data Inválida!"), an
-    // amount below zero or above the largest. A text that is no value, or a
-    // key already registered, throws.
+    // or too long number, a number of other characters than letters and
+    // digits (FiscalNotes::numberRefusal), a blank or wrong date ("Data
+    // Inválida!"), an amount below zero or above the largest. A text that
+    // is no value, or a key already registered, throws.
     struct Saved {
         QString refusal;
         FiscalNoteKey key;

@@ -18,6 +18,7 @@
 #include "stock/FiscalNoteCascade.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace qv {
 
@@ -70,12 +71,50 @@ FieldRefusal NotePayables::kindRefusal(const QString& kindText) {
     return {kKindField, kKindField + QStringLiteral(": ") + PaymentKinds::kUnknown};
 }
 
+QString NotePayables::nextDocument(const QString& number, const QStringList& docs) {
+    const QString stem = number + QLatin1Char('-');
+    qulonglong highest = 0;
+    for (const QString& doc : docs) {
+        if (!doc.startsWith(stem, Qt::CaseInsensitive))
+            continue;
+        bool whole = false;
+        const qulonglong instalment = doc.mid(stem.size()).toULongLong(&whole);
+        if (whole && doc.mid(stem.size()).at(0).isDigit())
+            highest = std::max(highest, instalment);
+    }
+    return stem + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString NotePayables::nextDocument(const FiscalNoteKey& note) {
+    if (!FiscalNotes::numberRefusal(note.documento).isEmpty())
+        return QString();
+    const BoundCondition own = FiscalNoteCascade::payablesOf(note);
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT doc FROM docpagar WHERE ") + own.sql,
+                                       own.values);
+    QStringList docs;
+    while (q.next())
+        docs << q.value(0).toString();
+    return nextDocument(note.documento, docs);
+}
+
 QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     if (t.tipo.trimmed().isEmpty() || t.doc.trimmed().isEmpty() || fields::blankDate(t.vencto) ||
         t.valor.trimmed().isEmpty())
         return QStringLiteral("Campos não preenchidos");
     if (const FieldRefusal r = kindRefusal(t.tipo))
         return r.message;
+    // The note's list, its deletion and cancellation find its payables by
+    // the number their document begins with: one of another number would
+    // be written and never seen again on this tab.
+    const QString number = note.key.documento;
+    if (!FiscalNotes::numberRefusal(number).isEmpty())
+        return QStringLiteral("Documento: a Nota Fiscal %1 não pode ter títulos, porque seu "
+                              "número tem outros caracteres além de letras e dígitos.")
+            .arg(number);
+    if (!PayableTitles::namesNote(dm_.ZConnection1, t.doc, number))
+        return QStringLiteral("Documento: o título da Nota Fiscal %1 começa pelo número dela, "
+                              "como %2.")
+            .arg(number, nextDocument(note.key));
     const QDate vencto = DateOfText(t.vencto);
     const QDate emissao = fields::blankDate(t.emissao) ? QDate() : DateOfText(t.emissao);
     if (!vencto.isValid() || (!fields::blankDate(t.emissao) && !emissao.isValid()))

@@ -51,11 +51,23 @@ public:
     // empty when it is one, or blank.
     FieldRefusal kindRefusal(const QString& kindText);
 
+    // The document proposed for the note's next instalment: the note's
+    // number, "-" and the instalment's, of three digits at least, one past
+    // the highest of its payables so numbered ("810-001", then "810-002"),
+    // as a supplier's invoice file numbers them. Empty for a note whose
+    // number no title can name (FiscalNotes::numberRefusal).
+    QString nextDocument(const FiscalNoteKey& note);
+    // The instalments' numbers after `number` + "-" in `docs`, the highest
+    // one raised by one ("001" when there is none).
+    static QString nextDocument(const QString& number, const QStringList& docs);
+
     // Writes one instalment with its audit row, or gives the refusal (kind,
     // document, due date and value must be filled: "Campos não
-    // preenchidos"; a kind that is none (kindRefusal); a date that is none:
-    // "Data Inválida!"; a plan account that takes no posting). A text that
-    // is no value throws.
+    // preenchidos"; a kind that is none (kindRefusal); a document that does
+    // not name the note's number (PayableTitles::noteTitles), which the
+    // note's list and its deletion would never find, refused starting with
+    // "Documento"; a date that is none: "Data Inválida!"; a plan account
+    // that takes no posting). A text that is no value throws.
     QString add(const LoadedNoteRef& note, const InstalmentTexts& typed);
 
     std::optional<LoadedNotePayable> load(int cod);

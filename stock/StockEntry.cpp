@@ -144,11 +144,8 @@ QStringList StockEntry::noteSeries(const QString& typeText, const QString& code,
     const auto supplier = fields::wholeNumber(code);
     if (typeCode(typeText) != codes::MovePurchase || !supplier)
         return {};
-    QStringList out;
-    for (const QString& serie :
-         FiscalNotes::seriesHeld(dm_.ZConnection1, documento, *supplier, QStringLiteral("E")))
-        out << FiscalNotes::seriesText(serie);
-    return out;
+    return FiscalNotes::seriesHeld(dm_.ZConnection1, documento, *supplier, QStringLiteral("E"))
+        .texts();
 }
 
 QString StockEntry::record(const StockEntryTexts& t, StockChange* change, QString* documento) {
@@ -193,7 +190,7 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change, QStrin
         // A number given from the moment is no supplier's note.
         if (tipoMov != codes::MovePurchase || numbered)
             return QString();
-        const QStringList series =
+        const HeldSeries series =
             FiscalNotes::seriesHeld(c, m.documento, favorecido, QStringLiteral("E"));
         try {
             const QVariant serie = FiscalNotes::seriesChosen(QStringLiteral("fornecedor"),

@@ -103,7 +103,7 @@ public:
     // purchase ("EC", the kind a note's items are written with) of
     // supplier `code` is an item of, as "Série" lists them: none for
     // another kind, a code that is no whole number or a number the supplier
-    // holds no entry note of.
+    // holds no entry note of; a cancelled note's marked (HeldSeries::texts).
     QStringList noteSeries(const QString& typeText, const QString& code, const QString& documento);
 
     // Records the item: the movement, the product's stock (and, for a
@@ -113,10 +113,10 @@ public:
     // throws its conversion error. A purchase typed with the number of one
     // of its supplier's entry notes is that note's item from the moment it
     // is written, of the series "Série" shows where the supplier holds the
-    // number in several (refused, asking the série, when none is shown).
-    // An item with no document, or with a proposed one, gets a number no
-    // other document has (GeneratedNumbers); `documento` receives the
-    // document written.
+    // number in several (refused, asking the série, when none is shown);
+    // refused, naming the note, when that note is cancelled. An item with
+    // no document, or with a proposed one, gets a number no other document
+    // has (GeneratedNumbers); `documento` receives the document written.
     QString record(const StockEntryTexts& typed, StockChange* change = nullptr,
                    QString* documento = nullptr);
 

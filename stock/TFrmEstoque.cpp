@@ -429,7 +429,10 @@ void TFrmEstoque::btgravarClick() {
         for (const auto& [field, widget] : fieldsNamed)
             if (refusal.startsWith(QString::fromUtf8(field)))
                 focus = widget;
-        // The série asked for is listed to be chosen.
+        // The série asked for is listed to be chosen; a cancelled note's is
+        // chosen again where there is a choice, else the number is mended.
+        if (refusal.startsWith(QStringLiteral("A Nota Fiscal")))
+            focus = cbnfserie->isEnabled() ? static_cast<QWidget*>(cbnfserie) : eddocumento;
         if (cbnfserie->isEnabled() && cbnfserie->currentText().isEmpty())
             focus = cbnfserie;
         behaviour().refocus(focus);

@@ -1046,6 +1046,7 @@ void TFrmNotasFiscais::btnovoDClick() {
     if (!note || note->key.tipo != QLatin1String("E"))
         return;
     clearPayableFields();
+    proposeDocument(note->key);
     payableEntry_ = true;
     gbdocpagar->setEnabled(true);
     btnovoD->setEnabled(false);
@@ -1074,8 +1075,11 @@ void TFrmNotasFiscais::edvalordocExit() {
             dialogs::message(refusal, QStringLiteral("Atenção"));
         else
             dialogs::inform(refusal);
-        // The clerk goes back to the kind, its text selected to be typed over.
-        behaviour().refocus(cbtipodoc);
+        // The clerk goes back to the field refused (the kind when none is
+        // named), its text selected to be typed over.
+        behaviour().refocus(refusal.startsWith(QStringLiteral("Documento"))
+                                ? static_cast<QWidget*>(eddocum)
+                                : cbtipodoc);
         return;
     }
     NotePayables::list(dm->DocPagarGeral, note->key);
@@ -1083,10 +1087,16 @@ void TFrmNotasFiscais::edvalordocExit() {
         remaining_ -= ReadTypedMoney(edvalordoc->accessibleName(), typed.valor);
         edvalordoc->setText(FormatFloat(kMoney, remaining_));
         mevencto->clear();
+        proposeDocument(note->key);
         eddocum->setFocus();
     } else {
         clearPayableFields();
+        proposeDocument(note->key);
     }
+}
+
+void TFrmNotasFiscais::proposeDocument(const FiscalNoteKey& note) {
+    dialogs::attempt([&] { eddocum->setText(NotePayables(*dm).nextDocument(note)); });
 }
 
 void TFrmNotasFiscais::LoadNotePayable() {

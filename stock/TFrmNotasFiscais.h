@@ -165,6 +165,8 @@ private:
     void clearItemFields();
     void endPayableEntry();
     void clearPayableFields();
+    // Puts in "Documento" the number proposed for the note's next payable.
+    void proposeDocument(const FiscalNoteKey& note);
     void restoreGrid();
     std::optional<LoadedNoteRef> noteRef() const;
     bool belongsTo(QWidget* group) const;

@@ -114,6 +114,85 @@ TEST_F(PayableEntryTest, ATitleOfANotesNumberIsTiedToItsSerieWhenWritten) {
     run(QStringLiteral("DELETE FROM nf"));
 }
 
+// A change ties the title to the note its number names now: "810-1" of
+// nº 810 série 1, changed to "820-1", goes to série 2, the one the supplier
+// holds nº 820 in, then to none as "830-1". A cancelled note takes no title
+// anew: "Série" lists it marked, and chosen, or alone of its number, it is
+// refused naming the note ("Série" where there was a choice, else
+// "Documento"), nothing stored; a title tied to it before it was cancelled
+// keeps it through a change.
+TEST_F(PayableEntryTest, AChangeTiesTheTitleToTheNoteItNamesNowAndNoneIsCancelled) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                       "('810', 'E', 20, '1', NULL), ('820', 'E', 20, '2', 'N'), "
+                       "('840', 'E', 20, '1', 'S'), ('850', 'E', 20, '1', NULL), "
+                       "('850', 'E', 20, '2', 'S')"));
+    PayableEntry entry(*db);
+    PayableTexts t = typed();
+    t.doc = QStringLiteral("810-1");
+    const int cod = entry.insert(t);
+    const auto tie = [&](int title) {
+        const QVariant v =
+            scalar(QStringLiteral("SELECT nfserie FROM docpagar WHERE cod = ?"), {title});
+        return v.isNull() ? QStringLiteral("-") : v.toString();
+    };
+    EXPECT_EQ(tie(cod), QStringLiteral("1"));
+    for (const auto& [doc, serie] :
+         {std::pair{"820-1", "2"}, std::pair{"830-1", "-"}, std::pair{"820-1", "2"}}) {
+        t.doc = QLatin1String(doc);
+        entry.update(cod, t);
+        EXPECT_EQ(tie(cod), QLatin1String(serie)) << doc;
+    }
+
+    const auto cancelled = [](const char* number, const char* serie) {
+        return QStringLiteral("A Nota Fiscal %1, série %2, do fornecedor está cancelada: nada "
+                              "mais se lança nela.")
+            .arg(QLatin1String(number), QLatin1String(serie));
+    };
+    EXPECT_EQ(entry.noteSeries(t.fornecedor, QStringLiteral("850-1")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2 (CANCELADA)")}));
+    EXPECT_EQ(entry.noteSeries(t.fornecedor, QStringLiteral("840-1")),
+              QStringList{QStringLiteral("1 (CANCELADA)")});
+    const struct {
+        const char* doc;
+        const char* shown;
+        const char* field;
+        QString refusal;
+    } refused[] = {
+        {"840-1", "1 (CANCELADA)", "Documento", cancelled("840", "1")},
+        {"850-1", "2 (CANCELADA)", "Série", cancelled("850", "2")},
+        {"850-1", "2", "Série", cancelled("850", "2")},
+    };
+    const int titles = count(QStringLiteral("SELECT COUNT(*) FROM docpagar"));
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.doc);
+        t.doc = QLatin1String(r.doc);
+        t.nfserie = QString::fromUtf8(r.shown);
+        const FieldRefusal refusal = entry.noteRefusal(t);
+        EXPECT_EQ(refusal.field, QString::fromUtf8(r.field));
+        EXPECT_EQ(refusal.message, r.refusal);
+        EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), r.refusal);
+        EXPECT_EQ(test::refusalOf([&] { entry.update(cod, t); }), r.refusal);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), titles);
+    EXPECT_EQ(tie(cod), QStringLiteral("2")) << "a refused change keeps the title as it was";
+    t.doc = QStringLiteral("850-1");
+    t.nfserie = QStringLiteral("1");
+    EXPECT_EQ(tie(entry.insert(t)), QStringLiteral("1"));
+
+    // Title `cod` of nº 820, whose note is cancelled after: a change keeps
+    // it there; a new title of that note is refused.
+    run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE documento = '820'"));
+    std::optional<LoadedPayable> loaded = entry.load(cod);
+    ASSERT_TRUE(loaded);
+    loaded->title.valor = QStringLiteral("5,00");
+    EXPECT_FALSE(entry.noteRefusal(loaded->title, cod));
+    entry.update(cod, loaded->title);
+    EXPECT_EQ(tie(cod), QStringLiteral("2"));
+    EXPECT_EQ(entry.noteRefusal(loaded->title).message, cancelled("820", "2"));
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 TEST_F(PayableEntryTest, BadInputStoresNothing) {
     PayableEntry entry(*db);
     for (auto change : std::vector<std::function<void(PayableTexts&)>>{

@@ -223,6 +223,60 @@ TEST_F(PayablesWindowTest, TheSerieOfANumberInTwoIsAskedForEveryTitle) {
     run(QStringLiteral("DELETE FROM nf"));
 }
 
+// "Série" holds a choice for the supplier and number it was made for only.
+// Suppliers 20 and 21 hold entry notes nº 810 and nº 820 in séries 1 and 2:
+// série 2 chosen for "810-003", the number typed over as "820-001", or the
+// supplier as 21, and nothing is chosen; "Gravar" asks. After "Novo" nothing
+// is chosen either, the same "820-001" typed again too: the next title
+// never takes the série of the one saved before.
+TEST_F(PayablesWindowTest, TheSerieChosenHoldsForItsSupplierAndNumberAlone) {
+    run(QStringLiteral("DELETE FROM nf"));
+    for (const int supplier : {20, 21})
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                           "('810', 'E', ?, '1'), ('810', 'E', ?, '2'), ('820', 'E', ?, '1'), "
+                           "('820', 'E', ?, '2')"),
+            {supplier, supplier, supplier, supplier});
+    const auto type = [this](QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->setText(text);
+        w->Memo1->setFocus();
+    };
+    w->btnovo->click();
+    typeTitle(*w);
+    type(w->EdDocumento, QStringLiteral("810-003"));
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    type(w->EdDocumento, QStringLiteral("820-001"));
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "the number changed";
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    type(w->edfornecedor, QStringLiteral("21"));
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "the supplier changed";
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O fornecedor tem a Nota Fiscal 820 nas "
+                                                          "séries 1 e 2: escolha a série.")});
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    w->cbnfserie->setCurrentText(QStringLiteral("1"));
+    dialogs.clear();
+    w->btgravar->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(fornecedor, ':', doc, ':', "
+                                    "nfserie)) FROM docpagar"))
+                  .toString(),
+              QStringLiteral("21:820-001:1"));
+
+    w->btnovo->click();
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "nothing chosen after Novo";
+    EXPECT_TRUE(w->cbnfserie->isEnabled());
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    type(w->EdDocumento, QStringLiteral("820-001"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Documento já Lançado")});
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "the same number typed again";
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 // "Novo" starts from the title shown, its kind too: a kind typed into the
 // box replaces the one it shows, wherever the cursor stood, and leaving the
 // box with a kind that is none of the list is refused there.

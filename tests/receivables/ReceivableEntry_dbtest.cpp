@@ -190,6 +190,38 @@ TEST_F(ReceivableEntryTest, ATitleTypedWithANoteNumberIsTiedToTheSeriesChosen) {
     run(QStringLiteral("DELETE FROM nf"));
 }
 
+// A cancelled exit note takes no title anew: "Série" lists it marked, and
+// alone of its number it is refused on "Nota Fiscal", naming the note, and
+// nothing is stored. A title tied to a note cancelled after (an NF-e voided)
+// keeps it through a change.
+TEST_F(ReceivableEntryTest, ACancelledNoteTakesNoTitleAnew) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                       "('50', 'S', 10, '1', 'S'), ('60', 'S', 10, '', NULL)"));
+    ReceivableEntry entry(*db);
+    TitleTexts t = typed();
+    t.nf = QStringLiteral("50-1");
+    EXPECT_EQ(entry.noteSeries(t.cliente, t.nf), QStringList{QStringLiteral("1 (CANCELADA)")});
+    const QString refusal = QStringLiteral(
+        "A Nota Fiscal 50, série 1, do cliente está cancelada: nada mais se lança nela.");
+    const FieldRefusal r = entry.noteRefusal(t);
+    EXPECT_EQ(r.field, QStringLiteral("Nota Fiscal"));
+    EXPECT_EQ(r.message, refusal);
+    EXPECT_EQ(test::refusalOf([&] { entry.insert(t); }), refusal);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
+
+    t.nf = QStringLiteral("60-1");
+    const int cod = entry.insert(t);
+    run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE documento = '60'"));
+    t.obs = QStringLiteral("OUTRA");
+    EXPECT_FALSE(entry.noteRefusal(t, cod));
+    entry.update(cod, t);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(obs, ':', nfserie) FROM docreceber")).toString(),
+              QStringLiteral("OUTRA:"));
+    EXPECT_EQ(entry.noteRefusal(t).field, QStringLiteral("Nota Fiscal")) << "not anew";
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
 TEST_F(ReceivableEntryTest, ANewTitleNeedsItsColumnsAndGetsItsNet) {
     ReceivableEntry entry(*db);
     const struct {

@@ -254,12 +254,6 @@ TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                        "('50', 'S', 10, '1'), ('50', 'S', 10, '2'), ('7', 'S', 11, '3'), "
                        "('50', 'S', 11, '1'), ('50', 'S', 11, '2')"));
-    const auto items = [this] {
-        QStringList texts;
-        for (int i = 0; i < w->cbnfserie->count(); ++i)
-            texts << w->cbnfserie->itemText(i);
-        return texts;
-    };
     const QString ties = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(cliente, ':', nf, ':', "
                                         "IFNULL(nfserie, '-')) ORDER BY cod) FROM docreceber");
     w->btnovo->click();
@@ -267,7 +261,8 @@ TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     type(w->ednf, QStringLiteral("50-2"));
     QTest::keyClick(w->ednf, Qt::Key_Return);
     EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
-    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(test::itemTexts(*w->cbnfserie),
+              (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(w->cbnfserie->currentText(), QString());
     dialogs.answer(DialogResult::Ok);
     w->btgravar->click();
@@ -331,11 +326,50 @@ TEST_F(ReceivablesWindowTest, ANoteNumberOfTwoSeriesAsksWhichSeries) {
     type(w->ednf, QStringLiteral("7"));
     QTest::keyClick(w->ednf, Qt::Key_Return);
     EXPECT_EQ(focused(), QStringLiteral("cbtipo")) << "nothing to choose";
-    EXPECT_EQ(items(), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(test::itemTexts(*w->cbnfserie), QStringList{QStringLiteral("3")});
     EXPECT_FALSE(w->cbnfserie->isEnabled());
     w->btgravar->click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(scalar(ties).toString(), QStringLiteral("10:50-2:2,10:50:1,11:7:3"));
+    run(QStringLiteral("DELETE FROM nf"));
+}
+
+// Client 10's exit note nº 50 série 2 and nº 60 are cancelled: "Série"
+// lists série 2 of nº 50 marked so, and a title of it, or of nº 60, is
+// refused naming the note, the cursor on "Série" where there was a choice,
+// else on "Nota Fiscal", and nothing is stored.
+TEST_F(ReceivablesWindowTest, ACancelledNoteIsListedSoAndTakesNoTitle) {
+    run(QStringLiteral("DELETE FROM nf"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                       "('50', 'S', 10, '1', 'N'), ('50', 'S', 10, '2', 'S'), "
+                       "('60', 'S', 10, '', 'S')"));
+    const auto cancelled = [](const char* number, const char* serie) {
+        return QStringList{QStringLiteral("A Nota Fiscal %1, série %2, do cliente está "
+                                          "cancelada: nada mais se lança nela.")
+                               .arg(QLatin1String(number), QString::fromUtf8(serie))};
+    };
+    w->btnovo->click();
+    typeTitle(*w);
+    type(w->ednf, QStringLiteral("50-2"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(test::itemTexts(*w->cbnfserie),
+              (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2 (CANCELADA)")}));
+    w->cbnfserie->setCurrentText(QStringLiteral("2 (CANCELADA)"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), cancelled("50", "2"));
+    EXPECT_EQ(focused(), QStringLiteral("cbnfserie"));
+
+    type(w->ednf, QStringLiteral("60"));
+    QTest::keyClick(w->ednf, Qt::Key_Return);
+    EXPECT_EQ(test::itemTexts(*w->cbnfserie), QStringList{QStringLiteral("SEM SÉRIE (CANCELADA)")});
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), cancelled("60", "SEM SÉRIE"));
+    EXPECT_EQ(focused(), QStringLiteral("ednf"));
+    EXPECT_TRUE(w->P_dados->isEnabled()) << "still entering the title";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 0);
     run(QStringLiteral("DELETE FROM nf"));
 }
 

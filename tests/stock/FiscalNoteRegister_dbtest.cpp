@@ -3,6 +3,7 @@
 #include "books/FiscalNotes.h"
 #include "books/PayableTitles.h"
 #include "books/ReceivableTitles.h"
+#include "platform/core/AppError.h"
 #include "platform/db/Query.h"
 #include "stock/FiscalNoteCascade.h"
 #include "stock/FiscalNoteRegister.h"
@@ -1076,6 +1077,164 @@ TEST_F(FiscalNoteRegisterTest, CancellationUndoesTheNoteAndReactivationOnlyClear
     EXPECT_DOUBLE_EQ(stock(7), 6) << "nothing comes back";
     EXPECT_EQ(audits(), (QStringList{QStringLiteral("NOTA FISCAL/C Nº: 12"),
                                      QStringLiteral("NOTA FISCAL/A Nº: 12 - REATIVADA")}));
+}
+
+// Client 12 and supplier 12 share the code. A stock-window purchase "EC"
+// nº 100 of supplier 12 (3 units, no entry note 100 yet) is never client
+// 12's exit note nº 100's, typed in the register or recorded from an
+// authorised NF-e: the exit note's "Excluir", "Cancelar" and "Alterar"
+// leave the purchase and its stock. Supplier 12's entry note nº 100 takes
+// it when registered.
+TEST_F(FiscalNoteRegisterTest, AnExitNoteNeverTakesAPurchaseOfItsNumberAndCode) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (13, 'F', 'BIA')"));
+    NoteHeaderTexts exitNote = header(QStringLiteral("100"));
+    exitNote.tipo = QStringLiteral("SAÍDA");
+    const FiscalNoteKey key{QStringLiteral("100"), QStringLiteral("S"), 12, QStringLiteral("1")};
+    const QString purchase = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(favorecido, ':', IFNULL(nftipo, '-'), IFNULL(nfserie, '-'), "
+        "':', qtd)) FROM movestoque WHERE TipoMov = 'EC'");
+    FiscalNoteRegister reg(*db);
+    for (const char* op : {"Excluir", "Cancelar", "Alterar"})
+        for (const bool issued : {false, true}) {
+            const std::string o(op);
+            SCOPED_TRACE(o + (issued ? " NF-e" : " register"));
+            for (const char* t : {"movestoque", "nf", "rastro"})
+                run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            run(QStringLiteral("UPDATE produtos SET estoque = 10 WHERE codigo = 7"));
+            movement(QStringLiteral("100"), QStringLiteral("EC"), 7, 3, 12);
+            if (issued) {
+                FiscalNote n;
+                n.documento = QStringLiteral("100");
+                n.favorecido = 12;
+                n.serie = QStringLiteral("1");
+                n.emissao = QDate(2024, 3, 1);
+                n.chaveNfe = QStringLiteral("35240311222333000181550010000001001000001005");
+                ASSERT_TRUE(FiscalNotes::registerIssued(db->ZConnection1, n));
+            } else {
+                ASSERT_EQ(reg.insert(exitNote).refusal, QString());
+            }
+            EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:--:3"));
+            EXPECT_EQ(NoteItems(*db).totals(key).count, 0) << "the exit note shows no item";
+            if (o == "Excluir") {
+                EXPECT_EQ(reg.remove(key, QStringLiteral("ANA")), QString());
+            } else if (o == "Cancelar") {
+                EXPECT_EQ(reg.cancel(key, QStringLiteral("ERRO"), QString(), QString()), QString());
+            } else {
+                NoteHeaderTexts t = exitNote;
+                t.favorecido = QStringLiteral("13");
+                ASSERT_EQ(reg.change(key, t, QStringLiteral("ANA")).refusal, QString());
+            }
+            EXPECT_DOUBLE_EQ(stock(7), 10);
+            EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:--:3"));
+        }
+    ASSERT_EQ(reg.insert(header(QStringLiteral("100"))).refusal, QString());
+    EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:E1:3")) << "the supplier's own note";
+}
+
+// Suppliers 12 and 13 each have entry note nº 100 of série 1, each with its
+// item and payable typed on its tabs: each note's tabs show its own, and
+// "Excluir" of supplier 12's takes supplier 12's item, stock and payable
+// alone.
+TEST_F(FiscalNoteRegisterTest, TwoSuppliersNotesOfOneNumberAndSerieKeepTheirOwnRows) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (13, 'J', 'OUTRO')"));
+    const auto key = [](int supplier) {
+        return FiscalNoteKey{QStringLiteral("100"), QStringLiteral("E"), supplier,
+                             QStringLiteral("1")};
+    };
+    for (const int supplier : {12, 13}) {
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, "
+                           "recepcao) VALUES ('100', 'E', ?, '1', '2024-03-01', '2024-03-04')"),
+            {supplier});
+        const LoadedNoteRef ref{key(supplier), QDate(2024, 3, 4), QStringLiteral("F")};
+        ASSERT_TRUE(NoteItems(*db).add(ref, {QStringLiteral("7"), QString::number(supplier - 8),
+                                             QStringLiteral("UN"), QStringLiteral("1,00")}));
+        ASSERT_EQ(NotePayables(*db).add(ref, {QStringLiteral("BB"), QStringLiteral("100-001"),
+                                              QStringLiteral("01/03/2024"),
+                                              QStringLiteral("01/04/2024"), QString(), QString(),
+                                              QString::number(supplier) + QStringLiteral(",00")}),
+                  QString());
+    }
+    ASSERT_DOUBLE_EQ(stock(7), 19);
+    for (const int supplier : {12, 13})
+        EXPECT_EQ(NoteItems(*db).totals(key(supplier)).count, 1) << supplier;
+    EXPECT_EQ(FiscalNoteRegister(*db).remove(key(12), QStringLiteral("FORNEC LTDA")), QString());
+    EXPECT_DOUBLE_EQ(stock(7), 15);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(favorecido, ':', qtd)) FROM "
+                                    "movestoque"))
+                  .toString(),
+              QStringLiteral("13:5"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(fornecedor, ':', doc, ':', "
+                                    "valor)) FROM docpagar"))
+                  .toString(),
+              QStringLiteral("13:100-001:13"));
+    EXPECT_EQ(NoteItems(*db).totals(key(13)).count, 1);
+}
+
+// Supplier 13's purchase and payable of nº 77, typed before its note was
+// registered (for supplier 12, by mistake): "Alterar" moving the note onto
+// supplier 13 takes them, as registering it for 13 would, and its
+// "Excluir" then undoes them.
+TEST_F(FiscalNoteRegisterTest, AnEntryNoteMovedOntoAnotherSupplierTakesThatSuppliersRows) {
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (13, 'J', 'OUTRO')"));
+    movement(QStringLiteral("77"), QStringLiteral("EC"), 7, 3, 13);
+    run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor) "
+                       "VALUES (13, 'N', 'BB', '77-1', '2024-03-01', '2024-04-01', 10)"));
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved saved = reg.insert(header(QStringLiteral("77")));
+    ASSERT_EQ(saved.refusal, QString());
+    NoteHeaderTexts t = header(QStringLiteral("77"));
+    t.favorecido = QStringLiteral("13");
+    ASSERT_EQ(reg.change(saved.key, t, QStringLiteral("FORNEC LTDA")).refusal, QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(favorecido, nftipo, nfserie) FROM movestoque"))
+                  .toString(),
+              QStringLiteral("13E1"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CONCAT(fornecedor, ':', nfserie) FROM docpagar")).toString(),
+        QStringLiteral("13:1"));
+    EXPECT_EQ(reg.remove({QStringLiteral("77"), QStringLiteral("E"), 13, QStringLiteral("1")},
+                         QStringLiteral("OUTRO")),
+              QString());
+    EXPECT_DOUBLE_EQ(stock(7), 7);
+    EXPECT_TRUE(payables().isEmpty());
+}
+
+// A note's titles find it by the letters and digits their number begins
+// with: a note numbered "810-A", "810/2024" or "NF 810" would own none of
+// its titles, and note 810 would own them. The register refuses such a
+// number naming the field, on insertion and on "Alterar", and writes
+// nothing; the register's other writers (the supplier file import, the
+// NF-e record) refuse it as well. Letters and digits alone go in.
+TEST_F(FiscalNoteRegisterTest, ANumberOfOtherCharactersThanLettersAndDigitsIsRefused) {
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved saved = reg.insert(header(QStringLiteral("12")));
+    ASSERT_EQ(saved.refusal, QString());
+    const QString notes =
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, tipo, ':', IFNULL(cfop, '-')) ORDER "
+                       "BY documento, tipo) FROM nf");
+    for (const char* number : {"810-A", "810/2024", "NF 810", "810.1", "50-A"})
+        for (const char* tipo : {"ENTRADA", "SAÍDA"}) {
+            SCOPED_TRACE(std::string(number) + " " + tipo);
+            NoteHeaderTexts t = header(QString::fromUtf8(number));
+            t.tipo = QString::fromUtf8(tipo);
+            const QString refusal = QStringLiteral("Número da Nota Fiscal inválido: ") +
+                                    QString::fromUtf8(number) +
+                                    QStringLiteral(". Use só letras e dígitos, sem espaço, traço, "
+                                                   "barra ou ponto: os títulos da nota a acham "
+                                                   "pelo número.");
+            EXPECT_EQ(reg.insert(t).refusal, refusal);
+            t.tipo = QStringLiteral("ENTRADA");
+            t.cfop = QStringLiteral("2102");
+            EXPECT_EQ(reg.change(saved.key, t, QStringLiteral("FORNEC LTDA")).refusal, refusal);
+            FiscalNote n;
+            n.documento = QString::fromUtf8(number);
+            n.tipo = QStringLiteral("S");
+            n.favorecido = 12;
+            EXPECT_THROW(FiscalNotes::insert(db->ZConnection1, n), AppError);
+        }
+    EXPECT_EQ(scalar(notes).toString(), QStringLiteral("12E:1102"));
+    EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/I 12 - FORNEC LTDA")});
+    for (const char* number : {"810A", "NF810", "7"})
+        EXPECT_EQ(reg.insert(header(QString::fromUtf8(number))).refusal, QString()) << number;
 }
 
 TEST_F(FiscalNoteRegisterTest, ListingTakesEntriesByReceiptAndExitsByEmission) {

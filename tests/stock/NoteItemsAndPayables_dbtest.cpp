@@ -133,4 +133,69 @@ TEST_F(NoteItemsTest, InstalmentsAreCheckedAndDeletedByTheirOwnKey) {
     EXPECT_EQ(audits().last(), QStringLiteral("DOC. PAGAR/E 12-001 FORNEC"));
 }
 
+// What the note's own tab writes, the tab shows: a payable typed there
+// names the note's number ("810-001", "810/2"), as the note's list, its
+// "Excluir" and its "Cancelar" read it; another number ("001", "8100-1") is
+// refused on "Documento" and nothing is written. Each next instalment is
+// proposed after the highest of the note's own; a note whose number no
+// title can name takes none.
+TEST_F(NoteItemsTest, APayableOfTheNotesTabNamesTheNotesNumber) {
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('810', 'E', "
+                       "12, '1'), ('810-A', 'E', 12, '')"));
+    const LoadedNoteRef n{{QStringLiteral("810"), QStringLiteral("E"), 12, QStringLiteral("1")},
+                          QDate(2024, 3, 4),
+                          QStringLiteral("FORNEC")};
+    NotePayables payables(*db);
+    EXPECT_EQ(payables.nextDocument(n.key), QStringLiteral("810-001"));
+    InstalmentTexts t{QStringLiteral("BB"),         QString(), QStringLiteral("01/03/2024"),
+                      QStringLiteral("01/04/2024"), QString(), QString(),
+                      QStringLiteral("100,00")};
+    for (const char* doc : {"001", "8100-1", "81-0", "A810", "NF 810"}) {
+        t.doc = QString::fromUtf8(doc);
+        EXPECT_EQ(payables.add(n, t), QStringLiteral("Documento: o título da Nota Fiscal 810 "
+                                                     "começa pelo número dela, como 810-001."))
+            << doc;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_TRUE(audits().isEmpty());
+
+    for (const char* doc : {"810-001", "810/2"}) {
+        t.doc = QString::fromUtf8(doc);
+        EXPECT_EQ(payables.add(n, t), QString()) << doc;
+    }
+    EXPECT_EQ(payables.nextDocument(n.key), QStringLiteral("810-002"));
+    NotePayables::list(db->DocPagarGeral, n.key);
+    EXPECT_EQ(db->DocPagarGeral.recordCount(), 2) << "the tab shows what it wrote";
+
+    const LoadedNoteRef odd{{QStringLiteral("810-A"), QStringLiteral("E"), 12, QString()},
+                            QDate(2024, 3, 4),
+                            QStringLiteral("FORNEC")};
+    EXPECT_EQ(payables.nextDocument(odd.key), QString());
+    t.doc = QStringLiteral("810-A-1");
+    EXPECT_EQ(payables.add(odd, t),
+              QStringLiteral("Documento: a Nota Fiscal 810-A não pode ter títulos, porque seu "
+                             "número tem outros caracteres além de letras e dígitos."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 2);
+}
+
+// The next instalment of a note: "-" and one past the highest instalment of
+// its number, three digits at least; other numbers and a remainder split
+// off an instalment ("810-003/01") count for nothing.
+TEST(NotePayablesNumbering, TheNextInstalmentFollowsTheHighest) {
+    const struct {
+        QStringList docs;
+        const char* next;
+    } cases[] = {
+        {{}, "810-001"},
+        {{"810-001", "810-007", "810-009/01", "8100-9", "810-X", "810-", "810/12", "810-+8"},
+         "810-008"},
+        {{"810-999"}, "810-1000"},
+        {{"810-2"}, "810-003"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotePayables::nextDocument(QStringLiteral("810"), c.docs),
+                  QString::fromUtf8(c.next))
+            << c.docs.join(QLatin1Char(',')).toStdString();
+}
+
 } // namespace

@@ -446,4 +446,49 @@ TEST_F(StockWindowTest, APurchaseOfANumberInTwoSeriesAsksWhichForEveryItem) {
               QStringLiteral("7E2,8E1"));
 }
 
+// "Série" lists the séries of the number and supplier typed now: série 2 of
+// nº 810 chosen, "Documento" typed over as "820" after the supplier lists
+// nº 820's séries with none chosen, and "Gravar" asks; nº 830, cancelled,
+// is listed so and refused naming the note, the cursor on "Documento".
+// Nothing is written until the série is one of a note not cancelled.
+TEST_F(StockWindowTest, TheSerieListFollowsTheNumberTypedAfterTheSupplier) {
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                       "('810', 'E', 12, '1', NULL), ('810', 'E', 12, '2', NULL), "
+                       "('820', 'E', 12, '1', NULL), ('820', 'E', 12, '2', NULL), "
+                       "('820', 'E', 12, '3', NULL), ('830', 'E', 12, '1', 'S')"));
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("EC - ENTRADA POR COMPRA"), w->medata);
+    type(w->medata, w->medata->text(), w->eddocumento);
+    type(w->eddocumento, QStringLiteral("810"), w->edcliente);
+    type(w->edcliente, QStringLiteral("12"), w->edproduto);
+    w->cbnfserie->setCurrentText(QStringLiteral("2"));
+    type(w->eddocumento, QStringLiteral("820"), w->edproduto);
+    EXPECT_EQ(
+        test::itemTexts(*w->cbnfserie),
+        (QStringList{QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(w->cbnfserie->currentText(), QString()) << "nothing chosen for nº 820";
+    type(w->edproduto, QStringLiteral("7"), w->cbund);
+    type(w->edqtd, QStringLiteral("1"), w->edunitario);
+    type(w->edunitario, QStringLiteral("24,00"), w->edtotal);
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("O fornecedor tem a Nota Fiscal 820 "
+                                         "nas séries 1, 2 e 3: escolha a série.")});
+    EXPECT_EQ(test::focused(), QStringLiteral("cbnfserie"));
+
+    type(w->eddocumento, QStringLiteral("830"), w->edtotal);
+    EXPECT_EQ(test::itemTexts(*w->cbnfserie), QStringList{QStringLiteral("1 (CANCELADA)")});
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("A Nota Fiscal 830, série 1, do "
+                                                          "fornecedor está cancelada: nada mais "
+                                                          "se lança nela.")});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+}
+
 } // namespace

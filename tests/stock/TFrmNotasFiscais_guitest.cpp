@@ -397,6 +397,75 @@ TEST_F(NotesWindowTest, ARefusedNoteKeepsWhatWasTyped) {
     EXPECT_EQ(w->edvlripi->text(), QStringLiteral("-5,00"));
 }
 
+// A number the titles could not name their note by ("810-A") is refused on
+// "Nota Fiscal" at "Gravar", in a new note and in "Alterar", what was typed
+// staying and nothing written.
+TEST_F(NotesWindowTest, ANumberOfOtherCharactersIsRefusedOnItsField) {
+    const QString refused = QStringLiteral("Número da Nota Fiscal inválido: 810-A. Use só letras "
+                                           "e dígitos, sem espaço, traço, barra ou ponto: os "
+                                           "títulos da nota a acham pelo número.");
+    open();
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("ENTRADA"), w->edfavorecido);
+    type(w->edfavorecido, QStringLiteral("12"), w->eddocumento);
+    type(w->eddocumento, QStringLiteral("810-A"), w->meemissao);
+    type(w->meemissao, QStringLiteral("01/03/2024"), w->merecepcao);
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(w->eddocumento->text(), QStringLiteral("810-A"));
+    EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 0);
+
+    w->eddocumento->setText(QStringLiteral("810A"));
+    dialogs.clear();
+    w->btgravar->click();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    w->btalterar->click();
+    w->eddocumento->setText(QStringLiteral("810-A"));
+    w->EdCfop->setText(QStringLiteral("2102"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(documento, ':', IFNULL(cfop, '')) FROM nf"))
+                  .toString(),
+              QStringLiteral("810A:"));
+}
+
+// A payable typed on the note's own tab is shown there: "Documento" is
+// proposed as the note's next instalment, "810-001" then "810-002"; typed
+// over with another number ("001") it is refused on "Documento", nothing
+// written.
+TEST_F(NotesWindowTest, APayableOfTheNotesTabIsProposedWithTheNotesNumber) {
+    note(QStringLiteral("810"), QStringLiteral("E"), kToday);
+    open();
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("810"));
+    w->PageControl1->setCurrentWidget(w->TabSheet3);
+    w->btnovoD->click();
+    EXPECT_EQ(w->eddocum->text(), QStringLiteral("810-001"));
+    type(w->cbtipodoc, QStringLiteral("DP - DUPLICATA"), w->eddocum);
+    type(w->eddocum, QStringLiteral("001"), w->meemissaodoc);
+    type(w->mevencto, QStringLiteral("05/04/2024"), w->edlocalcob);
+    dialogs.answer(DialogResult::Ok);
+    type(w->edvalordoc, QStringLiteral("400,00"), w->cbtipodoc);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Documento: o título da Nota Fiscal 810 "
+                                                          "começa pelo número dela, como "
+                                                          "810-001.")});
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocum"));
+    EXPECT_TRUE(test::wholeTextSelected());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+
+    dialogs.clear();
+    w->eddocum->setText(QStringLiteral("810-001"));
+    type(w->edvalordoc, QStringLiteral("400,00"), w->eddocum);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(w->edvalordoc->text(), QStringLiteral("600,00")) << "the rest of the note";
+    EXPECT_EQ(w->eddocum->text(), QStringLiteral("810-002"));
+    EXPECT_EQ(dm->DocPagarGeral.recordCount(), 1) << "the tab shows what it wrote";
+}
+
 TEST_F(NotesWindowTest, TheImportListsTheFolderAndShowsItsProgress) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -65,6 +65,13 @@ bool showsWhole(const QLineEdit& edit) {
     return edit.fontMetrics().horizontalAdvance(edit.displayText()) <= contents.width() - 4;
 }
 
+QStringList itemTexts(const QComboBox& box) {
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
 QStringList outsideScreen(const QWidget& window) {
     const QRect room = window.screen()->availableGeometry();
     const QRect client = window.geometry();

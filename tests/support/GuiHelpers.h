@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QComboBox;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -29,6 +30,9 @@ void clickRow(QAbstractItemView& view, int row);
 QStringList cutTexts(const QTableView& view);
 // Whether an edit shows its whole text.
 bool showsWhole(const QLineEdit& edit);
+
+// The texts a combo box lists, in order.
+QStringList itemTexts(const QComboBox& box);
 
 // What of a shown window lies outside its screen's free area, counting above
 // it the window manager's title bar (40 pixels where the window manager has

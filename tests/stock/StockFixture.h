@@ -29,8 +29,7 @@ protected:
         dm = db.get();
         for (const char* t :
              {"movestoque", "produtos", "fornecedores", "clientes", "rastro", "nf", "docpagar",
-              "docreceber", "grupos", "planocontas", "documento_gerado", "venda",
-              "vendadevolucao"})
+              "docreceber", "grupos", "planocontas", "documento_gerado", "venda", "vendadevolucao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("INSERT INTO produtos (codigo, nome, servico, undint, undext, qtdemb, "
                            "compra, venda, estoque, ativo, grupo) VALUES "

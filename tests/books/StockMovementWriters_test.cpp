@@ -161,6 +161,8 @@ QStringList movementWrites(const QString& source) {
         QStringLiteral("(?:^|\\s)(?:delete(?:\\s+from)?|update|(?:insert|replace)(?:\\s+into)?)"
                        "\\s*$"),
         ci);
+    // A locking read ends on the same word as a write put together.
+    static const QRegularExpression lockingRead(QStringLiteral("\\bfor\\s+update\\s*$"), ci);
     static const QRegularExpression movestoque(QStringLiteral("\\bmovestoque\\b"), ci);
     static const QRegularExpression procedure(QStringLiteral("\\bsp_i_movestoque\\b"));
     static const QRegularExpression datasetWrite(
@@ -195,7 +197,8 @@ QStringList movementWrites(const QString& source) {
     }
     for (size_t k = 0; k < lexed.literals.size(); ++k) {
         const Fragment& p = lexed.literals[k];
-        if (namesTheTable && bareVerb.match(p.text).hasMatch())
+        if (namesTheTable && bareVerb.match(p.text).hasMatch() &&
+            !lockingRead.match(p.text).hasMatch())
             add(p.line, QStringLiteral("statement put together: ") + p.text);
         // The procedure's name as a value: a call through the generic
         // callers. Only the table of every procedure's parameters
@@ -289,6 +292,9 @@ TEST(StockMovementWriters, TheCheckCatchesEveryKindOfWrite) {
          false},
         {R"src({"sp_i_movestoque", "m_data,m_TipoMov"}, {"sp_i_rastro", "r_data"},)src", false},
         {R"src(dm->movestoque.close(); dm->movestoque.open();)src", false},
+        {R"src(c.run(QStringLiteral("SELECT 1 FROM venda WHERE vendaI = ? FOR UPDATE"));
+            c.run(QStringLiteral("SELECT qtd FROM movestoque"));)src",
+         false},
         // A placeholder is the table only where the source names it.
         {R"src(c.run(QStringLiteral("DELETE FROM %1 WHERE codigo = ?").arg(table), v);)src", false},
         {R"src(c.run(QStringLiteral("SELECT qtd FROM %1").arg(QStringLiteral("movestoque")));)src",

@@ -49,6 +49,16 @@ int runFamily(const std::vector<int>& wrong, bool complexity, Check check) {
     return qv::bench::runBenchmarks(1, argv);
 }
 
+// A command-line option of the library, "--<name><value>", built by
+// appending: GCC 12 warns falsely (-Warray-bounds) on a string literal's
+// std::string plus a text moved into a local.
+std::string option(const char* name, const char* value) {
+    std::string text = "--";
+    text += name;
+    text += value;
+    return text;
+}
+
 // One benchmark, run with a filter, as a benchmark program's main runs it.
 int runFiltered(const char* pattern) {
     benchmark::ClearRegisteredBenchmarks();
@@ -57,7 +67,7 @@ int runFiltered(const char* pattern) {
         }
     })->Iterations(1);
     char program[] = "BenchChecks";
-    std::string filter = std::string("--benchmark_filter=") + pattern;
+    std::string filter = option("benchmark_filter=", pattern);
     char* argv[] = {program, filter.data(), nullptr};
     return qv::bench::runBenchmarks(2, argv);
 }

@@ -105,6 +105,7 @@ BENCHMARK(BM_MonthFilter)
 BENCHMARK(BM_RepairF3)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
     session().logIn(QStringLiteral("ANA"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <benchmark/benchmark.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -40,6 +41,31 @@ struct Failures {
 inline Failures& failures() {
     static Failures f;
     return f;
+}
+
+// Whether the command line asks only for the list of the benchmarks the
+// filter names (--benchmark_list_tests, alone or with a value the library
+// takes as true; the last one given counts, as for the library).
+inline bool listsOnly(int argc, char** argv) {
+    const std::string flag = "--benchmark_list_tests";
+    bool lists = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.compare(0, flag.size(), flag) != 0)
+            continue;
+        if (arg.size() == flag.size()) {
+            lists = true;
+            continue;
+        }
+        if (arg[flag.size()] != '=')
+            continue;
+        std::string value = arg.substr(flag.size() + 1);
+        for (char& c : value)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lists = !(value == "0" || value == "f" || value == "n" || value == "false" ||
+                  value == "no" || value == "off");
+    }
+    return lists;
 }
 
 // The command line's own display (console, JSON or CSV), with the runs of a
@@ -132,8 +158,10 @@ inline void failOutside(const std::string& what, const std::string& why) {
 // exit status: 1 when a benchmark or the program itself found a wrong
 // result or the library reported an error, each named on the error output,
 // so the bench command stops on it; and 1 when the library complained of
-// the run itself.
+// the run itself. A run that only lists the benchmarks the filter names
+// lists none when none matches, and that is its answer, not a complaint.
 inline int runBenchmarks(int argc, char** argv) {
+    const bool listing = detail::listsOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -148,12 +176,14 @@ inline int runBenchmarks(int argc, char** argv) {
     benchmark::Shutdown();
     const std::string filter = benchmark::GetBenchmarkFilter();
     // Any other complaint (a filter that matches none of the program's
-    // benchmarks, an output file it could not write) is a run that did not
-    // measure what was asked: said, and the program does not end as a
-    // success.
-    const bool complained = !complaints.str().empty() &&
-                            !(ran == 0 && (filter.empty() || filter == "." || filter == "all") &&
-                              complaints.str().rfind("Failed to match any benchmarks", 0) == 0);
+    // benchmarks in a run, an output file it could not write) is a run that
+    // did not measure what was asked: said, and the program does not end as
+    // a success.
+    const bool noneMatched =
+        ran == 0 && complaints.str().rfind("Failed to match any benchmarks", 0) == 0;
+    const bool complained =
+        !complaints.str().empty() &&
+        !(noneMatched && (listing || filter.empty() || filter == "." || filter == "all"));
     if (complained)
         std::fputs(complaints.str().c_str(), stderr);
     detail::Failures& f = detail::failures();
@@ -164,6 +194,17 @@ inline int runBenchmarks(int argc, char** argv) {
     for (const auto& [name, why] : display.errors)
         std::fprintf(stderr, "Resultado errado em %s: %s\n", name.c_str(), why.c_str());
     return display.errors.empty() && f.outside.empty() && !complained ? 0 : 1;
+}
+
+// The first step of every benchmark program's main, before its set-up (the
+// database it seeds, the measures of its own): a run that only lists the
+// benchmarks the filter names (--benchmark_list_tests) needs none of it,
+// and the program ends here with the runner's status, listing no line when
+// none of its benchmarks matches. The bench command asks every program so
+// before it runs those that hold a benchmark its filter names.
+inline void endIfListing(int argc, char** argv) {
+    if (detail::listsOnly(argc, argv))
+        std::exit(runBenchmarks(argc, argv));
 }
 
 } // namespace qv::bench

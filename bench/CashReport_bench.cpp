@@ -123,6 +123,7 @@ BENCHMARK(BM_CashReportToPreview)
 BENCHMARK(BM_FullClosingMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

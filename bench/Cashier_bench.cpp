@@ -69,6 +69,7 @@ BENCHMARK(BM_ChooseOrderOfClientWith5000Titles)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -125,6 +125,7 @@ BENCHMARK(BM_ProcessMonthWithChart)->Unit(benchmark::kMillisecond)->Iterations(b
 BENCHMARK(BM_AnnualStatement)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     data = std::make_unique<Tdm>(database->settings());

@@ -81,6 +81,7 @@ static void BM_ClientAnalyticListing20000ToPdf(benchmark::State& state) {
 BENCHMARK(BM_ClientAnalyticListing20000ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

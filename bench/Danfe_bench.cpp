@@ -119,6 +119,7 @@ BENCHMARK(BM_ReceiptPdf)
     ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);

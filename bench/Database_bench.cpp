@@ -334,6 +334,7 @@ BENCHMARK(BM_1000InsertsInOneTransactionPlainClient)
     ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     {

@@ -494,6 +494,7 @@ void printTable(long long delayUs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
     long long delayUs = bench::sized(10000LL, 0LL);

@@ -120,6 +120,7 @@ BENCHMARK(BM_ManagementSummary)->Unit(benchmark::kMillisecond)->Iterations(bench
 BENCHMARK(BM_ProductsCurveOfAYear)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     data = std::make_unique<Tdm>(database->settings());

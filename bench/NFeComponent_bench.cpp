@@ -59,5 +59,6 @@ BENCHMARK(BM_LoadNotesFromText)
     ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

@@ -402,6 +402,7 @@ BENCHMARK(BM_KeyInAliquota)->Unit(benchmark::kMillisecond)->Iterations(bench::si
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();

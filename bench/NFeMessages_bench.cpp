@@ -127,5 +127,6 @@ BENCHMARK(BM_ReadDistributionAnswer)
     ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

@@ -72,5 +72,6 @@ BENCHMARK(BM_WriteNFeWithTxt)
     ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

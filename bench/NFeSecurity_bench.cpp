@@ -62,5 +62,6 @@ static void BM_TwentySends(benchmark::State& state) {
 BENCHMARK(BM_TwentySends)->Iterations(qv::bench::runs(5))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

@@ -134,5 +134,6 @@ BENCHMARK(BM_IntegratorPollOverStaleAnswers)
     ->MinTime(qv::bench::sized(0.5, 0.01));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

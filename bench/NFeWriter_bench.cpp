@@ -36,5 +36,6 @@ BENCHMARK(BM_WriteNFe)
     ->Complexity(benchmark::oN);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     return qv::bench::runBenchmarks(argc, argv);
 }

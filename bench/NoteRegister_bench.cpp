@@ -157,6 +157,7 @@ BENCHMARK(BM_RecordAuthorisedNfe)
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     connection = std::make_unique<Connection>();

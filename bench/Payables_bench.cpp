@@ -89,6 +89,7 @@ BENCHMARK(BM_PayablesOpen)
     ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
     database = std::make_unique<test::TestDatabase>();

@@ -34,6 +34,7 @@ BENCHMARK(BM_BulkNcmOver10000ListedProducts)
     ->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     session().logIn(QStringLiteral("MARIA"));
     database = std::make_unique<test::TestDatabase>();

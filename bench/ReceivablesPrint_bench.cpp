@@ -112,6 +112,7 @@ BENCHMARK(BM_OpenListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(bench:
 BENCHMARK(BM_Xlsx10000)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();

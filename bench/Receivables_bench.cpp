@@ -100,6 +100,7 @@ BENCHMARK(BM_Consult)
     ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     const int status = qv::bench::runBenchmarks(argc, argv);

@@ -59,6 +59,7 @@ BENCHMARK(BM_ClientDeleteGuardWith5000Titles)
     ->Iterations(bench::runs(200));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     {

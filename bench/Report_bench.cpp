@@ -102,6 +102,7 @@ BENCHMARK(BM_ListingToPdf)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -122,6 +122,7 @@ BENCHMARK(BM_CloseSale)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(2.0
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0)));
     database = std::make_unique<test::TestDatabase>();

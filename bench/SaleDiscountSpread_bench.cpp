@@ -85,6 +85,7 @@ BENCHMARK(BM_SpreadMonth)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(2
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2025, 3, 31), QTime(18, 0, 0)));
     database = std::make_unique<test::TestDatabase>();

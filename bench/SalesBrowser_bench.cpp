@@ -90,6 +90,7 @@ BENCHMARK(BM_MovementsOfOneSale)->Unit(benchmark::kMillisecond)->MinTime(bench::
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     {

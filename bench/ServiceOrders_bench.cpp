@@ -89,6 +89,7 @@ BENCHMARK(BM_RowClick)->Unit(benchmark::kMillisecond)->MinTime(bench::sized(0.5,
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     database = std::make_unique<test::TestDatabase>();
     data = std::make_unique<Tdm>(database->settings());

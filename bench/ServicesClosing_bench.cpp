@@ -100,6 +100,7 @@ BENCHMARK(BM_MonthToPdf)
     ->Apply(bench::fiveRuns);
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -83,6 +83,7 @@ bool soakOnce(const char* title, bool slowLink, int terminals, int commands) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     soak::YesToAll yes;
     dialogs::install(&yes);

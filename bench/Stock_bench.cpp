@@ -152,6 +152,7 @@ BENCHMARK(BM_DeleteDocument)
     ->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 5)));
     session().setUserName(QStringLiteral("ADMIN"));

@@ -129,6 +129,7 @@ BENCHMARK(BM_CashStatementMonthToPreview)
 BENCHMARK(BM_OpenCashBook)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 int main(int argc, char** argv) {
+    qv::bench::endIfListing(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -243,6 +243,7 @@ BENCHMARK(BM_SetUpOverAnUpgradedShop)
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
     for (const bool keyWithoutSeries : {false, true})
         if (!UpgradeFigure(keyWithoutSeries))

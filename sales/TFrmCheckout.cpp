@@ -329,13 +329,26 @@ bool TFrmCheckout::formKeyPress(QKeyEvent* event) {
         }
         return false;
     }
-    // F12, which the footer offers, closes the sale from the quantity, price
-    // and discount fields too (an extra Enter in the empty code field leaves
-    // the focus in the quantity).
-    if (key == Qt::Key_F12 && (f == edqtd || f == edunit || f == edDescP) &&
-        !P_Cancel->isVisible() && !paymentPanelOn()) {
-        FecharVendaFromItem();
-        return true;
+    // F12 and F5, which the footer offers, close the sale and cancel an item
+    // from the quantity, price and discount fields too (an extra Enter in
+    // the empty code field leaves the focus in the quantity); Esc leaves the
+    // item there unwritten, the sale kept.
+    if ((f == edqtd || f == edunit || f == edDescP) && !P_Cancel->isVisible() &&
+        !paymentPanelOn()) {
+        switch (key) {
+        case Qt::Key_F12:
+            FecharVendaFromItem();
+            return true;
+        case Qt::Key_F5:
+            CancelarItemFromItem();
+            return true;
+        case Qt::Key_Escape:
+            clearItem();
+            edcodbarra->setFocus();
+            return true;
+        default:
+            break;
+        }
     }
     if (key == Qt::Key_F10 && (f == edcliente || f == edclienteI)) {
         // Both client fields pick into the payment's client field.

@@ -127,6 +127,9 @@ public slots:
     // F12 from the quantity, price or discount field: the item on screen is
     // written first, then the payment panel opens.
     void FecharVendaFromItem();
+    // F5 from the same fields: the item on screen is written first, then
+    // the panel that cancels an item opens.
+    void CancelarItemFromItem();
     void Auditoria();
     void ConectarServidor();
 
@@ -183,6 +186,12 @@ private:
     // The number, due date and value proposed for the cheque being entered.
     void showProposedCheque();
     void rebuildItemList();
+    // The item fields emptied, no product on screen.
+    void clearItem();
+    // Out of the quantity, price or discount field to the code field, the
+    // item on screen written first: false when it was not (the clerk was
+    // told why and is left where the refusal put him).
+    bool leaveItemFields();
     // Opens another window of the counter by class name.
     void openWindow(const QString& className);
     // The same with the reconnection before and the connection dropped

@@ -160,7 +160,22 @@ void TFrmCheckout::edcodbarraExit() {
     edunit->setText(FormatMoney(found.venda));
 }
 
+void TFrmCheckout::clearItem() {
+    for (QLineEdit* e : {edcodbarra, edqtd, edunit, edDescP})
+        e->clear();
+    Memo1->clear();
+    productCode_ = 0;
+}
+
 void TFrmCheckout::edqtdExit() {
+    // An extra Enter in the empty code field leads here with no product on
+    // screen: there is no price to take, so whatever was typed goes and the
+    // clerk is back on the code field.
+    if (productCode_ == 0) {
+        clearItem();
+        edcodbarra->setFocus();
+        return;
+    }
     if (edqtd->text().isEmpty())
         edqtd->setText(QStringLiteral("1"));
     else
@@ -171,6 +186,11 @@ void TFrmCheckout::edDescPExit() {
     // Without a sale nothing was looked up: there is no item to write.
     if (!saleOpen_)
         return;
+    if (productCode_ == 0) {
+        clearItem();
+        edcodbarra->setFocus();
+        return;
+    }
     if (const std::optional<double> discount = amountOf(edDescP, QStringLiteral("Desc R$")))
         edDescP->setText(FormatMoney(*discount));
     IncluirItemVenda();
@@ -193,10 +213,7 @@ void TFrmCheckout::IncluirItemVenda() {
     for (const QString& line : SaleItems::itemLines(item, edqtd->text()))
         memo_itens->appendPlainText(line);
     showTotals(totals);
-    for (QLineEdit* e : {edcodbarra, edqtd, edunit, edDescP})
-        e->clear();
-    Memo1->clear();
-    productCode_ = 0;
+    clearItem();
     edcodbarra->setFocus();
 }
 

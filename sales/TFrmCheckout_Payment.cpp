@@ -147,7 +147,7 @@ void TFrmCheckout::FecharVenda() {
     showPaymentPanel();
 }
 
-void TFrmCheckout::FecharVendaFromItem() {
+bool TFrmCheckout::leaveItemFields() {
     // An item on screen (a product looked up, not yet written) goes into the
     // sale first, as leaving the discount field writes it; the focus goes
     // back to the code field as after every item.
@@ -155,12 +155,21 @@ void TFrmCheckout::FecharVendaFromItem() {
     // Leaving the discount field writes the item by itself.
     edcodbarra->setFocus();
     if (focusWidget() != edcodbarra)
-        return; // the field left refused what it holds: the clerk is back on it
+        return false; // the field left refused what it holds: the clerk is back on it
     if (left != edDescP && productCode_ != 0)
         dialogs::attempt([this] { edDescPExit(); });
-    if (productCode_ != 0)
-        return; // not written: the clerk was told why and the sale stays open
-    FecharVenda();
+    // Not written: the clerk was told why and the sale stays open.
+    return productCode_ == 0;
+}
+
+void TFrmCheckout::FecharVendaFromItem() {
+    if (leaveItemFields())
+        FecharVenda();
+}
+
+void TFrmCheckout::CancelarItemFromItem() {
+    if (leaveItemFields())
+        CancelarItem();
 }
 
 void TFrmCheckout::showPaymentPanel() {
@@ -205,8 +214,11 @@ void TFrmCheckout::cbformapgtoExit() {
         w->setEnabled(card);
         w->setVisible(card);
     }
+    // Another kind takes no discount of the one before: the total goes back
+    // with the fields, or the closing would read a discount none shows.
     eddescontoR->clear();
     eddescontoP->clear();
+    clearDiscountEffects();
     edprazo->setText(QString::number(kind->dias));
     edintervalo->setText(QString::number(kind->dias));
     edparcelas->setText(QStringLiteral("1"));

@@ -44,6 +44,7 @@ void saleNfe(QWidget* parent, const QVariantMap& arguments) {
     if (vendaI.isEmpty() || !dm)
         return;
     dialogs::attempt([&] {
+        InvoiceHandOff::refuseSaleOfNothing(dm->ZConnection1, vendaI, QStringLiteral("NF-e"));
         // The sale's discount spread over its items, as for its NFC-e: the
         // note's items carry it.
         WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
@@ -73,7 +74,9 @@ void sendNfce(QWidget* parent, const QVariantMap& arguments) {
         return;
     const bool maintenance = session().userName() == kMaintenanceUser;
     dialogs::attempt([&] {
-        // The settings first: a file that cannot issue (its schemas, its
+        // A sale of 0,00 has no NFC-e, whatever the settings: said first.
+        InvoiceHandOff::refuseSaleOfNothing(dm->ZConnection1, vendaI, QStringLiteral("NFC-e"));
+        // The settings next: a file that cannot issue (its schemas, its
         // certificate, its CSC) is told, and then nothing is asked, spread
         // over the items, numbered or audited. A schema problem was told
         // when the window opened. The maintenance user gets the window to

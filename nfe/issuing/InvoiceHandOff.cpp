@@ -245,8 +245,22 @@ void InvoiceHandOff::fillIssuer(IssuingFields& f, const ShopSettings& shop) {
     f.edtEmitUF = h.uf;
 }
 
+void InvoiceHandOff::refuseSaleOfNothing(Connection& connection, const QString& vendaI,
+                                         const QString& model) {
+    QSqlQuery q = connection.run(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(total), 0) FROM "
+                                                "venda WHERE vendaI = ? AND fechada = ?"),
+                                 {vendaI, closed()});
+    q.next();
+    if (q.value(0).toInt() > 0 && RoundHalfAway(q.value(1).toDouble(), 2) <= 0.0)
+        throw AppError(QStringLiteral("A venda %1 tem valor 0,00: a %2 leva só itens de valor "
+                                      "acima de zero, e nenhum item desta venda tem valor. Nada "
+                                      "foi montado nem enviado.")
+                           .arg(vendaI, model));
+}
+
 IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& vendaI,
                                       const QString& tradeName) {
+    refuseSaleOfNothing(connection, vendaI, QStringLiteral("NF-e"));
     IssuingFields f = IssuingFields::nfe();
     const ShopSettings shop = ShopParameters::read(connection, tradeName);
     fillIssuer(f, shop);
@@ -339,6 +353,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
                                                       const QString& clientFilter,
                                                       const QString& tradeName) {
     Connection& connection = dm.ZConnection1;
+    refuseSaleOfNothing(connection, vendaI, QStringLiteral("NFC-e"));
     const std::optional<SaleRow> sale = readSale(connection, vendaI);
     if (!sale)
         return std::nullopt;

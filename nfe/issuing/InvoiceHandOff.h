@@ -37,6 +37,12 @@ public:
     // The issuer's fields and the regime from the shop's row.
     static void fillIssuer(IssuingFields& fields, const ShopSettings& shop);
 
+    // A closed sale of 0,00 has no item of a value, and a note carries only
+    // those: refused in the clerk's words for its `model` ("NF-e" or
+    // "NFC-e"), before anything is asked, written or sent. A sale not
+    // closed is left to the steps below, which say so.
+    static void refuseSaleOfNothing(Connection& connection, const QString& vendaI,
+                                    const QString& model);
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
                                  const QString& tradeName = QString());

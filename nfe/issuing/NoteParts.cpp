@@ -123,6 +123,13 @@ void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi) {
     const std::vector<IssuedItem> items = ReadIssuedItems(connection, f.lbvenda, f.lbtipo);
+    // Only items of a value go into a note: a document with none would be
+    // refused by the authority's schema in its own terms.
+    if (items.empty())
+        throw AppError(QStringLiteral("O documento %1 não tem item de valor acima de zero, e a "
+                                      "nota leva só itens com valor: nada foi montado nem "
+                                      "enviado.")
+                           .arg(f.lbvenda));
     const NoteIcms icms = NoteIcms::of(items, f);
     bool ok = false;
     const TqvCstPis pis = TextToCstPis(ok, QStringLiteral("99"));

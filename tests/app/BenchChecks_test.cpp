@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +50,16 @@ int runFamily(const std::vector<int>& wrong, bool complexity, Check check) {
     return qv::bench::runBenchmarks(1, argv);
 }
 
+// A command-line option of the library, "--<name><value>", built by
+// appending: GCC 12 warns falsely (-Warray-bounds) on a string literal's
+// std::string plus a text moved into a local.
+std::string option(const char* name, const char* value) {
+    std::string text = "--";
+    text += name;
+    text += value;
+    return text;
+}
+
 // One benchmark, run with a filter, as a benchmark program's main runs it.
 int runFiltered(const char* pattern) {
     benchmark::ClearRegisteredBenchmarks();
@@ -57,7 +68,7 @@ int runFiltered(const char* pattern) {
         }
     })->Iterations(1);
     char program[] = "BenchChecks";
-    std::string filter = std::string("--benchmark_filter=") + pattern;
+    std::string filter = option("benchmark_filter=", pattern);
     char* argv[] = {program, filter.data(), nullptr};
     return qv::bench::runBenchmarks(2, argv);
 }
@@ -97,6 +108,53 @@ TEST(BenchChecks, AWrongResultEndsTheProgramNamingTheBenchmark) {
     // was asked: the library's complaint is shown and the program fails.
     EXPECT_EXIT(std::exit(runFiltered("BM_Escrita")), ::testing::ExitedWithCode(1),
                 HasSubstr("Failed to match any benchmarks"));
+}
+
+// A benchmark program's main asked only for the list of the benchmarks
+// `pattern` names, its output shown on the error output: it ends before its
+// set-up, which here says "preparado" and ends with 7.
+[[noreturn]] void listFiltered(const char* pattern, const char* list) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("BM_Leitura", [](benchmark::State& state) {
+        for (auto _ : state) {
+        }
+    });
+    char program[] = "BenchChecks";
+    std::string listing = option("benchmark_list_tests", list);
+    std::string filter = option("benchmark_filter=", pattern);
+    char* argv[] = {program, listing.data(), filter.data(), nullptr};
+    qv::bench::endIfListing(3, argv);
+    std::fputs("preparado\n", stderr);
+    std::exit(7);
+}
+
+// The bench command asks each program which of its benchmarks a filter
+// names before it runs any: the program answers before its set-up, with
+// the names, or with none and a success when none matches, which is an
+// answer and no complaint. A run that lists nothing goes on to its set-up.
+TEST(BenchChecks, AListingOfTheBenchmarksAFilterNamesEndsBeforeTheSetUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using ::testing::AllOf;
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    const auto listedOnly = [](const char* listed) {
+        return AllOf(HasSubstr(listed), Not(HasSubstr("preparado")),
+                     Not(HasSubstr("Failed to match")));
+    };
+    for (const char* list : {"", "=true", "=1"}) {
+        SCOPED_TRACE(list);
+        EXPECT_EXIT(listFiltered("Leit", list), ::testing::ExitedWithCode(0),
+                    listedOnly("BM_Leitura\n"));
+        EXPECT_EXIT(listFiltered("BM_Escrita", list), ::testing::ExitedWithCode(0),
+                    AllOf(listedOnly(""), Not(HasSubstr("BM_Leitura"))));
+    }
+    // Asked not to list, the program goes on.
+    for (const char* list : {"=false", "=0"}) {
+        SCOPED_TRACE(list);
+        EXPECT_EXIT(listFiltered("Leit", list), ::testing::ExitedWithCode(7),
+                    HasSubstr("preparado"));
+    }
 }
 
 // A program whose measures are its own (no benchmark registered), whose
@@ -145,8 +203,9 @@ TEST(BenchChecks, AWrongResultOutsideTheRunsEndsTheProgramNamingIt) {
 
 // Every benchmark program's main ends with the runner's status: none with
 // the library's own main, its own run of the benchmarks or a status of its
-// own, which would end a wrong result as a success.
-TEST(BenchChecks, EveryBenchmarkProgramEndsThroughTheRunner) {
+// own, which would end a wrong result as a success. And it starts with the
+// runner's answer to a listing, before any set-up of its own.
+TEST(BenchChecks, EveryBenchmarkProgramStartsAndEndsThroughTheRunner) {
     const QDir bench(QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/bench"));
     const QStringList programs = bench.entryList({QStringLiteral("*_bench.cpp")}, QDir::Files);
     ASSERT_FALSE(programs.isEmpty());
@@ -160,6 +219,9 @@ TEST(BenchChecks, EveryBenchmarkProgramEndsThroughTheRunner) {
         const qsizetype main = text.indexOf(QStringLiteral("int main("));
         ASSERT_GE(main, 0);
         const QString ending = text.mid(main);
+        EXPECT_TRUE(ending.contains(QRegularExpression(QStringLiteral(
+            "^int main\\(int argc, char\\*\\* argv\\) \\{\\s*(qv::)?bench::endIfListing\\(argc, "
+            "argv\\);"))));
         EXPECT_TRUE(ending.contains(QStringLiteral("bench::runBenchmarks(argc, argv)")));
         EXPECT_FALSE(ending.contains(QRegularExpression(QStringLiteral("return [0-9]"))));
     }

@@ -506,6 +506,17 @@ protected:
         ASSERT_TRUE(w->gbformapagto->isVisible());
         ASSERT_EQ(focus(), w->cbformapgtoI);
     }
+    // From the amount paid, taken as proposed, to the sale closed.
+    void closeAsProposed() {
+        ASSERT_EQ(focus(), w->edvlrpago);
+        key(w->edvlrpago, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edtroco);
+        qv::test::RecordedReports reports;
+        dialogs.answer(DialogResult::Yes);
+        dialogs.answer(DialogResult::Ok);
+        key(w->edtroco, Qt::Key_Return);
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    }
     // A part of the several kinds for client 9, each field left with Enter;
     // without a value the focus is left in "Valor R$".
     void part(const QString& kind, const QString& parcelas, const QString& valor = QString()) {
@@ -1271,6 +1282,113 @@ TEST_F(PaymentPanelTest, F12ClosesTheSaleFromEveryItemField) {
     EXPECT_FALSE(w->P_formapagto->isVisible());
 }
 
+// An extra Enter in the empty code field puts the clerk in "Qtd" with no
+// product on screen, where a price could never be typed. Whatever was typed
+// there, every key out of the item fields gets out, with the sale kept and
+// nothing written or said: Enter and Esc back to the code field, F5 to the
+// panel that cancels an item, F12 to the payment. Esc also leaves a product
+// looked up, unwritten; F5 writes it first, as F12 does.
+TEST_F(PaymentPanelTest, TheClerkAlwaysGetsOutOfTheItemFields) {
+    openSale();
+    addItem(QStringLiteral("101")); // 10,00
+    const auto saleKept = [&] {
+        EXPECT_TRUE(w->saleOpen());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->P_Tela->isVisible());
+        EXPECT_EQ(w->edtotal->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(listLines().size(), 2);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT fechada FROM venda")).toString(),
+                  QStringLiteral("N"));
+        for (QLineEdit* e : {w->edcodbarra, w->edqtd, w->edunit, w->edDescP})
+            EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+        EXPECT_TRUE(dialogs.shown().empty())
+            << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    };
+    const struct {
+        const char* what;
+        QLineEdit* field; // reached with no product on screen
+        Qt::Key key;
+        QWidget* reached;
+    } ways[] = {
+        {"Enter from Qtd", w->edqtd, Qt::Key_Return, w->edcodbarra},
+        {"Esc from Qtd", w->edqtd, Qt::Key_Escape, w->edcodbarra},
+        {"F5 from Qtd", w->edqtd, Qt::Key_F5, w->editem},
+        {"F12 from Qtd", w->edqtd, Qt::Key_F12, w->cbformapgto},
+        {"Enter from Desc R$", w->edDescP, Qt::Key_Return, w->edcodbarra},
+        {"Esc from Desc R$", w->edDescP, Qt::Key_Escape, w->edcodbarra},
+        {"F5 from Desc R$", w->edDescP, Qt::Key_F5, w->editem},
+        {"F12 from Desc R$", w->edDescP, Qt::Key_F12, w->cbformapgto},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        dialogs.clear();
+        w->edcodbarra->setFocus();
+        if (way.field == w->edqtd) {
+            key(w->edcodbarra, Qt::Key_Return); // the extra Enter
+            ASSERT_EQ(focus(), w->edqtd);
+        } else {
+            w->edDescP->setFocus(); // a click
+        }
+        QTest::keyClicks(way.field, QStringLiteral("2"));
+        key(way.field, way.key);
+        EXPECT_EQ(focus(), way.reached);
+        saleKept();
+        // Back to the code field for the next way.
+        if (way.reached == w->editem)
+            w->bt2->click();
+        if (way.reached == w->cbformapgto)
+            key(w->cbformapgto, Qt::Key_Escape);
+        ASSERT_EQ(focus(), w->edcodbarra);
+    }
+
+    // Esc leaves a product looked up without writing it.
+    w->edcodbarra->setText(QStringLiteral("105"));
+    key(w->edcodbarra, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edqtd);
+    key(w->edqtd, Qt::Key_Escape);
+    EXPECT_EQ(focus(), w->edcodbarra);
+    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+    saleKept();
+
+    // F5 writes the item on screen first, and proposes it to be cancelled.
+    w->edcodbarra->setText(QStringLiteral("102")); // 25,00
+    key(w->edcodbarra, Qt::Key_Return);
+    key(w->edqtd, Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edDescP);
+    key(w->edDescP, Qt::Key_F5);
+    EXPECT_TRUE(w->P_Cancel->isVisible());
+    EXPECT_EQ(w->editem->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("35,00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 2);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Another kind chosen after a discount was taken clears the discount, and
+// "Total Geral" with it: the sale closes at its subtotal, as the fields say.
+TEST_F(PaymentPanelTest, AnotherKindTakesTheDiscountOffTheTotal) {
+    openPanel(QStringLiteral("105"), QStringLiteral("2")); // 200,00
+    kindAndClient(QStringLiteral("1"));
+    enter(w->eddescontoR, QStringLiteral("8"));
+    ASSERT_EQ(w->edTotalGeral->text(), QStringLiteral("192,00"));
+    enter(w->cbformapgto, QStringLiteral("PI"));
+    EXPECT_TRUE(w->eddescontoR->text().isEmpty());
+    EXPECT_TRUE(w->eddescontoP->text().isEmpty());
+    EXPECT_EQ(w->edTotalGeral->text(), QStringLiteral("200,00"));
+
+    // On through the fields with Enter.
+    for (int i = 0; i < 6 && focus() != w->edvlrpago; ++i)
+        key(focus(), Qt::Key_Return);
+    ASSERT_EQ(focus(), w->edvlrpago);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->edvlrpago->text(), QStringLiteral("200,00"));
+    closeAsProposed();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fechada, '|', formapagto, '|', desconto, '|', "
+                                    "total) FROM venda"))
+                  .toString(),
+              QStringLiteral("S|PI|0|200"));
+}
+
 // A sale of nothing on a kind paid on term is paid at once: the panel goes
 // on to the amount paid (no cheques, no parts) and the closing writes no
 // title of 0,00; a total of a few centavos is not split into more titles
@@ -1307,13 +1425,7 @@ TEST_F(PaymentPanelTest, ASaleOfNothingWritesNoTitles) {
     ASSERT_EQ(focus(), w->edvlrpago);
     EXPECT_FALSE(w->gbcheque->isVisible());
     EXPECT_FALSE(w->gbformapagto->isVisible());
-    key(w->edvlrpago, Qt::Key_Return);
-    ASSERT_EQ(focus(), w->edtroco);
-    qv::test::RecordedReports reports;
-    dialogs.answer(DialogResult::Yes);
-    dialogs.answer(DialogResult::Ok);
-    key(w->edtroco, Qt::Key_Return);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Venda Finalizada"));
+    closeAsProposed();
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fechada, '|', formapagto, '|', total) FROM "
                                     "venda"))
                   .toString(),

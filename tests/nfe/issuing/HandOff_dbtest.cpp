@@ -495,6 +495,47 @@ TEST_F(Build, AZeroQuantityStopsWithAMessage) {
     }
 }
 
+// A note whose document has no item of a value is refused by the build in
+// words, not by its schema; a sale of 0,00 by the hand-offs themselves,
+// before the NFC-e's boxes and audit row.
+TEST_F(Build, ANoteOfNoItemOfValueIsRefusedInWords) {
+    const IssuingFields f = nfceFields();
+    run(QStringLiteral("UPDATE movestoque SET VlrTotal = 0"));
+    try {
+        NfceBuild::BuildNfce(connection(), *component, f);
+        ADD_FAILURE() << "built";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O documento V000123 não tem item de valor acima de "
+                                              "zero, e a nota leva só itens com valor: nada foi "
+                                              "montado nem enviado."));
+    }
+
+    run(QStringLiteral("UPDATE venda SET total = 0, desconto = subtotal"));
+    const auto refusal = [](const char* model) {
+        return QStringLiteral("A venda V000123 tem valor 0,00: a %1 leva só itens de valor acima "
+                              "de zero, e nenhum item desta venda tem valor. Nada foi montado nem "
+                              "enviado.")
+            .arg(QLatin1String(model));
+    };
+    ScriptedDialogs dialogs;
+    try {
+        InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+        ADD_FAILURE() << "NF-e handed off";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), refusal("NF-e"));
+    }
+    try {
+        InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QStringLiteral("20"),
+                                 QStringLiteral("QUORVIN"));
+        ADD_FAILURE() << "NFC-e handed off";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), refusal("NFC-e"));
+    }
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 1)
+        << "the first NFC-e's row alone";
+}
+
 TEST_F(Build, TheNfeHeaderIcmsIsTheSumOfItsItems) {
     run(QStringLiteral("UPDATE produtos SET redicms = 61.11 WHERE codigo = 101"));
     run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "

@@ -229,6 +229,49 @@ TEST_F(Commands, NfeOfASaleShowsTheWindowFilled) {
     EXPECT_EQ(outside, QStringList());
 }
 
+// A sale given away whole (10,00 less 10,00 of discount) has no item of a
+// value, and a note carries only those: "N.F.E." and "Enviar NFC-e" say so
+// in the clerk's words, before the discount is spread, a window or a box
+// is shown, anything is written or anything sent.
+TEST_F(Commands, ASaleOfNothingHasNoNoteAndIsToldWhy) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V1', 'AV', 20, 10, 10, 0, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 20, 101, '2026-01-15', 'SV', 1, 10, 10)"));
+    const struct {
+        QLatin1StringView command;
+        const char* model;
+    } commands[] = {{InvoiceHandOff::kSaleNFeCommand, "NF-e"},
+                    {InvoiceHandOff::kSaleNfceSendCommand, "NFC-e"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.model);
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        bool windowShown = false;
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            windowShown = true;
+            w->reject();
+        });
+        WindowRegistry::open(QString(c.command), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("A venda V1 tem valor 0,00: a %1 leva só itens de "
+                                             "valor acima de zero, e nenhum item desta venda tem "
+                                             "valor. Nada foi montado nem enviado.")
+                                  .arg(QLatin1String(c.model))});
+        EXPECT_FALSE(windowShown);
+        EXPECT_TRUE(dialogs.asked().empty());
+        EXPECT_TRUE(spread.isEmpty());
+        EXPECT_TRUE(authority.Requests().empty());
+        for (const char* table : {"rastro", "nfe_emissao", "nf"})
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(), 0)
+                << table;
+    }
+}
+
 // A sale of 459,00 and 570,00 with 100,00 of discount: the window shows
 // the products at 1029,00 and the note at 929,00. A "Valor Nota" typed
 // apart from them is refused by "Montar/Enviar NFe" with the fields that

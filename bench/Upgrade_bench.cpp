@@ -7,12 +7,12 @@
 // series; in the second run also the register's key without the series).
 // An entry note's items and payables are tied, the exit notes' items (rows
 // of the kind a supplier's purchase is written with) are no note's, the
-// receivables are tied to their exit notes. The figure is the whole schema step as
-// the set-up runs it; while it runs, a terminal records an NF-e in the
-// register, numbers a sale and enters a payable over and over (each rolled
-// back), changes a note's receivable, and the longest each of them waited is
-// printed beside it. Then the
-// same step again over the upgraded shop, as every later set-up runs it.
+// receivables are tied to their exit notes. The figure is the whole schema
+// step as the set-up runs it; while it runs, a terminal records an NF-e in
+// the register, numbers a sale, enters a payable, changes a note's
+// receivable and writes a sale's stock exit over and over (each rolled
+// back), and the longest each of them waited is printed beside it. Then
+// the same step again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
@@ -149,6 +149,7 @@ struct Waits {
     qint64 sale = 0;
     qint64 payable = 0;
     qint64 receivable = 0;
+    qint64 stock = 0;
     int rounds = 0;
     bool failed = false;
 };
@@ -185,6 +186,12 @@ void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done,
         // receivables reads.
         timed(waits.receivable, QStringLiteral("UPDATE docreceber SET obs = ? WHERE cod = 1"),
               {QStringLiteral("TERMINAL")});
+        // A sale's stock exit, under the number of the first sale.
+        timed(waits.stock,
+              QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                             "TipoMov, tipo, qtd, VlrUnit, VlrTotal) VALUES ('A1', 21, 1, "
+                             "'2026-01-15', 'SV', 'S', 1, 5, 5)"),
+              {});
         ++waits.rounds;
     }
 }
@@ -205,7 +212,9 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     std::thread terminal(Terminal, database.settings(), std::cref(done), std::ref(waits));
     QElapsedTimer setUp;
     setUp.start();
-    const QString said = database.load(SchemaFile());
+    // The figure is the upgrade's time however long it takes: the tests'
+    // client limit is for tests.
+    const QString said = database.load(SchemaFile(), std::chrono::minutes(30));
     const qint64 ms = setUp.elapsed();
     done = true;
     terminal.join();
@@ -213,10 +222,11 @@ bool UpgradeFigure(bool keyWithoutSeries) {
                 keyWithoutSeries ? "register keyed without series" : "register keyed by series",
                 static_cast<long long>(ms));
     std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
-                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms%s\n",
+                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms, sale's "
+                "stock exit written %lld ms%s\n",
                 waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.sale),
                 static_cast<long long>(waits.payable), static_cast<long long>(waits.receivable),
-                waits.failed ? " (some refused)" : "");
+                static_cast<long long>(waits.stock), waits.failed ? " (some refused)" : "");
     std::printf("  the set-up said:\n%s", said.toUtf8().constData());
 
     const int tiedItems =

@@ -59,7 +59,8 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (15, 'A O.S. de cada sinal'),
   (16, 'As devoluções ligadas às suas vendas'),
   (17, 'As notas cujo número as regras dos títulos não leem, nomeadas'),
-  (18, 'As marcas de atualização das versões anteriores retiradas');
+  (18, 'As marcas de atualização das versões anteriores retiradas'),
+  (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a
 -- shop, this one statement reads it (its tables' shape, the marks it kept
@@ -188,7 +189,11 @@ BEGIN NOT ATOMIC
         UNION ALL SELECT 17, TRUE
         UNION ALL
         SELECT 18, EXISTS (SELECT 1 FROM `havia` WHERE `coisa` IN (
-                 'tabela atualizacao_pendente', 'tabela atualizacao_feita'))) p
+                 'tabela atualizacao_pendente', 'tabela atualizacao_feita'))
+        UNION ALL
+        -- Payables tied before the column is added are tied by the rule
+        -- alone; a version that had it may have tied them by another.
+        SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)) p
       WHERE p.`sim`;
   ELSE
     INSERT INTO `passo_preciso` (`passo`) SELECT `passo` FROM `passo_da_lista`;
@@ -2035,6 +2040,58 @@ BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 18) THEN
     DROP TABLE IF EXISTS `atualizacao_pendente`, `atualizacao_feita`;
     EXECUTE passo_feito USING 18;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Step 19 (see `nota_da_conta`): a payable an earlier version tied to a
+-- note by its older rule (the digits its Documento begins with: "12A-1" to
+-- nº 12), where this rule reads another number (nº 12A), is tied again by
+-- this one: to the supplier's entry note of the number it reads (série 1
+-- where the supplier has it, else the first series), or to none. Left so,
+-- it would be tied to a note of that number and a série the supplier may
+-- not hold: in no note's tab, taken by no note's "Excluir", and never
+-- taken by the note when it is registered. A payable already on a note of
+-- the number its rule reads stays as it is, so a run stopped half-way is
+-- finished by the next. In batches, as the ties above; the set-up says
+-- how many payables it changed.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE payables INT DEFAULT 0;
+  DECLARE untied INT DEFAULT 0;
+  DECLARE retied INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 19) THEN
+    SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
+    FOR b IN 0 .. payables DIV 5000 DO
+      UPDATE `docpagar` d SET d.`nfserie` = NULL
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E');
+      SET untied = untied + ROW_COUNT();
+      UPDATE `docpagar` d
+        SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                             FROM `nf` n
+                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E')
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                              AND n.`serie` = d.`nfserie`);
+      SET retied = retied + ROW_COUNT();
+    END FOR;
+    SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
+                  IF(retied = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
+                  ' de novo à nota fiscal de entrada do número do seu Documento.')
+        AS `Contas a pagar ligadas de novo às notas fiscais de entrada`
+      FROM DUAL WHERE retied > 0
+    UNION ALL
+    SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
+                  IF(untied = 1, ' conta a pagar desligada', ' contas a pagar desligadas'),
+                  ': o fornecedor não tem nota fiscal de entrada do número do seu Documento.')
+      FROM DUAL WHERE untied > 0;
+    EXECUTE passo_feito USING 19;
   END IF;
 END$$
 DELIMITER ;

@@ -24,16 +24,19 @@ inline const QStringList kHeaders{
     kNaming,
     QStringLiteral("Contas a receber ligadas de novo às notas fiscais de saída"),
     kOddNumbers,
+    QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
 };
 
 // A shop the last version set up and its program wrote to: it kept marks of
 // what was still to do (none left), had neither the index on the kind and
 // the tie, nor the deposits' order nor the returns' sale. Its set-up tied a
-// sale's and a return's rows of note 77's number to it; its program wrote
-// untied a purchase of note 555 and one of note 810 (of two séries), their
-// payables, a purchase of number 100 that client 12's exit note shares,
-// sale V1 closed in two kinds without its buyer (its exits in the name of
-// the last part's card operator), a return's note and an order's deposit.
+// sale's and a return's rows of note 77's number to it, and an earlier
+// one tied payables "810A-1" and "555B/1" by the digits they begin with (to
+// série 1 of 810 and of 555); its program wrote untied a purchase of note
+// 555 and one of note 810 (of two séries), their payables, a purchase of
+// number 100 that client 12's exit note shares, sale V1 closed in two kinds
+// without its buyer (its exits in the name of the last part's card
+// operator), a return's note and an order's deposit.
 inline void LastVersionShop(Connection& c) {
     AsAnEarlierVersionLeftIt(c, EarlierMarks::Kept);
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
@@ -43,7 +46,8 @@ inline void LastVersionShop(Connection& c) {
     c.run(QStringLiteral(
         "INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('810', 'E', 12, '1'), "
         "('810', 'E', 12, '2'), ('555', 'E', 12, '1'), ('77', 'E', 12, ''), "
-        "('100', 'S', 12, '1'), ('810-A', 'E', 12, '1'), ('50', 'S', 20, '1')"));
+        "('100', 'S', 12, '1'), ('810-A', 'E', 12, '1'), ('50', 'S', 20, '1'), "
+        "('810A', 'E', 12, '2')"));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, nftipo, nfserie) "
         "VALUES ('810', 12, 7, 'EC', 1, 'E', '1'), ('555', 12, 7, 'EC', 2, NULL, NULL), "
@@ -52,7 +56,8 @@ inline void LastVersionShop(Connection& c) {
         "('V1', 9018, 7, 'SV', 7, NULL, NULL), ('77', 12, 7, 'EC', 8, 'E', '')"));
     c.run(QStringLiteral("INSERT INTO docpagar (cod, fornecedor, doc, valor, nfserie) VALUES "
                          "(1, 12, '555/2', 1, NULL), (2, 12, '810-003', 2, NULL), "
-                         "(3, 12, '77-1', 3, ''), (4, 12, '8100', 4, NULL)"));
+                         "(3, 12, '77-1', 3, ''), (4, 12, '8100', 4, NULL), "
+                         "(5, 12, '810A-1', 5, '1'), (6, 12, '555B/1', 6, '1')"));
     c.run(QStringLiteral("INSERT INTO docreceber (cod, cliente, doc, nf, nfserie, valor) VALUES "
                          "(1, 20, 'A', '50-1', '1', 1), (2, 12, 'B', '123-000002', NULL, 2)"));
     c.run(QStringLiteral(

@@ -14,16 +14,18 @@ using namespace qv::test;
 // The uninterrupted run itself ties, lets go, names and fills what it
 // should: the purchases of notes 555 and 810 and their payables (810 of two
 // séries, named), not the purchase of number 100 that an exit note shares,
-// nor payable "8100"; the sale's and the return's rows of note 77 let go;
-// sale V1's buyer kept and its exit moved to the buyer; the deposit's
-// order, the return's sale; the note "810-A" named.
+// nor payable "8100"; payables "810A-1" and "555B/1" tied again by the
+// rule (to note 810A, to none); the sale's and the return's rows of note 77
+// let go; sale V1's buyer kept and its exit moved to the buyer; the
+// deposit's order, the return's sale; the note "810-A" named.
 TEST(SetUpSteps, TheLastVersionsShopIsBroughtToThisVersion) {
     const Uninterrupted whole = UninterruptedRun();
     ASSERT_EQ(whole.state.size(), 8);
     EXPECT_EQ(whole.state.at(0),
               QStringLiteral("810:12:EC:1:E:1,555:12:EC:2:E:1,810:12:EC:3:E:1,77:12:SV:4:-:-,"
                              "77:12:SD:5:-:-,100:12:EC:6:-:-,V1:21:SV:7:-:-,77:12:EC:8:E:"));
-    EXPECT_EQ(whole.state.at(1), QStringLiteral("1:555/2:1,2:810-003:1,3:77-1:,4:8100:-"));
+    EXPECT_EQ(whole.state.at(1), QStringLiteral("1:555/2:1,2:810-003:1,3:77-1:,4:8100:-,"
+                                                "5:810A-1:2,6:555B/1:-"));
     EXPECT_EQ(whole.state.at(2), QStringLiteral("1:50-1:1,2:123-000002:-"));
     EXPECT_EQ(whole.state.at(3), QStringLiteral("V1:AV:21,V1:CD:21"));
     EXPECT_EQ(whole.state.at(4), QStringLiteral("124:-,125:124"));

@@ -581,6 +581,57 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:1,2:-,3:1,4:1,5:2,6:-"));
 }
 
+// A shop an earlier version upgraded: its payables were tied by the digits
+// their Documento begins with ("12A-1" to nº 12, série 1), where the rule
+// reads nº 12A, held in série 2 alone, and "30B-1" to nº 30 where the
+// supplier holds no nº 30B: each stood tied to no note (in no tab, taken by
+// no "Excluir"). The first set-up of the one rule ties them again once, to
+// the note the rule reads or to none, and says how many it changed; the
+// titles already on the note their rule reads stay. Then "Excluir" of nº
+// 12 leaves "12A-1", nº 12A takes it; run again, the set-up says nothing.
+TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('12', 'E', 12, '1'), ('12A', 'E', 12, '2'), ('30', 'E', 12, '1'), "
+                         "('12A', 'S', 13, '1')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
+                         "(12, '12A-1', 1, '1'), (12, '30B-1', 2, '1'), (12, '12-1', 3, '1'), "
+                         "(12, '12A-2', 4, '2'), (13, '12A-3', 5, '1')"));
+    const QString ties = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+        "docpagar");
+    QString said = scratch.load(test::SchemaFile());
+    c.close();
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:2,2:-,3:1,4:2,5:-"));
+    EXPECT_EQ(test::PrintedUnder(said,
+                                 QStringLiteral("Contas a pagar ligadas de novo às notas fiscais "
+                                                "de entrada"),
+                                 {QStringLiteral("Atualização do banco da loja"),
+                                  QStringLiteral("Itens e títulos ligados às suas notas")}),
+              (QStringList{QStringLiteral("1 conta a pagar ligada de novo à nota fiscal de "
+                                          "entrada do número do seu Documento."),
+                           QStringLiteral("2 contas a pagar desligadas: o fornecedor não tem "
+                                          "nota fiscal de entrada do número do seu Documento.")}))
+        << said.toStdString();
+    said = scratch.load(test::SchemaFile());
+    EXPECT_EQ(said, QString()) << "done once";
+
+    Tdm shop(scratch.settings());
+    FiscalNoteRegister reg(shop);
+    const QString left = QStringLiteral("SELECT GROUP_CONCAT(doc ORDER BY valor) FROM docpagar");
+    EXPECT_EQ(reg.remove({QStringLiteral("12"), QStringLiteral("E"), 12, QStringLiteral("1")},
+                         QStringLiteral("FORNEC LTDA")),
+              QString());
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("12A-1,30B-1,12A-2,12A-3"));
+    EXPECT_EQ(reg.remove({QStringLiteral("12A"), QStringLiteral("E"), 12, QStringLiteral("2")},
+                         QStringLiteral("FORNEC LTDA")),
+              QString());
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("30B-1,12A-3"));
+}
+
 // A set-up of the last version stopped half-way through tying the rows:
 // this one ties them all on its first run, by the mark of the tie still to
 // be made that the stopped run left beside the column.

@@ -2,6 +2,7 @@
 #include "BuildSettings.h"
 #include "app/OlderDataFiles.h"
 #include "app/TFrmPrincipal.h"
+#include "data/DatabaseVersion.h"
 #include "data/ReconnectDatabase.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
@@ -58,10 +59,19 @@ bool StartUp::start() {
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
     dm_->ZConnection1.close();
+    QString refused;
     try {
         dm_->ZConnection1.open();
+        refused = DatabaseVersion::refusal(dm_->ZConnection1);
     } catch (const std::exception& e) {
         dialogs::message(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
+        return false;
+    }
+    // A program older than the database writes rows its rules no longer
+    // take: it opens no window until this machine's program is updated.
+    if (!refused.isEmpty()) {
+        dm_->ZConnection1.close();
+        dialogs::message(refused, DatabaseVersion::kRefusalCaption);
         return false;
     }
     // From here on every date the program takes, for the books, the notes and

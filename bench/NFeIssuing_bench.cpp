@@ -38,6 +38,7 @@
 #include "tests/support/DelayRelay.h"
 #include "tests/support/GuiHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
@@ -410,8 +411,8 @@ int main(int argc, char** argv) {
     qv::dm = module.get();
     // The shop as the version before the buyer was kept left it, upgraded
     // by this version's set-up; today's sale closed with its buyer.
+    test::AsAnEarlierVersionLeftIt(module->ZConnection1, test::EarlierMarks::Kept);
     module->ZConnection1.run(QStringLiteral("ALTER TABLE venda DROP COLUMN comprador"));
-    module->ZConnection1.run(QStringLiteral("DROP TABLE atualizacao_feita"));
     SeedShop(module->ZConnection1);
     SeedOlderSale(module->ZConnection1);
     database->load(QString::fromLatin1(qv::build::kSourceDir) +

@@ -16,6 +16,7 @@
 #include "nfe/issuing/NoteNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ QString KeyExpression(const QString& serie, const QString& number) {
 // The register's columns as the set-up made them when only exit notes were
 // issued: the key's part and the numbering kept for the exit notes alone.
 void AsAnOlderSetUpLeftIt(Connection& c) {
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral(
         "ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_propria, DROP COLUMN "
         "chave_numero, DROP COLUMN propria_serie, DROP COLUMN propria_numero"));

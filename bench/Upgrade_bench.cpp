@@ -2,19 +2,23 @@
 // exit notes with their documents (and their sales, numbered, and the NF-e
 // rows of series 2), 20,000 entry notes of 20 suppliers with 100,000
 // payables, 470,000 stock rows and 225,000 receivables, written as an older
-// set-up left them (none of the register's look-up columns, no row tied to
-// its note by kind and series, no sale's series; in the second run also the
-// register's key without the series). The figure is the whole schema step as
-// the set-up runs it; while it runs, a terminal records an NF-e in the
-// register, numbers a sale and enters a payable over and over (each rolled
-// back), changes a note's receivable, and the longest each of them waited is
-// printed beside it. Then the
-// same step again over the upgraded shop, as every later set-up runs it.
+// set-up left them (no record of the set-up's steps, none of the register's
+// look-up columns, no row tied to its note by kind and series, no sale's
+// series; in the second run also the register's key without the series).
+// An entry note's items and payables are tied, the exit notes' items (rows
+// of the kind a supplier's purchase is written with) are no note's, the
+// receivables are tied to their exit notes. The figure is the whole schema
+// step as the set-up runs it; while it runs, a terminal records an NF-e in
+// the register, numbers a sale, enters a payable, changes a note's
+// receivable and writes a sale's stock exit over and over (each rolled
+// back), and the longest each of them waited is printed beside it. Then
+// the same step again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -43,6 +47,7 @@ QString SchemaFile() {
 
 // The tables as a set-up before this version made them.
 void MakeOlder(Connection& c, bool keyWithoutSeries) {
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX ix_nf_propria, "
                          "DROP COLUMN chave_numero, DROP COLUMN propria_serie, DROP COLUMN "
                          "propria_numero"));
@@ -58,7 +63,6 @@ void MakeOlder(Connection& c, bool keyWithoutSeries) {
     c.run(QStringLiteral(
         "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
     c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN nf_serie"));
-    c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
 }
 
 // An access key of the shop for the series and number.
@@ -68,7 +72,9 @@ QString KeyExpression(const QString& serie, const QString& number) {
         .arg(serie, number);
 }
 
-void SeedShop(Connection& c) {
+// `asWrittenToday`: each row tied to its note as this version's program
+// writes it; otherwise as an older set-up left them, untied.
+void SeedShop(Connection& c, bool asWrittenToday) {
     TransactionGuard guard(c);
     // Exit notes of series 1 (numbers 1 up) and 2 (from kSeriesTwoFrom up)
     // to 500 clients, each of its sale.
@@ -113,20 +119,26 @@ void SeedShop(Connection& c) {
               .arg(kEntryNotes));
     // Two items of each exit note, one of each entry note, of the kind the
     // register writes a note's items with.
+    const QString tie = asWrittenToday ? QStringLiteral(", N.tipo, N.serie") : QString();
     c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
-                         "qtd, VlrUnit, VlrTotal) SELECT N.documento, N.favorecido, S.seq, "
-                         "N.emissao, 'EC', 1, 5, 5 FROM nf N JOIN seq_1_to_2 S ON N.tipo = 'S' "
-                         "OR S.seq = 1"));
+                         "qtd, VlrUnit, VlrTotal%1) SELECT N.documento, N.favorecido, S.seq, "
+                         "N.emissao, 'EC', 1, 5, 5%2 FROM nf N JOIN seq_1_to_2 S ON N.tipo = 'S' "
+                         "OR S.seq = 1")
+              .arg(asWrittenToday ? QStringLiteral(", nftipo, nfserie") : QString(), tie));
     // Five payables of each entry note, "N-001" to "N-005".
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
-                         "valor, nf) SELECT N.favorecido, 'N', 'BB', CONCAT(N.documento, '-', "
-                         "LPAD(S.seq, 3, '0')), N.emissao, '2025-02-01', 10, N.documento FROM nf "
-                         "N JOIN seq_1_to_5 S WHERE N.tipo = 'E'"));
+                         "valor, nf%1) SELECT N.favorecido, 'N', 'BB', CONCAT(N.documento, '-', "
+                         "LPAD(S.seq, 3, '0')), N.emissao, '2025-02-01', 10, N.documento%2 FROM "
+                         "nf N JOIN seq_1_to_5 S WHERE N.tipo = 'E'")
+              .arg(asWrittenToday ? QStringLiteral(", nfserie") : QString(),
+                   asWrittenToday ? QStringLiteral(", N.serie") : QString()));
     // One receivable of each exit note, with its number.
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, "
-                         "valor, liquido) SELECT favorecido, 'FD', CONCAT('T', documento), "
-                         "CONCAT(documento, '-001'), emissao, '2025-02-01', 10, 10 FROM nf WHERE "
-                         "tipo = 'S'"));
+                         "valor, liquido%1) SELECT favorecido, 'FD', CONCAT('T', documento), "
+                         "CONCAT(documento, '-001'), emissao, '2025-02-01', 10, 10%2 FROM nf "
+                         "WHERE tipo = 'S'")
+              .arg(asWrittenToday ? QStringLiteral(", nfserie") : QString(),
+                   asWrittenToday ? QStringLiteral(", serie") : QString()));
     guard.commit();
 }
 
@@ -137,6 +149,7 @@ struct Waits {
     qint64 sale = 0;
     qint64 payable = 0;
     qint64 receivable = 0;
+    qint64 stock = 0;
     int rounds = 0;
     bool failed = false;
 };
@@ -173,6 +186,12 @@ void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done,
         // receivables reads.
         timed(waits.receivable, QStringLiteral("UPDATE docreceber SET obs = ? WHERE cod = 1"),
               {QStringLiteral("TERMINAL")});
+        // A sale's stock exit, under the number of the first sale.
+        timed(waits.stock,
+              QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                             "TipoMov, tipo, qtd, VlrUnit, VlrTotal) VALUES ('A1', 21, 1, "
+                             "'2026-01-15', 'SV', 'S', 1, 5, 5)"),
+              {});
         ++waits.rounds;
     }
 }
@@ -184,7 +203,7 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     Connection c;
     c.setSettings(database.settings());
     MakeOlder(c, keyWithoutSeries);
-    SeedShop(c);
+    SeedShop(c, false);
     c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
     c.close();
 
@@ -193,7 +212,9 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     std::thread terminal(Terminal, database.settings(), std::cref(done), std::ref(waits));
     QElapsedTimer setUp;
     setUp.start();
-    const QString said = database.load(SchemaFile());
+    // The figure is the upgrade's time however long it takes: the tests'
+    // client limit is for tests.
+    const QString said = database.load(SchemaFile(), std::chrono::minutes(30));
     const qint64 ms = setUp.elapsed();
     done = true;
     terminal.join();
@@ -201,10 +222,11 @@ bool UpgradeFigure(bool keyWithoutSeries) {
                 keyWithoutSeries ? "register keyed without series" : "register keyed by series",
                 static_cast<long long>(ms));
     std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
-                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms%s\n",
+                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms, sale's "
+                "stock exit written %lld ms%s\n",
                 waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.sale),
                 static_cast<long long>(waits.payable), static_cast<long long>(waits.receivable),
-                waits.failed ? " (some refused)" : "");
+                static_cast<long long>(waits.stock), waits.failed ? " (some refused)" : "");
     std::printf("  the set-up said:\n%s", said.toUtf8().constData());
 
     const int tiedItems =
@@ -218,7 +240,7 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     const int sales =
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE nf_serie IS NULL")).toInt();
     const int notes = kSeriesOne + kSeriesTwo;
-    const bool right = tiedItems == 2 * notes + kEntryNotes && tiedPayables == 5 * kEntryNotes &&
+    const bool right = tiedItems == kEntryNotes && tiedPayables == 5 * kEntryNotes &&
                        tiedReceivables == notes && sales == 0 && !waits.failed;
     if (!right)
         std::printf("ERROR OCCURRED: tied %d items, %d payables, %d receivables; %d sales without "
@@ -254,11 +276,9 @@ int main(int argc, char** argv) {
     {
         Connection c;
         c.setSettings(upgraded->settings());
-        SeedShop(c);
+        SeedShop(c, true);
         c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
     }
-    // The shop's rows written as the program writes them today: tied to
-    // their notes, which the set-up does once here.
     upgraded->load(SchemaFile());
     const int status = bench::runBenchmarks(argc, argv);
     upgraded.reset();

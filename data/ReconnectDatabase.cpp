@@ -1,4 +1,5 @@
 #include "data/ReconnectDatabase.h"
+#include "data/DatabaseVersion.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/DatabaseError.h"
@@ -27,6 +28,14 @@ bool ReconnectDatabase() {
         // prepared on it; a closed or lost one is opened again (a read on a
         // lost session goes again on a new one).
         dm->ZConnection1.run(QStringLiteral("SELECT 1"));
+        // The server's database may have been upgraded since this program
+        // logged in: an older program does not log in again.
+        const QString refused = DatabaseVersion::refusal(dm->ZConnection1);
+        if (!refused.isEmpty()) {
+            dm->ZConnection1.close();
+            dialogs::warn(refused, DatabaseVersion::kRefusalCaption);
+            return false;
+        }
         // A step may end its own window's registration; walk a copy.
         const QList<ReconnectStep*> now = steps();
         for (ReconnectStep* s : now)

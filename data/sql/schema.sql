@@ -1,7 +1,10 @@
 -- Quorvin Ótica: database schema.
 --
 -- Loaded by scripts/db.sh on every run, so every statement must be safe to
--- repeat.  Conventions the program relies on:
+-- repeat: a table missing is made below in the shape the program uses, and
+-- a shop's database made by an earlier version is brought to it by the
+-- numbered steps at the end of the file, each run once.  Conventions the
+-- program relies on:
 --   * COMMENT 'req' marks a column the dataset layer refuses to post empty.
 --     Such columns stay NULL-able: stored procedures and multi-statement
 --     commands insert rows without them.
@@ -13,6 +16,211 @@
 --     queries of the program over docreceber and docpagar, not tables.
 
 SET NAMES utf8mb4;
+
+-- Nothing the set-up only reads holds a terminal at work: its checks, and
+-- the rows it copies into its work tables, are read without locking, from
+-- here to the end of the file, where the session's level is put back.
+SET @upgrade_isolation = @@SESSION.tx_isolation;
+SET SESSION tx_isolation = 'READ-COMMITTED';
+
+-- The set-up's steps. Each change a version makes to a shop's database (a
+-- table's shape, or rows an earlier version wrote otherwise) is one step of
+-- this list, numbered in the order the steps run, and recorded in
+-- `atualizacao_passo` once it has finished: a step runs only where its
+-- number is not recorded. Every step may run again after a stop anywhere
+-- inside it: it finishes what is left, and never doubles or undoes what is
+-- done. So a set-up stopped anywhere is finished by the next one, whatever
+-- it had made by then. A new step takes the next number, at the end of the
+-- list. The highest number is the database's version: the build reads the
+-- program's own from this list (up to its first ";", so no description
+-- holds one), and a program older than the database it reaches refuses to
+-- work on it.
+DROP TEMPORARY TABLE IF EXISTS `passo_da_lista`;
+CREATE TEMPORARY TABLE `passo_da_lista` (
+  `passo` INT NOT NULL,
+  `descricao` VARCHAR(120) NOT NULL,
+  PRIMARY KEY (`passo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
+  (1, 'A série na chave do cadastro de notas fiscais'),
+  (2, 'As colunas da numeração só das notas de saída retiradas do cadastro de notas'),
+  (3, 'A numeração própria e a chave de acesso de cada nota, indexadas no cadastro'),
+  (4, 'O tipo e a série da nota nos itens de estoque'),
+  (5, 'A série da nota nas contas a pagar'),
+  (6, 'A série da nota nas contas a receber'),
+  (7, 'O índice dos itens de estoque pelo tipo e pela nota'),
+  (8, 'As contas a receber ligadas às suas notas de saída'),
+  (9, 'As linhas de estoque de outro tipo que uma versão anterior ligou a uma nota, desligadas'),
+  (10, 'Os números de várias notas cujas linhas uma versão anterior ligou a uma só, nomeados'),
+  (11, 'Os índices dos itens de estoque e dos títulos pela nota'),
+  (12, 'As contas a receber que uma versão anterior ligou por outra regra, ligadas de novo'),
+  (13, 'A série da NF-e de cada venda'),
+  (14, 'O comprador das vendas fechadas em várias formas, e as saídas de estoque em seu nome'),
+  (15, 'A O.S. de cada sinal'),
+  (16, 'As devoluções ligadas às suas vendas'),
+  (17, 'As notas cujo número as regras dos títulos não leem, nomeadas'),
+  (18, 'As marcas de atualização das versões anteriores retiradas'),
+  (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo');
+-- What an earlier version left behind decides, once, which of the steps a
+-- shop it set up still needs: on the first run of this list over such a
+-- shop, this one statement reads it (its tables' shape, the marks it kept
+-- of a run it did not finish, the rows of another kind it tied), before
+-- anything else changes, and records every other step as done as it makes
+-- the table. A database with no table yet needs no such decision: every
+-- step runs on it and finds nothing to change but the shape. After that,
+-- only the table decides.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE earlier BOOLEAN DEFAULT FALSE;
+  DROP TEMPORARY TABLE IF EXISTS `havia`;
+  CREATE TEMPORARY TABLE `havia` (
+    `coisa` VARCHAR(200) NOT NULL,
+    PRIMARY KEY (`coisa`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  DROP TEMPORARY TABLE IF EXISTS `passo_preciso`;
+  CREATE TEMPORARY TABLE `passo_preciso` (
+    `passo` INT NOT NULL,
+    PRIMARY KEY (`passo`)
+  ) ENGINE=InnoDB;
+  IF NOT EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+                   AND TABLE_NAME = 'atualizacao_passo') THEN
+    SET earlier = EXISTS (SELECT 1 FROM information_schema.TABLES
+                          WHERE TABLE_SCHEMA = DATABASE());
+  END IF;
+  IF earlier THEN
+    INSERT IGNORE INTO `havia`
+      SELECT CONCAT('tabela ', TABLE_NAME) FROM information_schema.TABLES
+        WHERE TABLE_SCHEMA = DATABASE()
+      UNION ALL
+      SELECT CONCAT('coluna ', TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS
+        WHERE TABLE_SCHEMA = DATABASE()
+      UNION ALL
+      SELECT CONCAT('guardada ', TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS
+        WHERE TABLE_SCHEMA = DATABASE() AND EXTRA LIKE '%STORED%'
+      UNION ALL
+      SELECT CONCAT('indice ', TABLE_NAME, '.', INDEX_NAME) FROM information_schema.STATISTICS
+        WHERE TABLE_SCHEMA = DATABASE()
+      UNION ALL
+      SELECT CONCAT('chave ', TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.STATISTICS
+        WHERE TABLE_SCHEMA = DATABASE() AND INDEX_NAME = 'PRIMARY'
+      UNION ALL
+      SELECT CONCAT('funcao ', ROUTINE_NAME) FROM information_schema.ROUTINES
+        WHERE ROUTINE_SCHEMA = DATABASE() AND ROUTINE_TYPE = 'FUNCTION';
+    -- The marks the versions before this list kept of a step still to do.
+    IF 'tabela atualizacao_pendente' IN (SELECT `coisa` FROM `havia`) THEN
+      INSERT IGNORE INTO `havia` SELECT CONCAT('marca ', `passo`) FROM `atualizacao_pendente`;
+    END IF;
+    IF 'tabela nf' IN (SELECT `coisa` FROM `havia`) AND EXISTS (SELECT 1 FROM `nf`) THEN
+      INSERT IGNORE INTO `havia` VALUES ('notas');
+    END IF;
+    -- The versions before the index on the kind and the tie tied a note's
+    -- number and party to it whatever the row's kind.
+    IF 'coluna movestoque.nftipo' IN (SELECT `coisa` FROM `havia`)
+       AND 'indice movestoque.ix_movestoque_tipo_nota' NOT IN (SELECT `coisa` FROM `havia`) THEN
+      IF EXISTS (SELECT 1 FROM `movestoque` WHERE `nftipo` IS NOT NULL
+                   AND NOT (`TipoMov` <=> 'EC')) THEN
+        INSERT IGNORE INTO `havia` VALUES ('outro tipo ligado');
+      END IF;
+    END IF;
+    INSERT INTO `passo_preciso` (`passo`)
+      SELECT p.`passo` FROM (
+        SELECT 1 AS `passo`, 'tabela nf' IN (SELECT `coisa` FROM `havia`)
+                 AND 'chave nf.serie' NOT IN (SELECT `coisa` FROM `havia`) AS `sim`
+        UNION ALL
+        SELECT 2, EXISTS (SELECT 1 FROM `havia` WHERE `coisa` IN (
+                 'guardada nf.chave_numero', 'coluna nf.saida_serie', 'coluna nf.saida_numero'))
+        UNION ALL
+        SELECT 3, 'tabela nf' IN (SELECT `coisa` FROM `havia`)
+                 AND (SELECT COUNT(*) FROM `havia` WHERE `coisa` IN (
+                        'coluna nf.propria_numero', 'indice nf.ix_nf_propria',
+                        'indice nf.ix_nf_chave_numero', 'indice nf.ix_nf_chave')) < 4
+                 OR 'guardada nf.chave_numero' IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 4, 'tabela movestoque' IN (SELECT `coisa` FROM `havia`)
+                 AND 'coluna movestoque.nfserie' NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 5, 'tabela docpagar' IN (SELECT `coisa` FROM `havia`)
+                 AND 'coluna docpagar.nfserie' NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 6, 'tabela docreceber' IN (SELECT `coisa` FROM `havia`)
+                 AND 'coluna docreceber.nfserie' NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 7, 'tabela movestoque' IN (SELECT `coisa` FROM `havia`)
+                 AND 'indice movestoque.ix_movestoque_tipo_nota'
+                     NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 8, 'tabela docreceber' IN (SELECT `coisa` FROM `havia`)
+                 AND ('coluna docreceber.nfserie' NOT IN (SELECT `coisa` FROM `havia`)
+                      OR 'marca docreceber' IN (SELECT `coisa` FROM `havia`))
+        UNION ALL
+        SELECT 9, EXISTS (SELECT 1 FROM `havia` WHERE `coisa` IN (
+                 'marca itens_de_outro_tipo', 'outro tipo ligado'))
+        UNION ALL
+        -- The version before the marks tied the rows of a number of two
+        -- séries to the série-1 note without a word; a later one stopped
+        -- in its ties had not named them yet.
+        SELECT 10, EXISTS (SELECT 1 FROM `havia` WHERE `coisa` IN (
+                 'marca ligacoes_anteriores', 'marca movestoque', 'marca docpagar'))
+                 OR 'coluna movestoque.nfserie' IN (SELECT `coisa` FROM `havia`)
+                    AND 'notas' IN (SELECT `coisa` FROM `havia`)
+                    AND 'tabela atualizacao_pendente' NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 11, 'tabela movestoque' IN (SELECT `coisa` FROM `havia`)
+                 AND ('indice movestoque.ix_movestoque_nota' NOT IN (SELECT `coisa` FROM `havia`)
+                      OR 'indice movestoque.ix_movestoque_documento_favorecido'
+                         IN (SELECT `coisa` FROM `havia`))
+                 OR 'tabela docpagar' IN (SELECT `coisa` FROM `havia`)
+                    AND 'indice docpagar.ix_docpagar_nota' NOT IN (SELECT `coisa` FROM `havia`)
+                 OR 'tabela docreceber' IN (SELECT `coisa` FROM `havia`)
+                    AND 'indice docreceber.ix_docreceber_nota' NOT IN (SELECT `coisa` FROM `havia`)
+        UNION ALL
+        SELECT 12, 'coluna docreceber.nfserie' IN (SELECT `coisa` FROM `havia`)
+                 AND ('funcao nota_do_titulo' NOT IN (SELECT `coisa` FROM `havia`)
+                      OR 'marca docreceber_regra' IN (SELECT `coisa` FROM `havia`))
+        UNION ALL
+        SELECT 13, 'tabela venda' IN (SELECT `coisa` FROM `havia`)
+                 AND ('coluna venda.nf_serie' NOT IN (SELECT `coisa` FROM `havia`)
+                      OR 'indice venda.ix_venda_nf_serie' NOT IN (SELECT `coisa` FROM `havia`))
+        -- Once on every shop an earlier version set up: its program may
+        -- have written such rows after any of its set-ups.
+        UNION ALL SELECT 14, TRUE
+        UNION ALL SELECT 15, TRUE
+        UNION ALL SELECT 16, TRUE
+        UNION ALL SELECT 17, TRUE
+        UNION ALL
+        SELECT 18, EXISTS (SELECT 1 FROM `havia` WHERE `coisa` IN (
+                 'tabela atualizacao_pendente', 'tabela atualizacao_feita'))
+        UNION ALL
+        -- Payables tied before the column is added are tied by the rule
+        -- alone; a version that had it may have tied them by another.
+        SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)) p
+      WHERE p.`sim`;
+  ELSE
+    INSERT INTO `passo_preciso` (`passo`) SELECT `passo` FROM `passo_da_lista`;
+  END IF;
+  CREATE TABLE IF NOT EXISTS `atualizacao_passo` (
+    `passo` INT NOT NULL,
+    `descricao` VARCHAR(120) NOT NULL,
+    `feito` DATETIME NOT NULL,
+    PRIMARY KEY (`passo`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
+    SELECT l.`passo`, l.`descricao`, NOW() AS `feito` FROM `passo_da_lista` l
+      WHERE l.`passo` NOT IN (SELECT `passo` FROM `passo_preciso`);
+  DROP TEMPORARY TABLE `havia`;
+  DROP TEMPORARY TABLE `passo_preciso`;
+END$$
+-- A set-up older than the database (an older checkout's) would run its
+-- older steps over what a later version changed: it stops here, changing
+-- nothing.
+BEGIN NOT ATOMIC
+  IF (SELECT MAX(`passo`) FROM `atualizacao_passo`) > (SELECT MAX(`passo`) FROM `passo_da_lista`)
+  THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+      'O banco de dados da loja foi atualizado por uma versão mais nova do programa: traga essa versão para esta pasta do programa e rode a instalação de novo.';
+  END IF;
+END$$
+DELIMITER ;
+
 
 -- Parties: clients (card operators included) and suppliers, employees and salespeople.
 
@@ -260,8 +468,8 @@ CREATE TABLE IF NOT EXISTS `venda` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- A note number is held only when no other sale carries it.
 CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`);
--- Who bought a sale closed in several kinds (`comprador`): added, and kept
--- for the sales an earlier version closed, near the end of this set-up.
+-- A sale's NF-e series (`nf_serie`) and who bought a sale closed in several
+-- kinds (`comprador`): added by steps 13 and 14 at the end of this file.
 
 CREATE TABLE IF NOT EXISTS `movvenda` (
   `vendaI` VARCHAR(15) NOT NULL COMMENT 'req',
@@ -746,169 +954,7 @@ CREATE TABLE IF NOT EXISTS `nf` (
   KEY `ix_nf_favorecido` (`favorecido`),
   KEY `ix_nf_emissao` (`emissao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
--- An existing shop's upgrade: what this set-up is about to change over the
--- shop's rows is said before it starts, since over years of notes it takes
--- a while (a table still empty has nothing to upgrade). Each change below
--- runs only where it is still to be made, and none of them holds a table
--- from the program for long: columns are added in place without copying
--- the table, and rows are tied in short batches, each its own transaction,
--- so a terminal at work waits at most about one batch.
---
--- Rows of a registered note still untied, whichever set-up left them so (one
--- stopped before its tie ended, or of a version that kept no mark of it): a
--- stock row of the kind the note's items are written with ("EC") whose
--- number and party are a note's, and a supplier's payable whose `doc` names
--- the number of one of its entry notes (`nota_da_conta`). Each set-up ties
--- them below, read only where the columns are: a shop without them gets
--- them below with every row to tie.
---
--- The number of the entry note a payable's `doc` names: its letters and
--- digits up to the first other character ("810", "810-003" and "810/2" name
--- nº 810, "12A-1" nº 12A; "8100" is nº 8100, never nº 810), none when it
--- begins with neither; a receivable's `nf` is read alike (`nota_do_titulo`
--- below), but a payable never carries a sale's number. The program and this
--- set-up tie and find a note's payables by this one rule.
-CREATE OR REPLACE FUNCTION `nota_da_conta`(`doc` VARCHAR(15)) RETURNS VARCHAR(15)
-  DETERMINISTIC NO SQL SQL SECURITY INVOKER
-  RETURN NULLIF(REGEXP_SUBSTR(`doc`, '^[0-9A-Za-z]+'), '');
-SET @movestoque_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND COLUMN_NAME = 'nfserie');
-SET @docpagar_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docpagar' AND COLUMN_NAME = 'nfserie');
--- This version ties a row typed with a note's number when it is written,
--- and a note registered after its rows takes them then: no program of it
--- leaves a row loose. So the rows are looked for only on a shop last set up
--- by an earlier version, which has no index on the kind and the tie yet; a
--- start over a shop this version set up reads none of them.
-SET @tied_when_written = EXISTS (SELECT 1 FROM information_schema.STATISTICS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque'
-    AND INDEX_NAME = 'ix_movestoque_tipo_nota');
-SET @loose_check = IF(@movestoque_has_note = 0 OR @tied_when_written,
-  'SET @movestoque_loose = 0',
-  'SET @movestoque_loose = EXISTS (SELECT 1 FROM `movestoque` m STRAIGHT_JOIN `nf` n
-     ON n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`
-     WHERE m.`TipoMov` = ''EC'' AND m.`nftipo` IS NULL)');
-PREPARE loose_check FROM @loose_check;
-EXECUTE loose_check;
-DEALLOCATE PREPARE loose_check;
-SET @loose_check = IF(@docpagar_has_note = 0 OR @tied_when_written,
-  'SET @docpagar_loose = 0',
-  'SET @docpagar_loose = EXISTS (SELECT 1 FROM `docpagar` d STRAIGHT_JOIN `nf` n
-       ON n.`documento` = `nota_da_conta`(d.`doc`) AND n.`favorecido` = d.`fornecedor`
-         AND n.`tipo` = ''E''
-       WHERE d.`nfserie` IS NULL)');
-PREPARE loose_check FROM @loose_check;
-EXECUTE loose_check;
-DEALLOCATE PREPARE loose_check;
--- A shop whose columns a set-up of the version before this one added (it
--- kept no marks): where a number and party had notes in more than one
--- series, that set-up tied all their rows to the série-1 note without a
--- word. This set-up names those numbers once, below.
-SET @earlier_ties = @movestoque_has_note > 0 AND EXISTS (SELECT 1 FROM `nf`)
-  AND NOT EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
-                    AND TABLE_NAME = 'atualizacao_pendente');
--- The set-ups of the versions before this one tied a note's number and
--- party to it whatever the row's kind: a sale's rows, a return's, another
--- stock document's. A shop without the index on the kind and the tie was
--- last set up by one of them: those rows are let go once, below (a shop
--- whose columns are still to be added has no such tie).
-SET @loose_check = IF(@movestoque_has_note = 0 OR EXISTS (
-    SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
-      AND TABLE_NAME = 'movestoque' AND INDEX_NAME = 'ix_movestoque_tipo_nota'),
-  'SET @other_kinds_pending = 0',
-  'SET @other_kinds_pending = EXISTS (SELECT 1 FROM `movestoque` WHERE `nftipo` IS NOT NULL)');
-PREPARE loose_check FROM @loose_check;
-EXECUTE loose_check;
-DEALLOCATE PREPARE loose_check;
-SET @docreceber_has_note = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'docreceber' AND COLUMN_NAME = 'nfserie');
-SET @upgrade_pending = (SELECT CONCAT_WS(', ',
-    IF((SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'serie') = 0
-       OR (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'nf' AND COLUMN_NAME = 'propria_numero') = 0
-       AND EXISTS (SELECT 1 FROM `nf`),
-       'o cadastro de notas fiscais', NULL),
-    IF(@movestoque_has_note = 0 AND EXISTS (SELECT 1 FROM `movestoque`) OR @movestoque_loose
-       OR @other_kinds_pending,
-       'os itens de estoque das notas', NULL),
-    IF(@docpagar_has_note = 0 AND EXISTS (SELECT 1 FROM `docpagar`) OR @docpagar_loose,
-       'as contas a pagar das notas', NULL),
-    IF(@docreceber_has_note = 0 AND EXISTS (SELECT 1 FROM `docreceber`),
-       'as contas a receber das notas', NULL),
-    IF((SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-          AND TABLE_NAME = 'venda' AND COLUMN_NAME = 'nf_serie') = 0
-       AND EXISTS (SELECT 1 FROM `venda`),
-       'a série da NF-e de cada venda', NULL)));
-SELECT CONCAT('Atualizando o banco da loja (', @upgrade_pending, '): numa loja com anos de ',
-              'notas leva alguns minutos; não interrompa.') AS `Atualização do banco da loja`
-  FROM DUAL WHERE @upgrade_pending <> '';
 
--- A note is named by its series too: NF-e 5 of series 1 and of series 2 for
--- one client are two notes. A register made before keeps its rows: a note
--- without series holds the empty one, and the wider key cannot clash with
--- rows the narrower one allowed. The key is changed in place: the table is
--- rebuilt once while the program may go on reading and writing it.
-SET @nf_key_has_serie = (SELECT COUNT(*) FROM information_schema.STATISTICS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
-    AND COLUMN_NAME = 'serie');
--- Once the key holds the series no row can lack one: nothing is read then.
-UPDATE `nf` SET `serie` = '' WHERE @nf_key_has_serie = 0 AND `serie` IS NULL;
-SET @nf_key_change = IF(@nf_key_has_serie > 0, 'DO 0',
-  'ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY, ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE');
-PREPARE nf_key_change FROM @nf_key_change;
-EXECUTE nf_key_change;
-DEALLOCATE PREPARE nf_key_change;
--- An issued note is found by its access key (recording, cancelling, refreshing).
-CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
--- What the issuing steps look up in the register, computed by the server
--- from each row and indexed so that every look-up is one probe however
--- large the register: `chave_numero`, the issuer, model, series and number
--- the access key of a note the shop issued holds (entry or exit: only the
--- shop's issued notes carry a key), which two keys of one note share; and,
--- for a note of the shop's own numbering (every exit note, and every note
--- it issued, an entry note too) whose number is a whole number,
--- `propria_serie`, its series as a number (a note given none is of series
--- 1; one with letters has none), and `propria_numero`, its number. They are
--- kept in their indexes alone (virtual columns), so an existing register
--- gets them without its rows being copied, and every row of it has them
--- once the set-up has run.
--- A register set up when only exit notes were issued kept stored columns of
--- its exit notes alone (`chave_numero` of the exit notes, `saida_serie`,
--- `saida_numero`): they and their indexes go first, each step without
--- copying the rows (a stored column is dropped in place while the table has
--- no virtual one), and the columns above take their places.
-SET @nf_exit_columns = (SELECT COUNT(*) FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
-    AND (COLUMN_NAME IN ('saida_serie', 'saida_numero')
-         OR (COLUMN_NAME = 'chave_numero' AND EXTRA LIKE '%STORED%')));
-SET @nf_exit_indexes = IF(@nf_exit_columns = 0, 'DO 0',
-  'ALTER TABLE `nf` DROP INDEX IF EXISTS `ix_nf_saida`, DROP INDEX IF EXISTS `ix_nf_chave_numero`');
-PREPARE nf_exit_indexes FROM @nf_exit_indexes;
-EXECUTE nf_exit_indexes;
-DEALLOCATE PREPARE nf_exit_indexes;
-SET @nf_exit_drop = IF(@nf_exit_columns = 0, 'DO 0',
-  'ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`, DROP COLUMN IF EXISTS `chave_numero`');
-PREPARE nf_exit_drop FROM @nf_exit_drop;
-EXECUTE nf_exit_drop;
-DEALLOCATE PREPARE nf_exit_drop;
-ALTER TABLE `nf`
-  ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
-    AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
-    VIRTUAL,
-  ADD COLUMN IF NOT EXISTS `propria_serie` INT UNSIGNED
-    AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
-           IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
-              IF(IFNULL(`serie`, '') = '', 1, NULL)),
-           NULL))
-    VIRTUAL,
-  ADD COLUMN IF NOT EXISTS `propria_numero` INT UNSIGNED
-    AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
-           CAST(`documento` AS UNSIGNED), NULL))
-    VIRTUAL;
--- Both indexes in one pass over the register.
-ALTER TABLE `nf` ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
-  ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`);
 
 CREATE TABLE IF NOT EXISTS `cfop` (
   `codigo` VARCHAR(6) NOT NULL,
@@ -1006,20 +1052,14 @@ CREATE TABLE IF NOT EXISTS `rastro` (
 
 -- The sale each return document ("ddmmyy hhnnss", the `documento` of its
 -- 'ED' stock rows) brought goods back from: what a sale may still take
--- back is what it sold less what came back under every return of it. Made
--- in one statement with the returns whose note an earlier version printed
--- (its audit row names both numbers); returns it kept no note of name no
--- sale.
+-- back is what it sold less what came back under every return of it. The
+-- returns an earlier program printed the note of are tied by step 16.
 CREATE TABLE IF NOT EXISTS `vendadevolucao` (
   `documento` VARCHAR(15) NOT NULL,
   `vendaI` VARCHAR(15) NOT NULL,
   PRIMARY KEY (`documento`, `vendaI`),
   KEY `ix_vendadevolucao_vendaI` (`vendaI`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
-  IGNORE SELECT DISTINCT LEFT(SUBSTRING(`historico`, 6), 15) AS `documento`,
-                         LEFT(SUBSTRING(`obs`, 11), 15) AS `vendaI`
-  FROM `rastro`
-  WHERE `rotina` = 'DEVOLUÇÃO' AND `historico` LIKE 'DOC: _%' AND `obs` LIKE 'Nº VENDA: _%';
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Every number a document was given from the moment it was made ("ddmmyy
 -- hhnnss": a sale's return, a document of the stock window, a grouped bank
@@ -1121,65 +1161,42 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;
 
--- The rows of a fiscal note.
--- A note's stock movements carry its kind (`nftipo`) and series (`nfserie`)
--- beside its number (`documento`) and party (`favorecido`); an entry note's
--- payables carry its series beside their supplier and the number their `doc`
--- begins with, and an exit note's receivables its series beside their
--- client and the number their `nf` begins with. One party's notes of one
--- number in two series are two notes, each with its own items and titles. A
--- row of no note (a sale, the stock window, a title typed for no registered
--- note) leaves them null. A shop set up before gets the columns once, and
--- each row of a registered note's number and party is tied to that note
--- (a stock row only of the items' kind): to its série-1 note where there is
--- one (the only series the import knew), else to the note of the first kind
--- and series. Nothing else of the row changes. Every later set-up ties the
--- stock rows and payables still untied the same way, and says how many.
--- The rows of a number that the register holds in more than one note cannot
--- be told apart: the set-up names each such number and party once, when it
--- ties them, for the shop to check in the register.
+-- A shop's database brought to the shape above: the steps of the list at
+-- the top of this file, in their order, and after some of them the rows a
+-- program older than the database may still write, looked for at every
+-- start through an index (the README's upgrade: a program older than the
+-- database refuses to work on it, but the version before the list looked
+-- at no version, and one at work when the database was upgraded goes on
+-- until it is closed).
 --
--- A payable is the note's when its `doc` names the note's number by the
--- rule `nota_da_conta` above, one probe per title; a receivable when its
--- `nf` names it by the rule `nota_do_titulo` below; a stock row when it is
--- of the kind the items are written with ("EC"). Each is the program's rule
--- and this set-up's alike.
---
--- A tie still to be made is marked before its column is added and the mark
--- dropped once every row is tied, so a set-up stopped half-way ties them
--- all again on its next run rather than leaving rows untied, and names the
--- numbers whose rows it had tied before it stopped. The table is
--- made with the mark of the earlier version's ties to name, if any, in one
--- statement: no stop leaves the one without the other.
-CREATE TABLE IF NOT EXISTS `atualizacao_pendente` (
-  `passo` VARCHAR(30) NOT NULL,
-  PRIMARY KEY (`passo`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4
-  SELECT 'ligacoes_anteriores' AS `passo` FROM DUAL WHERE @earlier_ties;
-INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
-  SELECT x.t FROM (SELECT 'movestoque' AS t UNION ALL SELECT 'docpagar'
-                   UNION ALL SELECT 'docreceber') x
-  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-                      AND TABLE_NAME = x.t AND COLUMN_NAME = 'nfserie');
-INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
-  SELECT 'itens_de_outro_tipo' FROM DUAL WHERE @other_kinds_pending;
-SET @movestoque_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'movestoque');
-SET @docpagar_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docpagar');
-SET @docreceber_tie = EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'docreceber');
-SET @earlier_ties = EXISTS (SELECT 1 FROM `atualizacao_pendente`
-                            WHERE `passo` = 'ligacoes_anteriores');
-SET @other_kinds = EXISTS (SELECT 1 FROM `atualizacao_pendente`
-                           WHERE `passo` = 'itens_de_outro_tipo');
-ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
-  ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
--- The stock rows of the items' kind still untied, and those of another
--- kind still tied, each reached through this index alone: a start over a
--- shop with nothing to do reads a few of its entries, never the table.
-CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
-  ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`);
-ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
-ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+-- How far the set-up has read the audit trail for such rows: the day of
+-- the last start, so the next reads from the day before it on, through
+-- the index on the routine and the day.
+CREATE TABLE IF NOT EXISTS `atualizacao_leitura` (
+  `leitura` VARCHAR(30) NOT NULL,
+  `dia` DATE NOT NULL,
+  PRIMARY KEY (`leitura`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+SET @rastro_ate = CURDATE();
+SET @rastro_desde = (SELECT `dia` - INTERVAL 1 DAY FROM `atualizacao_leitura`
+                     WHERE `leitura` = 'rastro');
+-- A step writes its number with this, as its last statement.
+SET @passo_feito = 'INSERT INTO `atualizacao_passo` (`passo`, `descricao`, `feito`)
+  SELECT `passo`, `descricao`, NOW() FROM `passo_da_lista` WHERE `passo` = ?';
+PREPARE passo_feito FROM @passo_feito;
 
+-- The number of the entry note a payable's `doc` names: its letters and
+-- digits up to the first other character ("810", "810-003" and "810/2" name
+-- nº 810, "12A-1" nº 12A; "8100" is nº 8100, never nº 810), none when it
+-- begins with neither; a receivable's `nf` is read alike (`nota_do_titulo`
+-- below), but a payable never carries a sale's number. The program and this
+-- set-up tie and find a note's payables by this one rule. A note whose own
+-- number holds another character ("810-A") is never read back so: the
+-- register refuses such a number, and the set-up names once those it
+-- holds (step 17).
+CREATE OR REPLACE FUNCTION `nota_da_conta`(`doc` VARCHAR(15)) RETURNS VARCHAR(15)
+  DETERMINISTIC NO SQL SQL SECURITY INVOKER
+  RETURN NULLIF(REGEXP_SUBSTR(`doc`, '^[0-9A-Za-z]+'), '');
 -- The number of the exit note a receivable's `nf` names: its letters and
 -- digits up to the first other character ("50", "50-1" and "50/2" name nº
 -- 50, "1A-001" nº 1A; "501" is nº 501, never nº 50), none when it begins
@@ -1187,247 +1204,531 @@ ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTE
 -- salesperson's code of three digits or more, "-" and six digits or more:
 -- "123-000002", in an older shop "123-000002-1"): it names no note, even
 -- for a client who holds an exit note nº 123. The program and this set-up
--- tie and find a note's receivables by this one rule. Titles an earlier
--- version tied by another rule are tied again by this one, once: the
--- set-up that first makes the rule marks that step.
-INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
-  SELECT 'docreceber_regra' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()
-                      AND ROUTINE_TYPE = 'FUNCTION' AND ROUTINE_NAME = 'nota_do_titulo');
+-- tie and find a note's receivables by this one rule; titles an earlier
+-- version tied by another rule are tied again by this one, once (step 12).
 CREATE OR REPLACE FUNCTION `nota_do_titulo`(`nf` VARCHAR(15)) RETURNS VARCHAR(15)
   DETERMINISTIC NO SQL SQL SECURITY INVOKER
   RETURN IF(`nf` REGEXP '^[0-9]{3,}-[0-9]{6,}(-|$)', NULL,
             NULLIF(REGEXP_SUBSTR(`nf`, '^[0-9A-Za-z]+'), ''));
 
--- Each number and party of the register once, with the note its rows go
--- to: of any kind for the stock rows (`itens`, kind and series), the entry
--- note for payables and the exit note for receivables (their series).
--- Batches lock only their own rows.
-SET @upgrade_isolation = @@SESSION.tx_isolation;
-SET SESSION tx_isolation = 'READ-COMMITTED';
-DROP TEMPORARY TABLE IF EXISTS `nota_ligada`;
-CREATE TEMPORARY TABLE `nota_ligada` (
-  `id` INT NOT NULL AUTO_INCREMENT,
-  `documento` VARCHAR(15) NOT NULL,
-  `favorecido` INT NOT NULL,
-  `itens` VARCHAR(4) NULL,
-  `pagar` VARCHAR(3) NULL,
-  `receber` VARCHAR(3) NULL,
-  `notas` INT NOT NULL,
-  `entradas` INT NOT NULL,
-  `saidas` INT NOT NULL,
-  `descricao` TEXT NULL,
-  PRIMARY KEY (`id`),
-  UNIQUE KEY (`favorecido`, `documento`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
--- Read only when a tie is still to be made, or the earlier version's to
--- name: once done, the register is not read.
+-- What this run is about to change over the shop's rows is said before it
+-- starts, since over years of notes it takes a while: the steps still to
+-- run over tables that hold rows, and, over a shop an earlier version set
+-- up before the index on the kind and the tie (step 7), the rows of
+-- registered notes its program left untied (tied below).
 DELIMITER $$
 BEGIN NOT ATOMIC
-  IF @movestoque_tie OR @docpagar_tie OR @docreceber_tie
-     OR @movestoque_loose OR @docpagar_loose OR @earlier_ties THEN
-    INSERT INTO `nota_ligada` (`documento`, `favorecido`, `itens`, `pagar`, `receber`,
-                               `notas`, `entradas`, `saidas`, `descricao`)
-      SELECT `documento`, `favorecido`,
-             SUBSTRING(MIN(CONCAT(`serie` <> '1', `tipo`, `serie`)), 2),
-             SUBSTRING(MIN(IF(`tipo` = 'E', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
-             SUBSTRING(MIN(IF(`tipo` = 'S', CONCAT(`serie` <> '1', `serie`), NULL)), 2),
-             COUNT(*), SUM(`tipo` = 'E'), SUM(`tipo` = 'S'),
-             IF(COUNT(*) > 1,
-                GROUP_CONCAT(IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
-                             IF(`serie` = '', 'sem série', CONCAT('série ', `serie`))
-                             ORDER BY `tipo`, `serie` SEPARATOR ', '),
-                NULL)
-      FROM `nf`
-      GROUP BY `documento`, `favorecido`;
+  DECLARE loose_items BOOLEAN DEFAULT FALSE;
+  DECLARE loose_payables BOOLEAN DEFAULT FALSE;
+  DECLARE other_kinds BOOLEAN DEFAULT FALSE;
+  -- Where the columns are already there.
+  IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4)
+     AND NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 9) THEN
+    SET other_kinds = EXISTS (SELECT 1 FROM `movestoque` WHERE `nftipo` IS NOT NULL
+                                AND NOT (`TipoMov` <=> 'EC'));
   END IF;
+  IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4)
+     AND NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
+    SET loose_items = EXISTS (SELECT 1 FROM `movestoque` m STRAIGHT_JOIN `nf` n
+                                ON n.`documento` = m.`documento`
+                                  AND n.`favorecido` = m.`favorecido` AND n.`tipo` = 'E'
+                              WHERE m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL);
+  END IF;
+  IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 5)
+     AND NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
+    SET loose_payables = EXISTS (
+      SELECT 1 FROM (SELECT DISTINCT `fornecedor` FROM `docpagar`) s
+        STRAIGHT_JOIN `docpagar` d ON d.`fornecedor` = s.`fornecedor` AND d.`nfserie` IS NULL
+        STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
+          AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E');
+  END IF;
+  SELECT CONCAT('Atualizando o banco da loja (', w.`what`, '): numa loja com anos de ',
+                'notas leva alguns minutos; não interrompa.') AS `Atualização do banco da loja`
+    FROM (SELECT CONCAT_WS(', ',
+            IF(EXISTS (SELECT 1 FROM `passo_da_lista` l WHERE l.`passo` IN (1, 2, 3)
+                         AND l.`passo` NOT IN (SELECT `passo` FROM `atualizacao_passo`))
+               AND EXISTS (SELECT 1 FROM `nf`),
+               'o cadastro de notas fiscais', NULL),
+            IF(4 NOT IN (SELECT `passo` FROM `atualizacao_passo`)
+                 AND EXISTS (SELECT 1 FROM `movestoque`)
+               OR loose_items
+               OR other_kinds,
+               'os itens de estoque das notas', NULL),
+            IF(5 NOT IN (SELECT `passo` FROM `atualizacao_passo`)
+                 AND EXISTS (SELECT 1 FROM `docpagar`)
+               OR loose_payables,
+               'as contas a pagar das notas', NULL),
+            IF(6 NOT IN (SELECT `passo` FROM `atualizacao_passo`)
+                 AND EXISTS (SELECT 1 FROM `docreceber`),
+               'as contas a receber das notas', NULL),
+            IF(13 NOT IN (SELECT `passo` FROM `atualizacao_passo`)
+                 AND EXISTS (SELECT 1 FROM `venda`),
+               'a série da NF-e de cada venda', NULL)) AS `what`) w
+    WHERE w.`what` <> '';
 END$$
 DELIMITER ;
--- The numbers of more than one note whose stock rows or payables are still
--- untied: they go to one of the notes below, and the number is named.
-DROP TEMPORARY TABLE IF EXISTS `nota_a_nomear`;
-CREATE TEMPORARY TABLE `nota_a_nomear` (
-  `id` INT NOT NULL,
-  `itens` TINYINT NOT NULL,
-  `pagar` TINYINT NOT NULL,
-  PRIMARY KEY (`id`)
-) ENGINE=InnoDB;
-INSERT INTO `nota_a_nomear` (`id`, `itens`, `pagar`)
-  SELECT n.`id`,
-         EXISTS (SELECT 1 FROM `movestoque` m
-                 WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
-                   AND m.`nftipo` IS NULL AND m.`TipoMov` = 'EC'),
-         n.`entradas` > 1 AND EXISTS (SELECT 1 FROM `docpagar` d
-                 WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` IS NULL
-                   AND d.`doc` LIKE CONCAT(n.`documento`, '%')
-                   AND `nota_da_conta`(d.`doc`) = n.`documento`)
-  FROM `nota_ligada` n
-  WHERE n.`notas` > 1;
--- A stock row is tied only when it is of the kind the note's items are
--- written with: a sale's rows, or a stock document's of another kind, that
--- share a note's number and party are not its items. A row already tied
--- stays as it is, and so does a payable, except the rows of another kind
--- the earlier versions tied with the note's: they are let go, once, kind
--- by kind in short batches through the index on the kind and the tie.
+
+-- Step 1. A note is named by its series too: NF-e 5 of series 1 and of
+-- series 2 for one client are two notes. A register made before keeps its
+-- rows: a note without series holds the empty one (given a batch at a
+-- time), and the wider key cannot clash with rows the narrower one
+-- allowed. The key is changed in place: the table is rebuilt once while
+-- the program may go on reading and writing it.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE notes INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 1) THEN
+    IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                     AND COLUMN_NAME = 'serie') THEN
+      DROP TEMPORARY TABLE IF EXISTS `nota_sem_serie`;
+      CREATE TEMPORARY TABLE `nota_sem_serie` (
+        `id` INT NOT NULL AUTO_INCREMENT,
+        `documento` VARCHAR(15) NOT NULL,
+        `favorecido` INT NOT NULL,
+        `tipo` VARCHAR(1) NOT NULL,
+        PRIMARY KEY (`id`)
+      ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+      INSERT INTO `nota_sem_serie` (`documento`, `favorecido`, `tipo`)
+        SELECT `documento`, `favorecido`, `tipo` FROM `nf` WHERE `serie` IS NULL;
+      SET notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_sem_serie`);
+      FOR b IN 0 .. notes DIV 5000 DO
+        UPDATE `nota_sem_serie` s STRAIGHT_JOIN `nf` n
+            ON n.`documento` = s.`documento` AND n.`favorecido` = s.`favorecido`
+              AND n.`tipo` = s.`tipo`
+          SET n.`serie` = ''
+          WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`serie` IS NULL;
+      END FOR;
+      DROP TEMPORARY TABLE `nota_sem_serie`;
+      ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT '', DROP PRIMARY KEY,
+        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE;
+    END IF;
+    EXECUTE passo_feito USING 1;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Steps 2 and 3. What the issuing steps look up in the register, computed
+-- by the server from each row and indexed so that every look-up is one
+-- probe however large the register: `chave_numero`, the issuer, model,
+-- series and number the access key of a note the shop issued holds (entry
+-- or exit: only the shop's issued notes carry a key), which two keys of
+-- one note share; and, for a note of the shop's own numbering (every exit
+-- note, and every note it issued, an entry note too) whose number is a
+-- whole number, `propria_serie`, its series as a number (a note given none
+-- is of series 1; one with letters has none), and `propria_numero`, its
+-- number. An issued note is found by its access key (`ix_nf_chave`:
+-- recording, cancelling, refreshing). They are kept in their indexes alone
+-- (virtual columns), so an existing register gets them without its rows
+-- being copied, and every row of it has them once the set-up has run. A
+-- register set up when only exit notes were issued kept stored columns of
+-- its exit notes alone (`chave_numero` of the exit notes, `saida_serie`,
+-- `saida_numero`): they and their indexes go first (step 2), each change
+-- without copying the rows (a stored column is dropped in place while the
+-- table has no virtual one), and the columns above take their places.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 2) THEN
+    IF EXISTS (SELECT 1 FROM information_schema.COLUMNS
+               WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
+                 AND (COLUMN_NAME IN ('saida_serie', 'saida_numero')
+                      OR (COLUMN_NAME = 'chave_numero' AND EXTRA LIKE '%STORED%'))) THEN
+      ALTER TABLE `nf` DROP INDEX IF EXISTS `ix_nf_saida`,
+        DROP INDEX IF EXISTS `ix_nf_chave_numero`;
+      ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`,
+        DROP COLUMN IF EXISTS `chave_numero`;
+    END IF;
+    EXECUTE passo_feito USING 2;
+  END IF;
+END$$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 3) THEN
+    CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
+    ALTER TABLE `nf`
+      ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
+        AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
+        VIRTUAL,
+      ADD COLUMN IF NOT EXISTS `propria_serie` INT UNSIGNED
+        AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
+               IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
+                  IF(IFNULL(`serie`, '') = '', 1, NULL)),
+               NULL))
+        VIRTUAL,
+      ADD COLUMN IF NOT EXISTS `propria_numero` INT UNSIGNED
+        AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
+               CAST(`documento` AS UNSIGNED), NULL))
+        VIRTUAL;
+    -- Both indexes in one pass over the register.
+    ALTER TABLE `nf` ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+      ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`);
+    EXECUTE passo_feito USING 3;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Steps 4 to 12: the rows of a fiscal note. A note's stock movements carry
+-- its kind (`nftipo`) and series (`nfserie`) beside its number
+-- (`documento`) and party (`favorecido`); an entry note's payables carry
+-- its series beside their supplier and the number their `doc` names, and
+-- an exit note's receivables its series beside their client and the number
+-- their `nf` names. One party's notes of one number in two series are two
+-- notes, each with its own items and titles. A row of no note (a sale, the
+-- stock window, a title typed for no registered note) leaves them null.
+-- A payable is the note's when its `doc` names the note's number by the
+-- rule `nota_da_conta`; a receivable when its `nf` names it by the rule
+-- `nota_do_titulo`; a stock row when it is of the kind an entry note's
+-- items are written with ("EC"), and only ever an entry note's: a
+-- supplier's purchase and a client's exit note of one number and code are
+-- not each other's. Each is the program's rule and this set-up's alike.
+-- A shop set up before gets the columns once (steps 4 to 6), and each row
+-- of a registered note's number and party is tied to that note: to its
+-- série-1 note where there is one (the only series the import knew), else
+-- to the note of the first series. Nothing else of the row changes.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4) THEN
+    ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
+      ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
+    EXECUTE passo_feito USING 4;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 5) THEN
+    ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+    EXECUTE passo_feito USING 5;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 6) THEN
+    ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+    EXECUTE passo_feito USING 6;
+  END IF;
+END$$
+-- The stock rows of the items' kind still untied, and those of another kind
+-- still tied, each reached through this index alone.
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
+    CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
+      ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`);
+    EXECUTE passo_feito USING 7;
+  END IF;
+END$$
+DELIMITER ;
+
+-- At every start: the stock rows of the items' kind and the payables still
+-- untied whose number and party are a registered entry note's, whatever
+-- left them so: the steps above have just added the columns, an earlier
+-- version's set-up stopped before its tie ended, or a program older than
+-- the database wrote them (this version's program ties such a row when it
+-- writes it, and a note registered after its rows takes them then). Each
+-- is reached through an index, never by reading the table: the untied
+-- items through the index on the kind and the tie, from the smaller side
+-- (the untied items when they are few, else the entry notes, one probe
+-- each), the untied payables through each supplier's entry of the index on
+-- the supplier and the tie (`ix_docpagar_nota`); so a start over a shop
+-- with nothing to tie reads a few entries. The receivables are tied once,
+-- when their column is added (step 8). Each table in short batches, each
+-- its own transaction, so a terminal at work waits at most about one
+-- batch. Before anything is tied, the numbers of more than one entry note
+-- whose rows go to one of them are kept aside (`atualizacao_a_nomear`), so
+-- that they are named below even when this run stops before it names them.
+CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
+  `favorecido` INT NOT NULL,
+  `documento` VARCHAR(15) NOT NULL,
+  `itens` TINYINT NOT NULL DEFAULT 0,
+  `pagar` TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`favorecido`, `documento`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE batches INT DEFAULT 0;
+  SET @movestoque_tied = 0, @docpagar_tied = 0;
+  DROP TEMPORARY TABLE IF EXISTS `item_solto`;
+  CREATE TEMPORARY TABLE `item_solto` (
+    `id` INT NOT NULL AUTO_INCREMENT,
+    `documento` VARCHAR(15) NOT NULL,
+    `favorecido` INT NOT NULL,
+    `serie` VARCHAR(3) NOT NULL,
+    `entradas` INT NOT NULL,
+    PRIMARY KEY (`id`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
+                             AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
+    INSERT INTO `item_solto` (`documento`, `favorecido`, `serie`, `entradas`)
+      SELECT n.`documento`, n.`favorecido`,
+             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
+        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
+                WHERE `TipoMov` = 'EC' AND `nftipo` IS NULL) m
+        STRAIGHT_JOIN `nf` n ON n.`documento` = m.`documento`
+          AND n.`favorecido` = m.`favorecido` AND n.`tipo` = 'E'
+        GROUP BY n.`documento`, n.`favorecido`;
+  ELSE
+    INSERT INTO `item_solto` (`documento`, `favorecido`, `serie`, `entradas`)
+      SELECT n.`documento`, n.`favorecido`,
+             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
+        FROM `nf` n
+        WHERE n.`tipo` = 'E'
+          AND (SELECT 1 FROM `movestoque` m
+                 WHERE m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+                   AND m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+                 LIMIT 1) IS NOT NULL
+        GROUP BY n.`documento`, n.`favorecido`;
+  END IF;
+  DROP TEMPORARY TABLE IF EXISTS `conta_solta`;
+  CREATE TEMPORARY TABLE `conta_solta` (
+    `id` INT NOT NULL AUTO_INCREMENT,
+    `cod` INT NOT NULL,
+    `documento` VARCHAR(15) NOT NULL,
+    `favorecido` INT NOT NULL,
+    `serie` VARCHAR(3) NOT NULL,
+    `entradas` INT NOT NULL,
+    PRIMARY KEY (`id`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
+    SELECT d.`cod`, n.`documento`, n.`favorecido`,
+           SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
+      FROM (SELECT DISTINCT `fornecedor` FROM `docpagar`) s
+      STRAIGHT_JOIN `docpagar` d ON d.`fornecedor` = s.`fornecedor` AND d.`nfserie` IS NULL
+      STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
+        AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+      GROUP BY d.`cod`, n.`documento`, n.`favorecido`
+      ORDER BY d.`cod`;
+  INSERT INTO `atualizacao_a_nomear` (`favorecido`, `documento`, `itens`, `pagar`)
+    SELECT x.`favorecido`, x.`documento`, MAX(x.`itens`), MAX(x.`pagar`)
+      FROM (SELECT `favorecido`, `documento`, 1 AS `itens`, 0 AS `pagar` FROM `item_solto`
+              WHERE `entradas` > 1
+            UNION ALL
+            SELECT `favorecido`, `documento`, 0, 1 FROM `conta_solta` WHERE `entradas` > 1) x
+      GROUP BY x.`favorecido`, x.`documento`
+    ON DUPLICATE KEY UPDATE `itens` = GREATEST(`atualizacao_a_nomear`.`itens`, VALUES(`itens`)),
+                            `pagar` = GREATEST(`atualizacao_a_nomear`.`pagar`, VALUES(`pagar`));
+  SET batches = (SELECT COALESCE(MAX(`id`), 0) FROM `item_solto`) DIV 5000;
+  FOR b IN 0 .. batches DO
+    UPDATE `item_solto` s STRAIGHT_JOIN `movestoque` m
+        ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL AND m.`documento` = s.`documento`
+          AND m.`favorecido` = s.`favorecido`
+      SET m.`nftipo` = 'E', m.`nfserie` = s.`serie`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999;
+    SET @movestoque_tied = @movestoque_tied + ROW_COUNT();
+  END FOR;
+  SET batches = (SELECT COALESCE(MAX(`id`), 0) FROM `conta_solta`) DIV 5000;
+  FOR b IN 0 .. batches DO
+    UPDATE `conta_solta` s STRAIGHT_JOIN `docpagar` d ON d.`cod` = s.`cod`
+      SET d.`nfserie` = s.`serie`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NULL;
+    SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
+  END FOR;
+  DROP TEMPORARY TABLE `item_solto`;
+  DROP TEMPORARY TABLE `conta_solta`;
+  -- Step 8: each receivable of a registered exit note's number and client
+  -- tied to it, once, when the column is added (a title already tied, by a
+  -- stopped run, stays as it is).
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 8) THEN
+    DROP TEMPORARY TABLE IF EXISTS `nota_de_saida`;
+    CREATE TEMPORARY TABLE `nota_de_saida` (
+      `documento` VARCHAR(15) NOT NULL,
+      `favorecido` INT NOT NULL,
+      `serie` VARCHAR(3) NOT NULL,
+      PRIMARY KEY (`favorecido`, `documento`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    INSERT INTO `nota_de_saida` (`documento`, `favorecido`, `serie`)
+      SELECT `documento`, `favorecido`, SUBSTRING(MIN(CONCAT(`serie` <> '1', `serie`)), 2)
+        FROM `nf` WHERE `tipo` = 'S'
+        GROUP BY `documento`, `favorecido`;
+    SET batches = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`) DIV 5000;
+    FOR b IN 0 .. batches DO
+      UPDATE `docreceber` d STRAIGHT_JOIN `nota_de_saida` n
+          ON n.`favorecido` = d.`cliente` AND n.`documento` = `nota_do_titulo`(d.`nf`)
+        SET d.`nfserie` = n.`serie`
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NULL;
+    END FOR;
+    DROP TEMPORARY TABLE `nota_de_saida`;
+  END IF;
+  -- Counts are written as the shop reads them ("285.650"): the server's
+  -- pt_BR locale groups no thousands, de_DE's separators are the same.
+  SELECT CONCAT_WS(', ',
+           IF(@movestoque_tied > 0,
+              CONCAT(FORMAT(@movestoque_tied, 0, 'de_DE'),
+                     IF(@movestoque_tied = 1, ' item de estoque', ' itens de estoque')), NULL),
+           IF(@docpagar_tied > 0,
+              CONCAT(FORMAT(@docpagar_tied, 0, 'de_DE'),
+                     IF(@docpagar_tied = 1, ' conta a pagar', ' contas a pagar')), NULL))
+      AS `Itens e títulos ligados às suas notas`
+    FROM DUAL WHERE @movestoque_tied > 0 OR @docpagar_tied > 0;
+END$$
+DELIMITER ;
+
+-- Step 9. The set-ups of the versions before the index on the kind and the
+-- tie tied a note's number and party to it whatever the row's kind: a
+-- sale's rows, a return's, another stock document's. Those rows are let go,
+-- once, kind by kind in short batches through that index, and the set-up
+-- says how many.
+DELIMITER $$
+BEGIN NOT ATOMIC
   DECLARE untied INT DEFAULT 0;
-  SET @movestoque_tied = 0;
-  SET @movestoque_untied = 0;
-  IF @other_kinds THEN
+  DECLARE total INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 9) THEN
     FOR k IN (SELECT DISTINCT `TipoMov` AS `kind` FROM `movestoque`
               WHERE NOT (`TipoMov` <=> 'EC')) DO
       REPEAT
         UPDATE `movestoque` SET `nftipo` = NULL, `nfserie` = NULL
           WHERE `TipoMov` <=> k.`kind` AND `nftipo` IS NOT NULL LIMIT 5000;
         SET untied = ROW_COUNT();
-        SET @movestoque_untied = @movestoque_untied + untied;
+        SET total = total + untied;
       UNTIL untied = 0 END REPEAT;
     END FOR;
-  END IF;
-  IF @movestoque_tie OR @movestoque_loose THEN
-    SET notes = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_ligada`);
-    FOR b IN 0 .. notes DIV 5000 DO
-      UPDATE `nota_ligada` n STRAIGHT_JOIN `movestoque` m
-          ON m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
-            AND m.`nftipo` IS NULL
-        SET m.`nftipo` = LEFT(n.`itens`, 1), m.`nfserie` = SUBSTRING(n.`itens`, 2)
-        WHERE n.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND m.`TipoMov` = 'EC';
-      SET @movestoque_tied = @movestoque_tied + ROW_COUNT();
-    END FOR;
-  END IF;
-END$$
-BEGIN NOT ATOMIC
-  DECLARE payables INT DEFAULT 0;
-  SET @docpagar_tied = 0;
-  IF @docpagar_tie OR @docpagar_loose THEN
-    SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
-    FOR b IN 0 .. payables DIV 5000 DO
-      UPDATE `docpagar` d STRAIGHT_JOIN `nota_ligada` n
-          ON n.`favorecido` = d.`fornecedor` AND n.`documento` = `nota_da_conta`(d.`doc`)
-        SET d.`nfserie` = n.`pagar`
-        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`pagar` IS NOT NULL
-          AND d.`nfserie` IS NULL;
-      SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
-    END FOR;
-  END IF;
-END$$
-BEGIN NOT ATOMIC
-  DECLARE receivables INT DEFAULT 0;
-  IF @docreceber_tie THEN
-    SET receivables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
-    FOR b IN 0 .. receivables DIV 5000 DO
-      UPDATE `docreceber` d STRAIGHT_JOIN `nota_ligada` n
-          ON n.`favorecido` = d.`cliente` AND n.`documento` = `nota_do_titulo`(d.`nf`)
-        SET d.`nfserie` = n.`receber`
-        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`receber` IS NOT NULL;
-    END FOR;
+    SELECT CONCAT(FORMAT(total, 0, 'de_DE'),
+                  IF(total = 1, ' linha de estoque', ' linhas de estoque'))
+        AS `Vendas e outros movimentos com o número de uma nota, que não são itens dela, desligados da nota`
+      FROM DUAL WHERE total > 0;
+    EXECUTE passo_feito USING 9;
   END IF;
 END$$
 DELIMITER ;
 
--- How many rows this run tied, and which numbers of more than one note had
--- rows tied to one of them: those it tied just now, and those an earlier
--- run tied (this version's stopped first run, or the earlier version's,
--- which named none) where every tied row of the number is on that one.
--- Counts are written as the shop reads them ("285.650"): the server's
--- pt_BR locale groups no thousands, de_DE's separators are the same.
-SELECT CONCAT_WS(', ',
-         IF(@movestoque_tied > 0,
-            CONCAT(FORMAT(@movestoque_tied, 0, 'de_DE'),
-                   IF(@movestoque_tied = 1, ' item de estoque', ' itens de estoque')), NULL),
-         IF(@docpagar_tied > 0,
-            CONCAT(FORMAT(@docpagar_tied, 0, 'de_DE'),
-                   IF(@docpagar_tied = 1, ' conta a pagar', ' contas a pagar')), NULL))
-    AS `Itens e títulos ligados às suas notas`
-  FROM DUAL WHERE @movestoque_tied > 0 OR @docpagar_tied > 0;
-SELECT CONCAT(FORMAT(@movestoque_untied, 0, 'de_DE'),
-              IF(@movestoque_untied = 1, ' linha de estoque', ' linhas de estoque'))
-    AS `Vendas e outros movimentos com o número de uma nota, que não são itens dela, desligados da nota`
-  FROM DUAL WHERE @movestoque_untied > 0;
-UPDATE `nota_a_nomear` s JOIN `nota_ligada` n ON n.`id` = s.`id`
-  SET s.`itens` = s.`itens` OR (@movestoque_tie OR @earlier_ties)
-        AND EXISTS (SELECT 1 FROM `movestoque` m
-              WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
-                AND m.`nftipo` = LEFT(n.`itens`, 1) AND m.`nfserie` = SUBSTRING(n.`itens`, 2))
-        AND NOT EXISTS (SELECT 1 FROM `movestoque` m
-              WHERE m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
-                AND m.`nftipo` IS NOT NULL
-                AND NOT (m.`nftipo` <=> LEFT(n.`itens`, 1)
-                         AND m.`nfserie` <=> SUBSTRING(n.`itens`, 2))),
-      s.`pagar` = s.`pagar` OR (@docpagar_tie OR @earlier_ties) AND n.`entradas` > 1
-        AND EXISTS (SELECT 1 FROM `docpagar` d
-              WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` = n.`pagar`
-                AND d.`doc` LIKE CONCAT(n.`documento`, '%')
-                AND `nota_da_conta`(d.`doc`) = n.`documento`)
-        AND NOT EXISTS (SELECT 1 FROM `docpagar` d
-              WHERE d.`fornecedor` = n.`favorecido` AND d.`nfserie` <> n.`pagar`
-                AND d.`doc` LIKE CONCAT(n.`documento`, '%')
-                AND `nota_da_conta`(d.`doc`) = n.`documento`);
-SELECT CONCAT('Nº ', n.`documento`, ' de ',
-              IF(n.`entradas` = n.`notas`, 'fornecedor',
-                 IF(n.`saidas` = n.`notas`, 'cliente', 'fornecedor/cliente')),
-              ' ', n.`favorecido`, ' (', n.`descricao`, '): ',
-              CONCAT_WS('; ',
-                IF(EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND s.`itens`),
-                   CONCAT('itens de estoque na ',
-                          IF(LEFT(n.`itens`, 1) = 'E', 'entrada', 'saída'), ' ',
-                          IF(SUBSTRING(n.`itens`, 2) = '', 'sem série',
-                             CONCAT('série ', SUBSTRING(n.`itens`, 2)))),
-                   NULL),
-                IF(EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND s.`pagar`),
-                   CONCAT('contas a pagar na entrada ',
-                          IF(n.`pagar` = '', 'sem série', CONCAT('série ', n.`pagar`))),
-                   NULL),
-                IF(@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
-                     WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
-                       AND `nota_do_titulo`(d.`nf`) = n.`documento`),
-                   CONCAT('contas a receber na saída ',
-                          IF(n.`receber` = '', 'sem série', CONCAT('série ', n.`receber`))),
-                   NULL)), '.')
-    AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`
-  FROM `nota_ligada` n
-  WHERE n.`notas` > 1
-    AND (EXISTS (SELECT 1 FROM `nota_a_nomear` s WHERE s.`id` = n.`id` AND (s.`itens` OR s.`pagar`))
-      OR (@docreceber_tie AND n.`saidas` > 1 AND EXISTS (SELECT 1 FROM `docreceber` d
-            WHERE d.`cliente` = n.`favorecido` AND d.`nfserie` = n.`receber`
-              AND `nota_do_titulo`(d.`nf`) = n.`documento`)))
-  ORDER BY n.`favorecido`, n.`documento`;
-DROP TEMPORARY TABLE `nota_ligada`;
-DROP TEMPORARY TABLE `nota_a_nomear`;
--- The earlier version's ties are named, and those of another kind let go: once.
-DELETE FROM `atualizacao_pendente` WHERE `passo` IN ('ligacoes_anteriores', 'itens_de_outro_tipo');
+-- The numbers of more than one note whose rows were tied to one of them
+-- cannot be told apart: each is named once, with the note its rows went to,
+-- for the shop to check in the register. They are those kept aside above
+-- (this run's or a stopped run's), and, on the first run over a shop whose
+-- earlier set-up named none (step 10: the version before the marks tied
+-- such rows to série 1 without a word; a later one stopped in its ties had
+-- not named them yet), every such number where each tied row of the
+-- number is on that one note; and, in the run that ties the receivables
+-- (step 8), the numbers of more than one exit note whose receivables went
+-- to one.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE earlier BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
+                                              WHERE `passo` = 10);
+  DECLARE receivables BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
+                                                  WHERE `passo` = 8);
+  DROP TEMPORARY TABLE IF EXISTS `nota_nomeada`;
+  CREATE TEMPORARY TABLE `nota_nomeada` (
+    `favorecido` INT NOT NULL,
+    `documento` VARCHAR(15) NOT NULL,
+    `notas` INT NOT NULL,
+    `entradas` INT NOT NULL,
+    `saidas` INT NOT NULL,
+    `entrada` VARCHAR(3) NULL,
+    `saida` VARCHAR(3) NULL,
+    `descricao` TEXT NOT NULL,
+    `itens` TINYINT NOT NULL DEFAULT 0,
+    `pagar` TINYINT NOT NULL DEFAULT 0,
+    `receber` TINYINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (`favorecido`, `documento`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF earlier OR receivables THEN
+    INSERT INTO `nota_nomeada` (`favorecido`, `documento`, `notas`, `entradas`, `saidas`,
+                                `entrada`, `saida`, `descricao`)
+      SELECT n.`favorecido`, n.`documento`, COUNT(*), SUM(n.`tipo` = 'E'), SUM(n.`tipo` = 'S'),
+             SUBSTRING(MIN(IF(n.`tipo` = 'E', CONCAT(n.`serie` <> '1', n.`serie`), NULL)), 2),
+             SUBSTRING(MIN(IF(n.`tipo` = 'S', CONCAT(n.`serie` <> '1', n.`serie`), NULL)), 2),
+             GROUP_CONCAT(IF(n.`tipo` = 'E', 'entrada', IF(n.`tipo` = 'S', 'saída', n.`tipo`)), ' ',
+                          IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`))
+                          ORDER BY n.`tipo`, n.`serie` SEPARATOR ', ')
+        FROM `nf` n
+        GROUP BY n.`documento`, n.`favorecido`
+        HAVING COUNT(*) > 1;
+  ELSE
+    INSERT INTO `nota_nomeada` (`favorecido`, `documento`, `notas`, `entradas`, `saidas`,
+                                `entrada`, `saida`, `descricao`)
+      SELECT n.`favorecido`, n.`documento`, COUNT(*), SUM(n.`tipo` = 'E'), SUM(n.`tipo` = 'S'),
+             SUBSTRING(MIN(IF(n.`tipo` = 'E', CONCAT(n.`serie` <> '1', n.`serie`), NULL)), 2),
+             SUBSTRING(MIN(IF(n.`tipo` = 'S', CONCAT(n.`serie` <> '1', n.`serie`), NULL)), 2),
+             GROUP_CONCAT(IF(n.`tipo` = 'E', 'entrada', IF(n.`tipo` = 'S', 'saída', n.`tipo`)), ' ',
+                          IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`))
+                          ORDER BY n.`tipo`, n.`serie` SEPARATOR ', ')
+        FROM `atualizacao_a_nomear` a
+        STRAIGHT_JOIN `nf` n ON n.`documento` = a.`documento` AND n.`favorecido` = a.`favorecido`
+        GROUP BY n.`documento`, n.`favorecido`
+        HAVING COUNT(*) > 1;
+  END IF;
+  UPDATE `nota_nomeada` s
+    LEFT JOIN `atualizacao_a_nomear` a ON a.`favorecido` = s.`favorecido`
+      AND a.`documento` = s.`documento`
+    SET s.`itens` = IFNULL(a.`itens`, 0) OR earlier AND s.`entradas` > 1
+          AND EXISTS (SELECT 1 FROM `movestoque` m
+                WHERE m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
+                  AND m.`nftipo` = 'E' AND m.`nfserie` = s.`entrada`)
+          AND NOT EXISTS (SELECT 1 FROM `movestoque` m
+                WHERE m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
+                  AND m.`nftipo` IS NOT NULL
+                  AND NOT (m.`nftipo` <=> 'E' AND m.`nfserie` <=> s.`entrada`)),
+        s.`pagar` = IFNULL(a.`pagar`, 0) OR earlier AND s.`entradas` > 1
+          AND EXISTS (SELECT 1 FROM `docpagar` d
+                WHERE d.`fornecedor` = s.`favorecido` AND d.`nfserie` = s.`entrada`
+                  AND d.`doc` LIKE CONCAT(s.`documento`, '%')
+                  AND `nota_da_conta`(d.`doc`) = s.`documento`)
+          AND NOT EXISTS (SELECT 1 FROM `docpagar` d
+                WHERE d.`fornecedor` = s.`favorecido` AND d.`nfserie` <> s.`entrada`
+                  AND d.`doc` LIKE CONCAT(s.`documento`, '%')
+                  AND `nota_da_conta`(d.`doc`) = s.`documento`),
+        s.`receber` = receivables AND s.`saidas` > 1
+          AND EXISTS (SELECT 1 FROM `docreceber` d
+                WHERE d.`cliente` = s.`favorecido` AND d.`nfserie` = s.`saida`
+                  AND `nota_do_titulo`(d.`nf`) = s.`documento`);
+  SELECT CONCAT('Nº ', s.`documento`, ' de ',
+                IF(s.`entradas` = s.`notas`, 'fornecedor',
+                   IF(s.`saidas` = s.`notas`, 'cliente', 'fornecedor/cliente')),
+                ' ', s.`favorecido`, ' (', s.`descricao`, '): ',
+                CONCAT_WS('; ',
+                  IF(s.`itens`,
+                     CONCAT('itens de estoque na entrada ',
+                            IF(s.`entrada` = '', 'sem série', CONCAT('série ', s.`entrada`))),
+                     NULL),
+                  IF(s.`pagar`,
+                     CONCAT('contas a pagar na entrada ',
+                            IF(s.`entrada` = '', 'sem série', CONCAT('série ', s.`entrada`))),
+                     NULL),
+                  IF(s.`receber`,
+                     CONCAT('contas a receber na saída ',
+                            IF(s.`saida` = '', 'sem série', CONCAT('série ', s.`saida`))),
+                     NULL)), '.')
+      AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`
+    FROM `nota_nomeada` s
+    WHERE s.`itens` OR s.`pagar` OR s.`receber`
+    ORDER BY s.`favorecido`, s.`documento`;
+  DELETE FROM `atualizacao_a_nomear`;
+  IF receivables THEN
+    EXECUTE passo_feito USING 8;
+  END IF;
+  IF earlier THEN
+    EXECUTE passo_feito USING 10;
+  END IF;
+  DROP TEMPORARY TABLE `nota_nomeada`;
+END$$
+DELIMITER ;
 
-CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
-  ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
-DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
-CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);
-CREATE INDEX IF NOT EXISTS `ix_docreceber_nota` ON `docreceber` (`cliente`, `nfserie`, `nf`);
-DELETE FROM `atualizacao_pendente`
-  WHERE `passo` IN ('movestoque', 'docpagar', 'docreceber');
+-- Step 11: the indexes by the note, made once the rows are tied.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 11) THEN
+    CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
+      ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
+    DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
+    CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);
+    CREATE INDEX IF NOT EXISTS `ix_docreceber_nota` ON `docreceber` (`cliente`, `nfserie`, `nf`);
+    EXECUTE passo_feito USING 11;
+  END IF;
+END$$
+DELIMITER ;
 
--- Once (see `nota_do_titulo`): a receivable an earlier version tied to a
--- note its `nf` does not name is tied again by the rule, to the client's
+-- Step 12 (see `nota_do_titulo`): a receivable an earlier version tied to
+-- a note its `nf` does not name is tied again by the rule, to the client's
 -- exit note of the number it names (série 1 where the client has it, else
 -- the first series) or to none. Chiefly a sale's titles, which an earlier
 -- version tied to the client's exit note of the salesperson's code. In
 -- batches, as the ties above; the set-up says how many titles it changed.
-SET @titulos_de_venda = 0, @titulos_religados = 0;
+-- Titles whose column step 6 adds are tied by the rule alone (step 8): the
+-- step is needed only where the column was there before.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE titles INT DEFAULT 0;
-  -- Titles of a column added in this very run were tied by the rule alone:
-  -- nothing to read. Where the column was there (an earlier version's run,
-  -- to its end or stopped after tying some of them), its ties are read.
-  IF @docreceber_has_note > 0 AND EXISTS (SELECT 1 FROM `atualizacao_pendente`
-                                          WHERE `passo` = 'docreceber_regra') THEN
+  DECLARE untied INT DEFAULT 0;
+  DECLARE retied INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 12) THEN
     SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. titles DIV 5000 DO
       UPDATE `docreceber` SET `nfserie` = NULL
         WHERE `cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND `nfserie` IS NOT NULL
           AND `nota_do_titulo`(`nf`) IS NULL;
-      SET @titulos_de_venda = @titulos_de_venda + ROW_COUNT();
+      SET untied = untied + ROW_COUNT();
       UPDATE `docreceber` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -1438,33 +1739,41 @@ BEGIN NOT ATOMIC
                             WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
                               AND n.`serie` = d.`nfserie`);
-      SET @titulos_religados = @titulos_religados + ROW_COUNT();
+      SET retied = retied + ROW_COUNT();
     END FOR;
+    SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
+                  IF(untied = 1, ' conta a receber de venda desligada',
+                     ' contas a receber de vendas desligadas'),
+                  ' da nota fiscal de saída de número igual ao código do vendedor.')
+        AS `Contas a receber ligadas de novo às notas fiscais de saída`
+      FROM DUAL WHERE untied > 0
+    UNION ALL
+    SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
+                  IF(retied = 1, ' conta a receber ligada', ' contas a receber ligadas'),
+                  ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
+      FROM DUAL WHERE retied > 0;
+    EXECUTE passo_feito USING 12;
   END IF;
-  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'docreceber_regra';
 END$$
 DELIMITER ;
-SELECT CONCAT(FORMAT(@titulos_de_venda, 0, 'de_DE'),
-              IF(@titulos_de_venda = 1, ' conta a receber de venda desligada',
-                 ' contas a receber de vendas desligadas'),
-              ' da nota fiscal de saída de número igual ao código do vendedor.')
-    AS `Contas a receber ligadas de novo às notas fiscais de saída`
-  FROM DUAL WHERE @titulos_de_venda > 0
-UNION ALL
-SELECT CONCAT(FORMAT(@titulos_religados, 0, 'de_DE'),
-              IF(@titulos_religados = 1, ' conta a receber ligada', ' contas a receber ligadas'),
-              ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
-  FROM DUAL WHERE @titulos_religados > 0;
 
--- The series of the NF-e a sale's number (`nf`) belongs to, written with the
--- number when the sale's note is authorised, and indexed with it so that
--- the highest number of a series is one probe. A sale numbered before the
--- series was kept takes the series of the note this program issued with
--- that number, or series 1 when none did (a number typed by hand); the
--- set-up fills only the sales still without one, a batch at a time, so it
--- reads nothing once done.
-ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`;
-CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie` ON `venda` (`nf_serie`, `nf`);
+-- Step 13. The series of the NF-e a sale's number (`nf`) belongs to, written
+-- with the number when the sale's note is authorised, and indexed with it
+-- so that the highest number of a series is one probe.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 13) THEN
+    ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`;
+    CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie` ON `venda` (`nf_serie`, `nf`);
+    EXECUTE passo_feito USING 13;
+  END IF;
+END$$
+DELIMITER ;
+-- At every start: a sale numbered without the series (before the series
+-- was kept, or by a program older than the database) takes the series of
+-- the note this program issued with that number, or series 1 when none did
+-- (a number typed by hand); only the sales still without one are read,
+-- through the index, a batch at a time.
 DROP TEMPORARY TABLE IF EXISTS `venda_serie`;
 CREATE TEMPORARY TABLE `venda_serie` (
   `id` INT NOT NULL AUTO_INCREMENT,
@@ -1490,149 +1799,318 @@ END$$
 DELIMITER ;
 DROP TEMPORARY TABLE `venda_serie`;
 
--- The client who bought a sale closed in several kinds, written by the
--- closing on each of its rows, whose `cliente` is who owes that part (a card
--- operator for a card's part). A sale closed in one kind keeps its buyer in
--- `cliente` and leaves `comprador` null: a closed row's buyer is
--- `COALESCE(comprador, cliente)`, one column whatever the sale's age.
--- The sales an earlier version closed in several kinds kept no buyer on
+-- Step 14. The client who bought a sale closed in several kinds, written by
+-- the closing on each of its rows, whose `cliente` is who owes that part (a
+-- card operator for a card's part). A sale closed in one kind keeps its
+-- buyer in `cliente` and leaves `comprador` null: a closed row's buyer is
+-- `COALESCE(comprador, cliente)`, one column whatever the sale's age. The
+-- closing writes the sale's stock exits for the buyer too.
+-- The sales an earlier program closed in several kinds kept no buyer on
 -- their rows (a sale of more than one row, one its closing's audit row says
 -- was paid in several kinds, or one whose only row is a card operator's
--- part); they get it once, as their closing named it: the client of
--- the closing's audit row ("FINAL VENDA - <sale> - PAGTO EM VF", written on
--- the closing's day, never before the sale's), else the client of a part not
--- owed by a card operator (not paid by card first, the highest kind first,
--- as the closing itself chooses), else 0 (no client named). The step is
--- marked before the column is added and unmarked once every such sale holds
--- its buyer, written in batches: a stopped run is finished by the next, and
--- a shop that has them all reads nothing.
--- The version that first added the column kept the buyer of the sales it
--- closed but not of those closed before it: a shop it set up has the column
--- and still the older sales without their buyer. So the step is marked by
--- what this set-up records when the step is done (`atualizacao_feita`),
--- never by the column alone: it runs once on every shop, whichever version
--- set it up last.
-CREATE TABLE IF NOT EXISTS `atualizacao_feita` (
-  `passo` VARCHAR(30) NOT NULL,
-  PRIMARY KEY (`passo`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
-  SELECT 'comprador' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM `atualizacao_feita` WHERE `passo` = 'comprador');
-ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
+-- part), and their exits named the client of the last part; they get it as
+-- their closing named it: the client of the closing's audit row ("FINAL
+-- VENDA - <sale> - PAGTO EM VF", written on the closing's day, never before
+-- the sale's), else the client of a part not owed by a card operator (not
+-- paid by card first, the highest kind first, as the closing itself
+-- chooses), else 0 (no client named), and their exits are moved to it.
+-- Every sale, once, on every shop an earlier version set up (the version
+-- that added the column kept the buyers of the sales it closed, not of those
+-- closed before it, nor their exits); then at every start the sales whose
+-- closing the audit trail shows since the last start, for a program older
+-- than the database. In batches, as the ties above.
 DELIMITER $$
 BEGIN NOT ATOMIC
+  DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
+                                            WHERE `passo` = 14);
   DECLARE sales INT DEFAULT 0;
-  IF EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'comprador') THEN
-    DROP TEMPORARY TABLE IF EXISTS `venda_final`;
-    CREATE TEMPORARY TABLE `venda_final` (
-      `vendaI` VARCHAR(15) NOT NULL,
-      `data` DATE NULL,
-      `hora` VARCHAR(10) NULL,
-      `favorecido` INT NULL,
-      KEY (`vendaI`)
-    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-    INSERT INTO `venda_final` (`vendaI`, `data`, `hora`, `favorecido`)
-      SELECT LEFT(SUBSTRING_INDEX(SUBSTRING(`historico`, 15), ' - PAGTO EM ', 1), 15), `data`,
-             `hora`, `favorecido`
-        FROM `rastro`
-        WHERE `rotina` = 'CHECKOUT' AND `historico` LIKE 'FINAL VENDA - % - PAGTO EM VF%';
-    DROP TEMPORARY TABLE IF EXISTS `venda_comprador`;
-    CREATE TEMPORARY TABLE `venda_comprador` (
-      `id` INT NOT NULL AUTO_INCREMENT,
-      `vendaI` VARCHAR(15) NOT NULL,
-      `comprador` INT NOT NULL,
-      PRIMARY KEY (`id`)
-    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-    INSERT INTO `venda_comprador` (`vendaI`, `comprador`)
-      SELECT s.`vendaI`, COALESCE(
-          (SELECT f.`favorecido` FROM `venda_final` f
-             WHERE f.`vendaI` = s.`vendaI` AND (s.`data` IS NULL OR f.`data` >= s.`data`)
-               AND f.`favorecido` > 0
-             ORDER BY f.`data` DESC, f.`hora` DESC LIMIT 1),
-          (SELECT V.`cliente` FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
-             WHERE V.`vendaI` = s.`vendaI` AND V.`fechada` = 'S' AND V.`cliente` > 0
-               AND NOT (V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C')
-             ORDER BY V.`formapagto` IN ('CC', 'CD'), V.`formapagto` DESC LIMIT 1),
-          0)
-        FROM (SELECT V.`vendaI`, MIN(V.`data`) AS `data`, COUNT(*) AS `partes`,
-                     MAX(V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C') AS `operadora`
-                FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
-                WHERE V.`fechada` = 'S' AND V.`comprador` IS NULL AND V.`vendaI` IS NOT NULL
-                GROUP BY V.`vendaI`) s
-        WHERE s.`partes` > 1 OR s.`operadora`
-           OR EXISTS (SELECT 1 FROM `venda_final` f WHERE f.`vendaI` = s.`vendaI`
-                        AND (s.`data` IS NULL OR f.`data` >= s.`data`));
-    SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_comprador`);
-    FOR b IN 0 .. sales DIV 5000 DO
-      UPDATE `venda_comprador` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
-        SET V.`comprador` = s.`comprador`
-        WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`fechada` = 'S'
-          AND V.`comprador` IS NULL;
-    END FOR;
-    DROP TEMPORARY TABLE `venda_comprador`;
-    DROP TEMPORARY TABLE `venda_final`;
+  IF whole THEN
+    ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
+    SET @desde = NULL;
+  ELSE
+    SET @desde = @rastro_desde;
   END IF;
-  INSERT IGNORE INTO `atualizacao_feita` (`passo`) VALUES ('comprador');
-  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'comprador';
+  -- The sales to look at: every closed sale without a buyer, or those whose
+  -- closing is in the audit trail since the last start.
+  DROP TEMPORARY TABLE IF EXISTS `venda_vista`;
+  CREATE TEMPORARY TABLE `venda_vista` (
+    `vendaI` VARCHAR(15) NOT NULL,
+    PRIMARY KEY (`vendaI`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF whole THEN
+    INSERT INTO `venda_vista` (`vendaI`)
+      SELECT DISTINCT `vendaI` FROM `venda`
+        WHERE `fechada` = 'S' AND `comprador` IS NULL AND `vendaI` IS NOT NULL;
+  ELSE
+    INSERT IGNORE INTO `venda_vista` (`vendaI`)
+      SELECT LEFT(SUBSTRING_INDEX(SUBSTRING(`historico`, 15), ' - PAGTO EM ', 1), 15)
+        FROM `rastro`
+        WHERE `rotina` = 'CHECKOUT' AND (@desde IS NULL OR `data` >= @desde)
+          AND `historico` LIKE 'FINAL VENDA - %';
+  END IF;
+  DROP TEMPORARY TABLE IF EXISTS `venda_final`;
+  CREATE TEMPORARY TABLE `venda_final` (
+    `vendaI` VARCHAR(15) NOT NULL,
+    `data` DATE NULL,
+    `hora` VARCHAR(10) NULL,
+    `favorecido` INT NULL,
+    KEY (`vendaI`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  INSERT INTO `venda_final` (`vendaI`, `data`, `hora`, `favorecido`)
+    SELECT LEFT(SUBSTRING_INDEX(SUBSTRING(`historico`, 15), ' - PAGTO EM ', 1), 15), `data`,
+           `hora`, `favorecido`
+      FROM `rastro`
+      WHERE `rotina` = 'CHECKOUT' AND (@desde IS NULL OR `data` >= @desde)
+        AND `historico` LIKE 'FINAL VENDA - % - PAGTO EM VF%';
+  DROP TEMPORARY TABLE IF EXISTS `venda_comprador`;
+  CREATE TEMPORARY TABLE `venda_comprador` (
+    `id` INT NOT NULL AUTO_INCREMENT,
+    `vendaI` VARCHAR(15) NOT NULL,
+    `comprador` INT NOT NULL,
+    PRIMARY KEY (`id`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  INSERT INTO `venda_comprador` (`vendaI`, `comprador`)
+    SELECT s.`vendaI`, COALESCE(
+        (SELECT f.`favorecido` FROM `venda_final` f
+           WHERE f.`vendaI` = s.`vendaI` AND (s.`data` IS NULL OR f.`data` >= s.`data`)
+             AND f.`favorecido` > 0
+           ORDER BY f.`data` DESC, f.`hora` DESC LIMIT 1),
+        (SELECT V.`cliente` FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
+           WHERE V.`vendaI` = s.`vendaI` AND V.`fechada` = 'S' AND V.`cliente` > 0
+             AND NOT (V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C')
+           ORDER BY V.`formapagto` IN ('CC', 'CD'), V.`formapagto` DESC LIMIT 1),
+        0)
+      FROM (SELECT V.`vendaI`, MIN(V.`data`) AS `data`, COUNT(*) AS `partes`,
+                   MAX(V.`formapagto` IN ('CC', 'CD') AND C.`tipo` <=> 'C') AS `operadora`
+              FROM `venda_vista` w
+              STRAIGHT_JOIN `venda` V ON V.`vendaI` = w.`vendaI`
+              LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
+              WHERE V.`fechada` = 'S' AND V.`comprador` IS NULL
+              GROUP BY V.`vendaI`) s
+      WHERE s.`partes` > 1 OR s.`operadora`
+         OR EXISTS (SELECT 1 FROM `venda_final` f WHERE f.`vendaI` = s.`vendaI`
+                      AND (s.`data` IS NULL OR f.`data` >= s.`data`));
+  SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_comprador`);
+  FOR b IN 0 .. sales DIV 5000 DO
+    UPDATE `venda_comprador` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
+      SET V.`comprador` = s.`comprador`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`fechada` = 'S'
+        AND V.`comprador` IS NULL;
+  END FOR;
+  -- Their exits, and those of every sale a buyer was kept for before, are
+  -- the buyer's: a sale's exits ("SV", and "SB" for a bonus) carry its
+  -- number.
+  DROP TEMPORARY TABLE IF EXISTS `venda_saida`;
+  CREATE TEMPORARY TABLE `venda_saida` (
+    `id` INT NOT NULL AUTO_INCREMENT,
+    `vendaI` VARCHAR(15) NOT NULL,
+    `comprador` INT NOT NULL,
+    PRIMARY KEY (`id`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF whole THEN
+    INSERT INTO `venda_saida` (`vendaI`, `comprador`)
+      SELECT `vendaI`, MIN(`comprador`) FROM `venda`
+        WHERE `fechada` = 'S' AND `comprador` IS NOT NULL
+        GROUP BY `vendaI`;
+  ELSE
+    INSERT INTO `venda_saida` (`vendaI`, `comprador`)
+      SELECT V.`vendaI`, MIN(V.`comprador`)
+        FROM `venda_vista` w STRAIGHT_JOIN `venda` V ON V.`vendaI` = w.`vendaI`
+        WHERE V.`fechada` = 'S' AND V.`comprador` IS NOT NULL
+        GROUP BY V.`vendaI`;
+  END IF;
+  SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_saida`);
+  FOR b IN 0 .. sales DIV 5000 DO
+    UPDATE `venda_saida` s STRAIGHT_JOIN `movestoque` m
+        ON m.`documento` = s.`vendaI` AND m.`TipoMov` IN ('SV', 'SB')
+      SET m.`favorecido` = s.`comprador`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999
+        AND NOT (m.`favorecido` <=> s.`comprador`);
+  END FOR;
+  DROP TEMPORARY TABLE `venda_saida`;
+  DROP TEMPORARY TABLE `venda_comprador`;
+  DROP TEMPORARY TABLE `venda_final`;
+  DROP TEMPORARY TABLE `venda_vista`;
+  IF whole THEN
+    EXECUTE passo_feito USING 14;
+  END IF;
 END$$
 DELIMITER ;
 
--- A deposit row names the service order it was taken for (`sinal_de`), so
--- that deleting the order sees whether its deposit is still waiting at the
--- cashier or went through it. The deposit rows an earlier version wrote kept
--- no mark of their order; they get it once, as the save's audit row names it
--- ("SINAL DA O.S. : <order>", with the client, the deposit and the day): the
--- deposit row of that client, amount and day drawn after the order, with no
--- time, forecast or item of its own. A row that could be either of two
--- orders' deposits (one client, one day, one amount) is left unnamed rather
--- than tied to the wrong order. Marked before the column is added, unmarked
--- once done: a stopped run is finished by the next one.
-INSERT IGNORE INTO `atualizacao_pendente` (`passo`)
-  SELECT 'sinal_de' FROM DUAL
-  WHERE NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()
-                      AND TABLE_NAME = 'pedidos' AND COLUMN_NAME = 'sinal_de');
-ALTER TABLE `pedidos` ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`;
-CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de` ON `pedidos` (`sinal_de`);
+-- Step 15. A deposit row names the service order it was taken for
+-- (`sinal_de`), so that deleting the order sees whether its deposit is
+-- still waiting at the cashier or went through it. The deposit rows an
+-- earlier program wrote kept no mark of their order; they get it as the
+-- save's audit row names it ("SINAL DA O.S. : <order>", with the client,
+-- the deposit and the day): the deposit row of that client, amount and day
+-- drawn after the order, with no time, forecast or item of its own. A row
+-- that could be either of two orders' deposits (one client, one day, one
+-- amount), and an order that could have either of two rows, are left
+-- unnamed rather than tied wrongly; whether a row could be another order's
+-- is judged on every row, tied or not, so a run stopped half-way is
+-- finished alike. Every deposit once on every shop an earlier version set
+-- up, then at every start those of the days since the last start.
 DELIMITER $$
 BEGIN NOT ATOMIC
-  IF EXISTS (SELECT 1 FROM `atualizacao_pendente` WHERE `passo` = 'sinal_de') THEN
-    DROP TEMPORARY TABLE IF EXISTS `sinal_candidato`;
-    CREATE TEMPORARY TABLE `sinal_candidato` (
-      `pedido` INT NOT NULL,
-      `sinal` INT NOT NULL,
-      KEY (`pedido`),
-      KEY (`sinal`)
-    ) ENGINE=InnoDB;
-    INSERT INTO `sinal_candidato` (`pedido`, `sinal`)
-      SELECT s.`pedido`, D.`pedido`
-        FROM (SELECT CAST(SUBSTRING(R.`historico`, 17) AS UNSIGNED) AS `pedido`,
-                     R.`favorecido`, R.`data`, R.`valor`
-                FROM `rastro` R
-                WHERE R.`rotina` = 'O.S.' AND R.`operacao` = 'I'
-                  AND R.`historico` LIKE 'SINAL DA O.S. : %') s
-        JOIN `pedidos` D ON D.`tipo` = 'S' AND D.`cliente` = s.`favorecido`
-          AND D.`data` = s.`data` AND ROUND(D.`subtotal`, 2) = ROUND(s.`valor`, 2)
-          AND D.`pedido` > s.`pedido` AND D.`hora` IS NULL AND D.`datap` IS NULL
-          AND D.`sinal_de` IS NULL
-        WHERE NOT EXISTS (SELECT 1 FROM `movpedido` M WHERE M.`venda` = D.`pedido`);
-    DROP TEMPORARY TABLE IF EXISTS `sinal_por_pedido`;
-    CREATE TEMPORARY TABLE `sinal_por_pedido` (PRIMARY KEY (`pedido`)) ENGINE=InnoDB
-      SELECT `pedido` FROM `sinal_candidato` GROUP BY `pedido` HAVING COUNT(*) = 1;
-    DROP TEMPORARY TABLE IF EXISTS `pedido_por_sinal`;
-    CREATE TEMPORARY TABLE `pedido_por_sinal` (PRIMARY KEY (`sinal`)) ENGINE=InnoDB
-      SELECT `sinal` FROM `sinal_candidato` GROUP BY `sinal` HAVING COUNT(*) = 1;
-    UPDATE `sinal_candidato` c
-      JOIN `sinal_por_pedido` o ON o.`pedido` = c.`pedido`
-      JOIN `pedido_por_sinal` u ON u.`sinal` = c.`sinal`
-      JOIN `pedidos` D ON D.`pedido` = c.`sinal`
-      SET D.`sinal_de` = c.`pedido`
-      WHERE D.`sinal_de` IS NULL;
-    DROP TEMPORARY TABLE `pedido_por_sinal`;
-    DROP TEMPORARY TABLE `sinal_por_pedido`;
-    DROP TEMPORARY TABLE `sinal_candidato`;
+  DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
+                                            WHERE `passo` = 15);
+  IF whole THEN
+    ALTER TABLE `pedidos` ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`;
+    CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de` ON `pedidos` (`sinal_de`);
+    SET @desde = NULL;
+  ELSE
+    SET @desde = @rastro_desde;
   END IF;
-  DELETE FROM `atualizacao_pendente` WHERE `passo` = 'sinal_de';
+  DROP TEMPORARY TABLE IF EXISTS `sinal_candidato`;
+  CREATE TEMPORARY TABLE `sinal_candidato` (
+    `pedido` INT NOT NULL,
+    `sinal` INT NOT NULL,
+    KEY (`pedido`),
+    KEY (`sinal`)
+  ) ENGINE=InnoDB;
+  INSERT INTO `sinal_candidato` (`pedido`, `sinal`)
+    SELECT s.`pedido`, D.`pedido`
+      FROM (SELECT CAST(SUBSTRING(R.`historico`, 17) AS UNSIGNED) AS `pedido`,
+                   R.`favorecido`, R.`data`, R.`valor`
+              FROM `rastro` R
+              WHERE R.`rotina` = 'O.S.' AND (@desde IS NULL OR R.`data` >= @desde)
+                AND R.`operacao` = 'I' AND R.`historico` LIKE 'SINAL DA O.S. : %') s
+      JOIN `pedidos` D ON D.`tipo` = 'S' AND D.`cliente` = s.`favorecido`
+        AND D.`data` = s.`data` AND ROUND(D.`subtotal`, 2) = ROUND(s.`valor`, 2)
+        AND D.`pedido` > s.`pedido` AND D.`hora` IS NULL AND D.`datap` IS NULL
+      WHERE NOT EXISTS (SELECT 1 FROM `movpedido` M WHERE M.`venda` = D.`pedido`);
+  DROP TEMPORARY TABLE IF EXISTS `sinal_por_pedido`;
+  CREATE TEMPORARY TABLE `sinal_por_pedido` (PRIMARY KEY (`pedido`)) ENGINE=InnoDB
+    SELECT `pedido` FROM `sinal_candidato` GROUP BY `pedido` HAVING COUNT(*) = 1;
+  DROP TEMPORARY TABLE IF EXISTS `pedido_por_sinal`;
+  CREATE TEMPORARY TABLE `pedido_por_sinal` (PRIMARY KEY (`sinal`)) ENGINE=InnoDB
+    SELECT `sinal` FROM `sinal_candidato` GROUP BY `sinal` HAVING COUNT(*) = 1;
+  UPDATE `sinal_candidato` c
+    JOIN `sinal_por_pedido` o ON o.`pedido` = c.`pedido`
+    JOIN `pedido_por_sinal` u ON u.`sinal` = c.`sinal`
+    JOIN `pedidos` D ON D.`pedido` = c.`sinal`
+    SET D.`sinal_de` = c.`pedido`
+    WHERE D.`sinal_de` IS NULL;
+  DROP TEMPORARY TABLE `pedido_por_sinal`;
+  DROP TEMPORARY TABLE `sinal_por_pedido`;
+  DROP TEMPORARY TABLE `sinal_candidato`;
+  IF whole THEN
+    EXECUTE passo_feito USING 15;
+  END IF;
 END$$
 DELIMITER ;
+
+-- Step 16. The sale each return document brought goods back from
+-- (`vendadevolucao`): a return an earlier program printed the note of
+-- kept only the note's audit row, which names both numbers; returns it
+-- kept no note of name no sale. Every such row once on every shop an
+-- earlier version set up, then at every start those of the days since the
+-- last start.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
+                                            WHERE `passo` = 16);
+  SET @desde = IF(whole, NULL, @rastro_desde);
+  INSERT IGNORE INTO `vendadevolucao` (`documento`, `vendaI`)
+    SELECT DISTINCT LEFT(SUBSTRING(`historico`, 6), 15), LEFT(SUBSTRING(`obs`, 11), 15)
+      FROM `rastro`
+      WHERE `rotina` = 'DEVOLUÇÃO' AND (@desde IS NULL OR `data` >= @desde)
+        AND `historico` LIKE 'DOC: _%' AND `obs` LIKE 'Nº VENDA: _%';
+  IF whole THEN
+    EXECUTE passo_feito USING 16;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Step 17. A note's payables and receivables are found by its number as the
+-- rules above read it from their own numbers, letters and digits alone: a
+-- note whose number holds any other character ("810-A", "810/2024", "NF
+-- 810") owns none of them, and its titles may be read as another note's.
+-- The register refuses such a number; the set-up names once those it holds,
+-- for the shop to check in the register.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 17) THEN
+    SELECT CONCAT('Nº ', `documento`, ' de ', IF(`tipo` = 'E', 'fornecedor', 'cliente'), ' ',
+                  `favorecido`, ' (',
+                  IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
+                  IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
+        AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`
+      FROM `nf`
+      WHERE NOT (`documento` REGEXP '^[0-9A-Za-z]+$')
+      ORDER BY `favorecido`, `documento`, `tipo`, `serie`;
+    EXECUTE passo_feito USING 17;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Step 18. The marks the versions before this list kept of what was still to
+-- do, read by the list's first run (top of the file), go.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 18) THEN
+    DROP TABLE IF EXISTS `atualizacao_pendente`, `atualizacao_feita`;
+    EXECUTE passo_feito USING 18;
+  END IF;
+END$$
+DELIMITER ;
+
+-- Step 19 (see `nota_da_conta`): a payable an earlier version tied to a
+-- note by its older rule (the digits its Documento begins with: "12A-1" to
+-- nº 12), where this rule reads another number (nº 12A), is tied again by
+-- this one: to the supplier's entry note of the number it reads (série 1
+-- where the supplier has it, else the first series), or to none. Left so,
+-- it would be tied to a note of that number and a série the supplier may
+-- not hold: in no note's tab, taken by no note's "Excluir", and never
+-- taken by the note when it is registered. A payable already on a note of
+-- the number its rule reads stays as it is, so a run stopped half-way is
+-- finished by the next. In batches, as the ties above; the set-up says
+-- how many payables it changed.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE payables INT DEFAULT 0;
+  DECLARE untied INT DEFAULT 0;
+  DECLARE retied INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 19) THEN
+    SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
+    FOR b IN 0 .. payables DIV 5000 DO
+      UPDATE `docpagar` d SET d.`nfserie` = NULL
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E');
+      SET untied = untied + ROW_COUNT();
+      UPDATE `docpagar` d
+        SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                             FROM `nf` n
+                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E')
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                              AND n.`serie` = d.`nfserie`);
+      SET retied = retied + ROW_COUNT();
+    END FOR;
+    SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
+                  IF(retied = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
+                  ' de novo à nota fiscal de entrada do número do seu Documento.')
+        AS `Contas a pagar ligadas de novo às notas fiscais de entrada`
+      FROM DUAL WHERE retied > 0
+    UNION ALL
+    SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
+                  IF(untied = 1, ' conta a pagar desligada', ' contas a pagar desligadas'),
+                  ': o fornecedor não tem nota fiscal de entrada do número do seu Documento.')
+      FROM DUAL WHERE untied > 0;
+    EXECUTE passo_feito USING 19;
+  END IF;
+END$$
+DELIMITER ;
+
+-- The audit trail is read for an older program's rows up to the day this
+-- start began.
+INSERT INTO `atualizacao_leitura` (`leitura`, `dia`) VALUES ('rastro', @rastro_ate)
+  ON DUPLICATE KEY UPDATE `dia` = VALUES(`dia`);
+DEALLOCATE PREPARE passo_feito;
+DROP TEMPORARY TABLE `passo_da_lista`;
 SET SESSION tx_isolation = @upgrade_isolation;

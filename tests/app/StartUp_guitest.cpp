@@ -1,5 +1,6 @@
 #include "app/MainMenuTable.h"
 #include "app/StartUp.h"
+#include "data/DatabaseVersion.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
 #include "platform/locale/Clock.h"
@@ -324,6 +325,52 @@ TEST(StartUp, QtsOwnDialogsReadPortuguese) {
     EXPECT_NE(startUp.mainWindow(), nullptr);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(saveDialogTexts().contains(QStringLiteral("Save")));
+}
+
+// A program older than the database it reaches (the server's set-up ran a
+// later version's steps): it is refused at the start, naming the one step
+// that updates this machine's program, and opens no window; one already at
+// work is refused alike when it reconnects ("Conectar").
+TEST(StartUp, AProgramOlderThanTheDatabaseIsRefusedAtTheStartAndAtAReconnection) {
+    Connection server;
+    server.setSettings(test::TestDatabase::shared().settings());
+    const int newer = DatabaseVersion::program() + 1;
+    server.run(QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (?, "
+                              "'Um passo de uma versão mais nova', NOW())"),
+               {newer});
+    struct StepTakenBack {
+        Connection& server;
+        int step;
+        ~StepTakenBack() {
+            server.run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = ?"), {step});
+        }
+    } takenBack{server, newer};
+    const QString refused =
+        QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova do "
+                       "programa (versão %1 do banco; este programa é da versão %2), e este "
+                       "programa não trabalha nele. Atualize o programa deste computador para a "
+                       "versão do servidor: na pasta do programa, traga a versão nova e rode "
+                       "bash scripts/run.sh.")
+            .arg(newer)
+            .arg(DatabaseVersion::program());
+
+    const Refused atStart = startAgainst(test::TestDatabase::shared().settings());
+    EXPECT_FALSE(atStart.windowMade);
+    ASSERT_EQ(atStart.shown.size(), 1u);
+    EXPECT_EQ(atStart.shown[0].text, refused);
+    EXPECT_EQ(atStart.shown[0].caption, QStringLiteral("Programa Desatualizado"));
+
+    test::ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    Tdm module(test::TestDatabase::shared().settings());
+    Tdm* previous = qv::dm;
+    qv::dm = &module;
+    EXPECT_FALSE(ReconnectDatabase());
+    qv::dm = previous;
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, refused);
+    EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
+    EXPECT_FALSE(module.ZConnection1.isOpen());
 }
 
 TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {

@@ -6,6 +6,7 @@
 #include "books/AccountLedger.h"
 #include "books/CashBalance.h"
 #include "platform/db/Connection.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -275,6 +276,7 @@ TEST(YearRowsSetUp, AnExistingShopKeepsItsYearRows) {
     TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral("ALTER TABLE contascorrente_saldo DROP COLUMN SaldoAntTransportado"));
     c.run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred12) VALUES "
                          "('BB1', '2024', 100, 40), ('BB1', '2025', 140, NULL)"));

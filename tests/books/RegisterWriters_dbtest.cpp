@@ -5,6 +5,7 @@
 #include "books/SupplierRows.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
@@ -156,6 +157,7 @@ TEST(RegisterKey, TheSetUpWidensAnExistingRegistersKeyAndKeepsItsRows) {
     TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral("DROP TABLE nf"));
     c.run(QStringLiteral(
         "CREATE TABLE nf (documento VARCHAR(15) NOT NULL, favorecido INT NOT NULL, tipo "

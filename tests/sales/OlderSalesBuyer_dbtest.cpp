@@ -1,7 +1,7 @@
 // Sales an earlier version closed, which kept no buyer on their rows: the
-// set-up keeps it once, as their closing named it, and the reprint, the
-// cancellation and every other reader take the sale's buyer from it, never
-// the card operator a card's part names.
+// set-up keeps it once, as their closing named it, moves their stock exits
+// to it, and the reprint, the cancellation and every other reader take the
+// sale's buyer from it, never the card operator a card's part names.
 #include "data/SaleBuyer.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -9,6 +9,7 @@
 #include "sales/SaleCancellation.h"
 #include "sales/SaleNoteReprint.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
@@ -24,14 +25,15 @@ const QString kSchema =
 
 // A shop whose closed sales were written by the version before the buyer
 // was kept: each row of a sale closed in several kinds names who owes that
-// part; the closing's audit row names the client accepted at the counter.
+// part; the closing's audit row names the client accepted at the counter,
+// and its stock exits the client of its last part.
 class OlderSales : public ::testing::Test {
 protected:
     void SetUp() override {
         Clock::setFixed(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         c.setSettings(scratch.settings());
+        test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
         run(QStringLiteral("ALTER TABLE venda DROP COLUMN comprador"));
-        run(QStringLiteral("DROP TABLE atualizacao_feita"));
         // The card operators 9017 and 9018 are the set-up's own.
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (20, 'F', 'JOAO'), "
                            "(21, 'J', 'OPTICA CLIENTE LTDA'), (12, 'J', 'CARTOES REGISTRADA "
@@ -71,6 +73,17 @@ protected:
             "PAGTO EM CC: REDE CARTOES SA - DESCONTO (%): ', 20), ('2025-12-01', '09:00:00', "
             "'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - V6 - PAGTO EM VF - DESCONTO (%): ', 22)"));
     }
+    // The sales' stock exits as the older closing wrote them: V1's (a sale
+    // and a bonus) and V3's in their card operator's name, V5's (one kind)
+    // its client's; and a purchase whose number is V1's.
+    void olderExits() {
+        run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd) "
+            "VALUES ('V1', 9018, 101, '2026-01-15', 'SV', 'S', 1), ('V1', 9018, 101, "
+            "'2026-01-15', 'SB', 'S', 1), ('V3', 9017, 101, '2026-01-15', 'SV', 'S', 1), "
+            "('V5', 20, 101, '2026-01-15', 'SV', 'S', 1), ('V1', 9018, 101, '2026-01-15', 'EC', "
+            "'E', 1)"));
+    }
     void TearDown() override {
         module.reset();
         Clock::reset();
@@ -88,6 +101,15 @@ protected:
         return scalarText(QStringLiteral(
             "SELECT GROUP_CONCAT(CONCAT(vendaI, ':', IFNULL(comprador, '-')) ORDER BY vendaI, "
             "formapagto) FROM venda"));
+    }
+    QString exits() {
+        return scalarText(QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(documento, TipoMov, ':', favorecido) ORDER BY documento, "
+            "TipoMov) FROM movestoque"));
+    }
+    // A set-up of this version stopped inside the step of the buyers.
+    void stoppedInTheBuyersStep() {
+        run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = 14"));
     }
     QString buyers() {
         QStringList out;
@@ -111,16 +133,16 @@ protected:
 // The set-up keeps each such sale's buyer once: the client its closing's
 // audit row names (never an earlier sale's of that number, nor another
 // number's that begins with it), else a part's client not owed by a card
-// operator, else none; a sale closed in one kind keeps its row's. Run again
-// it reads and changes nothing; a run stopped before its end is finished
-// by the next.
+// operator, else none; a sale closed in one kind keeps its row's. The exits
+// of a sale whose buyer it keeps go to the buyer. Run again it reads and
+// changes nothing; a run stopped before its end is finished by the next.
 TEST_F(OlderSales, TheSetUpKeepsTheBuyerOfEachSaleClosedInSeveralKindsOnce) {
+    olderExits();
     EXPECT_EQ(setUp(), QString());
     EXPECT_EQ(kept(),
               QStringLiteral("V1:21,V1:21,V2:20,V2:20,V3:21,V4:0,V4:0,V5:-,V6:20,V6:20,V7:0"));
     EXPECT_EQ(buyers(), QStringLiteral("21,20,21,0,20,20,0,-"));
-    EXPECT_EQ(scalarText(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")),
-              QStringLiteral("0"));
+    EXPECT_EQ(exits(), QStringLiteral("V1EC:9018,V1SB:21,V1SV:21,V3SV:21,V5SV:20"));
 
     run(QStringLiteral("UPDATE venda SET comprador = 7 WHERE vendaI = 'V3'"));
     run(QStringLiteral("UPDATE venda SET comprador = NULL WHERE vendaI = 'V2'"));
@@ -128,24 +150,27 @@ TEST_F(OlderSales, TheSetUpKeepsTheBuyerOfEachSaleClosedInSeveralKindsOnce) {
     EXPECT_EQ(kept(), QStringLiteral("V1:21,V1:21,V2:-,V2:-,V3:7,V4:0,V4:0,V5:-,V6:20,V6:20,V7:0"))
         << "done once: nothing read again";
 
-    run(QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES ('comprador')"));
+    stoppedInTheBuyersStep();
     setUp();
     EXPECT_EQ(kept(),
               QStringLiteral("V1:21,V1:21,V2:20,V2:20,V3:7,V4:0,V4:0,V5:-,V6:20,V6:20,V7:0"))
         << "a stopped run is finished, what it kept is left";
-    EXPECT_EQ(scalarText(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")),
-              QStringLiteral("0"));
+    EXPECT_EQ(exits(), QStringLiteral("V1EC:9018,V1SB:21,V1SV:21,V3SV:7,V5SV:20"));
 }
 
 // The version that first added the column kept the buyers of the sales it
 // closed, not of those closed before it: a shop it set up gets the older
-// sales' buyers all the same, once, and keeps what that version wrote.
+// sales' buyers all the same, once, and keeps what that version wrote; the
+// sales whose buyer an earlier set-up kept (V3, then 9) get their exits
+// moved to it, once.
 TEST_F(OlderSales, AShopSetUpByTheVersionThatAddedTheColumnGetsItsOlderSalesBuyers) {
     run(QStringLiteral("ALTER TABLE venda ADD COLUMN comprador INT NULL"));
     run(QStringLiteral("UPDATE venda SET comprador = 7 WHERE vendaI = 'V3'"));
+    olderExits();
     EXPECT_EQ(setUp(), QString());
     EXPECT_EQ(kept(),
               QStringLiteral("V1:21,V1:21,V2:20,V2:20,V3:7,V4:0,V4:0,V5:-,V6:20,V6:20,V7:0"));
+    EXPECT_EQ(exits(), QStringLiteral("V1EC:9018,V1SB:21,V1SV:21,V3SV:7,V5SV:20"));
     run(QStringLiteral("UPDATE venda SET comprador = NULL WHERE vendaI = 'V1'"));
     setUp();
     EXPECT_EQ(scalarText(QStringLiteral(

@@ -8,6 +8,7 @@
 #include "platform/locale/Clock.h"
 #include "sales/SaleReturn.h"
 #include "tests/support/ServerState.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
@@ -308,6 +309,7 @@ TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
     c.run(QStringLiteral("DROP TABLE vendadevolucao"));
     c.run(QStringLiteral(
         "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "

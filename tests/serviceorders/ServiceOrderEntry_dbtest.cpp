@@ -5,6 +5,9 @@
 #include "serviceorders/ServiceOrderEntry.h"
 #include "tests/serviceorders/OrderFixture.h"
 #include "tests/support/Refusals.h"
+#include "tests/support/SetUpScript.h"
+
+#include <tuple>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -289,32 +292,51 @@ TEST_F(ServiceOrderEntryTest, DeletingAnOrderFollowsItsDeposit) {
 }
 
 // A shop of the version whose deposit rows named no order: the set-up ties
-// each to the order its save's audit row names, once; a deposit that could
-// be either of two orders' (one client, day and amount) stays untied. The
-// tied order, its deposit received, is then refused deletion.
+// each to the order its save's audit row names, once. A deposit row that
+// could be either of two orders' (one client, day and amount: 132 and 133
+// for 130 and 131; 142 for 140 and 141), a row that is one of two an order
+// could have (161 and 162 for 160), and a row drawn before the order (150
+// for 151) stay untied. The tied order, its deposit received, is then
+// refused deletion.
 TEST(ServiceOrderSetUp, TheDepositsAnEarlierVersionWroteAreTiedToTheirOrder) {
     TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
-    c.run(QStringLiteral("ALTER TABLE pedidos DROP COLUMN sinal_de"));
-    c.run(QStringLiteral(
-        "INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, data, hora, datap, "
-        "os_i, tipo) VALUES "
-        "(124, 25, 25, NULL, 10, '2025-03-05', '10:00:00', '2025-03-07', 0, 'S'), "
-        "(125, 75, 75, 0, 10, '2025-03-05', NULL, NULL, 3, 'S'), "
-        "(126, 50, 50, 0, 10, '2025-03-05', NULL, NULL, 2, 'S'), "
-        "(130, 10, 10, NULL, 11, '2025-03-05', '11:00:00', '2025-03-07', 0, 'S'), "
-        "(131, 10, 10, NULL, 11, '2025-03-05', '11:05:00', '2025-03-07', 0, 'S'), "
-        "(132, 20, 20, 0, 11, '2025-03-05', NULL, NULL, 2, 'S'), "
-        "(133, 20, 20, 0, 11, '2025-03-05', NULL, NULL, 2, 'S')"));
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+    c.run(QStringLiteral("ALTER TABLE pedidos DROP INDEX ix_pedidos_sinal_de, DROP COLUMN "
+                         "sinal_de"));
+    // An order saved (its time and forecast) and a deposit row (neither).
+    const auto order = [&](int pedido, int cliente, int valor) {
+        c.run(QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, cliente, data, hora, "
+                             "datap, os_i, tipo) VALUES (?, ?, ?, ?, '2025-03-05', '10:00:00', "
+                             "'2025-03-07', 0, 'S')"),
+              {pedido, valor, valor, cliente});
+        c.run(QStringLiteral("INSERT INTO rastro (data, hora, operador, operacao, rotina, "
+                             "historico, favorecido, valor, obs) VALUES ('2025-03-05', "
+                             "'10:20:00', 'ANA', 'I', 'O.S.', ?, ?, ?, '')"),
+              {QStringLiteral("SINAL DA O.S. : %1").arg(pedido, 6, 10, QLatin1Char('0')), cliente,
+               valor});
+    };
+    const auto deposit = [&](int pedido, int cliente, int valor) {
+        c.run(QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, "
+                             "data, hora, datap, os_i, tipo) VALUES (?, ?, ?, 0, ?, '2025-03-05', "
+                             "NULL, NULL, 2, 'S')"),
+              {pedido, valor, valor, cliente});
+    };
+    order(124, 10, 75);
+    c.run(QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, desconto, cliente, data, "
+                         "hora, datap, os_i, tipo) VALUES (125, 75, 75, 0, 10, '2025-03-05', "
+                         "NULL, NULL, 3, 'S'), (126, 50, 50, 0, 10, '2025-03-05', NULL, NULL, "
+                         "2, 'S')"));
     c.run(QStringLiteral("INSERT INTO movpedido (venda, produto, und, qtd, unit, total) VALUES "
                          "(124, 201, 'UN', 2, 50, 100)"));
-    c.run(QStringLiteral(
-        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
-        "obs) VALUES "
-        "('2025-03-05', '10:20:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000124', 10, 75, ''), "
-        "('2025-03-05', '11:20:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000130', 11, 20, ''), "
-        "('2025-03-05', '11:25:00', 'ANA', 'I', 'O.S.', 'SINAL DA O.S. : 000131', 11, 20, '')"));
+    // Each order saved, and each deposit row, of its client and amount.
+    const std::tuple<int, int, int, bool> rows[] = {
+        {130, 11, 20, true}, {131, 11, 20, true}, {132, 11, 20, false}, {133, 11, 20, false},
+        {140, 12, 30, true}, {141, 12, 30, true}, {142, 12, 30, false}, {150, 13, 40, false},
+        {151, 13, 40, true}, {160, 14, 50, true}, {161, 14, 50, false}, {162, 14, 50, false}};
+    for (const auto& [pedido, cliente, valor, saved] : rows)
+        saved ? order(pedido, cliente, valor) : deposit(pedido, cliente, valor);
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
     for (int run = 0; run < 2; ++run) {

@@ -11,9 +11,11 @@
 #include "stock/NotePayables.h"
 #include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include "BuildSettings.h"
+#include "SchemaVersion.h"
 
 using namespace qv;
 
@@ -444,8 +446,10 @@ TEST_F(TwoSeriesTest, RowsTypedWithANotesNumberAreTiedWhenWritten) {
 
 // A shop set up before the notes' rows carried their series: the set-up,
 // run again, ties each row of a registered note's number and party to that
-// note (to série 1 where the party has it; a stock row only of the items'
-// kind, never a sale's) and changes nothing else; a sale's titles
+// note (to série 1 where the party has it; a stock row only of the kind an
+// entry note's items are written with, and only an entry note's: never a
+// sale's, nor a supplier's purchase of a number and code a client's exit
+// note shares) and changes nothing else; a sale's titles
 // ("123-000002", of an older shop "123-000002-1") are no note's, though the
 // client holds nº 123. It says first that it is upgrading, then how many
 // rows it tied, and names once each number and party whose rows it tied to
@@ -454,6 +458,7 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP INDEX "
                          "ix_movestoque_tipo_nota, DROP COLUMN "
                          "nftipo, DROP COLUMN nfserie, ADD KEY ix_movestoque_documento_favorecido "
@@ -496,7 +501,7 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
         // second run leaves every tie as it finds it.
         EXPECT_EQ(c.scalar(movements).toString(),
                   (run == 0 ? QStringLiteral("1:E1") : QStringLiteral("1:E2")) +
-                      QStringLiteral(",2:E,3:S1,4:--,5:--,6:--"));
+                      QStringLiteral(",2:E,3:--,4:--,5:--,6:--"));
         EXPECT_EQ(c.scalar(titles).toString(), QStringLiteral("1:1,2:1,3:-,4:,5:-,6:-,7:,8:-"));
         EXPECT_EQ(c.scalar(receivables).toString(),
                   QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-,8:-,9:-,10:1,11:-"));
@@ -507,11 +512,10 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
                 "Atualizando o banco da loja (os itens de estoque das notas, as contas a pagar "
                 "das notas, as contas a receber das notas)")))
                 << lines.at(1).toStdString();
-            EXPECT_EQ(lines.at(3), QStringLiteral("3 itens de estoque, 4 contas a pagar"));
+            EXPECT_EQ(lines.at(3), QStringLiteral("2 itens de estoque, 4 contas a pagar"));
             EXPECT_EQ(lines.mid(5),
                       (QStringList{QStringLiteral("Nº 5 de cliente 12 (saída série 1, saída série "
-                                                  "2): itens de estoque na saída série 1; contas "
-                                                  "a receber na saída série 1."),
+                                                  "2): contas a receber na saída série 1."),
                                    QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, "
                                                   "entrada série 2): itens de estoque na entrada "
                                                   "série 1; contas a pagar na entrada série 1.")}));
@@ -533,7 +537,9 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
     EXPECT_EQ(indexColumns("docreceber", "ix_docreceber_nota"),
               QStringLiteral("cliente,nfserie,nf"));
     EXPECT_EQ(indexColumns("movestoque", "ix_movestoque_documento_favorecido"), QString());
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_passo")).toInt(),
+              build::kSchemaVersion)
+        << "every step done";
 }
 
 // A shop an earlier version of this set-up upgraded: its receivables were
@@ -546,6 +552,7 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::TestDatabase scratch;
     Connection c;
     c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
     c.run(QStringLiteral("DROP FUNCTION nota_do_titulo"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('123', 'S', 12, '1'), ('1', 'S', 14, '2'), ('1A', 'S', 14, '1')"));
@@ -575,8 +582,60 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:1,2:-,3:1,4:1,5:2,6:-"));
 }
 
-// A set-up stopped half-way through tying the rows ties them all on its
-// next run: the mark of the tie still to be made outlives the column.
+// A shop an earlier version upgraded: its payables were tied by the digits
+// their Documento begins with ("12A-1" to nº 12, série 1), where the rule
+// reads nº 12A, held in série 2 alone, and "30B-1" to nº 30 where the
+// supplier holds no nº 30B: each stood tied to no note (in no tab, taken by
+// no "Excluir"). The first set-up of the one rule ties them again once, to
+// the note the rule reads or to none, and says how many it changed; the
+// titles already on the note their rule reads stay. Then "Excluir" of nº
+// 12 leaves "12A-1", nº 12A takes it; run again, the set-up says nothing.
+TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('12', 'E', 12, '1'), ('12A', 'E', 12, '2'), ('30', 'E', 12, '1'), "
+                         "('12A', 'S', 13, '1')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
+                         "(12, '12A-1', 1, '1'), (12, '30B-1', 2, '1'), (12, '12-1', 3, '1'), "
+                         "(12, '12A-2', 4, '2'), (13, '12A-3', 5, '1')"));
+    const QString ties = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
+        "docpagar");
+    QString said = scratch.load(test::SchemaFile());
+    c.close();
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:2,2:-,3:1,4:2,5:-"));
+    EXPECT_EQ(test::PrintedUnder(said,
+                                 QStringLiteral("Contas a pagar ligadas de novo às notas fiscais "
+                                                "de entrada"),
+                                 {QStringLiteral("Atualização do banco da loja"),
+                                  QStringLiteral("Itens e títulos ligados às suas notas")}),
+              (QStringList{QStringLiteral("1 conta a pagar ligada de novo à nota fiscal de "
+                                          "entrada do número do seu Documento."),
+                           QStringLiteral("2 contas a pagar desligadas: o fornecedor não tem "
+                                          "nota fiscal de entrada do número do seu Documento.")}))
+        << said.toStdString();
+    said = scratch.load(test::SchemaFile());
+    EXPECT_EQ(said, QString()) << "done once";
+
+    Tdm shop(scratch.settings());
+    FiscalNoteRegister reg(shop);
+    const QString left = QStringLiteral("SELECT GROUP_CONCAT(doc ORDER BY valor) FROM docpagar");
+    EXPECT_EQ(reg.remove({QStringLiteral("12"), QStringLiteral("E"), 12, QStringLiteral("1")},
+                         QStringLiteral("FORNEC LTDA")),
+              QString());
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("12A-1,30B-1,12A-2,12A-3"));
+    EXPECT_EQ(reg.remove({QStringLiteral("12A"), QStringLiteral("E"), 12, QStringLiteral("2")},
+                         QStringLiteral("FORNEC LTDA")),
+              QString());
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("30B-1,12A-3"));
+}
+
+// A set-up of the last version stopped half-way through tying the rows:
+// this one ties them all on its first run, by the mark of the tie still to
+// be made that the stopped run left beside the column.
 TEST(NoteRowsSetUp, AnUpgradeStoppedHalfWayTiesTheRowsOnTheNextRun) {
     test::TestDatabase scratch;
     Connection c;
@@ -585,13 +644,14 @@ TEST(NoteRowsSetUp, AnUpgradeStoppedHalfWayTiesTheRowsOnTheNextRun) {
                          "('5', 'S', 12, '1')"));
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
                          "(12, 'A', '5-001', 1)"));
-    c.run(QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES ('docreceber')"));
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept, {QStringLiteral("docreceber")});
     scratch.load(QString::fromLatin1(qv::build::kSourceDir) +
                  QStringLiteral("/data/sql/schema.sql"));
     c.close();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT nfserie FROM docreceber")).toString(),
               QStringLiteral("1"));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_passo")).toInt(),
+              build::kSchemaVersion);
 }
 
 // The version before kept no marks of its ties: it added `movestoque`'s and
@@ -599,10 +659,10 @@ TEST(NoteRowsSetUp, AnUpgradeStoppedHalfWayTiesTheRowsOnTheNextRun) {
 // number and party (of any kind) to the série-1 note, naming none. Stopped
 // in either tie (a statement cut off ties nothing), or run to its end, it
 // leaves these shops; this version's set-up ties every row of a note still
-// untied (a stock row only of the items' kind "EC"), lets go of the rows of
-// other kinds it had tied, names each number of two séries whose rows went
-// to one note, and says how many rows it tied; its next run changes nothing
-// and says nothing.
+// untied (a stock row only of the items' kind "EC", and only to an entry
+// note), lets go of the rows of other kinds it had tied, names each number
+// of two séries whose rows went to one note, and says how many rows it
+// tied; its next run changes nothing and says nothing.
 TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
     const QString untiedStock =
         QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, ADD KEY "
@@ -620,28 +680,35 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
         "Nº 810 de fornecedor 12 (entrada série 1, entrada série 2): itens de estoque na entrada "
         "série 1; contas a pagar na entrada série 1.");
     const QString letGo = QStringLiteral("1 linha de estoque");
+    // Row 3, a purchase of number 5 and code 12 that client 12's exit note
+    // nº 5 shares, is no note's; the version before tied it to that note,
+    // and a tie made stays as it is.
     struct Case {
         const char* name;
         QStringList older;
         QStringList said; // after each header line
+        const char* movements;
     } cases[] = {
         {"stopped in its stock tie",
          {untiedStock, noPayableColumn},
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
                          "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
                          "interrompa."),
-          QStringLiteral("4 itens de estoque, 3 contas a pagar"), names}},
+          QStringLiteral("3 itens de estoque, 3 contas a pagar"), names},
+         "1:E1,2:E,3:--,4:--,5:--,6:E"},
         {"stopped in its payables tie",
          {tiedStock, untiedPayables},
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
                          "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
                          "interrompa."),
-          QStringLiteral("3 contas a pagar"), letGo, names}},
+          QStringLiteral("3 contas a pagar"), letGo, names},
+         "1:E1,2:E,3:S1,4:--,5:--,6:E"},
         {"run to its end",
          {tiedStock, tiedPayables},
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas): numa loja "
                          "com anos de notas leva alguns minutos; não interrompa."),
-          letGo, names}},
+          letGo, names},
+         "1:E1,2:E,3:S1,4:--,5:--,6:E"},
     };
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
@@ -650,7 +717,7 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
         test::TestDatabase scratch;
         Connection c;
         c.setSettings(scratch.settings());
-        c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+        test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
         c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
         c.run(QStringLiteral(
             "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
@@ -675,7 +742,7 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
                                               "IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) ORDER BY "
                                               "qtd) FROM movestoque"))
                           .toString(),
-                      QStringLiteral("1:E1,2:E,3:S1,4:--,5:--,6:E"));
+                      QLatin1String(k.movements));
             EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(valor, ':', "
                                               "IFNULL(nfserie, '-')) ORDER BY valor) FROM "
                                               "docpagar"))
@@ -696,7 +763,8 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
                 values << lines.at(i);
             EXPECT_EQ(values, run == 0 ? k.said : QStringList()) << said.toStdString();
         }
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_passo")).toInt(),
+                  build::kSchemaVersion);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM "
                                           "information_schema.STATISTICS WHERE TABLE_SCHEMA = "
                                           "DATABASE() AND INDEX_NAME IN ('ix_movestoque_nota', "
@@ -717,7 +785,7 @@ TEST(NoteRowsSetUp, RowsTiedToEachOfTwoSeriesAreNotNamed) {
     c.setSettings(scratch.settings());
     // A shop an earlier version set up: no marks, no index on the kind and
     // the tie.
-    c.run(QStringLiteral("DROP TABLE atualizacao_pendente"));
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('40', 'E', 12, '1'), ('40', 'E', 12, '2'), ('41', 'E', 12, '')"));
@@ -791,8 +859,9 @@ TEST(NoteRowsSetUp, WhatTheLastVersionTiedOfAnotherKindIsLetGoOnce) {
         test::TestDatabase scratch;
         Connection c;
         c.setSettings(scratch.settings());
-        // What the last version had not: the index on the kind and the
-        // tie, and the receivables' rule.
+        // What the last version had not: the list of steps (it kept marks),
+        // the index on the kind and the tie, and the receivables' rule.
+        test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
         c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
         c.run(QStringLiteral("DROP FUNCTION nota_do_titulo"));
         c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
@@ -831,7 +900,8 @@ TEST(NoteRowsSetUp, WhatTheLastVersionTiedOfAnotherKindIsLetGoOnce) {
                 values << lines.at(i);
             EXPECT_EQ(values, run == 0 ? k.said : QStringList()) << said.toStdString();
         }
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_pendente")).toInt(), 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM atualizacao_passo")).toInt(),
+                  build::kSchemaVersion);
     }
 }
 

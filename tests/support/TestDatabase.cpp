@@ -102,6 +102,14 @@ ConnectionSettings serverSettings() {
 }
 
 TestDatabase::TestDatabase() {
+    make({"schema.sql", "procedures.sql", "seed.sql"});
+}
+
+TestDatabase::TestDatabase(SchemaOnly) {
+    make({"schema.sql"});
+}
+
+void TestDatabase::make(const std::initializer_list<const char*>& files) {
     name_ = QStringLiteral("qvtest_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(QRandomGenerator::global()->bounded(1000000000u));
@@ -110,7 +118,7 @@ TestDatabase::TestDatabase() {
          QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
              .arg(name_)});
     const QString sqlDir = QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/");
-    for (const char* f : {"schema.sql", "procedures.sql", "seed.sql"}) {
+    for (const char* f : files) {
         const QString path = sqlDir + QLatin1String(f);
         if (QFile::exists(path))
             load(path);

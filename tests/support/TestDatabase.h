@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <initializer_list>
 
 namespace qv::test {
 
@@ -16,6 +17,9 @@ inline constexpr std::chrono::seconds kClientLimit{120};
 class TestDatabase {
 public:
     TestDatabase();
+    // One made from data/sql/schema.sql alone, as the set-up's tests need it.
+    struct SchemaOnly {};
+    explicit TestDatabase(SchemaOnly);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -40,6 +44,7 @@ private:
         QString name;
     };
     explicit TestDatabase(Existing existing);
+    void make(const std::initializer_list<const char*>& files);
 
     QString name_;
     bool owned_ = true; // made here, dropped here

@@ -17,6 +17,7 @@
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/component/ComponentSamples.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -281,6 +282,7 @@ TEST(NoteNumbersSetUp, AnExistingShopKeepsItsNumbersPerSeries) {
         test::TestDatabase scratch;
         Connection c;
         c.setSettings(scratch.settings());
+        test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
         for (const QString& statement : older)
             c.run(statement);
         c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN "

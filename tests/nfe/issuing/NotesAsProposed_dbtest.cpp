@@ -208,7 +208,8 @@ TEST_F(NotesAsProposed, ASaleClosedBeforeTheBuyerWasKeptGoesToTheBuyerTheSetUpKe
                        "PAGTO EM VF - DESCONTO (%): ', 20), "
                        "('2026-01-15', '10:00:00', 'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - V30 - "
                        "PAGTO EM VF - DESCONTO (%): ', 21)"));
-    run(QStringLiteral("INSERT INTO atualizacao_pendente (passo) VALUES ('comprador')"));
+    // The set-up's step of the buyers, run again over them.
+    run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = 14"));
     test::TestDatabase::shared().load(QString::fromLatin1(qv::build::kSourceDir) +
                                       QStringLiteral("/data/sql/schema.sql"));
     EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V1")).cliente, 21);

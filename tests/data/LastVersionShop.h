@@ -1,0 +1,151 @@
+#pragma once
+// A shop the last version set up, brought to this version by the set-up
+// run whole or stopped after a statement and run again, for the tests of
+// the set-up's steps.
+#include "tests/support/SetUpScript.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qv::test {
+
+inline const QString kNaming =
+    QStringLiteral("Número com mais de uma nota: itens e títulos ligados a uma "
+                   "só; confira-os no cadastro de notas fiscais");
+inline const QString kOddNumbers =
+    QStringLiteral("Nota fiscal de número com outros caracteres que letras e algarismos: os "
+                   "títulos não se ligam a ela; confira-a no cadastro de notas fiscais");
+inline const QStringList kHeaders{
+    QStringLiteral("Atualização do banco da loja"),
+    QStringLiteral("Itens e títulos ligados às suas notas"),
+    QStringLiteral("Vendas e outros movimentos com o número de uma nota, que não são itens dela, "
+                   "desligados da nota"),
+    kNaming,
+    QStringLiteral("Contas a receber ligadas de novo às notas fiscais de saída"),
+    kOddNumbers,
+    QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
+};
+
+// A shop the last version set up and its program wrote to: it kept marks of
+// what was still to do (none left), had neither the index on the kind and
+// the tie, nor the deposits' order nor the returns' sale. Its set-up tied a
+// sale's and a return's rows of note 77's number to it, and an earlier
+// one tied payables "810A-1" and "555B/1" by the digits they begin with (to
+// série 1 of 810 and of 555); its program wrote untied a purchase of note
+// 555 and one of note 810 (of two séries), their payables, a purchase of
+// number 100 that client 12's exit note shares, sale V1 closed in two kinds
+// without its buyer (its exits in the name of the last part's card
+// operator), a return's note and an order's deposit.
+inline void LastVersionShop(Connection& c) {
+    AsAnEarlierVersionLeftIt(c, EarlierMarks::Kept);
+    c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
+    c.run(QStringLiteral("ALTER TABLE pedidos DROP INDEX ix_pedidos_sinal_de, DROP COLUMN "
+                         "sinal_de"));
+    c.run(QStringLiteral("DROP TABLE vendadevolucao"));
+    c.run(QStringLiteral(
+        "INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('810', 'E', 12, '1'), "
+        "('810', 'E', 12, '2'), ('555', 'E', 12, '1'), ('77', 'E', 12, ''), "
+        "('100', 'S', 12, '1'), ('810-A', 'E', 12, '1'), ('50', 'S', 20, '1'), "
+        "('810A', 'E', 12, '2')"));
+    c.run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, nftipo, nfserie) "
+        "VALUES ('810', 12, 7, 'EC', 1, 'E', '1'), ('555', 12, 7, 'EC', 2, NULL, NULL), "
+        "('810', 12, 7, 'EC', 3, NULL, NULL), ('77', 12, 8, 'SV', 4, 'E', ''), "
+        "('77', 12, 8, 'SD', 5, 'E', ''), ('100', 12, 7, 'EC', 6, NULL, NULL), "
+        "('V1', 9018, 7, 'SV', 7, NULL, NULL), ('77', 12, 7, 'EC', 8, 'E', '')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (cod, fornecedor, doc, valor, nfserie) VALUES "
+                         "(1, 12, '555/2', 1, NULL), (2, 12, '810-003', 2, NULL), "
+                         "(3, 12, '77-1', 3, ''), (4, 12, '8100', 4, NULL), "
+                         "(5, 12, '810A-1', 5, '1'), (6, 12, '555B/1', 6, '1')"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cod, cliente, doc, nf, nfserie, valor) VALUES "
+                         "(1, 20, 'A', '50-1', '1', 1), (2, 12, 'B', '123-000002', NULL, 2)"));
+    c.run(QStringLiteral(
+        "INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) VALUES "
+        "('V1', 'AV', 21, 600, 'S', '2025-03-01'), ('V1', 'CD', 9018, 329, 'S', '2025-03-01')"));
+    c.run(QStringLiteral(
+        "INSERT INTO pedidos (pedido, subtotal, total, cliente, data, hora, datap, os_i, tipo) "
+        "VALUES (124, 25, 25, 10, '2025-03-05', '10:00:00', '2025-03-07', 0, 'S'), "
+        "(125, 75, 75, 10, '2025-03-05', NULL, NULL, 3, 'S')"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES ('2025-03-01', '10:00:00', 'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - V1 - "
+        "PAGTO EM VF - DESCONTO (%): ', 21, 929, ''), ('2025-03-05', '10:20:00', 'ANA', 'I', "
+        "'O.S.', 'SINAL DA O.S. : 000124', 10, 75, ''), ('2025-03-06', '11:00:00', 'ANA', 'I', "
+        "'DEVOLUÇÃO', 'DOC: 060325 110000', 21, 10, 'Nº VENDA: V1')"));
+}
+
+// What the set-up leaves: every row it ties or fills, and the shape of the
+// tables its steps change.
+inline QStringList State(Connection& c) {
+    QStringList out;
+    for (const char* sql :
+         {"SELECT CONCAT_WS(':', documento, favorecido, TipoMov, qtd, IFNULL(nftipo, '-'), "
+          "IFNULL(nfserie, '-')) FROM movestoque ORDER BY qtd",
+          "SELECT CONCAT_WS(':', cod, doc, IFNULL(nfserie, '-')) FROM docpagar ORDER BY cod",
+          "SELECT CONCAT_WS(':', cod, nf, IFNULL(nfserie, '-')) FROM docreceber ORDER BY cod",
+          "SELECT CONCAT_WS(':', vendaI, formapagto, IFNULL(comprador, '-')) FROM venda ORDER BY "
+          "vendaI, formapagto",
+          "SELECT CONCAT_WS(':', pedido, IFNULL(sinal_de, '-')) FROM pedidos ORDER BY pedido",
+          "SELECT CONCAT_WS(':', documento, vendaI) FROM vendadevolucao ORDER BY documento",
+          "SELECT CONCAT_WS(':', TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME) FROM "
+          "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND (TABLE_NAME IN ('nf', "
+          "'movestoque', 'docpagar', 'docreceber', 'venda', 'pedidos', 'vendadevolucao') OR "
+          "TABLE_NAME LIKE 'atualizacao%') ORDER BY TABLE_NAME, ORDINAL_POSITION",
+          "SELECT CONCAT_WS(':', TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME) FROM "
+          "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('nf', "
+          "'movestoque', 'docpagar', 'docreceber', 'venda', 'pedidos', 'vendadevolucao') ORDER BY "
+          "TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"})
+        out << rowTexts(c.run(QString::fromLatin1(sql))).join(QLatin1Char(','));
+    return out;
+}
+
+// What is printed once, whatever stops the set-up: the numbers it names.
+inline QStringList NamedOnce(const QString& printed) {
+    return PrintedUnder(printed, kNaming, kHeaders) + PrintedUnder(printed, kOddNumbers, kHeaders);
+}
+
+// The shop set up without a stop: its state and what it named.
+struct Uninterrupted {
+    QStringList state;
+    QStringList named;
+};
+inline Uninterrupted UninterruptedRun() {
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    LastVersionShop(c);
+    const QString said = db.load(SchemaFile());
+    c.close();
+    EXPECT_EQ(db.load(SchemaFile()), QString()) << "a second run says nothing";
+    return {State(c), NamedOnce(said)};
+}
+
+// The shop set up with the first `statements` statements of the set-up,
+// `meanwhile` run after them (what a stop inside the next one left), then
+// the whole set-up twice: it ends as the uninterrupted run, names what that
+// run named once, and the second whole run says nothing.
+inline void StoppedAndRunAgain(const Uninterrupted& whole, int statements,
+                               const QStringList& meanwhile = {}) {
+    SCOPED_TRACE("stopped after statement " + std::to_string(statements));
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    LastVersionShop(c);
+    QTemporaryDir folder;
+    const QString stopped = db.load(SetUpScript().firstStatements(statements, folder.path()));
+    for (const QString& sql : meanwhile)
+        c.run(sql);
+    c.close();
+    const QString first = db.load(SchemaFile());
+    EXPECT_EQ(db.load(SchemaFile()), QString());
+    c.close();
+    const QStringList state = State(c);
+    for (qsizetype i = 0; i < state.size(); ++i)
+        EXPECT_EQ(state.at(i), whole.state.value(i)) << "the state's part " << i;
+    EXPECT_EQ(NamedOnce(stopped) + NamedOnce(first), whole.named)
+        << stopped.toStdString() << "\n--\n"
+        << first.toStdString();
+}
+
+} // namespace qv::test

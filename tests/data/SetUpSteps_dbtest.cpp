@@ -1,0 +1,170 @@
+// The set-up's steps (data/sql/schema.sql): a set-up stopped anywhere ends,
+// run again, as the run that was not stopped; the rows a program older than
+// the database writes are tied at the next start; the database's version
+// is the one the program was built with.
+#include "data/DatabaseVersion.h"
+#include "tests/data/LastVersionShop.h"
+
+using namespace qv;
+
+namespace {
+
+using namespace qv::test;
+
+// The uninterrupted run itself ties, lets go, names and fills what it
+// should: the purchases of notes 555 and 810 and their payables (810 of two
+// séries, named), not the purchase of number 100 that an exit note shares,
+// nor payable "8100"; payables "810A-1" and "555B/1" tied again by the
+// rule (to note 810A, to none); the sale's and the return's rows of note 77
+// let go; sale V1's buyer kept and its exit moved to the buyer; the
+// deposit's order, the return's sale; the note "810-A" named.
+TEST(SetUpSteps, TheLastVersionsShopIsBroughtToThisVersion) {
+    const Uninterrupted whole = UninterruptedRun();
+    ASSERT_EQ(whole.state.size(), 8);
+    EXPECT_EQ(whole.state.at(0),
+              QStringLiteral("810:12:EC:1:E:1,555:12:EC:2:E:1,810:12:EC:3:E:1,77:12:SV:4:-:-,"
+                             "77:12:SD:5:-:-,100:12:EC:6:-:-,V1:21:SV:7:-:-,77:12:EC:8:E:"));
+    EXPECT_EQ(whole.state.at(1), QStringLiteral("1:555/2:1,2:810-003:1,3:77-1:,4:8100:-,"
+                                                "5:810A-1:2,6:555B/1:-"));
+    EXPECT_EQ(whole.state.at(2), QStringLiteral("1:50-1:1,2:123-000002:-"));
+    EXPECT_EQ(whole.state.at(3), QStringLiteral("V1:AV:21,V1:CD:21"));
+    EXPECT_EQ(whole.state.at(4), QStringLiteral("124:-,125:124"));
+    EXPECT_EQ(whole.state.at(5), QStringLiteral("060325 110000:V1"));
+    EXPECT_EQ(whole.named,
+              (QStringList{QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, entrada série "
+                                          "2): itens de estoque na entrada série 1; contas a pagar "
+                                          "na entrada série 1."),
+                           QStringLiteral("Nº 810-A de fornecedor 12 (entrada série 1).")}));
+}
+
+// A stop right after the index on the kind and the tie is made, and one in
+// the let-go of the rows of another kind with some of its batches done: run
+// twice more, the set-up ends as the uninterrupted run.
+TEST(SetUpSteps, AStopAfterTheIndexOrInTheLetGoIsFinishedByTheNextRun) {
+    const Uninterrupted whole = UninterruptedRun();
+    const test::SetUpScript script;
+    const int index =
+        script.find(QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`"));
+    const int letGo = script.find(QStringLiteral("SET `nftipo` = NULL, `nfserie` = NULL"));
+    ASSERT_GE(index, 0);
+    ASSERT_GT(letGo, index);
+    StoppedAndRunAgain(whole, index + 1);
+    StoppedAndRunAgain(whole, letGo,
+                       {QStringLiteral("UPDATE movestoque SET nftipo = NULL, nfserie = NULL WHERE "
+                                       "TipoMov = 'SD'")});
+}
+
+// A database this version sets up records every step of the list, and its
+// highest is the version the program was built with: the program works on
+// it. A database a later version set up is refused by this version's
+// program (app StartUp's test) and set-up alike: the set-up stops before it
+// changes anything, saying why.
+TEST(SetUpSteps, TheDatabasesVersionIsTheProgramsOwnAndAnOlderSetUpStops) {
+    test::TestDatabase db{test::TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(passo), ':', MAX(passo)) "
+                                      "FROM atualizacao_passo"))
+                  .toString(),
+              QStringLiteral("%1:1:%1").arg(DatabaseVersion::program()));
+    EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
+    EXPECT_EQ(DatabaseVersion::refusal(c), QString());
+
+    c.run(QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (?, "
+                         "'Um passo de uma versão mais nova', NOW())"),
+          {DatabaseVersion::program() + 1});
+    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_tipo_nota"));
+    try {
+        db.load(test::SchemaFile());
+        ADD_FAILURE() << "the set-up went on";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral(
+            "O banco de dados da loja foi atualizado por uma versão mais nova do programa: traga "
+            "essa versão para esta pasta do programa e rode a instalação de novo.")))
+            << e.message().toStdString();
+    }
+    c.close();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                      "TABLE_SCHEMA = DATABASE() AND INDEX_NAME = "
+                                      "'ix_movestoque_tipo_nota'"))
+                  .toInt(),
+              0)
+        << "nothing changed";
+}
+
+// A shop this version set up, where a program older than the database went
+// on writing as it always did: a purchase and payables of registered entry
+// notes left untied (payable "556-1" typed before its note was registered),
+// a sale closed in two kinds without its buyer and with its exit in the
+// card operator's name, a return whose note it printed, an order's deposit.
+// The next start ties and fills them, reading the audit trail of the days
+// since the last start only; a purchase of a number an exit note shares
+// stays no note's; the start after says and changes nothing.
+TEST(SetUpSteps, WhatAProgramOlderThanTheDatabaseWroteIsTiedAtTheNextStart) {
+    test::TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('555', 'E', 12, '1'), ('100', 'S', 12, '1')"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) "
+                         "VALUES ('555', 12, 7, 'EC', 1), ('100', 12, 7, 'EC', 2), "
+                         "('V2', 9017, 7, 'SV', 3)"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '555-9', 1), "
+                         "(12, '556-1', 2)"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('556', 'E', 12, '')"));
+    c.run(QStringLiteral(
+        "INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) VALUES "
+        "('V2', 'AV', 20, 400, 'S', CURDATE()), ('V2', 'CC', 9017, 529, 'S', CURDATE())"));
+    c.run(QStringLiteral(
+        "INSERT INTO pedidos (pedido, subtotal, total, cliente, data, hora, datap, os_i, tipo) "
+        "VALUES (300, 40, 40, 10, CURDATE(), '10:00:00', CURDATE(), 0, 'S'), "
+        "(301, 15, 15, 10, CURDATE(), NULL, NULL, 3, 'S')"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES (CURDATE(), '10:00:00', 'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - V2 - PAGTO "
+        "EM VF - DESCONTO (%): ', 20, 929, ''), (CURDATE(), '10:05:00', 'ANA', 'I', 'O.S.', "
+        "'SINAL DA O.S. : 000300', 10, 15, ''), (CURDATE(), '10:10:00', 'ANA', 'I', "
+        "'DEVOLUÇÃO', 'DOC: 150126 101000', 20, 10, 'Nº VENDA: V2'), ('2020-01-02', "
+        "'10:00:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 020120 100000', 20, 10, 'Nº VENDA: V0')"));
+    const QString rows = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(CONCAT(qtd, ':', favorecido, ':', "
+        "IFNULL(nftipo, '-'), IFNULL(nfserie, '-')) ORDER BY qtd) FROM movestoque), (SELECT "
+        "GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) ORDER BY doc) FROM docpagar), "
+        "(SELECT GROUP_CONCAT(CONCAT(formapagto, ':', IFNULL(comprador, '-')) ORDER BY "
+        "formapagto) FROM venda), (SELECT GROUP_CONCAT(CONCAT(pedido, ':', IFNULL(sinal_de, "
+        "'-')) ORDER BY pedido) FROM pedidos), (SELECT GROUP_CONCAT(CONCAT(documento, ':', "
+        "vendaI)) FROM vendadevolucao))");
+    const QString tied = QStringLiteral(
+        "1:12:E1,2:12:--,3:20:-- 555-9:1,556-1: AV:20,CC:20 300:-,301:300 150126 101000:V2");
+    EXPECT_EQ(db.load(test::SchemaFile()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Itens e títulos ligados às suas notas"),
+                           QStringLiteral("1 item de estoque, 2 contas a pagar")}));
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(), tied);
+    EXPECT_EQ(db.load(test::SchemaFile()), QString());
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(), tied);
+}
+
+// A note's titles are read back by their numbers' letters and digits: the
+// first set-up of this version over a shop names once each note whose own
+// number holds another character, for the shop to check.
+TEST(SetUpSteps, NotesWhoseNumberTheRulesCannotReadAreNamedOnce) {
+    test::TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+    c.run(
+        QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                       "('810', 'E', 12, '1'), ('810-A', 'E', 12, '1'), ('810/2024', 'E', 12, ''), "
+                       "('NF 810', 'E', 13, '2'), ('50-A', 'S', 20, '1'), ('50A', 'S', 20, '1')"));
+    EXPECT_EQ(test::PrintedUnder(db.load(test::SchemaFile()), kOddNumbers, kHeaders),
+              (QStringList{QStringLiteral("Nº 810-A de fornecedor 12 (entrada série 1)."),
+                           QStringLiteral("Nº 810/2024 de fornecedor 12 (entrada sem série)."),
+                           QStringLiteral("Nº NF 810 de fornecedor 13 (entrada série 2)."),
+                           QStringLiteral("Nº 50-A de cliente 20 (saída série 1).")}));
+    EXPECT_EQ(db.load(test::SchemaFile()), QString());
+}
+
+} // namespace

@@ -59,7 +59,7 @@ bool StartUp::start() {
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
     dm_->ZConnection1.close();
-    QString refused;
+    DatabaseVersion::Refusal refused;
     try {
         dm_->ZConnection1.open();
         refused = DatabaseVersion::refusal(dm_->ZConnection1);
@@ -67,11 +67,11 @@ bool StartUp::start() {
         dialogs::message(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
-    // A program older than the database writes rows its rules no longer
-    // take: it opens no window until this machine's program is updated.
-    if (!refused.isEmpty()) {
+    // A program of another version than the database's opens no window
+    // until the two are of one version.
+    if (refused.refused()) {
         dm_->ZConnection1.close();
-        dialogs::message(refused, DatabaseVersion::kRefusalCaption);
+        dialogs::message(refused.text, refused.caption);
         return false;
     }
     // From here on every date the program takes, for the books, the notes and

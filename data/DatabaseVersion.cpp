@@ -24,17 +24,28 @@ int DatabaseVersion::of(Connection& connection) {
         .toInt();
 }
 
-QString DatabaseVersion::refusal(Connection& connection) {
+DatabaseVersion::Refusal DatabaseVersion::refusal(Connection& connection) {
     const int database = of(connection);
-    if (database <= program())
-        return QString();
-    return QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova do "
-                          "programa (versão %1 do banco; este programa é da versão %2), e este "
-                          "programa não trabalha nele. Atualize o programa deste computador "
-                          "para a versão do servidor: na pasta do programa, traga a versão nova "
-                          "e rode bash scripts/run.sh.")
-        .arg(database)
-        .arg(program());
+    if (database > program())
+        return {QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova "
+                               "do programa (versão %1 do banco; este programa é da versão %2), "
+                               "e este programa não trabalha nele. Atualize o programa deste "
+                               "computador para a versão do servidor: na pasta do programa, "
+                               "traga a versão nova e rode bash scripts/run.sh.")
+                    .arg(database)
+                    .arg(program()),
+                QStringLiteral("Programa Desatualizado")};
+    if (database < program())
+        return {QStringLiteral("O banco de dados da loja ainda não foi atualizado para esta "
+                               "versão do programa (versão %1 do banco; este programa é da "
+                               "versão %2), e este programa não trabalha nele. No servidor, "
+                               "traga esta versão para a pasta do programa e rode bash "
+                               "scripts/run.sh: a atualização termina o que ficou por fazer. "
+                               "Depois abra o programa de novo.")
+                    .arg(database)
+                    .arg(program()),
+                QStringLiteral("Banco de Dados Desatualizado")};
+    return {};
 }
 
 } // namespace qv

@@ -28,12 +28,13 @@ bool ReconnectDatabase() {
         // prepared on it; a closed or lost one is opened again (a read on a
         // lost session goes again on a new one).
         dm->ZConnection1.run(QStringLiteral("SELECT 1"));
-        // The server's database may have been upgraded since this program
-        // logged in: an older program does not log in again.
-        const QString refused = DatabaseVersion::refusal(dm->ZConnection1);
-        if (!refused.isEmpty()) {
+        // The server's database may have been upgraded, or set up again,
+        // since this program logged in: a program of another version does
+        // not log in again.
+        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(dm->ZConnection1);
+        if (refused.refused()) {
             dm->ZConnection1.close();
-            dialogs::warn(refused, DatabaseVersion::kRefusalCaption);
+            dialogs::warn(refused.text, refused.caption);
             return false;
         }
         // A step may end its own window's registration; walk a copy.

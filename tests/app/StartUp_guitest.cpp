@@ -327,50 +327,77 @@ TEST(StartUp, QtsOwnDialogsReadPortuguese) {
     EXPECT_TRUE(saveDialogTexts().contains(QStringLiteral("Save")));
 }
 
-// A program older than the database it reaches (the server's set-up ran a
-// later version's steps): it is refused at the start, naming the one step
-// that updates this machine's program, and opens no window; one already at
-// work is refused alike when it reconnects ("Conectar").
-TEST(StartUp, AProgramOlderThanTheDatabaseIsRefusedAtTheStartAndAtAReconnection) {
+// A program of another version than the database it reaches is refused at
+// the start, naming the one step that brings the two to one version, and
+// opens no window; one already at work is refused alike when it reconnects
+// ("Conectar"). Older: the server's set-up ran a later version's steps.
+// Newer: this machine was updated before the server, or the server's
+// set-up stopped before its last step.
+TEST(StartUp, AProgramOfAnotherVersionThanTheDatabaseIsRefusedAtTheStartAndAtAReconnection) {
     Connection server;
     server.setSettings(test::TestDatabase::shared().settings());
-    const int newer = DatabaseVersion::program() + 1;
-    server.run(QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (?, "
-                              "'Um passo de uma versão mais nova', NOW())"),
-               {newer});
-    struct StepTakenBack {
-        Connection& server;
-        int step;
-        ~StepTakenBack() {
-            server.run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = ?"), {step});
-        }
-    } takenBack{server, newer};
-    const QString refused =
-        QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova do "
-                       "programa (versão %1 do banco; este programa é da versão %2), e este "
-                       "programa não trabalha nele. Atualize o programa deste computador para a "
-                       "versão do servidor: na pasta do programa, traga a versão nova e rode "
-                       "bash scripts/run.sh.")
-            .arg(newer)
-            .arg(DatabaseVersion::program());
+    const int program = DatabaseVersion::program();
+    const struct {
+        const char* name;
+        QString change;
+        QString back;
+        int database;
+        QString refused;
+        QString caption;
+    } cases[] = {
+        {"a program older than the database",
+         QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (%1, "
+                        "'Um passo de uma versão mais nova', NOW())")
+             .arg(program + 1),
+         QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = %1").arg(program + 1),
+         program + 1,
+         QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova do "
+                        "programa (versão %1 do banco; este programa é da versão %2), e este "
+                        "programa não trabalha nele. Atualize o programa deste computador para a "
+                        "versão do servidor: na pasta do programa, traga a versão nova e rode "
+                        "bash scripts/run.sh."),
+         QStringLiteral("Programa Desatualizado")},
+        {"a program newer than the database",
+         QStringLiteral("UPDATE atualizacao_passo SET passo = -passo WHERE passo = %1")
+             .arg(program),
+         QStringLiteral("UPDATE atualizacao_passo SET passo = -passo WHERE passo = %1")
+             .arg(-program),
+         program - 1,
+         QStringLiteral("O banco de dados da loja ainda não foi atualizado para esta versão do "
+                        "programa (versão %1 do banco; este programa é da versão %2), e este "
+                        "programa não trabalha nele. No servidor, traga esta versão para a pasta "
+                        "do programa e rode bash scripts/run.sh: a atualização termina o que "
+                        "ficou por fazer. Depois abra o programa de novo."),
+         QStringLiteral("Banco de Dados Desatualizado")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.run(c.change);
+        struct TakenBack {
+            Connection& server;
+            const QString& back;
+            ~TakenBack() { server.run(back); }
+        } takenBack{server, c.back};
+        const QString refused = c.refused.arg(c.database).arg(program);
 
-    const Refused atStart = startAgainst(test::TestDatabase::shared().settings());
-    EXPECT_FALSE(atStart.windowMade);
-    ASSERT_EQ(atStart.shown.size(), 1u);
-    EXPECT_EQ(atStart.shown[0].text, refused);
-    EXPECT_EQ(atStart.shown[0].caption, QStringLiteral("Programa Desatualizado"));
+        const Refused atStart = startAgainst(test::TestDatabase::shared().settings());
+        EXPECT_FALSE(atStart.windowMade);
+        ASSERT_EQ(atStart.shown.size(), 1u);
+        EXPECT_EQ(atStart.shown[0].text, refused);
+        EXPECT_EQ(atStart.shown[0].caption, c.caption);
 
-    test::ScriptedDialogs dialogs;
-    dialogs.answer(DialogResult::Ok);
-    Tdm module(test::TestDatabase::shared().settings());
-    Tdm* previous = qv::dm;
-    qv::dm = &module;
-    EXPECT_FALSE(ReconnectDatabase());
-    qv::dm = previous;
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, refused);
-    EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
-    EXPECT_FALSE(module.ZConnection1.isOpen());
+        test::ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        Tdm module(test::TestDatabase::shared().settings());
+        Tdm* previous = qv::dm;
+        qv::dm = &module;
+        EXPECT_FALSE(ReconnectDatabase());
+        qv::dm = previous;
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, refused);
+        EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);
+        EXPECT_FALSE(module.ZConnection1.isOpen());
+    }
 }
 
 TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {

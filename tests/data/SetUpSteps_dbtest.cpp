@@ -68,7 +68,7 @@ TEST(SetUpSteps, TheDatabasesVersionIsTheProgramsOwnAndAnOlderSetUpStops) {
                   .toString(),
               QStringLiteral("%1:1:%1").arg(DatabaseVersion::program()));
     EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
-    EXPECT_EQ(DatabaseVersion::refusal(c), QString());
+    EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
 
     c.run(QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (?, "
                          "'Um passo de uma versão mais nova', NOW())"),

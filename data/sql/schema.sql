@@ -1711,9 +1711,10 @@ DELIMITER ;
 
 -- Step 12 (see `nota_do_titulo`): a receivable an earlier version tied to
 -- a note its `nf` does not name is tied again by the rule, to the client's
--- exit note of the number it names (série 1 where the client has it, else
--- the first series) or to none. Chiefly a sale's titles, which an earlier
--- version tied to the client's exit note of the salesperson's code. In
+-- exit note of the number it names or to none (untied, and counted, where
+-- the client holds that number in several séries, as nothing tells
+-- which). Chiefly a sale's titles, which an earlier version tied to the
+-- client's exit note of the salesperson's code. In
 -- batches, as the ties above; the set-up says how many titles it changed.
 -- Titles whose column step 6 adds are tied by the rule alone (step 8): the
 -- step is needed only where the column was there before.
@@ -1722,6 +1723,7 @@ BEGIN NOT ATOMIC
   DECLARE titles INT DEFAULT 0;
   DECLARE untied INT DEFAULT 0;
   DECLARE retied INT DEFAULT 0;
+  DECLARE several INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 12) THEN
     SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. titles DIV 5000 DO
@@ -1729,6 +1731,16 @@ BEGIN NOT ATOMIC
         WHERE `cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND `nfserie` IS NOT NULL
           AND `nota_do_titulo`(`nf`) IS NULL;
       SET untied = untied + ROW_COUNT();
+      UPDATE `docreceber` d SET d.`nfserie` = NULL
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                              AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                              AND n.`serie` = d.`nfserie`)
+          AND (SELECT COUNT(*) FROM `nf` n
+                 WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                   AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S') > 1;
+      SET several = several + ROW_COUNT();
       UPDATE `docreceber` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -1751,7 +1763,13 @@ BEGIN NOT ATOMIC
     SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
                   IF(retied = 1, ' conta a receber ligada', ' contas a receber ligadas'),
                   ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
-      FROM DUAL WHERE retied > 0;
+      FROM DUAL WHERE retied > 0
+    UNION ALL
+    SELECT CONCAT(FORMAT(several, 0, 'de_DE'),
+                  IF(several = 1, ' conta a receber desligada', ' contas a receber desligadas'),
+                  ': o cliente tem a nota fiscal de saída do número do seu campo Nota Fiscal',
+                  ' em mais de uma série; escolha a série em Contas a Receber.')
+      FROM DUAL WHERE several > 0;
     EXECUTE passo_feito USING 12;
   END IF;
 END$$
@@ -2058,11 +2076,14 @@ DELIMITER ;
 -- Step 19 (see `nota_da_conta`): a payable an earlier version tied to a
 -- note by its older rule (the digits its Documento begins with: "12A-1" to
 -- nº 12), where this rule reads another number (nº 12A), is tied again by
--- this one: to the supplier's entry note of the number it reads (série 1
--- where the supplier has it, else the first series), or to none. Left so,
--- it would be tied to a note of that number and a série the supplier may
--- not hold: in no note's tab, taken by no note's "Excluir", and never
--- taken by the note when it is registered. A payable already on a note of
+-- this one: to the supplier's entry note of the number it reads, or to
+-- none. Where the supplier holds that number in several séries nothing
+-- tells which is the payable's: it goes to série 1 (else the first), as
+-- every start ties an untied payable of such a number, and the set-up
+-- says how many so the shop checks them. Left as the older rule tied it, it would be tied to a
+-- note of that number and a série the supplier may not hold: in no note's
+-- tab, taken by no note's "Excluir", and never taken by the note when it
+-- is registered. A payable already on a note of
 -- the number its rule reads stays as it is, so a run stopped half-way is
 -- finished by the next. In batches, as the ties above; the set-up says
 -- how many payables it changed.
@@ -2071,6 +2092,7 @@ BEGIN NOT ATOMIC
   DECLARE payables INT DEFAULT 0;
   DECLARE untied INT DEFAULT 0;
   DECLARE retied INT DEFAULT 0;
+  DECLARE several INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 19) THEN
     SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
     FOR b IN 0 .. payables DIV 5000 DO
@@ -2080,6 +2102,20 @@ BEGIN NOT ATOMIC
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E');
       SET untied = untied + ROW_COUNT();
+      UPDATE `docpagar` d
+        SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                             FROM `nf` n
+                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E')
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                              AND n.`serie` = d.`nfserie`)
+          AND (SELECT COUNT(*) FROM `nf` n
+                 WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                   AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E') > 1;
+      SET several = several + ROW_COUNT();
       UPDATE `docpagar` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -2101,7 +2137,14 @@ BEGIN NOT ATOMIC
     SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
                   IF(untied = 1, ' conta a pagar desligada', ' contas a pagar desligadas'),
                   ': o fornecedor não tem nota fiscal de entrada do número do seu Documento.')
-      FROM DUAL WHERE untied > 0;
+      FROM DUAL WHERE untied > 0
+    UNION ALL
+    SELECT CONCAT(FORMAT(several, 0, 'de_DE'),
+                  IF(several = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
+                  ' à série 1 (ou à primeira) da nota fiscal de entrada do número do seu',
+                  ' Documento, que o fornecedor tem em mais de uma série: confira a série',
+                  ' em Contas a Pagar.')
+      FROM DUAL WHERE several > 0;
     EXECUTE passo_feito USING 19;
   END IF;
 END$$

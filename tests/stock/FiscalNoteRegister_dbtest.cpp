@@ -547,7 +547,8 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
 // salesperson's code among them. The first set-up of the one rule ties them
 // again once, and says how many it changed: the sale's titles to no note,
 // a title tied to a note its number does not name ("1A-1" to nº 1) to the
-// note it names. Run again, it changes and says nothing.
+// note it names, one whose number the client holds in two séries ("2A-1"
+// to nº 2) to none. Run again, it changes and says nothing.
 TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::TestDatabase scratch;
     Connection c;
@@ -555,12 +556,14 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
     c.run(QStringLiteral("DROP FUNCTION nota_do_titulo"));
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
-                         "('123', 'S', 12, '1'), ('1', 'S', 14, '2'), ('1A', 'S', 14, '1')"));
+                         "('123', 'S', 12, '1'), ('1', 'S', 14, '2'), ('1A', 'S', 14, '1'), "
+                         "('2', 'S', 14, '3'), ('2A', 'S', 14, '1'), ('2A', 'S', 14, '2')"));
     c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, nfserie, valor) VALUES "
                          "(12, '123-000002-1', '123-000002', '1', 1), "
                          "(12, '123-000002-2', '123-000002', '1', 2), "
                          "(12, 'A', '123-1', '1', 3), (14, 'B', '1A-1', '2', 4), "
-                         "(14, 'C', '1-1', '2', 5), (14, 'D', '1A-2', NULL, 6)"));
+                         "(14, 'C', '1-1', '2', 5), (14, 'D', '1A-2', NULL, 6), "
+                         "(14, 'E', '2A-1', '3', 7)"));
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
     const QString ties = QStringLiteral(
@@ -568,18 +571,22 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
         "docreceber");
     QString said = scratch.load(schema);
     c.close();
-    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:-,2:-,3:1,4:1,5:2,6:-"));
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:-,2:-,3:1,4:1,5:2,6:-,7:-"));
     EXPECT_EQ(said.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1),
               (QStringList{QStringLiteral("2 contas a receber de vendas desligadas da nota fiscal "
                                           "de saída de número igual ao código do vendedor."),
                            QStringLiteral("1 conta a receber ligada de novo à nota fiscal de "
-                                          "saída do número do seu campo Nota Fiscal.")}))
+                                          "saída do número do seu campo Nota Fiscal."),
+                           QStringLiteral("1 conta a receber desligada: o cliente tem a nota "
+                                          "fiscal de saída do número do seu campo Nota Fiscal em "
+                                          "mais de uma série; escolha a série em Contas a "
+                                          "Receber.")}))
         << said.toStdString();
     c.run(QStringLiteral("UPDATE docreceber SET nfserie = '1' WHERE valor = 1"));
     said = scratch.load(schema);
     c.close();
     EXPECT_EQ(said, QString()) << "done once";
-    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:1,2:-,3:1,4:1,5:2,6:-"));
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:1,2:-,3:1,4:1,5:2,6:-,7:-"));
 }
 
 // A shop an earlier version upgraded: its payables were tied by the digits
@@ -590,6 +597,8 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
 // the note the rule reads or to none, and says how many it changed; the
 // titles already on the note their rule reads stay. Then "Excluir" of nº
 // 12 leaves "12A-1", nº 12A takes it; run again, the set-up says nothing.
+// "40A-1", tied to nº 40 where the supplier holds nº 40A in two séries,
+// goes to série 1 and is counted apart, so the shop checks it.
 TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::TestDatabase scratch;
     Connection c;
@@ -597,16 +606,17 @@ TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedA
     test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('12', 'E', 12, '1'), ('12A', 'E', 12, '2'), ('30', 'E', 12, '1'), "
-                         "('12A', 'S', 13, '1')"));
+                         "('12A', 'S', 13, '1'), ('40', 'E', 12, '3'), ('40A', 'E', 12, '1'), "
+                         "('40A', 'E', 12, '2')"));
     c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
                          "(12, '12A-1', 1, '1'), (12, '30B-1', 2, '1'), (12, '12-1', 3, '1'), "
-                         "(12, '12A-2', 4, '2'), (13, '12A-3', 5, '1')"));
+                         "(12, '12A-2', 4, '2'), (13, '12A-3', 5, '1'), (12, '40A-1', 6, '3')"));
     const QString ties = QStringLiteral(
         "SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM "
         "docpagar");
     QString said = scratch.load(test::SchemaFile());
     c.close();
-    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:2,2:-,3:1,4:2,5:-"));
+    EXPECT_EQ(c.scalar(ties).toString(), QStringLiteral("1:2,2:-,3:1,4:2,5:-,6:1"));
     EXPECT_EQ(test::PrintedUnder(said,
                                  QStringLiteral("Contas a pagar ligadas de novo às notas fiscais "
                                                 "de entrada"),
@@ -615,7 +625,11 @@ TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedA
               (QStringList{QStringLiteral("1 conta a pagar ligada de novo à nota fiscal de "
                                           "entrada do número do seu Documento."),
                            QStringLiteral("2 contas a pagar desligadas: o fornecedor não tem "
-                                          "nota fiscal de entrada do número do seu Documento.")}))
+                                          "nota fiscal de entrada do número do seu Documento."),
+                           QStringLiteral("1 conta a pagar ligada à série 1 (ou à primeira) "
+                                          "da nota fiscal de entrada do número do seu "
+                                          "Documento, que o fornecedor tem em mais de uma "
+                                          "série: confira a série em Contas a Pagar.")}))
         << said.toStdString();
     said = scratch.load(test::SchemaFile());
     EXPECT_EQ(said, QString()) << "done once";
@@ -626,8 +640,12 @@ TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedA
     EXPECT_EQ(reg.remove({QStringLiteral("12"), QStringLiteral("E"), 12, QStringLiteral("1")},
                          QStringLiteral("FORNEC LTDA")),
               QString());
-    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("12A-1,30B-1,12A-2,12A-3"));
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("12A-1,30B-1,12A-2,12A-3,40A-1"));
     EXPECT_EQ(reg.remove({QStringLiteral("12A"), QStringLiteral("E"), 12, QStringLiteral("2")},
+                         QStringLiteral("FORNEC LTDA")),
+              QString());
+    EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("30B-1,12A-3,40A-1"));
+    EXPECT_EQ(reg.remove({QStringLiteral("40A"), QStringLiteral("E"), 12, QStringLiteral("1")},
                          QStringLiteral("FORNEC LTDA")),
               QString());
     EXPECT_EQ(c.scalar(left).toString(), QStringLiteral("30B-1,12A-3"));

@@ -4,12 +4,11 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
-#include "platform/db/TransactionGuard.h"
 #include "platform/locale/Clock.h"
 #include "sales/SaleReturn.h"
-#include "tests/support/ServerState.h"
 #include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TwoCounters.h"
 
 #include "BuildSettings.h"
 
@@ -278,25 +277,14 @@ TEST_F(SaleReturnTest, TwoCountersInTheSameSecondKeepTheirReturnsApart) {
 // second uncommitted: both wait for it, then each takes a number of its own.
 TEST_F(SaleReturnTest, TwoCountersFindingSalesAtOnceGetTwoNumbers) {
     run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = '005-000571'"));
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
     const QString sales[2] = {QStringLiteral("005-000563"), QStringLiteral("005-000571")};
     QString numbers[2];
-    EXPECT_TRUE(test::runTwoWaiting(
-        db->ZConnection1, test::WaitOn::RowLock,
-        [&](int i, std::atomic<qlonglong>& session) {
-            Tdm counter(TestDatabase::shared().settings());
-            session =
-                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-            SaleReturn r(counter);
-            try {
-                if (r.findSale(sales[i]))
-                    numbers[i] = r.returnNumber();
-            } catch (const std::exception&) {
-                // Left empty: the check below names it.
-            }
-        },
-        [&] { holder.commit(); }))
+    EXPECT_TRUE(test::twoCountersWhileANumberIsHeld(*db, QStringLiteral("050325 140709"),
+                                                    [&](int i, Tdm& counter) {
+                                                        SaleReturn r(counter);
+                                                        if (r.findSale(sales[i]))
+                                                            numbers[i] = r.returnNumber();
+                                                    }))
         << "both counters should wait for the number held";
     EXPECT_EQ(QSet<QString>(std::begin(numbers), std::end(numbers)),
               (QSet<QString>{QStringLiteral("050325 140710"), QStringLiteral("050325 140711")}));

@@ -4,14 +4,13 @@
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/db/Query.h"
-#include "platform/db/TransactionGuard.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
 #include "sales/SalesBrowserQuery.h"
-#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TwoCounters.h"
 
 #include <QFile>
 #include <QSet>
@@ -274,22 +273,10 @@ TEST_F(GroupedBankSlipTest, TwoCountersAtOnceGroupUnderTwoNumbers) {
     const GroupedBankSlip::Request requests[2] = {
         request(QStringLiteral("10")),
         {QStringLiteral("11"), QDate(2025, 4, 10), {{QStringLiteral("005-000565"), 11, 30}}}};
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
     GroupedBankSlip::Result results[2];
-    EXPECT_TRUE(test::runTwoWaiting(
-        db->ZConnection1, test::WaitOn::RowLock,
-        [&](int i, std::atomic<qlonglong>& session) {
-            Tdm counter(TestDatabase::shared().settings());
-            session =
-                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-            try {
-                results[i] = GroupedBankSlip(counter).run(requests[i]);
-            } catch (const std::exception&) {
-                // Left without a number: the check below names it.
-            }
-        },
-        [&] { holder.commit(); }))
+    EXPECT_TRUE(test::twoCountersWhileANumberIsHeld(
+        *db, QStringLiteral("050325 140709"),
+        [&](int i, Tdm& counter) { results[i] = GroupedBankSlip(counter).run(requests[i]); }))
         << "both counters should wait for the number held";
     EXPECT_EQ((QSet<QString>{results[0].groupNumber, results[1].groupNumber}),
               (QSet<QString>{QStringLiteral("050325 140710"), QStringLiteral("050325 140711")}));
@@ -311,22 +298,12 @@ TEST_F(GroupedBankSlipTest, TwoCountersAtOnceGroupUnderTwoNumbers) {
 // the second finds no open title left and is refused, so no title of 0,00
 // is written and the sales keep the first group's number.
 TEST_F(GroupedBankSlipTest, TheSameSalesGroupedAtTwoCountersAtOnceAreGroupedOnce) {
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050325 140709')"));
     GroupedBankSlip::Result results[2];
-    EXPECT_TRUE(test::runTwoWaiting(
-        db->ZConnection1, test::WaitOn::RowLock,
-        [&](int i, std::atomic<qlonglong>& session) {
-            Tdm counter(TestDatabase::shared().settings());
-            session =
-                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-            try {
-                results[i] = GroupedBankSlip(counter).run(request(QStringLiteral("10")));
-            } catch (const std::exception&) {
-                results[i].refusal = QStringLiteral("falhou");
-            }
-        },
-        [&] { holder.commit(); }))
+    EXPECT_TRUE(test::twoCountersWhileANumberIsHeld(*db, QStringLiteral("050325 140709"),
+                                                    [&](int i, Tdm& counter) {
+                                                        results[i] = GroupedBankSlip(counter).run(
+                                                            request(QStringLiteral("10")));
+                                                    }))
         << "both counters should wait for the number held";
     if (results[0].refusal.isEmpty())
         std::swap(results[0], results[1]);

@@ -2,10 +2,9 @@
 // stock, the purchase's reactivation, the audit row and the types a user
 // may record.
 #include "platform/core/ConversionError.h"
-#include "platform/db/TransactionGuard.h"
 #include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
-#include "tests/support/ServerState.h"
+#include "tests/support/TwoCounters.h"
 
 #include <QSet>
 #include <atomic>
@@ -201,26 +200,13 @@ TEST_F(StockEntryTest, AProposedOrMissingDocumentGetsANumberNoOtherHas) {
 // holds the number of that second uncommitted: each item is a document of
 // its own.
 TEST_F(StockEntryTest, TwoCountersAtOnceRecordTwoDocuments) {
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143005')"));
+    StockEntryTexts t = typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
+                              QStringLiteral("1"), QStringLiteral("5,00"), QStringLiteral("5,00"));
+    t.documento.clear();
     QString written[2];
-    EXPECT_TRUE(test::runTwoWaiting(
-        db->ZConnection1, test::WaitOn::RowLock,
-        [&](int i, std::atomic<qlonglong>& session) {
-            Tdm counter(test::TestDatabase::shared().settings());
-            session =
-                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-            StockEntryTexts t =
-                typed(QStringLiteral("SC - SAÍDA POR CONSUMO"), QStringLiteral("UN"),
-                      QStringLiteral("1"), QStringLiteral("5,00"), QStringLiteral("5,00"));
-            t.documento.clear();
-            try {
-                StockEntry(counter).record(t, nullptr, &written[i]);
-            } catch (const std::exception&) {
-                // Left without a document: the check below names it.
-            }
-        },
-        [&] { holder.commit(); }))
+    EXPECT_TRUE(test::twoCountersWhileANumberIsHeld(
+        *db, QStringLiteral("050324 143005"),
+        [&](int i, Tdm& counter) { StockEntry(counter).record(t, nullptr, &written[i]); }))
         << "both counters should wait for the number held";
     EXPECT_EQ((QSet<QString>{written[0], written[1]}),
               (QSet<QString>{QStringLiteral("050324 143006"), QStringLiteral("050324 143007")}));

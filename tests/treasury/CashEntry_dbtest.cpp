@@ -2,9 +2,8 @@
 // server: the transfer with its counter-entry and audit rows, the refusals
 // that write nothing, the direction of a reversal row through a change, and
 // the history filter.
-#include "platform/db/TransactionGuard.h"
 #include "routines/DocumentNumbers.h"
-#include "tests/support/ServerState.h"
+#include "tests/support/TwoCounters.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CashEntry.h"
 
@@ -92,25 +91,13 @@ TEST_F(CashEntryTest, AProposedDocumentIsGivenOnce) {
 // for the same second, while a third holds it uncommitted: each transfer's
 // pair of rows gets a document of its own.
 TEST_F(CashEntryTest, TwoTransfersAtOnceGetTwoDocuments) {
-    TransactionGuard holder(db->ZConnection1);
-    run(QStringLiteral("INSERT INTO documento_gerado (numero) VALUES ('050324 143012')"));
     CashEntryTexts t = transfer();
     t.doc = QStringLiteral("050324 143012");
     t.docProposed = true;
     QString written[2];
-    EXPECT_TRUE(test::runTwoWaiting(
-        db->ZConnection1, test::WaitOn::RowLock,
-        [&](int i, std::atomic<qlonglong>& session) {
-            Tdm counter(test::TestDatabase::shared().settings());
-            session =
-                counter.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-            try {
-                written[i] = CashEntry(counter).insert(t).doc;
-            } catch (const std::exception&) {
-                // Left without a document: the check below names it.
-            }
-        },
-        [&] { holder.commit(); }))
+    EXPECT_TRUE(test::twoCountersWhileANumberIsHeld(
+        *db, QStringLiteral("050324 143012"),
+        [&](int i, Tdm& counter) { written[i] = CashEntry(counter).insert(t).doc; }))
         << "both counters should wait for the number held";
     EXPECT_EQ((QSet<QString>{written[0], written[1]}),
               (QSet<QString>{QStringLiteral("050324 143013"), QStringLiteral("050324 143014")}));

@@ -80,6 +80,11 @@ inline constexpr char SaleCancelled = 'C';
 // The status of an issued note whose use the authority denied
 // (`nfe_emissao.situacao`); the sales browser shows such a sale's note.
 inline constexpr QLatin1String NoteDenied{"denegada"};
+// An issued note the authority authorised, one sent whose answer never
+// came (it may be authorised), and one cancelled by its event.
+inline constexpr QLatin1String NoteAuthorised{"autorizada"};
+inline constexpr QLatin1String NoteUnanswered{"sem resposta"};
+inline constexpr QLatin1String NoteCancelled{"cancelada"};
 
 // Audit operations (`rastro.operacao`).
 inline constexpr char AuditInsertion = 'I';

@@ -44,7 +44,7 @@ void saleNfe(QWidget* parent, const QVariantMap& arguments) {
     if (vendaI.isEmpty() || !dm)
         return;
     dialogs::attempt([&] {
-        InvoiceHandOff::refuseSaleOfNothing(dm->ZConnection1, vendaI, QStringLiteral("NF-e"));
+        InvoiceHandOff::refuseSale(dm->ZConnection1, vendaI, 55);
         // The sale's discount spread over its items, as for its NFC-e: the
         // note's items carry it.
         WindowRegistry::open(QString(SaleDiscountSpread::kCommand), parent,
@@ -74,8 +74,9 @@ void sendNfce(QWidget* parent, const QVariantMap& arguments) {
         return;
     const bool maintenance = session().userName() == kMaintenanceUser;
     dialogs::attempt([&] {
-        // A sale of 0,00 has no NFC-e, whatever the settings: said first.
-        InvoiceHandOff::refuseSaleOfNothing(dm->ZConnection1, vendaI, QStringLiteral("NFC-e"));
+        // A cancelled sale, a sale of 0,00 and a sale with its NF-e have no
+        // NFC-e, whatever the settings: said first.
+        InvoiceHandOff::refuseSale(dm->ZConnection1, vendaI, 65);
         // The settings next: a file that cannot issue (its schemas, its
         // certificate, its CSC) is told, and then nothing is asked, spread
         // over the items, numbered or audited. A schema problem was told

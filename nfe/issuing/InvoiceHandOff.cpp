@@ -2,10 +2,12 @@
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNote.h"
 #include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/MunicipalitySearch.h"
+#include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteOperations.h"
@@ -258,9 +260,21 @@ void InvoiceHandOff::refuseSaleOfNothing(Connection& connection, const QString& 
                            .arg(vendaI, model));
 }
 
+void InvoiceHandOff::refuseSale(Connection& connection, const QString& vendaI, int modelo) {
+    if (const QString cancelled = NoteDelivery::saleCancelled(connection, vendaI);
+        !cancelled.isEmpty())
+        throw AppError(cancelled);
+    refuseSaleOfNothing(connection, vendaI,
+                        modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"));
+    const QString sale = QString(codes::MoveSale);
+    const std::optional<NoteRecord> standing = NoteRecords::standingOf(connection, vendaI, sale);
+    if (standing && standing->modelo != modelo)
+        throw AppError(NoteDelivery::standingNote(*standing, vendaI, sale, modelo));
+}
+
 IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& vendaI,
                                       const QString& tradeName) {
-    refuseSaleOfNothing(connection, vendaI, QStringLiteral("NF-e"));
+    refuseSale(connection, vendaI, 55);
     IssuingFields f = IssuingFields::nfe();
     const ShopSettings shop = ShopParameters::read(connection, tradeName);
     fillIssuer(f, shop);
@@ -346,6 +360,14 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     f.edValorNota = money(total);
     fillIcms(f, shop, total);
     f.lbvenda = documento;
+    // A client's return references the note of the sale the goods came
+    // back from: its key is proposed when the sale's note is authorised.
+    if (const QString sale = NfeIssue::returnedSale(connection, f); !sale.isEmpty()) {
+        const std::optional<LiveNote> note =
+            LiveNote::of(connection, sale, QString(codes::MoveSale));
+        if (note && note->authorised())
+            f.edchaveNE = note->chave;
+    }
     return f;
 }
 
@@ -353,7 +375,7 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
                                                       const QString& clientFilter,
                                                       const QString& tradeName) {
     Connection& connection = dm.ZConnection1;
-    refuseSaleOfNothing(connection, vendaI, QStringLiteral("NFC-e"));
+    refuseSale(connection, vendaI, 65);
     const std::optional<SaleRow> sale = readSale(connection, vendaI);
     if (!sale)
         return std::nullopt;

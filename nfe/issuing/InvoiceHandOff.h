@@ -43,6 +43,11 @@ public:
     // closed is left to the steps below, which say so.
     static void refuseSaleOfNothing(Connection& connection, const QString& vendaI,
                                     const QString& model);
+    // What stops a sale's note of `modelo` (55 or 65) before anything is
+    // asked, written or sent, in the clerk's words: a cancelled sale, a
+    // sale of 0,00, and a sale whose note of the other model is authorised
+    // or under way (a sale has one note; the other is cancelled first).
+    static void refuseSale(Connection& connection, const QString& vendaI, int modelo);
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
                                  const QString& tradeName = QString());

@@ -7,6 +7,8 @@
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
+#include "nfe/services/component/DanfePrinter.h"
+#include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "nfe/services/webservices/TWebServices.h"
 #include "platform/core/Dialogs.h"
@@ -321,7 +323,32 @@ void MaintenanceSteps::btnImprimirClick() {
         return;
     nfe_.NotasFiscais.Clear();
     nfe_.NotasFiscais.LoadNotesFromFile(file);
-    nfe_.NotasFiscais.PrintAllNotes();
+    // A note cancelled by its event prints as cancelled, though its file
+    // still holds the authorisation it was saved with.
+    QList<bool> cancelled;
+    for (int i = 0; i < nfe_.NotasFiscais.Count(); ++i)
+        cancelled << cancelledNote(nfe_.NotasFiscais.NoteAt(i));
+    DanfePrinter* printer = nfe_.DANFE();
+    if (!printer || !cancelled.contains(true)) {
+        nfe_.NotasFiscais.PrintAllNotes();
+        return;
+    }
+    for (int i = 0; i < nfe_.NotasFiscais.Count(); ++i) {
+        TNFe& note = nfe_.NotasFiscais.NoteAt(i).Document;
+        if (cancelled[i])
+            printer->ImprimirDANFEComoCancelada(&note);
+        else
+            printer->ImprimirDANFE(&note);
+    }
+}
+
+bool MaintenanceSteps::cancelledNote(NotaFiscal& note) const {
+    if (TQvNFe::IsCancelledStatus(note.Document.procNFe.cStat))
+        return true;
+    if (!connection_)
+        return false;
+    const std::optional<NoteRecord> row = NoteRecords::byKey(*connection_, note.KeyDigits());
+    return row && row->situacao == NoteRecord::cancelada();
 }
 
 TDFeSSL& MaintenanceSteps::shownCertificate(const QString& file, const QString& password,

@@ -20,6 +20,7 @@ class Connection;
 
 namespace qv::nfe {
 
+class NotaFiscal;
 class TDFeSSL;
 class TQvNFe;
 
@@ -93,6 +94,9 @@ protected:
 
 private:
     void showBatchAnswer(const QString& title);
+    // Whether the note was cancelled by its event: its file says so, or
+    // its row here does.
+    bool cancelledNote(NotaFiscal& note) const;
     // The newest saved note file of the key, or, without a key, of the
     // issuer, model, series and number given as characters 7 to 34 of a key.
     QString savedNoteFile(const QString& key, const QString& keyPart) const;

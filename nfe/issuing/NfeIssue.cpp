@@ -1,10 +1,14 @@
 #include "nfe/issuing/NfeIssue.h"
+#include "data/CodeSets.h"
 #include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteOperations.h"
+#include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/AccessKey.h"
+#include "nfe/model/TextRoutines.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/Connection.h"
 #include "platform/locale/DateText.h"
 #include "routines/AmountBounds.h"
 
@@ -67,9 +71,9 @@ FieldRefusal NfeIssue::volumesRefusal(const IssuingFields& f) {
 
 IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
                                     const IssuingFields& fields, const BuildOptions& options) {
-    if (fields.isReturn() && !CheckAccessKey(fields.edchaveNE)) {
+    if (const QString problem = returnKeyRefusal(connection, fields); !problem.isEmpty()) {
         IssueResult refused;
-        refused.message = keyRequired();
+        refused.message = problem;
         return refused;
     }
     // A code that contradicts the note's purpose would be refused by the
@@ -97,6 +101,45 @@ IssueResult NfeIssue::btMontarClick(Connection& connection, TQvNFe& component,
         component.NotasFiscais.Clear();
         NfeBuild::BuildNfe(connection, component, numbered, options);
     });
+}
+
+QString NfeIssue::returnKeyCaption(const IssuingFields& fields) {
+    return fields.lbtipo == codes::MoveSaleReturn ? QStringLiteral("Chave Nota de Venda")
+                                                  : QStringLiteral("Chave Nota de Entrada");
+}
+
+QString NfeIssue::keyRequired(const IssuingFields& fields) {
+    return fields.lbtipo == codes::MoveSaleReturn
+               ? QStringLiteral("Digite a Chave da Nota de Venda com 44 Digitos")
+               : QStringLiteral("Digite a Chave da Nota de Entrada com 44 Digitos");
+}
+
+QString NfeIssue::returnedSale(Connection& connection, const IssuingFields& fields) {
+    if (fields.lbtipo != codes::MoveSaleReturn || fields.lbvenda.isEmpty())
+        return QString();
+    return connection
+        .scalar(QStringLiteral("SELECT vendaI FROM vendadevolucao WHERE documento = ? LIMIT 1"),
+                {fields.lbvenda})
+        .toString();
+}
+
+QString NfeIssue::returnKeyRefusal(Connection& connection, const IssuingFields& fields) {
+    if (!fields.isReturn())
+        return QString();
+    if (!CheckAccessKey(fields.edchaveNE))
+        return keyRequired(fields);
+    const QString sale = returnedSale(connection, fields);
+    if (sale.isEmpty())
+        return QString();
+    // A note this shop issued for another sale is not the note of the
+    // goods that came back.
+    const std::optional<NoteRecord> note =
+        NoteRecords::byKey(connection, OnlyDigits(fields.edchaveNE));
+    if (!note || note->tipomov != codes::MoveSale || note->documento == sale)
+        return QString();
+    return QStringLiteral("A chave digitada é da %1 da venda %2, e esta devolução é da venda %3: "
+                          "digite a Chave da Nota de Venda da venda %3.\nNada foi enviado.")
+        .arg(note->name(), note->documento, sale);
 }
 
 QString NfeIssue::cfopProblem(const IssuingFields& fields) {

@@ -19,9 +19,19 @@ class TQvNFe;
 // prints the DANFE and saves its PDF.
 class NfeIssue {
 public:
-    static QString keyRequired() {
-        return QStringLiteral("Digite a Chave da Nota de Entrada com 44 Digitos");
-    }
+    // The note a return's note references, as the window names it: a
+    // client's return of a sale references the sale's note ("Chave Nota de
+    // Venda"), any other return the note the goods came in with ("Chave
+    // Nota de Entrada").
+    static QString returnKeyCaption(const IssuingFields& fields);
+    static QString keyRequired(const IssuingFields& fields);
+    // The return's sale (a client's return tied to the sale it brought
+    // goods back from); empty for any other document.
+    static QString returnedSale(Connection& connection, const IssuingFields& fields);
+    // What stops the key a return references: none typed, or the key of a
+    // note of another sale than the one the goods came back from; empty
+    // when it may go.
+    static QString returnKeyRefusal(Connection& connection, const IssuingFields& fields);
     // The captions of the carrier's weights, which their refusals name.
     static QString grossWeightField() { return QStringLiteral("Peso Bruto"); }
     static QString netWeightField() { return QStringLiteral("Peso Líquido"); }

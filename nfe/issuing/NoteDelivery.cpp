@@ -1,6 +1,7 @@
 #include "nfe/issuing/NoteDelivery.h"
 #include "books/FiscalNotes.h"
 #include "data/CodeSets.h"
+#include "data/LiveNote.h"
 #include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"
@@ -22,6 +23,7 @@
 #include "platform/db/RetriedTransaction.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace qv::nfe {
 namespace {
@@ -141,8 +143,59 @@ private:
     bool refreshing_ = false;
 };
 
+// A document's send, held by one session at a time for as long as it
+// lasts: the server lets go of it when the session ends, so a terminal
+// that died in the middle of a send leaves nothing behind.
+class SendLock {
+public:
+    SendLock(Connection& connection, const QString& documento, const QString& tipomov)
+        : c_(connection), name_(NoteDelivery::sendLockName(connection, documento, tipomov)) {
+        held_ = c_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {name_}).toInt() == 1;
+    }
+    ~SendLock() {
+        if (!held_ || !c_.isOpen())
+            return;
+        try {
+            c_.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), {name_});
+        } catch (...) {
+            // A lost session has let go of its locks already.
+        }
+    }
+    SendLock(const SendLock&) = delete;
+    SendLock& operator=(const SendLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    Connection& c_;
+    QString name_;
+    bool held_ = false;
+};
+
 IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) {
     NoteRecord rec = recordOf(f_);
+    if (isSale(rec.tipomov)) {
+        if (const QString cancelled = NoteDelivery::saleCancelled(c_, rec.documento);
+            !cancelled.isEmpty()) {
+            IssueResult result;
+            result.message = cancelled;
+            return result;
+        }
+    }
+    // Another terminal sending this document's note right now: this one
+    // sends nothing and takes no number.
+    const SendLock sending(c_, rec.documento, rec.tipomov);
+    if (!sending.held()) {
+        IssueResult result;
+        const std::optional<LiveNote> live = LiveNote::of(c_, rec.documento, rec.tipomov);
+        result.message =
+            live ? QStringLiteral("A %1 %2 já está sendo enviada por outro terminal: nada foi "
+                                  "enviado.")
+                       .arg(live->name(), documentName(rec.documento, rec.tipomov, "da", "do"))
+                 : QStringLiteral("Uma nota %1 já está sendo enviada por outro terminal: nada "
+                                  "foi enviado.")
+                       .arg(documentName(rec.documento, rec.tipomov, "da", "do"));
+        return result;
+    }
     const std::optional<NoteRecord> prior = NoteRecords::lastOf(c_, rec.documento, rec.modelo);
     if (prior && prior->situacao == NoteRecord::semResposta()) {
         rec = *prior;
@@ -183,6 +236,12 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
         rec.chave = note.KeyDigits();
         rec.xml = note.GetSignedXml();
         const NumberHold hold = NoteRecords::hold(c_, rec);
+        if (hold.standing) {
+            IssueResult result;
+            result.message =
+                NoteDelivery::standingNote(*hold.standing, rec.documento, rec.tipomov, rec.modelo);
+            return result;
+        }
         if (hold.held) {
             rec.id = hold.id;
             rec.situacao = NoteRecord::semResposta();
@@ -196,6 +255,12 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     IssueResult result = transmit(rec, synchronous);
     // The clerk accepted another number: say which one the note has and why.
     if (rec.numero != typed) {
+        // A number given again after its note was cancelled or denied is
+        // that note's for good: the clerk is told which one.
+        const std::optional<NoteRecord> taker =
+            NoteRecords::byNumber(c_, rec.modelo, rec.serie, typed);
+        const bool spent = taker && (taker->situacao == NoteRecord::cancelada() ||
+                                     taker->situacao == NoteRecord::denegada());
         const QString notice =
             kept && rec.numero == own->numero
                 ? QStringLiteral("O número %1 é o %3 desde a tentativa anterior, que não "
@@ -203,10 +268,20 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
                       .arg(rec.numero)
                       .arg(typed)
                       .arg(documentName(rec.documento, rec.tipomov, "desta", "deste"))
-                : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
-                                 "outra venda): esta nota recebeu o número %2.")
-                      .arg(typed)
-                      .arg(rec.numero);
+            : spent ? QStringLiteral("O número %1 é da %2%3, %4: um número usado não volta a "
+                                     "servir. Esta nota recebeu o número %5.")
+                          .arg(typed)
+                          .arg(taker->name(),
+                               taker->documento.isEmpty()
+                                   ? QString()
+                                   : QLatin1Char(' ') +
+                                         documentName(taker->documento, taker->tipomov, "da", "do"),
+                               taker->situacao)
+                          .arg(rec.numero)
+                    : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
+                                     "outra venda): esta nota recebeu o número %2.")
+                          .arg(typed)
+                          .arg(rec.numero);
         result.message =
             result.message.isEmpty() ? notice : result.message + kNewLine + kNewLine + notice;
     }
@@ -265,6 +340,7 @@ IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueRe
     const TNFeConsulta& q = query(rec);
     if (TQvNFe::IsCancelledStatus(q.cStat)) {
         keepAnswer(rec, q, NoteRecord::cancelada());
+        NoteRecords::cancelled(c_, rec.chave);
         IssueResult result;
         result.key = rec.chave;
         result.message = QStringLiteral("A %1 está cancelada na SEFAZ: %2")
@@ -627,6 +703,50 @@ std::optional<IssueResult> Delivery::refresh() {
 }
 
 } // namespace
+
+QString NoteDelivery::sendLockName(Connection& connection, const QString& documento,
+                                   const QString& tipomov) {
+    // The server's locks are shared by all its databases: the name is of
+    // this shop's database, within the 64 characters a name may have.
+    return connection
+        .scalar(QStringLiteral("SELECT CONCAT('qv_envio_nota_', MD5(CONCAT_WS('|', DATABASE(), "
+                               "?, ?)))"),
+                {tipomov, documento})
+        .toString();
+}
+
+QString NoteDelivery::standingNote(const NoteRecord& note, const QString& documento,
+                                   const QString& tipomov, int modelo) {
+    if (note.modelo == modelo) {
+        if (note.situacao == NoteRecord::autorizada())
+            return alreadyAuthorised(note);
+        return QStringLiteral("A %1 %2 já está sendo enviada e ainda não tem resposta da SEFAZ: "
+                              "nada foi enviado, e nenhum outro número foi tomado. Use "
+                              "\"Atualizar\" para saber o que a SEFAZ respondeu.")
+            .arg(note.name(), documentName(documento, tipomov, "da", "do"));
+    }
+    const QString wanted = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+    const QString held = note.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+    const QString state = note.situacao == NoteRecord::autorizada()
+                              ? QStringLiteral("autorizada (protocolo %1)").arg(note.protocolo)
+                              : QStringLiteral("enviada e ainda sem resposta da SEFAZ");
+    return QStringLiteral("A %1 já tem a %2, %3: uma venda tem uma só nota fiscal. Para emitir a "
+                          "%4, cancele antes a %5 (evento de cancelamento). Nada foi enviado.")
+        .arg(documentName(documento, tipomov), note.name(), state, wanted, held);
+}
+
+QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI) {
+    QSqlQuery q = connection.run(QStringLiteral("SELECT COALESCE(SUM(fechada = ?), 0), "
+                                                "COALESCE(SUM(fechada = ?), 0) FROM venda WHERE "
+                                                "vendaI = ?"),
+                                 {QString(QLatin1Char(codes::SaleCancelled)),
+                                  QString(QLatin1Char(codes::SaleClosed)), vendaI});
+    if (!q.next() || q.value(0).toInt() == 0 || q.value(1).toInt() > 0)
+        return QString();
+    return QStringLiteral("A venda %1 está cancelada: uma venda cancelada não tem nota fiscal. "
+                          "Nada foi montado nem enviado.")
+        .arg(vendaI);
+}
 
 QString NoteDelivery::alreadyAuthorised(const NoteRecord& note) {
     return QStringLiteral("A %1 deste documento já foi autorizada (protocolo %2): nada foi "

@@ -1,6 +1,8 @@
 #pragma once
 #include "nfe/issuing/IssueResult.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -58,9 +60,22 @@ public:
 
     static NoteOutcome outcomeOf(int cStat);
 
+    // The server's lock (GET_LOCK) a terminal holds while it sends a
+    // document's note: another terminal that finds it taken sends nothing.
+    static QString sendLockName(Connection& connection, const QString& documento,
+                                const QString& tipomov);
+
     // "A NFC-e 42 (...) deste documento já foi autorizada (protocolo ...):
     // nada foi enviado."
     static QString alreadyAuthorised(const NoteRecord& note);
+    // Why a note of `modelo` is not sent for the document: the note that
+    // already stands for it (authorised, or sent and unanswered), of that
+    // model or of the other one.
+    static QString standingNote(const NoteRecord& note, const QString& documento,
+                                const QString& tipomov, int modelo);
+    // The word for a sale that is cancelled (no closed row left, a
+    // cancelled one): it has no note. Empty for any other sale.
+    static QString saleCancelled(Connection& connection, const QString& vendaI);
 
     // Prints every note of the component on its printer and saves their
     // PDFs; the text of a failure, empty when none.

@@ -1,4 +1,5 @@
 #include "nfe/issuing/NoteRecords.h"
+#include "data/LiveNote.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/model/AccessKey.h"
@@ -80,6 +81,16 @@ std::optional<NoteRecord> NoteRecords::byKey(Connection& connection, const QStri
                                 {chave}));
 }
 
+std::optional<NoteRecord> NoteRecords::standingOf(Connection& connection, const QString& documento,
+                                                  const QString& tipomov, bool lock) {
+    const std::optional<LiveNote> live = LiveNote::of(connection, documento, tipomov, lock);
+    if (!live)
+        return std::nullopt;
+    return first(connection.run(QStringLiteral("SELECT ") + kColumns +
+                                    QStringLiteral(" FROM nfe_emissao WHERE id = ?"),
+                                {live->id}));
+}
+
 int NoteRecords::highest(Connection& connection, int modelo, int serie) {
     return connection
         .scalar(QStringLiteral("SELECT COALESCE(MAX(numero), 0) FROM nfe_emissao WHERE "
@@ -93,11 +104,17 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         // Every terminal holds its numbers under the same row lock, so the
         // look below and the write after it are one step.
         const int ultnfce = ShopParameters::lockCounters(connection);
+        NumberHold result;
+        // The document's standing note, looked for under the same lock: a
+        // second counter sending the same sale waits here for the first and
+        // then finds its note, never a number of its own.
+        result.standing = standingOf(connection, record.documento, record.tipomov, true);
+        if (result.standing)
+            return result;
         QSqlQuery q = connection.run(
             QStringLiteral("SELECT id, documento, situacao FROM nfe_emissao WHERE modelo = ? AND "
                            "serie = ? AND numero = ? FOR UPDATE"),
             {record.modelo, record.serie, record.numero});
-        NumberHold result;
         const QDateTime now = ShopNowOfKey(record.chave);
         if (q.next()) {
             // Only the same document's refused or unsent note gives its
@@ -165,9 +182,19 @@ void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
 }
 
 void NoteRecords::cancelled(Connection& connection, const QString& chave) {
-    connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
-                                  "chave = ? AND situacao = ?"),
-                   {NoteRecord::cancelada(), ShopNowOfKey(chave), chave, NoteRecord::autorizada()});
+    RunTransaction(connection, [&] {
+        connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
+                                      "chave = ? AND situacao IN (?, ?)"),
+                       {NoteRecord::cancelada(), ShopNowOfKey(chave), chave,
+                        NoteRecord::autorizada(), NoteRecord::semResposta()});
+        // The sales list shows a sale's NFC-e by its protocol: a cancelled
+        // one says so there, in place of the authorisation's protocol.
+        connection.run(
+            QStringLiteral("UPDATE venda SET protocolo_nfce = ? WHERE vendaI = (SELECT "
+                           "documento FROM nfe_emissao WHERE chave = ? AND modelo = 65 "
+                           "AND tipomov = ? AND situacao = ? ORDER BY id DESC LIMIT 1)"),
+            {cancelledProtocol(), chave, QString(codes::MoveSale), NoteRecord::cancelada()});
+    });
 }
 
 } // namespace qv::nfe

@@ -31,12 +31,12 @@ struct NoteRecord {
 
     // The states of `situacao`.
     // Sent, its answer never came: asked about before anything else.
-    static QString semResposta() { return QStringLiteral("sem resposta"); }
-    static QString autorizada() { return QStringLiteral("autorizada"); }
+    static QString semResposta() { return QString(codes::NoteUnanswered); }
+    static QString autorizada() { return QString(codes::NoteAuthorised); }
     static QString denegada() { return QString(codes::NoteDenied); }
     // Refused: the number stays with the document for its next attempt.
     static QString rejeitada() { return QStringLiteral("rejeitada"); }
-    static QString cancelada() { return QStringLiteral("cancelada"); }
+    static QString cancelada() { return QString(codes::NoteCancelled); }
     // Never left the program (no connection, the secure link failed, the
     // address refused): the number stays with the document, and the next
     // attempt sends without asking first.
@@ -51,11 +51,16 @@ struct NoteRecord {
     bool keepsNumber() const { return situacao == rejeitada() || situacao == naoEnviada(); }
 };
 
-// What holding a number gave: the row, or the number to try instead.
+// What holding a number gave: the row, the number to try instead, or the
+// note that already stands for the document.
 struct NumberHold {
     bool held = false;
     int id = 0;
     int number = 0; // the number held, or the next free one
+    // A note of the document, of either model, authorised or sent and
+    // still unanswered (another terminal's send under way): nothing is
+    // held and no other number is given.
+    std::optional<NoteRecord> standing;
 };
 
 // The table of notes under way and issued. Numbers are held under the lock
@@ -69,10 +74,17 @@ public:
     static std::optional<NoteRecord> byNumber(Connection& connection, int modelo, int serie,
                                               int numero);
     static std::optional<NoteRecord> byKey(Connection& connection, const QString& chave);
+    // The note that stands for the document, of either model: authorised,
+    // or sent and still unanswered; none when it has none. With `lock` it
+    // is read as committed now and held for the caller's transaction.
+    static std::optional<NoteRecord> standingOf(Connection& connection, const QString& documento,
+                                                const QString& tipomov, bool lock = false);
 
     // Holds the record's number for its document, with its key, signed XML
     // and client, as a note whose answer has not come ("sem resposta"), in
-    // a transaction of its own. A number held by another document (or by a
+    // a transaction of its own. A document that already has a note
+    // authorised or under way, of either model, holds nothing: one
+    // document, one note. A number held by another document (or by a
     // note issued elsewhere), used by another sale or taken by a note
     // already answered is not held: the result then gives the next free
     // number. The document's own number kept from a refused or unsent
@@ -92,8 +104,11 @@ public:
     // key, so that no document takes the number again.
     static void markExternal(Connection& connection, const NoteRecord& record,
                              const QString& chave);
-    // A note cancelled by its event frees its document for another note.
+    // A note cancelled by its event frees its document for another note; a
+    // sale's NFC-e shows "CANCELADA" in place of its protocol.
     static void cancelled(Connection& connection, const QString& chave);
+    // What `venda.protocolo_nfce` holds for a sale whose NFC-e was cancelled.
+    static QString cancelledProtocol() { return QStringLiteral("CANCELADA"); }
 };
 
 } // namespace qv::nfe

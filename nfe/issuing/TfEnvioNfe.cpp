@@ -40,6 +40,7 @@ void TfEnvioNfe::cbfinalidadeExit() {
 }
 
 void TfEnvioNfe::showReturnKey(bool shown) {
+    lbchaveNE->setText(NfeIssue::returnKeyCaption(fields()));
     lbchaveNE->setVisible(shown);
     edchaveNE->setVisible(shown);
 }
@@ -56,9 +57,10 @@ void TfEnvioNfe::btMontarClick() {
         refuse(edCfop, problem);
         return;
     }
+    const QString keyRefusal = NfeIssue::returnKeyRefusal(connection(), fields());
     const IssueResult result =
         NfeIssue::btMontarClick(connection(), QvNFe1, fields(), buildOptions());
-    if (result.message == NfeIssue::keyRequired())
+    if (!keyRefusal.isEmpty() && result.message == keyRefusal)
         edchaveNE->setFocus();
     showResult(result);
 }

@@ -332,9 +332,11 @@ QString TNFeW::ProtocolText() const {
         return QLatin1Char('<') + name + QLatin1Char('>') + XmlEscape(value) +
                QStringLiteral("</") + name + QLatin1Char('>');
     };
-    QString received = DateTimeToXmlText(p.dhRecbto);
-    if (m_versao >= 3.10)
-        received += TimeZoneText(UFCodeToUF(NFe.ide.cUF), p.dhRecbto);
+    // The authority's moment keeps the offset it was given with; one read
+    // without any takes the issuer's.
+    const QString received = m_versao >= 3.10
+                                 ? ZonedDateTimeText(p.dhRecbto, UFCodeToUF(NFe.ide.cUF))
+                                 : DateTimeToXmlText(p.dhRecbto);
     QString text = QStringLiteral("<protNFe ") + NFe.infNFe.VersaoAttribute() +
                    QStringLiteral("><infProt>") + element("tpAmb", TpAmbToText(p.tpAmb)) +
                    element("verAplic", p.verAplic) + element("chNFe", p.chNFe) +

@@ -60,9 +60,9 @@ QString TProcNFe::ProtocolFromFields() const {
     QString uf = verAplic.left(2);
     if (uf == QLatin1String("SV"))
         uf = UFCodeToUF(AccessKeyUFCode(chNFe));
-    QString received = DateTimeToXmlText(dhRecbto);
-    if (versao >= QLatin1String("3.10"))
-        received += TimeZoneText(uf, dhRecbto);
+    // The authority's moment keeps the offset it was given with.
+    const QString received = versao >= QLatin1String("3.10") ? ZonedDateTimeText(dhRecbto, uf)
+                                                             : DateTimeToXmlText(dhRecbto);
     const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
 
     return QStringLiteral("<protNFe versao=\"") + XmlEscape(versao) + QStringLiteral("\">") +

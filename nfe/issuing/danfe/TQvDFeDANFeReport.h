@@ -56,7 +56,7 @@ public:
     virtual QString ClassName() const;
 
     void ImprimirDANFE(TNFe* nfe = nullptr) override;
-    virtual void ImprimirDANFEComoCancelada(TNFe* nfe = nullptr);
+    void ImprimirDANFEComoCancelada(TNFe* nfe = nullptr) override;
     virtual void ImprimirDANFEResumido(TNFe* nfe = nullptr);
     void ImprimirDANFEPDF(TNFe* nfe = nullptr) override;
     virtual void ImprimirDANFEResumidoPDF(TNFe* nfe = nullptr);

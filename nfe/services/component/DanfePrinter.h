@@ -28,6 +28,9 @@ public:
     virtual void ImprimirDANFE(TNFe* nfe = nullptr) = 0;
     // The same into PDF files.
     virtual void ImprimirDANFEPDF(TNFe* nfe = nullptr) = 0;
+    // Prints a note cancelled by its event, marked as cancelled; a printer
+    // that has no such mark prints it as it prints any note.
+    virtual void ImprimirDANFEComoCancelada(TNFe* nfe = nullptr) { ImprimirDANFE(nfe); }
 
 private:
     TQvNFe* qvNFe_ = nullptr;

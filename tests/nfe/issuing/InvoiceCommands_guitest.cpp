@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -269,6 +270,83 @@ TEST_F(Commands, ASaleOfNothingHasNoNoteAndIsToldWhy) {
             EXPECT_EQ(
                 scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(), 0)
                 << table;
+    }
+}
+
+// A cancelled sale has no note, and a sale whose note of the other model
+// is authorised has that one: "N.F.E." and "Enviar NFC-e" say why before
+// the discount is spread, a window or a box is shown ("Confirma
+// Operação?" included), anything is written or anything sent.
+TEST_F(Commands, ASaleWithoutANoteToIssueIsToldWhyBeforeAnyBox) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V1', 'AV', 20, 50, 0, 50, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES "
+                       "('V1', 20, 101, '2026-01-15', 'SV', 1, 50, 50)"));
+    const QString nfceKey = QStringLiteral("35261211222333000181650010000000441000000446");
+    const QString nfeKey = QStringLiteral("35261211222333000181550010000000741000000747");
+    const QString cancelled = QStringLiteral("A venda V1 está cancelada: uma venda cancelada não "
+                                             "tem nota fiscal. Nada foi montado nem enviado.");
+    const QString oneNote = QStringLiteral("A venda V1 já tem a %1 %2 (série 1, chave %3), "
+                                           "autorizada (protocolo 135260000000001): uma venda "
+                                           "tem uma só nota fiscal. Para emitir a %4, cancele "
+                                           "antes a %1 (evento de cancelamento). Nada foi "
+                                           "enviado.");
+    const struct {
+        const char* name;
+        QString setUp;
+        QVariantList values;
+        QLatin1StringView command;
+        QString said;
+    } cases[] = {
+        {"cancelada, N.F.E.",
+         QStringLiteral("UPDATE venda SET fechada = 'C'"),
+         {},
+         InvoiceHandOff::kSaleNFeCommand,
+         cancelled},
+        {"cancelada, Enviar NFC-e",
+         QStringLiteral("UPDATE venda SET fechada = 'C'"),
+         {},
+         InvoiceHandOff::kSaleNfceSendCommand,
+         cancelled},
+        {"NFC-e autorizada, N.F.E.",
+         QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                        "chave, situacao, protocolo) VALUES (65, 1, 44, 'V1', 'SV', ?, "
+                        "'autorizada', '135260000000001')"),
+         {nfceKey},
+         InvoiceHandOff::kSaleNFeCommand,
+         oneNote.arg(QStringLiteral("NFC-e")).arg(44).arg(nfceKey, QStringLiteral("NF-e"))},
+        {"NF-e autorizada, Enviar NFC-e",
+         QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                        "chave, situacao, protocolo) VALUES (55, 1, 74, 'V1', 'SV', ?, "
+                        "'autorizada', '135260000000001')"),
+         {nfeKey},
+         InvoiceHandOff::kSaleNfceSendCommand,
+         oneNote.arg(QStringLiteral("NF-e")).arg(74).arg(nfeKey, QStringLiteral("NFC-e"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE venda SET fechada = 'S'"));
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        connection().run(c.setUp, c.values);
+        const int notes = scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt();
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        bool windowShown = false;
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            windowShown = true;
+            w->reject();
+        });
+        WindowRegistry::open(QString(c.command), nullptr,
+                             {{QString(InvoiceHandOff::kVendaI), QStringLiteral("V1")},
+                              {QString(InvoiceHandOff::kCliente), QString()}});
+        EXPECT_EQ(dialogs.texts(), QStringList{c.said});
+        EXPECT_FALSE(windowShown);
+        EXPECT_TRUE(dialogs.asked().empty());
+        EXPECT_TRUE(spread.isEmpty());
+        EXPECT_TRUE(authority.Requests().empty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM rastro")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), notes);
     }
 }
 
@@ -658,6 +736,61 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
                   "finalidade da devolução.\nNada foi enviado.")});
     EXPECT_EQ(authority.Requests().size(), 2u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+}
+
+// A client's return of sale V1 references V1's note: the window names the
+// key as the sale's note's and proposes the key of V1's authorised NF-e;
+// the key of another sale's note is refused naming both sales, the clerk
+// is back on the key, and nothing is held or sent.
+TEST_F(Commands, AClientsReturnProposesItsSalesNoteAndRefusesAnotherSales) {
+    const QString v1Key = BuildAccessKey(35, kCnpj, 1, 55, 24681357, 1, 18, Clock::now());
+    const QString v2Key = BuildAccessKey(35, kCnpj, 1, 55, 24681357, 1, 19, Clock::now());
+    connection().run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                                    "tipomov, chave, situacao, protocolo) VALUES "
+                                    "(55, 1, 18, 'V1', 'SV', ?, 'autorizada', '135260000000018'), "
+                                    "(55, 1, 19, 'V2', 'SV', ?, 'autorizada', '135260000000019')"),
+                     {v1Key, v2Key});
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1', 3, 101, '2026-01-15', 'ED', 1, 50, 50, 'UN')"));
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES ('D1', 'V1')"));
+    // The return's rows are of the payee that marks them, which the stock
+    // window hands over as the entry's party.
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 3"));
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda, cpf, "
+                       "endereco, bairro, cidade, estado, cep) VALUES (3, 'F', 'JOAO DA SILVA', "
+                       "'JOAO', 0, '12345678909', 'RUA A', 'CENTRO', 'SAO PAULO', 'SP', "
+                       "'01001000')"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Ok);
+    QString caption, proposed;
+    bool focused = false;
+    {
+        auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+            caption = w->lbchaveNE->text();
+            proposed = w->edchaveNE->text();
+            w->edchaveNE->setText(v2Key);
+            w->btMontar->click();
+            QApplication::processEvents();
+            focused = QApplication::focusWidget() == w->edchaveNE;
+            w->reject();
+        });
+        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                             {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
+                              {QString(InvoiceHandOff::kTipo), QStringLiteral("ED")},
+                              {QString(InvoiceHandOff::kCliente), QStringLiteral("3")}});
+    }
+    EXPECT_EQ(caption, QStringLiteral("Chave Nota de Venda"));
+    EXPECT_EQ(proposed, v1Key);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A chave digitada é da NF-e 19 (série 1, chave ") + v2Key +
+                          QStringLiteral(") da venda V2, e esta devolução é da venda V1: digite "
+                                         "a Chave da Nota de Venda da venda V1.\nNada foi "
+                                         "enviado.")});
+    EXPECT_TRUE(focused) << "the clerk is back on the key";
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 2);
 }
 
 // The carrier's volumes and weights are refused by "Montar/Enviar NFe" on

@@ -7,6 +7,7 @@
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "nfe/model/AccessKey.h"
@@ -375,7 +376,7 @@ TEST_F(Issue, AReturnNeedsAValidKeyBeforeAnythingIsSent) {
     for (const char* typed : {"", "3524011122233300018165001000000123112345678"}) {
         fields.edchaveNE = QLatin1String(typed);
         EXPECT_EQ(NfeIssue::btMontarClick(connection(), *component, fields).message,
-                  NfeIssue::keyRequired());
+                  NfeIssue::keyRequired(fields));
     }
     EXPECT_TRUE(authority.Requests().empty());
 }
@@ -870,6 +871,194 @@ TEST_F(Issue, TwoTerminalsHoldingOneNumberAtOnceGetTwo) {
     EXPECT_EQ(std::min(holds[0].number, holds[1].number), 42);
     EXPECT_EQ(std::max(holds[0].number, holds[1].number), 43);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+}
+
+// Two counters sending one sale's note at once, of the same model or not:
+// the second waits for the first's hold under the same lock, then finds
+// the first's note standing for the sale and holds nothing, not even
+// another number.
+TEST_F(Issue, TwoCountersSendingOneSaleHoldOneNote) {
+    struct Case {
+        const char* name;
+        int models[2];
+        int numbers[2];
+    };
+    for (const Case& c :
+         {Case{"NFC-e e NFC-e", {65, 65}, {42, 42}}, Case{"NF-e e NF-e", {55, 55}, {18, 18}},
+          Case{"NF-e e NFC-e", {55, 65}, {18, 42}}}) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        Connection holder;
+        holder.setSettings(qv::test::TestDatabase::shared().settings());
+        TransactionGuard held(holder);
+        ShopParameters::lockCounters(holder);
+        NumberHold holds[2];
+        const bool waited = qv::test::runTwoWaiting(
+            connection(), qv::test::WaitOn::RowLock,
+            [&](int i, std::atomic<qlonglong>& id) {
+                Connection counter;
+                counter.setSettings(qv::test::TestDatabase::shared().settings());
+                id = counter.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+                NoteRecord r;
+                r.modelo = c.models[i];
+                r.serie = 1;
+                r.numero = c.numbers[i];
+                r.documento = QStringLiteral("V1");
+                r.tipomov = QStringLiteral("SV");
+                r.chave = key(r.modelo, r.numero);
+                holds[i] = NoteRecords::hold(counter, r);
+            },
+            [&] { held.commit(); });
+        EXPECT_TRUE(waited);
+        ASSERT_NE(holds[0].held, holds[1].held);
+        const NumberHold& first = holds[0].held ? holds[0] : holds[1];
+        const NumberHold& second = holds[0].held ? holds[1] : holds[0];
+        ASSERT_TRUE(second.standing.has_value()) << "given the number " << second.number;
+        EXPECT_EQ(second.standing->id, first.id);
+        EXPECT_EQ(second.standing->situacao, QStringLiteral("sem resposta"));
+        EXPECT_EQ(second.number, 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+    }
+}
+
+// A counter that finds its sale's note being sent by another counter sends
+// nothing, asks the authority nothing and takes no number: it says so.
+TEST_F(Issue, ASaleWhoseNoteAnotherCounterIsSendingIsNotSentAgain) {
+    SaleV000123();
+    const IssuingFields fields = nfceFields();
+    ASSERT_EQ(fields.edNota, QStringLiteral("42"));
+    Connection other;
+    other.setSettings(qv::test::TestDatabase::shared().settings());
+    ASSERT_EQ(other
+                  .scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"),
+                          {NoteDelivery::sendLockName(other, QStringLiteral("V000123"),
+                                                      QStringLiteral("SV"))})
+                  .toInt(),
+              1);
+    NoteRecord sending;
+    sending.modelo = 65;
+    sending.serie = 1;
+    sending.numero = 42;
+    sending.documento = QStringLiteral("V000123");
+    sending.tipomov = QStringLiteral("SV");
+    sending.chave = key(65, 42);
+    ASSERT_TRUE(NoteRecords::hold(other, sending).held);
+
+    const IssueResult r =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    EXPECT_FALSE(r.authorised);
+    EXPECT_EQ(r.message, QStringLiteral("A NFC-e 42 (série 1, chave ") + key(65, 42) +
+                             QStringLiteral(") da venda V000123 já está sendo enviada por outro "
+                                            "terminal: nada foi enviado."));
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+}
+
+// A sale has one note: with its NFC-e authorised or under way, its NF-e is
+// refused naming that note and its state, when the window would open and
+// when a window opened before sends; the same the other way round. Once
+// the first is cancelled at the authority, the other model goes.
+TEST_F(Issue, ASaleHasOneNoteWhicheverModelCameFirst) {
+    SaleV000123();
+    const IssuingFields nfe = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    const IssuingFields nfce = nfceFields();
+    struct Case {
+        int model; // of the note the sale has
+        int number;
+        const char* situacao;
+        const char* state; // as the refusal names it
+    };
+    const QString protocol = QStringLiteral("135260000000077");
+    for (const Case& c : {Case{65, 42, "autorizada", "autorizada (protocolo 135260000000077)"},
+                          Case{65, 42, "sem resposta", "enviada e ainda sem resposta da SEFAZ"},
+                          Case{55, 18, "autorizada", "autorizada (protocolo 135260000000077)"}}) {
+        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(c.situacao);
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        connection().run(
+            QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, "
+                           "documento, tipomov, chave, situacao, protocolo) VALUES "
+                           "(?, 1, ?, 'V000123', 'SV', ?, ?, ?)"),
+            {c.model, c.number, key(c.model, c.number), QString::fromLatin1(c.situacao), protocol});
+        const bool hasNfce = c.model == 65;
+        const QString held = hasNfce ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+        const QString wanted = hasNfce ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
+        const QString refusal =
+            QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma venda "
+                           "tem uma só nota fiscal. Para emitir a %5, cancele antes a %1 (evento "
+                           "de cancelamento). Nada foi enviado.")
+                .arg(held)
+                .arg(c.number)
+                .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted);
+        try {
+            if (hasNfce)
+                InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+            else
+                nfceFields();
+            ADD_FAILURE() << "the window was filled";
+        } catch (const AppError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), refusal);
+        }
+        const IssueResult sent =
+            hasNfce ? NfeIssue::btMontarClick(connection(), *component, nfe, PinnedOptions())
+                    : NfceIssue::btMontarClick(connection(), *component, nfce, PinnedOptions());
+        EXPECT_FALSE(sent.authorised);
+        EXPECT_EQ(sent.message, refusal);
+        EXPECT_TRUE(authority.Requests().empty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 1);
+    }
+    NoteRecords::cancelled(connection(), key(55, 18));
+    EXPECT_EQ(nfceFields().edNota, QStringLiteral("42")) << "the NF-e cancelled, the NFC-e goes";
+}
+
+// A cancelled sale has no note: "Enviar NFC-e" says so before anything is
+// asked, and a window opened before the sale was cancelled sends nothing.
+TEST_F(Issue, ACancelledSaleHasNoNote) {
+    SaleV000123();
+    const IssuingFields nfe = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = 'V000123'"));
+    const QString refusal = QStringLiteral("A venda V000123 está cancelada: uma venda cancelada "
+                                           "não tem nota fiscal. Nada foi montado nem enviado.");
+    ScriptedDialogs dialogs;
+    try {
+        InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QString(),
+                                 QStringLiteral("QUORVIN"));
+        ADD_FAILURE() << "the sale's NFC-e was filled";
+    } catch (const AppError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), refusal);
+    }
+    EXPECT_TRUE(dialogs.asked().empty());
+    const IssueResult sent =
+        NfeIssue::btMontarClick(connection(), *component, nfe, PinnedOptions());
+    EXPECT_EQ(sent.message, refusal);
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+}
+
+// A number given again after its note was cancelled is that note's: the
+// clerk is told which note it is and the number the new note took.
+TEST_F(Issue, ACancelledNotesNumberGivenAgainNamesThatNote) {
+    SaleV000123();
+    IssuingFields fields = nfceFields();
+    answerAuthorised(key(65, 42), 100, QStringLiteral("135260000000042"));
+    ASSERT_TRUE(
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).authorised);
+    NoteRecords::cancelled(connection(), key(65, 42));
+    EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "
+                                  "LIMIT 1")),
+              QStringLiteral("CANCELADA"));
+    answerAuthorised(key(65, 43), 100, QStringLiteral("135260000000043"));
+    const IssueResult again =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    EXPECT_TRUE(again.authorised) << again.message.toStdString();
+    EXPECT_EQ(again.message, QStringLiteral("O número 42 é da NFC-e 42 (série 1, chave ") +
+                                 key(65, 42) +
+                                 QStringLiteral(") da venda V000123, cancelada: um número usado "
+                                                "não volta a servir. Esta nota recebeu o número "
+                                                "43."));
+    EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "
+                                  "LIMIT 1")),
+              QStringLiteral("135260000000043"));
 }
 
 // A refused note keeps its number for its own sale's next attempt; another

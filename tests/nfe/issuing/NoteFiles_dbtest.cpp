@@ -239,4 +239,93 @@ TEST_F(NoteFiles, AnNfceOfAMonthsLastEveningIsOfTheShopsDayWhateverTheMachinesZo
         << printed.toStdString();
 }
 
+// An NFC-e cancelled by its event (110111) at 21:34:52 in São Paulo, late
+// enough to be the next day in UTC: "Imprimir" prints its saved file as
+// cancelled at once, though the file still holds the authorisation; the
+// sale's list shows it cancelled; "Atualizar" then writes the authority's
+// moment with the offset it came with, whatever the settings' mode and
+// the machine's zone, and the file still prints as cancelled.
+TEST_F(NoteFiles, ACancelledNotePrintsAsCancelledAndKeepsTheAuthoritysTime) {
+    Settings().WebServices().TimeZoneConf.SetModoDeteccao(tzSistema);
+    Settings().Geral().AtualizarXMLCancelado = true; // as the settings file has it by default
+    const QDateTime shop(QDate(2026, 12, 15), QTime(21, 30), QTimeZone(-3 * 3600));
+    Clock::setFixed(shop.toLocalTime());
+    UseShopClock(ShopParameters::heading(connection()).uf);
+    answer(100, QStringLiteral("Autorizado o uso da NF-e"), shop.addSecs(2));
+    IssuingFields fields = nfceFields();
+    const IssueResult result =
+        NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    ASSERT_TRUE(result.authorised) << result.message.toStdString();
+    const QString file = component->NotasFiscais.NoteAt(0).FileName();
+    const QString cancelledAt = QStringLiteral("2026-12-15T21:34:52-03:00");
+    authority.Answer(
+        QStringLiteral("/evento"),
+        Answer(QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNs +
+               QStringLiteral("\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100"
+                              "</verAplic><cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de "
+                              "Evento Processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
+                              "<tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35"
+                              "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado "
+                              "a NF-e</xMotivo><chNFe>") +
+               result.key +
+               QStringLiteral("</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+                              "<dhRegEvento>") +
+               cancelledAt +
+               QStringLiteral("</dhRegEvento><nProt>135260000009999</nProt></infEvento>"
+                              "</retEvento></retEnvEvento>")));
+    ScriptedDialogs dialogs;
+    for (const QString& typed :
+         {result.key, QStringLiteral("1"), kCnpj, QStringLiteral("135260000004242"),
+          QStringLiteral("Venda cancelada pelo cliente")})
+        dialogs.answerInput(typed);
+    AnswerTabs answers;
+    MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
+    commands.btnCancelarChaveClick();
+    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+              QStringLiteral("cancelada"));
+    EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "
+                                  "LIMIT 1")),
+              QStringLiteral("CANCELADA"))
+        << "the sales list no longer shows the authorisation's protocol";
+
+    commands.ChooseFile = [&](const FileRequest&) { return file; };
+    const auto printed = [&] { return shown.last().layout.texts().join(QLatin1Char(' ')); };
+    const size_t before = shown.shown().size();
+    commands.btnImprimirClick();
+    ASSERT_EQ(shown.shown().size(), before + 1);
+    EXPECT_TRUE(printed().contains(QStringLiteral("DOCUMENTO CANCELADO")))
+        << printed().toStdString();
+
+    // "Atualizar": the authority says the note is cancelled.
+    authority.Answer(
+        QStringLiteral("/consulta"),
+        Answer(QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNs +
+               QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>101"
+                              "</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35"
+                              "</cUF><dhRecbto>2026-12-15T21:40:00-03:00</dhRecbto><chNFe>") +
+               result.key + QStringLiteral("</chNFe>") +
+               Protocol(result.key, 100, QStringLiteral("Autorizado o uso da NF-e"), QString(),
+                        QStringLiteral("135260000004242"),
+                        QStringLiteral("2026-12-15T21:30:02-03:00")) +
+               QStringLiteral("<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><verAplic>"
+                              "SP_NFE_PL009_V4</verAplic><cStat>101</cStat><xMotivo>Cancelamento "
+                              "de NF-e homologado</xMotivo><cUF>35</cUF><chNFe>") +
+               result.key + QStringLiteral("</chNFe><dhRecbto>") + cancelledAt +
+               QStringLiteral("</dhRecbto><nProt>135260000009999</nProt></infCanc></retCancNFe>"
+                              "</retConsSitNFe>")));
+    dialogs.answer(DialogResult::Ok);
+    fields.edNota = QStringLiteral("42");
+    commands.Fields = [&] { return fields; };
+    commands.btatualizarnfeClick();
+    const QString saved = QString::fromUtf8(ReadBytes(file));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<cStat>101</cStat>"))) << saved.toStdString();
+    EXPECT_TRUE(
+        saved.contains(QStringLiteral("<dhRecbto>") + cancelledAt + QStringLiteral("</dhRecbto>")))
+        << saved.toStdString();
+    commands.btnImprimirClick();
+    EXPECT_TRUE(printed().contains(QStringLiteral("DOCUMENTO CANCELADO")))
+        << printed().toStdString();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/NfceIssue.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteRecords.h"
 #include "platform/core/AppError.h"
 #include "platform/locale/ShopClock.h"
 #include "sales/PaymentEntry.h"
@@ -91,6 +92,16 @@ protected:
             NfceIssue::btMontarClick(connection(), *component, *fields, PinnedOptions());
         EXPECT_TRUE(r.authorised) << r.message.toStdString();
         return r.authorised;
+    }
+    // The sale's NF-e cancelled at the authority: the sale may have its
+    // NFC-e then (a sale has one note standing).
+    void nfeCancelled(const QString& vendaI) {
+        NoteRecords::cancelled(
+            connection(), connection()
+                              .scalar(QStringLiteral("SELECT chave FROM nfe_emissao WHERE modelo = "
+                                                     "55 AND documento = ?"),
+                                      {vendaI})
+                              .toString());
     }
     // A sale's exit of one frame of 929,00 to client 21.
     void exitOf(const QString& vendaI) {
@@ -435,6 +446,7 @@ TEST_F(NotesAsProposed, EachKindOfTheShopIsDeclaredInItsOwnFormByBothNotes) {
         EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);
         EXPECT_EQ(Group(wire, QStringLiteral("cobr")).isEmpty(), !e.billed);
 
+        nfeCancelled(vendaI);
         ASSERT_TRUE(nfceIssued(vendaI));
         wire = lastSent();
         EXPECT_TRUE(wire.contains(QStringLiteral("<mod>65</mod>")));
@@ -486,6 +498,7 @@ TEST_F(NotesAsProposed, AnAgreementPaidWithChequesIsDeclaredACheque) {
     QString wire = lastSent();
     EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);
     EXPECT_EQ(Group(wire, QStringLiteral("cobr")), QString());
+    nfeCancelled(vendaI);
     ASSERT_TRUE(nfceIssued(vendaI));
     wire = lastSent();
     EXPECT_EQ(Group(wire, QStringLiteral("pag")), pag);

@@ -159,7 +159,12 @@ bool TFrmCheckout::leaveItemFields() {
     if (left != edDescP && productCode_ != 0)
         dialogs::attempt([this] { edDescPExit(); });
     // Not written: the clerk was told why and the sale stays open.
-    return productCode_ == 0;
+    if (productCode_ != 0)
+        return false;
+    // No product on screen: whatever was typed in its fields goes, as
+    // leaving the quantity or the discount takes it.
+    clearItem();
+    return true;
 }
 
 void TFrmCheckout::FecharVendaFromItem() {

@@ -86,6 +86,15 @@ protected:
         QWidget* f = QApplication::focusWidget();
         QTest::keyClick(f ? f : target, static_cast<Qt::Key>(k));
     }
+    // The clerk back from another window with a click on `field`: no field
+    // of this one is left on the way, so the focus stays there, also in
+    // "Unitário R$", which passes it on to "Desc R$" when entered from
+    // another field of the window.
+    void clickFromOutside(QWidget* field) {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        field->setFocus(Qt::MouseFocusReason);
+    }
     void openSale(const QString& code = QStringLiteral("5"),
                   const QString& date = QStringLiteral("05/03/2025")) {
         dialogs.answerInput(code);
@@ -1256,24 +1265,26 @@ TEST_F(PaymentPanelTest, F12ClosesTheSaleFromEveryItemField) {
     key(focus(), Qt::Key_Escape);
     ASSERT_FALSE(w->P_formapagto->isVisible());
 
-    // A product on screen, the focus in its quantity or in its discount.
-    for (QLineEdit* field : {w->edqtd, w->edDescP}) {
+    // A product on screen, the focus in its quantity, its price or its discount.
+    for (QLineEdit* field : {w->edqtd, w->edunit, w->edDescP}) {
         w->edcodbarra->setFocus();
         w->edcodbarra->setText(QStringLiteral("102")); // 25,00
         key(w->edcodbarra, Qt::Key_Return);
         ASSERT_EQ(focus(), w->edqtd);
         if (field == w->edDescP)
             key(w->edqtd, Qt::Key_Return);
+        if (field == w->edunit)
+            clickFromOutside(field);
         ASSERT_EQ(focus(), field);
         key(field, Qt::Key_F12);
         ASSERT_TRUE(w->P_formapagto->isVisible()) << field->objectName().toStdString();
         key(focus(), Qt::Key_Escape);
     }
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 3);
-    EXPECT_EQ(w->edtotal->text(), QStringLiteral("60,00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda")).toInt(), 4);
+    EXPECT_EQ(w->edtotal->text(), QStringLiteral("85,00"));
     EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
-    EXPECT_EQ(listLines().size(), 6);
+    EXPECT_EQ(listLines().size(), 8);
 
     // The cancel panel's field is no item field.
     key(w->edcodbarra, Qt::Key_F5);
@@ -1305,51 +1316,62 @@ TEST_F(PaymentPanelTest, TheClerkAlwaysGetsOutOfTheItemFields) {
         EXPECT_TRUE(dialogs.shown().empty())
             << dialogs.texts().join(QLatin1Char('|')).toStdString();
     };
+    // Every item field with every key that leaves it. Enter from
+    // "Unitário R$" goes on to "Desc R$", as with a product on screen.
     const struct {
         const char* what;
         QLineEdit* field; // reached with no product on screen
+    } fields[] = {{"Qtd", w->edqtd}, {"Unitário R$", w->edunit}, {"Desc R$", w->edDescP}};
+    const struct {
+        const char* what;
         Qt::Key key;
         QWidget* reached;
-    } ways[] = {
-        {"Enter from Qtd", w->edqtd, Qt::Key_Return, w->edcodbarra},
-        {"Esc from Qtd", w->edqtd, Qt::Key_Escape, w->edcodbarra},
-        {"F5 from Qtd", w->edqtd, Qt::Key_F5, w->editem},
-        {"F12 from Qtd", w->edqtd, Qt::Key_F12, w->cbformapgto},
-        {"Enter from Desc R$", w->edDescP, Qt::Key_Return, w->edcodbarra},
-        {"Esc from Desc R$", w->edDescP, Qt::Key_Escape, w->edcodbarra},
-        {"F5 from Desc R$", w->edDescP, Qt::Key_F5, w->editem},
-        {"F12 from Desc R$", w->edDescP, Qt::Key_F12, w->cbformapgto},
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
-        dialogs.clear();
-        w->edcodbarra->setFocus();
-        if (way.field == w->edqtd) {
-            key(w->edcodbarra, Qt::Key_Return); // the extra Enter
-            ASSERT_EQ(focus(), w->edqtd);
-        } else {
-            w->edDescP->setFocus(); // a click
+    } keys[] = {{"Enter", Qt::Key_Return, w->edcodbarra},
+                {"Esc", Qt::Key_Escape, w->edcodbarra},
+                {"F5", Qt::Key_F5, w->editem},
+                {"F12", Qt::Key_F12, w->cbformapgto}};
+    for (const auto& field : fields) {
+        for (const auto& way : keys) {
+            if (field.field == w->edunit && way.key == Qt::Key_Return)
+                continue;
+            SCOPED_TRACE(std::string(way.what) + " from " + field.what);
+            dialogs.clear();
+            w->edcodbarra->setFocus();
+            if (field.field == w->edqtd)
+                key(w->edcodbarra, Qt::Key_Return); // the extra Enter
+            else if (field.field == w->edunit)
+                clickFromOutside(w->edunit);
+            else
+                field.field->setFocus(); // a click
+            ASSERT_EQ(focus(), field.field);
+            QTest::keyClicks(field.field, QStringLiteral("2"));
+            key(field.field, way.key);
+            EXPECT_EQ(focus(), way.reached);
+            saleKept();
+            // Back to the code field for the next way.
+            if (way.reached == w->editem)
+                w->bt2->click();
+            if (way.reached == w->cbformapgto)
+                key(w->cbformapgto, Qt::Key_Escape);
+            ASSERT_EQ(focus(), w->edcodbarra);
         }
-        QTest::keyClicks(way.field, QStringLiteral("2"));
-        key(way.field, way.key);
-        EXPECT_EQ(focus(), way.reached);
-        saleKept();
-        // Back to the code field for the next way.
-        if (way.reached == w->editem)
-            w->bt2->click();
-        if (way.reached == w->cbformapgto)
-            key(w->cbformapgto, Qt::Key_Escape);
-        ASSERT_EQ(focus(), w->edcodbarra);
     }
 
-    // Esc leaves a product looked up without writing it.
-    w->edcodbarra->setText(QStringLiteral("105"));
-    key(w->edcodbarra, Qt::Key_Return);
-    ASSERT_EQ(focus(), w->edqtd);
-    key(w->edqtd, Qt::Key_Escape);
-    EXPECT_EQ(focus(), w->edcodbarra);
-    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
-    saleKept();
+    // Esc leaves a product looked up without writing it, from its quantity
+    // or from its price.
+    for (QLineEdit* field : {w->edqtd, w->edunit}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        w->edcodbarra->setText(QStringLiteral("105"));
+        key(w->edcodbarra, Qt::Key_Return);
+        ASSERT_EQ(focus(), w->edqtd);
+        if (field == w->edunit)
+            clickFromOutside(field);
+        ASSERT_EQ(focus(), field);
+        key(field, Qt::Key_Escape);
+        EXPECT_EQ(focus(), w->edcodbarra);
+        EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+        saleKept();
+    }
 
     // F5 writes the item on screen first, and proposes it to be cancelled.
     w->edcodbarra->setText(QStringLiteral("102")); // 25,00

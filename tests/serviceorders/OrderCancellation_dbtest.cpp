@@ -1,7 +1,9 @@
 // The order query, the cancellation of a paid order and its return to the
 // cashier, on orders received through the real receipt.
 #include "platform/core/AppError.h"
+#include "platform/locale/NumberFormat.h"
 #include "serviceorders/OrderCancellation.h"
+#include "serviceorders/OrderForm.h"
 #include "serviceorders/OrderQuery.h"
 #include "tests/serviceorders/PaidOrderFixture.h"
 #include "tests/support/Refusals.h"
@@ -210,6 +212,14 @@ TEST_F(OrderCancellationTest, AnOrderWhoseDepositIsCancelledIsNotReceived) {
     const QString payments =
         QStringLiteral("SELECT pedido, formapgto, total FROM pedidospg ORDER BY pedido, formapgto");
     const QString before = written() + rows(payments);
+    // The O.S. window and its printout show no deposit paid: the client
+    // got it back.
+    const auto depositShown = [&] {
+        const QString total = FormatMoney(OrderBook(*db).depositTotal(150));
+        EXPECT_EQ(OrderForm::printout(*db, 150).depositText, total);
+        return total;
+    };
+    EXPECT_EQ(depositShown(), QStringLiteral("0,00"));
 
     EXPECT_EQ(OrderCancellation(*db).returnRefusal(150), why);
     EXPECT_EQ(qv::test::refusalOf(
@@ -225,6 +235,7 @@ TEST_F(OrderCancellationTest, AnOrderWhoseDepositIsCancelledIsNotReceived) {
     ASSERT_EQ(OrderCancellation(*db).returnToCashier(124, QStringLiteral("11:10:00")),
               Outcome::Done);
     receive(124, 150, 150, 0);
+    EXPECT_EQ(depositShown(), QStringLiteral("150,00"));
     receive(150, 50, 50, 0);
     EXPECT_EQ(state(150), 3);
 }

@@ -2,11 +2,15 @@
 // time, the forecast proposal, and the save with its deposit as one
 // transaction.
 #include "BuildSettings.h"
+#include "platform/db/TransactionGuard.h"
 #include "serviceorders/ServiceOrderEntry.h"
 #include "tests/serviceorders/OrderFixture.h"
 #include "tests/support/Refusals.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/SetUpScript.h"
 
+#include <atomic>
+#include <thread>
 #include <tuple>
 
 using namespace qv;
@@ -112,6 +116,50 @@ TEST_F(ServiceOrderEntryTest, ADepositAboveTheTotalSavesNothingAndNoClientSavesN
         scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 124")).toDouble(), 0);
     EXPECT_DOUBLE_EQ(
         scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = 125")).toDouble(), 150);
+}
+
+// The same order saved at two terminals at once (both windows on it, both
+// "Gravar"): the second waits on the order, then finds it saved and writes
+// nothing. Its deposit is taken once: two deposit rows would have the
+// cashier take 100,00 of deposit on an order of 150,00 that counts 50,00.
+TEST_F(ServiceOrderEntryTest, TwoTerminalsSavingOneOrderTakeItsDepositOnce) {
+    const int pedido = orderWithItems(); // 150,00
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    ServiceOrderEntry::SaveOutcome outcomes[2] = {};
+    QString errors[2];
+    TransactionGuard holder(db->ZConnection1);
+    run(QStringLiteral("SELECT os_i FROM pedidos WHERE pedido = ? FOR UPDATE"), {pedido});
+    const bool waited = qv::test::runTwoWaiting(
+        db->ZConnection1, qv::test::WaitOn::RowLock,
+        [&](int i, std::atomic<qlonglong>& session) {
+            try {
+                Tdm other(settings);
+                session = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()"))
+                              .toLongLong();
+                outcomes[i] = ServiceOrderEntry(other).save(request(pedido, 50)).outcome;
+            } catch (const std::exception& e) {
+                errors[i] = QString::fromUtf8(e.what());
+            }
+        },
+        [&] { holder.commit(); });
+    EXPECT_TRUE(waited) << "both saves should wait on the order's row";
+    ASSERT_TRUE(errors[0].isEmpty() && errors[1].isEmpty())
+        << errors[0].toStdString() << " / " << errors[1].toStdString();
+    using Outcome = ServiceOrderEntry::SaveOutcome;
+    EXPECT_TRUE((outcomes[0] == Outcome::Saved && outcomes[1] == Outcome::NotEditing) ||
+                (outcomes[0] == Outcome::NotEditing && outcomes[1] == Outcome::Saved));
+    EXPECT_EQ(qv::test::rowTexts(run(QStringLiteral("SELECT pedido, total, os_i FROM pedidos "
+                                                    "WHERE sinal_de = ?"),
+                                     {pedido})),
+              QStringList{QStringLiteral("125|50|2")});
+    EXPECT_EQ(counter(), 125);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT total FROM pedidos WHERE pedido = ?"), {pedido}).toDouble(),
+        100);
+    EXPECT_EQ(qv::test::rowTexts(run(QStringLiteral("SELECT historico FROM rastro WHERE historico "
+                                                    "LIKE '%AL DA O.S. : 000124' ORDER BY 1"))),
+              (QStringList{QStringLiteral("FINAL DA O.S. : 000124"),
+                           QStringLiteral("SINAL DA O.S. : 000124")}));
 }
 
 // The steps refuse an item of no quantity, of less, or past the largest,
@@ -289,6 +337,44 @@ TEST_F(ServiceOrderEntryTest, DeletingAnOrderFollowsItsDeposit) {
             }
         }
     }
+}
+
+// The order deleted at one terminal while the cashier receives its deposit
+// at another: the deletion waits on the deposit row, then finds it received
+// and refuses, deleting nothing; the client's 75,00 keeps its order.
+TEST_F(ServiceOrderEntryTest, AnOrderDeletedWhileItsDepositIsReceivedStays) {
+    const int pedido = orderWithItems(); // 3 x 50,00
+    ASSERT_EQ(ServiceOrderEntry(*db).save(request(pedido, 75)).depositNumber, 125);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    TransactionGuard cashier(db->ZConnection1);
+    run(QStringLiteral("UPDATE pedidos SET os_i = 3 WHERE pedido = 125"));
+
+    std::atomic<qlonglong> session{0};
+    std::atomic<bool> finished{false};
+    QString refusal;
+    std::thread terminal([&] {
+        try {
+            refusal = qv::test::refusalOf([&] {
+                Tdm other(settings);
+                session = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()"))
+                              .toLongLong();
+                OrderBook(other).remove(pedido, hora);
+            });
+        } catch (const std::exception& e) {
+            refusal = QString::fromUtf8(e.what());
+        }
+        finished = true;
+    });
+    const bool waited = qv::test::waitForLockWaits(db->ZConnection1, {&session}, &finished);
+    cashier.commit();
+    terminal.join();
+    EXPECT_TRUE(waited) << "the deletion should wait on the deposit's row";
+    EXPECT_EQ(refusal, QStringLiteral("A O.S. 000124 não pode ser excluída: o seu sinal de "
+                                      "75,00 (nº 000125) já foi recebido no caixa"));
+    EXPECT_EQ(state(124), 0);
+    EXPECT_EQ(state(125), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movpedido")).toInt(), 1);
+    EXPECT_FALSE(audit(QStringLiteral("Exclusão DA O.S. : 124")).found);
 }
 
 // A shop of the version whose deposit rows named no order: the set-up ties

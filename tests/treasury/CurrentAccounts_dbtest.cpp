@@ -3,10 +3,15 @@
 // change, a deletion that leaves the movements, and the start of a new year
 // that leaves nothing half done.
 #include "platform/core/AppError.h"
+#include "platform/db/TransactionGuard.h"
 #include "tests/support/Refusals.h"
+#include "tests/support/ServerState.h"
 #include "tests/treasury/TreasuryFixture.h"
 #include "treasury/CurrentAccounts.h"
 #include "treasury/MonthlyProcessing.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace qv;
 
@@ -360,6 +365,73 @@ TEST_F(CurrentAccountsTest, JanuaryCarriesEachAccountsRealBalance) {
                             "deb11 FROM contascorrente_saldo ORDER BY conta, ano")),
         (QStringList{QStringLiteral("BB1|2024|100|0|300|0"), QStringLiteral("BB1|2025|400|1||"),
                      QStringLiteral("CX|2024|10|0|20|8"), QStringLiteral("CX|2025|22|1||")}));
+}
+
+// Two terminals turning the same year at once: one processes January of
+// 2025 (or starts the year on the bank with "Iniciar Exercicio") and has not
+// committed yet; the other's processing of January waits on the accounts'
+// year rows, then finds the openings carried and carries none again: each
+// account's 2025 is started once, with one audit row.
+TEST_F(CurrentAccountsTest, TwoTerminalsTurningOneYearCarryItOnce) {
+    const struct {
+        const char* name;
+        bool firstProcesses; // else "Iniciar Exercicio" on BB1
+        QStringList secondCarries;
+    } cases[] = {
+        {"two processings", true, {}},
+        {"\"Iniciar Exercicio\", then the processing", false, {QStringLiteral("CX")}},
+    };
+    movement("BB1", QDate(2024, 12, 10), "C", 30, {});
+    movement("CX", QDate(2024, 12, 11), "D", {}, 4);
+    const ConnectionSettings settings = test::TestDatabase::shared().settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"contascorrente_saldo", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        // December 2024 processed on both accounts.
+        run(QStringLiteral("INSERT INTO contascorrente_saldo (conta, ano, SaldoAnt, cred12, "
+                           "deb12) VALUES ('BB1', '2024', 100, 30, 0), ('CX', '2024', 10, 0, 4)"));
+        Clock::setFixed(QDateTime(QDate(2025, 2, 3), QTime(9, 0)));
+        const MonthlyProcessingRequest january{QStringLiteral("1"), QStringLiteral("2025"), false};
+
+        TransactionGuard first(db->ZConnection1);
+        if (c.firstProcesses)
+            ASSERT_EQ(MonthlyProcessing(*db).run(january).carried,
+                      (QStringList{QStringLiteral("BB1"), QStringLiteral("CX")}));
+        else
+            CurrentAccounts(*db).startNextYear(QStringLiteral("BB1"), QStringLiteral("2024"));
+
+        std::atomic<qlonglong> session{0};
+        std::atomic<bool> finished{false};
+        MonthlyProcessing::Result second;
+        QString error;
+        std::thread terminal([&] {
+            try {
+                Tdm other(settings);
+                session = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()"))
+                              .toLongLong();
+                second = MonthlyProcessing(other).run(january);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            finished = true;
+        });
+        const bool waited = test::waitForLockWaits(db->ZConnection1, {&session}, &finished);
+        first.commit();
+        terminal.join();
+        EXPECT_TRUE(waited) << "the second terminal should wait on the year rows";
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(second.outcome, MonthlyProcessing::Outcome::Done) << second.message.toStdString();
+        EXPECT_EQ(second.carried, c.secondCarries);
+        EXPECT_EQ(rows(QStringLiteral("SELECT conta, ano, SaldoAnt, SaldoAntTransportado FROM "
+                                      "contascorrente_saldo ORDER BY conta, ano")),
+                  (QStringList{QStringLiteral("BB1|2024|100|0"), QStringLiteral("BB1|2025|130|1"),
+                               QStringLiteral("CX|2024|10|0"), QStringLiteral("CX|2025|6|1")}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT historico FROM rastro ORDER BY historico")),
+                  (QStringList{QStringLiteral("BB1 - Inicio do Novo Ano Contábil"),
+                               QStringLiteral("CX - Inicio do Novo Ano Contábil")}))
+            << "each account's year started once";
+    }
 }
 
 // December processed again after a late movement of November too, which

@@ -24,9 +24,19 @@ ReturnNoteReport::ReturnNoteReport(const ReturnNote& n)
 
     SaleReceiptReport::itemBands(*this);
 
-    auto& sum = summary(6);
+    // A sale without a discount prints its total alone, as before.
+    std::vector<std::pair<QString, QString>> totals;
+    if (n.desconto > 0.0)
+        totals = {{QStringLiteral("Sub Total R$"), FormatMoney(n.subtotal)},
+                  {QStringLiteral("Desconto R$"), FormatMoney(n.desconto)}};
+    totals.emplace_back(QStringLiteral("Total R$"), FormatMoney(n.total));
+    auto& sum = summary(2.0 + 4.0 * static_cast<double>(totals.size()));
     sum.line({0, 0.3}, {width, 0.3});
-    RollLayout::totalLine(sum, 1, QStringLiteral("Total R$"), FormatMoney(n.total));
+    double y = 1;
+    for (const auto& [label, value] : totals) {
+        RollLayout::totalLine(sum, y, label, value);
+        y += 4;
+    }
 }
 
 } // namespace qv

@@ -15,6 +15,7 @@
 #include "sales/ClosedSale.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace qv {
 
@@ -30,6 +31,35 @@ void showMoney(Query& q) {
     q.setDisplayFormat(QStringLiteral("VlrUnit"), MoneyPicture());
     q.setDisplayFormat(QStringLiteral("VlrTotal"), MoneyPicture());
 }
+
+// The part of the sale's discount that `qtd` units of a product coming
+// back carry, when `before` units of it came back already. The product's
+// exits declare their discount as the sale's note does (each item's gross,
+// its quantity times its price, less what its exits are worth); the units
+// coming back take their part of it to the cent, counted from the first
+// unit that came back, so that every unit of the product brought back
+// carries the product's whole discount, never more.
+double returnedDiscount(Connection& c, const QString& vendaI, int produto, double before,
+                        double qtd) {
+    QSqlQuery q = c.run(QStringLiteral("SELECT SUM(qtd), VlrUnit, SUM(VlrTotal) FROM movestoque "
+                                       "WHERE documento = ? AND produto = ? AND TipoMov = ? "
+                                       "GROUP BY VlrUnit"),
+                        {vendaI, produto, QString(codes::MoveSale)});
+    double sold = 0.0;
+    double discount = 0.0;
+    while (q.next()) {
+        sold += q.value(0).toDouble();
+        const double gross = RoundHalfAway(q.value(0).toDouble() * q.value(1).toDouble(), 2);
+        discount += std::max(0.0, RoundHalfAway(gross - q.value(2).toDouble(), 2));
+    }
+    if (sold <= 0.0 || discount <= 0.0)
+        return 0.0;
+    const auto upTo = [&](double units) {
+        return RoundHalfAway(discount * std::min(units, sold) / sold, 2);
+    };
+    return std::max(0.0, RoundHalfAway(upTo(before + qtd) - upTo(before), 2));
+}
+
 } // namespace
 
 SaleReturn::SaleReturn(Tdm& dm)
@@ -85,6 +115,10 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
         RoundHalfAway(qtd, 6) > RoundHalfAway(returnableOnce(item.produto), 6))
         throw AppError(QStringLiteral("Quantidade Inválida"));
+    // The units come back at what the buyer paid for them: their price less
+    // their part of the sale's discount, which the row keeps beside it.
+    const double discount = returnedDiscount(c, vendaI_, item.produto,
+                                             SaleReturns::quantity(c, vendaI_, item.produto), qtd);
     // The document is the sale's return from its first item on: a later
     // return of the same sale counts it.
     c.run(QStringLiteral("INSERT IGNORE INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
@@ -98,7 +132,8 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     m.und = item.und;
     m.qtd = qtd;
     m.VlrUnit = item.VlrUnit;
-    m.VlrTotal = RoundHalfAway(qtd * item.VlrUnit, 2);
+    m.desconto = discount;
+    m.VlrTotal = RoundHalfAway(RoundHalfAway(qtd * item.VlrUnit, 2) - discount, 2);
     m.documento = documento_;
     m.favorecido = SaleReturns::kPayee;
     m.vendedor = 0;
@@ -221,14 +256,24 @@ ReturnNote SaleReturn::noteOnce() {
         n.clienteCpf = cl.fieldByName(QStringLiteral("cpf")).asString();
         n.clienteFone = cl.fieldByName(QStringLiteral("fone1")).asString();
     }
-    QSqlQuery items = c.run(QStringLiteral("SELECT P.nome, E.VlrUnit, E.qtd, E.VlrTotal "
-                                           "FROM movestoque E JOIN produtos P ON E.produto = "
-                                           "P.codigo WHERE E.documento = ? AND E.TipoMov = ?"),
+    // Each item at its price, as the sale's receipt printed it; the
+    // discount its units carried is taken off below them.
+    QSqlQuery items = c.run(QStringLiteral("SELECT P.nome, E.VlrUnit, E.qtd, E.VlrTotal, "
+                                           "COALESCE(E.desconto, 0) FROM movestoque E JOIN "
+                                           "produtos P ON E.produto = P.codigo WHERE "
+                                           "E.documento = ? AND E.TipoMov = ?"),
                             {documento_, QString(codes::MoveSaleReturn)});
-    while (items.next())
+    double desconto = 0.0;
+    while (items.next()) {
+        const double discount = items.value(4).toDouble();
+        desconto += discount;
         n.items.push_back({items.value(0).toString(), items.value(1).toDouble(),
-                           items.value(2).toDouble(), items.value(3).toDouble()});
+                           items.value(2).toDouble(),
+                           RoundHalfAway(items.value(3).toDouble() + discount, 2)});
+    }
     n.total = returnTotal();
+    n.desconto = RoundHalfAway(desconto, 2);
+    n.subtotal = RoundHalfAway(n.total + n.desconto, 2);
 
     AuditRow::of(AuditRoutine::Devolucao, codes::AuditInsertion,
                  QStringLiteral("DOC: ") + documento_, cliente,

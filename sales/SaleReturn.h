@@ -14,7 +14,9 @@ class Tdm;
 // (the next free second when another document has that number: no two
 // returns share one) and tied to the sale (`vendadevolucao`) by its first
 // item; every item returned during the visit is an 'ED' movement of that
-// document (payee 3, no salesperson) that raises the product's stock. Each
+// document (payee 3, no salesperson) that raises the product's stock, at the
+// sale's price less the part of the sale's discount its units carried (the
+// row's `desconto`), so that it is worth what the buyer paid. Each
 // command runs in one transaction and lists the rows afresh once it is
 // committed.
 class SaleReturn {

@@ -119,6 +119,34 @@ FiscalNote noteOf(const NoteHeaderTexts& t, QVariant (*amount)(const QString&)) 
     return n;
 }
 
+// The refusal of a note whose key the party already holds: the table
+// tells "810a" from "810A" no more than the register does, so the number
+// shown is the one registered. Read with a lock, so that a note of that key
+// inserted meanwhile at another counter is seen.
+QString takenRefusal(Connection& c, const FiscalNoteKey& key, const QString& partyName) {
+    const QVariant held =
+        c.scalar(QStringLiteral("SELECT documento FROM nf") + FiscalNotes::whereKey(key) +
+                     QStringLiteral(" LIMIT 1 LOCK IN SHARE MODE"),
+                 FiscalNotes::keyValues(key));
+    if (!held.isValid())
+        return QString();
+    const bool entry = isEntry(key.tipo);
+    const QString serie = key.serie.value_or(QString());
+    QString refusal =
+        QStringLiteral("Número da Nota Fiscal já cadastrado: o %1 %2 - %3 já tem a Nota Fiscal %4 "
+                       "de %5, %6.")
+            .arg(entry ? QStringLiteral("fornecedor") : QStringLiteral("cliente"))
+            .arg(key.favorecido)
+            .arg(partyName, held.toString(),
+                 entry ? QStringLiteral("entrada") : QStringLiteral("saída"),
+                 serie.isEmpty() ? QStringLiteral("sem série") : QStringLiteral("série ") + serie);
+    if (held.toString() != key.documento)
+        refusal += QStringLiteral(" O registro não distingue maiúsculas de minúsculas: %1 é a "
+                                  "mesma nota que %2.")
+                       .arg(key.documento, held.toString());
+    return refusal;
+}
+
 } // namespace
 
 QString FiscalNoteRegister::typeText(const QString& letter) {
@@ -235,12 +263,16 @@ FiscalNoteRegister::Saved FiscalNoteRegister::insert(const NoteHeaderTexts& t) {
     note.recepcao = *recepcao;
     const double valor = amountOrZero(t.vlrcontabil).toDouble();
 
+    const FiscalNoteKey key{t.documento, letter, favorecido, t.serie};
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
-        FiscalNotes::insert(dm_.ZConnection1, note);
+        Connection& c = dm_.ZConnection1;
+        if (QString refusal = takenRefusal(c, key, *name); !refusal.isEmpty())
+            return {refusal, {}};
+        FiscalNotes::insert(c, note);
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditInsertion,
                      t.documento + QStringLiteral(" - ") + *name, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
-        return {QString(), {t.documento, letter, favorecido, t.serie}};
+        return {QString(), key};
     });
 }
 
@@ -284,9 +316,43 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     });
 }
 
+QString FiscalNoteRegister::issuedRefusal(const FiscalNoteKey& key, Action action) {
+    // Inside a step's transaction the row stays locked, so the event's flag
+    // and this step never cross.
+    QSqlQuery q = dm_.ZConnection1.run(QStringLiteral("SELECT chaveNfe FROM nf") +
+                                           FiscalNotes::whereKey(key) +
+                                           QStringLiteral(" AND COALESCE(chaveNfe, '') <> '' "
+                                                          "LIMIT 1 FOR UPDATE"),
+                                       FiscalNotes::keyValues(key));
+    if (!q.next())
+        return QString();
+    const QString head = QStringLiteral("A Nota Fiscal %1 é uma NF-e emitida pela loja (chave %2), "
+                                        "e o registro segue a SEFAZ: ")
+                             .arg(key.documento, q.value(0).toString());
+    const QString event =
+        QStringLiteral("pelo \"Cancelar NFe\" da janela Emissão de NF-e (o evento de "
+                       "cancelamento), que a marca cancelada aqui quando a SEFAZ o aceita.");
+    const QString nothing = QStringLiteral(" Nada foi alterado.");
+    switch (action) {
+    case Action::Cancel:
+        return head + QStringLiteral("ela se cancela na SEFAZ, ") + event + nothing;
+    case Action::Remove:
+        return head + QStringLiteral("ela não se exclui do registro. Para anulá-la, cancele-a ") +
+               event + nothing;
+    case Action::Reactivate:
+        break;
+    }
+    return head +
+           QStringLiteral("uma nota cancelada ou denegada na SEFAZ não volta a valer, e o registro "
+                          "não a reativa.") +
+           nothing;
+}
+
 QString FiscalNoteRegister::remove(const FiscalNoteKey& key, const QString& partyName) {
     FiscalNoteCascade cascade(dm_);
     return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        if (QString refusal = issuedRefusal(key, Action::Remove); !refusal.isEmpty())
+            return refusal;
         if (cascade.hasSettledTitles(key))
             return QStringLiteral(
                 "Para Excluir a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
@@ -304,6 +370,8 @@ QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& moti
     const double valor = ReadTypedNumberOr0(QStringLiteral("Vlr. Contábil"), vlrcontabil);
     FiscalNoteCascade cascade(dm_);
     return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        if (QString refusal = issuedRefusal(key, Action::Cancel); !refusal.isEmpty())
+            return refusal;
         if (cascade.hasSettledTitles(key))
             return QStringLiteral(
                 "Para Cancelar a Nota Fiscal, Cancele Primeiro a Baixa dos Títulos");
@@ -316,13 +384,16 @@ QString FiscalNoteRegister::cancel(const FiscalNoteKey& key, const QString& moti
     });
 }
 
-void FiscalNoteRegister::reactivate(const FiscalNoteKey& key) {
-    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+QString FiscalNoteRegister::reactivate(const FiscalNoteKey& key) {
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        if (QString refusal = issuedRefusal(key, Action::Reactivate); !refusal.isEmpty())
+            return refusal;
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
                      QStringLiteral("Nº: ") + key.documento + QStringLiteral(" - REATIVADA"),
                      key.favorecido)
             .writeThroughDataset(dm_);
         FiscalNotes::reactivate(dm_.ZConnection1, key);
+        return QString();
     });
 }
 

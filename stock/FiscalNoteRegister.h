@@ -79,9 +79,11 @@ public:
     // the refusal, which names the field, and writes nothing: a type other
     // than entry or exit, a party that is not registered for it, an empty
     // or too long number, a number of other characters than letters and
-    // digits (FiscalNotes::numberRefusal), a blank or wrong date ("Data
+    // digits (FiscalNotes::numberRefusal), a number the party already holds
+    // a note of in that kind and series (the register tells "810a" from
+    // "810A" no more than the table does), a blank or wrong date ("Data
     // Inválida!"), an amount below zero or above the largest. A text that
-    // is no value, or a key already registered, throws.
+    // is no value throws.
     struct Saved {
         QString refusal;
         FiscalNoteKey key;
@@ -95,14 +97,24 @@ public:
     Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
                  const QString& partyName);
 
+    // What the register does to a note by hand.
+    enum class Action { Remove, Cancel, Reactivate };
+    // A note the shop issued electronically (it has its access key) is the
+    // authority's: it is cancelled there, by the cancellation event of the
+    // NF-e window, which flags it here; the register neither deletes,
+    // cancels nor reactivates it. The refusal of `action` on the note of
+    // `key`, naming it and where it is cancelled; empty for any other note.
+    QString issuedRefusal(const FiscalNoteKey& key, Action action);
+
     // Deletion and cancellation undo the note's items and titles; a note
-    // with a settled title is refused (the message is returned, nothing
-    // changes).
+    // with a settled title is refused, and so is a note the shop issued
+    // (issuedRefusal): the message is returned, nothing changes.
     QString remove(const FiscalNoteKey& key, const QString& partyName);
     QString cancel(const FiscalNoteKey& key, const QString& motivo, const QString& obs,
                    const QString& vlrcontabil);
     // A cancelled note flagged active again; its items and titles stay gone.
-    void reactivate(const FiscalNoteKey& key);
+    // Refused (the message returned) for a note the shop issued.
+    QString reactivate(const FiscalNoteKey& key);
 
 private:
     Tdm& dm_;

@@ -770,6 +770,18 @@ void TFrmNotasFiscais::btexcluirClick() {
         DBGrid1->setFocus();
         return;
     }
+    // A note the shop issued is refused before the question: it is not the
+    // register's to delete.
+    QString issued;
+    if (!dialogs::attempt([&] {
+            issued = FiscalNoteRegister(*dm).issuedRefusal(loaded_->key,
+                                                           FiscalNoteRegister::Action::Remove);
+        }))
+        return;
+    if (!issued.isEmpty()) {
+        dialogs::inform(issued);
+        return;
+    }
     if (dialogs::message(QStringLiteral("Ao excluir a nota fiscal, toda \n"
                                         "a movimentação do estoque e Docs à pagar\n"
                                         "serão excluídos. Confirma operação?"),
@@ -796,6 +808,19 @@ void TFrmNotasFiscais::startCancel() {
     LoadFiscalNote();
     if (!loaded_)
         return;
+    // A note the shop issued is cancelled by its event, never by hand here,
+    // nor reactivated.
+    QString issued;
+    if (!dialogs::attempt([&] {
+            issued = FiscalNoteRegister(*dm).issuedRefusal(
+                loaded_->key, loaded_->cancelled ? FiscalNoteRegister::Action::Reactivate
+                                                 : FiscalNoteRegister::Action::Cancel);
+        }))
+        return;
+    if (!issued.isEmpty()) {
+        dialogs::inform(issued);
+        return;
+    }
     cancelling_ = true;
     DBGrid1->setMinimumHeight(153);
     DBGrid1->setMaximumHeight(153);
@@ -821,8 +846,12 @@ void TFrmNotasFiscais::edobsExit() {
         // titles stay undone.
         if (loaded_->cancelled &&
             dialogs::confirm(
-                QStringLiteral("Reativar a Nota Fiscal? Itens e títulos não serão restaurados.")))
-            dialogs::attempt([&] { FiscalNoteRegister(*dm).reactivate(key); });
+                QStringLiteral("Reativar a Nota Fiscal? Itens e títulos não serão restaurados."))) {
+            QString refusal;
+            dialogs::attempt([&] { refusal = FiscalNoteRegister(*dm).reactivate(key); });
+            if (!refusal.isEmpty())
+                dialogs::inform(refusal);
+        }
     } else if (dialogs::message(QStringLiteral("Confirma Cancelamento de Nota Fiscal?"),
                                 QStringLiteral("Atenção"), DialogIcon::Warning,
                                 DialogButtons::YesNo) == DialogResult::Yes) {

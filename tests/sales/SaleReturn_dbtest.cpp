@@ -162,6 +162,60 @@ TEST_F(SaleReturnTest, ReturningAnItemWritesTheMovementStockAndAuditRows) {
     EXPECT_DOUBLE_EQ(ret->returnTotal(), 0);
 }
 
+// A sale of 2 x 459,00 and 3 x 40,00 less 100,00, its exits worth what its
+// note declares (88,44 and 11,56 of discount): each unit comes back at its
+// price less its part of the product's discount, kept beside it on the row,
+// so the return is worth what the buyer paid; the units of a product
+// brought back over two visits carry its whole discount, to the cent, and
+// the note prints the items at their price, the discount and the total.
+TEST_F(SaleReturnTest, AReturnIsWorthWhatTheBuyerPaidForItsUnits) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, vendedor, fechada, data, "
+                       "subtotal, desconto, total) VALUES ('005-000580', 'AV', 10, 5, 'S', "
+                       "'2025-03-01', 1038, 100, 938)"));
+    run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd, "
+        "VlrUnit, desconto, VlrTotal, und, vendedor, local) VALUES "
+        "('005-000580', 10, 101, '2025-03-01', 'SV', 'S', 2, 459, 88.44, 829.56, 'UN', 5, '1'), "
+        "('005-000580', 10, 102, '2025-03-01', 'SV', 'S', 3, 40, 11.56, 108.44, 'PC', 5, '1')"));
+    const SaleReturn::SoldItem frame{101, QStringLiteral("UN"), 2, 459};
+    const SaleReturn::SoldItem lens{102, QStringLiteral("PC"), 3, 40};
+    const QString rows = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS(':', produto, qtd + 0, VlrUnit + 0, desconto + 0, "
+        "VlrTotal + 0) ORDER BY produto) FROM movestoque WHERE TipoMov = 'ED' AND documento = ?");
+
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000580")));
+    ret->returnItem(frame, QStringLiteral("1"));
+    ret->returnItem(lens, QStringLiteral("1"));
+    EXPECT_EQ(scalar(rows, {ret->returnNumber()}).toString(),
+              QStringLiteral("101:1:459:44.22:414.78,102:1:40:3.85:36.15"));
+    EXPECT_DOUBLE_EQ(ret->returnTotal(), 450.93);
+    run(QStringLiteral("DELETE FROM rastro"));
+    const ReturnNote n = ret->note();
+    ASSERT_EQ(n.items.size(), 2u);
+    EXPECT_DOUBLE_EQ(n.items[0].unit, 459);
+    EXPECT_DOUBLE_EQ(n.items[0].total, 459);
+    EXPECT_DOUBLE_EQ(n.items[1].total, 40);
+    EXPECT_DOUBLE_EQ(n.subtotal, 499);
+    EXPECT_DOUBLE_EQ(n.desconto, 48.07);
+    EXPECT_DOUBLE_EQ(n.total, 450.93);
+    EXPECT_EQ(audit(), QStringList{QStringLiteral("DEVOLUÇÃO|I|DOC: 050325 140709|10|450.93|Nº "
+                                                  "VENDA: 005-000580|ANA")});
+
+    Clock::setFixed(QDateTime(QDate(2025, 3, 6), QTime(9, 0, 0)));
+    SaleReturn later(*db);
+    ASSERT_TRUE(later.findSale(QStringLiteral("005-000580")));
+    later.returnItem(frame, QStringLiteral("1"));
+    later.returnItem(lens, QStringLiteral("2"));
+    EXPECT_EQ(scalar(rows, {later.returnNumber()}).toString(),
+              QStringLiteral("101:1:459:44.22:414.78,102:2:40:7.71:72.29"));
+    // Everything back: the returns are worth what the sale's exits were.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(produto, ':', s + 0) ORDER BY "
+                                    "produto) FROM (SELECT produto, SUM(VlrTotal) AS s FROM "
+                                    "movestoque WHERE TipoMov = 'ED' GROUP BY produto) R"))
+                  .toString(),
+              QStringLiteral("101:829.56,102:108.44"));
+}
+
 TEST_F(SaleReturnTest, RefusedQuantitiesWriteNothing) {
     ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
     ret->returnItem(frame(), QStringLiteral("1"));

@@ -215,6 +215,24 @@ TEST_F(EntDevTest, ASaleCancelledWhileShownGivesNothingBack) {
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 0);
 }
 
+// A sale of 2 x 10,00 less 3,00: the unit comes back at what was paid for
+// it, as the total shows, and the note prints it at its price with its
+// part of the discount taken off below.
+TEST_F(EntDevTest, ADiscountedUnitComesBackAtWhatWasPaidForIt) {
+    run(QStringLiteral("UPDATE venda SET subtotal = 20, desconto = 3, total = 17"));
+    run(QStringLiteral("UPDATE movestoque SET desconto = 3, VlrTotal = 17"));
+    findSale(QStringLiteral("005-000563"));
+    returnOne(QStringLiteral("1"));
+    EXPECT_EQ(w->lbtotal->text(), QStringLiteral("8,50"));
+    dialogs.clear();
+    QTest::mouseClick(w->btnota, Qt::LeftButton);
+    ASSERT_EQ(reports.shown().size(), 1u);
+    const QStringList printed = reports.last().layout.texts();
+    for (const char* text :
+         {"ARMACAO A", "Sub Total R$", "10,00", "Desconto R$", "1,50", "Total R$", "8,50"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+}
+
 TEST_F(EntDevTest, DoubleClickOnAReturnedItemTakesItOut) {
     findSale(QStringLiteral("005-000563"));
     returnOne(QStringLiteral("2"));

@@ -1160,11 +1160,93 @@ TEST_F(FiscalNoteRegisterTest, CancellationUndoesTheNoteAndReactivationOnlyClear
     EXPECT_TRUE(payables().isEmpty());
     EXPECT_TRUE(reg.load(n12)->cancelled);
 
-    reg.reactivate(n12);
+    EXPECT_EQ(reg.reactivate(n12), QString());
     EXPECT_EQ(scalar(QStringLiteral("SELECT cancelada FROM nf")).toString(), QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(stock(7), 6) << "nothing comes back";
     EXPECT_EQ(audits(), (QStringList{QStringLiteral("NOTA FISCAL/C Nº: 12"),
                                      QStringLiteral("NOTA FISCAL/A Nº: 12 - REATIVADA")}));
+}
+
+// A note the shop issued (its access key recorded) is the authority's: the
+// register neither cancels, deletes nor reactivates it, says where it is
+// cancelled, and writes nothing; the cancellation event flags it, and then
+// it is not reactivated either. A supplier's note typed by hand keeps the
+// three actions.
+TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedFollowsTheAuthorityNotTheRegister) {
+    const QString chave = QStringLiteral("35240311222333000181550010000000701000000701");
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "chaveNfe, protocoloNfe, cancelada) VALUES ('70', 'S', 12, '1', "
+                       "'2024-03-01', '2024-03-01', ?, '135240000000070', 'N')"),
+        {chave});
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, nfserie, emissao, vencto, "
+                       "valor) VALUES (12, 'BB', '70-001', '70', '1', '2024-03-01', '2024-04-01', "
+                       "50)"));
+    const FiscalNoteKey n70{QStringLiteral("70"), QStringLiteral("S"), 12, QStringLiteral("1")};
+    const QString head = QStringLiteral("A Nota Fiscal 70 é uma NF-e emitida pela loja (chave ") +
+                         chave + QStringLiteral("), e o registro segue a SEFAZ: ");
+    const QString event = QStringLiteral(
+        "pelo \"Cancelar NFe\" da janela Emissão de NF-e (o evento de cancelamento), que a "
+        "marca cancelada aqui quando a SEFAZ o aceita. Nada foi alterado.");
+    FiscalNoteRegister reg(*db);
+    EXPECT_EQ(reg.cancel(n70, QStringLiteral("ERRO"), QString(), QStringLiteral("50,00")),
+              head + QStringLiteral("ela se cancela na SEFAZ, ") + event);
+    EXPECT_EQ(reg.remove(n70, QStringLiteral("ANA")),
+              head + QStringLiteral("ela não se exclui do registro. Para anulá-la, cancele-a ") +
+                  event);
+    // Named without its series, as an older listing does, it is found all the same.
+    EXPECT_FALSE(reg.remove({QStringLiteral("70"), QStringLiteral("S"), 12}, QStringLiteral("ANA"))
+                     .isEmpty());
+    const QString reactivation =
+        head + QStringLiteral("uma nota cancelada ou denegada na SEFAZ não volta a valer, e o "
+                              "registro não a reativa. Nada foi alterado.");
+    EXPECT_EQ(reg.reactivate(n70), reactivation);
+    const QString row =
+        QStringLiteral("SELECT CONCAT(cancelada, ':', IFNULL(motivo, '-')) FROM nf");
+    EXPECT_EQ(scalar(row).toString(), QStringLiteral("N:-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    // The event accepted: the register shows it cancelled, and it stays so.
+    FiscalNotes::cancelIssued(db->ZConnection1, chave);
+    EXPECT_TRUE(reg.load(n70)->cancelled);
+    EXPECT_EQ(reg.reactivate(n70), reactivation);
+    EXPECT_EQ(scalar(row).toString(), QStringLiteral("S:-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+
+    // Supplier 12's own note of that number, typed by hand, is the register's.
+    note(QStringLiteral("70"), QStringLiteral("E"), 12);
+    const FiscalNoteKey typed{QStringLiteral("70"), QStringLiteral("E"), 12, QStringLiteral("")};
+    EXPECT_EQ(reg.issuedRefusal(typed, FiscalNoteRegister::Action::Cancel), QString());
+    EXPECT_EQ(reg.cancel(typed, QStringLiteral("ERRO"), QString(), QString()), QString());
+    EXPECT_EQ(reg.reactivate(typed), QString());
+    EXPECT_EQ(reg.remove(typed, QStringLiteral("FORNEC LTDA")), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_EQ(audits(),
+              (QStringList{QStringLiteral("NOTA FISCAL/C Nº: 70"),
+                           QStringLiteral("NOTA FISCAL/A Nº: 70 - REATIVADA"),
+                           QStringLiteral("NOTA FISCAL/E 70 - FAVORECIDO: FORNEC LTDA")}));
+}
+
+// The register tells "810a" from "810A" no more than its table does: a
+// number the party already holds in that kind and series, in any letters'
+// case, is refused on "Nota Fiscal" naming the note registered, and nothing
+// is written; the same number in another series is another note.
+TEST_F(FiscalNoteRegisterTest, ANumberHeldInOtherLettersIsRefusedNamingTheNoteHeld) {
+    FiscalNoteRegister reg(*db);
+    ASSERT_EQ(reg.insert(header(QStringLiteral("810A"))).refusal, QString());
+    const QString held =
+        QStringLiteral("Número da Nota Fiscal já cadastrado: o fornecedor 12 - "
+                       "FORNEC LTDA já tem a Nota Fiscal 810A de entrada, série 1.");
+    EXPECT_EQ(reg.insert(header(QStringLiteral("810A"))).refusal, held);
+    EXPECT_EQ(reg.insert(header(QStringLiteral("810a"))).refusal,
+              held + QStringLiteral(" O registro não distingue maiúsculas de minúsculas: 810a é a "
+                                    "mesma nota que 810A."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 1);
+    NoteHeaderTexts other = header(QStringLiteral("810a"));
+    other.serie = QStringLiteral("2");
+    EXPECT_EQ(reg.insert(other).refusal, QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 2);
 }
 
 // Client 12 and supplier 12 share the code. A stock-window purchase "EC"
@@ -1203,10 +1285,12 @@ TEST_F(FiscalNoteRegisterTest, AnExitNoteNeverTakesAPurchaseOfItsNumberAndCode) 
             }
             EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:--:3"));
             EXPECT_EQ(NoteItems(*db).totals(key).count, 0) << "the exit note shows no item";
+            // The issued note is the authority's: refused here, its event cancels it.
             if (o == "Excluir") {
-                EXPECT_EQ(reg.remove(key, QStringLiteral("ANA")), QString());
+                EXPECT_EQ(reg.remove(key, QStringLiteral("ANA")).isEmpty(), !issued);
             } else if (o == "Cancelar") {
-                EXPECT_EQ(reg.cancel(key, QStringLiteral("ERRO"), QString(), QString()), QString());
+                EXPECT_EQ(reg.cancel(key, QStringLiteral("ERRO"), QString(), QString()).isEmpty(),
+                          !issued);
             } else {
                 NoteHeaderTexts t = exitNote;
                 t.favorecido = QStringLiteral("13");

@@ -97,6 +97,51 @@ TEST_F(NotesWindowTest, AnEmptyMotiveReactivatesACancelledNoteOnlyWhenConfirmed)
     EXPECT_EQ(audits(), QStringList{QStringLiteral("NOTA FISCAL/A Nº: 12 - REATIVADA")});
 }
 
+// A note the shop issued is refused "Excluir" before the question, and F4
+// neither opens the cancellation nor the reactivation of it: the clerk is
+// told to cancel it by its event in the NF-e window, and nothing changes.
+TEST_F(NotesWindowTest, ANoteTheShopIssuedIsCancelledOnlyByItsEvent) {
+    const QString chave = QStringLiteral("35240311222333000181550010000000701000000701");
+    for (const char* number : {"70", "68"})
+        run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, "
+                           "recepcao, chaveNfe, cancelada) VALUES (?, 'S', 12, '1', ?, ?, ?, ?)"),
+            {QLatin1String(number), kToday, kToday,
+             chave.left(30) + QLatin1String(number) + chave.mid(32),
+             QLatin1String(number) == QLatin1String("70") ? QStringLiteral("N")
+                                                          : QStringLiteral("S")});
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    const QString window = QStringLiteral("\"Cancelar NFe\" da janela Emissão de NF-e");
+    for (const char* number : {"70", "68"}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(w->qrconsulta().locate(QStringLiteral("documento"), QLatin1String(number)));
+        w->LoadFiscalNote();
+        ASSERT_EQ(w->eddocumento->text(), QLatin1String(number));
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->btexcluir->click();
+        ASSERT_EQ(dialogs.texts().size(), 1) << "no question before the refusal";
+        EXPECT_TRUE(dialogs.texts().at(0).contains(QStringLiteral("não se exclui do registro")))
+            << dialogs.texts().at(0).toStdString();
+        EXPECT_TRUE(dialogs.texts().at(0).contains(window));
+
+        dialogs.clear();
+        dialogs.answer(DialogResult::Ok);
+        w->DBGrid1->setFocus();
+        w->startCancel();
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().at(0).contains(QLatin1String(number) == QLatin1String("70")
+                                                       ? window
+                                                       : QStringLiteral("não a reativa")))
+            << dialogs.texts().at(0).toStdString();
+        EXPECT_FALSE(w->cbmotivo->isVisible());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, cancelada) ORDER BY "
+                                    "documento) FROM nf"))
+                  .toString(),
+              QStringLiteral("68S,70N"));
+    EXPECT_TRUE(audits().isEmpty());
+}
+
 TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
     open();
     w->btnovo->click();
@@ -432,6 +477,31 @@ TEST_F(NotesWindowTest, ANumberOfOtherCharactersIsRefusedOnItsField) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(documento, ':', IFNULL(cfop, '')) FROM nf"))
                   .toString(),
               QStringLiteral("810A:"));
+}
+
+// "810a" beside the supplier's "810A" is refused on "Nota Fiscal" in the
+// clerk's words, what was typed staying and nothing written.
+TEST_F(NotesWindowTest, ANumberHeldInOtherLettersIsRefusedOnItsField) {
+    note(QStringLiteral("810A"), QStringLiteral("E"), kToday);
+    open();
+    w->btnovo->click();
+    type(w->cbtipo, QStringLiteral("ENTRADA"), w->edfavorecido);
+    type(w->edfavorecido, QStringLiteral("12"), w->eddocumento);
+    w->eddocumento->setText(QStringLiteral("810a"));
+    w->meemissao->setText(QStringLiteral("01/03/2024"));
+    w->merecepcao->setText(QStringLiteral("04/03/2024"));
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).startsWith(
+        QStringLiteral("Número da Nota Fiscal já cadastrado: o fornecedor 12 - FORNEC LTDA já tem "
+                       "a Nota Fiscal 810A de entrada, sem série.")))
+        << dialogs.texts().at(0).toStdString();
+    EXPECT_EQ(test::focused(), QStringLiteral("eddocumento"));
+    EXPECT_EQ(w->eddocumento->text().toUpper(), QStringLiteral("810A"));
+    EXPECT_TRUE(w->gbnf->isEnabled()) << "still editing";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nf")), 1);
+    EXPECT_TRUE(audits().isEmpty());
 }
 
 // A payable typed on the note's own tab is shown there: "Documento" is

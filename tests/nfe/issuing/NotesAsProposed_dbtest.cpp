@@ -13,8 +13,10 @@
 #include "platform/locale/ShopClock.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleClosing.h"
+#include "sales/SaleDiscountSpread.h"
 #include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
+#include "sales/SaleReturn.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -533,6 +535,74 @@ TEST_F(NotesAsProposed, OnlyTheTitlesTheBuyerOwesAreTheNotesDuplicates) {
     EXPECT_EQ(Group(wire, QStringLiteral("pag")),
               QStringLiteral("<pag><detPag><tPag>05</tPag><vPag>429.00</vPag></detPag><detPag>"
                              "<tPag>05</tPag><vPag>500.00</vPag></detPag></pag>"));
+}
+
+// A sale of 459,00 and 2 x 285,00 less 100,00 closed at the counter and
+// issued (its note declares 55,39 of discount on the lenses), then one lens
+// brought back: the return's note declares the lens at its price with its
+// half of that discount, worth what the buyer paid for it, and the
+// authority authorises it.
+TEST_F(NotesAsProposed, AReturnsNoteDeclaresWhatTheBuyerPaidForTheUnitsBack) {
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 5"));
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda) VALUES "
+                       "(5, 'F', 'ANA PAULA', 'ANA', 0)"));
+    run(QStringLiteral("UPDATE produtos SET estoque = 10, ativo = 'S'"));
+    run(QStringLiteral("UPDATE parametros SET DescMax = 20"));
+    const QString vendaI = SaleOpening(*db).IniciarVenda({{5, QStringLiteral("ANA")},
+                                                          QDate(2026, 1, 15),
+                                                          QStringLiteral("1"),
+                                                          QStringLiteral("1 - QUORVIN")});
+    SaleItems(*db).IncluirItemVenda(vendaI, 1, 101, 1, 459);
+    SaleItems(*db).IncluirItemVenda(vendaI, 2, 102, 2, 285);
+    SaleClosing::Request r;
+    r.vendaI = vendaI;
+    r.kind = QStringLiteral("AV");
+    r.kindText = QStringLiteral("AV - DINHEIRO");
+    r.cliente = 21;
+    r.clienteField = QStringLiteral("21");
+    r.subtotal = 1029;
+    r.desconto = 100;
+    r.total = 929;
+    r.paidText = QStringLiteral("929,00");
+    r.changeText = QStringLiteral("0,00");
+    r.operador = QStringLiteral("ANA");
+    r.vendedor = 5;
+    r.tradeName = r.shopName = QStringLiteral("QUORVIN");
+    SaleClosing(*db).FinalizarVenda(r);
+    // As "N.F.E." does before the note is built.
+    SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
+    ASSERT_TRUE(issued(InvoiceHandOff::saleNfe(connection(), vendaI)));
+    EXPECT_TRUE(lastSent().contains(QStringLiteral("<vDesc>55.39</vDesc>")))
+        << "the lenses' part of the discount, as the sale's note declares it";
+    const QString saleKey = scalar(QStringLiteral("SELECT chaveNfe FROM nf")).toString();
+    ASSERT_EQ(saleKey.size(), 44);
+
+    // The return's note goes to the buyer, registered as the party of entries.
+    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 40"));
+    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, cnpj, ie, nome, endereco, bairro, "
+                       "cidade, estado, cep) VALUES (40, 'J', '11444777000161', '110042490114', "
+                       "'OPTICA CLIENTE LTDA', 'AV B', 'VILA', 'SAO PAULO', 'SP', '01001000')"));
+    SaleReturn back(*db);
+    ASSERT_TRUE(back.findSale(vendaI));
+    back.returnItem({102, QStringLiteral("PC"), 2, 285}, QStringLiteral("1"));
+    IssuingFields f = InvoiceHandOff::stockNfe(connection(), back.returnNumber(),
+                                               QStringLiteral("ED - ENTRADA POR DEVOLUÇÃO"),
+                                               QStringLiteral("40"));
+    f.edchaveNE = saleKey;
+    EXPECT_EQ(f.edValorProdutos, QStringLiteral("285,00"));
+    EXPECT_EQ(f.edValorNota, QStringLiteral("257,30"));
+    ASSERT_TRUE(issued(f));
+    const QString wire = lastSent();
+    EXPECT_TRUE(wire.contains(QStringLiteral("<finNFe>4</finNFe>")));
+    EXPECT_TRUE(wire.contains(QStringLiteral("<refNFe>") + saleKey + QStringLiteral("</refNFe>")));
+    const QString prod = Group(wire, QStringLiteral("prod"));
+    for (const char* part : {"<qCom>1.0000</qCom>", "<vUnCom>285.0000000000</vUnCom>",
+                             "<vProd>285.00</vProd>", "<vDesc>27.70</vDesc>"})
+        EXPECT_TRUE(prod.contains(QLatin1String(part))) << part << " in " << prod.toStdString();
+    const QString totals = Group(wire, QStringLiteral("ICMSTot"));
+    for (const char* part : {"<vProd>285.00</vProd>", "<vDesc>27.70</vDesc>", "<vNF>257.30</vNF>"})
+        EXPECT_TRUE(totals.contains(QLatin1String(part))) << part << " in " << totals.toStdString();
 }
 
 // The register books an issued note as the entry or the exit the note is,

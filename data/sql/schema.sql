@@ -1424,9 +1424,8 @@ DELIMITER ;
 -- carry that document's number: no purchase or payable of its own number
 -- and party is its, and a supplier's note of that number, série and code
 -- is another note, registered beside it (the register's key holds
--- `propria`). A
--- cancelled note takes no row where a live note of its number, party and
--- kind is there. A stock row of the items' kind ("EC") is an entry note's
+-- `propria`). A cancelled note takes no row where a live note of its
+-- number, party and kind is there. A stock row of the items' kind ("EC") is an entry note's
 -- purchase or an exit note's item, and the stored row does not say which:
 -- a client's exit note owns the rows of its number and client where the
 -- code is a client's and no supplier's; a supplier's purchase is never an
@@ -1463,8 +1462,8 @@ BEGIN NOT ATOMIC
     END IF;
     -- The stock rows tied to a note: those of an exit note whose code is
     -- a supplier's (named where it is a client's too, or neither's), and
-    -- those of a note the shop issued, of no note, or of a cancelled note
-    -- where a live one holds the number, let go.
+    -- those of an entry note the shop issued, of no note, or of a
+    -- cancelled note where a live one holds the number, let go.
     DROP TEMPORARY TABLE IF EXISTS `item_ligado`;
     CREATE TEMPORARY TABLE `item_ligado` (
       `documento` VARCHAR(15) NOT NULL,
@@ -1585,9 +1584,9 @@ DELIMITER ;
 -- then). Only a live note takes them, never an entry note the shop issued
 -- (step 20): a purchase its supplier's entry note, an item its client's
 -- exit note where the code is a client's alone; a row nothing tells of is
--- named once and left untied. Each is reached through an index, never by reading the
--- table: the untied items through the index on the kind and the tie, from
--- the smaller side (the untied items when they are few, else the notes,
+-- named once and left untied. Each is reached through an index, never by
+-- reading the table: the untied items through the index on the kind and
+-- the tie, from the smaller side (the untied items when they are few, else the notes,
 -- one probe each), the untied payables through each supplier's entry of
 -- the index on the supplier and the tie (`ix_docpagar_nota`); so a start
 -- over a shop with nothing to tie reads a few entries. The receivables are
@@ -1617,9 +1616,12 @@ BEGIN NOT ATOMIC
   IF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
                              AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
     INSERT INTO `par_solto` (`documento`, `favorecido`)
-      SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
-        WHERE `TipoMov` = 'EC' AND `nftipo` IS NULL AND `documento` IS NOT NULL
-          AND `favorecido` IS NOT NULL;
+      SELECT m.`documento`, m.`favorecido`
+        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
+                WHERE `TipoMov` = 'EC' AND `nftipo` IS NULL AND `documento` IS NOT NULL
+                  AND `favorecido` IS NOT NULL) m
+        WHERE EXISTS (SELECT 1 FROM `nf` n
+                        WHERE n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`);
   ELSE
     INSERT IGNORE INTO `par_solto` (`documento`, `favorecido`)
       SELECT n.`documento`, n.`favorecido`

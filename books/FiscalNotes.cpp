@@ -37,6 +37,7 @@ const Column kColumns[] = {
     {"protocoloNfe", &FiscalNote::protocoloNfe},
     {"cancelada", &FiscalNote::cancelada},
     {"motivo", &FiscalNote::motivo},
+    {"propria", &FiscalNote::propria},
 };
 
 // The series column holds no null: a note without series has the empty one.
@@ -48,12 +49,13 @@ QVariant seriesOf(const QVariant& serie) {
 
 QString FiscalNotes::whereKey(const FiscalNoteKey& key) {
     return key.serie ? QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ? AND "
-                                      "serie = ?")
-                     : QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ?");
+                                      "propria = ? AND serie = ?")
+                     : QStringLiteral(" WHERE documento = ? AND tipo = ? AND favorecido = ? AND "
+                                      "propria = ?");
 }
 
 QVariantList FiscalNotes::keyValues(const FiscalNoteKey& key) {
-    QVariantList values{key.documento, key.tipo, key.favorecido};
+    QVariantList values{key.documento, key.tipo, key.favorecido, key.propria ? 1 : 0};
     if (key.serie)
         values << QVariant(key.serie->isNull() ? QStringLiteral("") : *key.serie);
     return values;
@@ -76,7 +78,15 @@ void FiscalNotes::insert(Connection& connection, const FiscalNote& note) {
         throw AppError(refusal);
     FiscalNote row = note;
     row.serie = seriesOf(note.serie);
+    const bool own = note.propria.toInt() == 1;
+    row.propria = own ? 1 : 0;
     insertRows(connection, QStringLiteral("INSERT INTO nf"), kColumns, std::vector{row});
+    // An entry note the shop issued is made of its own document (a return,
+    // a stock document), whose rows carry that document's number: a
+    // supplier's purchase or payable that shares the note's number and the
+    // party's code is never its own. A cancelled note takes nothing more.
+    if (own || row.cancelada.toString() == QLatin1String("S"))
+        return;
     // What was typed with the note's number before it was registered is its
     // own from now on, as it is when typed after. A purchase is only ever an
     // entry note's: client and supplier codes share the party's numbers, so
@@ -152,6 +162,9 @@ bool FiscalNotes::registerIssued(Connection& connection, const FiscalNote& note)
     FiscalNote issued = note;
     const bool entry = note.tipo.toString() == QLatin1String("E");
     issued.tipo = entry ? QStringLiteral("E") : QStringLiteral("S");
+    // An entry note the shop issued is not its supplier's note of that
+    // number: both stand in the register.
+    issued.propria = entry ? 1 : 0;
     try {
         insert(connection, issued);
     } catch (const DatabaseError& e) {
@@ -176,9 +189,10 @@ HeldSeries FiscalNotes::seriesHeld(Connection& connection, const QString& docume
     HeldSeries out;
     if (documento.isEmpty() || favorecido.isNull())
         return out;
+    // An entry note the shop issued takes no row typed with its number.
     QSqlQuery q = connection.run(QStringLiteral("SELECT serie, cancelada = 'S' FROM nf WHERE "
                                                 "documento = ? AND favorecido = ? AND tipo = ? "
-                                                "ORDER BY serie"),
+                                                "AND propria = 0 ORDER BY serie"),
                                  {documento, favorecido, tipo});
     while (q.next()) {
         out.series << q.value(0).toString();

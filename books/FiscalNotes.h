@@ -10,14 +10,18 @@ namespace qv {
 class Connection;
 
 // What names one note of the register: its number, its type ('E' entry, 'S'
-// exit), its party (a supplier for entries, a client for exits) and its
-// series (empty for a note without one). A key without a series names every
-// series of that number, type and party.
+// exit), its party (a supplier for entries, a client for exits), its
+// series (empty for a note without one) and, for an entry note, whether the
+// shop issued it (`propria`: an NF-e of the shop's own, registered by its
+// access key). A key without a series names every series of that number,
+// type, party and issuer. An entry note the shop issued and a supplier's
+// note of the same number, series and party code are two notes.
 struct FiscalNoteKey {
     QString documento;
     QString tipo;
     int favorecido = 0;
     std::optional<QString> serie = std::nullopt;
+    bool propria = false;
 };
 
 // One row of `nf` by the columns its writers fill. On insertion a null
@@ -45,6 +49,8 @@ struct FiscalNote {
     QVariant protocoloNfe;
     QVariant cancelada;
     QVariant motivo;
+    // 1 for an entry note the shop issued (registerIssued), else 0.
+    QVariant propria;
 };
 
 // The series a party holds notes of one number and kind in, in order, and
@@ -74,9 +80,12 @@ public:
 
     // Inserts the note; a key already registered is refused by the table
     // (DatabaseError), a number numberRefusal refuses is an AppError with
-    // its refusal. A note takes what was typed with its number before it
-    // was registered and tied to no note yet: an entry note its supplier's
-    // purchases ("EC") and payables, an exit note its client's receivables.
+    // its refusal. A note typed from paper or a supplier's file takes what
+    // was typed with its number before it was registered and tied to no
+    // note yet: an entry note its supplier's purchases ("EC") and payables,
+    // an exit note its client's receivables. An entry note the shop issued
+    // owns the rows of the document it was issued from alone, and a
+    // cancelled note takes nothing: neither takes a row by its number.
     static void insert(Connection& connection, const FiscalNote& note);
     // Whether the register holds a note of the key. A note is already
     // registered when one of its number, type, party and series is: the
@@ -104,11 +113,13 @@ public:
 
     // An invoice of the shop the authority answered, named by its access
     // key: its note is registered once, as what it is (`tipo` 'E' for an
-    // entry note, 'S' for an exit note, an exit when not given). Whether it
+    // entry note, 'S' for an exit note, an exit when not given); an entry
+    // note as the shop's own (`propria`): a supplier's note of the same
+    // number, series and party code is another note, registered beside it. Whether it
     // was written: false when the register already holds that key. Another
     // note the shop issued of the same model, series and number, entry or
     // exit, or a row the register's own key refuses (a note of that number,
-    // kind and series typed for the same party), is an AppError that names
+    // kind, series and issuer for the same party), is an AppError that names
     // the note; nothing is written then.
     static bool registerIssued(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
@@ -116,6 +127,8 @@ public:
 
     // The series party `favorecido` holds notes of number `documento` and
     // kind `tipo` in, in order, with the cancelled ones; none for no number.
+    // An entry note the shop issued is left out: it takes no row by its
+    // number.
     static HeldSeries seriesHeld(Connection& connection, const QString& documento,
                                  const QVariant& favorecido, const QString& tipo);
     // How "Série" shows a note's series: a note without one as kNoSeries;

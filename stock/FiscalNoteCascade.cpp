@@ -41,7 +41,19 @@ QString FiscalNoteCascade::seriesOf(const FiscalNoteKey& note) {
     return note.serie && !note.serie->isNull() ? *note.serie : QStringLiteral("");
 }
 
+namespace {
+
+// An entry note the shop issued owns the rows of the document it was issued
+// from alone, which carry that document's number: no row of the note's own
+// number and party is its, though a supplier's note of that number, series
+// and code holds them.
+const BoundCondition kNoRow{QStringLiteral("(1 = 0)"), {}};
+
+} // namespace
+
 BoundCondition FiscalNoteCascade::itemsOf(const FiscalNoteKey& note, const QString& alias) {
+    if (note.propria)
+        return kNoRow;
     // Only the rows a note's items are written with: a sale's, a return's
     // or another stock document's row of the note's number and party is
     // never the note's, whatever tie an earlier version gave it.
@@ -64,6 +76,8 @@ namespace {
 // its values) chooses.
 BoundCondition partyTitlesOf(const FiscalNoteKey& note, const QString& alias, const QString& party,
                              const BoundCondition& number) {
+    if (note.propria)
+        return kNoRow;
     BoundCondition own{QStringLiteral("(%1%2 = ? AND %1nfserie %3 AND %4)")
                            .arg(alias, party,
                                 note.serie ? QStringLiteral("= ?") : QStringLiteral("IS NOT NULL"),
@@ -110,6 +124,10 @@ void FiscalNoteCascade::run(const FiscalNoteKey& note) {
 }
 
 void FiscalNoteCascade::move(const FiscalNoteKey& loaded, int favorecido, const QString& serie) {
+    // An entry note the shop issued has no row of its number to take along,
+    // and takes none of the party it is moved onto.
+    if (loaded.propria)
+        return;
     Connection& c = dm_.ZConnection1;
     const QString series = seriesOf({loaded.documento, loaded.tipo, favorecido, serie});
     return RunTransaction(c, [&]() -> void {

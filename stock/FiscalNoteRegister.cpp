@@ -29,7 +29,8 @@ void selectHead(Query& q, bool entries) {
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select N.documento, N.favorecido, N.tipo, N.emissao, N.recepcao,"));
-    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada, N.serie"));
+    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada, N.serie, "
+                            "N.propria"));
     q.addSql(entries ? QStringLiteral("from nf N, fornecedores F")
                      : QStringLiteral("from nf N, clientes F"));
     q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
@@ -179,7 +180,8 @@ std::optional<FiscalNoteKey> FiscalNoteRegister::keyOf(Query& q) {
     return FiscalNoteKey{q.fieldByName(QStringLiteral("documento")).asString(),
                          q.fieldByName(QStringLiteral("tipo")).asString(),
                          q.fieldByName(QStringLiteral("favorecido")).asInteger(),
-                         q.fieldByName(QStringLiteral("serie")).asString()};
+                         q.fieldByName(QStringLiteral("serie")).asString(),
+                         q.fieldByName(QStringLiteral("propria")).asInteger() == 1};
 }
 
 std::optional<QString> FiscalNoteRegister::partyName(const QString& letter, const QString& code) {
@@ -298,7 +300,7 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     note.favorecido = favorecido;
     const double valor = amountOrZero(t.vlrcontabil).toDouble();
 
-    const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido, t.serie};
+    const FiscalNoteKey moved{loaded.documento, loaded.tipo, favorecido, t.serie, loaded.propria};
     // A note moved onto another party or series that already has a note of
     // that number leaves that note as it is.
     const bool renamed =

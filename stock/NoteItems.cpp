@@ -60,9 +60,17 @@ QString NoteItems::quantityRefusal(const QString& typedQtd) {
     return TypedQuantityRefusal(kQuantityField, typedQtd);
 }
 
+QString NoteItems::issuedRefusal(const QString& documento) {
+    return QStringLiteral("A Nota Fiscal %1 foi emitida pela loja: seus itens e títulos são os do "
+                          "documento de que foi emitida, e nada se lança nela aqui.")
+        .arg(documento);
+}
+
 bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     if (t.produto.trimmed().isEmpty() || t.qtd.trimmed().isEmpty())
         return false;
+    if (note.key.propria)
+        throw AppError(issuedRefusal(note.key.documento));
     const int produto = fields::wholeOrThrow(t.produto);
     const double qtd = ReadTypedQuantity(kQuantityField, t.qtd);
     const double price = ReadTypedMoney(QStringLiteral("Vlr. Unit."), t.vlrunit);

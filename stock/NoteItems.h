@@ -49,11 +49,15 @@ public:
     // most 999.999); empty when it reads.
     static QString quantityRefusal(const QString& typedQtd);
 
+    // The refusal of an item or a payable typed on an entry note the shop
+    // issued: such a note is made of the document it was issued from.
+    static QString issuedRefusal(const QString& documento);
+
     // Records the item (its movement in the product's internal unit, the
     // product's stock and the audit row), all or nothing. A product or
     // quantity left empty records nothing (false); a text that is no value,
-    // a quantity quantityRefusal refuses or a product that does not exist
-    // throws.
+    // a quantity quantityRefusal refuses, a product that does not exist or
+    // a note the shop issued (issuedRefusal) throws.
     bool add(const LoadedNoteRef& note, const NoteItemTexts& typed);
 
     // Deletes the note's rows of the product, each giving back its own

@@ -16,6 +16,7 @@
 #include "routines/AmountBounds.h"
 #include "routines/FieldTexts.h"
 #include "stock/FiscalNoteCascade.h"
+#include "stock/NoteItems.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -107,6 +108,8 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     // the number their document begins with: one of another number would
     // be written and never seen again on this tab.
     const QString number = note.key.documento;
+    if (note.key.propria)
+        return NoteItems::issuedRefusal(number);
     if (!FiscalNotes::numberRefusal(number).isEmpty())
         return QStringLiteral("Documento: a Nota Fiscal %1 não pode ter títulos, porque seu "
                               "número tem outros caracteres além de letras e dígitos.")

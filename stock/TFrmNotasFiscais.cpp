@@ -716,7 +716,7 @@ void TFrmNotasFiscais::reloadAfter(const FiscalNoteKey& key, const QDate& day) {
     for (qrconsulta_->first(); !qrconsulta_->eof(); qrconsulta_->next()) {
         const std::optional<FiscalNoteKey> k = FiscalNoteRegister::keyOf(*qrconsulta_);
         if (k->documento == key.documento && k->favorecido == key.favorecido &&
-            (!key.serie || k->serie == key.serie))
+            k->propria == key.propria && (!key.serie || k->serie == key.serie))
             break;
     }
     if (qrconsulta_->eof())

@@ -60,7 +60,8 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (16, 'As devoluções ligadas às suas vendas'),
   (17, 'As notas cujo número as regras dos títulos não leem, nomeadas'),
   (18, 'As marcas de atualização das versões anteriores retiradas'),
-  (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo');
+  (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo'),
+  (20, 'As notas emitidas pela loja à parte; as linhas ligadas a uma nota que não é a sua, desligadas');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a
 -- shop, this one statement reads it (its tables' shape, the marks it kept
@@ -193,7 +194,8 @@ BEGIN NOT ATOMIC
         UNION ALL
         -- Payables tied before the column is added are tied by the rule
         -- alone; a version that had it may have tied them by another.
-        SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)) p
+        SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)
+        UNION ALL SELECT 20, TRUE) p
       WHERE p.`sim`;
   ELSE
     INSERT INTO `passo_preciso` (`passo`) SELECT `passo` FROM `passo_da_lista`;
@@ -915,6 +917,10 @@ CREATE TABLE IF NOT EXISTS `formapagto` (
 
 -- Register of fiscal notes and fiscal operation codes.
 
+-- `propria`: 1 for an entry note the shop issued (an NF-e registered by
+-- its access key), which is another note than a supplier's of the same
+-- number, série and party code (step 20).
+
 CREATE TABLE IF NOT EXISTS `nf` (
   `documento` VARCHAR(15) NOT NULL COMMENT 'req',
   `favorecido` INT NOT NULL COMMENT 'req',
@@ -949,7 +955,8 @@ CREATE TABLE IF NOT EXISTS `nf` (
   `protocoloNfe` VARCHAR(40) NULL,
   `xmlNfe` LONGTEXT NULL,
   `obs` TEXT NULL,
-  PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`),
+  `propria` TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`),
   KEY `ix_nf_tipo_emissao` (`tipo`, `emissao`),
   KEY `ix_nf_favorecido` (`favorecido`),
   KEY `ix_nf_emissao` (`emissao`)
@@ -1411,23 +1418,184 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- Step 20. Which rows a note owns, for the rows an earlier version tied.
+-- An entry note the shop issued (its NF-e, registered by its access key:
+-- `propria` 1) is made of the document it was issued from, whose rows
+-- carry that document's number: no purchase or payable of its own number
+-- and party is its, and a supplier's note of that number, série and code
+-- is another note, registered beside it (the register's key holds
+-- `propria`). A cancelled note takes no row where a live note of its
+-- number, party and kind is there. A stock row of the items' kind ("EC") is an entry note's
+-- purchase or an exit note's item, and the stored row does not say which:
+-- a client's exit note owns the rows of its number and client where the
+-- code is a client's and no supplier's; a supplier's purchase is never an
+-- exit note's. Where the code is both (or neither), nothing tells: such a
+-- row is tied to no note and named once (`atualizacao_item_incerto`),
+-- with its party, number and product, for the shop to check in the
+-- register and the stock window's audit trail. Once, over the rows an
+-- earlier version tied: each is let go where this rule does not make it
+-- its note's, and the start's tie below ties it again by the rule, as it
+-- ties at every start what a program older than the database left untied;
+-- the receivables, which the start does not tie, are tied again here.
+CREATE TABLE IF NOT EXISTS `atualizacao_item_incerto` (
+  `favorecido` INT NOT NULL,
+  `documento` VARCHAR(15) NOT NULL,
+  `produto` INT NOT NULL,
+  PRIMARY KEY (`favorecido`, `documento`, `produto`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE changed INT DEFAULT 0;
+  DECLARE titles INT DEFAULT 0;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20) THEN
+    ALTER TABLE `nf` ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0;
+    REPEAT
+      UPDATE `nf` SET `propria` = 1
+        WHERE `chave_numero` IS NOT NULL AND `propria` = 0 AND `tipo` = 'E' LIMIT 5000;
+      SET changed = ROW_COUNT();
+    UNTIL changed = 0 END REPEAT;
+    IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                     AND COLUMN_NAME = 'propria') THEN
+      ALTER TABLE `nf` DROP PRIMARY KEY,
+        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`), ALGORITHM=INPLACE;
+    END IF;
+    -- The stock rows tied to a note: those of an exit note whose code is
+    -- a supplier's (named where it is a client's too, or neither's), and
+    -- those of an entry note the shop issued, of no note, or of a
+    -- cancelled note where a live one holds the number, let go.
+    DROP TEMPORARY TABLE IF EXISTS `item_ligado`;
+    CREATE TEMPORARY TABLE `item_ligado` (
+      `documento` VARCHAR(15) NOT NULL,
+      `favorecido` INT NOT NULL,
+      `nftipo` VARCHAR(1) NOT NULL,
+      `nfserie` VARCHAR(3) NOT NULL,
+      `incerto` BOOLEAN NOT NULL,
+      PRIMARY KEY (`documento`, `favorecido`, `nftipo`, `nfserie`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    INSERT INTO `item_ligado` (`documento`, `favorecido`, `nftipo`, `nfserie`, `incerto`)
+      SELECT x.`documento`, x.`favorecido`, x.`nftipo`, x.`nfserie`,
+             x.`nftipo` = 'S' AND x.`cliente` = x.`fornecedor`
+        FROM (SELECT m.`documento`, m.`favorecido`, m.`nftipo`, m.`nfserie`,
+                     EXISTS (SELECT 1 FROM `clientes` C WHERE C.`codigo` = m.`favorecido`)
+                       AS `cliente`,
+                     EXISTS (SELECT 1 FROM `fornecedores` F WHERE F.`codigo` = m.`favorecido`)
+                       AS `fornecedor`
+                FROM (SELECT DISTINCT `documento`, `favorecido`, `nftipo`, `nfserie`
+                        FROM `movestoque` WHERE `TipoMov` = 'EC' AND `nftipo` IS NOT NULL) m) x
+        WHERE x.`nftipo` = 'S' AND NOT (x.`cliente` AND NOT x.`fornecedor`)
+           OR NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = x.`documento` AND n.`favorecido` = x.`favorecido`
+                              AND n.`tipo` = x.`nftipo` AND n.`serie` = x.`nfserie`
+                              AND (n.`tipo` = 'S' OR n.`chave_numero` IS NULL)
+                              AND (NOT n.`cancelada` <=> 'S'
+                                   OR NOT EXISTS (SELECT 1 FROM `nf` o
+                                        WHERE o.`documento` = n.`documento`
+                                          AND o.`favorecido` = n.`favorecido`
+                                          AND o.`tipo` = n.`tipo`
+                                          AND (o.`tipo` = 'S' OR o.`chave_numero` IS NULL)
+                                          AND NOT o.`cancelada` <=> 'S')));
+    -- Named before they are let go, so a stop between leaves them named.
+    SELECT CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
+                  ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
+        AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`
+      FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
+              FROM `item_ligado` l
+              STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
+                AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
+                AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
+              WHERE l.`incerto`
+                AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                                  WHERE a.`favorecido` = m.`favorecido`
+                                    AND a.`documento` = m.`documento`
+                                    AND a.`produto` = m.`produto`)) i
+      LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
+      ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
+    INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
+      SELECT m.`favorecido`, m.`documento`, m.`produto`
+        FROM `item_ligado` l
+        STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
+          AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
+          AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
+        WHERE l.`incerto`;
+    UPDATE `item_ligado` l STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
+        AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
+        AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
+      SET m.`nftipo` = NULL, m.`nfserie` = NULL;
+    DROP TEMPORARY TABLE `item_ligado`;
+    -- The payables on a note of the number their rule reads that is not
+    -- theirs by this rule (those on a note of another number are tied
+    -- again by steps 12 and 19).
+    SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
+    FOR b IN 0 .. titles DIV 5000 DO
+      UPDATE `docpagar` d SET d.`nfserie` = NULL
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND EXISTS (SELECT 1 FROM `nf` n
+                        WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                          AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                          AND n.`serie` = d.`nfserie`)
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                              AND n.`serie` = d.`nfserie` AND n.`chave_numero` IS NULL
+                              AND (NOT n.`cancelada` <=> 'S'
+                                   OR NOT EXISTS (SELECT 1 FROM `nf` o
+                                        WHERE o.`documento` = n.`documento`
+                                          AND o.`favorecido` = n.`favorecido`
+                                          AND o.`tipo` = 'E' AND o.`chave_numero` IS NULL
+                                          AND NOT o.`cancelada` <=> 'S')));
+    END FOR;
+    -- The receivables alike, tied again at once: to the client's live
+    -- exit note of the number (série 1, else the first), else to none.
+    SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
+    FOR b IN 0 .. titles DIV 5000 DO
+      UPDATE `docreceber` d
+        SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                             FROM `nf` n
+                             WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                               AND NOT n.`cancelada` <=> 'S')
+        WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+          AND EXISTS (SELECT 1 FROM `nf` n
+                        WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                          AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                          AND n.`serie` = d.`nfserie`)
+          AND NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                              AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                              AND n.`serie` = d.`nfserie`
+                              AND (NOT n.`cancelada` <=> 'S'
+                                   OR NOT EXISTS (SELECT 1 FROM `nf` o
+                                        WHERE o.`documento` = n.`documento`
+                                          AND o.`favorecido` = n.`favorecido`
+                                          AND o.`tipo` = 'S' AND NOT o.`cancelada` <=> 'S')));
+    END FOR;
+    EXECUTE passo_feito USING 20;
+  END IF;
+END$$
+DELIMITER ;
+
 -- At every start: the stock rows of the items' kind and the payables still
--- untied whose number and party are a registered entry note's, whatever
--- left them so: the steps above have just added the columns, an earlier
--- version's set-up stopped before its tie ended, or a program older than
--- the database wrote them (this version's program ties such a row when it
--- writes it, and a note registered after its rows takes them then). Each
--- is reached through an index, never by reading the table: the untied
--- items through the index on the kind and the tie, from the smaller side
--- (the untied items when they are few, else the entry notes, one probe
--- each), the untied payables through each supplier's entry of the index on
--- the supplier and the tie (`ix_docpagar_nota`); so a start over a shop
--- with nothing to tie reads a few entries. The receivables are tied once,
--- when their column is added (step 8). Each table in short batches, each
--- its own transaction, so a terminal at work waits at most about one
--- batch. Before anything is tied, the numbers of more than one entry note
--- whose rows go to one of them are kept aside (`atualizacao_a_nomear`), so
--- that they are named below even when this run stops before it names them.
+-- untied whose number and party are a registered note's, whatever left
+-- them so: the steps above have just added the columns or let them go, an
+-- earlier version's set-up stopped before its tie ended, or a program
+-- older than the database wrote them (this version's program ties such a
+-- row when it writes it, and a note registered after its rows takes them
+-- then). Only a live note takes them, never an entry note the shop issued
+-- (step 20): a purchase its supplier's entry note, an item its client's
+-- exit note where the code is a client's alone; a row nothing tells of is
+-- named once and left untied. Each is reached through an index, never by
+-- reading the table: the untied items through the index on the kind and
+-- the tie, from the smaller side (the untied items when they are few, else the notes,
+-- one probe each), the untied payables through each supplier's entry of
+-- the index on the supplier and the tie (`ix_docpagar_nota`); so a start
+-- over a shop with nothing to tie reads a few entries. The receivables are
+-- tied once, when their column is added (step 8). Each table in short
+-- batches, each its own transaction, so a terminal at work waits at most
+-- about one batch. Before anything is tied, the numbers of more than one
+-- entry note whose rows go to one of them are kept aside
+-- (`atualizacao_a_nomear`), so that they are named below even when this
+-- run stops before it names them.
 CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
   `favorecido` INT NOT NULL,
   `documento` VARCHAR(15) NOT NULL,
@@ -1439,37 +1607,103 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE batches INT DEFAULT 0;
   SET @movestoque_tied = 0, @docpagar_tied = 0;
+  DROP TEMPORARY TABLE IF EXISTS `par_solto`;
+  CREATE TEMPORARY TABLE `par_solto` (
+    `documento` VARCHAR(15) NOT NULL,
+    `favorecido` INT NOT NULL,
+    PRIMARY KEY (`documento`, `favorecido`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
+                             AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
+    INSERT INTO `par_solto` (`documento`, `favorecido`)
+      SELECT m.`documento`, m.`favorecido`
+        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
+                WHERE `TipoMov` = 'EC' AND `nftipo` IS NULL AND `documento` IS NOT NULL
+                  AND `favorecido` IS NOT NULL) m
+        WHERE EXISTS (SELECT 1 FROM `nf` n
+                        WHERE n.`documento` = m.`documento` AND n.`favorecido` = m.`favorecido`);
+  ELSE
+    INSERT IGNORE INTO `par_solto` (`documento`, `favorecido`)
+      SELECT n.`documento`, n.`favorecido`
+        FROM `nf` n
+        WHERE n.`tipo` IN ('E', 'S')
+          AND (SELECT 1 FROM `movestoque` m
+                 WHERE m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+                   AND m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
+                 LIMIT 1) IS NOT NULL;
+  END IF;
+  -- Each number and party: the note its rows go to (`tipo` '?' where
+  -- nothing tells), with the live notes of its kind it was chosen from.
   DROP TEMPORARY TABLE IF EXISTS `item_solto`;
   CREATE TEMPORARY TABLE `item_solto` (
     `id` INT NOT NULL AUTO_INCREMENT,
     `documento` VARCHAR(15) NOT NULL,
     `favorecido` INT NOT NULL,
-    `serie` VARCHAR(3) NOT NULL,
+    `tipo` VARCHAR(1) NOT NULL,
+    `serie` VARCHAR(3) NULL,
     `entradas` INT NOT NULL,
     PRIMARY KEY (`id`)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-  IF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
-                             AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
-    INSERT INTO `item_solto` (`documento`, `favorecido`, `serie`, `entradas`)
-      SELECT n.`documento`, n.`favorecido`,
-             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
-        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
-                WHERE `TipoMov` = 'EC' AND `nftipo` IS NULL) m
-        STRAIGHT_JOIN `nf` n ON n.`documento` = m.`documento`
-          AND n.`favorecido` = m.`favorecido` AND n.`tipo` = 'E'
-        GROUP BY n.`documento`, n.`favorecido`;
-  ELSE
-    INSERT INTO `item_solto` (`documento`, `favorecido`, `serie`, `entradas`)
-      SELECT n.`documento`, n.`favorecido`,
-             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
-        FROM `nf` n
-        WHERE n.`tipo` = 'E'
-          AND (SELECT 1 FROM `movestoque` m
-                 WHERE m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
-                   AND m.`documento` = n.`documento` AND m.`favorecido` = n.`favorecido`
-                 LIMIT 1) IS NOT NULL
-        GROUP BY n.`documento`, n.`favorecido`;
-  END IF;
+  INSERT INTO `item_solto` (`documento`, `favorecido`, `tipo`, `serie`, `entradas`)
+    SELECT y.`documento`, y.`favorecido`, y.`tipo`,
+           IF(y.`tipo` = 'S', y.`saida`, y.`entrada`), IF(y.`tipo` = 'E', y.`entradas`, 0)
+      FROM (SELECT x.*,
+                   CASE WHEN x.`saidas` = 0 THEN IF(x.`entradas` > 0, 'E', NULL)
+                        WHEN x.`cliente` AND NOT x.`fornecedor`
+                          THEN IF(x.`saidas` = 1, 'S', '?')
+                        WHEN x.`fornecedor` AND NOT x.`cliente`
+                          THEN IF(x.`entradas` > 0, 'E', NULL)
+                        ELSE '?' END AS `tipo`
+              FROM (SELECT p.`documento`, p.`favorecido`,
+                           (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
+                              FROM `nf` n
+                              WHERE n.`documento` = p.`documento`
+                                AND n.`favorecido` = p.`favorecido` AND n.`tipo` = 'E'
+                                AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S')
+                             AS `entrada`,
+                           (SELECT COUNT(*) FROM `nf` n
+                              WHERE n.`documento` = p.`documento`
+                                AND n.`favorecido` = p.`favorecido` AND n.`tipo` = 'E'
+                                AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S')
+                             AS `entradas`,
+                           (SELECT MIN(n.`serie`) FROM `nf` n
+                              WHERE n.`documento` = p.`documento`
+                                AND n.`favorecido` = p.`favorecido` AND n.`tipo` = 'S'
+                                AND NOT n.`cancelada` <=> 'S')
+                             AS `saida`,
+                           (SELECT COUNT(*) FROM `nf` n
+                              WHERE n.`documento` = p.`documento`
+                                AND n.`favorecido` = p.`favorecido` AND n.`tipo` = 'S'
+                                AND NOT n.`cancelada` <=> 'S')
+                             AS `saidas`,
+                           EXISTS (SELECT 1 FROM `clientes` C WHERE C.`codigo` = p.`favorecido`)
+                             AS `cliente`,
+                           EXISTS (SELECT 1 FROM `fornecedores` F
+                                     WHERE F.`codigo` = p.`favorecido`) AS `fornecedor`
+                      FROM `par_solto` p) x) y
+      WHERE y.`tipo` IS NOT NULL;
+  DROP TEMPORARY TABLE `par_solto`;
+  -- The rows nothing tells of, named once (step 20).
+  SELECT CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
+                ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
+      AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`
+    FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
+            FROM `item_solto` s
+            STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+              AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
+            WHERE s.`tipo` = '?'
+              AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                                WHERE a.`favorecido` = m.`favorecido`
+                                  AND a.`documento` = m.`documento`
+                                  AND a.`produto` = m.`produto`)) i
+    LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
+    ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
+  INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
+    SELECT m.`favorecido`, m.`documento`, m.`produto`
+      FROM `item_solto` s
+      STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+        AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
+      WHERE s.`tipo` = '?';
   DROP TEMPORARY TABLE IF EXISTS `conta_solta`;
   CREATE TEMPORARY TABLE `conta_solta` (
     `id` INT NOT NULL AUTO_INCREMENT,
@@ -1487,12 +1721,13 @@ BEGIN NOT ATOMIC
       STRAIGHT_JOIN `docpagar` d ON d.`fornecedor` = s.`fornecedor` AND d.`nfserie` IS NULL
       STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
         AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+        AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S'
       GROUP BY d.`cod`, n.`documento`, n.`favorecido`
       ORDER BY d.`cod`;
   INSERT INTO `atualizacao_a_nomear` (`favorecido`, `documento`, `itens`, `pagar`)
     SELECT x.`favorecido`, x.`documento`, MAX(x.`itens`), MAX(x.`pagar`)
       FROM (SELECT `favorecido`, `documento`, 1 AS `itens`, 0 AS `pagar` FROM `item_solto`
-              WHERE `entradas` > 1
+              WHERE `tipo` = 'E' AND `entradas` > 1
             UNION ALL
             SELECT `favorecido`, `documento`, 0, 1 FROM `conta_solta` WHERE `entradas` > 1) x
       GROUP BY x.`favorecido`, x.`documento`
@@ -1503,8 +1738,8 @@ BEGIN NOT ATOMIC
     UPDATE `item_solto` s STRAIGHT_JOIN `movestoque` m
         ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL AND m.`documento` = s.`documento`
           AND m.`favorecido` = s.`favorecido`
-      SET m.`nftipo` = 'E', m.`nfserie` = s.`serie`
-      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999;
+      SET m.`nftipo` = s.`tipo`, m.`nfserie` = s.`serie`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND s.`tipo` IN ('E', 'S');
     SET @movestoque_tied = @movestoque_tied + ROW_COUNT();
   END FOR;
   SET batches = (SELECT COALESCE(MAX(`id`), 0) FROM `conta_solta`) DIV 5000;
@@ -1529,7 +1764,7 @@ BEGIN NOT ATOMIC
     ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
     INSERT INTO `nota_de_saida` (`documento`, `favorecido`, `serie`)
       SELECT `documento`, `favorecido`, SUBSTRING(MIN(CONCAT(`serie` <> '1', `serie`)), 2)
-        FROM `nf` WHERE `tipo` = 'S'
+        FROM `nf` WHERE `tipo` = 'S' AND NOT `cancelada` <=> 'S'
         GROUP BY `documento`, `favorecido`;
     SET batches = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`) DIV 5000;
     FOR b IN 0 .. batches DO
@@ -1623,6 +1858,7 @@ BEGIN NOT ATOMIC
                           IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`))
                           ORDER BY n.`tipo`, n.`serie` SEPARATOR ', ')
         FROM `nf` n
+        WHERE (n.`tipo` = 'S' OR n.`chave_numero` IS NULL) AND NOT n.`cancelada` <=> 'S'
         GROUP BY n.`documento`, n.`favorecido`
         HAVING COUNT(*) > 1;
   ELSE
@@ -1636,6 +1872,7 @@ BEGIN NOT ATOMIC
                           ORDER BY n.`tipo`, n.`serie` SEPARATOR ', ')
         FROM `atualizacao_a_nomear` a
         STRAIGHT_JOIN `nf` n ON n.`documento` = a.`documento` AND n.`favorecido` = a.`favorecido`
+          AND (n.`tipo` = 'S' OR n.`chave_numero` IS NULL) AND NOT n.`cancelada` <=> 'S'
         GROUP BY n.`documento`, n.`favorecido`
         HAVING COUNT(*) > 1;
   END IF;
@@ -1745,7 +1982,8 @@ BEGIN NOT ATOMIC
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
                              WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
-                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S')
+                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                               AND NOT n.`cancelada` <=> 'S')
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM `nf` n
                             WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
@@ -2106,7 +2344,8 @@ BEGIN NOT ATOMIC
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
                              WHERE n.`documento` = `nota_da_conta`(d.`doc`)
-                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E')
+                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                               AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S')
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM `nf` n
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
@@ -2120,7 +2359,8 @@ BEGIN NOT ATOMIC
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
                              WHERE n.`documento` = `nota_da_conta`(d.`doc`)
-                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E')
+                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                               AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S')
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM `nf` n
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)

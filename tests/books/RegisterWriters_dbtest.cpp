@@ -188,7 +188,7 @@ TEST(RegisterKey, TheSetUpWidensAnExistingRegistersKeyAndKeepsItsRows) {
                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND "
                                           "INDEX_NAME = 'PRIMARY'"))
                       .toString(),
-                  QStringLiteral("documento,favorecido,tipo,serie"));
+                  QStringLiteral("documento,favorecido,tipo,serie,propria"));
     }
     FiscalNote first;
     first.documento = QStringLiteral("5");

@@ -16,7 +16,11 @@ inline const QString kNaming =
 inline const QString kOddNumbers =
     QStringLiteral("Nota fiscal de número com outros caracteres que letras e algarismos: os "
                    "títulos não se ligam a ela; confira-a no cadastro de notas fiscais");
+inline const QString kUncertainItems =
+    QStringLiteral("Itens de estoque que podem ser de uma nota de saída ou de uma compra, "
+                   "deixados sem nota: confira-os no cadastro de notas fiscais");
 inline const QStringList kHeaders{
+    kUncertainItems,
     QStringLiteral("Atualização do banco da loja"),
     QStringLiteral("Itens e títulos ligados às suas notas"),
     QStringLiteral("Vendas e outros movimentos com o número de uma nota, que não são itens dela, "
@@ -36,7 +40,15 @@ inline const QStringList kHeaders{
 // 555 and one of note 810 (of two séries), their payables, a purchase of
 // number 100 that client 12's exit note shares, sale V1 closed in two kinds
 // without its buyer (its exits in the name of the last part's card
-// operator), a return's note and an order's deposit.
+// operator), a return's note and an order's deposit. Its program and its
+// set-up tied a purchase of the number of a client's exit note to that
+// note: of code 30, a client's and a supplier's (nothing tells whose row
+// it is), of code 31, a supplier's alone (who holds entry note 310 too);
+// an exit note's item, of client 32 alone, stays its. Its set-up tied a
+// purchase and payable "77-1" of supplier 10 to its cancelled note 77/1,
+// where 77/2 is live, and left another purchase and payable of nº 77
+// untied; an earlier start tied a purchase "60" to the shop's own entry
+// NF-e nº 60 (a return's note to party 21).
 inline void LastVersionShop(Connection& c) {
     AsAnEarlierVersionLeftIt(c, EarlierMarks::Kept);
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
@@ -47,7 +59,21 @@ inline void LastVersionShop(Connection& c) {
         "INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('810', 'E', 12, '1'), "
         "('810', 'E', 12, '2'), ('555', 'E', 12, '1'), ('77', 'E', 12, ''), "
         "('100', 'S', 12, '1'), ('810-A', 'E', 12, '1'), ('50', 'S', 20, '1'), "
-        "('810A', 'E', 12, '2')"));
+        "('810A', 'E', 12, '2'), ('300', 'S', 30, '1'), ('310', 'S', 31, '1'), "
+        "('310', 'E', 31, '1'), ('320', 'S', 32, '1'), ('77', 'E', 10, '2')"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                         "('77', 'E', 10, '1', 'S')"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, chaveNfe) VALUES "
+                         "('60', 'E', 21, '1', '35250311222333000181550010000000601000000609')"));
+    c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (30, 'F', 'ANA'), "
+                         "(32, 'F', 'BIA')"));
+    c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (30, 'J', 'ACME'), "
+                         "(31, 'J', 'LENTES'), (10, 'J', 'ARMACOES')"));
+    c.run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, nftipo, nfserie) "
+        "VALUES ('300', 30, 7, 'EC', 9, 'S', '1'), ('310', 31, 7, 'EC', 10, 'S', '1'), "
+        "('320', 32, 7, 'EC', 11, 'S', '1'), ('77', 10, 7, 'EC', 12, 'E', '1'), "
+        "('77', 10, 7, 'EC', 13, NULL, NULL), ('60', 21, 7, 'EC', 14, 'E', '1')"));
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, nftipo, nfserie) "
         "VALUES ('810', 12, 7, 'EC', 1, 'E', '1'), ('555', 12, 7, 'EC', 2, NULL, NULL), "
@@ -57,7 +83,8 @@ inline void LastVersionShop(Connection& c) {
     c.run(QStringLiteral("INSERT INTO docpagar (cod, fornecedor, doc, valor, nfserie) VALUES "
                          "(1, 12, '555/2', 1, NULL), (2, 12, '810-003', 2, NULL), "
                          "(3, 12, '77-1', 3, ''), (4, 12, '8100', 4, NULL), "
-                         "(5, 12, '810A-1', 5, '1'), (6, 12, '555B/1', 6, '1')"));
+                         "(5, 12, '810A-1', 5, '1'), (6, 12, '555B/1', 6, '1'), "
+                         "(7, 10, '77-1', 7, '1'), (8, 10, '77-2', 8, NULL)"));
     c.run(QStringLiteral("INSERT INTO docreceber (cod, cliente, doc, nf, nfserie, valor) VALUES "
                          "(1, 20, 'A', '50-1', '1', 1), (2, 12, 'B', '123-000002', NULL, 2)"));
     c.run(QStringLiteral(
@@ -102,7 +129,8 @@ inline QStringList State(Connection& c) {
 
 // What is printed once, whatever stops the set-up: the numbers it names.
 inline QStringList NamedOnce(const QString& printed) {
-    return PrintedUnder(printed, kNaming, kHeaders) + PrintedUnder(printed, kOddNumbers, kHeaders);
+    return PrintedUnder(printed, kUncertainItems, kHeaders) +
+           PrintedUnder(printed, kNaming, kHeaders) + PrintedUnder(printed, kOddNumbers, kHeaders);
 }
 
 // The shop set up without a stop: its state and what it named.

@@ -13,25 +13,33 @@ using namespace qv::test;
 
 // The uninterrupted run itself ties, lets go, names and fills what it
 // should: the purchases of notes 555 and 810 and their payables (810 of two
-// séries, named), not the purchase of number 100 that an exit note shares,
-// nor payable "8100"; payables "810A-1" and "555B/1" tied again by the
-// rule (to note 810A, to none); the sale's and the return's rows of note 77
-// let go; sale V1's buyer kept and its exit moved to the buyer; the
-// deposit's order, the return's sale; the note "810-A" named.
+// séries, named), not the purchase of number 100 that an exit note shares
+// (named: code 12 is no client's nor supplier's, nothing tells whose row it
+// is), nor payable "8100"; the rows tied to exit notes let go (300, named),
+// tied to the entry note (310) or kept (320, client 32's item); supplier
+// 10's purchases and payables of nº 77 on the live 77/2, not the cancelled
+// 77/1; the purchase "60" let go of the shop's own NF-e; payables "810A-1" and "555B/1" tied again
+// by the rule (to note 810A, to none); the sale's and the return's rows of note 77 let go; sale
+// V1's buyer kept and its exit moved to the buyer; the deposit's order, the return's sale; the note
+// "810-A" named.
 TEST(SetUpSteps, TheLastVersionsShopIsBroughtToThisVersion) {
     const Uninterrupted whole = UninterruptedRun();
     ASSERT_EQ(whole.state.size(), 8);
     EXPECT_EQ(whole.state.at(0),
               QStringLiteral("810:12:EC:1:E:1,555:12:EC:2:E:1,810:12:EC:3:E:1,77:12:SV:4:-:-,"
-                             "77:12:SD:5:-:-,100:12:EC:6:-:-,V1:21:SV:7:-:-,77:12:EC:8:E:"));
+                             "77:12:SD:5:-:-,100:12:EC:6:-:-,V1:21:SV:7:-:-,77:12:EC:8:E:,"
+                             "300:30:EC:9:-:-,310:31:EC:10:E:1,320:32:EC:11:S:1,77:10:EC:12:E:2,"
+                             "77:10:EC:13:E:2,60:21:EC:14:-:-"));
     EXPECT_EQ(whole.state.at(1), QStringLiteral("1:555/2:1,2:810-003:1,3:77-1:,4:8100:-,"
-                                                "5:810A-1:2,6:555B/1:-"));
+                                                "5:810A-1:2,6:555B/1:-,7:77-1:2,8:77-2:2"));
     EXPECT_EQ(whole.state.at(2), QStringLiteral("1:50-1:1,2:123-000002:-"));
     EXPECT_EQ(whole.state.at(3), QStringLiteral("V1:AV:21,V1:CD:21"));
     EXPECT_EQ(whole.state.at(4), QStringLiteral("124:-,125:124"));
     EXPECT_EQ(whole.state.at(5), QStringLiteral("060325 110000:V1"));
     EXPECT_EQ(whole.named,
-              (QStringList{QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, entrada série "
+              (QStringList{QStringLiteral("Nº 300 de cliente/fornecedor 30, produto 7."),
+                           QStringLiteral("Nº 100 de cliente/fornecedor 12, produto 7."),
+                           QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, entrada série "
                                           "2): itens de estoque na entrada série 1; contas a pagar "
                                           "na entrada série 1."),
                            QStringLiteral("Nº 810-A de fornecedor 12 (entrada série 1).")}));
@@ -99,7 +107,8 @@ TEST(SetUpSteps, TheDatabasesVersionIsTheProgramsOwnAndAnOlderSetUpStops) {
 // card operator's name, a return whose note it printed, an order's deposit.
 // The next start ties and fills them, reading the audit trail of the days
 // since the last start only; a purchase of a number an exit note shares
-// stays no note's; the start after says and changes nothing.
+// stays no note's, named once (code 12 is neither a client's nor a
+// supplier's); the start after says and changes nothing.
 TEST(SetUpSteps, WhatAProgramOlderThanTheDatabaseWroteIsTiedAtTheNextStart) {
     test::TestDatabase db;
     Connection c;
@@ -137,14 +146,82 @@ TEST(SetUpSteps, WhatAProgramOlderThanTheDatabaseWroteIsTiedAtTheNextStart) {
         "vendaI)) FROM vendadevolucao))");
     const QString tied = QStringLiteral(
         "1:12:E1,2:12:--,3:20:-- 555-9:1,556-1: AV:20,CC:20 300:-,301:300 150126 101000:V2");
-    EXPECT_EQ(db.load(test::SchemaFile()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              (QStringList{QStringLiteral("Itens e títulos ligados às suas notas"),
-                           QStringLiteral("1 item de estoque, 2 contas a pagar")}));
+    EXPECT_EQ(
+        db.load(test::SchemaFile()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        (QStringList{kUncertainItems, QStringLiteral("Nº 100 de cliente/fornecedor 12, produto 7."),
+                     QStringLiteral("Itens e títulos ligados às suas notas"),
+                     QStringLiteral("1 item de estoque, 2 contas a pagar")}));
     c.close();
     EXPECT_EQ(c.scalar(rows).toString(), tied);
     EXPECT_EQ(db.load(test::SchemaFile()), QString());
     c.close();
     EXPECT_EQ(c.scalar(rows).toString(), tied);
+}
+
+// A shop set up before the note's kind was kept (no kind or série on its
+// rows, a register keyed without the shop's own notes apart): each untied
+// row goes to the note that owns it. Client 40's exit note nº 400 takes its
+// item (code 40 is no supplier's); supplier 42's purchase of nº 420 goes to
+// its entry note, not to the exit note nº 420 of code 42 (no client's);
+// code 41 is a client's and a supplier's, so the row of
+// exit note nº 410 is named, with its party, number and product, and tied
+// to no note; supplier 10's purchase and payable of nº 77 go to the live
+// 77/2, not to the cancelled 77/1; a purchase and a payable of nº 60 are
+// no note's, the shop's own entry NF-e nº 60 owning none of them. A
+// supplier's note of the same number and série as the shop's NF-e then
+// goes in. Run again, the set-up says and changes nothing.
+TEST(SetUpSteps, AShopBeforeTheNotesKindTiesEachRowToTheNoteThatOwnsIt) {
+    test::TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
+    c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP INDEX "
+                         "ix_movestoque_tipo_nota, DROP COLUMN nftipo, DROP COLUMN nfserie, ADD "
+                         "KEY ix_movestoque_documento_favorecido (documento, favorecido)"));
+    c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral(
+        "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
+    c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (40, 'F', 'ANA'), "
+                         "(41, 'F', 'BIA')"));
+    c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (41, 'J', 'ACME'), "
+                         "(42, 'J', 'LENTES'), (10, 'J', 'ARMACOES')"));
+    c.run(QStringLiteral("INSERT INTO produtos (codigo, nome) VALUES (7, 'LENTE')"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada, chaveNfe) "
+                         "VALUES ('400', 'S', 40, '1', NULL, NULL), "
+                         "('410', 'S', 41, '1', NULL, NULL), ('420', 'S', 42, '1', NULL, NULL), "
+                         "('420', 'E', 42, '1', NULL, NULL), ('77', 'E', 10, '1', 'S', NULL), "
+                         "('77', 'E', 10, '2', 'N', NULL), ('60', 'E', 42, '1', NULL, "
+                         "'35250311222333000181550010000000601000000609')"));
+    c.run(
+        QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) "
+                       "VALUES ('400', 40, 7, 'EC', 1), ('410', 41, 7, 'EC', 2), "
+                       "('420', 42, 7, 'EC', 3), ('77', 10, 7, 'EC', 4), ('60', 42, 7, 'EC', 5)"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (10, '77-1', 1), "
+                         "(42, '60-1', 2), (42, '420-1', 3)"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, doc, nf, valor) VALUES "
+                         "(40, 'A', '400-1', 1)"));
+    const QString rows = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(CONCAT(qtd, ':', IFNULL(nftipo, '-'), "
+        "IFNULL(nfserie, '-')) ORDER BY qtd) FROM movestoque), (SELECT "
+        "GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM docpagar), "
+        "(SELECT GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-'))) FROM docreceber), "
+        "(SELECT GROUP_CONCAT(CONCAT(documento, ':', propria) ORDER BY documento) FROM nf WHERE "
+        "propria = 1))");
+    const QString said = db.load(test::SchemaFile());
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(),
+              QStringLiteral("1:S1,2:--,3:E1,4:E2,5:-- 1:2,2:-,3:1 1:1 60:1"));
+    EXPECT_EQ(test::PrintedUnder(said, kUncertainItems, kHeaders),
+              (QStringList{QStringLiteral("Nº 410 de cliente/fornecedor 41, produto 7 - LENTE.")}))
+        << said.toStdString();
+    EXPECT_EQ(db.load(test::SchemaFile()), QString()) << "named once";
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(),
+              QStringLiteral("1:S1,2:--,3:E1,4:E2,5:-- 1:2,2:-,3:1 1:1 60:1"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('60', 'E', 42, '1')"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '60'")).toInt(),
+              2);
 }
 
 // A note's titles are read back by their numbers' letters and digits: the

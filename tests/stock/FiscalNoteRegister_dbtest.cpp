@@ -507,13 +507,16 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
                   QStringLiteral("1:1,2:1,3:-,4:-,5:-,6:,7:-,8:-,9:-,10:1,11:-"));
         const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (run == 0) {
-            ASSERT_EQ(lines.size(), 7) << said.toStdString();
+            ASSERT_EQ(lines.size(), 9) << said.toStdString();
             EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(
                 "Atualizando o banco da loja (os itens de estoque das notas, as contas a pagar "
                 "das notas, as contas a receber das notas)")))
                 << lines.at(1).toStdString();
-            EXPECT_EQ(lines.at(3), QStringLiteral("2 itens de estoque, 4 contas a pagar"));
-            EXPECT_EQ(lines.mid(5),
+            // Row 3, of exit note nº 5's number and code, is a client's item
+            // or a supplier's purchase: nothing tells.
+            EXPECT_EQ(lines.at(3), QStringLiteral("Nº 5 de cliente/fornecedor 12, produto 7."));
+            EXPECT_EQ(lines.at(5), QStringLiteral("2 itens de estoque, 4 contas a pagar"));
+            EXPECT_EQ(lines.mid(7),
                       (QStringList{QStringLiteral("Nº 5 de cliente 12 (saída série 1, saída série "
                                                   "2): contas a receber na saída série 1."),
                                    QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, "
@@ -698,9 +701,12 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
         "Nº 810 de fornecedor 12 (entrada série 1, entrada série 2): itens de estoque na entrada "
         "série 1; contas a pagar na entrada série 1.");
     const QString letGo = QStringLiteral("1 linha de estoque");
-    // Row 3, a purchase of number 5 and code 12 that client 12's exit note
-    // nº 5 shares, is no note's; the version before tied it to that note,
-    // and a tie made stays as it is.
+    // Row 3, of number 5 and code 12, which client 12's exit note nº 5
+    // shares: code 12 is no registered client's nor supplier's, so nothing
+    // tells whether it is a supplier's purchase or the exit note's item.
+    // Untied, or tied to that note by the version before, it is named once
+    // and tied to no note.
+    const QString uncertain = QStringLiteral("Nº 5 de cliente/fornecedor 12, produto 7.");
     struct Case {
         const char* name;
         QStringList older;
@@ -712,21 +718,21 @@ TEST(NoteRowsSetUp, WhatTheEarlierVersionsSetUpLeftIsFinished) {
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
                          "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
                          "interrompa."),
-          QStringLiteral("3 itens de estoque, 3 contas a pagar"), names},
+          uncertain, QStringLiteral("3 itens de estoque, 3 contas a pagar"), names},
          "1:E1,2:E,3:--,4:--,5:--,6:E"},
         {"stopped in its payables tie",
          {tiedStock, untiedPayables},
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas, as contas a "
                          "pagar das notas): numa loja com anos de notas leva alguns minutos; não "
                          "interrompa."),
-          QStringLiteral("3 contas a pagar"), letGo, names},
-         "1:E1,2:E,3:S1,4:--,5:--,6:E"},
+          uncertain, QStringLiteral("3 contas a pagar"), letGo, names},
+         "1:E1,2:E,3:--,4:--,5:--,6:E"},
         {"run to its end",
          {tiedStock, tiedPayables},
          {QStringLiteral("Atualizando o banco da loja (os itens de estoque das notas): numa loja "
                          "com anos de notas leva alguns minutos; não interrompa."),
-          letGo, names},
-         "1:E1,2:E,3:S1,4:--,5:--,6:E"},
+          uncertain, letGo, names},
+         "1:E1,2:E,3:--,4:--,5:--,6:E"},
     };
     const QString schema =
         QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
@@ -1301,6 +1307,71 @@ TEST_F(FiscalNoteRegisterTest, AnExitNoteNeverTakesAPurchaseOfItsNumberAndCode) 
         }
     ASSERT_EQ(reg.insert(header(QStringLiteral("100"))).refusal, QString());
     EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:E1:3")) << "the supplier's own note";
+}
+
+// Supplier 12's payable "133-1" of 250,00 and purchase EC 133 of 4 units,
+// typed before any note 133: the shop's own entry NF-e nº 133 of série 1
+// to party 12 (a return's note), authorised and registered, takes neither
+// (its tabs list nothing, nothing can be typed on them), and supplier 12's
+// own note nº 133 of série 1 still goes in beside it and takes them; its
+// "Excluir" undoes them and leaves the shop's note.
+TEST_F(FiscalNoteRegisterTest, AnEntryNoteTheShopIssuedTakesNoSuppliersRows) {
+    movement(QStringLiteral("133"), QStringLiteral("EC"), 7, 4, 12);
+    run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, valor) "
+                       "VALUES (12, 'N', 'BB', '133-1', '2024-03-01', '2024-04-01', 250)"));
+    const QString rows = QStringLiteral(
+        "SELECT CONCAT((SELECT GROUP_CONCAT(CONCAT(IFNULL(nftipo, '-'), IFNULL(nfserie, '-'))) "
+        "FROM movestoque), ' ', (SELECT GROUP_CONCAT(IFNULL(nfserie, '-')) FROM docpagar))");
+    FiscalNote issued;
+    issued.documento = QStringLiteral("133");
+    issued.favorecido = 12;
+    issued.tipo = QStringLiteral("E");
+    issued.serie = QStringLiteral("1");
+    issued.emissao = QDate(2024, 3, 1);
+    issued.chaveNfe = QStringLiteral("35240311222333000181550010000001331000001335");
+    ASSERT_TRUE(FiscalNotes::registerIssued(db->ZConnection1, issued));
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral("-- -"));
+    const FiscalNoteKey own{QStringLiteral("133"), QStringLiteral("E"), 12, QStringLiteral("1"),
+                            true};
+    EXPECT_EQ(NoteItems(*db).totals(own).count, 0);
+    const BoundCondition payablesOfOwn = FiscalNoteCascade::payablesOf(own);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE ") + payablesOfOwn.sql,
+                     payablesOfOwn.values)
+                  .toInt(),
+              0);
+    const LoadedNoteRef ownRef{own, QDate(2024, 3, 1), QStringLiteral("FORNEC LTDA")};
+    EXPECT_THROW(NoteItems(*db).add(ownRef, {QStringLiteral("7"), QStringLiteral("1"),
+                                             QStringLiteral("UN"), QStringLiteral("1,00")}),
+                 AppError);
+    EXPECT_EQ(
+        NotePayables(*db).add(ownRef, {QStringLiteral("BB"), QStringLiteral("133-002"),
+                                       QStringLiteral("01/03/2024"), QStringLiteral("01/04/2024"),
+                                       QString(), QString(), QStringLiteral("10,00")}),
+        NoteItems::issuedRefusal(QStringLiteral("133")));
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral("-- -")) << "nothing typed on it";
+
+    FiscalNoteRegister reg(*db);
+    const FiscalNoteRegister::Saved saved = reg.insert(header(QStringLiteral("133")));
+    ASSERT_EQ(saved.refusal, QString()) << "the supplier's own note goes in";
+    EXPECT_EQ(scalar(rows).toString(), QStringLiteral("E1 1"));
+    Query listing(db->ZConnection1);
+    ASSERT_TRUE(FiscalNoteRegister::search(listing, true, QStringLiteral("133")));
+    QStringList listed;
+    for (listing.first(); !listing.eof(); listing.next()) {
+        const std::optional<FiscalNoteKey> k = FiscalNoteRegister::keyOf(listing);
+        const std::optional<LoadedNote> loaded = reg.load(*k);
+        ASSERT_TRUE(loaded);
+        listed << (k->propria ? QStringLiteral("loja ") : QStringLiteral("fornecedor ")) +
+                      loaded->chaveNfe;
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("fornecedor "),
+                                   QStringLiteral("loja ") + issued.chaveNfe.toString()}));
+    EXPECT_EQ(reg.remove(saved.key, QStringLiteral("FORNEC LTDA")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(), 0);
+    EXPECT_TRUE(payables().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(documento, ':', propria) FROM nf")).toString(),
+              QStringLiteral("133:1"));
 }
 
 // Suppliers 12 and 13 each have entry note nº 100 of série 1, each with its

@@ -16,6 +16,9 @@ inline const QString kNaming =
 inline const QString kOddNumbers =
     QStringLiteral("Nota fiscal de número com outros caracteres que letras e algarismos: os "
                    "títulos não se ligam a ela; confira-a no cadastro de notas fiscais");
+inline const QString kUnclaimedReturns = QStringLiteral(
+    "Devoluções feitas antes da atualização, sem nota impressa, que não dizem de que venda são: "
+    "confira-as antes de devolver ou cancelar uma venda desses produtos");
 inline const QStringList kHeaders{
     QStringLiteral("Atualização do banco da loja"),
     QStringLiteral("Itens e títulos ligados às suas notas"),
@@ -25,6 +28,7 @@ inline const QStringList kHeaders{
     QStringLiteral("Contas a receber ligadas de novo às notas fiscais de saída"),
     kOddNumbers,
     QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
+    kUnclaimedReturns,
 };
 
 // A shop the last version set up and its program wrote to: it kept marks of

@@ -117,7 +117,7 @@ QString SetUpScript::firstStatements(int statements, const QString& folder) cons
 
 void AsAnEarlierVersionLeftIt(Connection& c, EarlierMarks marks, const QStringList& pending) {
     c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_passo, atualizacao_leitura, "
-                         "atualizacao_a_nomear, atualizacao_feita"));
+                         "atualizacao_a_nomear, atualizacao_aviso, atualizacao_feita"));
     if (marks == EarlierMarks::None) {
         c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_pendente"));
         return;

@@ -130,7 +130,7 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
         ShopWithEverythingToTell(c);
         Connection holder;
         holder.setSettings(db.settings());
-        holder.run(QStringLiteral("START TRANSACTION"));
+        holder.beginTransaction();
         holder.run(QStringLiteral("INSERT INTO atualizacao_aviso (passo, chave, texto) VALUES (?, "
                                   "?, '')"),
                    {place.passo, QString::fromLatin1(place.chave)});
@@ -156,7 +156,7 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
         if (waited)
             watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
         setUp.join();
-        holder.run(QStringLiteral("ROLLBACK"));
+        holder.rollback();
         ASSERT_TRUE(waited) << "the set-up reached the line";
         ASSERT_TRUE(stopped.ended);
 

@@ -51,7 +51,15 @@ SaleClientChange::Outcome SaleClientChange::change(const QString& historico,
             {*client});
         if (!found.next())
             return Outcome::ClientNotFound;
-        c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ?"), {*client, *sale});
+        // The sale's buyer, where every reader takes it: a sale closed in
+        // several kinds keeps it in `comprador` on each row, whose `cliente`
+        // stays who owes that part (a card operator for a card's part); a
+        // sale closed in one kind keeps it in `cliente`.
+        c.run(QStringLiteral("UPDATE venda SET comprador = ? WHERE vendaI = ? AND comprador IS "
+                             "NOT NULL"),
+              {*client, *sale});
+        c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ? AND comprador IS NULL"),
+              {*client, *sale});
         // Only the sale's own exits: its bonus items stay with their payee.
         StockUpdate::setMovementPayee(c, *sale, QString(codes::MoveSale), *client);
         AuditRow audit;

@@ -8,8 +8,9 @@ namespace qv {
 class Tdm;
 
 // Sets the client of a sale closed without one, from its "FINAL VENDA" audit
-// row: the sale rows and the sale's exit movements take the client, and the
-// change is audited, in one transaction.
+// row: the sale's buyer (`SaleBuyer`) and the sale's exit movements become
+// the client, each part keeps who owes it, and the change is audited, in one
+// transaction.
 class SaleClientChange {
 public:
     enum class Outcome { Changed, NotASaleWithoutClient, ClientNotFound };

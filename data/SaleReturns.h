@@ -1,8 +1,10 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -40,6 +42,19 @@ public:
 
     // What came back of the product under every return of the sale.
     static double quantity(Connection& connection, const QString& vendaI, int produto);
+
+    // A return an earlier version made and never printed the note of names
+    // no sale (the set-up names them once), so it counts against none.
+    struct Unclaimed {
+        QString documento;
+        QDate data;
+        double qtd = 0.0;
+    };
+    // Such returns of the product, dated on or after the day of the sale,
+    // when the sale is older than the returns' tie to their sales (the
+    // upgrade); none for a later sale, whose returns are all tied.
+    static std::vector<Unclaimed> unclaimed(Connection& connection, const QString& vendaI,
+                                            int produto);
 };
 
 } // namespace qv

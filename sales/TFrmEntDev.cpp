@@ -1,4 +1,5 @@
 #include "sales/TFrmEntDev.h"
+#include "data/SaleReturns.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/locale/Clock.h"
@@ -164,6 +165,8 @@ void TFrmEntDev::DBGrid2DblClick() {
         dialogs::inform(QStringLiteral("Item já Devolvido"), QStringLiteral("Devolver Item"));
         return;
     }
+    if (!tellUnclaimedReturns(item.produto))
+        return;
     const std::optional<QString> typed = dialogs::inputBox(
         QStringLiteral("Devolver Produto"), QStringLiteral("Confirme a Qtd a Ser Devolvida"),
         FloatToStr(std::min(item.qtd, left)));
@@ -171,6 +174,27 @@ void TFrmEntDev::DBGrid2DblClick() {
         return;
     dialogs::attempt([&] { return_->returnItem(item, *typed); });
     RefreshReturnTotal();
+}
+
+bool TFrmEntDev::tellUnclaimedReturns(int produto) {
+    std::vector<SaleReturns::Unclaimed> found;
+    if (!dialogs::attempt([&] {
+            found = SaleReturns::unclaimed(dm->ZConnection1, return_->saleNumber(), produto);
+        }))
+        return false;
+    if (found.empty())
+        return true;
+    QStringList lines;
+    for (const SaleReturns::Unclaimed& r : found)
+        lines << QStringLiteral("Documento %1 de %2: quantidade %3")
+                     .arg(r.documento, r.data.toString(QStringLiteral("dd/MM/yyyy")),
+                          FloatToStr(r.qtd));
+    dialogs::warn(QStringLiteral("Este produto tem devolução feita antes da atualização do "
+                                 "programa, sem nota impressa, que não diz de que venda é:\n") +
+                      lines.join(QLatin1Char('\n')) +
+                      QStringLiteral("\nConfira se ela não foi desta venda antes de devolver."),
+                  QStringLiteral("Devolver Item"));
+    return true;
 }
 
 void TFrmEntDev::DBGrid1DblClick() {

@@ -38,6 +38,10 @@ public slots:
     void RefreshReturnTotal();
 
 private:
+    // Warns of returns an earlier version made of the product that name no
+    // sale and may be the sale's; false when they could not be read.
+    bool tellUnclaimedReturns(int produto);
+
     std::unique_ptr<SaleReturn> return_;
 };
 

@@ -312,9 +312,14 @@ if [ "${1:-}" = "--with-test-user" ]; then
   fi
 fi
 
+# What the set-up tells the shop is shown by the statement that deletes it
+# from the database: the client writes each statement's lines out as soon
+# as it ends (--unbuffered), so a stop after it, with the output going to a
+# file, loses none of them.
 for f in schema procedures seed; do
   if [ -f "$QV_ROOT/data/sql/$f.sql" ]; then
-    "${client[@]}" --default-character-set=utf8mb4 "$QV_DB_NAME" <"$QV_ROOT/data/sql/$f.sql"
+    "${client[@]}" --unbuffered --default-character-set=utf8mb4 "$QV_DB_NAME" \
+      <"$QV_ROOT/data/sql/$f.sql"
   fi
 done
 

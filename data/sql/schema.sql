@@ -61,7 +61,8 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (17, 'As notas cujo número as regras dos títulos não leem, nomeadas'),
   (18, 'As marcas de atualização das versões anteriores retiradas'),
   (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo'),
-  (20, 'As notas emitidas pela loja à parte; as linhas ligadas a uma nota que não é a sua, desligadas');
+  (20, 'As notas emitidas pela loja à parte; as linhas ligadas a uma nota que não é a sua, desligadas'),
+  (21, 'As devoluções sem nota impressa de uma versão anterior, que não dizem a venda, nomeadas');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a
 -- shop, this one statement reads it (its tables' shape, the marks it kept
@@ -195,7 +196,8 @@ BEGIN NOT ATOMIC
         -- Payables tied before the column is added are tied by the rule
         -- alone; a version that had it may have tied them by another.
         SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)
-        UNION ALL SELECT 20, TRUE) p
+        UNION ALL SELECT 20, TRUE
+        UNION ALL SELECT 21, TRUE) p
       WHERE p.`sim`;
   ELSE
     INSERT INTO `passo_preciso` (`passo`) SELECT `passo` FROM `passo_da_lista`;
@@ -1817,6 +1819,23 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- What the set-up has to tell the shop (a row it could not judge, how many
+-- it changed), one line a row: kept here in the same transaction as the
+-- change it tells of, and shown by the one statement that deletes it
+-- (after the step that writes it, one for each heading), so that a stop
+-- anywhere neither loses a line nor shows one twice. `chave` is what the
+-- line is about, once a step; a count line's `n` grows with each batch and
+-- its text is written when it is shown.
+CREATE TABLE IF NOT EXISTS `atualizacao_aviso` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `passo` INT NOT NULL,
+  `chave` VARCHAR(100) NOT NULL,
+  `n` INT NOT NULL DEFAULT 0,
+  `texto` TEXT NOT NULL,
+  PRIMARY KEY (`id`),
+  UNIQUE KEY `ux_atualizacao_aviso` (`passo`, `chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- The numbers of more than one note whose rows were tied to one of them
 -- cannot be told apart: each is named once, with the note its rows went to,
 -- for the shop to check in the register. They are those kept aside above
@@ -1900,7 +1919,10 @@ BEGIN NOT ATOMIC
           AND EXISTS (SELECT 1 FROM `docreceber` d
                 WHERE d.`cliente` = s.`favorecido` AND d.`nfserie` = s.`saida`
                   AND `nota_do_titulo`(d.`nf`) = s.`documento`);
-  SELECT CONCAT('Nº ', s.`documento`, ' de ',
+  START TRANSACTION;
+  INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+    SELECT 10, CONCAT(s.`favorecido`, '/', s.`documento`),
+           CONCAT('Nº ', s.`documento`, ' de ',
                 IF(s.`entradas` = s.`notas`, 'fornecedor',
                    IF(s.`saidas` = s.`notas`, 'cliente', 'fornecedor/cliente')),
                 ' ', s.`favorecido`, ' (', s.`descricao`, '): ',
@@ -1917,10 +1939,10 @@ BEGIN NOT ATOMIC
                      CONCAT('contas a receber na saída ',
                             IF(s.`saida` = '', 'sem série', CONCAT('série ', s.`saida`))),
                      NULL)), '.')
-      AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`
     FROM `nota_nomeada` s
     WHERE s.`itens` OR s.`pagar` OR s.`receber`
-    ORDER BY s.`favorecido`, s.`documento`;
+    ORDER BY s.`favorecido`, s.`documento`
+    ON DUPLICATE KEY UPDATE `texto` = VALUES(`texto`);
   DELETE FROM `atualizacao_a_nomear`;
   IF receivables THEN
     EXECUTE passo_feito USING 8;
@@ -1928,9 +1950,12 @@ BEGIN NOT ATOMIC
   IF earlier THEN
     EXECUTE passo_feito USING 10;
   END IF;
+  COMMIT;
   DROP TEMPORARY TABLE `nota_nomeada`;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 10 ORDER BY `id`
+  RETURNING `texto` AS `Número com mais de uma nota: itens e títulos ligados a uma só; confira-os no cadastro de notas fiscais`;
 
 -- Step 11: the indexes by the note, made once the rows are tied.
 DELIMITER $$
@@ -1948,26 +1973,55 @@ DELIMITER ;
 
 -- Step 12 (see `nota_do_titulo`): a receivable an earlier version tied to
 -- a note its `nf` does not name is tied again by the rule, to the client's
--- exit note of the number it names or to none (untied, and counted, where
--- the client holds that number in several séries, as nothing tells
--- which). Chiefly a sale's titles, which an earlier version tied to the
--- client's exit note of the salesperson's code. In
--- batches, as the ties above; the set-up says how many titles it changed.
--- Titles whose column step 6 adds are tied by the rule alone (step 8): the
--- step is needed only where the column was there before.
+-- exit note of the number it names or to none: untied where the client
+-- holds that number in several séries, as nothing tells which, and named
+-- one by one (client, Documento, Nota Fiscal, the note it left) for the
+-- shop to choose. Chiefly a sale's titles, which an earlier version tied
+-- to the client's exit note of the salesperson's code. In batches, as the
+-- ties above, each batch and what it tells in one transaction; the set-up
+-- says how many titles it changed. Titles whose column step 6 adds are
+-- tied by the rule alone (step 8): the step is needed only where the
+-- column was there before.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE titles INT DEFAULT 0;
-  DECLARE untied INT DEFAULT 0;
-  DECLARE retied INT DEFAULT 0;
-  DECLARE several INT DEFAULT 0;
+  DECLARE k INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 12) THEN
     SET titles = (SELECT COALESCE(MAX(`cod`), 0) FROM `docreceber`);
     FOR b IN 0 .. titles DIV 5000 DO
+      START TRANSACTION;
       UPDATE `docreceber` SET `nfserie` = NULL
         WHERE `cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND `nfserie` IS NOT NULL
           AND `nota_do_titulo`(`nf`) IS NULL;
-      SET untied = untied + ROW_COUNT();
+      SET k = ROW_COUNT();
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+        SELECT 12, 'desligadas', k, '' FROM DUAL WHERE k > 0
+        ON DUPLICATE KEY UPDATE `n` = `n` + VALUES(`n`);
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+        SELECT 12, CONCAT('conta ', d.`cod`),
+               CONCAT('Conta a receber ', d.`cod`, ' do cliente ', d.`cliente`,
+                      IFNULL(CONCAT(' (', C.`nome`, ')'), ''), ', Documento ',
+                      IFNULL(d.`doc`, ''), ', Nota Fiscal ', d.`nf`, ': desligada da nota nº ',
+                      `nota_do_titulo`(d.`nf`), ' ',
+                      IF(d.`nfserie` = '', 'sem série', CONCAT('série ', d.`nfserie`)),
+                      ', que o cliente não tem; ele a tem nas séries ',
+                      (SELECT GROUP_CONCAT(IF(n.`serie` = '', 'sem série', n.`serie`)
+                                           ORDER BY n.`serie` SEPARATOR ', ')
+                         FROM `nf` n
+                         WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                           AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'),
+                      ': escolha a série em Contas a Receber.')
+          FROM `docreceber` d LEFT JOIN `clientes` C ON C.`codigo` = d.`cliente`
+          WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+            AND NOT EXISTS (SELECT 1 FROM `nf` n
+                              WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                                AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
+                                AND n.`serie` = d.`nfserie`)
+            AND (SELECT COUNT(*) FROM `nf` n
+                   WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
+                     AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S') > 1
+          ORDER BY d.`cod`
+        ON DUPLICATE KEY UPDATE `texto` = VALUES(`texto`);
       UPDATE `docreceber` d SET d.`nfserie` = NULL
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM `nf` n
@@ -1977,7 +2031,6 @@ BEGIN NOT ATOMIC
           AND (SELECT COUNT(*) FROM `nf` n
                  WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
                    AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S') > 1;
-      SET several = several + ROW_COUNT();
       UPDATE `docreceber` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -1989,29 +2042,30 @@ BEGIN NOT ATOMIC
                             WHERE n.`documento` = `nota_do_titulo`(d.`nf`)
                               AND n.`favorecido` = d.`cliente` AND n.`tipo` = 'S'
                               AND n.`serie` = d.`nfserie`);
-      SET retied = retied + ROW_COUNT();
+      SET k = ROW_COUNT();
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+        SELECT 12, 'ligadas', k, '' FROM DUAL WHERE k > 0
+        ON DUPLICATE KEY UPDATE `n` = `n` + VALUES(`n`);
+      COMMIT;
     END FOR;
-    SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
-                  IF(untied = 1, ' conta a receber de venda desligada',
-                     ' contas a receber de vendas desligadas'),
-                  ' da nota fiscal de saída de número igual ao código do vendedor.')
-        AS `Contas a receber ligadas de novo às notas fiscais de saída`
-      FROM DUAL WHERE untied > 0
-    UNION ALL
-    SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
-                  IF(retied = 1, ' conta a receber ligada', ' contas a receber ligadas'),
-                  ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
-      FROM DUAL WHERE retied > 0
-    UNION ALL
-    SELECT CONCAT(FORMAT(several, 0, 'de_DE'),
-                  IF(several = 1, ' conta a receber desligada', ' contas a receber desligadas'),
-                  ': o cliente tem a nota fiscal de saída do número do seu campo Nota Fiscal',
-                  ' em mais de uma série; escolha a série em Contas a Receber.')
-      FROM DUAL WHERE several > 0;
     EXECUTE passo_feito USING 12;
   END IF;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 12
+  ORDER BY `n` = 0, IF(`n` = 0, '', `chave`), `id`
+  RETURNING CASE `chave`
+      WHEN 'desligadas' THEN
+        CONCAT(FORMAT(`n`, 0, 'de_DE'),
+               IF(`n` = 1, ' conta a receber de venda desligada',
+                  ' contas a receber de vendas desligadas'),
+               ' da nota fiscal de saída de número igual ao código do vendedor.')
+      WHEN 'ligadas' THEN
+        CONCAT(FORMAT(`n`, 0, 'de_DE'),
+               IF(`n` = 1, ' conta a receber ligada', ' contas a receber ligadas'),
+               ' de novo à nota fiscal de saída do número do seu campo Nota Fiscal.')
+      ELSE `texto` END
+    AS `Contas a receber ligadas de novo às notas fiscais de saída`;
 
 -- Step 13. The series of the NF-e a sale's number (`nf`) belongs to, written
 -- with the number when the sale's note is authorised, and indexed with it
@@ -2287,18 +2341,23 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 17) THEN
-    SELECT CONCAT('Nº ', `documento`, ' de ', IF(`tipo` = 'E', 'fornecedor', 'cliente'), ' ',
-                  `favorecido`, ' (',
-                  IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
-                  IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
-        AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`
-      FROM `nf`
-      WHERE NOT (`documento` REGEXP '^[0-9A-Za-z]+$')
-      ORDER BY `favorecido`, `documento`, `tipo`, `serie`;
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 17, LEFT(CONCAT_WS('/', `favorecido`, `tipo`, `serie`, `documento`), 100),
+             CONCAT('Nº ', `documento`, ' de ', IF(`tipo` = 'E', 'fornecedor', 'cliente'), ' ',
+                    `favorecido`, ' (',
+                    IF(`tipo` = 'E', 'entrada', IF(`tipo` = 'S', 'saída', `tipo`)), ' ',
+                    IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
+        FROM `nf`
+        WHERE NOT (`documento` REGEXP '^[0-9A-Za-z]+$')
+        ORDER BY `favorecido`, `documento`, `tipo`, `serie`;
     EXECUTE passo_feito USING 17;
+    COMMIT;
   END IF;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 17 ORDER BY `id`
+  RETURNING `texto` AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`;
 
 -- Step 18. The marks the versions before this list kept of what was still to
 -- do, read by the list's first run (top of the file), go.
@@ -2317,29 +2376,62 @@ DELIMITER ;
 -- this one: to the supplier's entry note of the number it reads, or to
 -- none. Where the supplier holds that number in several séries nothing
 -- tells which is the payable's: it goes to série 1 (else the first), as
--- every start ties an untied payable of such a number, and the set-up
--- says how many so the shop checks them. Left as the older rule tied it, it would be tied to a
--- note of that number and a série the supplier may not hold: in no note's
--- tab, taken by no note's "Excluir", and never taken by the note when it
--- is registered. A payable already on a note of
--- the number its rule reads stays as it is, so a run stopped half-way is
--- finished by the next. In batches, as the ties above; the set-up says
--- how many payables it changed.
+-- every start ties an untied payable of such a number, and is named (the
+-- supplier, its Documento, the note it went to) so the shop checks it.
+-- Left as the older rule tied it, it would be tied to a note of that
+-- number and a série the supplier may not hold: in no note's tab, taken by
+-- no note's "Excluir", and never taken by the note when it is registered.
+-- A payable already on a note of the number its rule reads stays as it
+-- is, so a run stopped half-way is finished by the next. In batches, as
+-- the ties above, each batch and what it tells in one transaction; the
+-- set-up says how many payables it changed.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE payables INT DEFAULT 0;
-  DECLARE untied INT DEFAULT 0;
-  DECLARE retied INT DEFAULT 0;
-  DECLARE several INT DEFAULT 0;
+  DECLARE k INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 19) THEN
     SET payables = (SELECT COALESCE(MAX(`cod`), 0) FROM `docpagar`);
     FOR b IN 0 .. payables DIV 5000 DO
+      START TRANSACTION;
       UPDATE `docpagar` d SET d.`nfserie` = NULL
         WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM `nf` n
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E');
-      SET untied = untied + ROW_COUNT();
+      SET k = ROW_COUNT();
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+        SELECT 19, 'desligadas', k, '' FROM DUAL WHERE k > 0
+        ON DUPLICATE KEY UPDATE `n` = `n` + VALUES(`n`);
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+        SELECT 19, CONCAT('conta ', d.`cod`),
+               CONCAT('Conta a pagar ', d.`cod`, ' do fornecedor ', d.`fornecedor`,
+                      IFNULL(CONCAT(' (', F.`nome`, ')'), ''), ', Documento ', d.`doc`,
+                      ': ligada à nota nº ', `nota_da_conta`(d.`doc`), ' ',
+                      (SELECT IF(SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2) = '',
+                                 'sem série',
+                                 CONCAT('série ',
+                                        SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)))
+                         FROM `nf` n
+                         WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                           AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'),
+                      '; o fornecedor a tem nas séries ',
+                      (SELECT GROUP_CONCAT(IF(n.`serie` = '', 'sem série', n.`serie`)
+                                           ORDER BY n.`serie` SEPARATOR ', ')
+                         FROM `nf` n
+                         WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                           AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'),
+                      ': confira a série em Contas a Pagar.')
+          FROM `docpagar` d LEFT JOIN `fornecedores` F ON F.`codigo` = d.`fornecedor`
+          WHERE d.`cod` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NOT NULL
+            AND NOT EXISTS (SELECT 1 FROM `nf` n
+                              WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                                AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                                AND n.`serie` = d.`nfserie`)
+            AND (SELECT COUNT(*) FROM `nf` n
+                   WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                     AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E') > 1
+          ORDER BY d.`cod`
+        ON DUPLICATE KEY UPDATE `texto` = VALUES(`texto`);
       UPDATE `docpagar` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -2354,7 +2446,6 @@ BEGIN NOT ATOMIC
           AND (SELECT COUNT(*) FROM `nf` n
                  WHERE n.`documento` = `nota_da_conta`(d.`doc`)
                    AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E') > 1;
-      SET several = several + ROW_COUNT();
       UPDATE `docpagar` d
         SET d.`nfserie` = (SELECT SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2)
                              FROM `nf` n
@@ -2366,29 +2457,61 @@ BEGIN NOT ATOMIC
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
                               AND n.`serie` = d.`nfserie`);
-      SET retied = retied + ROW_COUNT();
+      SET k = ROW_COUNT();
+      INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+        SELECT 19, 'ligadas', k, '' FROM DUAL WHERE k > 0
+        ON DUPLICATE KEY UPDATE `n` = `n` + VALUES(`n`);
+      COMMIT;
     END FOR;
-    SELECT CONCAT(FORMAT(retied, 0, 'de_DE'),
-                  IF(retied = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
-                  ' de novo à nota fiscal de entrada do número do seu Documento.')
-        AS `Contas a pagar ligadas de novo às notas fiscais de entrada`
-      FROM DUAL WHERE retied > 0
-    UNION ALL
-    SELECT CONCAT(FORMAT(untied, 0, 'de_DE'),
-                  IF(untied = 1, ' conta a pagar desligada', ' contas a pagar desligadas'),
-                  ': o fornecedor não tem nota fiscal de entrada do número do seu Documento.')
-      FROM DUAL WHERE untied > 0
-    UNION ALL
-    SELECT CONCAT(FORMAT(several, 0, 'de_DE'),
-                  IF(several = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
-                  ' à série 1 (ou à primeira) da nota fiscal de entrada do número do seu',
-                  ' Documento, que o fornecedor tem em mais de uma série: confira a série',
-                  ' em Contas a Pagar.')
-      FROM DUAL WHERE several > 0;
     EXECUTE passo_feito USING 19;
   END IF;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 19
+  ORDER BY `n` = 0, IF(`n` = 0, '', `chave`) DESC, `id`
+  RETURNING CASE `chave`
+      WHEN 'ligadas' THEN
+        CONCAT(FORMAT(`n`, 0, 'de_DE'),
+               IF(`n` = 1, ' conta a pagar ligada', ' contas a pagar ligadas'),
+               ' de novo à nota fiscal de entrada do número do seu Documento.')
+      WHEN 'desligadas' THEN
+        CONCAT(FORMAT(`n`, 0, 'de_DE'),
+               IF(`n` = 1, ' conta a pagar desligada', ' contas a pagar desligadas'),
+               ': o fornecedor não tem nota fiscal de entrada do número do seu Documento.')
+      ELSE `texto` END
+    AS `Contas a pagar ligadas de novo às notas fiscais de entrada`;
+
+-- Step 21. A return an earlier program made and never printed the note of
+-- names no sale (step 16 ties the others): it counts against no sale, so
+-- the same goods may come back again under the sale, and a cancellation of
+-- the sale puts its exit back beside it. The rows cannot say whose it is:
+-- each such return of the return window (its 'ED' rows of payee 3) up to
+-- the day the returns began to be tied is named once, by document, day,
+-- product and quantity, for the shop to check; the return window says so
+-- when a sale of that time gives back a product such a return holds.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 21) THEN
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 21, LEFT(CONCAT(m.`documento`, '/', m.`produto`), 100),
+             CONCAT('Documento ', m.`documento`, ' de ', DATE_FORMAT(MIN(m.`data`), '%d/%m/%Y'),
+                    ': produto ', m.`produto`, IFNULL(CONCAT(' (', P.`nome`, ')'), ''),
+                    ', quantidade ', REPLACE(CAST(ROUND(SUM(m.`qtd`), 3) AS DOUBLE), '.', ','),
+                    '.')
+        FROM `movestoque` m LEFT JOIN `produtos` P ON P.`codigo` = m.`produto`
+        WHERE m.`TipoMov` = 'ED' AND m.`favorecido` = 3
+          AND m.`data` <= (SELECT DATE(`feito`) FROM `atualizacao_passo` WHERE `passo` = 16)
+          AND NOT EXISTS (SELECT 1 FROM `vendadevolucao` v WHERE v.`documento` = m.`documento`)
+        GROUP BY m.`documento`, m.`produto`
+        ORDER BY MIN(m.`data`), m.`documento`, m.`produto`;
+    EXECUTE passo_feito USING 21;
+    COMMIT;
+  END IF;
+END$$
+DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 21 ORDER BY `id`
+  RETURNING `texto` AS `Devoluções feitas antes da atualização, sem nota impressa, que não dizem de que venda são: confira-as antes de devolver ou cancelar uma venda desses produtos`;
 
 -- The audit trail is read for an older program's rows up to the day this
 -- start began.

@@ -3,10 +3,12 @@
 #include "app/AuditFilter.h"
 #include "app/AuditMovementRepair.h"
 #include "app/SaleClientChange.h"
+#include "data/SaleBuyer.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
 #include "platform/locale/Clock.h"
+#include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -243,6 +245,60 @@ TEST_F(AuditBrowserTest, ClientOfASaleClosedWithoutOne) {
     EXPECT_DOUBLE_EQ(a.value(7).toDouble(), 0.0);
     EXPECT_EQ(a.value(8).toString(), QStringLiteral("Alteração do Favorecido Anterior: 0"));
     EXPECT_FALSE(a.next());
+}
+
+// Sale V9, closed in two kinds without a client (cash, and a card whose
+// part its operator 9017 owes), and sale V8, closed in one: the client the
+// manager names is each sale's buyer for every reader, each part keeps who
+// owes it, and the next start, which reads the sales whose closing is in
+// the audit trail since the last start, keeps it and the exits.
+TEST(SaleClientChangeKept, TheBuyerNamedIsEverySalesReadersAndTheNextStartKeepsIt) {
+    session().reset();
+    session().logIn(QStringLiteral("ANA"));
+    TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (57, 'F', 'MARIA')"));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, cliente, comprador, vendedor, fechada, "
+                         "formapagto, total, `data`) VALUES ('V9', 0, 0, 1, 'S', 'AV', 30, "
+                         "CURDATE()), ('V9', 9017, 0, 1, 'S', 'CC', 20, CURDATE()), ('V8', 0, "
+                         "NULL, 1, 'S', 'AV', 15, CURDATE())"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, "
+                         "qtd) VALUES ('V9', 0, 101, CURDATE(), 'SV', 1), ('V8', 0, 101, "
+                         "CURDATE(), 'SV', 1)"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (`data`, hora, operador, rotina, operacao, historico, favorecido, "
+        "valor) VALUES (CURDATE(), '10:00:00', 'ANA', 'CHECKOUT', 'I', 'FINAL VENDA - V9 - PAGTO "
+        "EM VF - DESCONTO (%): ', 0, 50), (CURDATE(), '10:05:00', 'ANA', 'CHECKOUT', 'I', 'FINAL "
+        "VENDA - V8 - PAGTO EM AV - DESCONTO (%): ', 0, 15)"));
+    {
+        Tdm dm(scratch.settings());
+        for (const char* sale : {"FINAL VENDA - V9 - PAGTO EM VF - DESCONTO (%): ",
+                                 "FINAL VENDA - V8 - PAGTO EM AV - DESCONTO (%): "})
+            ASSERT_EQ(
+                SaleClientChange(dm).change(QString::fromLatin1(sale), 0, QStringLiteral("57")),
+                SaleClientChange::Outcome::Changed);
+    }
+    const auto sales = [&] {
+        return QStringList{
+            c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', vendaI, formapagto, "
+                                    "cliente, IFNULL(comprador, '-')) ORDER BY vendaI, "
+                                    "formapagto) FROM venda"))
+                .toString(),
+            c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, ':', favorecido) ORDER "
+                                    "BY documento) FROM movestoque"))
+                .toString(),
+            QString::number(SaleBuyer::of(c, QStringLiteral("V9")).value_or(-1)),
+            QString::number(SaleBuyer::of(c, QStringLiteral("V8")).value_or(-1))};
+    };
+    const QStringList named{QStringLiteral("V8:AV:57:-,V9:AV:0:57,V9:CC:9017:57"),
+                            QStringLiteral("V8:57,V9:57"), QStringLiteral("57"),
+                            QStringLiteral("57")};
+    EXPECT_EQ(sales(), named);
+    scratch.load(test::SchemaFile());
+    c.close();
+    EXPECT_EQ(sales(), named) << "the next start keeps the buyer named";
+    session().reset();
 }
 
 TEST_F(AuditBrowserTest, RepairRecreatesTheMissingSaleMovementOnce) {

@@ -19,6 +19,9 @@ inline const QString kOddNumbers =
 inline const QString kUncertainItems =
     QStringLiteral("Itens de estoque que podem ser de uma nota de saída ou de uma compra, "
                    "deixados sem nota: confira-os no cadastro de notas fiscais");
+inline const QString kUnclaimedReturns = QStringLiteral(
+    "Devoluções feitas antes da atualização, sem nota impressa, que não dizem de que venda são: "
+    "confira-as antes de devolver ou cancelar uma venda desses produtos");
 inline const QStringList kHeaders{
     kUncertainItems,
     QStringLiteral("Atualização do banco da loja"),
@@ -29,6 +32,7 @@ inline const QStringList kHeaders{
     QStringLiteral("Contas a receber ligadas de novo às notas fiscais de saída"),
     kOddNumbers,
     QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
+    kUnclaimedReturns,
 };
 
 // A shop the last version set up and its program wrote to: it kept marks of

@@ -1,11 +1,13 @@
 // Goods brought back from a closed sale: the return document, the return
 // movement with its stock and audit rows, the quantities refused, taking a
 // return back out again and the note's audit row.
+#include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/locale/Clock.h"
 #include "sales/SaleReturn.h"
+#include "tests/data/LastVersionShop.h"
 #include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TwoCounters.h"
@@ -382,6 +384,58 @@ TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNotedAreTiedToTheirSale) {
     SaleReturn r(dm);
     ASSERT_TRUE(r.findSale(QStringLiteral("005-000563")));
     EXPECT_DOUBLE_EQ(r.returnable(101), 0.5);
+}
+
+// The returns an earlier version made and never printed the note of name
+// no sale: the set-up names each once (document, day, product, quantity),
+// not a printed one, nor a stock-window entry of another payee; and such a
+// return of a product dated on or after a sale's day, up to the upgrade, is
+// what the return window warns of for that sale.
+TEST(SaleReturnSetUp, TheReturnsAnEarlierVersionNeverNotedAreNamedOnceAndFoundForASale) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+    c.run(QStringLiteral("DROP TABLE vendadevolucao"));
+    c.run(QStringLiteral("INSERT INTO produtos (codigo, nome) VALUES (101, 'ARMACAO A'), (102, "
+                         "'LENTE B')"));
+    c.run(QStringLiteral(
+        "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, valor, "
+        "obs) VALUES ('2025-03-01', '10:00:00', 'ANA', 'I', 'DEVOLUÇÃO', 'DOC: 010325 100000', "
+        "10, 10, 'Nº VENDA: 005-000563')"));
+    c.run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd, "
+        "VlrUnit, VlrTotal) VALUES ('005-000563', 2, 101, '2025-03-01', 'SV', 'S', 2, 10, 20), "
+        "('005-000563', 2, 102, '2025-03-01', 'SV', 'S', 1, 30, 30), "
+        "('005-000580', 2, 101, '2025-03-03', 'SV', 'S', 1, 10, 10), "
+        "('010325 100000', 3, 101, '2025-03-01', 'ED', 'E', 1, 10, 10), "
+        "('020325 110000', 3, 101, '2025-03-02', 'ED', 'E', 1, 10, 10), "
+        "('020325 110000', 3, 102, '2025-03-02', 'ED', 'E', 0.5, 30, 15), "
+        "('020325 120000', 7, 101, '2025-03-02', 'ED', 'E', 4, 10, 40)"));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, fechada, data) VALUES ('005-000563', 'S', "
+                         "'2025-03-01'), ('005-000580', 'S', '2025-03-03')"));
+    const QString said = scratch.load(test::SchemaFile());
+    EXPECT_EQ(test::PrintedUnder(said, test::kUnclaimedReturns, test::kHeaders),
+              (QStringList{QStringLiteral("Documento 020325 110000 de 02/03/2025: produto 101 "
+                                          "(ARMACAO A), quantidade 1."),
+                           QStringLiteral("Documento 020325 110000 de 02/03/2025: produto 102 "
+                                          "(LENTE B), quantidade 0,5.")}))
+        << said.toStdString();
+    EXPECT_EQ(scratch.load(test::SchemaFile()), QString()) << "named once";
+    c.close();
+
+    const std::vector<SaleReturns::Unclaimed> found =
+        SaleReturns::unclaimed(c, QStringLiteral("005-000563"), 101);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].documento, QStringLiteral("020325 110000"));
+    EXPECT_EQ(found[0].data, QDate(2025, 3, 2));
+    EXPECT_DOUBLE_EQ(found[0].qtd, 1);
+    EXPECT_TRUE(SaleReturns::unclaimed(c, QStringLiteral("005-000580"), 101).empty())
+        << "a return before the sale's day is not its";
+    c.run(QStringLiteral("UPDATE venda SET data = CURDATE() + INTERVAL 1 DAY WHERE vendaI = "
+                         "'005-000563'"));
+    EXPECT_TRUE(SaleReturns::unclaimed(c, QStringLiteral("005-000563"), 101).empty())
+        << "a sale after the upgrade has its returns tied";
 }
 
 // A sale cancelled after the return found it (another counter, the sales

@@ -125,6 +125,31 @@ TEST_F(EntDevTest, ReturnsAnItemOfTheSaleFoundAndPrintsTheNote) {
     w->grab().save(QStringLiteral("/tmp/TFrmEntDev.png"));
 }
 
+// A return an earlier version made of the product and never printed, on or
+// after the sale's day, names no sale: the clerk is told of it before the
+// quantity is asked; one before the sale's day is not the sale's.
+TEST_F(EntDevTest, AnUntiedReturnOfAnEarlierVersionIsToldBeforeTheQuantity) {
+    run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, tipo, qtd, "
+        "VlrUnit, VlrTotal, und, vendedor, local) VALUES "
+        "('020325 110000', 3, 101, '2025-03-02', 'ED', 'E', 1, 10, 10, 'UN', 0, '1'), "
+        "('280225 110000', 3, 101, '2025-02-28', 'ED', 'E', 1, 10, 10, 'UN', 0, '1')"));
+    findSale(QStringLiteral("005-000563"));
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Ok);
+    dialogs.answerInput(std::nullopt);
+    doubleClick(w->DBGrid2, 0);
+    ASSERT_EQ(dialogs.shown().size(), 2u) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.shown()[1].caption, QStringLiteral("Devolver Item"));
+    EXPECT_EQ(dialogs.shown()[1].text,
+              QStringLiteral("Este produto tem devolução feita antes da atualização do programa, "
+                             "sem nota impressa, que não diz de que venda é:\nDocumento 020325 "
+                             "110000 de 02/03/2025: quantidade 1\nConfira se ela não foi desta "
+                             "venda antes de devolver."));
+    EXPECT_EQ(dialogs.asked().size(), 1u) << "the quantity is asked after";
+    EXPECT_DOUBLE_EQ(stock(), 8);
+}
+
 TEST_F(EntDevTest, RefusalsLeaveEverythingAsItWas) {
     dialogs.answer(DialogResult::Ok);
     findSale(QStringLiteral("005-000999"));

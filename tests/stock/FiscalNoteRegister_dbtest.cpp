@@ -551,7 +551,8 @@ TEST(NoteRowsSetUp, RowsOfAnOlderShopAreTiedToTheirNotes) {
 // again once, and says how many it changed: the sale's titles to no note,
 // a title tied to a note its number does not name ("1A-1" to nº 1) to the
 // note it names, one whose number the client holds in two séries ("2A-1"
-// to nº 2) to none. Run again, it changes and says nothing.
+// to nº 2) to none, named with its client, Documento and Nota Fiscal. Run
+// again, it changes and says nothing.
 TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::TestDatabase scratch;
     Connection c;
@@ -580,10 +581,10 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
                                           "de saída de número igual ao código do vendedor."),
                            QStringLiteral("1 conta a receber ligada de novo à nota fiscal de "
                                           "saída do número do seu campo Nota Fiscal."),
-                           QStringLiteral("1 conta a receber desligada: o cliente tem a nota "
-                                          "fiscal de saída do número do seu campo Nota Fiscal em "
-                                          "mais de uma série; escolha a série em Contas a "
-                                          "Receber.")}))
+                           QStringLiteral("Conta a receber 7 do cliente 14, Documento E, Nota "
+                                          "Fiscal 2A-1: desligada da nota nº 2A série 3, que o "
+                                          "cliente não tem; ele a tem nas séries 1, 2: escolha "
+                                          "a série em Contas a Receber.")}))
         << said.toStdString();
     c.run(QStringLiteral("UPDATE docreceber SET nfserie = '1' WHERE valor = 1"));
     said = scratch.load(schema);
@@ -601,7 +602,8 @@ TEST(NoteRowsSetUp, TitlesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
 // titles already on the note their rule reads stay. Then "Excluir" of nº
 // 12 leaves "12A-1", nº 12A takes it; run again, the set-up says nothing.
 // "40A-1", tied to nº 40 where the supplier holds nº 40A in two séries,
-// goes to série 1 and is counted apart, so the shop checks it.
+// goes to série 1 and is named with its supplier and Documento, so the shop
+// checks it.
 TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedAgainOnce) {
     test::TestDatabase scratch;
     Connection c;
@@ -629,10 +631,9 @@ TEST_F(FiscalNoteRegisterTest, PayablesAnEarlierVersionTiedByAnotherRuleAreTiedA
                                           "entrada do número do seu Documento."),
                            QStringLiteral("2 contas a pagar desligadas: o fornecedor não tem "
                                           "nota fiscal de entrada do número do seu Documento."),
-                           QStringLiteral("1 conta a pagar ligada à série 1 (ou à primeira) "
-                                          "da nota fiscal de entrada do número do seu "
-                                          "Documento, que o fornecedor tem em mais de uma "
-                                          "série: confira a série em Contas a Pagar.")}))
+                           QStringLiteral("Conta a pagar 6 do fornecedor 12, Documento 40A-1: "
+                                          "ligada à nota nº 40A série 1; o fornecedor a tem nas "
+                                          "séries 1, 2: confira a série em Contas a Pagar.")}))
         << said.toStdString();
     said = scratch.load(test::SchemaFile());
     EXPECT_EQ(said, QString()) << "done once";

@@ -117,7 +117,8 @@ QString SetUpScript::firstStatements(int statements, const QString& folder) cons
 
 void AsAnEarlierVersionLeftIt(Connection& c, EarlierMarks marks, const QStringList& pending) {
     c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_passo, atualizacao_leitura, "
-                         "atualizacao_a_nomear, atualizacao_feita, atualizacao_item_incerto"));
+                         "atualizacao_a_nomear, atualizacao_aviso, atualizacao_feita, "
+                         "atualizacao_item_incerto"));
     // Their register kept no note of the shop's own apart.
     c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, DROP COLUMN IF EXISTS propria, ADD "
                          "PRIMARY KEY (documento, favorecido, tipo, serie)"));

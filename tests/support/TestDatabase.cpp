@@ -26,8 +26,27 @@ public:
     void TearDown() override { sharedInstance().reset(); }
 };
 
+// The client's exit and what it printed; a client that did not finish in
+// `limit` is ended and the limit named (DatabaseError).
+struct ClientRun {
+    bool ended = false; // by an error or a signal
+    QString what;       // the command, for messages
+    QString said;       // what it wrote on its error output
+    QString printed;
+};
+ClientRun runClientUntilEnded(const QStringList& args, const QString& inputFile,
+                              std::chrono::seconds limit);
+
 QString runClient(const QStringList& args, const QString& inputFile = QString(),
                   std::chrono::seconds limit = kClientLimit) {
+    const ClientRun run = runClientUntilEnded(args, inputFile, limit);
+    if (run.ended)
+        throw DatabaseError(run.what + run.said);
+    return run.printed;
+}
+
+ClientRun runClientUntilEnded(const QStringList& args, const QString& inputFile,
+                              std::chrono::seconds limit) {
     QProcess p;
     QStringList all{QStringLiteral("--no-defaults"),
                     QStringLiteral("--protocol=tcp"),
@@ -62,15 +81,18 @@ QString runClient(const QStringList& args, const QString& inputFile = QString(),
                 .arg(what)
                 .arg(limit.count()));
     }
+    ClientRun run;
+    run.printed = QString::fromUtf8(p.readAllStandardOutput());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString said = QString::fromUtf8(p.readAllStandardError()).trimmed();
         const QString ending = p.exitStatus() != QProcess::NormalExit
                                    ? QStringLiteral("terminou por um sinal")
                                    : QStringLiteral("terminou com erro %1").arg(p.exitCode());
-        throw DatabaseError(QStringLiteral("%1 %2%3").arg(
-            what, ending, said.isEmpty() ? QString() : QStringLiteral(": ") + said));
+        run.ended = true;
+        run.what = what + QLatin1Char(' ') + ending;
+        run.said = said.isEmpty() ? QString() : QStringLiteral(": ") + said;
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return run;
 }
 
 } // namespace
@@ -139,6 +161,11 @@ TestDatabase::~TestDatabase() {
 
 QString TestDatabase::load(const QString& path, std::chrono::seconds limit) const {
     return runClient({name_}, path, limit);
+}
+
+TestDatabase::Loaded TestDatabase::loadUntilEnded(const QString& path) const {
+    const ClientRun run = runClientUntilEnded({name_}, path, kClientLimit);
+    return {run.ended, run.printed};
 }
 
 ConnectionSettings TestDatabase::settings() const {

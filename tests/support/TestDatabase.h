@@ -38,6 +38,13 @@ public:
     // returns what the client printed, as the set-up shows it. A client
     // still at work after `limit` is ended, and the error names the limit.
     QString load(const QString& path, std::chrono::seconds limit = kClientLimit) const;
+    // The same for a run the test ends (its session killed): whether the
+    // client ended with an error, and what it printed until then.
+    struct Loaded {
+        bool ended = false;
+        QString printed;
+    };
+    Loaded loadUntilEnded(const QString& path) const;
 
 private:
     struct Existing {

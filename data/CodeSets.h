@@ -80,6 +80,10 @@ inline constexpr char SaleCancelled = 'C';
 // The status of an issued note whose use the authority denied
 // (`nfe_emissao.situacao`); the sales browser shows such a sale's note.
 inline constexpr QLatin1String NoteDenied{"denegada"};
+// An authorised note, and one sent whose answer never came: while either
+// stands, its document is neither cancelled nor deleted.
+inline constexpr QLatin1String NoteAuthorised{"autorizada"};
+inline constexpr QLatin1String NoteUnanswered{"sem resposta"};
 
 // Audit operations (`rastro.operacao`).
 inline constexpr char AuditInsertion = 'I';

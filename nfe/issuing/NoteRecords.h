@@ -31,8 +31,8 @@ struct NoteRecord {
 
     // The states of `situacao`.
     // Sent, its answer never came: asked about before anything else.
-    static QString semResposta() { return QStringLiteral("sem resposta"); }
-    static QString autorizada() { return QStringLiteral("autorizada"); }
+    static QString semResposta() { return QString(codes::NoteUnanswered); }
+    static QString autorizada() { return QString(codes::NoteAuthorised); }
     static QString denegada() { return QString(codes::NoteDenied); }
     // Refused: the number stays with the document for its next attempt.
     static QString rejeitada() { return QStringLiteral("rejeitada"); }

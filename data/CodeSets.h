@@ -81,7 +81,9 @@ inline constexpr char SaleCancelled = 'C';
 // (`nfe_emissao.situacao`); the sales browser shows such a sale's note.
 inline constexpr QLatin1String NoteDenied{"denegada"};
 // An issued note the authority authorised, one sent whose answer never
-// came (it may be authorised), and one cancelled by its event.
+// came (it may be authorised), and one cancelled by its event. While an
+// authorised or unanswered note stands, its document is neither cancelled
+// nor deleted, and no other note is issued for it.
 inline constexpr QLatin1String NoteAuthorised{"autorizada"};
 inline constexpr QLatin1String NoteUnanswered{"sem resposta"};
 inline constexpr QLatin1String NoteCancelled{"cancelada"};

@@ -43,18 +43,13 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
         else
             same->total += s.total;
     }
-    QString listText;
-    QStringList titleTerms, saleMarks;
-    QVariantList titleValues, saleNumbers;
+    QStringList titleTerms;
+    QVariantList titleValues;
     for (const ListedSale& s : sales) {
-        if (!listText.contains(s.vendaI + QStringLiteral(" | ")))
-            listText += s.vendaI + QStringLiteral(" | ");
         // The sale's own titles: its number, or its number and an
         // instalment suffix; never a title that only shares the digits.
         titleTerms << QStringLiteral("(cliente = ? AND (doc = ? OR doc LIKE ? ESCAPE '!'))");
         titleValues << s.cliente << s.vendaI << LikeEscaped(s.vendaI) + QStringLiteral("-%");
-        saleMarks << QStringLiteral("?");
-        saleNumbers << s.vendaI;
     }
     const QString openTitles = QStringLiteral(" FROM docreceber WHERE pgto IS NULL AND (") +
                                titleTerms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
@@ -68,13 +63,45 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
             // First, before any title is locked: a second counter grouping in
             // the same second waits here, then takes the next second.
             result.groupNumber = GeneratedNumbers::draw(c, now);
+            // What each listed sale brings: its open titles, locked. A sale
+            // that brings none (paid, or grouped meanwhile at another
+            // counter) stays out of the group: it is not marked, its audit
+            // row would say titles went that did not, and its cancellation
+            // would wait on a title that never billed it.
+            std::vector<double> shares(sales.size(), 0.0);
             {
-                QSqlQuery sum = c.run(QStringLiteral("SELECT COALESCE(SUM(valor), 0)") +
-                                          openTitles + QStringLiteral(" FOR UPDATE"),
-                                      titleValues);
-                sum.next();
-                result.amount = RoundHalfAway(sum.value(0).toDouble(), 2);
+                QSqlQuery open = c.run(QStringLiteral("SELECT cliente, doc, valor") + openTitles +
+                                           QStringLiteral(" FOR UPDATE"),
+                                       titleValues);
+                while (open.next()) {
+                    const int titleClient = open.value(0).toInt();
+                    const QString doc = open.value(1).toString();
+                    for (std::size_t i = 0; i < sales.size(); ++i) {
+                        const QString& vendaI = sales[i].vendaI;
+                        if (sales[i].cliente == titleClient &&
+                            (doc == vendaI || doc.startsWith(vendaI + QLatin1Char('-')))) {
+                            shares[i] += open.value(2).toDouble();
+                            break;
+                        }
+                    }
+                }
             }
+            QString listText;
+            QStringList saleMarks;
+            QVariantList saleNumbers;
+            std::vector<const ListedSale*> grouped;
+            double sum = 0;
+            for (std::size_t i = 0; i < sales.size(); ++i) {
+                if (RoundHalfAway(shares[i], 2) <= 0)
+                    continue;
+                sum += shares[i];
+                grouped.push_back(&sales[i]);
+                if (!listText.contains(sales[i].vendaI + QStringLiteral(" | ")))
+                    listText += sales[i].vendaI + QStringLiteral(" | ");
+                saleMarks << QStringLiteral("?");
+                saleNumbers << sales[i].vendaI;
+            }
+            result.amount = RoundHalfAway(sum, 2);
             // Grouped meanwhile at another counter, or settled: no title of
             // nothing, and the sales keep the group they are in.
             if (result.amount <= 0)
@@ -107,11 +134,11 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
             head.valor = result.amount;
             head.data = now.date();
             audit.push_back(head);
-            for (const ListedSale& s : sales) {
+            for (const ListedSale* s : grouped) {
                 AuditRow row = head;
                 row.operacao = codes::AuditDeletion;
-                row.historico = QStringLiteral("VENDA AGRUPADA: ") + s.vendaI;
-                row.valor = s.total;
+                row.historico = QStringLiteral("VENDA AGRUPADA: ") + s->vendaI;
+                row.valor = s->total;
                 audit.push_back(row);
             }
             AuditRow::writeAll(dm_, audit);

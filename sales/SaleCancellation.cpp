@@ -4,6 +4,7 @@
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
@@ -45,6 +46,45 @@ bool hasSettledTitle(Connection& c, const QString& vendaI) {
 const QString kSettledTitle =
     QStringLiteral("Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
 
+// The sale's titles went into a grouped bank slip's title: cancelling the
+// sale would leave the client billed by that title (open) or the sale
+// counted as paid (settled). The title is named, and nothing changes until
+// it is gone. Empty when the sale is in no group, or its title is gone.
+QString groupRefusal(Connection& c, const QString& vendaI) {
+    QSqlQuery q = c.run(
+        QStringLiteral("SELECT R.tipo, R.doc, R.valor, R.vencto, R.pgto IS NOT NULL OR "
+                       "COALESCE(R.valorpago, 0) <> 0 FROM venda V JOIN docreceber R ON R.doc = "
+                       "V.venda_agrupada WHERE V.vendaI = ? AND V.venda_agrupada <> '' "
+                       "ORDER BY R.pgto IS NULL LIMIT 1"),
+        {vendaI});
+    if (!q.next())
+        return QString();
+    const QString title =
+        QStringLiteral("%1 %2 de R$ %3")
+            .arg(q.value(0).toString(), q.value(1).toString(), FormatMoney(q.value(2).toDouble()));
+    if (q.value(4).toBool())
+        return QStringLiteral("Esta Venda está no Boleto Agrupado %1, já baixado: %2")
+            .arg(title, kSettledTitle);
+    return QStringLiteral("Esta Venda está no Boleto Agrupado %1, em aberto (vencimento %2), "
+                          "que a cobra do cliente: Para Cancelar a Venda, Exclua Primeiro esse "
+                          "Título em \"Contas a Receber\" (e lance de novo o que as outras "
+                          "vendas do boleto devem)")
+        .arg(title, q.value(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// Why the sale cannot be cancelled now; empty when it can.
+QString refusalOf(Connection& c, const QString& vendaI) {
+    if (const std::optional<LiveNote> note = LiveNotes::ofSale(c, vendaI))
+        return LiveNotes::refusal(*note, QStringLiteral("desta venda"),
+                                  QStringLiteral("cancele a venda"));
+    const QString grouped = groupRefusal(c, vendaI);
+    if (!grouped.isEmpty())
+        return grouped;
+    if (hasSettledTitle(c, vendaI))
+        return kSettledTitle;
+    return QString();
+}
+
 } // namespace
 
 SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request) {
@@ -69,16 +109,19 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
             return Outcome::Refused;
         }
     }
-    if (hasSettledTitle(c, request.vendaI)) {
-        dialogs::inform(kSettledTitle);
+    if (const QString refusal = refusalOf(c, request.vendaI); !refusal.isEmpty()) {
+        dialogs::inform(refusal);
         return Outcome::Refused;
     }
-    if (!dialogs::confirm(QStringLiteral("Confirma Operação?"), QStringLiteral("Cancelar Venda")))
+    // The sale named, so that the clerk sees which one goes.
+    if (!dialogs::confirm(QStringLiteral("Venda %1 - Total R$ %2: Confirma Operação?")
+                              .arg(request.vendaI, FormatMoney(found->total)),
+                          QStringLiteral("Cancelar Venda")))
         return Outcome::NotConfirmed;
     // The message waits for the operator after the transaction has ended.
     const Outcome outcome = cancel(request.vendaI, user, local, tradeName);
     if (outcome == Outcome::Refused)
-        dialogs::inform(kSettledTitle);
+        dialogs::inform(refusal_);
     return outcome;
 }
 
@@ -93,13 +136,14 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
                                                        const QString& tradeName) {
     Connection& c = dm_.ZConnection1;
     // Checked again under the lock: another counter may have cancelled the
-    // sale or settled a title while the question was open. A return takes
-    // these rows first too: one taken meanwhile is counted below, and none
-    // can come in after this.
+    // sale, settled a title, grouped it or had its note authorised while the
+    // question was open. A return takes these rows first too: one taken
+    // meanwhile is counted below, and none can come in after this.
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
     if (!sale)
         return Outcome::NotClosed;
-    if (hasSettledTitle(c, vendaI))
+    refusal_ = refusalOf(c, vendaI);
+    if (!refusal_.isEmpty())
         return Outcome::Refused;
 
     const QDateTime now = Clock::now();
@@ -147,10 +191,15 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
                                    vendaI));
     }
 
-    c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles, saleTitleValues(vendaI));
+    const int titles = c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles,
+                             saleTitleValues(vendaI))
+                           .numRowsAffected();
     const QString historico = QStringLiteral("CANCELAMENTO DA VENDA - ") + vendaI;
-    audits.push_back(audit(AuditRoutine::DocReceber, codes::AuditDeletion, historico, sale->cliente,
-                           sale->total, obs));
+    // The row says titles went only when some did (a sale whose grouped
+    // slip's title was removed has none left).
+    if (titles > 0)
+        audits.push_back(audit(AuditRoutine::DocReceber, codes::AuditDeletion, historico,
+                               sale->cliente, sale->total, obs));
     c.run(QStringLiteral("UPDATE venda SET fechada = ? WHERE vendaI = ? AND fechada = ?"),
           {letter(codes::SaleCancelled), vendaI, letter(codes::SaleClosed)});
     audits.push_back(audit(AuditRoutine::Venda, codes::AuditCancellation, historico, sale->cliente,

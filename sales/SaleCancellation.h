@@ -16,7 +16,10 @@ class Tdm;
 //
 // The sales browser applies the operator rule; the audit browser, which
 // only managers open, cancels through the same step without it. Either way
-// a sale with a settled title is refused, and the operator confirms first.
+// the operator confirms first, and a sale is refused while any of these
+// stands: a note of it (or of one of its returns) authorised or awaiting the
+// authority's answer, which must be cancelled first by its event; the title
+// of a grouped bank slip its titles went into; a settled title.
 //
 // Everything is one transaction: a failure at any step leaves the sale, its
 // stock, movements and titles as they were. The closed rows are locked
@@ -27,7 +30,8 @@ class SaleCancellation {
 public:
     enum class Outcome {
         Cancelled,
-        Refused,      // the access rule or a settled title; the operator was told why
+        Refused,      // the access rule, a live note, a grouped slip's title or a settled
+                      // title; the operator was told why
         NotConfirmed, // the operator answered No
         NotClosed,    // no closed sale of that number (never closed, or cancelled already)
     };
@@ -64,6 +68,7 @@ private:
                        const QString& tradeName);
 
     Tdm& dm_;
+    QString refusal_; // why the transaction refused
 };
 
 } // namespace qv

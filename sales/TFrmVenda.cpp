@@ -342,18 +342,46 @@ QString TFrmVenda::chosenSale() const {
     return f ? f->asString() : QString();
 }
 
+QString TFrmVenda::saleBeside(const QString& vendaI) {
+    Query& list = *qrconsulta_;
+    const int column = list.fieldByName(QStringLiteral("vendaI")).index();
+    // A sale paid in several kinds is listed once per kind, its rows together.
+    for (int row = list.recNo();; ++row) {
+        while (row >= list.fetchedRows() && list.canFetchMore())
+            list.fetchMore(64);
+        if (row >= list.fetchedRows())
+            break;
+        const QString other = list.valueAt(row, column).toString();
+        if (other != vendaI)
+            return other;
+    }
+    for (int row = list.recNo() - 2; row >= 0; --row) {
+        const QString other = list.valueAt(row, column).toString();
+        if (other != vendaI)
+            return other;
+    }
+    return QString();
+}
+
 void TFrmVenda::btexcluirClick() {
     const QString vendaI = chosenSale();
     if (vendaI.isEmpty())
         return;
+    QString beside;
     SaleCancellation::Outcome outcome = SaleCancellation::Outcome::NotConfirmed;
     SaleCancellation::Request request;
     request.vendaI = vendaI;
-    if (!dialogs::attempt([&] { outcome = SaleCancellation(*dm).ExcluirVenda(request); }))
+    if (!dialogs::attempt([&] {
+            beside = saleBeside(vendaI);
+            outcome = SaleCancellation(*dm).ExcluirVenda(request);
+        }))
         return;
-    // The cancelled sale leaves the list.
-    if (outcome == SaleCancellation::Outcome::Cancelled)
-        openSalesList(lastFilter_);
+    // The cancelled sale leaves the list, which stays where it was: on the
+    // sale after it, so that the next cancellation is not of another sale
+    // than the clerk had in view.
+    if (outcome == SaleCancellation::Outcome::Cancelled && openSalesList(lastFilter_) &&
+        !beside.isEmpty())
+        dialogs::attempt([&] { qrconsulta_->locate(QStringLiteral("vendaI"), beside); });
 }
 
 void TFrmVenda::DataSource1DataChange() {

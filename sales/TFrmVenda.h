@@ -84,6 +84,10 @@ private:
     // right from within the list's opening, before its end marks are set:
     // the current row number says whether there is a sale.
     QString chosenSale() const;
+    // The sale the list stays on once `vendaI` (the chosen one) has left it:
+    // the first listed after it, else the last listed before it; empty when
+    // it was alone.
+    QString saleBeside(const QString& vendaI);
     // Opens the sales list on `filter` and shows the sum of what it lists
     // under it; false when the list could not be read.
     bool openSalesList(const SalesBrowserQuery::Filter& filter);

@@ -2,6 +2,7 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -22,16 +23,31 @@ QString fourDigits(double value) {
     return FormatFloat(QStringLiteral("0000"), value);
 }
 
-// A sale's exit stays while any of its goods (of `produto` only, when one is
-// given) are back under a return: deleted, it would put them back into
-// stock a second time, and the sale would count as having no return. The
-// sale is locked as its returns and its cancellation lock it, so none of
-// them comes in between.
-void requireNothingReturned(Connection& c, const StockDocument& d,
-                            std::optional<int> produto = std::nullopt) {
+// What keeps a document (or its item of `produto`) from being deleted,
+// checked under the sale's lock for a sale's exits: the sale's returns,
+// its cancellation and the deletion of its exits all take it first, so
+// none of them comes in between.
+//
+// A document whose note the authority holds as authorised (or may, its
+// answer never having come) stays: deleted, its goods would move back while
+// the note still declares them moved. A sale's exits answer for the sale's
+// notes and its returns', as its cancellation does.
+//
+// A sale's exit stays while any of its goods are back under a return:
+// deleted, it would put them back into stock a second time, and the sale
+// would count as having no return.
+void requireDeletable(Connection& c, const StockDocument& d,
+                      std::optional<int> produto = std::nullopt) {
+    const bool saleExit = d.tipoMov == codes::MoveSale || d.tipoMov == codes::MoveBonus;
+    if (saleExit)
+        SaleReturns::lockSale(c, d.documento);
+    if (const std::optional<LiveNote> note =
+            LiveNotes::ofStockDocument(c, d.documento, d.tipoMov, d.favorecido))
+        throw AppError(LiveNotes::refusal(
+            *note, saleExit ? QStringLiteral("desta venda") : QStringLiteral("deste documento"),
+            saleExit ? QStringLiteral("exclua a saída") : QStringLiteral("exclua o documento")));
     if (d.tipoMov != codes::MoveSale)
         return;
-    SaleReturns::lockSale(c, d.documento);
     const QStringList returns = SaleReturns::documents(c, d.documento, produto);
     if (!returns.isEmpty())
         throw AppError(QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução %1): a "
@@ -54,7 +70,7 @@ QString StockDeletion::history(const QString& prefix, const QString& documento, 
 
 int StockDeletion::deleteDocument(const StockDocument& d, const QString& motive) {
     return RunTransaction(dm_.ZConnection1, [&]() -> int {
-        requireNothingReturned(dm_.ZConnection1, d);
+        requireDeletable(dm_.ZConnection1, d);
         const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(
             dm_.ZConnection1, QStringLiteral("documento = ? AND TipoMov = ? AND favorecido = ?"),
             {d.documento, d.tipoMov, d.favorecido});
@@ -81,7 +97,7 @@ bool StockDeletion::productHasDocument(int produto, const QString& documento) {
 void StockDeletion::deleteItem(const StockDocument& d, int produto, double shownQuantity,
                                double shownTotal, const QString& obs) {
     return RunTransaction(dm_.ZConnection1, [&]() -> void {
-        requireNothingReturned(dm_.ZConnection1, d, produto);
+        requireDeletable(dm_.ZConnection1, d, produto);
         AuditRow::of(
             AuditRoutine::MovEstoque, codes::AuditDeletion,
             history(QStringLiteral("ITEM DOC"), d.documento, produto, shownQuantity, d.favorecido),

@@ -17,7 +17,10 @@ struct StockDocument {
 // Deleting a stock document or one of its items, each with its audit rows,
 // and reactivating listed products. A deletion gives each product back
 // what its rows took (an exit's quantity returns, an entry's leaves), all in
-// one transaction; a transfer's rows move no stock.
+// one transaction; a transfer's rows move no stock. A document with a live
+// note (authorised, or sent and unanswered; a sale's exits: the sale's or a
+// return's note) is refused (AppError naming the note and the event that
+// cancels it).
 class StockDeletion {
 public:
     explicit StockDeletion(Tdm& dm) : dm_(dm) {}

@@ -213,7 +213,8 @@ TEST_F(TFrmRastroTest, CancelSaleThroughTheSalesCancellation) {
     choose(QStringLiteral("FINAL VENDA - 005-000563"));
     dialogs.answer(DialogResult::Yes);
     w->CancelarVenda1->trigger();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Confirma Operação?"});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Venda 005-000563 - Total R$ 20,00: Confirma Operação?"});
     EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
     EXPECT_EQ(stock(101), 12);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);

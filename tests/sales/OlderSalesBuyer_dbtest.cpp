@@ -209,11 +209,13 @@ TEST_F(OlderSales, AnOlderSaleInSeveralKindsIsReprintedAndCancelledForItsBuyer) 
     cancel.local = QStringLiteral("1");
     cancel.tradeName = QStringLiteral("QUORVIN");
     EXPECT_EQ(SaleCancellation(dm()).ExcluirVenda(cancel), SaleCancellation::Outcome::Cancelled);
+    // The sale holds no title: the trail names the buyer, and no row says
+    // titles went.
     EXPECT_EQ(scalarText(QStringLiteral(
                   "SELECT GROUP_CONCAT(CONCAT(rotina, ' ', operacao, ':', favorecido, ':', "
                   "valor) ORDER BY rotina) FROM rastro WHERE historico = 'CANCELAMENTO DA "
                   "VENDA - V1'")),
-              QStringLiteral("DOC. RECEBER E:21:929,VENDA C:21:929"));
+              QStringLiteral("VENDA C:21:929"));
     session().reset();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
+#include "sales/GroupedBankSlip.h"
 #include "sales/SaleCancellation.h"
 #include "sales/SaleReturn.h"
 #include "tests/sales/ClosedSaleFixture.h"
@@ -22,6 +23,8 @@ using Outcome = SaleCancellation::Outcome;
 namespace {
 
 const QString kSale = QStringLiteral("005-000563");
+// The question names the sale and its total.
+const QString kQuestion = QStringLiteral("Venda 005-000563 - Total R$ 300,00: Confirma Operação?");
 
 class SaleCancellationTest : public qv::test::ClosedSaleFixture {
 protected:
@@ -30,6 +33,8 @@ protected:
     // "000563" of that day and titles of other documents sharing the digits.
     void SetUp() override {
         ClosedSaleFixture::SetUp();
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        run(QStringLiteral("DELETE FROM nf"));
         sale(kSale, QStringLiteral("CC"), 10, 300, 0);
         movement(kSale, QStringLiteral("SV"), 101, 30, 10, 300);
         movement(kSale, QStringLiteral("SB"), 401, 1, 0, 0, 21);
@@ -68,7 +73,7 @@ TEST_F(SaleCancellationTest, ManagerCancelsStockTitlesAndAudit) {
     EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const DialogRequest& asked = dialogs.shown()[0];
-    EXPECT_EQ(asked.text, QStringLiteral("Confirma Operação?"));
+    EXPECT_EQ(asked.text, kQuestion);
     EXPECT_EQ(asked.caption, QStringLiteral("Cancelar Venda"));
     EXPECT_EQ(asked.icon, DialogIcon::Question);
     EXPECT_EQ(asked.defaultButton, DialogResult::No);
@@ -271,7 +276,7 @@ TEST_F(SaleCancellationTest, ASaleWithReturnsIsCancelledPuttingBackWhatDidNotCom
             })
                                                 : nullptr);
             EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
-            EXPECT_EQ(asked.texts, QStringList{QStringLiteral("Confirma Operação?")});
+            EXPECT_EQ(asked.texts, QStringList{kQuestion});
         }
         EXPECT_EQ(stock(101), 40) << "as before the sale, each unit counted once";
         EXPECT_EQ(stock(401), 5);
@@ -298,6 +303,224 @@ TEST_F(SaleCancellationTest, ASaleWithReturnsIsCancelledPuttingBackWhatDidNotCom
         }
         EXPECT_EQ(stock(101), 40);
     }
+}
+
+// A note the shop issued of a 44-digit key ending in its model and number.
+QString key(int modelo, int numero) {
+    return QStringLiteral("352503112223330001810000000000%1%2")
+        .arg(modelo)
+        .arg(numero, 12, 10, QLatin1Char('0'));
+}
+
+QString authorised(const QString& note, const QString& whose) {
+    return QStringLiteral("A %1 %2 está autorizada pela SEFAZ: cancele-a primeiro na janela da "
+                          "NF-e (\"Cancelar\", evento 110111 de cancelamento) e depois cancele a "
+                          "venda.")
+        .arg(note, whose);
+}
+
+class SaleNotesTest : public SaleCancellationTest {
+protected:
+    void note(int modelo, int numero, const QString& documento, const QString& tipomov,
+              const QString& situacao, const QString& xml = QString()) {
+        run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                           "chave, xml, situacao, cliente) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 10)"),
+            {modelo, numero, documento, tipomov, key(modelo, numero), xml, situacao});
+    }
+    // A note the register holds under the sale's number, written before the
+    // program kept each note's life.
+    void registered(int numero, const char* cancelada) {
+        run(QStringLiteral("UPDATE venda SET nf = ?"), {numero});
+        run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, emissao, recepcao, serie, "
+                           "chaveNfe, cancelada) VALUES (?, 10, 'S', ?, ?, '1', ?, ?)"),
+            {QString::number(numero), today, today, key(55, numero),
+             QString::fromLatin1(cancelada)});
+    }
+};
+
+// A note that still speaks for the sale at the authority (its own NF-e or
+// NFC-e, authorised or sent without an answer, or the note of one of its
+// returns) keeps the sale: the clerk is told which note and to cancel it
+// first by its event. A cancelled, denied or refused note, or another
+// sale's, does not; once its note is cancelled the sale cancels as always.
+TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
+    const QString nfe62 = QStringLiteral("NF-e 62 (série 1, chave %1)").arg(key(55, 62));
+    const QString nfe63 = QStringLiteral("NF-e 63 (série 1, chave %1)").arg(key(55, 63));
+    const QString ret = QStringLiteral("050325 101000");
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QString refusal; // empty: the sale is cancelled
+    };
+    const Case cases[] = {
+        {"its NF-e authorised", [&] { note(55, 62, kSale, "SV", "autorizada"); },
+         authorised(nfe62, QStringLiteral("desta venda"))},
+        {"its NFC-e sent, the answer never came",
+         [&] { note(65, 44, kSale, "SV", "sem resposta"); },
+         QStringLiteral("A NFC-e 44 (série 1, chave %1) desta venda foi enviada à SEFAZ e a "
+                        "resposta não veio: consulte-a com \"Atualizar\" na janela da NF-e e, se "
+                        "estiver autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
+                        "cancelamento); depois cancele a venda.")
+             .arg(key(65, 44))},
+        {"the note of a return of the sale",
+         [&] {
+             note(55, 62, kSale, "SV", "cancelada");
+             run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
+                 {ret, kSale});
+             note(55, 63, ret, "ED", "autorizada");
+         },
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
+        {"a return's note naming the sale's note",
+         [&] {
+             note(55, 62, kSale, "SV", "cancelada");
+             note(55, 63, ret, "ED", "autorizada",
+                  QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe></NFref></ide>"
+                                 "</infNFe></NFe>")
+                      .arg(key(55, 62)));
+         },
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
+        {"its number's note in the register", [&] { registered(58, "N"); },
+         authorised(QStringLiteral("NF-e 58 (série 1, chave %1)").arg(key(55, 58)),
+                    QStringLiteral("desta venda"))},
+        {"its NF-e cancelled by its event", [&] { note(55, 62, kSale, "SV", "cancelada"); }, {}},
+        {"its NFC-e denied, then refused",
+         [&] {
+             note(65, 44, kSale, "SV", "denegada");
+             note(65, 45, kSale, "SV", "rejeitada");
+         },
+         {}},
+        {"its register's note cancelled", [&] { registered(58, "S"); }, {}},
+        {"another sale's note, another return's",
+         [&] {
+             note(55, 64, QStringLiteral("005-000564"), "SV", "autorizada");
+             note(55, 63, ret, "ED", "autorizada");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.write();
+        ScriptedDialogs dialogs;
+        if (c.refusal.isEmpty()) {
+            dialogs.answer(DialogResult::Yes);
+            EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+            EXPECT_EQ(dialogs.texts(), QStringList{kQuestion});
+            EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
+            EXPECT_EQ(stock(101), 40);
+            continue;
+        }
+        dialogs.answer(DialogResult::Ok);
+        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.refusal}) << "refused before the question";
+        expectUntouched();
+    }
+}
+
+// The note authorised at another counter while the question is open: the
+// check under the sale's lock refuses, and nothing changes; cancelled by its
+// event, the sale then cancels as always.
+TEST_F(SaleNotesTest, ANoteAuthorisedWhileAskedKeepsTheSaleUntilItIsCancelled) {
+    class AuthorisedWhileAsked : public DialogService {
+    public:
+        explicit AuthorisedWhileAsked(std::function<void()> meanwhile)
+            : meanwhile_(std::move(meanwhile)) {
+            dialogs::install(this);
+        }
+        ~AuthorisedWhileAsked() override { dialogs::install(nullptr); }
+        DialogResult show(const DialogRequest& request) override {
+            texts << request.text;
+            if (meanwhile_)
+                std::exchange(meanwhile_, nullptr)();
+            return DialogResult::Yes;
+        }
+        std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+        QStringList texts;
+
+    private:
+        std::function<void()> meanwhile_;
+    };
+    {
+        AuthorisedWhileAsked asked([&] { note(55, 62, kSale, "SV", "autorizada"); });
+        EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Refused);
+        EXPECT_EQ(
+            asked.texts,
+            (QStringList{kQuestion,
+                         authorised(QStringLiteral("NF-e 62 (série 1, chave %1)").arg(key(55, 62)),
+                                    QStringLiteral("desta venda"))}));
+    }
+    expectUntouched();
+
+    run(QStringLiteral("UPDATE nfe_emissao SET situacao = 'cancelada'"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
+    EXPECT_EQ(stock(101), 40);
+    EXPECT_EQ(titles(), (QStringList{"000563", "001-000563", "005-0005631"}));
+}
+
+// A sale whose titles went into a grouped bank slip: while the slip's title
+// stands, open or settled, the sale stays (the client would go on being
+// billed for it, or a payment would count a cancelled sale), and the
+// refusal names the title. Once the title is gone the sale cancels, and the
+// audit trail says no titles went with it, for none did.
+TEST_F(SaleCancellationTest, ASaleInAGroupedSlipStaysWhileTheSlipsTitleStands) {
+    const QString np = QStringLiteral("021-000009");
+    sale(np, QStringLiteral("NP"), 10, 120, 0);
+    movement(np, QStringLiteral("SV"), 102, 2, 60, 120);
+    for (int i = 1; i <= 2; ++i)
+        title(10, np + QStringLiteral("-%1").arg(i), 60);
+    GroupedBankSlip::Request group;
+    group.cliente = QStringLiteral("10");
+    group.vencto = QDate(2025, 4, 4);
+    group.sales = {{np, 10, 120}};
+    const GroupedBankSlip::Result grouped = GroupedBankSlip(*db).run(group);
+    ASSERT_TRUE(grouped.refusal.isEmpty()) << grouped.refusal.toStdString();
+    ASSERT_EQ(grouped.groupNumber, QStringLiteral("050325 101530"));
+    run(QStringLiteral("DELETE FROM rastro"));
+
+    const auto cancelNp = [&] {
+        SaleCancellation::Request r;
+        r.vendaI = np;
+        r.userName = r.accessUser = QStringLiteral("GERENTE");
+        return SaleCancellation(*db).ExcluirVenda(r);
+    };
+    const QString open = QStringLiteral(
+        "Esta Venda está no Boleto Agrupado BB 050325 101530 de R$ 120,00, em aberto (vencimento "
+        "04/04/2025), que a cobra do cliente: Para Cancelar a Venda, Exclua Primeiro esse Título "
+        "em \"Contas a Receber\" (e lance de novo o que as outras vendas do boleto devem)");
+    const QString settled =
+        QStringLiteral("Esta Venda está no Boleto Agrupado BB 050325 101530 de R$ 120,00, já "
+                       "baixado: Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
+    for (const auto& [settle, refusal] :
+         {std::pair{QString(), open}, std::pair{QStringLiteral("valorpago = 50"), settled},
+          std::pair{QStringLiteral("pgto = '2025-03-05', valorpago = 120"), settled}}) {
+        SCOPED_TRACE(settle.toStdString());
+        if (!settle.isEmpty())
+            run(QStringLiteral("UPDATE docreceber SET ") + settle +
+                QStringLiteral(" WHERE tipo = 'BB'"));
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        EXPECT_EQ(cancelNp(), Outcome::Refused);
+        EXPECT_EQ(dialogs.texts(), QStringList{refusal});
+        EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ?"), {np}),
+                  QStringList{"S"});
+        EXPECT_EQ(stock(102), 7);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE tipo = 'BB'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    }
+
+    run(QStringLiteral("DELETE FROM docreceber WHERE tipo = 'BB'"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    EXPECT_EQ(cancelNp(), Outcome::Cancelled);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(
+                                   "Venda 021-000009 - Total R$ 120,00: Confirma Operação?")});
+    EXPECT_EQ(stock(102), 9);
+    EXPECT_EQ(titles().size(), 6) << "the other sale's titles stay";
+    EXPECT_EQ(rows(QStringLiteral("SELECT rotina FROM rastro WHERE historico = ?"),
+                   {QStringLiteral("CANCELAMENTO DA VENDA - 021-000009")}),
+              QStringList{"VENDA"});
 }
 
 // Answers Yes to every question, from any thread.

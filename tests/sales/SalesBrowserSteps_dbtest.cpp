@@ -225,6 +225,28 @@ TEST_F(GroupedBankSlipTest, OneTitleForTheOpenTitlesOfTheListedSales) {
                      QStringLiteral("DOC. RECEBER|E|VENDA AGRUPADA: 005-000564|10|70|ANA")}));
 }
 
+// A listed sale with no open title (paid, or grouped elsewhere) brings
+// nothing: it is not marked as grouped, the title does not name it, and no
+// audit row says its titles went.
+TEST_F(GroupedBankSlipTest, AListedSaleWithoutOpenTitlesStaysOutOfTheGroup) {
+    GroupedBankSlip::Request req = request(QStringLiteral("10"));
+    req.sales.push_back({QStringLiteral("005-000565"), 11, 30});
+    const GroupedBankSlip::Result r = GroupedBankSlip(*db).run(req);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_DOUBLE_EQ(r.amount, 120.0);
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT vendaI FROM venda WHERE venda_agrupada = "
+                                                "? ORDER BY vendaI"),
+                                 {r.groupNumber})),
+              (QStringList{QStringLiteral("005-000563"), QStringLiteral("005-000564")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT obs FROM docreceber WHERE doc = ?"), {r.groupNumber})
+                  .toString(),
+              QStringLiteral("Vendas: 005-000563 | 005-000564 | "));
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT historico FROM rastro WHERE operacao = "
+                                                "'E' ORDER BY historico"))),
+              (QStringList{QStringLiteral("VENDA AGRUPADA: 005-000563"),
+                           QStringLiteral("VENDA AGRUPADA: 005-000564")}));
+}
+
 TEST_F(GroupedBankSlipTest, RefusalsChangeNothing) {
     struct Case {
         const char* cliente;

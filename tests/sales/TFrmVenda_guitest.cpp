@@ -297,18 +297,23 @@ TEST_F(VendaTest, CancellingTheChosenSaleTakesItOffTheList) {
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Solicite o Cancelamento ao Gerente")});
     EXPECT_EQ(w->DBGrid1->model()->rowCount(), 3);
 
+    // The question names the sale chosen, and the list stays where it was:
+    // on the sale after the cancelled one, never back on the first.
     session().logIn(QStringLiteral("GERENTE"));
     qv::test::clickRow(*w->DBGrid1, 1);
     dialogs.clear();
     dialogs.answer(DialogResult::Yes);
     click(w->btexcluir);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Operação?")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Venda 005-000563 - Total R$ 50,00: Confirma Operação?")});
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = '005-000563'")).toString(),
         QStringLiteral("C"));
     ASSERT_EQ(w->DBGrid1->model()->rowCount(), 2) << "the same filter, without the sale";
     EXPECT_EQ(cell(w->DBGrid1, 1, 0), QStringLiteral("005-000564"));
     EXPECT_EQ(w->lbtotalgeral->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(w->lbtotal->text(), QStringLiteral("70,00")) << "the movements of 005-000564";
 }
 
 // A frame of the sale came back under a return: the sale is cancelled as
@@ -328,7 +333,8 @@ TEST_F(VendaTest, ASaleWithGoodsReturnedIsCancelledPuttingBackWhatDidNotComeBack
     qv::test::clickRow(*w->DBGrid1, 0);
     dialogs.answer(DialogResult::Yes);
     click(w->btexcluir);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Confirma Operação?")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Venda 005-000563 - Total R$ 50,00: Confirma Operação?")});
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = '005-000563'")).toString(),
         QStringLiteral("C"));

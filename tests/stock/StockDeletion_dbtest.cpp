@@ -1,10 +1,15 @@
 // Deleting a stock document or one of its items: the stock each row gives
 // back, the audit rows, and all or nothing.
+#include "data/SaleReturns.h"
 #include "platform/core/AppError.h"
+#include "platform/db/TransactionGuard.h"
 #include "stock/StockDeletion.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/ServerState.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace qv;
@@ -129,6 +134,126 @@ TEST_F(StockDeletionTest, ASaleExitStaysWhileAnyOfItCameBack) {
     run(QStringLiteral("DELETE FROM movestoque WHERE TipoMov = 'ED'"));
     deletion.deleteItem(sale, 8, 3, 180, sale.documento);
     EXPECT_DOUBLE_EQ(stock(8), 23);
+}
+
+// A document whose note the authority holds (authorised, or sent and never
+// answered) stays, whole or item by item: its goods would move back while
+// the note declares them moved. A sale's exits answer for the sale's notes.
+// The refusal names the note and the event that cancels it; cancelled, the
+// document goes. Another party's document of the same number is not held.
+TEST_F(StockDeletionTest, ADocumentWithALiveNoteStaysUntilTheNoteIsCancelled) {
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    const auto key = [](int modelo, int numero) {
+        return QStringLiteral("352403112223330001810000000000%1%2")
+            .arg(modelo)
+            .arg(numero, 12, 10, QLatin1Char('0'));
+    };
+    const QString cancel = QStringLiteral(
+        "cancele-a primeiro na janela da NF-e (\"Cancelar\", evento 110111 de cancelamento)");
+    struct Case {
+        const char* tipoMov;
+        int modelo;
+        int numero;
+        const char* situacao;
+        int noteParty;
+        QString refusal; // empty: deleted
+    };
+    const Case cases[] = {
+        {"SO", 55, 70, "autorizada", 12,
+         QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento está autorizada pela "
+                        "SEFAZ: %2 e depois exclua o documento.")
+             .arg(key(55, 70), cancel)},
+        {"EC", 55, 71, "sem resposta", 12,
+         QStringLiteral("A NF-e 71 (série 1, chave %1) deste documento foi enviada à SEFAZ e a "
+                        "resposta não veio: consulte-a com \"Atualizar\" na janela da NF-e e, se "
+                        "estiver autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
+                        "cancelamento); depois exclua o documento.")
+             .arg(key(55, 71))},
+        {"SV", 65, 44, "autorizada", 12,
+         QStringLiteral("A NFC-e 44 (série 1, chave %1) desta venda está autorizada pela SEFAZ: "
+                        "%2 e depois exclua a saída.")
+             .arg(key(65, 44), cancel)},
+        {"SO", 55, 72, "autorizada", 13, {}}, // another party's document of the number
+        {"SO", 55, 73, "denegada", 12, {}},
+    };
+    for (const Case& c : cases) {
+        const QString tipoMov = QString::fromLatin1(c.tipoMov);
+        SCOPED_TRACE(std::string(c.tipoMov) + ' ' + c.situacao);
+        run(QStringLiteral("DELETE FROM movestoque"));
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        run(QStringLiteral("DELETE FROM rastro"));
+        run(QStringLiteral("UPDATE produtos SET estoque = IF(codigo = 7, 10, 20)"));
+        movement(doc, tipoMov, 7, 2, 12);
+        movement(doc, tipoMov, 8, 1, 12);
+        run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                           "chave, situacao, cliente) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
+            {c.modelo, c.numero, doc, tipoMov, key(c.modelo, c.numero), QLatin1String(c.situacao),
+             c.noteParty});
+        const StockDocument document{doc, tipoMov, 12};
+        StockDeletion deletion(*db);
+        if (!c.refusal.isEmpty()) {
+            for (const auto& attempt : std::vector<std::function<void()>>{
+                     [&] { deletion.deleteItem(document, 7, 2, 10, QString()); },
+                     [&] { deletion.deleteDocument(document, QStringLiteral("X")); }}) {
+                try {
+                    attempt();
+                    ADD_FAILURE() << "deleted";
+                } catch (const AppError& e) {
+                    EXPECT_EQ(e.message(), c.refusal);
+                }
+            }
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 2);
+            EXPECT_DOUBLE_EQ(stock(7), 10);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+            run(QStringLiteral("UPDATE nfe_emissao SET situacao = 'cancelada'"));
+        }
+        EXPECT_EQ(deletion.deleteDocument(document, QStringLiteral("X")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    }
+}
+
+// A return taken while a manager deletes the sale's exit: the deletion
+// waits on the sale the return holds, then sees the return and keeps the
+// exit, so the frames that came back are not put back a second time.
+TEST_F(StockDeletionTest, AReturnTakenMeanwhileKeepsTheSalesExit) {
+    const QString sale = QStringLiteral("021-000008");
+    const QString returned = QStringLiteral("050324 143005");
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, `data`) "
+                       "VALUES (?, 'AV', 12, 180, 'S', ?)"),
+        {sale, kToday});
+    movement(sale, QStringLiteral("SV"), 8, 3, 12, 180);
+
+    // The return as it is taken: the sale first, then its rows and the
+    // frames' stock, not committed yet.
+    TransactionGuard holder(db->ZConnection1);
+    SaleReturns::lockSale(db->ZConnection1, sale);
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
+        {returned, sale});
+    movement(returned, QStringLiteral("ED"), 8, 2, SaleReturns::kPayee, 120);
+    run(QStringLiteral("UPDATE produtos SET estoque = estoque + 2 WHERE codigo = 8"));
+
+    std::atomic<qlonglong> deleting{0};
+    std::atomic<bool> finished{false};
+    QString refused;
+    std::thread deletion([&] {
+        Tdm other(test::TestDatabase::shared().settings());
+        deleting = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        try {
+            StockDeletion(other).deleteDocument({sale, QStringLiteral("SV"), 12},
+                                                QStringLiteral("X"));
+        } catch (const AppError& e) {
+            refused = e.message();
+        }
+        finished = true;
+    });
+    const bool waited = test::waitForLockWaits(db->ZConnection1, {&deleting}, &finished);
+    holder.commit();
+    deletion.join();
+    EXPECT_TRUE(waited) << "the deletion should wait on the return";
+    EXPECT_EQ(refused, QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução 050324 "
+                                      "143005): a Saída não Pode Ser Excluída"));
+    EXPECT_DOUBLE_EQ(stock(8), 22) << "the frames back counted once";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'SV'")), 1);
 }
 
 TEST_F(StockDeletionTest, DeletionNeedsTheFullLevelAndReactivationMarksTheListedProducts) {

@@ -316,6 +316,34 @@ TEST_F(StockWindowTest, ASaleExitWhoseGoodsCameBackStays) {
     EXPECT_EQ(w->qrMovEstoque().recordCount(), 2);
 }
 
+// An exit whose NF-e is authorised stays: "Excluir" tells the clerk which
+// note and how to cancel it first, and stock, rows and audit stay.
+TEST_F(StockWindowTest, ADocumentWhoseNoteIsAuthorisedStays) {
+    const QString doc = QStringLiteral("050324 143005");
+    const QString key = QStringLiteral("35240311222333000181550010000000701000000700");
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    movement(doc, QStringLiteral("SO"), 7, 2, 12);
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, chave, "
+                       "situacao, cliente) VALUES (55, 1, 70, ?, 'SO', ?, 'autorizada', 12)"),
+        {doc, key});
+    listDocument(doc);
+    ASSERT_EQ(w->eddocumento->text(), doc);
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("ERRO"));
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Confirma Operação?"),
+                           QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento está "
+                                          "autorizada pela SEFAZ: cancele-a primeiro na janela da "
+                                          "NF-e (\"Cancelar\", evento 110111 de cancelamento) e "
+                                          "depois exclua o documento.")
+                               .arg(key)}));
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+}
+
 TEST_F(StockWindowTest, TheInvoiceButtonHandsTheDocumentToItsCommand) {
     movement(QStringLiteral("D1"), QStringLiteral("SC"), 7, 1, 12);
     listDocument(QStringLiteral("D1"));

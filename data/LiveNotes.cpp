@@ -1,0 +1,129 @@
+#include "data/LiveNotes.h"
+#include "data/CodeSets.h"
+#include "platform/db/Connection.h"
+
+#include <QSqlQuery>
+
+namespace qv {
+namespace {
+
+const QString kColumns =
+    QStringLiteral("E.id, E.modelo, E.serie, E.numero, E.chave, E.situacao, E.documento");
+const QString kLive = QStringLiteral("E.situacao IN (?, ?)");
+
+QVariantList liveValues() {
+    return {QString(codes::NoteAuthorised), QString(codes::NoteUnanswered)};
+}
+
+// The columns of kColumns after a leading order column.
+LiveNote noteOf(const QSqlQuery& q, const QString& own) {
+    LiveNote n;
+    n.modelo = q.value(2).toInt();
+    n.serie = q.value(3).toString();
+    n.numero = q.value(4).toString();
+    n.chave = q.value(5).toString();
+    n.authorised = q.value(6).toString() == codes::NoteAuthorised;
+    const QString documento = q.value(7).toString();
+    if (documento != own)
+        n.devolucao = documento;
+    return n;
+}
+
+bool isSaleExit(const QString& tipoMov) {
+    return tipoMov == codes::MoveSale || tipoMov == codes::MoveBonus;
+}
+
+} // namespace
+
+QString LiveNote::name() const {
+    QString text = (modelo == 65 ? QStringLiteral("NFC-e ") : QStringLiteral("NF-e ")) + numero;
+    if (!serie.isEmpty() && !chave.isEmpty())
+        return text + QStringLiteral(" (série %1, chave %2)").arg(serie, chave);
+    if (!serie.isEmpty())
+        return text + QStringLiteral(" (série %1)").arg(serie);
+    if (!chave.isEmpty())
+        return text + QStringLiteral(" (chave %1)").arg(chave);
+    return text;
+}
+
+std::optional<LiveNote> LiveNotes::ofSale(Connection& connection, const QString& vendaI) {
+    const QString ret = QString(codes::MoveSaleReturn);
+    const QString sale = QString(codes::MoveSale);
+    // Each part reaches its rows through an index: the sale's own notes by
+    // its number; its returns' by their documents; a return's note naming
+    // one of the sale's keys among the notes issued after that one.
+    QVariantList values{vendaI, sale, QString(codes::MoveBonus)};
+    values << liveValues() << ret << vendaI << liveValues() << ret << liveValues() << vendaI
+           << sale;
+    QSqlQuery q = connection.run(
+        QStringLiteral("(SELECT 0 AS o, ") + kColumns +
+            QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND (E.tipomov IS NULL OR "
+                           "E.tipomov IN (?, ?)) AND ") +
+            kLive + QStringLiteral(") UNION ALL (SELECT 1, ") + kColumns +
+            QStringLiteral(" FROM vendadevolucao D JOIN nfe_emissao E ON E.documento = "
+                           "D.documento AND E.tipomov = ? WHERE D.vendaI = ? AND ") +
+            kLive + QStringLiteral(") UNION ALL (SELECT 1, ") + kColumns +
+            QStringLiteral(" FROM nfe_emissao S JOIN nfe_emissao E ON E.id > S.id AND E.tipomov "
+                           "= ? AND ") +
+            kLive +
+            QStringLiteral(" AND LOCATE(CONCAT('<refNFe>', S.chave, '</refNFe>'), E.xml) > 0 "
+                           "WHERE S.documento = ? AND S.tipomov = ? AND S.chave <> '') "
+                           "ORDER BY o, id LIMIT 1"),
+        values);
+    if (q.next())
+        return noteOf(q, vendaI);
+
+    // A note the register holds under the sale's number, its client and a
+    // key, of a sale of which the program keeps no NF-e of its own.
+    QSqlQuery r = connection.run(
+        QStringLiteral(
+            "SELECT N.documento, N.serie, N.chaveNfe FROM venda V JOIN nf N ON N.documento = "
+            "CAST(V.nf AS CHAR) AND N.tipo = 'S' AND N.favorecido = V.cliente WHERE V.vendaI = ? "
+            "AND V.nf > 0 AND COALESCE(N.chaveNfe, '') <> '' AND COALESCE(N.cancelada, '') <> "
+            "'S' AND NOT EXISTS (SELECT 1 FROM nfe_emissao E WHERE E.documento = V.vendaI AND "
+            "E.modelo = 55) LIMIT 1"),
+        {vendaI});
+    if (!r.next())
+        return std::nullopt;
+    LiveNote n;
+    n.modelo = 55;
+    n.numero = r.value(0).toString();
+    n.serie = r.value(1).toString();
+    n.chave = r.value(2).toString();
+    return n;
+}
+
+std::optional<LiveNote> LiveNotes::ofStockDocument(Connection& connection, const QString& documento,
+                                                   const QString& tipoMov, int favorecido) {
+    if (isSaleExit(tipoMov))
+        return ofSale(connection, documento);
+    // A note held before the party was kept names none.
+    QVariantList values{documento, tipoMov, favorecido};
+    values << liveValues();
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT 0, ") + kColumns +
+            QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND E.tipomov = ? AND "
+                           "(E.cliente IS NULL OR E.cliente = ?) AND ") +
+            kLive + QStringLiteral(" ORDER BY E.id LIMIT 1"),
+        values);
+    if (!q.next())
+        return std::nullopt;
+    return noteOf(q, documento);
+}
+
+QString LiveNotes::refusal(const LiveNote& note, const QString& subject,
+                           const QString& afterwards) {
+    const QString whose = note.devolucao.isEmpty()
+                              ? subject
+                              : QStringLiteral("da devolução %1 %2").arg(note.devolucao, subject);
+    if (note.authorised)
+        return QStringLiteral("A %1 %2 está autorizada pela SEFAZ: cancele-a primeiro na janela "
+                              "da NF-e (\"Cancelar\", evento 110111 de cancelamento) e depois %3.")
+            .arg(note.name(), whose, afterwards);
+    return QStringLiteral("A %1 %2 foi enviada à SEFAZ e a resposta não veio: consulte-a com "
+                          "\"Atualizar\" na janela da NF-e e, se estiver autorizada, cancele-a "
+                          "primeiro (\"Cancelar\", evento 110111 de cancelamento); depois %3.")
+        .arg(note.name(), whose, afterwards);
+}
+
+} // namespace qv

@@ -7,8 +7,8 @@
 namespace qv {
 namespace {
 
-const QString kColumns =
-    QStringLiteral("E.id, E.modelo, E.serie, E.numero, E.chave, E.situacao, E.documento");
+const QString kColumns = QStringLiteral(
+    "E.id, E.modelo, E.serie, E.numero, E.chave, E.situacao, E.documento, E.protocolo");
 const QString kLive = QStringLiteral("E.situacao IN (?, ?)");
 
 QVariantList liveValues() {
@@ -18,11 +18,13 @@ QVariantList liveValues() {
 // The columns of kColumns after a leading order column.
 LiveNote noteOf(const QSqlQuery& q, const QString& own) {
     LiveNote n;
+    n.id = q.value(1).toInt();
     n.modelo = q.value(2).toInt();
     n.serie = q.value(3).toString();
     n.numero = q.value(4).toString();
     n.chave = q.value(5).toString();
-    n.authorised = q.value(6).toString() == codes::NoteAuthorised;
+    n.situacao = q.value(6).toString();
+    n.protocolo = q.value(8).toString();
     const QString documento = q.value(7).toString();
     if (documento != own)
         n.devolucao = documento;
@@ -34,6 +36,33 @@ bool isSaleExit(const QString& tipoMov) {
 }
 
 } // namespace
+
+bool LiveNote::authorised() const {
+    return situacao == codes::NoteAuthorised;
+}
+
+QString LiveNote::state() const {
+    if (authorised())
+        return QStringLiteral("autorizada (protocolo %1)").arg(protocolo);
+    return QStringLiteral("enviada e ainda sem resposta da SEFAZ");
+}
+
+std::optional<LiveNote> LiveNote::of(Connection& connection, const QString& documento,
+                                     const QString& tipomov, bool lock) {
+    if (documento.isEmpty())
+        return std::nullopt;
+    QVariantList values{documento, tipomov};
+    values << liveValues();
+    QSqlQuery q = connection.run(
+        QStringLiteral("SELECT 0, ") + kColumns +
+            QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND E.tipomov = ? AND ") +
+            kLive + QStringLiteral(" ORDER BY E.id DESC LIMIT 1") +
+            (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+        values);
+    if (!q.next())
+        return std::nullopt;
+    return noteOf(q, documento);
+}
 
 QString LiveNote::name() const {
     QString text = (modelo == 65 ? QStringLiteral("NFC-e ") : QStringLiteral("NF-e ")) + numero;
@@ -87,6 +116,7 @@ std::optional<LiveNote> LiveNotes::ofSale(Connection& connection, const QString&
         return std::nullopt;
     LiveNote n;
     n.modelo = 55;
+    n.situacao = QString(codes::NoteAuthorised);
     n.numero = r.value(0).toString();
     n.serie = r.value(1).toString();
     n.chave = r.value(2).toString();
@@ -116,7 +146,7 @@ QString LiveNotes::refusal(const LiveNote& note, const QString& subject,
     const QString whose = note.devolucao.isEmpty()
                               ? subject
                               : QStringLiteral("da devolução %1 %2").arg(note.devolucao, subject);
-    if (note.authorised)
+    if (note.authorised())
         return QStringLiteral("A %1 %2 está autorizada pela SEFAZ: cancele-a primeiro na janela "
                               "da NF-e (\"Cancelar\", evento 110111 de cancelamento) e depois %3.")
             .arg(note.name(), whose, afterwards);

@@ -12,16 +12,28 @@ class Connection;
 // moved and its amount as charged: the sale is not cancelled, nor the stock
 // document deleted, until the note is cancelled by its event.
 struct LiveNote {
-    int modelo = 0;
+    int id = 0;     // its row of `nfe_emissao`; 0 for a note kept only in the register
+    int modelo = 0; // 55 NF-e, 65 NFC-e
     QString serie;
     QString numero;
     QString chave;
-    bool authorised = true; // false: sent, the answer never came
+    QString situacao; // authorised, or sent and never answered
+    QString protocolo;
     // The return document the note is of; empty for the document's own note.
     QString devolucao;
 
+    bool authorised() const;
     // "NF-e 62 (série 1, chave ...)".
     QString name() const;
+    // "autorizada (protocolo ...)", "enviada e ainda sem resposta da SEFAZ".
+    QString state() const;
+
+    // The document's own newest standing note of the movement type given (a
+    // sale's is "SV"), of either model; none when it has none. With `lock`
+    // the row is read as it is committed now and held for the caller's
+    // transaction.
+    static std::optional<LiveNote> of(Connection& connection, const QString& documento,
+                                      const QString& tipomov, bool lock = false);
 };
 
 // The one reading of whether a sale or a stock document has a live note,

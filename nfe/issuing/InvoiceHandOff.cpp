@@ -2,7 +2,7 @@
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
-#include "data/LiveNote.h"
+#include "data/LiveNotes.h"
 #include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"

@@ -1,7 +1,7 @@
 #include "nfe/issuing/NoteDelivery.h"
 #include "books/FiscalNotes.h"
 #include "data/CodeSets.h"
-#include "data/LiveNote.h"
+#include "data/LiveNotes.h"
 #include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"

@@ -1,5 +1,5 @@
 #include "nfe/issuing/NoteRecords.h"
-#include "data/LiveNote.h"
+#include "data/LiveNotes.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/model/AccessKey.h"

@@ -116,8 +116,11 @@ QString SetUpScript::firstStatements(int statements, const QString& folder) cons
 }
 
 void AsAnEarlierVersionLeftIt(Connection& c, EarlierMarks marks, const QStringList& pending) {
+    // Nor did they note what was written between two starts.
+    for (const char* name : {"movestoque_novo", "docpagar_novo", "docpagar_mudado", "nf_novo"})
+        c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
     c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_passo, atualizacao_leitura, "
-                         "atualizacao_a_nomear, atualizacao_feita"));
+                         "atualizacao_a_nomear, atualizacao_feita, atualizacao_novo"));
     if (marks == EarlierMarks::None) {
         c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_pendente"));
         return;

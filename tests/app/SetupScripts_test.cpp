@@ -270,20 +270,13 @@ TEST_F(SetupScripts, TheBenchCommandRunsWhatItsFilterNamesAndRefusesOneThatNames
         // notes that it ran and with what.
         const QString file =
             path(QStringLiteral("build/bench/%1_bench").arg(QLatin1String(program)));
-        writeFile(file, QStringLiteral("#!/bin/sh
-"
-                                       "if [ \"$1\" = --benchmark_list_tests=true ]; then
-"
-                                       "  printf 'BM_%1\\nBM_%1Grande\\n' |
-"
-                                       "    grep -E \"${2#--benchmark_filter=}\" || true
-"
-                                       "else
-"
-                                       "  echo \"%1 $*\" >>\"%2\"
-"
-                                       "fi
-")
+        writeFile(file, QStringLiteral("#!/bin/sh\n"
+                                       "if [ \"$1\" = --benchmark_list_tests=true ]; then\n"
+                                       "  printf 'BM_%1\\nBM_%1Grande\\n' |\n"
+                                       "    grep -E \"${2#--benchmark_filter=}\" || true\n"
+                                       "else\n"
+                                       "  echo \"%1 $*\" >>\"%2\"\n"
+                                       "fi\n")
                             .arg(QLatin1String(program), path(QStringLiteral("steps.log"))));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -1629,24 +1629,33 @@ BEGIN NOT ATOMIC
     PRIMARY KEY (`id`)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
   IF NOT whole THEN
-    -- The new payables by their key, and those of each new entry note's
-    -- supplier whose Documento begins with the note's number (a number
-    -- the rule reads is of letters and digits alone).
+    -- The new payables by their key, and those of each new note's party
+    -- whose Documento begins with the note's number (a number the rule
+    -- reads is of letters and digits alone), a range of the index each.
+    DROP TEMPORARY TABLE IF EXISTS `conta_nova`;
+    CREATE TEMPORARY TABLE `conta_nova` (
+      `cod` INT NOT NULL,
+      PRIMARY KEY (`cod`)
+    ) ENGINE=InnoDB;
+    INSERT IGNORE INTO `conta_nova` (`cod`)
+      SELECT `cod` FROM `atualizacao_novo` WHERE `id` <= novos AND `tabela` = 'docpagar';
+    FOR q IN (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` = 'nf') DO
+      INSERT IGNORE INTO `conta_nova` (`cod`)
+        SELECT `cod` FROM `docpagar`
+          WHERE `fornecedor` = q.`favorecido` AND `nfserie` IS NULL
+            AND `doc` LIKE CONCAT(q.`documento`, '%');
+    END FOR;
     INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
       SELECT d.`cod`, n.`documento`, n.`favorecido`,
              SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
-        FROM (SELECT q.`cod` FROM (SELECT DISTINCT `cod` FROM `atualizacao_novo`
-                                    WHERE `id` <= novos AND `tabela` = 'docpagar') q
-              UNION
-              SELECT p.`cod` FROM (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
-                                    WHERE `id` <= novos AND `tabela` = 'nf') q
-                STRAIGHT_JOIN `docpagar` p ON p.`fornecedor` = q.`favorecido`
-                  AND p.`nfserie` IS NULL AND p.`doc` LIKE CONCAT(q.`documento`, '%')) c
+        FROM `conta_nova` c
         STRAIGHT_JOIN `docpagar` d ON d.`cod` = c.`cod` AND d.`nfserie` IS NULL
         STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
           AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
         GROUP BY d.`cod`, n.`documento`, n.`favorecido`
         ORDER BY d.`cod`;
+    DROP TEMPORARY TABLE `conta_nova`;
   ELSE
     INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
       SELECT d.`cod`, n.`documento`, n.`favorecido`,

@@ -59,19 +59,18 @@ bool StartUp::start() {
     dm_ = options_.settings ? std::make_unique<Tdm>(*options_.settings) : std::make_unique<Tdm>();
     dm = dm_.get();
     dm_->ZConnection1.close();
-    DatabaseVersion::Refusal refused;
+    // Every session the program opens is checked: a program of another
+    // version than the database's opens no window until the two are of one
+    // version, and one at work does no more work once it meets such a
+    // database (a server's database upgraded or set up again meanwhile).
+    DatabaseVersion::checkEveryOpening(dm_->ZConnection1);
     try {
         dm_->ZConnection1.open();
-        refused = DatabaseVersion::refusal(dm_->ZConnection1);
+    } catch (const RefusedDatabaseError& e) {
+        dialogs::message(e.message(), e.caption());
+        return false;
     } catch (const std::exception& e) {
         dialogs::message(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
-        return false;
-    }
-    // A program of another version than the database's opens no window
-    // until the two are of one version.
-    if (refused.refused()) {
-        dm_->ZConnection1.close();
-        dialogs::message(refused.text, refused.caption);
         return false;
     }
     // From here on every date the program takes, for the books, the notes and

@@ -24,10 +24,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <QSqlQuery>
 #include <algorithm>
+
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -251,6 +254,76 @@ bool UpgradeFigure(bool keyWithoutSeries) {
 
 std::unique_ptr<test::TestDatabase> upgraded;
 
+// The rows the storage engine handed the server (every index entry or row
+// read) while `work` ran: read from the server's own counters, which only
+// this program's sessions move while it runs.
+long long HandlerReads(Connection& c, const std::function<void()>& work) {
+    const auto total = [&c] {
+        long long sum = 0;
+        QSqlQuery q = c.run(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Handler_read%'"));
+        while (q.next())
+            sum += q.value(1).toLongLong();
+        return sum;
+    };
+    const long long before = total();
+    work();
+    return total() - before;
+}
+
+// Rows the shop writes that no note owns and that stay untied for good:
+// the stock window's purchases of no note, and payables typed by hand (the
+// rent, say), which an earlier start read again at every start.
+void SeedRowsOfNoNote(Connection& c, int purchases, int payables) {
+    TransactionGuard guard(c);
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                         "qtd, VlrUnit, VlrTotal) SELECT CONCAT('C', seq), 1001 + seq MOD %1, 3, "
+                         "'2025-03-01', 'EC', 1, 5, 5 FROM seq_1_to_%2")
+              .arg(kSuppliers)
+              .arg(purchases));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                         "valor) SELECT 1001 + seq MOD %1, 'S', 'BB', CONCAT('ALUGUEL', seq), "
+                         "'2025-03-01', '2025-04-01', 900 FROM seq_1_to_%2")
+              .arg(kSuppliers)
+              .arg(payables));
+    guard.commit();
+}
+
+// What a start reads over the upgraded shop: with nothing written since the
+// start before, and after a day in which a program older than the database
+// registered an entry note with its item and payable, typed a purchase and
+// a payable of no note, and numbered a note its rules cannot read.
+void StartFigures() {
+    Connection c;
+    c.setSettings(upgraded->settings());
+    const long long quiet = HandlerReads(c, [] { upgraded->load(SchemaFile()); });
+    c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao) "
+                         "VALUES ('E', '90001', '1', 1001, CURDATE(), CURDATE()), ('E', '90002-B', "
+                         "'1', 1002, CURDATE(), CURDATE())"));
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                         "qtd, VlrUnit, VlrTotal) VALUES ('90001', 1001, 4, CURDATE(), 'EC', 2, 5, "
+                         "10), ('C999999', 1003, 4, CURDATE(), 'EC', 1, 5, 5)"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                         "valor) VALUES (1001, 'N', 'BB', '90001-001', CURDATE(), CURDATE(), 10), "
+                         "(1004, 'S', 'BB', 'ALUGUEL999999', CURDATE(), CURDATE(), 900)"));
+    QString said;
+    const long long day = HandlerReads(c, [&said] { said = upgraded->load(SchemaFile()); });
+    std::printf("a start over the upgraded shop (%d stock rows, %d payables, of them %d purchases "
+                "and %d payables of no note): %lld rows and index entries read with nothing new, "
+                "%lld after a day's few rows of an older program\n",
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque")).toInt(),
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar")).toInt(),
+                bench::sized(20000, 200), bench::sized(60000, 600), quiet, day);
+    std::printf("  the set-up said:\n%s", said.toUtf8().constData());
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE documento = '90001' AND "
+                                "nftipo = 'E'"))
+                .toInt() != 1 ||
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE doc = '90001-001' AND "
+                                "nfserie = '1'"))
+                .toInt() != 1)
+        bench::failOutside("start (upgraded shop)",
+                           "o início não ligou a compra e a conta da nota nova à nota");
+}
+
 // The set-up over a shop already upgraded: nothing left to change.
 void BM_SetUpOverAnUpgradedShop(benchmark::State& state) {
     for (auto _ : state)
@@ -277,9 +350,11 @@ int main(int argc, char** argv) {
         Connection c;
         c.setSettings(upgraded->settings());
         SeedShop(c, true);
+        SeedRowsOfNoNote(c, bench::sized(20000, 200), bench::sized(60000, 600));
         c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
     }
     upgraded->load(SchemaFile());
+    StartFigures();
     const int status = bench::runBenchmarks(argc, argv);
     upgraded.reset();
     return status;

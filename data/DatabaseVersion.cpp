@@ -5,47 +5,74 @@
 #include <QSqlQuery>
 
 namespace qv {
+namespace {
+
+struct Steps {
+    int complete = 0; // every step up to it done
+    int highest = 0;  // the highest done, of whichever version's list
+};
+
+// One statement, on every reconnection. A database without the table was
+// set up before any program that reads it, or by no set-up at all: the
+// server says so (no such table), and the database is of version 0.
+Steps StepsOf(Connection& connection) {
+    try {
+        QSqlQuery q = connection.run(QStringLiteral(
+            "SELECT IF(MIN(IF(passo > 0, passo, NULL)) = 1, (SELECT MIN(a.passo) FROM "
+            "atualizacao_passo a WHERE a.passo > 0 AND NOT EXISTS (SELECT 1 FROM "
+            "atualizacao_passo b WHERE b.passo = a.passo + 1)), 0), COALESCE(MAX(passo), 0) "
+            "FROM atualizacao_passo"));
+        if (!q.next())
+            return {};
+        return {q.value(0).toInt(), q.value(1).toInt()};
+    } catch (const DatabaseError& e) {
+        if (e.nativeCode() == QLatin1String("1146"))
+            return {};
+        throw;
+    }
+}
+
+} // namespace
 
 int DatabaseVersion::program() {
     return build::kSchemaVersion;
 }
 
 int DatabaseVersion::of(Connection& connection) {
-    // The table is the set-up's first statement's: a database without it was
-    // set up before any program that reads it.
-    if (!connection
-             .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                                    "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
-                                    "'atualizacao_passo'"))
-             .toInt())
-        return 0;
-    return connection
-        .scalar(QStringLiteral("SELECT COALESCE(MAX(passo), 0) FROM atualizacao_passo"))
-        .toInt();
+    return StepsOf(connection).complete;
 }
 
 DatabaseVersion::Refusal DatabaseVersion::refusal(Connection& connection) {
-    const int database = of(connection);
-    if (database > program())
+    const Steps database = StepsOf(connection);
+    // A later version's steps, finished or not: this program is the older.
+    if (database.highest > program())
         return {QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova "
                                "do programa (versão %1 do banco; este programa é da versão %2), "
                                "e este programa não trabalha nele. Atualize o programa deste "
                                "computador para a versão do servidor: na pasta do programa, "
                                "traga a versão nova e rode bash scripts/run.sh.")
-                    .arg(database)
+                    .arg(database.highest)
                     .arg(program()),
                 QStringLiteral("Programa Desatualizado")};
-    if (database < program())
+    if (database.complete < program())
         return {QStringLiteral("O banco de dados da loja ainda não foi atualizado para esta "
                                "versão do programa (versão %1 do banco; este programa é da "
                                "versão %2), e este programa não trabalha nele. No servidor, "
                                "traga esta versão para a pasta do programa e rode bash "
                                "scripts/run.sh: a atualização termina o que ficou por fazer. "
                                "Depois abra o programa de novo.")
-                    .arg(database)
+                    .arg(database.complete)
                     .arg(program()),
                 QStringLiteral("Banco de Dados Desatualizado")};
     return {};
+}
+
+void DatabaseVersion::checkEveryOpening(Connection& connection) {
+    connection.setOpenCheck([](Connection& c) {
+        const Refusal refused = refusal(c);
+        if (refused.refused())
+            throw RefusedDatabaseError(refused.text, refused.caption);
+    });
 }
 
 } // namespace qv

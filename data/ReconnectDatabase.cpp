@@ -23,35 +23,42 @@ ReconnectStep::~ReconnectStep() {
 }
 
 bool ReconnectDatabase() {
+    Connection& connection = dm->ZConnection1;
     try {
-        // A session that still answers is kept, with the statements
-        // prepared on it; a closed or lost one is opened again (a read on a
-        // lost session goes again on a new one).
-        dm->ZConnection1.run(QStringLiteral("SELECT 1"));
         // The server's database may have been upgraded, or set up again,
-        // since this program logged in: a program of another version does
-        // not log in again.
-        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(dm->ZConnection1);
-        if (refused.refused()) {
-            dm->ZConnection1.close();
-            dialogs::warn(refused.text, refused.caption);
-            return false;
-        }
+        // since this program logged in: every session it opens from here
+        // on is checked, and a database of another version is worked on no
+        // more (the connection stays refused).
+        DatabaseVersion::checkEveryOpening(connection);
+        // A session that still answers is kept, with the statements
+        // prepared on it, and the version is the one statement it is asked;
+        // a closed or lost one is opened again, and checked as it opens (a
+        // read on a lost session goes again on a new one).
+        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(connection);
+        if (refused.refused())
+            throw RefusedDatabaseError(refused.text, refused.caption);
         // A step may end its own window's registration; walk a copy.
         const QList<ReconnectStep*> now = steps();
         for (ReconnectStep* s : now)
             if (steps().contains(s) && s->step_)
                 s->step_();
         return true;
+    } catch (const RefusedDatabaseError& e) {
+        connection.refuse(e);
+        dialogs::warn(e.message(), e.caption());
+        return false;
     } catch (const std::exception& e) {
-        dm->ZConnection1.close();
+        connection.close();
         dialogs::warn(ConnectionFailureText(e), QStringLiteral("Atenção! Sistema Fora do Ar"));
         return false;
     }
 }
 
 QString ConnectionFailureText(const std::exception& e) {
-    // A link refused as unsafe: trying again would not help.
+    // A link refused as unsafe, a database of another version: trying
+    // again would not help.
+    if (const auto* refused = dynamic_cast<const RefusedDatabaseError*>(&e))
+        return refused->message();
     if (const auto* insecure = dynamic_cast<const InsecureServerError*>(&e))
         return insecure->message();
     // Which server, why, and what to check, then the clerk may try again.

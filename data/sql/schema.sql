@@ -225,7 +225,6 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
-
 -- Parties: clients (card operators included) and suppliers, employees and salespeople.
 
 -- cnpj, ie and im: read by the receipt, the bank slip, the duplicata and
@@ -1194,6 +1193,24 @@ SET @passo_feito = 'INSERT INTO `atualizacao_passo` (`passo`, `descricao`, `feit
   SELECT `passo`, `descricao`, NOW() FROM `passo_da_lista` WHERE `passo` = ?';
 PREPARE passo_feito FROM @passo_feito;
 
+-- What the programs wrote since the last start, for the start to read
+-- instead of the tables: the server notes, as each row is written, a stock
+-- row of the items' kind left untied, a payable written or given another
+-- number, série or supplier, and a note registered, whichever program
+-- wrote it (one older than the database too). The start reads the notes
+-- up to the last one it finds, and takes them away once it is done with
+-- them; those written meanwhile wait for the next start. What the set-up
+-- itself writes (`@instalacao`) it looks after itself.
+CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
+  `id` BIGINT NOT NULL AUTO_INCREMENT,
+  `tabela` VARCHAR(10) NOT NULL,
+  `documento` VARCHAR(15) NULL,
+  `favorecido` INT NULL,
+  `cod` INT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+SET @instalacao = TRUE;
+
 -- The number of the entry note a payable's `doc` names: its letters and
 -- digits up to the first other character ("810", "810-003" and "810/2" name
 -- nº 810, "12A-1" nº 12A; "8100" is nº 8100, never nº 810), none when it
@@ -1577,6 +1594,65 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- The server's own checks of what is written, made once the columns they
+-- read are there: only the set-up writes its list of steps (the program's
+-- account reads it, the database's version, and holds the rights on rows
+-- of the whole database: a statement of a terminal could refuse every
+-- terminal, or mark a step done that never ran), refused to any session
+-- not of the account that runs the set-up (the one that defines these);
+-- and the notes of what was written (`atualizacao_novo`). Each is made
+-- again only when missing, of another text, or defined by another account
+-- than the one running the set-up: making one waits for the table's
+-- transactions under way.
+DROP TEMPORARY TABLE IF EXISTS `gatilho`;
+CREATE TEMPORARY TABLE `gatilho` (
+  `nome` VARCHAR(64) NOT NULL,
+  `quando` VARCHAR(60) NOT NULL,
+  `corpo` TEXT NOT NULL,
+  PRIMARY KEY (`nome`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+SET @so_instalacao = 'IF SUBSTRING_INDEX(USER(), \'@\', 1) <> SUBSTRING_INDEX(CURRENT_USER(), \'@\', 1) THEN
+    SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
+      \'Só a instalação do servidor registra os passos da atualização do banco da loja.\';
+  END IF';
+INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
+  ('atualizacao_passo_inclusao', 'BEFORE INSERT ON `atualizacao_passo`', @so_instalacao),
+  ('atualizacao_passo_alteracao', 'BEFORE UPDATE ON `atualizacao_passo`', @so_instalacao),
+  ('atualizacao_passo_exclusao', 'BEFORE DELETE ON `atualizacao_passo`', @so_instalacao),
+  ('movestoque_novo', 'AFTER INSERT ON `movestoque`',
+   'IF @instalacao IS NULL AND NEW.`TipoMov` = \'EC\' AND NEW.`nftipo` IS NULL THEN
+    INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
+      VALUES (\'movestoque\', NEW.`documento`, NEW.`favorecido`);
+  END IF'),
+  ('docpagar_novo', 'AFTER INSERT ON `docpagar`',
+   'IF @instalacao IS NULL THEN
+    INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
+  END IF'),
+  ('docpagar_mudado', 'AFTER UPDATE ON `docpagar`',
+   'IF @instalacao IS NULL AND NOT (NEW.`doc` <=> OLD.`doc` AND NEW.`nfserie` <=> OLD.`nfserie`
+                                   AND NEW.`fornecedor` <=> OLD.`fornecedor`) THEN
+    INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
+  END IF'),
+  ('nf_novo', 'AFTER INSERT ON `nf`',
+   'IF @instalacao IS NULL THEN
+    INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
+      VALUES (\'nf\', NEW.`documento`, NEW.`favorecido`);
+  END IF');
+DELIMITER $$
+BEGIN NOT ATOMIC
+  FOR g IN (SELECT `nome`, `quando`, `corpo` FROM `gatilho`) DO
+    IF NOT EXISTS (SELECT 1 FROM information_schema.TRIGGERS
+                     WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = g.`nome`
+                       AND DEFINER = CURRENT_USER() AND ACTION_STATEMENT = g.`corpo`) THEN
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `', g.`nome`, '`');
+      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `', g.`nome`, '` ', g.`quando`, ' FOR EACH ROW ',
+                               g.`corpo`);
+    END IF;
+  END FOR;
+END$$
+DELIMITER ;
+DROP TEMPORARY TABLE `gatilho`;
+
 -- At every start: the stock rows of the items' kind and the payables still
 -- untied whose number and party are a registered note's, whatever left
 -- them so: the steps above have just added the columns or let them go, an
@@ -1587,17 +1663,28 @@ DELIMITER ;
 -- (step 20): a purchase its supplier's entry note, an item its client's
 -- exit note where the code is a client's alone; a row nothing tells of is
 -- named once and left untied. Each is reached through an index, never by
--- reading the table: the untied items through the index on the kind and
--- the tie, from the smaller side (the untied items when they are few, else the notes,
--- one probe each), the untied payables through each supplier's entry of
--- the index on the supplier and the tie (`ix_docpagar_nota`); so a start
--- over a shop with nothing to tie reads a few entries. The receivables are
--- tied once, when their column is added (step 8). Each table in short
--- batches, each its own transaction, so a terminal at work waits at most
--- about one batch. Before anything is tied, the numbers of more than one
--- entry note whose rows go to one of them are kept aside
--- (`atualizacao_a_nomear`), so that they are named below even when this
--- run stops before it names them.
+-- reading the table. The first run of this list's reading (no `novos` in
+-- `atualizacao_leitura`) reads them all: the untied items through the
+-- index on the kind and the tie, from the smaller side (the untied items
+-- when they are few, else the notes, one probe each), the untied payables
+-- through each supplier's entry of the index on the supplier and the tie
+-- (`ix_docpagar_nota`). Every start after it reads only what was written
+-- since the start before (`atualizacao_novo`): each new untied item's
+-- number and party, each new payable by its key, and each new note's
+-- untied items and payables, one probe each; so a start over a shop with
+-- nothing new reads nothing of the tables. Among what is new, the rows a
+-- program older than the database writes that the rules read otherwise
+-- are named, as the steps that ran once name them: a note whose number
+-- holds another character than letters and digits (step 17), and a
+-- payable tied to a série of a note its supplier does not hold, which is
+-- let go (a program that tied a payable to the note whose tab it was typed
+-- in, whatever its number: it shows in no note's tab), then tied by its
+-- number. The receivables are tied once, when their column is added (step
+-- 8). Each table in short batches, each its own transaction, so a terminal
+-- at work waits at most about one batch. Before anything is tied, the
+-- numbers of more than one entry note whose rows go to one of them are
+-- kept aside (`atualizacao_a_nomear`), so that they are named below even
+-- when this run stops before it names them.
 CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
   `favorecido` INT NOT NULL,
   `documento` VARCHAR(15) NOT NULL,
@@ -1608,15 +1695,75 @@ CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE batches INT DEFAULT 0;
+  DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_leitura`
+                                            WHERE `leitura` = 'novos');
+  DECLARE novos BIGINT DEFAULT (SELECT COALESCE(MAX(`id`), 0) FROM `atualizacao_novo`);
   SET @movestoque_tied = 0, @docpagar_tied = 0;
+  IF NOT whole THEN
+    -- The new notes whose number the rules cannot read, named as step 17
+    -- names them; no longer looked at once named.
+    SELECT CONCAT('Nº ', n.`documento`, ' de ', IF(n.`tipo` = 'E', 'fornecedor', 'cliente'),
+                  ' ', n.`favorecido`, ' (',
+                  IF(n.`tipo` = 'E', 'entrada', IF(n.`tipo` = 'S', 'saída', n.`tipo`)), ' ',
+                  IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`)), ').')
+        AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`
+      FROM (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
+              WHERE `id` <= novos AND `tabela` = 'nf') q
+      STRAIGHT_JOIN `nf` n ON n.`documento` = q.`documento` AND n.`favorecido` = q.`favorecido`
+      WHERE NOT (n.`documento` REGEXP '^[0-9A-Za-z]+$')
+      ORDER BY n.`favorecido`, n.`documento`, n.`tipo`, n.`serie`;
+    DELETE FROM `atualizacao_novo`
+      WHERE `id` <= novos AND `tabela` = 'nf' AND NOT (`documento` REGEXP '^[0-9A-Za-z]+$');
+    -- The new payables tied to a série of no entry note of their number:
+    -- named, then let go, and tied below by their number where it is a
+    -- note's.
+    DROP TEMPORARY TABLE IF EXISTS `conta_sem_nota`;
+    CREATE TEMPORARY TABLE `conta_sem_nota` (
+      `cod` INT NOT NULL,
+      `fornecedor` INT NULL,
+      `doc` VARCHAR(15) NULL,
+      `serie` VARCHAR(3) NOT NULL,
+      PRIMARY KEY (`cod`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+    INSERT INTO `conta_sem_nota` (`cod`, `fornecedor`, `doc`, `serie`)
+      SELECT d.`cod`, d.`fornecedor`, d.`doc`, d.`nfserie`
+        FROM (SELECT DISTINCT `cod` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` = 'docpagar') q
+        STRAIGHT_JOIN `docpagar` d ON d.`cod` = q.`cod` AND d.`nfserie` IS NOT NULL
+        WHERE NOT EXISTS (SELECT 1 FROM `nf` n
+                            WHERE n.`documento` = `nota_da_conta`(d.`doc`)
+                              AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+                              AND n.`serie` = d.`nfserie`);
+    SELECT CONCAT('Documento ', `doc`, ' de fornecedor ', `fornecedor`, ' (',
+                  IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
+        AS `Contas a pagar ligadas a uma nota fiscal de entrada que o fornecedor não tem, desligadas (ligadas à nota do número do seu Documento, se houver); confira-as em Contas a Pagar`
+      FROM `conta_sem_nota`
+      ORDER BY `fornecedor`, `doc`, `cod`;
+    UPDATE `conta_sem_nota` s STRAIGHT_JOIN `docpagar` d ON d.`cod` = s.`cod`
+      SET d.`nfserie` = NULL
+      WHERE d.`nfserie` = s.`serie`;
+    DROP TEMPORARY TABLE `conta_sem_nota`;
+  END IF;
   DROP TEMPORARY TABLE IF EXISTS `par_solto`;
   CREATE TEMPORARY TABLE `par_solto` (
     `documento` VARCHAR(15) NOT NULL,
     `favorecido` INT NOT NULL,
     PRIMARY KEY (`documento`, `favorecido`)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-  IF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
-                             AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
+  IF NOT whole THEN
+    INSERT IGNORE INTO `par_solto` (`documento`, `favorecido`)
+      SELECT q.`documento`, q.`favorecido`
+        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` IN ('movestoque', 'nf')
+                  AND `documento` IS NOT NULL AND `favorecido` IS NOT NULL) q
+        WHERE EXISTS (SELECT 1 FROM `nf` n
+                        WHERE n.`documento` = q.`documento` AND n.`favorecido` = q.`favorecido`)
+          AND (SELECT 1 FROM `movestoque` m
+                 WHERE m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+                   AND m.`documento` = q.`documento` AND m.`favorecido` = q.`favorecido`
+                 LIMIT 1) IS NOT NULL;
+  ELSEIF (SELECT COUNT(*) FROM (SELECT 1 FROM `movestoque` WHERE `TipoMov` = 'EC'
+                                 AND `nftipo` IS NULL LIMIT 10001) m) <= 10000 THEN
     INSERT INTO `par_solto` (`documento`, `favorecido`)
       SELECT m.`documento`, m.`favorecido`
         FROM (SELECT DISTINCT `documento`, `favorecido` FROM `movestoque`
@@ -1716,16 +1863,47 @@ BEGIN NOT ATOMIC
     `entradas` INT NOT NULL,
     PRIMARY KEY (`id`)
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-  INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
-    SELECT d.`cod`, n.`documento`, n.`favorecido`,
-           SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
-      FROM (SELECT DISTINCT `fornecedor` FROM `docpagar`) s
-      STRAIGHT_JOIN `docpagar` d ON d.`fornecedor` = s.`fornecedor` AND d.`nfserie` IS NULL
-      STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
-        AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
-        AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S'
-      GROUP BY d.`cod`, n.`documento`, n.`favorecido`
-      ORDER BY d.`cod`;
+  IF NOT whole THEN
+    -- The new payables by their key, and those of each new note's party
+    -- whose Documento begins with the note's number (a number the rule
+    -- reads is of letters and digits alone), a range of the index each.
+    DROP TEMPORARY TABLE IF EXISTS `conta_nova`;
+    CREATE TEMPORARY TABLE `conta_nova` (
+      `cod` INT NOT NULL,
+      PRIMARY KEY (`cod`)
+    ) ENGINE=InnoDB;
+    INSERT IGNORE INTO `conta_nova` (`cod`)
+      SELECT `cod` FROM `atualizacao_novo` WHERE `id` <= novos AND `tabela` = 'docpagar';
+    FOR q IN (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` = 'nf') DO
+      INSERT IGNORE INTO `conta_nova` (`cod`)
+        SELECT `cod` FROM `docpagar`
+          WHERE `fornecedor` = q.`favorecido` AND `nfserie` IS NULL
+            AND `doc` LIKE CONCAT(q.`documento`, '%');
+    END FOR;
+    INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
+      SELECT d.`cod`, n.`documento`, n.`favorecido`,
+             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
+        FROM `conta_nova` c
+        STRAIGHT_JOIN `docpagar` d ON d.`cod` = c.`cod` AND d.`nfserie` IS NULL
+        STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
+          AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+          AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S'
+        GROUP BY d.`cod`, n.`documento`, n.`favorecido`
+        ORDER BY d.`cod`;
+    DROP TEMPORARY TABLE `conta_nova`;
+  ELSE
+    INSERT INTO `conta_solta` (`cod`, `documento`, `favorecido`, `serie`, `entradas`)
+      SELECT d.`cod`, n.`documento`, n.`favorecido`,
+             SUBSTRING(MIN(CONCAT(n.`serie` <> '1', n.`serie`)), 2), COUNT(*)
+        FROM (SELECT DISTINCT `fornecedor` FROM `docpagar`) s
+        STRAIGHT_JOIN `docpagar` d ON d.`fornecedor` = s.`fornecedor` AND d.`nfserie` IS NULL
+        STRAIGHT_JOIN `nf` n ON n.`documento` = `nota_da_conta`(d.`doc`)
+          AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
+          AND n.`chave_numero` IS NULL AND NOT n.`cancelada` <=> 'S'
+        GROUP BY d.`cod`, n.`documento`, n.`favorecido`
+        ORDER BY d.`cod`;
+  END IF;
   INSERT INTO `atualizacao_a_nomear` (`favorecido`, `documento`, `itens`, `pagar`)
     SELECT x.`favorecido`, x.`documento`, MAX(x.`itens`), MAX(x.`pagar`)
       FROM (SELECT `favorecido`, `documento`, 1 AS `itens`, 0 AS `pagar` FROM `item_solto`
@@ -1753,6 +1931,10 @@ BEGIN NOT ATOMIC
   END FOR;
   DROP TEMPORARY TABLE `item_solto`;
   DROP TEMPORARY TABLE `conta_solta`;
+  -- What was new is read; from the first reading done on, only what is.
+  DELETE FROM `atualizacao_novo` WHERE `id` <= novos;
+  INSERT INTO `atualizacao_leitura` (`leitura`, `dia`) VALUES ('novos', CURDATE())
+    ON DUPLICATE KEY UPDATE `dia` = VALUES(`dia`);
   -- Step 8: each receivable of a registered exit note's number and client
   -- tied to it, once, when the column is added (a title already tied, by a
   -- stopped run, stays as it is).

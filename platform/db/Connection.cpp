@@ -346,6 +346,8 @@ bool Connection::isOpen() const {
 
 void Connection::open() {
     close();
+    if (refusal_)
+        throw *refusal_;
     QSqlDatabase db = database();
     // A server that does not greet within 5 s (or the session's bound, when
     // shorter) is taken as out of reach.
@@ -371,6 +373,26 @@ void Connection::open() {
     if (!db.open())
         throwConnectFailure(settings_, db.lastError(), verified);
     applySessionSettings();
+    if (openCheck_) {
+        try {
+            openCheck_(*this);
+        } catch (const RefusedDatabaseError& e) {
+            refuse(e);
+            throw;
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::setOpenCheck(std::function<void(Connection&)> check) {
+    openCheck_ = std::move(check);
+}
+
+void Connection::refuse(const RefusedDatabaseError& refusal) {
+    close();
+    refusal_ = refusal;
 }
 
 // A server on another machine is never reached in clear, and no

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct st_mysql;
@@ -88,6 +90,17 @@ public:
     bool isOpen() const;
     void ensureOpen();
 
+    // A check run on every session as it opens, before the statement that
+    // opened it: it throws RefusedDatabaseError when the program may not
+    // work on the database (the program's check of the database's version).
+    void setOpenCheck(std::function<void(Connection&)> check);
+    // Once refused, at an opening or by refuse(), the connection stays
+    // refused: it closes, opens no session again, and every statement and
+    // transaction throws the refusal. A program that met a database of
+    // another version does no more work on it.
+    void refuse(const RefusedDatabaseError& refusal);
+    bool refused() const { return refusal_.has_value(); }
+
     // Runs one statement with its values bound by position ('?' marks),
     // reopening a closed connection first. The rows of a bound statement are
     // read whole, so the query returned stays readable whatever runs next; it
@@ -134,6 +147,8 @@ private:
     QHash<QString, TableInfo> tables_;
     std::vector<Query*> queries_;
     std::unique_ptr<StatementCache> statements_;
+    std::function<void(Connection&)> openCheck_;
+    std::optional<RefusedDatabaseError> refusal_;
 };
 
 } // namespace qv

@@ -25,4 +25,18 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The program does no work on this database (one of another version than
+// the program's): the check the program runs on every session it opens
+// refused it. Trying again does not help: the message says what to do, and
+// the caption is the box's.
+class RefusedDatabaseError : public DatabaseError {
+public:
+    RefusedDatabaseError(const QString& message, const QString& caption)
+        : DatabaseError(message), caption_(caption) {}
+    const QString& caption() const { return caption_; }
+
+private:
+    QString caption_;
+};
+
 } // namespace qv

@@ -256,6 +256,45 @@ TEST_F(SetupScripts, TheServerMachineSetsUpTheDatabaseBeforeOpening) {
               QStringLiteral("install-deps build database --with-test-user drop-test-accounts"));
 }
 
+// With a filter, the bench command asks each benchmark program which of its
+// benchmarks the filter names, and runs with the filter only those that
+// hold one; a filter that names none in any program (a misspelt name) ends
+// with an error, saying so, and runs none, instead of ending as a success.
+TEST_F(SetupScripts, TheBenchCommandRunsWhatItsFilterNamesAndRefusesOneThatNamesNone) {
+    stub(QStringLiteral("scripts/db.sh"), QStringLiteral("database $*"));
+    stub(QStringLiteral("build/mariadb"), QStringLiteral("drop-test-accounts"));
+    set({});
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("build/bench"))));
+    for (const char* program : {"Estoque", "Vendas"}) {
+        // Lists its benchmarks the filter names, as the library does, or
+        // notes that it ran and with what.
+        const QString file =
+            path(QStringLiteral("build/bench/%1_bench").arg(QLatin1String(program)));
+        writeFile(file, QStringLiteral("#!/bin/sh\n"
+                                       "if [ \"$1\" = --benchmark_list_tests=true ]; then\n"
+                                       "  printf 'BM_%1\\nBM_%1Grande\\n' |\n"
+                                       "    grep -E \"${2#--benchmark_filter=}\" || true\n"
+                                       "else\n"
+                                       "  echo \"%1 $*\" >>\"%2\"\n"
+                                       "fi\n")
+                            .arg(QLatin1String(program), path(QStringLiteral("steps.log"))));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const Outcome named = run("bench.sh", {QStringLiteral("BM_VendasG.*")});
+    EXPECT_EQ(named.status, 0) << named.errors.toStdString();
+    EXPECT_EQ(named.steps, QStringLiteral("install-deps build database --with-test-user Vendas "
+                                          "--benchmark_filter=BM_VendasG.* drop-test-accounts"));
+
+    const Outcome none = run("bench.sh", {QStringLiteral("BM_Caixa")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.errors,
+              QStringLiteral("Nenhum benchmark corresponde a \"BM_Caixa\": confira o nome (um "
+                             "programa lista os seus com --benchmark_list_tests, em %1/bench).\n")
+                  .arg(path(QStringLiteral("build"))));
+    EXPECT_EQ(none.steps,
+              QStringLiteral("install-deps build database --with-test-user drop-test-accounts"));
+}
+
 // The run command's targets are the build's own: the program and the
 // set-up's tool, known by those names to the build the tests came from.
 TEST_F(SetupScripts, TheRunCommandsTargetsAreTheProgramAndItsSetUpTool) {

@@ -2,11 +2,14 @@
 // A shop the last version set up, brought to this version by the set-up
 // run whole or stopped after a statement and run again, for the tests of
 // the set-up's steps.
+#include "tests/support/ServerState.h"
 #include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace qv::test {
 
@@ -22,6 +25,9 @@ inline const QString kUncertainItems =
 inline const QString kUnclaimedReturns = QStringLiteral(
     "Devoluções feitas antes da atualização, sem nota impressa, que não dizem de que venda são: "
     "confira-as antes de devolver ou cancelar uma venda desses produtos");
+inline const QString kPayablesOfNoNote = QStringLiteral(
+    "Contas a pagar ligadas a uma nota fiscal de entrada que o fornecedor não tem, desligadas "
+    "(ligadas à nota do número do seu Documento, se houver); confira-as em Contas a Pagar");
 inline const QStringList kHeaders{
     kUncertainItems,
     QStringLiteral("Atualização do banco da loja"),
@@ -33,6 +39,7 @@ inline const QStringList kHeaders{
     kOddNumbers,
     QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
     kUnclaimedReturns,
+    kPayablesOfNoNote,
 };
 
 // A shop the last version set up and its program wrote to: it kept marks of
@@ -142,11 +149,12 @@ struct Uninterrupted {
     QStringList state;
     QStringList named;
 };
-inline Uninterrupted UninterruptedRun() {
+using Shop = std::function<void(Connection&)>;
+inline Uninterrupted UninterruptedRun(const Shop& shop = LastVersionShop) {
     TestDatabase db{TestDatabase::SchemaOnly{}};
     Connection c;
     c.setSettings(db.settings());
-    LastVersionShop(c);
+    shop(c);
     const QString said = db.load(SchemaFile());
     c.close();
     EXPECT_EQ(db.load(SchemaFile()), QString()) << "a second run says nothing";
@@ -178,6 +186,55 @@ inline void StoppedAndRunAgain(const Uninterrupted& whole, int statements,
     EXPECT_EQ(NamedOnce(stopped) + NamedOnce(first), whole.named)
         << stopped.toStdString() << "\n--\n"
         << first.toStdString();
+}
+
+// The shop set up with the first `statements` statements of the set-up
+// (those before a step's block), then the whole set-up run while `lock`, a
+// locking read in a transaction of the test's, holds a row one of the
+// step's batches writes: once the set-up's session waits on that row it is
+// killed, as a stop inside the step's batches leaves the database (the
+// batches before done, the one under way undone). Then the whole set-up
+// twice: it ends as the uninterrupted run, and the second run says nothing.
+inline void KilledInsideAndRunAgain(const Uninterrupted& whole, int statements, const QString& lock,
+                                    const Shop& shop = LastVersionShop) {
+    SCOPED_TRACE("killed inside the block after statement " + std::to_string(statements));
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    shop(c);
+    QTemporaryDir folder;
+    db.load(SetUpScript().firstStatements(statements, folder.path()));
+    Connection holder;
+    holder.setSettings(db.settings());
+    holder.beginTransaction();
+    ASSERT_TRUE(holder.run(lock).next()) << "the row to hold";
+    bool stopped = false;
+    std::thread setUp([&] {
+        try {
+            db.load(SchemaFile());
+        } catch (const DatabaseError&) {
+            stopped = true;
+        }
+    });
+    const QString waiting = QStringLiteral(
+        "SELECT %1 FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
+        "ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?");
+    const bool waited = waitForCount(c, waiting.arg(QStringLiteral("COUNT(*)")), {db.name()}, 1);
+    if (waited)
+        c.run(
+            QStringLiteral("KILL CONNECTION %1")
+                .arg(c.scalar(waiting.arg(QStringLiteral("MIN(p.ID)")), {db.name()}).toLongLong()));
+    holder.rollback();
+    setUp.join();
+    ASSERT_TRUE(waited) << "the set-up never waited on the row held";
+    EXPECT_TRUE(stopped) << "the set-up ran to its end";
+    c.close();
+    db.load(SchemaFile());
+    EXPECT_EQ(db.load(SchemaFile()), QString());
+    c.close();
+    const QStringList state = State(c);
+    for (qsizetype i = 0; i < state.size(); ++i)
+        EXPECT_EQ(state.at(i), whole.state.value(i)) << "the state's part " << i;
 }
 
 } // namespace qv::test

@@ -5,6 +5,11 @@
 #include "data/DatabaseVersion.h"
 #include "tests/data/LastVersionShop.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 using namespace qv;
 
 namespace {
@@ -60,6 +65,61 @@ TEST(SetUpSteps, AStopAfterTheIndexOrInTheLetGoIsFinishedByTheNextRun) {
     StoppedAndRunAgain(whole, letGo,
                        {QStringLiteral("UPDATE movestoque SET nftipo = NULL, nfserie = NULL WHERE "
                                        "TipoMov = 'SD'")});
+}
+
+// The set-up reads without locking what it only reads: while a terminal
+// holds a payable of no note ("8100", which the set-up reads when it looks
+// for untied payables), upgrading the last version's shop, the set-up runs
+// to its end without waiting on it; had it waited (its reads locking), the
+// rows it read before are written by a terminal at once, not after the
+// set-up's statement. Bounded at a second here: a write that waited on the
+// set-up's reads fails the test.
+TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    LastVersionShop(c);
+    // Up to the ties of every start: the server's checks of what is written
+    // are made by then (making one waits for the table's transactions).
+    const test::SetUpScript script;
+    const int ties = script.find(QStringLiteral("SET @movestoque_tied = 0, @docpagar_tied = 0;"));
+    ASSERT_GT(ties, 0);
+    QTemporaryDir folder;
+    db.load(script.firstStatements(ties, folder.path()));
+    Connection holder;
+    holder.setSettings(db.settings());
+    holder.beginTransaction();
+    ASSERT_TRUE(
+        holder.run(QStringLiteral("SELECT cod FROM docpagar WHERE cod = 4 FOR UPDATE")).next());
+    std::atomic<bool> finished{false};
+    std::thread setUp([&] {
+        try {
+            db.load(SchemaFile());
+        } catch (const DatabaseError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        finished = true;
+    });
+    // Until the set-up ends, or its session waits on a row lock.
+    const QString waiting = QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST "
+        "p ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?");
+    QDeadlineTimer deadline(120000);
+    bool waited = false;
+    while (!finished && !deadline.hasExpired() &&
+           !(waited = c.scalar(waiting, {db.name()}).toInt() > 0))
+        QThread::msleep(100);
+    Connection terminal;
+    terminal.setSettings(db.settings());
+    terminal.run(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    terminal.beginTransaction();
+    EXPECT_NO_THROW(terminal.run(
+        QStringLiteral("UPDATE docpagar SET obs = 'TERMINAL' WHERE cod IN (1, 2, 3)")));
+    terminal.rollback();
+    holder.rollback();
+    setUp.join();
+    EXPECT_FALSE(waited) << "the set-up waited on a payable a terminal holds";
+    EXPECT_TRUE(finished);
 }
 
 // A database this version sets up records every step of the list, and its
@@ -222,6 +282,43 @@ TEST(SetUpSteps, AShopBeforeTheNotesKindTiesEachRowToTheNoteThatOwnsIt) {
                          "('60', 'E', 42, '1')"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '60'")).toInt(),
               2);
+}
+
+// After the upgrade, a program older than the database (one that checks no
+// version) may still write what the rules read otherwise, after the steps
+// that name such rows ran: a note "810-B" (its payable "810-B-1" reads as
+// note 810's), and a payable "001" typed in note 810's tab and tied to its
+// série 1, shown in no note's tab. The next start names them as those steps
+// do, from what was written since the start before: the note for the shop
+// to check, the payable let go (tied by its number where a note has it). A
+// note of such a number registered before that start is not named again,
+// and the start after it says nothing.
+TEST(SetUpSteps, WhatAnOlderProgramWritesThatTheRulesReadOtherwiseIsNamedAtTheNextStart) {
+    test::TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('810', 'E', 12, '1'), ('7-C', 'E', 13, '')"));
+    EXPECT_EQ(test::PrintedUnder(db.load(test::SchemaFile()), kOddNumbers, kHeaders),
+              QStringList{QStringLiteral("Nº 7-C de fornecedor 13 (entrada sem série).")});
+    c.close();
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                         "('810-B', 'E', 12, '1'), ('001', 'E', 12, '2')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES "
+                         "(12, '001', 1, '1'), (12, '810-B-1', 2, NULL), (12, '810-2', 3, '1')"));
+    const QString said = db.load(test::SchemaFile());
+    EXPECT_EQ(test::PrintedUnder(said, kOddNumbers, kHeaders),
+              QStringList{QStringLiteral("Nº 810-B de fornecedor 12 (entrada série 1).")})
+        << said.toStdString();
+    EXPECT_EQ(test::PrintedUnder(said, kPayablesOfNoNote, kHeaders),
+              QStringList{QStringLiteral("Documento 001 de fornecedor 12 (série 1).")})
+        << said.toStdString();
+    c.close();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, "
+                                      "'-')) ORDER BY doc) FROM docpagar WHERE fornecedor = 12"))
+                  .toString(),
+              QStringLiteral("001:2,810-2:1,810-B-1:1"));
+    EXPECT_EQ(db.load(test::SchemaFile()), QString());
 }
 
 // A note's titles are read back by their numbers' letters and digits: the

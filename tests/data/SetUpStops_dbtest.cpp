@@ -21,7 +21,7 @@ bool ChangesTheSessionAlone(const QString& statement) {
     }
     for (const char* start :
          {"SET ", "PREPARE ", "DEALLOCATE ", "DROP TEMPORARY ", "CREATE TEMPORARY ",
-          "INSERT INTO `passo_da_lista`", "INSERT INTO `venda_serie`"})
+          "INSERT INTO `passo_da_lista`", "INSERT INTO `venda_serie`", "INSERT INTO `gatilho`"})
         if (code.startsWith(QLatin1String(start)))
             return true;
     return false;
@@ -45,4 +45,37 @@ TEST(SetUpStops, AStopAfterAnyStatementIsFinishedByTheNextRun) {
             ++stops;
         }
     EXPECT_GT(stops, 20) << "the steps' statements were found";
+}
+
+// A stop inside a step's batches (some done, one under way) leaves the step
+// unrecorded, so the next run finishes it: the let-go of the rows of another
+// kind, the buyers' exits of the sales closed in several kinds, and the
+// register's notes given the empty série before its key is widened.
+TEST(SetUpStops, AStopInsideAStepsBatchesIsFinishedByTheNextRun) {
+    const SetUpScript script;
+    const Uninterrupted whole = UninterruptedRun();
+    // The sale's row of note 77's number, tied by the last version.
+    KilledInsideAndRunAgain(whole, script.find(QStringLiteral("EXECUTE passo_feito USING 9")),
+                            QStringLiteral("SELECT qtd FROM movestoque WHERE qtd = 4 FOR UPDATE"));
+    // Sale V1's exit, moved to its buyer once its rows have the buyer.
+    KilledInsideAndRunAgain(whole, script.find(QStringLiteral("EXECUTE passo_feito USING 14")),
+                            QStringLiteral("SELECT qtd FROM movestoque WHERE qtd = 7 FOR UPDATE"));
+
+    // A register keyed without the série, from before its look-up columns:
+    // one note of each number and party, two of them with none.
+    const Shop keyedWithoutSerie = [](Connection& c) {
+        LastVersionShop(c);
+        c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX "
+                             "ix_nf_propria, DROP COLUMN chave_numero, DROP COLUMN "
+                             "propria_serie, DROP COLUMN propria_numero"));
+        c.run(QStringLiteral("DELETE FROM nf WHERE documento = '810' AND serie = '2'"));
+        c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, MODIFY serie VARCHAR(3) NULL, "
+                             "ADD PRIMARY KEY (documento, favorecido, tipo)"));
+        c.run(QStringLiteral("UPDATE nf SET serie = NULL WHERE documento IN ('77', '100')"));
+    };
+    KilledInsideAndRunAgain(UninterruptedRun(keyedWithoutSerie),
+                            script.find(QStringLiteral("EXECUTE passo_feito USING 1")),
+                            QStringLiteral("SELECT documento FROM nf WHERE documento = '77' FOR "
+                                           "UPDATE"),
+                            keyedWithoutSerie);
 }

@@ -116,9 +116,12 @@ QString SetUpScript::firstStatements(int statements, const QString& folder) cons
 }
 
 void AsAnEarlierVersionLeftIt(Connection& c, EarlierMarks marks, const QStringList& pending) {
+    // Nor did they note what was written between two starts.
+    for (const char* name : {"movestoque_novo", "docpagar_novo", "docpagar_mudado", "nf_novo"})
+        c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
     c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_passo, atualizacao_leitura, "
                          "atualizacao_a_nomear, atualizacao_aviso, atualizacao_feita, "
-                         "atualizacao_item_incerto"));
+                         "atualizacao_item_incerto, atualizacao_novo"));
     // Their register kept no note of the shop's own apart.
     c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, DROP COLUMN IF EXISTS propria, ADD "
                          "PRIMARY KEY (documento, favorecido, tipo, serie)"));

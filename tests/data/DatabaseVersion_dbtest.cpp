@@ -1,0 +1,234 @@
+// The database's version as the program reads it at the start and at every
+// reconnection: every step up to it done, whatever order the set-up recorded
+// them in; a database of another version refused for good; the list of
+// steps written by the set-up alone.
+#include "BuildSettings.h"
+#include "data/DatabaseVersion.h"
+#include "data/ReconnectDatabase.h"
+#include "data/Tdm.h"
+#include "tests/data/LastVersionShop.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QSqlQuery>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString kNotUpgraded = QStringLiteral("Banco de Dados Desatualizado");
+
+// A shop the last version set up before its payables carried their note's
+// série: the list's first statement records at once, among the steps such
+// a shop does not need, the late one that ties payables again (its
+// highest), while the steps before it are still to run. Stopped after that
+// statement, and at the end of each step but the last, the database is
+// not yet of the program's version: the program refuses it, saying the
+// set-up has not ended; once the set-up ends, it works on it.
+TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) {
+    const SetUpScript script;
+    const int first = script.find(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao_passo`"));
+    ASSERT_GE(first, 0);
+    // This shop needs every step but the last: the set-up ends with the
+    // record of the one before it.
+    const int end = script.find(
+        QStringLiteral("EXECUTE passo_feito USING %1").arg(DatabaseVersion::program() - 1));
+    ASSERT_GT(end, first);
+    std::vector<int> stops{first + 1};
+    for (int k = script.find(QStringLiteral("EXECUTE passo_feito USING"), first); k >= 0 && k < end;
+         k = script.find(QStringLiteral("EXECUTE passo_feito USING"), k + 1))
+        if (k + 1 != stops.back())
+            stops.push_back(k + 1);
+    ASSERT_GT(stops.size(), 10u);
+    for (const int stop : stops) {
+        SCOPED_TRACE("stopped after statement " + std::to_string(stop));
+        TestDatabase db{TestDatabase::SchemaOnly{}};
+        Connection c;
+        c.setSettings(db.settings());
+        LastVersionShop(c);
+        c.run(QStringLiteral("ALTER TABLE docpagar DROP INDEX ix_docpagar_nota, DROP COLUMN "
+                             "nfserie"));
+        QTemporaryDir folder;
+        db.load(script.firstStatements(stop, folder.path()));
+        c.close();
+        if (stop == first + 1) {
+            ASSERT_EQ(c.scalar(QStringLiteral("SELECT MAX(passo) FROM atualizacao_passo")).toInt(),
+                      DatabaseVersion::program())
+                << "the first statement recorded the last step";
+        }
+        EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
+        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
+        EXPECT_EQ(refused.caption, kNotUpgraded);
+        EXPECT_TRUE(refused.text.contains(
+            QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
+                .arg(DatabaseVersion::of(c))
+                .arg(DatabaseVersion::program())))
+            << refused.text.toStdString();
+        if (stop == stops.back()) {
+            db.load(SchemaFile());
+            c.close();
+            EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
+            EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
+        }
+    }
+}
+
+// A database no set-up of this list touched (no list at all) is of version
+// 0: refused as not yet upgraded, not as a server out of reach.
+TEST(DatabaseVersion, ADatabaseWithoutTheListIsOfVersionZero) {
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    c.run(QStringLiteral("DROP TABLE atualizacao_passo"));
+    EXPECT_EQ(DatabaseVersion::of(c), 0);
+    const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
+    EXPECT_EQ(refused.caption, kNotUpgraded);
+    EXPECT_TRUE(
+        refused.text.contains(QStringLiteral("(versão 0 do banco; este programa é da versão %1)")
+                                  .arg(DatabaseVersion::program())))
+        << refused.text.toStdString();
+}
+
+// The program's account reads the list and writes none of it: neither a
+// step added (every terminal refused), nor one changed or taken away (a
+// step marked done that never ran, or run twice).
+TEST(DatabaseVersion, OnlyTheSetUpWritesTheList) {
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    ConnectionSettings program = db.settings();
+    program.user = QString::fromLatin1(build::kTestAppUser);
+    program.password = TestRunPassword(TestAccount::Program);
+    Connection c;
+    c.setSettings(program);
+    const QString list = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(passo, ':', descricao) ORDER BY passo) FROM atualizacao_passo");
+    const QString before = c.scalar(list).toString();
+    EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
+    for (const QString& write :
+         {QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) VALUES (%1, "
+                         "'x', NOW())")
+              .arg(DatabaseVersion::program() + 1),
+          QStringLiteral("UPDATE atualizacao_passo SET passo = 99 WHERE passo = 1"),
+          QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = 14"),
+          QStringLiteral("REPLACE INTO atualizacao_passo (passo, descricao, feito) VALUES (1, "
+                         "'x', NOW())")}) {
+        try {
+            c.run(write);
+            ADD_FAILURE() << "written: " << write.toStdString();
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral(
+                "Só a instalação do servidor registra os passos da atualização do banco da loja.")))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(c.scalar(list).toString(), before);
+    EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
+}
+
+// The data module of a program at work, on a database the server's set-up
+// brought meanwhile to another version.
+class AtWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = dm;
+        dm = &module;
+        ASSERT_TRUE(ReconnectDatabase()) << "of the program's version";
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+    void TearDown() override { dm = previous_; }
+    void upgradeTheDatabase() {
+        server.run(QStringLiteral("INSERT INTO atualizacao_passo (passo, descricao, feito) "
+                                  "VALUES (?, 'Um passo de uma versão mais nova', NOW())"),
+                   {DatabaseVersion::program() + 1});
+    }
+
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection server;
+    Tdm module{db.settings()};
+    ScriptedDialogs dialogs;
+    const QString newer =
+        QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova do "
+                       "programa (versão %1 do banco; este programa é da versão %2), e este "
+                       "programa não trabalha nele. Atualize o programa deste computador para a "
+                       "versão do servidor: na pasta do programa, traga a versão nova e rode "
+                       "bash scripts/run.sh.")
+            .arg(DatabaseVersion::program() + 1)
+            .arg(DatabaseVersion::program());
+
+private:
+    Tdm* previous_ = nullptr;
+};
+
+// Refused at "Conectar", the program reads and writes nothing more on that
+// database: every command's statement fails with the refusal, nothing is
+// written, and so it stays even once the database is taken back.
+TEST_F(AtWork, AProgramRefusedAtAReconnectionDoesNoMoreWork) {
+    server.setSettings(db.settings());
+    upgradeTheDatabase();
+    dialogs.answer(DialogResult::Ok);
+    EXPECT_FALSE(ReconnectDatabase());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, newer);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Programa Desatualizado"));
+    EXPECT_FALSE(module.ZConnection1.isOpen());
+
+    const auto refused = [&](const QString& sql) {
+        try {
+            module.ZConnection1.run(sql);
+            ADD_FAILURE() << "ran: " << sql.toStdString();
+        } catch (const RefusedDatabaseError& e) {
+            EXPECT_EQ(e.message(), newer);
+        }
+    };
+    refused(QStringLiteral("SELECT COUNT(*) FROM clientes"));
+    refused(QStringLiteral("UPDATE parametros SET juros1 = 7"));
+    EXPECT_THROW(module.ZConnection1.beginTransaction(), RefusedDatabaseError);
+    module.ZConnection1.rollback();
+    EXPECT_THROW(module.clientes.open(), RefusedDatabaseError);
+    EXPECT_EQ(
+        server.scalar(QStringLiteral("SELECT COUNT(*) FROM parametros WHERE juros1 = 7")).toInt(),
+        0);
+
+    server.run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo = ?"),
+               {DatabaseVersion::program() + 1});
+    refused(QStringLiteral("SELECT 1"));
+    dialogs.answer(DialogResult::Ok);
+    EXPECT_FALSE(ReconnectDatabase());
+    EXPECT_EQ(dialogs.shown().back().text, newer);
+}
+
+// A session the program opens again by itself (one the server closed, one a
+// window closed) is checked as it opens: the first statement on a database
+// of another version is refused, and so is every one after it.
+TEST_F(AtWork, EverySessionOpenedAgainIsChecked) {
+    server.setSettings(db.settings());
+    upgradeTheDatabase();
+    module.ZConnection1.close();
+    try {
+        module.ZConnection1.run(QStringLiteral("SELECT COUNT(*) FROM clientes"));
+        ADD_FAILURE() << "a session opened again ran a statement";
+    } catch (const RefusedDatabaseError& e) {
+        EXPECT_EQ(e.message(), newer);
+        EXPECT_EQ(e.caption(), QStringLiteral("Programa Desatualizado"));
+    }
+    EXPECT_FALSE(module.ZConnection1.isOpen());
+    EXPECT_TRUE(module.ZConnection1.refused());
+    EXPECT_THROW(module.ZConnection1.run(QStringLiteral("SELECT 1")), RefusedDatabaseError);
+}
+
+// "Conectar" over a session that still answers asks it one statement: the
+// database's version is that statement.
+TEST_F(AtWork, AReconnectionAsksTheSessionOneStatement) {
+    const auto statements = [&] {
+        QSqlQuery q =
+            module.ZConnection1.run(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    };
+    const long long first = statements();
+    const long long asking = statements() - first; // the count's own statement
+    const long long before = statements();
+    ASSERT_TRUE(ReconnectDatabase());
+    EXPECT_EQ(statements() - before - asking, 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+} // namespace

@@ -236,6 +236,11 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
         rec.chave = note.KeyDigits();
         rec.xml = note.GetSignedXml();
         const NumberHold hold = NoteRecords::hold(c_, rec);
+        if (!hold.refusal.isEmpty()) {
+            IssueResult result;
+            result.message = hold.refusal;
+            return result;
+        }
         if (hold.standing) {
             IssueResult result;
             result.message =
@@ -735,10 +740,11 @@ QString NoteDelivery::standingNote(const NoteRecord& note, const QString& docume
         .arg(documentName(documento, tipomov), note.name(), state, wanted, held);
 }
 
-QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI) {
+QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI, bool lock) {
     QSqlQuery q = connection.run(QStringLiteral("SELECT COALESCE(SUM(fechada = ?), 0), "
                                                 "COALESCE(SUM(fechada = ?), 0) FROM venda WHERE "
-                                                "vendaI = ?"),
+                                                "vendaI = ?") +
+                                     (lock ? QStringLiteral(" FOR UPDATE") : QString()),
                                  {QString(QLatin1Char(codes::SaleCancelled)),
                                   QString(QLatin1Char(codes::SaleClosed)), vendaI});
     if (!q.next() || q.value(0).toInt() == 0 || q.value(1).toInt() > 0)

@@ -1,6 +1,8 @@
 #include "nfe/issuing/NoteRecords.h"
+#include "data/CodeSets.h"
 #include "data/LiveNotes.h"
 #include "data/ShopParameters.h"
+#include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
@@ -105,6 +107,15 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         // look below and the write after it are one step.
         const int ultnfce = ShopParameters::lockCounters(connection);
         NumberHold result;
+        // A sale's rows are held until the note's row is written: a
+        // cancellation of the sale under way is waited for, and one that
+        // comes after finds the note standing, so a sale is never cancelled
+        // under a note sent for it.
+        if (record.tipomov == codes::MoveSale && !record.documento.isEmpty()) {
+            result.refusal = NoteDelivery::saleCancelled(connection, record.documento, true);
+            if (!result.refusal.isEmpty())
+                return result;
+        }
         // The document's standing note, looked for under the same lock: a
         // second counter sending the same sale waits here for the first and
         // then finds its note, never a number of its own.

@@ -61,6 +61,9 @@ struct NumberHold {
     // still unanswered (another terminal's send under way): nothing is
     // held and no other number is given.
     std::optional<NoteRecord> standing;
+    // Why the document takes no note now (its sale was cancelled): nothing
+    // is held.
+    QString refusal;
 };
 
 // The table of notes under way and issued. Numbers are held under the lock

@@ -921,6 +921,44 @@ TEST_F(Issue, TwoCountersSendingOneSaleHoldOneNote) {
     }
 }
 
+// A sale cancelled at another terminal while its note is being held: the
+// hold waits for the cancellation's lock on the sale, then finds the sale
+// cancelled and holds nothing, so no note goes out for a cancelled sale
+// (and a cancellation that comes after the hold finds the note standing).
+TEST_F(Issue, ASaleCancelledWhileItsNoteIsHeldTakesNoNote) {
+    SaleV000123();
+    Connection canceller;
+    canceller.setSettings(qv::test::TestDatabase::shared().settings());
+    TransactionGuard cancelling(canceller);
+    canceller.run(QStringLiteral("SELECT vendaI FROM venda WHERE vendaI = 'V000123' FOR UPDATE"));
+    canceller.run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = 'V000123'"));
+    std::atomic<qlonglong> id{0};
+    std::atomic<bool> done{false};
+    NumberHold hold;
+    std::thread counter([&] {
+        Connection c;
+        c.setSettings(qv::test::TestDatabase::shared().settings());
+        id = c.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        NoteRecord r;
+        r.modelo = 65;
+        r.serie = 1;
+        r.numero = 42;
+        r.documento = QStringLiteral("V000123");
+        r.tipomov = QStringLiteral("SV");
+        r.chave = key(65, 42);
+        hold = NoteRecords::hold(c, r);
+        done = true;
+    });
+    const bool waited = qv::test::waitForLockWaits(connection(), {&id}, &done);
+    cancelling.commit();
+    counter.join();
+    EXPECT_TRUE(waited) << "the hold waits on the sale's lock";
+    EXPECT_FALSE(hold.held);
+    EXPECT_TRUE(hold.refusal.contains(QStringLiteral("está cancelada")))
+        << hold.refusal.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")).toInt(), 0);
+}
+
 // A counter that finds its sale's note being sent by another counter sends
 // nothing, asks the authority nothing and takes no number: it says so.
 TEST_F(Issue, ASaleWhoseNoteAnotherCounterIsSendingIsNotSentAgain) {

@@ -7,6 +7,7 @@
 #include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
 #include "data/Session.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/LikePattern.h"
@@ -142,6 +143,10 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
     const std::optional<ClosedSale> sale = ClosedSale::read(c, vendaI, true);
     if (!sale)
         return Outcome::NotClosed;
+    // A note is held for a sale under the shop's counters lock: taken here
+    // too, a hold under way is waited for and its note found below, and one
+    // that comes after finds the sale cancelled.
+    ShopParameters::lockCounters(c);
     refusal_ = refusalOf(c, vendaI);
     if (!refusal_.isEmpty())
         return Outcome::Refused;

@@ -61,7 +61,7 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (17, 'As notas cujo número as regras dos títulos não leem, nomeadas'),
   (18, 'As marcas de atualização das versões anteriores retiradas'),
   (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo'),
-  (20, 'As notas emitidas pela loja à parte; as linhas ligadas a uma nota que não é a sua, desligadas'),
+  (20, 'As notas emitidas pela loja à parte, e as linhas ligadas a uma nota que não é a sua desligadas'),
   (21, 'As devoluções sem nota impressa de uma versão anterior, que não dizem a venda, nomeadas');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a

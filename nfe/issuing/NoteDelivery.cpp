@@ -740,11 +740,10 @@ QString NoteDelivery::standingNote(const NoteRecord& note, const QString& docume
         .arg(documentName(documento, tipomov), note.name(), state, wanted, held);
 }
 
-QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI, bool lock) {
+QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI) {
     QSqlQuery q = connection.run(QStringLiteral("SELECT COALESCE(SUM(fechada = ?), 0), "
                                                 "COALESCE(SUM(fechada = ?), 0) FROM venda WHERE "
-                                                "vendaI = ?") +
-                                     (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                                                "vendaI = ?"),
                                  {QString(QLatin1Char(codes::SaleCancelled)),
                                   QString(QLatin1Char(codes::SaleClosed)), vendaI});
     if (!q.next() || q.value(0).toInt() == 0 || q.value(1).toInt() > 0)

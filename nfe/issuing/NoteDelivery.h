@@ -74,11 +74,8 @@ public:
     static QString standingNote(const NoteRecord& note, const QString& documento,
                                 const QString& tipomov, int modelo);
     // The word for a sale that is cancelled (no closed row left, a
-    // cancelled one): it has no note. Empty for any other sale. With
-    // `lock` the sale's rows are read as committed now and held for the
-    // caller's transaction, so a cancellation waits for it, or it for the
-    // cancellation.
-    static QString saleCancelled(Connection& connection, const QString& vendaI, bool lock = false);
+    // cancelled one): it has no note. Empty for any other sale.
+    static QString saleCancelled(Connection& connection, const QString& vendaI);
 
     // Prints every note of the component on its printer and saves their
     // PDFs; the text of a failure, empty when none.

@@ -107,12 +107,11 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         // look below and the write after it are one step.
         const int ultnfce = ShopParameters::lockCounters(connection);
         NumberHold result;
-        // A sale's rows are held until the note's row is written: a
-        // cancellation of the sale under way is waited for, and one that
-        // comes after finds the note standing, so a sale is never cancelled
-        // under a note sent for it.
+        // A sale cancelled meanwhile takes no note: its cancellation takes
+        // the same lock, so it has ended before this look, or it finds this
+        // note standing once this one ends.
         if (record.tipomov == codes::MoveSale && !record.documento.isEmpty()) {
-            result.refusal = NoteDelivery::saleCancelled(connection, record.documento, true);
+            result.refusal = NoteDelivery::saleCancelled(connection, record.documento);
             if (!result.refusal.isEmpty())
                 return result;
         }

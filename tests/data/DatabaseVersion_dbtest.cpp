@@ -20,26 +20,27 @@ const QString kNotUpgraded = QStringLiteral("Banco de Dados Desatualizado");
 
 // A shop the last version set up before its payables carried their note's
 // série: the list's first statement records at once, among the steps such
-// a shop does not need, the late one that ties payables again (its
-// highest), while the steps before it are still to run. Stopped after that
-// statement, and at the end of each step but the last, the database is
+// a shop does not need, the late one that ties payables again, while steps
+// before it are still to run. Stopped after that statement, and after the
+// record of each step but the last one the set-up writes, the database is
 // not yet of the program's version: the program refuses it, saying the
 // set-up has not ended; once the set-up ends, it works on it.
 TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) {
     const SetUpScript script;
     const int first = script.find(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao_passo`"));
     ASSERT_GE(first, 0);
-    // This shop needs every step but the last: the set-up ends with the
-    // record of the one before it.
-    const int end = script.find(
-        QStringLiteral("EXECUTE passo_feito USING %1").arg(DatabaseVersion::program() - 1));
-    ASSERT_GT(end, first);
-    std::vector<int> stops{first + 1};
-    for (int k = script.find(QStringLiteral("EXECUTE passo_feito USING"), first); k >= 0 && k < end;
+    std::vector<int> records;
+    for (int k = script.find(QStringLiteral("EXECUTE passo_feito USING"), first); k >= 0;
          k = script.find(QStringLiteral("EXECUTE passo_feito USING"), k + 1))
-        if (k + 1 != stops.back())
-            stops.push_back(k + 1);
-    ASSERT_GT(stops.size(), 10u);
+        if (records.empty() || k != records.back())
+            records.push_back(k);
+    ASSERT_GT(records.size(), 10u);
+    // Stopped after the first statement, then after every record but the
+    // last one.
+    std::vector<int> stops{first + 1};
+    for (std::size_t i = 0; i + 1 < records.size(); ++i)
+        if (records[i] + 1 != stops.back())
+            stops.push_back(records[i] + 1);
     for (const int stop : stops) {
         SCOPED_TRACE("stopped after statement " + std::to_string(stop));
         TestDatabase db{TestDatabase::SchemaOnly{}};
@@ -52,9 +53,9 @@ TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) 
         db.load(script.firstStatements(stop, folder.path()));
         c.close();
         if (stop == first + 1) {
-            ASSERT_EQ(c.scalar(QStringLiteral("SELECT MAX(passo) FROM atualizacao_passo")).toInt(),
-                      DatabaseVersion::program())
-                << "the first statement recorded the last step";
+            ASSERT_GT(c.scalar(QStringLiteral("SELECT MAX(passo) FROM atualizacao_passo")).toInt(),
+                      DatabaseVersion::of(c))
+                << "the first statement recorded a late step";
         }
         EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
         const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);

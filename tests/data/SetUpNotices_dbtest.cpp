@@ -54,6 +54,8 @@ void ShopWithEverythingToTell(Connection& c) {
         "INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, qtd, nftipo, "
         "nfserie) VALUES ('810', 12, 101, '2025-03-01', 'EC', 1, 'E', '1'), ('010325 100000', 3, "
         "101, '2025-03-01', 'ED', 1.5, NULL, NULL)"));
+    // Rows an earlier version left, not rows written since the last start.
+    c.run(QStringLiteral("DELETE FROM atualizacao_novo"));
 }
 
 QString Titles(Connection& c) {

@@ -68,7 +68,7 @@ TEST(SetUpStops, AStopInsideAStepsBatchesIsFinishedByTheNextRun) {
         c.run(QStringLiteral("ALTER TABLE nf DROP INDEX ix_nf_chave_numero, DROP INDEX "
                              "ix_nf_propria, DROP COLUMN chave_numero, DROP COLUMN "
                              "propria_serie, DROP COLUMN propria_numero"));
-        c.run(QStringLiteral("DELETE FROM nf WHERE documento = '810' AND serie = '2'"));
+        c.run(QStringLiteral("DELETE FROM nf WHERE documento IN ('810', '77') AND serie = '2'"));
         c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, MODIFY serie VARCHAR(3) NULL, "
                              "ADD PRIMARY KEY (documento, favorecido, tipo)"));
         c.run(QStringLiteral("UPDATE nf SET serie = NULL WHERE documento IN ('77', '100')"));

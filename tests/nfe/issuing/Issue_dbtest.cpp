@@ -922,7 +922,7 @@ TEST_F(Issue, TwoCountersSendingOneSaleHoldOneNote) {
 }
 
 // A sale cancelled at another terminal while its note is being held: the
-// hold waits for the cancellation's lock on the sale, then finds the sale
+// hold waits for the cancellation's lock on the counters, then finds the sale
 // cancelled and holds nothing, so no note goes out for a cancelled sale
 // (and a cancellation that comes after the hold finds the note standing).
 TEST_F(Issue, ASaleCancelledWhileItsNoteIsHeldTakesNoNote) {
@@ -932,6 +932,7 @@ TEST_F(Issue, ASaleCancelledWhileItsNoteIsHeldTakesNoNote) {
     TransactionGuard cancelling(canceller);
     canceller.run(QStringLiteral("SELECT vendaI FROM venda WHERE vendaI = 'V000123' FOR UPDATE"));
     canceller.run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = 'V000123'"));
+    ShopParameters::lockCounters(canceller);
     std::atomic<qlonglong> id{0};
     std::atomic<bool> done{false};
     NumberHold hold;
@@ -952,7 +953,7 @@ TEST_F(Issue, ASaleCancelledWhileItsNoteIsHeldTakesNoNote) {
     const bool waited = qv::test::waitForLockWaits(connection(), {&id}, &done);
     cancelling.commit();
     counter.join();
-    EXPECT_TRUE(waited) << "the hold waits on the sale's lock";
+    EXPECT_TRUE(waited) << "the hold waits for the cancellation";
     EXPECT_FALSE(hold.held);
     EXPECT_TRUE(hold.refusal.contains(QStringLiteral("está cancelada")))
         << hold.refusal.toStdString();

@@ -5,9 +5,6 @@
 #include "data/DatabaseVersion.h"
 #include "tests/data/LastVersionShop.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <atomic>
 #include <thread>
 
 using namespace qv;
@@ -91,24 +88,16 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
     holder.beginTransaction();
     ASSERT_TRUE(
         holder.run(QStringLiteral("SELECT cod FROM docpagar WHERE cod = 4 FOR UPDATE")).next());
-    std::atomic<bool> finished{false};
+    // The payable stays held until the set-up has ended: a set-up that
+    // waited on it would end in the server's lock-wait time-out, a failure.
+    QString setUpFailure;
     std::thread setUp([&] {
         try {
             db.load(SchemaFile());
         } catch (const DatabaseError& e) {
-            ADD_FAILURE() << e.message().toStdString();
+            setUpFailure = e.message();
         }
-        finished = true;
     });
-    // Until the set-up ends, or its session waits on a row lock.
-    const QString waiting = QStringLiteral(
-        "SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST "
-        "p ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?");
-    QDeadlineTimer deadline(120000);
-    bool waited = false;
-    while (!finished && !deadline.hasExpired() &&
-           !(waited = c.scalar(waiting, {db.name()}).toInt() > 0))
-        QThread::msleep(100);
     Connection terminal;
     terminal.setSettings(db.settings());
     terminal.run(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
@@ -116,10 +105,10 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
     EXPECT_NO_THROW(terminal.run(
         QStringLiteral("UPDATE docpagar SET obs = 'TERMINAL' WHERE cod IN (1, 2, 3)")));
     terminal.rollback();
-    holder.rollback();
     setUp.join();
-    EXPECT_FALSE(waited) << "the set-up waited on a payable a terminal holds";
-    EXPECT_TRUE(finished);
+    holder.rollback();
+    EXPECT_TRUE(setUpFailure.isEmpty())
+        << "the set-up waited on a payable a terminal holds: " << setUpFailure.toStdString();
 }
 
 // A database this version sets up records every step of the list, and its

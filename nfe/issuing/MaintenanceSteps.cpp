@@ -1,6 +1,5 @@
 #include "nfe/issuing/MaintenanceSteps.h"
 
-#include "books/FiscalNotes.h"
 #include "nfe/issuing/IssuingConstants.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteRecords.h"
@@ -229,8 +228,6 @@ void MaintenanceSteps::btnCancelarChaveClick() {
     if (connection_) {
         // The document may then have another note.
         NoteRecords::cancelled(*connection_, key);
-        if (nfeWindow_)
-            FiscalNotes::cancelIssued(*connection_, key);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "nfe/issuing/NoteRecords.h"
+#include "books/FiscalNotes.h"
 #include "data/CodeSets.h"
 #include "data/LiveNotes.h"
 #include "data/ShopParameters.h"
@@ -204,6 +205,9 @@ void NoteRecords::cancelled(Connection& connection, const QString& chave) {
                            "documento FROM nfe_emissao WHERE chave = ? AND modelo = 65 "
                            "AND tipomov = ? AND situacao = ? ORDER BY id DESC LIMIT 1)"),
             {cancelledProtocol(), chave, QString(codes::MoveSale), NoteRecord::cancelada()});
+        // The register's note of the key follows the authority, whichever
+        // window sent the event or found it cancelled.
+        FiscalNotes::cancelIssued(connection, chave);
     });
 }
 

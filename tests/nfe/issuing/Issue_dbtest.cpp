@@ -1050,6 +1050,23 @@ TEST_F(Issue, ASaleHasOneNoteWhicheverModelCameFirst) {
     EXPECT_EQ(nfceFields().edNota, QStringLiteral("42")) << "the NF-e cancelled, the NFC-e goes";
 }
 
+// A note cancelled at the authority is cancelled in every record of it,
+// whichever window sent the event or found it so: its row and the
+// register's note of its key.
+TEST_F(Issue, ANoteCancelledAtTheAuthorityIsCancelledInTheRegisterToo) {
+    const QString k = key(55, 18);
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, chave, "
+                       "situacao) VALUES (55, 1, 18, 'V1', 'SV', '") +
+        k + QStringLiteral("', 'autorizada')"));
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, chaveNfe) VALUES "
+                       "('18', 'S', 20, '1', '") +
+        k + QStringLiteral("')"));
+    NoteRecords::cancelled(connection(), k);
+    EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+              QStringLiteral("cancelada"));
+    EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("S"));
+}
+
 // A cancelled sale has no note: "Enviar NFC-e" says so before anything is
 // asked, and a window opened before the sale was cancelled sends nothing.
 TEST_F(Issue, ACancelledSaleHasNoNote) {

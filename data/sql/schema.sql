@@ -1640,15 +1640,26 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   END IF');
 DELIMITER $$
 BEGIN NOT ATOMIC
-  FOR g IN (SELECT `nome`, `quando`, `corpo` FROM `gatilho`) DO
+  -- One row read at a time, with no cursor left open over the work table
+  -- while a trigger is made: the server may drop a cursor's own temporary
+  -- table under a statement that changes the schema.
+  DECLARE i INT DEFAULT 0;
+  DECLARE n INT DEFAULT (SELECT COUNT(*) FROM `gatilho`);
+  DECLARE g_nome VARCHAR(64);
+  DECLARE g_quando VARCHAR(60);
+  DECLARE g_corpo TEXT;
+  WHILE i < n DO
+    SELECT `nome`, `quando`, `corpo` INTO g_nome, g_quando, g_corpo
+      FROM `gatilho` ORDER BY `nome` LIMIT i, 1;
     IF NOT EXISTS (SELECT 1 FROM information_schema.TRIGGERS
-                     WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = g.`nome`
-                       AND DEFINER = CURRENT_USER() AND ACTION_STATEMENT = g.`corpo`) THEN
-      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `', g.`nome`, '`');
-      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `', g.`nome`, '` ', g.`quando`, ' FOR EACH ROW ',
-                               g.`corpo`);
+                     WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = g_nome
+                       AND DEFINER = CURRENT_USER() AND ACTION_STATEMENT = g_corpo) THEN
+      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `', g_nome, '`');
+      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `', g_nome, '` ', g_quando, ' FOR EACH ROW ',
+                               g_corpo);
     END IF;
-  END FOR;
+    SET i = i + 1;
+  END WHILE;
 END$$
 DELIMITER ;
 DROP TEMPORARY TABLE `gatilho`;

@@ -115,6 +115,60 @@ int ReceivableTitles::post(Tdm& dm, const ReceivableTitle& row) {
     return postRow(dm, dm.docreceber, kColumns, row);
 }
 
+namespace {
+
+// The columns a kept title holds, as the writer's, in its order.
+QString writtenColumns(const QString& alias = QString()) {
+    QStringList names;
+    for (const Column& c : kColumns)
+        names << alias + QLatin1String(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void ReceivableTitles::keepGrouped(Connection& connection, const QString& grupo,
+                                   const std::vector<GroupedSale>& sales) {
+    if (sales.empty())
+        return;
+    // One statement: the sales as a derived table, each with its client and
+    // the pattern of its instalments.
+    QStringList rows;
+    QVariantList values{grupo};
+    for (const GroupedSale& s : sales) {
+        rows << (rows.isEmpty() ? QStringLiteral("SELECT ? AS vendaI, ? AS cliente, ? AS parcela")
+                                : QStringLiteral("SELECT ?, ?, ?"));
+        values << s.vendaI << s.cliente << LikeEscaped(s.vendaI) + QStringLiteral("-%");
+    }
+    connection.run(QStringLiteral("INSERT INTO docreceber_agrupado (grupo, vendaI, %1) SELECT ?, "
+                                  "S.vendaI, %2 FROM docreceber D JOIN (%3) S ON D.cliente = "
+                                  "S.cliente AND (D.doc = S.vendaI OR D.doc LIKE S.parcela "
+                                  "ESCAPE '!') WHERE D.pgto IS NULL ORDER BY D.cod")
+                       .arg(writtenColumns(), writtenColumns(QStringLiteral("D.")),
+                            rows.join(QStringLiteral(" UNION ALL "))),
+                   values);
+}
+
+std::vector<std::pair<QString, double>> ReceivableTitles::groupedShares(Connection& connection,
+                                                                        const QString& grupo) {
+    std::vector<std::pair<QString, double>> out;
+    QSqlQuery q = connection.run(QStringLiteral("SELECT vendaI, SUM(valor) FROM "
+                                                "docreceber_agrupado WHERE grupo = ? GROUP BY "
+                                                "vendaI ORDER BY vendaI"),
+                                 {grupo});
+    while (q.next())
+        out.emplace_back(q.value(0).toString(), RoundHalfAway(q.value(1).toDouble(), 2));
+    return out;
+}
+
+void ReceivableTitles::restoreGrouped(Connection& connection, const QString& grupo) {
+    connection.run(QStringLiteral("INSERT INTO docreceber (%1) SELECT %1 FROM docreceber_agrupado "
+                                  "WHERE grupo = ? ORDER BY id")
+                       .arg(writtenColumns()),
+                   {grupo});
+    connection.run(QStringLiteral("DELETE FROM docreceber_agrupado WHERE grupo = ?"), {grupo});
+}
+
 void ReceivableTitles::insertRemainder(Connection& connection, int paidTitle, const QString& doc,
                                        const QString& obs, const QDate& emissao, double rest) {
     connection.run(

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -111,6 +112,27 @@ public:
     // Inserts one row through the shared dataset, which refuses an empty
     // required column and cuts texts to their widths; returns its key.
     static int post(Tdm& dm, const ReceivableTitle& row);
+
+    // A sale whose open titles a grouped bank slip takes in: its number and
+    // the client whose titles they are.
+    struct GroupedSale {
+        QString vendaI;
+        int cliente = 0;
+    };
+    // Keeps, under the slip's number `grupo`, a copy of each sale's open
+    // titles (its number alone or with an instalment, of its client), by
+    // the columns a title is written with: the slip's title takes their
+    // place, and its sales get them back by restoreGrouped when it goes.
+    static void keepGrouped(Connection& connection, const QString& grupo,
+                            const std::vector<GroupedSale>& sales);
+    // What group `grupo` kept of each of its sales, in sale order: the sale
+    // and the sum of its titles. Empty for a group that kept nothing (one an
+    // earlier version made).
+    static std::vector<std::pair<QString, double>> groupedShares(Connection& connection,
+                                                                 const QString& grupo);
+    // Inserts again, as they were, the titles group `grupo` kept, and
+    // forgets them: the sales owe what they owed before the group.
+    static void restoreGrouped(Connection& connection, const QString& grupo);
 
     // The rest of a partly paid title: a new title `doc` with the paid
     // title's client, kind, due date, collection and cheque, issued on

@@ -1,5 +1,6 @@
 #include "receivables/ReceivableEntry.h"
 #include "books/FiscalNotes.h"
+#include "books/GroupedSlips.h"
 #include "books/ReceivableTitles.h"
 #include "data/AuditRow.h"
 #include "data/PaymentKinds.h"
@@ -288,12 +289,23 @@ void ReceivableEntry::update(int cod, const TitleTexts& t) {
     });
 }
 
-void ReceivableEntry::remove(int cod, const TitleTexts& shown, const QString& motive) {
+QString ReceivableEntry::remove(int cod, const TitleTexts& shown, const QString& motive) {
     AuditRow audit = auditOf(shown, codes::AuditDeletion);
     audit.obs = motive;
-    return RunTransaction(dm_.ZConnection1, [&]() -> void {
+    return RunTransaction(dm_.ZConnection1, [&]() -> QString {
+        Connection& c = dm_.ZConnection1;
+        // A grouped slip's title, locked: a sale of it cancelled at another
+        // counter meanwhile has either taken it already or waits.
+        const std::optional<GroupedSlip> slip = GroupedSlips::ofTitle(c, cod, true);
         audit.writeThroughDataset(dm_);
-        dm_.ZConnection1.run(QStringLiteral("DELETE FROM docreceber WHERE cod = ?"), {cod});
+        if (slip && slip->givesBack()) {
+            AuditRow like;
+            like.obs = motive;
+            GroupedSlips::release(dm_, *slip, like);
+        } else {
+            c.run(QStringLiteral("DELETE FROM docreceber WHERE cod = ?"), {cod});
+        }
+        return slip ? GroupedSlips::deletedText(*slip) : QString();
     });
 }
 

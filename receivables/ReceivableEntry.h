@@ -123,8 +123,11 @@ public:
     int insert(const TitleTexts& typed);
     // Stores the panel over the title `cod`, tied as a new title is.
     void update(int cod, const TitleTexts& typed);
-    // Deletes the title (open or settled; its cash-book rows stay).
-    void remove(int cod, const TitleTexts& shown, const QString& motive);
+    // Deletes the title (open or settled; its cash-book rows stay). The
+    // title of a grouped bank slip, open, gives its sales back the titles it
+    // took the place of (GroupedSlips). What the clerk is told then of the
+    // slip's sales; empty for any other title.
+    QString remove(int cod, const TitleTexts& shown, const QString& motive);
 
     // The title `cod` as the panels show it; nothing when it is gone.
     std::optional<LoadedTitle> load(int cod);

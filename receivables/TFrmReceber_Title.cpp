@@ -285,11 +285,16 @@ void TFrmReceber::btexcluirClick() {
     const QString motive = dialogs::inputBox(QStringLiteral("Digite Motivo da Exclusão"),
                                              QStringLiteral("Exclusão do Título"))
                                .value_or(QString());
-    if (!dialogs::attempt([&] { ReceivableEntry(*dm).remove(currentCod(), titleTexts(), motive); }))
+    QString notice;
+    if (!dialogs::attempt(
+            [&] { notice = ReceivableEntry(*dm).remove(currentCod(), titleTexts(), motive); }))
         return;
     ClearTitleFields();
     lbcodigo->clear();
     btconsultarClick();
+    // A grouped slip's title names its sales, and what they owe now.
+    if (!notice.isEmpty())
+        dialogs::inform(notice);
 }
 
 void TFrmReceber::edclienteExit() {

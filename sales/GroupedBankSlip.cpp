@@ -106,6 +106,12 @@ GroupedBankSlip::Result GroupedBankSlip::run(const Request& request) {
             // nothing, and the sales keep the group they are in.
             if (result.amount <= 0)
                 throw NothingOpen{};
+            // What the slip's title takes the place of is kept as it was:
+            // the sales get it back when the title goes while open.
+            std::vector<ReceivableTitles::GroupedSale> kept;
+            for (const ListedSale& s : sales)
+                kept.push_back({s.vendaI, s.cliente});
+            ReceivableTitles::keepGrouped(c, result.groupNumber, kept);
             c.run(QStringLiteral("DELETE") + openTitles, titleValues);
             ReceivableTitle title;
             title.cliente = *cliente;

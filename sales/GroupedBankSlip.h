@@ -11,8 +11,10 @@ class Tdm;
 // sales that bring open titles get a group number ("ddmmyy hhnnss" of now,
 // or of the next free second when another document has it) in
 // `venda_agrupada`, a "BB" title under that number carries the sum of their
-// open titles for their own client, and those titles go. A listed sale with
-// no open title stays out of the group. One transaction, committed before
+// open titles for their own client, and those titles go, kept aside as they
+// were (ReceivableTitles::keepGrouped) for the sales to get back should the
+// slip's title go while open (GroupedSlips). A listed sale with no open
+// title stays out of the group. One transaction, committed before
 // the caller opens the bank-slip window on the group number.
 class GroupedBankSlip {
 public:

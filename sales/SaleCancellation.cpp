@@ -1,4 +1,5 @@
 #include "sales/SaleCancellation.h"
+#include "books/GroupedSlips.h"
 #include "books/ReceivableTitles.h"
 #include "books/StockUpdate.h"
 #include "data/AccessGate.h"
@@ -47,30 +48,49 @@ bool hasSettledTitle(Connection& c, const QString& vendaI) {
 const QString kSettledTitle =
     QStringLiteral("Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
 
+// "Esta Venda está no Boleto Agrupado BB … de R$ …, em aberto (vencimento
+// …)".
+QString openSlipText(const GroupedSlip& slip) {
+    return QStringLiteral("Esta Venda está no Boleto Agrupado %1, em aberto (vencimento %2)")
+        .arg(slip.title(), slip.vencto.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 // The sale's titles went into a grouped bank slip's title: cancelling the
 // sale would leave the client billed by that title (open) or the sale
-// counted as paid (settled). The title is named, and nothing changes until
-// it is gone. Empty when the sale is in no group, or its title is gone.
+// counted as paid (settled). An open slip that kept its sales' titles goes
+// with the sale, its other sales getting their own titles back (see
+// groupQuestion); a settled one, or one an earlier version grouped without
+// keeping them, is named, and nothing changes until it is gone. Empty when
+// the sale is in no group, or its title is gone.
 QString groupRefusal(Connection& c, const QString& vendaI) {
-    QSqlQuery q = c.run(
-        QStringLiteral("SELECT R.tipo, R.doc, R.valor, R.vencto, R.pgto IS NOT NULL OR "
-                       "COALESCE(R.valorpago, 0) <> 0 FROM venda V JOIN docreceber R ON R.doc = "
-                       "V.venda_agrupada WHERE V.vendaI = ? AND V.venda_agrupada <> '' "
-                       "ORDER BY R.pgto IS NULL LIMIT 1"),
-        {vendaI});
-    if (!q.next())
+    const std::optional<GroupedSlip> slip = GroupedSlips::ofSale(c, vendaI, false);
+    if (!slip || slip->givesBack())
         return QString();
-    const QString title =
-        QStringLiteral("%1 %2 de R$ %3")
-            .arg(q.value(0).toString(), q.value(1).toString(), FormatMoney(q.value(2).toDouble()));
-    if (q.value(4).toBool())
+    if (slip->settled)
         return QStringLiteral("Esta Venda está no Boleto Agrupado %1, já baixado: %2")
-            .arg(title, kSettledTitle);
-    return QStringLiteral("Esta Venda está no Boleto Agrupado %1, em aberto (vencimento %2), "
-                          "que a cobra do cliente: Para Cancelar a Venda, Exclua Primeiro esse "
+            .arg(slip->title(), kSettledTitle);
+    return openSlipText(*slip) +
+           QStringLiteral(", que a cobra do cliente: Para Cancelar a Venda, Exclua Primeiro esse "
                           "Título em \"Contas a Receber\" (e lance de novo o que as outras "
-                          "vendas do boleto devem)")
-        .arg(title, q.value(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                          "vendas do boleto devem)");
+}
+
+// What the question says first of an open slip the sale goes out of with
+// its title; empty when the sale is in none.
+QString groupQuestion(Connection& c, const QString& vendaI) {
+    const std::optional<GroupedSlip> slip = GroupedSlips::ofSale(c, vendaI, false);
+    if (!slip || !slip->givesBack())
+        return QString();
+    QStringList others;
+    for (const auto& [other, valor] : slip->shares)
+        if (other != vendaI)
+            others << QStringLiteral("%1 (R$ %2)").arg(other, FormatMoney(valor));
+    const QString intro = openSlipText(*slip) + QStringLiteral(": ");
+    if (others.isEmpty())
+        return intro + QStringLiteral("o título do boleto é excluído com a venda.\n");
+    return intro + QStringLiteral("o título do boleto é excluído, e as outras vendas do boleto, "
+                                  "%1, voltam a ter os seus títulos, como antes do boleto.\n")
+                       .arg(GroupedSlips::listed(others));
 }
 
 // Why the sale cannot be cancelled now; empty when it can.
@@ -114,9 +134,11 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
         dialogs::inform(refusal);
         return Outcome::Refused;
     }
-    // The sale named, so that the clerk sees which one goes.
-    if (!dialogs::confirm(QStringLiteral("Venda %1 - Total R$ %2: Confirma Operação?")
-                              .arg(request.vendaI, FormatMoney(found->total)),
+    // The sale named, so that the clerk sees which one goes, and the slip
+    // that goes with it.
+    if (!dialogs::confirm(groupQuestion(c, request.vendaI) +
+                              QStringLiteral("Venda %1 - Total R$ %2: Confirma Operação?")
+                                  .arg(request.vendaI, FormatMoney(found->total)),
                           QStringLiteral("Cancelar Venda")))
         return Outcome::NotConfirmed;
     // The message waits for the operator after the transaction has ended.
@@ -147,6 +169,8 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
     // too, a hold under way is waited for and its note found below, and one
     // that comes after finds the sale cancelled.
     ShopParameters::lockCounters(c);
+    // The slip's title too: settled or deleted meanwhile, it is seen here.
+    const std::optional<GroupedSlip> slip = GroupedSlips::ofSale(c, vendaI, true);
     refusal_ = refusalOf(c, vendaI);
     if (!refusal_.isEmpty())
         return Outcome::Refused;
@@ -196,6 +220,18 @@ SaleCancellation::Outcome SaleCancellation::cancelOnce(const QString& vendaI, co
                                    vendaI));
     }
 
+    // An open slip the sale is in goes first: every sale of it gets its own
+    // titles back, this one's going with the sale below, the others' staying
+    // what their client owes.
+    if (slip && slip->givesBack()) {
+        audits.push_back(audit(AuditRoutine::DocReceber, codes::AuditDeletion,
+                               QStringLiteral("BOLETO AGRUPADO ") + slip->grupo +
+                                   QStringLiteral(" - CANCELAMENTO DA VENDA - ") + vendaI,
+                               slip->cliente, slip->valor, obs));
+        GroupedSlips::release(dm_, *slip,
+                              audit(AuditRoutine::DocReceber, codes::AuditInsertion, QString(),
+                                    QVariant(), 0.0, obs));
+    }
     const int titles = c.run(QStringLiteral("DELETE FROM docreceber WHERE ") + kSaleTitles,
                              saleTitleValues(vendaI))
                            .numRowsAffected();

@@ -19,7 +19,10 @@ class Tdm;
 // the operator confirms first, and a sale is refused while any of these
 // stands: a note of it (or of one of its returns) authorised or awaiting the
 // authority's answer, which must be cancelled first by its event; the title
-// of a grouped bank slip its titles went into; a settled title.
+// of a grouped bank slip its titles went into, settled (or open, of a slip
+// an earlier version grouped without keeping its sales' titles); a settled
+// title. An open slip's title goes with the sale, the slip's other sales
+// getting their own titles back, as the question says first.
 //
 // Everything is one transaction: a failure at any step leaves the sale, its
 // stock, movements and titles as they were. The closed rows are locked
@@ -30,8 +33,8 @@ class SaleCancellation {
 public:
     enum class Outcome {
         Cancelled,
-        Refused,      // the access rule, a live note, a grouped slip's title or a settled
-                      // title; the operator was told why
+        Refused,      // the access rule, a live note, a grouped slip's title that cannot
+                      // go or a settled title; the operator was told why
         NotConfirmed, // the operator answered No
         NotClosed,    // no closed sale of that number (never closed, or cancelled already)
     };

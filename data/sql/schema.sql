@@ -721,6 +721,39 @@ CREATE TABLE IF NOT EXISTS `docreceber` (
   KEY `ix_docreceber_nf` (`nf`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The open titles a grouped bank slip took the place of, as they were, each
+-- with the sale it was of and the slip's number (`grupo`: the slip title's
+-- `doc` and the sales' `venda_agrupada`): when the slip's title goes while
+-- open, its sales get their own titles back from here. A slip an earlier
+-- version grouped kept none.
+CREATE TABLE IF NOT EXISTS `docreceber_agrupado` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `grupo` VARCHAR(15) NOT NULL,
+  `vendaI` VARCHAR(15) NOT NULL,
+  `cliente` INT NULL,
+  `tipo` VARCHAR(2) NULL,
+  `doc` VARCHAR(15) NULL,
+  `nf` VARCHAR(15) NULL,
+  `nfserie` VARCHAR(3) NULL,
+  `emissao` DATE NULL,
+  `vencto` DATE NULL,
+  `valor` DOUBLE NULL,
+  `liquido` DOUBLE NULL,
+  `localcob` VARCHAR(30) NULL,
+  `N_Numero` VARCHAR(20) NULL,
+  `banco` INT NULL,
+  `ag` VARCHAR(10) NULL,
+  `ContaCorrente` VARCHAR(5) NULL,
+  `cheque` INT NULL,
+  `obs` VARCHAR(150) NULL,
+  `comissao` DOUBLE NULL,
+  `vendedor` INT NULL,
+  `empresa` INT NULL,
+  PRIMARY KEY (`id`),
+  KEY `ix_docreceber_agrupado_grupo` (`grupo`),
+  KEY `ix_docreceber_agrupado_vendai` (`vendaI`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- nf: the table carries the note number even though no dataset lists it.
 CREATE TABLE IF NOT EXISTS `docpagar` (
   `cod` INT NOT NULL AUTO_INCREMENT,

@@ -552,6 +552,37 @@ TEST_F(ReceivablesWindowTest, SettlingALateTitle) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
+// "Excluir" of a grouped bank slip's open title: after the question and the
+// motive, the clerk is told which sale it held, and the sale has its own
+// title back, as it was before the slip.
+TEST_F(ReceivablesWindowTest, DeletingAGroupedSlipsTitleNamesItsSaleAndGivesItsTitleBack) {
+    run(QStringLiteral("DELETE FROM venda"));
+    run(QStringLiteral("DELETE FROM docreceber_agrupado"));
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, `data`, "
+                       "venda_agrupada) VALUES ('005-000563', 'NP', 10, 80, 'S', '2024-05-01', "
+                       "'010524 100000')"));
+    run(QStringLiteral("INSERT INTO docreceber_agrupado (grupo, vendaI, cliente, tipo, doc, "
+                       "emissao, vencto, valor, liquido) VALUES ('010524 100000', '005-000563', "
+                       "10, 'NP', '005-000563', '2024-05-01', '2024-06-01', 80, 80)"));
+    title(10, QStringLiteral("010524 100000"), QStringLiteral("BB"), kToday.addDays(-5), 80);
+    loadFirstOverdue();
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answerInput(QStringLiteral("BOLETO ERRADO"));
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluir->click();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Deseja excluir o registro?"),
+                           QStringLiteral("O título excluído era o Boleto Agrupado 010524 100000 "
+                                          "da venda 005-000563 (R$ 80,00): a venda voltou a ter "
+                                          "os seus títulos, como antes do boleto.")}));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', tipo, doc, vencto, valor "
+                                    "+ 0)) FROM docreceber"))
+                  .toString(),
+              QStringLiteral("NP/005-000563/2024-06-01/80"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT venda_agrupada FROM venda")).isNull());
+}
+
 // "Conta Corrente" takes the account by its code, as the cash book names
 // it ("CX"), or by its name; anything else is refused there. The
 // settlement books the account the code names.

@@ -31,9 +31,9 @@ protected:
         session().setTradeName(QStringLiteral("OTICA CENTRAL"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         dropTriggers();
-        for (const char* t :
-             {"venda", "movvenda", "movestoque", "rastro", "produtos", "clientes", "docreceber",
-              "usuarios", "vendaformaspagto", "vendadevolucao", "documento_gerado"})
+        for (const char* t : {"venda", "movvenda", "movestoque", "rastro", "produtos", "clientes",
+                              "docreceber", "usuarios", "vendaformaspagto", "vendadevolucao",
+                              "documento_gerado", "docreceber_agrupado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("INSERT INTO usuarios (nome, senha, clientes) VALUES ('GERENTE', 'x', "
                            "'5'), ('ANA', 'x', '4'), ('BETO', 'x', '1')"));

@@ -1,6 +1,7 @@
 // Cancelling a closed sale against the server: who may, what goes back into
 // stock, which titles go, the audit trail, and the cancellation as one
 // transaction.
+#include "data/ShopParameters.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
@@ -459,12 +460,13 @@ TEST_F(SaleNotesTest, ANoteAuthorisedWhileAskedKeepsTheSaleUntilItIsCancelled) {
     EXPECT_EQ(titles(), (QStringList{"000563", "001-000563", "005-0005631"}));
 }
 
-// A sale whose titles went into a grouped bank slip: while the slip's title
-// stands, open or settled, the sale stays (the client would go on being
-// billed for it, or a payment would count a cancelled sale), and the
-// refusal names the title. Once the title is gone the sale cancels, and the
-// audit trail says no titles went with it, for none did.
-TEST_F(SaleCancellationTest, ASaleInAGroupedSlipStaysWhileTheSlipsTitleStands) {
+// A sale whose titles went into a grouped bank slip whose title cannot go
+// with it stays while that title stands: a settled one (a payment would
+// count a cancelled sale), or an open one an earlier version grouped
+// without keeping its sales' titles (the other sales would owe nothing).
+// The refusal names the title. Once the title is gone the sale cancels, and
+// the audit trail says no titles went with it, for none did.
+TEST_F(SaleCancellationTest, ASaleInAGroupedSlipStaysWhileATitleThatCannotGoStands) {
     const QString np = QStringLiteral("021-000009");
     sale(np, QStringLiteral("NP"), 10, 120, 0);
     movement(np, QStringLiteral("SV"), 102, 2, 60, 120);
@@ -492,13 +494,18 @@ TEST_F(SaleCancellationTest, ASaleInAGroupedSlipStaysWhileTheSlipsTitleStands) {
     const QString settled =
         QStringLiteral("Esta Venda está no Boleto Agrupado BB 050325 101530 de R$ 120,00, já "
                        "baixado: Para Cancelar a Venda, Cancele Primeiro a Baixa dos Títulos");
-    for (const auto& [settle, refusal] :
-         {std::pair{QString(), open}, std::pair{QStringLiteral("valorpago = 50"), settled},
-          std::pair{QStringLiteral("pgto = '2025-03-05', valorpago = 120"), settled}}) {
-        SCOPED_TRACE(settle.toStdString());
-        if (!settle.isEmpty())
-            run(QStringLiteral("UPDATE docreceber SET ") + settle +
-                QStringLiteral(" WHERE tipo = 'BB'"));
+    for (const auto& [change, refusal] :
+         {std::pair{QStringLiteral("UPDATE docreceber SET valorpago = 50 WHERE tipo = 'BB'"),
+                    settled},
+          std::pair{QStringLiteral("UPDATE docreceber SET pgto = '2025-03-05', valorpago = 120 "
+                                   "WHERE tipo = 'BB'"),
+                    settled},
+          std::pair{QStringLiteral("DELETE FROM docreceber_agrupado"), settled},
+          std::pair{QStringLiteral("UPDATE docreceber SET pgto = NULL, valorpago = NULL WHERE "
+                                   "tipo = 'BB'"),
+                    open}}) {
+        SCOPED_TRACE(change.toStdString());
+        run(change);
         ScriptedDialogs dialogs;
         dialogs.answer(DialogResult::Ok);
         EXPECT_EQ(cancelNp(), Outcome::Refused);
@@ -523,6 +530,87 @@ TEST_F(SaleCancellationTest, ASaleInAGroupedSlipStaysWhileTheSlipsTitleStands) {
               QStringList{"VENDA"});
 }
 
+// Sales 021-000009 (120,00 in two notes of 60,00) and 021-000010 (80,00)
+// of client 10 in one open grouped slip of 200,00: cancelling the first
+// takes the slip's title with it, after the question says so, and the
+// second gets its own title back as it was, so the client's open balance
+// is the other sale's debt beside what it owed apart from them; the second
+// sale is out of the group, and cancels, or is grouped again, as any.
+TEST_F(SaleCancellationTest, ASaleOfAnOpenGroupedSlipLeavesTheOtherSalesOwingWhatTheyOwed) {
+    const QString np = QStringLiteral("021-000009");
+    const QString other = QStringLiteral("021-000010");
+    sale(np, QStringLiteral("NP"), 10, 120, 0);
+    movement(np, QStringLiteral("SV"), 102, 2, 60, 120);
+    for (int i = 1; i <= 2; ++i)
+        title(10, np + QStringLiteral("-%1").arg(i), 60);
+    sale(other, QStringLiteral("NP"), 10, 80, 0);
+    movement(other, QStringLiteral("SV"), 101, 8, 10, 80);
+    title(10, other, 80);
+    const QString otherTitle =
+        QStringLiteral("SELECT CONCAT_WS('/', cliente, tipo, doc, emissao, vencto, valor + 0, "
+                       "liquido + 0) FROM docreceber WHERE doc = ?");
+    const QString asItWas = rows(otherTitle, {other}).join(QString());
+    // What client 10 owes apart from the two sales.
+    const QString openBalance =
+        QStringLiteral("SELECT COALESCE(SUM(valor), 0) FROM docreceber WHERE cliente = 10 AND "
+                       "pgto IS NULL");
+    const double apart = 150;
+    GroupedBankSlip::Request group;
+    group.cliente = QStringLiteral("10");
+    group.vencto = QDate(2025, 4, 4);
+    group.sales = {{np, 10, 120}, {other, 10, 80}};
+    const GroupedBankSlip::Result grouped = GroupedBankSlip(*db).run(group);
+    ASSERT_TRUE(grouped.refusal.isEmpty()) << grouped.refusal.toStdString();
+    ASSERT_DOUBLE_EQ(grouped.amount, 200);
+    run(QStringLiteral("DELETE FROM rastro"));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    SaleCancellation::Request r;
+    r.vendaI = np;
+    r.userName = r.accessUser = QStringLiteral("GERENTE");
+    EXPECT_EQ(SaleCancellation(*db).ExcluirVenda(r), Outcome::Cancelled);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral(
+                  "Esta Venda está no Boleto Agrupado BB 050325 101530 de R$ 200,00, em aberto "
+                  "(vencimento 04/04/2025): o título do boleto é excluído, e as outras vendas do "
+                  "boleto, 021-000010 (R$ 80,00), voltam a ter os seus títulos, como antes do "
+                  "boleto.\nVenda 021-000009 - Total R$ 120,00: Confirma Operação?")});
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda WHERE vendaI = ?"), {np}),
+              QStringList{"C"});
+    EXPECT_EQ(stock(102), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE tipo = 'BB' OR doc "
+                                   "LIKE '021-000009%'")),
+              0);
+    EXPECT_EQ(rows(otherTitle, {other}).join(QString()), asItWas);
+    EXPECT_DOUBLE_EQ(db->ZConnection1.scalar(openBalance).toDouble(), apart + 80)
+        << "the client owes the other sale's debt";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM venda WHERE venda_agrupada IS NOT "
+                                   "NULL")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber_agrupado")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT operacao, historico, favorecido, valor + 0 FROM rastro "
+                                  "WHERE rotina = 'DOC. RECEBER' ORDER BY operacao DESC, "
+                                  "historico")),
+              (QStringList{QStringLiteral("I|VENDA DESAGRUPADA: 021-000009 - BOLETO AGRUPADO "
+                                          "050325 101530|10|120"),
+                           QStringLiteral("I|VENDA DESAGRUPADA: 021-000010 - BOLETO AGRUPADO "
+                                          "050325 101530|10|80"),
+                           QStringLiteral("E|BOLETO AGRUPADO 050325 101530 - CANCELAMENTO DA "
+                                          "VENDA - 021-000009|10|200"),
+                           QStringLiteral("E|CANCELAMENTO DA VENDA - 021-000009|10|120")}));
+
+    // The other sale is a sale of its own titles again.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Yes);
+    r.vendaI = other;
+    EXPECT_EQ(SaleCancellation(*db).ExcluirVenda(r), Outcome::Cancelled);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Venda 021-000010 - Total R$ 80,00: Confirma Operação?")});
+    EXPECT_DOUBLE_EQ(db->ZConnection1.scalar(openBalance).toDouble(), apart);
+}
+
 // Answers Yes to every question, from any thread.
 class AlwaysYes : public DialogService {
 public:
@@ -531,6 +619,40 @@ public:
     DialogResult show(const DialogRequest&) override { return DialogResult::Yes; }
     std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
 };
+
+// A note is held for a sale under the shop's counters lock, between its look
+// at whether the sale is cancelled and its commit: a cancellation takes
+// that lock too, so one that comes while a hold is under way at another
+// counter waits for it (and then finds its note), never cancelling the sale
+// under a note about to go out.
+TEST_F(SaleCancellationTest, ACancellationWaitsForANoteHeldAtAnotherCounter) {
+    AlwaysYes yes;
+    const ConnectionSettings settings = qv::test::TestDatabase::shared().settings();
+    Connection counter;
+    counter.setSettings(settings);
+    TransactionGuard holding(counter);
+    ShopParameters::lockCounters(counter);
+
+    std::atomic<qlonglong> cancelling{0};
+    std::atomic<bool> finished{false};
+    Outcome outcome = Outcome::Refused;
+    std::thread cancellation([&] {
+        Tdm other(settings);
+        cancelling =
+            other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleCancellation::Request r;
+        r.vendaI = kSale;
+        r.userName = r.accessUser = QStringLiteral("GERENTE");
+        outcome = SaleCancellation(other).ExcluirVenda(r);
+        finished = true;
+    });
+    const bool waited = qv::test::waitForLockWaits(db->ZConnection1, {&cancelling}, &finished);
+    holding.commit();
+    cancellation.join();
+    EXPECT_TRUE(waited) << "the cancellation should wait for the counters' lock";
+    EXPECT_EQ(outcome, Outcome::Cancelled);
+    EXPECT_EQ(stock(101), 40);
+}
 
 // Two managers cancel the same sale at once: the second waits on the closed
 // rows, then finds nothing closed and puts nothing more back into stock.

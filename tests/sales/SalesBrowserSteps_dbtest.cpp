@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/files/DataFolder.h"
 #include "platform/locale/Clock.h"
+#include "receivables/ReceivableEntry.h"
 #include "sales/GroupedBankSlip.h"
 #include "sales/NfceTextList.h"
 #include "sales/SalesBrowserQuery.h"
@@ -33,7 +34,7 @@ protected:
         session().logIn(QStringLiteral("ANA"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         for (const char* t : {"venda", "movestoque", "docreceber", "clientes", "produtos", "rastro",
-                              "documento_gerado"})
+                              "documento_gerado", "docreceber_agrupado"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET contabanco = 'BB01'"));
         run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES "
@@ -245,6 +246,69 @@ TEST_F(GroupedBankSlipTest, AListedSaleWithoutOpenTitlesStaysOutOfTheGroup) {
                                                 "'E' ORDER BY historico"))),
               (QStringList{QStringLiteral("VENDA AGRUPADA: 005-000563"),
                            QStringLiteral("VENDA AGRUPADA: 005-000564")}));
+}
+
+// "Excluir" of the slip's title in "Contas a Receber" while it is open: the
+// clerk is told which sales it held, and each gets back the titles the slip
+// took the place of, as they were, so that the client owes again what the
+// sales owe; the sales leave the group. A slip an earlier version grouped
+// kept nothing: its sales are named, and the clerk told to enter what they
+// owe.
+TEST_F(GroupedBankSlipTest, DeletingTheSlipsOpenTitleGivesItsSalesTheirTitlesBack) {
+    const QString titlesOfTheClient = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('/', tipo, doc, emissao, vencto, valor + 0, liquido + 0, "
+        "IFNULL(pgto, '-')) ORDER BY doc) FROM docreceber WHERE cliente = 10");
+    const QString before = scalar(titlesOfTheClient).toString();
+    const auto slipTitle = [&](const QString& grupo) {
+        return scalar(QStringLiteral("SELECT cod FROM docreceber WHERE doc = ?"), {grupo}).toInt();
+    };
+    const auto deleted = [&](int cod) {
+        ReceivableEntry entry(*db);
+        const std::optional<LoadedTitle> shown = entry.load(cod);
+        EXPECT_TRUE(shown.has_value());
+        return entry.remove(cod, shown ? shown->title : TitleTexts{},
+                            QStringLiteral("BOLETO ERRADO"));
+    };
+
+    const GroupedBankSlip::Result r = GroupedBankSlip(*db).run(request(QStringLiteral("10")));
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(deleted(slipTitle(r.groupNumber)),
+              QStringLiteral("O título excluído era o Boleto Agrupado 050325 140709 das vendas "
+                             "005-000563 (R$ 50,00) e 005-000564 (R$ 70,00): as vendas voltaram a "
+                             "ter os seus títulos, como antes do boleto."));
+    EXPECT_EQ(scalar(titlesOfTheClient).toString(), before);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SUM(valor) FROM docreceber WHERE cliente = 10 "
+                                           "AND pgto IS NULL AND (doc LIKE '005-000563%' OR doc "
+                                           "LIKE '005-000564%') AND doc <> '005-0005631'"))
+                         .toDouble(),
+                     120.0)
+        << "the client owes what the sales owe";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE venda_agrupada IS NOT "
+                                    "NULL"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber_agrupado")).toInt(), 0);
+    EXPECT_EQ(test::rowTexts(run(QStringLiteral("SELECT operacao, historico, valor + 0, obs FROM "
+                                                "rastro WHERE historico LIKE 'VENDA DESAGRUPADA%' "
+                                                "ORDER BY historico"))),
+              (QStringList{QStringLiteral("I|VENDA DESAGRUPADA: 005-000563 - BOLETO AGRUPADO "
+                                          "050325 140709|50|BOLETO ERRADO"),
+                           QStringLiteral("I|VENDA DESAGRUPADA: 005-000564 - BOLETO AGRUPADO "
+                                          "050325 140709|70|BOLETO ERRADO")}));
+
+    // Grouped again, as an earlier version grouped them: nothing kept.
+    Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 8, 9)));
+    const GroupedBankSlip::Result again = GroupedBankSlip(*db).run(request(QStringLiteral("10")));
+    ASSERT_TRUE(again.refusal.isEmpty()) << again.refusal.toStdString();
+    run(QStringLiteral("DELETE FROM docreceber_agrupado"));
+    EXPECT_EQ(deleted(slipTitle(again.groupNumber)),
+              QStringLiteral("O título excluído era o Boleto Agrupado 050325 140809 das vendas "
+                             "005-000563 e 005-000564, que não guardou os títulos delas: lance de "
+                             "novo em \"Contas a Receber\" o que elas devem."));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM docreceber WHERE doc = ?"), {again.groupNumber})
+            .toInt(),
+        0);
 }
 
 TEST_F(GroupedBankSlipTest, RefusalsChangeNothing) {

@@ -4,6 +4,7 @@
 #include "data/CodeSets.h"
 #include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
@@ -41,6 +42,11 @@ void requireDeletable(Connection& c, const StockDocument& d,
     const bool saleExit = d.tipoMov == codes::MoveSale || d.tipoMov == codes::MoveBonus;
     if (saleExit)
         SaleReturns::lockSale(c, d.documento);
+    // A note is held under the shop's counters lock: taken here too (after
+    // the sale's, as a cancellation takes them), a hold under way is waited
+    // for and its note found below, and one that comes after finds the rows
+    // gone.
+    ShopParameters::lockCounters(c);
     if (const std::optional<LiveNote> note =
             LiveNotes::ofStockDocument(c, d.documento, d.tipoMov, d.favorecido))
         throw AppError(LiveNotes::refusal(

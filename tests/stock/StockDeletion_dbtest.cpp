@@ -1,6 +1,7 @@
 // Deleting a stock document or one of its items: the stock each row gives
 // back, the audit rows, and all or nothing.
 #include "data/SaleReturns.h"
+#include "data/ShopParameters.h"
 #include "platform/core/AppError.h"
 #include "platform/db/TransactionGuard.h"
 #include "stock/StockDeletion.h"
@@ -254,6 +255,40 @@ TEST_F(StockDeletionTest, AReturnTakenMeanwhileKeepsTheSalesExit) {
                                       "143005): a Saída não Pode Ser Excluída"));
     EXPECT_DOUBLE_EQ(stock(8), 22) << "the frames back counted once";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'SV'")), 1);
+}
+
+// A sale's exit deleted while a note of the sale is being held at another
+// counter: the deletion takes the counters' lock the hold takes, so it waits
+// for the hold (and then finds its note) rather than taking the goods back
+// under a note about to go out.
+TEST_F(StockDeletionTest, ASalesExitDeletionWaitsForANoteHeldAtAnotherCounter) {
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    const QString sale = QStringLiteral("021-000008");
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, `data`) "
+                       "VALUES (?, 'AV', 12, 180, 'S', ?)"),
+        {sale, kToday});
+    movement(sale, QStringLiteral("SV"), 8, 3, 12, 180);
+    Connection counter;
+    counter.setSettings(test::TestDatabase::shared().settings());
+    TransactionGuard holding(counter);
+    ShopParameters::lockCounters(counter);
+
+    std::atomic<qlonglong> deleting{0};
+    std::atomic<bool> finished{false};
+    int deleted = 0;
+    std::thread deletion([&] {
+        Tdm other(test::TestDatabase::shared().settings());
+        deleting = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        deleted = StockDeletion(other).deleteDocument({sale, QStringLiteral("SV"), 12},
+                                                      QStringLiteral("X"));
+        finished = true;
+    });
+    const bool waited = test::waitForLockWaits(db->ZConnection1, {&deleting}, &finished);
+    holding.commit();
+    deletion.join();
+    EXPECT_TRUE(waited) << "the deletion should wait for the counters' lock";
+    EXPECT_EQ(deleted, 1);
+    EXPECT_DOUBLE_EQ(stock(8), 23);
 }
 
 TEST_F(StockDeletionTest, DeletionNeedsTheFullLevelAndReactivationMarksTheListedProducts) {

@@ -210,13 +210,16 @@ void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoM
         QVariantList values;
         for (size_t i = from; i < to; ++i) {
             selects << (i == from
-                            ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor")
-                            : QStringLiteral("SELECT ?, ?, ?"));
-            values << totals[i].documento << totals[i].produto << totals[i].VlrTotal;
+                            ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor, "
+                                             "? AS desconto")
+                            : QStringLiteral("SELECT ?, ?, ?, ?"));
+            values << totals[i].documento << totals[i].produto << totals[i].VlrTotal
+                   << totals[i].desconto;
         }
         connection.run(
             QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
-                           "M.produto = X.produto SET M.VlrTotal = X.valor WHERE M.TipoMov = ?")
+                           "M.produto = X.produto SET M.VlrTotal = X.valor, M.desconto = "
+                           "X.desconto WHERE M.TipoMov = ?")
                 .arg(selects.join(QStringLiteral(" UNION ALL "))),
             values << tipoMov);
     }

@@ -33,11 +33,13 @@ struct DeletedMovement {
     std::optional<StockChange> change;
 };
 
-// The value a movement of a document and product comes to.
+// The value a movement of a document and product comes to, and the
+// discount that takes it below its gross.
 struct MovementTotal {
     QString documento;
     int produto = 0;
     double VlrTotal = 0.0;
+    double desconto = 0.0;
 };
 
 // An amount to add to a product's stock (negative for an exit).
@@ -102,8 +104,10 @@ public:
                                                         const QVariantList& values,
                                                         const QString& order = QString());
 
-    // Sets the value (`VlrTotal`) of the movements of type `tipoMov` of each
-    // document and product listed; quantities, and so stock, stay. One
+    // Sets the value (`VlrTotal`) and the discount (`desconto`) of the
+    // movements of type `tipoMov` of each document and product listed, so
+    // that the row never says one discount beside a value of another;
+    // quantities, and so stock, stay. One
     // statement for every 500 totals; joins the caller's transaction.
     static void setMovementTotals(Connection& connection, const QString& tipoMov,
                                   const std::vector<MovementTotal>& totals);

@@ -27,7 +27,27 @@ QString marks(qsizetype n) {
 struct SaleExit {
     int produto = 0;
     double gross = 0.0;
+    double value = 0.0; // VlrTotal as it stands
 };
+
+qlonglong cents(double value) {
+    return qRound64(RoundHalfAway(value, 2) * 100.0);
+}
+
+// Whether the exits carry the sale's discount already, as the closing
+// spread it: each below its gross by a share of it, the shares adding up to
+// it to the cent. What they say then is what the sale's note and its
+// returns read, and no second spread changes it.
+bool carriesDiscount(const std::vector<SaleExit>& exits, double desconto) {
+    qlonglong shares = 0;
+    for (const SaleExit& e : exits) {
+        const qlonglong share = cents(e.gross) - cents(e.value);
+        if (share < 0 || share > cents(e.gross))
+            return false;
+        shares += share;
+    }
+    return shares == cents(desconto);
+}
 
 struct SaleSums {
     double desconto = 0.0;
@@ -75,7 +95,8 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
                 sums.subtotal = s.value(2).toDouble();
             }
             QSqlQuery m =
-                c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit FROM movestoque "
+                c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit, VlrTotal FROM "
+                                     "movestoque "
                                      "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
                                      "documento, produto")
                           .arg(marks(part.size())),
@@ -86,18 +107,22 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
                     continue; // not a closed sale
                 sale->exits.push_back(
                     SaleExit{m.value(1).toInt(),
-                             RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2)});
+                             RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2),
+                             m.value(4).toDouble()});
             }
         }
 
         std::vector<MovementTotal> totals;
         for (auto it = sales.cbegin(); it != sales.cend(); ++it) {
+            if (carriesDiscount(it->exits, it->desconto))
+                continue;
             std::vector<double> gross;
             for (const SaleExit& e : it->exits)
                 gross.push_back(e.gross);
             const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
             for (size_t i = 0; i < net.size(); ++i)
-                totals.push_back({it.key(), it->exits[i].produto, net[i]});
+                totals.push_back(
+                    {it.key(), it->exits[i].produto, net[i], RoundHalfAway(gross[i] - net[i], 2)});
         }
         StockUpdate::setMovementTotals(c, QString(codes::MoveSale), totals);
     });

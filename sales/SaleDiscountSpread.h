@@ -11,8 +11,13 @@ class Tdm;
 // movements): each exit's value becomes its gross (`qtd` × `VlrUnit`) less
 // its share of the discount, the share being the sale's discount percentage
 // of the gross to the cent and the last exit taking what is left, so that
-// the values add up to the sale's total. Working from the gross, a second
-// run changes nothing; bonus exits ('SB') keep their value.
+// the values add up to the sale's total, and each row's `desconto` is its
+// share. A sale whose exits carry its discount already (the closing spread
+// it: each exit below its gross by a share, the shares adding up to the
+// discount to the cent) is left as it is: the closing's spread is the one
+// the sale's note declares and its returns refund, whenever they come.
+// Working from the gross, a second run changes nothing; bonus exits ('SB')
+// keep their value.
 class SaleDiscountSpread {
 public:
     // The gross value of one exit and its value after the spread.

@@ -12,9 +12,11 @@
 #include "platform/report/ReportEngine.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleClosing.h"
+#include "sales/SaleDiscountSpread.h"
 #include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
 #include "sales/SaleReceiptReport.h"
+#include "sales/SaleReturn.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
@@ -211,6 +213,42 @@ TEST_F(SaleClosingTest, CashSaleWithDiscountBonusAuditAndReceipt) {
     EXPECT_THROW(SaleClosing(*db).FinalizarVenda(r), AppError);
     EXPECT_EQ(stock(101), 9);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 4);
+}
+
+// A discount of 9,39 % on a lens of 180,00 and a case of 30,07 is 19,73,
+// shared by the typed percentage at the closing as 16,90 and 2,83 (the
+// sale's exact rate, 19,73 on 210,07, would give 16,91 and 2,82). That one
+// spread is what every later reader gets: a return of the lens before the
+// note refunds 163,10, the note's spread leaves the exits as the closing
+// wrote them, each row's discount beside its value, and a return after it
+// refunds the case at 27,24.
+TEST_F(SaleClosingTest, TheClosingsSpreadIsTheOneTheNoteAndTheReturnsRead) {
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("DELETE FROM documento_gerado"));
+    const QString vendaI = sale({{102, 1, 180}, {103, 1, 30.07}});
+    SaleClosing::Request r = request(vendaI, QStringLiteral("AV - DINHEIRO"), 190.34);
+    r.subtotal = 210.07;
+    r.desconto = 19.73;
+    r.descontoP = 9.39;
+    r.descontoPText = QStringLiteral("9,39");
+    SaleClosing(*db).FinalizarVenda(r);
+    const QString exits = QStringLiteral("SELECT produto, desconto, VlrTotal FROM movestoque "
+                                         "WHERE documento = ? AND TipoMov = 'SV' ORDER BY produto");
+    const QStringList closed{QStringLiteral("102|16.9|163.1"), QStringLiteral("103|2.83|27.24")};
+    EXPECT_EQ(rows(exits, {vendaI}), closed);
+
+    SaleReturn before(*db);
+    ASSERT_TRUE(before.findSale(vendaI));
+    before.returnItem({102, QStringLiteral("PC"), 1, 180}, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(before.returnTotal(), 163.10);
+
+    SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
+    EXPECT_EQ(rows(exits, {vendaI}), closed) << "the note declares what the closing wrote";
+
+    SaleReturn after(*db);
+    ASSERT_TRUE(after.findSale(vendaI));
+    after.returnItem({103, QStringLiteral("UN"), 1, 30.07}, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(after.returnTotal(), 27.24);
 }
 
 TEST_F(SaleClosingTest, InstalmentTitles) {

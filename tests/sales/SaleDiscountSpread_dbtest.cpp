@@ -63,6 +63,10 @@ TEST_F(SaleDiscountSpreadTest, SharesFromTheGrossOnSaleExitsOnly) {
         for (const QString& vendaI : numbers)
             SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
     }
+    // Each spread row says the discount it carries beside its value.
+    EXPECT_EQ(rows(QStringLiteral("SELECT desconto FROM movestoque WHERE documento = "
+                                  "'005-000002' ORDER BY produto")),
+              (QStringList{"3.33", "3.33", "3.34"}));
 }
 
 TEST_F(SaleDiscountSpreadTest, SeveralKindsSumTheirClosedRows) {

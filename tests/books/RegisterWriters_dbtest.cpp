@@ -59,6 +59,30 @@ TEST_F(RegisterWritersTest, AnIssuedExitNoteIsRegisteredOnceAndVoidedByItsKey) {
         << "the key is registered";
 }
 
+// The shop's NF-e the authority denied is registered already cancelled,
+// without fiscal value (as the issuing registers a denial): the client's
+// title typed with its number stays tied to no note, as it would for a note
+// cancelled later, while a note of the same client registered standing
+// takes the title typed with its own number.
+TEST_F(RegisterWritersTest, ADeniedNoteTakesNoTitleOfItsNumber) {
+    Connection& c = db->ZConnection1;
+    c.run(QStringLiteral("DELETE FROM docreceber"));
+    c.run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, nf, emissao, vencto, valor) "
+                         "VALUES (12, 'NP', 'A1', '7', '2024-03-05', '2024-04-05', 100), "
+                         "(12, 'NP', 'A2', '8', '2024-03-05', '2024-04-05', 100)"));
+    FiscalNote denied = exitNote(QStringLiteral("7"), 12);
+    denied.cancelada = QStringLiteral("S");
+    denied.motivo = QStringLiteral("USO DENEGADO 302");
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, denied));
+    FiscalNote standing = exitNote(QStringLiteral("8"), 12);
+    standing.chaveNfe = QStringLiteral("35240311222333000181550010000000081000000087");
+    EXPECT_TRUE(FiscalNotes::registerIssued(c, standing));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-')) "
+                                    "ORDER BY doc) FROM docreceber"))
+                  .toString(),
+              QStringLiteral("A1:-,A2:1"));
+}
+
 // The register names an issued note by its model, series and number: a
 // note of another series or one typed by hand with the same number does not
 // keep it out, and one it cannot take is an error that names it.

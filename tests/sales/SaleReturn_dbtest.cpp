@@ -218,6 +218,56 @@ TEST_F(SaleReturnTest, AReturnIsWorthWhatTheBuyerPaidForItsUnits) {
               QStringLiteral("101:829.56,102:108.44"));
 }
 
+// The units of a product carry the product's whole discount, to the cent,
+// whichever way they come back: 3 units less 10,00 brought back one at a
+// time, each return carrying the remainder of the ones before (3,33 + 3,34 +
+// 3,33, never 3 × 3,33); a product whose exits are at two prices (1 × 10,00
+// less 1,00 and 1 × 20,00 less 2,00, as an earlier version wrote them),
+// brought back unit by unit, carries the 3,00 of both prices.
+TEST_F(SaleReturnTest, TheUnitsOfAProductCarryItsWholeDiscountOverEveryReturn) {
+    struct Exit {
+        double qtd, unit, vlrTotal;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Exit> exits;
+        std::vector<double> units; // the price of each unit brought back, one a visit
+        QString discounts;
+    };
+    const Case cases[] = {
+        {"um a um", {{3, 10, 20}}, {10, 10, 10}, QStringLiteral("3.33,3.34,3.33")},
+        {"dois preços", {{1, 10, 9}, {1, 20, 18}}, {10, 20}, QStringLiteral("1.5,1.5")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString vendaI = QStringLiteral("005-00060%1").arg(++n);
+        run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, vendedor, fechada, "
+                           "data, total) VALUES (?, 'AV', 10, 5, 'S', '2025-03-01', 0)"),
+            {vendaI});
+        for (const Exit& e : c.exits)
+            run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, "
+                               "TipoMov, tipo, qtd, VlrUnit, desconto, VlrTotal, und, vendedor, "
+                               "local) VALUES (?, 10, 101, '2025-03-01', 'SV', 'S', ?, ?, ?, ?, "
+                               "'UN', 5, '1')"),
+                {vendaI, e.qtd, e.unit, e.qtd * e.unit - e.vlrTotal, e.vlrTotal});
+        QStringList documents;
+        for (const double unit : c.units) {
+            SaleReturn visit(*db);
+            ASSERT_TRUE(visit.findSale(vendaI));
+            visit.returnItem({101, QStringLiteral("UN"), 1, unit}, QStringLiteral("1"));
+            documents << visit.returnNumber();
+        }
+        QStringList discounts;
+        for (const QString& documento : documents)
+            discounts << scalar(QStringLiteral("SELECT desconto + 0 FROM movestoque WHERE "
+                                               "documento = ? AND TipoMov = 'ED'"),
+                                {documento})
+                             .toString();
+        EXPECT_EQ(discounts.join(QLatin1Char(',')), c.discounts);
+    }
+}
+
 TEST_F(SaleReturnTest, RefusedQuantitiesWriteNothing) {
     ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
     ret->returnItem(frame(), QStringLiteral("1"));

@@ -1355,6 +1355,20 @@ TEST_F(FiscalNoteRegisterTest, AnEntryNoteTheShopIssuedTakesNoSuppliersRows) {
     const FiscalNoteRegister::Saved saved = reg.insert(header(QStringLiteral("133")));
     ASSERT_EQ(saved.refusal, QString()) << "the supplier's own note goes in";
     EXPECT_EQ(scalar(rows).toString(), QStringLiteral("E1 1"));
+    // Tied now to the supplier's note of the same number, série and party,
+    // the rows are still none of the shop's note: its tabs list none of
+    // them, and the stock and payables windows list the supplier's série
+    // alone, with no second "1" to choose from.
+    EXPECT_EQ(NoteItems(*db).totals(own).count, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE ") + payablesOfOwn.sql,
+                     payablesOfOwn.values)
+                  .toInt(),
+              0);
+    EXPECT_EQ(StockEntry(*db).noteSeries(QStringLiteral("EC - ENTRADA POR COMPRA"),
+                                         QStringLiteral("12"), QStringLiteral("133")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(PayableTitles::noteOf(db->ZConnection1, 12, QStringLiteral("133-1")).texts(),
+              QStringList{QStringLiteral("1")});
     Query listing(db->ZConnection1);
     ASSERT_TRUE(FiscalNoteRegister::search(listing, true, QStringLiteral("133")));
     QStringList listed;

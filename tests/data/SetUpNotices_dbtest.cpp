@@ -173,11 +173,11 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
 }
 
 // The last version's shop set up while a session holds the place of what
-// the set-up writes after a line it tells, and ended there: the record
-// that step 20 named an item (nº 300 of code 30), the one the start named
-// one (nº 100 of code 12), and the start's reading done after its ties were
-// counted. Run again, it changes the rows as the run that was not stopped
-// and tells each of those lines once.
+// the set-up writes with a line it tells, and ended there: the record that
+// step 20 named an item (nº 300 of code 30), written after the line, the
+// one that the start named one (nº 100 of code 12), and the count of the
+// start's first batch of ties. Run again, it changes the rows as the run
+// that was not stopped and tells each of those lines once.
 TEST(SetUpNotices, AStopBetweenALineAndWhatItTellsOfTellsItOnce) {
     const Uninterrupted whole = UninterruptedRun();
     const QString kTied = QStringLiteral("Itens e títulos ligados às suas notas");
@@ -199,7 +199,7 @@ TEST(SetUpNotices, AStopBetweenALineAndWhatItTellsOfTellsItOnce) {
           "'300', 7)",
           "INSERT INTO atualizacao_item_incerto (favorecido, documento, produto) VALUES (12, "
           "'100', 7)",
-          "INSERT INTO atualizacao_leitura (leitura, dia) VALUES ('novos', CURDATE())"}) {
+          "INSERT INTO atualizacao_aviso (passo, chave, texto) VALUES (0, 'ligados', '0')"}) {
         SCOPED_TRACE(held);
         TestDatabase db{TestDatabase::SchemaOnly{}};
         Connection c;

@@ -316,12 +316,44 @@ fi
 # from the database: the client writes each statement's lines out as soon
 # as it ends (--unbuffered), so a stop after it, with the output going to a
 # file, loses none of them.
+# A stop (Ctrl+C, kill) ends the set-up where it is, saying where: the
+# client would take Ctrl+C for the statement under way alone and go on with
+# the next, so it runs apart from the signal, and the stop ends its session
+# on the server (the statement under way goes back whole). The next set-up
+# finishes what this one left.
+stop_signal=""
+trap 'stop_signal=130' INT
+trap 'stop_signal=143' TERM
+end_loading() { # the client's process id, the file it loads
+  "${client[@]}" -N -e "SELECT CONCAT('KILL CONNECTION ', ID, ';') FROM
+    information_schema.PROCESSLIST WHERE USER = '$admin' AND DB = '$QV_DB_NAME'
+    AND ID <> CONNECTION_ID()" 2>/dev/null | "${client[@]}" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  echo "A instalação foi interrompida durante data/sql/$2.sql. Rode a instalação de novo:" \
+    "ela termina o que ficou por fazer." >&2
+  exit "$stop_signal"
+}
 for f in schema procedures seed; do
   if [ -f "$QV_ROOT/data/sql/$f.sql" ]; then
-    "${client[@]}" --unbuffered --default-character-set=utf8mb4 "$QV_DB_NAME" \
-      <"$QV_ROOT/data/sql/$f.sql"
+    "${client[@]}" --unbuffered --default-character-set=utf8mb4 --sigint-ignore "$QV_DB_NAME" \
+      <"$QV_ROOT/data/sql/$f.sql" &
+    loading=$!
+    loaded=0
+    # A stop ends the wait at once.
+    while :; do
+      wait "$loading" && loaded=0 || loaded=$?
+      [ -z "$stop_signal" ] || end_loading "$loading" "$f"
+      kill -0 "$loading" 2>/dev/null || break
+    done
+    if [ "$loaded" -ne 0 ]; then
+      # The client has said why; the command that runs this one says where.
+      [ -n "$qv_by_script" ] ||
+        echo "Parou em scripts/db.sh: o passo \"data/sql/$f.sql\" terminou com erro ($loaded)." >&2
+      exit "$loaded"
+    fi
   fi
 done
+trap - INT TERM
 
 # The shop's identity, from data/shop.env into the settings row, with the
 # program's own connection: on every run, so the row follows the file. A

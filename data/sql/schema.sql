@@ -1228,9 +1228,10 @@ PREPARE passo_feito FROM @passo_feito;
 
 -- What the programs wrote since the last start, for the start to read
 -- instead of the tables: the server notes, as each row is written, a stock
--- row of the items' kind left untied, a payable written or given another
--- number, série or supplier, and a note registered, whichever program
--- wrote it (one older than the database too). The start reads the notes
+-- row of the items' kind (tied or not: an older program ties by its own
+-- rule), a payable written or given another number, série or supplier,
+-- and a note registered, whichever program wrote it (one older than the
+-- database too). The start reads the notes
 -- up to the last one it finds, and takes them away once it is done with
 -- them; those written meanwhile wait for the next start. What the set-up
 -- itself writes (`@instalacao`) it looks after itself.
@@ -1243,6 +1244,24 @@ CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 SET @instalacao = TRUE;
+
+-- What the set-up has to tell the shop (a row it could not judge, how many
+-- it changed), one line a row: kept here in the same transaction as the
+-- change it tells of, and shown by the one statement that deletes it
+-- (after the step that writes it, one for each heading), so that a stop
+-- anywhere neither loses a line nor shows one twice. `chave` is what the
+-- line is about, once a step; a count line's `n` grows with each batch and
+-- its text is written when it is shown. The start's own lines (under a
+-- heading of no step's) are kept under 0.
+CREATE TABLE IF NOT EXISTS `atualizacao_aviso` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `passo` INT NOT NULL,
+  `chave` VARCHAR(100) NOT NULL,
+  `n` INT NOT NULL DEFAULT 0,
+  `texto` TEXT NOT NULL,
+  PRIMARY KEY (`id`),
+  UNIQUE KEY `ux_atualizacao_aviso` (`passo`, `chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The number of the entry note a payable's `doc` names: its letters and
 -- digits up to the first other character ("810", "810-003" and "810/2" name
@@ -1269,6 +1288,26 @@ CREATE OR REPLACE FUNCTION `nota_do_titulo`(`nf` VARCHAR(15)) RETURNS VARCHAR(15
   DETERMINISTIC NO SQL SQL SECURITY INVOKER
   RETURN IF(`nf` REGEXP '^[0-9]{3,}-[0-9]{6,}(-|$)', NULL,
             NULLIF(REGEXP_SUBSTR(`nf`, '^[0-9A-Za-z]+'), ''));
+-- Whether the registered note of a number, party, kind and série takes the
+-- rows tied to it (step 20): never an entry note the shop issued (its
+-- access key), and a cancelled note only where no live note of its number,
+-- party and kind stands. The start judges by it every row written since
+-- the start before, tied or not (a stock row of the items' kind besides
+-- goes to an exit note only where its code is a client's alone).
+CREATE OR REPLACE FUNCTION `nota_que_liga`(`numero` VARCHAR(15), `parte` INT,
+                                           `tipo_nota` VARCHAR(1), `serie_nota` VARCHAR(3))
+  RETURNS BOOLEAN READS SQL DATA SQL SECURITY INVOKER
+  RETURN EXISTS (SELECT 1 FROM `nf` n
+                   WHERE n.`documento` = `numero` AND n.`favorecido` = `parte`
+                     AND n.`tipo` = `tipo_nota` AND n.`serie` = `serie_nota`
+                     AND (n.`tipo` = 'S' OR n.`chave_numero` IS NULL)
+                     AND (NOT n.`cancelada` <=> 'S'
+                          OR NOT EXISTS (SELECT 1 FROM `nf` o
+                                           WHERE o.`documento` = n.`documento`
+                                             AND o.`favorecido` = n.`favorecido`
+                                             AND o.`tipo` = n.`tipo`
+                                             AND (o.`tipo` = 'S' OR o.`chave_numero` IS NULL)
+                                             AND NOT o.`cancelada` <=> 'S')));
 
 -- What this run is about to change over the shop's rows is said before it
 -- starts, since over years of notes it takes a while: the steps still to
@@ -1547,22 +1586,25 @@ BEGIN NOT ATOMIC
                                           AND o.`tipo` = n.`tipo`
                                           AND (o.`tipo` = 'S' OR o.`chave_numero` IS NULL)
                                           AND NOT o.`cancelada` <=> 'S')));
-    -- Named before they are let go, so a stop between leaves them named.
-    SELECT CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
-                  ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
-        AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`
-      FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
-              FROM `item_ligado` l
-              STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
-                AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
-                AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
-              WHERE l.`incerto`
-                AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                                  WHERE a.`favorecido` = m.`favorecido`
-                                    AND a.`documento` = m.`documento`
-                                    AND a.`produto` = m.`produto`)) i
-      LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
-      ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
+    -- Named, kept named and let go in one transaction (the line is shown
+    -- after the step, by the statement that deletes it).
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
+             CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
+                    ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
+        FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
+                FROM `item_ligado` l
+                STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
+                  AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
+                  AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
+                WHERE l.`incerto`
+                  AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                                    WHERE a.`favorecido` = m.`favorecido`
+                                      AND a.`documento` = m.`documento`
+                                      AND a.`produto` = m.`produto`)) i
+        LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
+        ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
     INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
       SELECT m.`favorecido`, m.`documento`, m.`produto`
         FROM `item_ligado` l
@@ -1574,6 +1616,7 @@ BEGIN NOT ATOMIC
         AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
         AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
       SET m.`nftipo` = NULL, m.`nfserie` = NULL;
+    COMMIT;
     DROP TEMPORARY TABLE `item_ligado`;
     -- The payables on a note of the number their rule reads that is not
     -- theirs by this rule (those on a note of another number are tied
@@ -1626,6 +1669,8 @@ BEGIN NOT ATOMIC
   END IF;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
+  RETURNING `texto` AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`;
 
 -- The server's own checks of what is written, made once the columns they
 -- read are there: only the set-up writes its list of steps (the program's
@@ -1653,7 +1698,7 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   ('atualizacao_passo_alteracao', 'BEFORE UPDATE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_passo_exclusao', 'BEFORE DELETE ON `atualizacao_passo`', @so_instalacao),
   ('movestoque_novo', 'AFTER INSERT ON `movestoque`',
-   'IF @instalacao IS NULL AND NEW.`TipoMov` = \'EC\' AND NEW.`nftipo` IS NULL THEN
+   'IF @instalacao IS NULL AND NEW.`TipoMov` = \'EC\' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
       VALUES (\'movestoque\', NEW.`documento`, NEW.`favorecido`);
   END IF'),
@@ -1742,22 +1787,52 @@ BEGIN NOT ATOMIC
   DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_leitura`
                                             WHERE `leitura` = 'novos');
   DECLARE novos BIGINT DEFAULT (SELECT COALESCE(MAX(`id`), 0) FROM `atualizacao_novo`);
-  SET @movestoque_tied = 0, @docpagar_tied = 0;
+  DECLARE tied INT DEFAULT 0;
   IF NOT whole THEN
     -- The new notes whose number the rules cannot read, named as step 17
-    -- names them; no longer looked at once named.
-    SELECT CONCAT('Nº ', n.`documento`, ' de ', IF(n.`tipo` = 'E', 'fornecedor', 'cliente'),
-                  ' ', n.`favorecido`, ' (',
-                  IF(n.`tipo` = 'E', 'entrada', IF(n.`tipo` = 'S', 'saída', n.`tipo`)), ' ',
-                  IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`)), ').')
-        AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`
-      FROM (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
-              WHERE `id` <= novos AND `tabela` = 'nf') q
-      STRAIGHT_JOIN `nf` n ON n.`documento` = q.`documento` AND n.`favorecido` = q.`favorecido`
-      WHERE NOT (n.`documento` REGEXP '^[0-9A-Za-z]+$')
-      ORDER BY n.`favorecido`, n.`documento`, n.`tipo`, n.`serie`;
+    -- names them (in the same transaction as they are no longer looked at).
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 17, LEFT(CONCAT_WS('/', n.`favorecido`, n.`tipo`, n.`serie`, n.`documento`), 100),
+             CONCAT('Nº ', n.`documento`, ' de ', IF(n.`tipo` = 'E', 'fornecedor', 'cliente'),
+                    ' ', n.`favorecido`, ' (',
+                    IF(n.`tipo` = 'E', 'entrada', IF(n.`tipo` = 'S', 'saída', n.`tipo`)), ' ',
+                    IF(n.`serie` = '', 'sem série', CONCAT('série ', n.`serie`)), ').')
+        FROM (SELECT DISTINCT `documento`, `favorecido` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` = 'nf') q
+        STRAIGHT_JOIN `nf` n ON n.`documento` = q.`documento`
+          AND n.`favorecido` = q.`favorecido`
+        WHERE NOT (n.`documento` REGEXP '^[0-9A-Za-z]+$')
+        ORDER BY n.`favorecido`, n.`documento`, n.`tipo`, n.`serie`;
     DELETE FROM `atualizacao_novo`
       WHERE `id` <= novos AND `tabela` = 'nf' AND NOT (`documento` REGEXP '^[0-9A-Za-z]+$');
+    COMMIT;
+    -- An entry note registered with the key of an NF-e the shop issued is
+    -- the shop's own, whichever program registered it (one older than the
+    -- register's mark wrote none): a supplier's note of its number goes in
+    -- beside it.
+    UPDATE IGNORE `atualizacao_novo` q
+      STRAIGHT_JOIN `nf` n ON n.`documento` = q.`documento` AND n.`favorecido` = q.`favorecido`
+        AND n.`tipo` = 'E' AND n.`propria` = 0
+      SET n.`propria` = 1
+      WHERE q.`id` <= novos AND q.`tabela` = 'nf' AND n.`chaveNfe` IS NOT NULL
+        AND EXISTS (SELECT 1 FROM `nfe_emissao` E WHERE E.`chave` = n.`chaveNfe`);
+    -- The new stock rows of the items' kind, and those of each new note's
+    -- number and party, tied to a note that does not take them (an older
+    -- program ties by its own rule: an exit note's registration took a
+    -- supplier's purchase, a purchase went to a cancelled note where a live
+    -- one holds the number, a note the shop issued took a purchase): let
+    -- go, and tied below by the rule like every untied row.
+    UPDATE `atualizacao_novo` q
+      STRAIGHT_JOIN `movestoque` m ON m.`documento` = q.`documento`
+        AND m.`favorecido` = q.`favorecido` AND m.`TipoMov` = 'EC' AND m.`nftipo` IS NOT NULL
+      SET m.`nftipo` = NULL, m.`nfserie` = NULL
+      WHERE q.`id` <= novos AND q.`tabela` IN ('movestoque', 'nf')
+        AND NOT (`nota_que_liga`(m.`documento`, m.`favorecido`, m.`nftipo`, m.`nfserie`)
+                 AND (m.`nftipo` = 'E'
+                      OR EXISTS (SELECT 1 FROM `clientes` C WHERE C.`codigo` = m.`favorecido`)
+                         AND NOT EXISTS (SELECT 1 FROM `fornecedores` F
+                                           WHERE F.`codigo` = m.`favorecido`)));
     -- The new payables tied to a série of no entry note of their number:
     -- named, then let go, and tied below by their number where it is a
     -- note's.
@@ -1778,15 +1853,27 @@ BEGIN NOT ATOMIC
                             WHERE n.`documento` = `nota_da_conta`(d.`doc`)
                               AND n.`favorecido` = d.`fornecedor` AND n.`tipo` = 'E'
                               AND n.`serie` = d.`nfserie`);
-    SELECT CONCAT('Documento ', `doc`, ' de fornecedor ', `fornecedor`, ' (',
-                  IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
-        AS `Contas a pagar ligadas a uma nota fiscal de entrada que o fornecedor não tem, desligadas (ligadas à nota do número do seu Documento, se houver); confira-as em Contas a Pagar`
-      FROM `conta_sem_nota`
-      ORDER BY `fornecedor`, `doc`, `cod`;
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 0, CONCAT('conta ', `cod`),
+             CONCAT('Documento ', `doc`, ' de fornecedor ', `fornecedor`, ' (',
+                    IF(`serie` = '', 'sem série', CONCAT('série ', `serie`)), ').')
+        FROM `conta_sem_nota`
+        ORDER BY `fornecedor`, `doc`, `cod`;
     UPDATE `conta_sem_nota` s STRAIGHT_JOIN `docpagar` d ON d.`cod` = s.`cod`
       SET d.`nfserie` = NULL
       WHERE d.`nfserie` = s.`serie`;
+    COMMIT;
     DROP TEMPORARY TABLE `conta_sem_nota`;
+    -- The new payables tied to a note of their number and série that does
+    -- not take them (the shop's own NF-e, or a cancelled note where a live
+    -- one holds the number): let go, and tied below by their number.
+    FOR q IN (SELECT DISTINCT `cod` FROM `atualizacao_novo`
+                WHERE `id` <= novos AND `tabela` = 'docpagar') DO
+      UPDATE `docpagar` d SET d.`nfserie` = NULL
+        WHERE d.`cod` = q.`cod` AND d.`nfserie` IS NOT NULL
+          AND NOT `nota_que_liga`(`nota_da_conta`(d.`doc`), d.`fornecedor`, 'E', d.`nfserie`);
+    END FOR;
   END IF;
   DROP TEMPORARY TABLE IF EXISTS `par_solto`;
   CREATE TEMPORARY TABLE `par_solto` (
@@ -1876,27 +1963,31 @@ BEGIN NOT ATOMIC
                       FROM `par_solto` p) x) y
       WHERE y.`tipo` IS NOT NULL;
   DROP TEMPORARY TABLE `par_solto`;
-  -- The rows nothing tells of, named once (step 20).
-  SELECT CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
-                ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
-      AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`
-    FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
-            FROM `item_solto` s
-            STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
-              AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
-            WHERE s.`tipo` = '?'
-              AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                                WHERE a.`favorecido` = m.`favorecido`
-                                  AND a.`documento` = m.`documento`
-                                  AND a.`produto` = m.`produto`)) i
-    LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
-    ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
+  -- The rows nothing tells of, named once (step 20), in the transaction
+  -- that keeps them named.
+  START TRANSACTION;
+  INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+    SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
+           CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
+                  ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
+      FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
+              FROM `item_solto` s
+              STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+                AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
+              WHERE s.`tipo` = '?'
+                AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                                  WHERE a.`favorecido` = m.`favorecido`
+                                    AND a.`documento` = m.`documento`
+                                    AND a.`produto` = m.`produto`)) i
+      LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
+      ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
   INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
     SELECT m.`favorecido`, m.`documento`, m.`produto`
       FROM `item_solto` s
       STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
         AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
       WHERE s.`tipo` = '?';
+  COMMIT;
   DROP TEMPORARY TABLE IF EXISTS `conta_solta`;
   CREATE TEMPORARY TABLE `conta_solta` (
     `id` INT NOT NULL AUTO_INCREMENT,
@@ -1957,21 +2048,33 @@ BEGIN NOT ATOMIC
       GROUP BY x.`favorecido`, x.`documento`
     ON DUPLICATE KEY UPDATE `itens` = GREATEST(`atualizacao_a_nomear`.`itens`, VALUES(`itens`)),
                             `pagar` = GREATEST(`atualizacao_a_nomear`.`pagar`, VALUES(`pagar`));
+  -- Each batch counted in its own transaction: the count line (`n` the
+  -- items, `texto` the payables) is shown once the start is done.
   SET batches = (SELECT COALESCE(MAX(`id`), 0) FROM `item_solto`) DIV 5000;
   FOR b IN 0 .. batches DO
+    START TRANSACTION;
     UPDATE `item_solto` s STRAIGHT_JOIN `movestoque` m
         ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL AND m.`documento` = s.`documento`
           AND m.`favorecido` = s.`favorecido`
       SET m.`nftipo` = s.`tipo`, m.`nfserie` = s.`serie`
       WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND s.`tipo` IN ('E', 'S');
-    SET @movestoque_tied = @movestoque_tied + ROW_COUNT();
+    SET tied = ROW_COUNT();
+    INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+      SELECT 0, 'ligados', tied, '0' FROM DUAL WHERE tied > 0
+      ON DUPLICATE KEY UPDATE `n` = `n` + VALUES(`n`);
+    COMMIT;
   END FOR;
   SET batches = (SELECT COALESCE(MAX(`id`), 0) FROM `conta_solta`) DIV 5000;
   FOR b IN 0 .. batches DO
+    START TRANSACTION;
     UPDATE `conta_solta` s STRAIGHT_JOIN `docpagar` d ON d.`cod` = s.`cod`
       SET d.`nfserie` = s.`serie`
       WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND d.`nfserie` IS NULL;
-    SET @docpagar_tied = @docpagar_tied + ROW_COUNT();
+    SET tied = ROW_COUNT();
+    INSERT INTO `atualizacao_aviso` (`passo`, `chave`, `n`, `texto`)
+      SELECT 0, 'ligados', 0, tied FROM DUAL WHERE tied > 0
+      ON DUPLICATE KEY UPDATE `texto` = CAST(`texto` AS UNSIGNED) + VALUES(`texto`);
+    COMMIT;
   END FOR;
   DROP TEMPORARY TABLE `item_solto`;
   DROP TEMPORARY TABLE `conta_solta`;
@@ -2003,19 +2106,27 @@ BEGIN NOT ATOMIC
     END FOR;
     DROP TEMPORARY TABLE `nota_de_saida`;
   END IF;
-  -- Counts are written as the shop reads them ("285.650"): the server's
-  -- pt_BR locale groups no thousands, de_DE's separators are the same.
-  SELECT CONCAT_WS(', ',
-           IF(@movestoque_tied > 0,
-              CONCAT(FORMAT(@movestoque_tied, 0, 'de_DE'),
-                     IF(@movestoque_tied = 1, ' item de estoque', ' itens de estoque')), NULL),
-           IF(@docpagar_tied > 0,
-              CONCAT(FORMAT(@docpagar_tied, 0, 'de_DE'),
-                     IF(@docpagar_tied = 1, ' conta a pagar', ' contas a pagar')), NULL))
-      AS `Itens e títulos ligados às suas notas`
-    FROM DUAL WHERE @movestoque_tied > 0 OR @docpagar_tied > 0;
 END$$
 DELIMITER ;
+-- What the start tells, each line once.
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 17 ORDER BY `id`
+  RETURNING `texto` AS `Nota fiscal de número com outros caracteres que letras e algarismos: os títulos não se ligam a ela; confira-a no cadastro de notas fiscais`;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 0 AND `chave` LIKE 'conta %' ORDER BY `id`
+  RETURNING `texto` AS `Contas a pagar ligadas a uma nota fiscal de entrada que o fornecedor não tem, desligadas (ligadas à nota do número do seu Documento, se houver); confira-as em Contas a Pagar`;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
+  RETURNING `texto` AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`;
+-- Counts are written as the shop reads them ("285.650"): the server's
+-- pt_BR locale groups no thousands, de_DE's separators are the same.
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 0 AND `chave` = 'ligados'
+  RETURNING CONCAT_WS(', ',
+      IF(`n` > 0,
+         CONCAT(FORMAT(`n`, 0, 'de_DE'), IF(`n` = 1, ' item de estoque', ' itens de estoque')),
+         NULL),
+      IF(CAST(`texto` AS UNSIGNED) > 0,
+         CONCAT(FORMAT(CAST(`texto` AS UNSIGNED), 0, 'de_DE'),
+                IF(CAST(`texto` AS UNSIGNED) = 1, ' conta a pagar', ' contas a pagar')),
+         NULL))
+    AS `Itens e títulos ligados às suas notas`;
 
 -- Step 9. The set-ups of the versions before the index on the kind and the
 -- tie tied a note's number and party to it whatever the row's kind: a
@@ -2044,23 +2155,6 @@ BEGIN NOT ATOMIC
   END IF;
 END$$
 DELIMITER ;
-
--- What the set-up has to tell the shop (a row it could not judge, how many
--- it changed), one line a row: kept here in the same transaction as the
--- change it tells of, and shown by the one statement that deletes it
--- (after the step that writes it, one for each heading), so that a stop
--- anywhere neither loses a line nor shows one twice. `chave` is what the
--- line is about, once a step; a count line's `n` grows with each batch and
--- its text is written when it is shown.
-CREATE TABLE IF NOT EXISTS `atualizacao_aviso` (
-  `id` INT NOT NULL AUTO_INCREMENT,
-  `passo` INT NOT NULL,
-  `chave` VARCHAR(100) NOT NULL,
-  `n` INT NOT NULL DEFAULT 0,
-  `texto` TEXT NOT NULL,
-  PRIMARY KEY (`id`),
-  UNIQUE KEY `ux_atualizacao_aviso` (`passo`, `chave`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The numbers of more than one note whose rows were tied to one of them
 -- cannot be told apart: each is named once, with the note its rows went to,
@@ -2433,9 +2527,62 @@ BEGIN NOT ATOMIC
       WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`fechada` = 'S'
         AND V.`comprador` IS NULL;
   END FOR;
+  -- A sale the last version closed in several kinds without a client kept
+  -- buyer 0 on its rows, and that version's client change in the audit
+  -- browser wrote the client it was given in their `cliente` alone: the
+  -- buyer is the client of the change's audit row ("VENDA: <sale>", the
+  -- latest), and the sale's exits are moved to it below.
+  DROP TEMPORARY TABLE IF EXISTS `venda_troca`;
+  CREATE TEMPORARY TABLE `venda_troca` (
+    `vendaI` VARCHAR(15) NOT NULL,
+    `data` DATE NULL,
+    `hora` VARCHAR(10) NULL,
+    `favorecido` INT NOT NULL,
+    KEY (`vendaI`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  INSERT INTO `venda_troca` (`vendaI`, `data`, `hora`, `favorecido`)
+    SELECT LEFT(SUBSTRING(`historico`, 8), 15), `data`, `hora`, `favorecido`
+      FROM `rastro`
+      WHERE `rotina` = 'CHECKOUT' AND (@desde IS NULL OR `data` >= @desde)
+        AND `operacao` = 'A' AND `historico` LIKE 'VENDA: _%' AND `favorecido` > 0;
+  DELETE FROM `venda_comprador`;
+  INSERT INTO `venda_comprador` (`vendaI`, `comprador`)
+    SELECT t.`vendaI`, (SELECT l.`favorecido` FROM `venda_troca` l
+                          WHERE l.`vendaI` = t.`vendaI`
+                          ORDER BY l.`data` DESC, l.`hora` DESC LIMIT 1)
+      FROM (SELECT DISTINCT `vendaI` FROM `venda_troca`) t;
+  SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_comprador`);
+  FOR b IN 0 .. sales DIV 5000 DO
+    UPDATE `venda_comprador` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
+      SET V.`comprador` = s.`comprador`
+      WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND V.`fechada` = 'S'
+        AND V.`comprador` = 0;
+  END FOR;
+  INSERT IGNORE INTO `venda_vista` (`vendaI`) SELECT `vendaI` FROM `venda_comprador`;
+  DROP TEMPORARY TABLE `venda_troca`;
+  -- A sale still of buyer 0 whose every row names one client who is no
+  -- card operator was given that client after its closing, and no audit
+  -- row of the change is left to say it: its exits stay as they are, and it
+  -- is named once, with the step's record, for the shop to check its buyer.
+  DROP TEMPORARY TABLE IF EXISTS `venda_a_nomear`;
+  CREATE TEMPORARY TABLE `venda_a_nomear` (
+    `vendaI` VARCHAR(15) NOT NULL,
+    `data` DATE NULL,
+    `cliente` INT NOT NULL,
+    PRIMARY KEY (`vendaI`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF whole THEN
+    INSERT INTO `venda_a_nomear` (`vendaI`, `data`, `cliente`)
+      SELECT V.`vendaI`, MIN(V.`data`), MIN(V.`cliente`)
+        FROM `venda` V LEFT JOIN `clientes` C ON C.`codigo` = V.`cliente`
+        WHERE V.`fechada` = 'S' AND V.`comprador` = 0
+        GROUP BY V.`vendaI`
+        HAVING COUNT(*) > 1 AND MIN(V.`cliente`) = MAX(V.`cliente`) AND MIN(V.`cliente`) > 0
+           AND NOT MAX(C.`tipo` <=> 'C');
+  END IF;
   -- Their exits, and those of every sale a buyer was kept for before, are
-  -- the buyer's: a sale's exits ("SV", and "SB" for a bonus) carry its
-  -- number.
+  -- the buyer's: a sale's exits ("SV") carry its number. Its bonus exits
+  -- ("SB") stay with the payee the closing gives them.
   DROP TEMPORARY TABLE IF EXISTS `venda_saida`;
   CREATE TEMPORARY TABLE `venda_saida` (
     `id` INT NOT NULL AUTO_INCREMENT,
@@ -2445,9 +2592,10 @@ BEGIN NOT ATOMIC
   ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
   IF whole THEN
     INSERT INTO `venda_saida` (`vendaI`, `comprador`)
-      SELECT `vendaI`, MIN(`comprador`) FROM `venda`
-        WHERE `fechada` = 'S' AND `comprador` IS NOT NULL
-        GROUP BY `vendaI`;
+      SELECT V.`vendaI`, MIN(V.`comprador`) FROM `venda` V
+        WHERE V.`fechada` = 'S' AND V.`comprador` IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM `venda_a_nomear` a WHERE a.`vendaI` = V.`vendaI`)
+        GROUP BY V.`vendaI`;
   ELSE
     INSERT INTO `venda_saida` (`vendaI`, `comprador`)
       SELECT V.`vendaI`, MIN(V.`comprador`)
@@ -2458,7 +2606,7 @@ BEGIN NOT ATOMIC
   SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_saida`);
   FOR b IN 0 .. sales DIV 5000 DO
     UPDATE `venda_saida` s STRAIGHT_JOIN `movestoque` m
-        ON m.`documento` = s.`vendaI` AND m.`TipoMov` IN ('SV', 'SB')
+        ON m.`documento` = s.`vendaI` AND m.`TipoMov` = 'SV'
       SET m.`favorecido` = s.`comprador`
       WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999
         AND NOT (m.`favorecido` <=> s.`comprador`);
@@ -2468,10 +2616,22 @@ BEGIN NOT ATOMIC
   DROP TEMPORARY TABLE `venda_final`;
   DROP TEMPORARY TABLE `venda_vista`;
   IF whole THEN
+    START TRANSACTION;
+    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+      SELECT 14, a.`vendaI`,
+             CONCAT('Venda ', a.`vendaI`, ' de ', IFNULL(DATE_FORMAT(a.`data`, '%d/%m/%Y'), '?'),
+                    ': cliente ', a.`cliente`, IFNULL(CONCAT(' (', C.`nome`, ')'), ''),
+                    ' em todas as formas de pagamento, comprador 0.')
+        FROM `venda_a_nomear` a LEFT JOIN `clientes` C ON C.`codigo` = a.`cliente`
+        ORDER BY a.`data`, a.`vendaI`;
     EXECUTE passo_feito USING 14;
+    COMMIT;
   END IF;
+  DROP TEMPORARY TABLE `venda_a_nomear`;
 END$$
 DELIMITER ;
+DELETE FROM `atualizacao_aviso` WHERE `passo` = 14 ORDER BY `id`
+  RETURNING `texto` AS `Vendas fechadas em várias formas sem cliente, a que um cliente foi dado depois sem registro no rastro: confira o comprador de cada uma`;
 
 -- Step 15. A deposit row names the service order it was taken for
 -- (`sinal_de`), so that deleting the order sees whether its deposit is

@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,6 +155,20 @@ protected:
     // session has.
     static Outcome asOwner(const QString& command, const QString& sql = QString()) {
         QProcess p;
+        QElapsedTimer clock;
+        clock.start();
+        startAsOwner(p, command, sql);
+        Outcome out;
+        EXPECT_TRUE(p.waitForFinished(300000)) << command.toStdString();
+        out.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        out.output = QString::fromUtf8(p.readAll());
+        out.ms = clock.elapsed();
+        return out;
+    }
+    // The same, started: in a session of its own when `ownSession`, as a
+    // terminal's command is, which Ctrl+C reaches whole.
+    static void startAsOwner(QProcess& p, const QString& command, const QString& sql = QString(),
+                             bool ownSession = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_SQL"), sql);
         env.insert(QStringLiteral("QV_DB_PORT"), QString::number(port));
@@ -166,22 +182,17 @@ protected:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setWorkingDirectory(copy->path());
-        QStringList args{QStringLiteral("-c"), QStringLiteral("umask 022; ") + command};
-        QElapsedTimer clock;
-        clock.start();
+        QStringList line{QStringLiteral("bash"), QStringLiteral("-c"),
+                         QStringLiteral("umask 022; ") + command};
         if (asRoot)
-            p.start(QStringLiteral("setpriv"),
-                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                QStringLiteral("--clear-groups"), QStringLiteral("bash")} +
-                        args);
-        else
-            p.start(QStringLiteral("bash"), args);
-        Outcome out;
-        EXPECT_TRUE(p.waitForFinished(300000)) << command.toStdString();
-        out.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        out.output = QString::fromUtf8(p.readAll());
-        out.ms = clock.elapsed();
-        return out;
+            line =
+                QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")} +
+                line;
+        if (ownSession)
+            line.prepend(QStringLiteral("setsid"));
+        p.start(line.first(), line.mid(1));
+        EXPECT_TRUE(p.waitForStarted()) << command.toStdString();
     }
     static Outcome setUp() { return asOwner(QStringLiteral("bash scripts/db.sh")); }
     // A shell command in the copy as root, as "sudo" runs it.
@@ -313,6 +324,54 @@ TEST_F(OrdinaryUserSetup, AChangedPasswordReachesTheServerAtTheNextSetUp) {
                         .arg(QLatin1String(build::kUser)))
                   .output,
               QStringLiteral("127.0.0.1\nlocalhost\n"));
+}
+
+// Ctrl+C while the set-up runs a long statement ends the set-up there: the
+// statement is ended on the server too, nothing after it runs (the client
+// alone would end the statement and go on with the file), and the set-up
+// ends with Ctrl+C's status, saying where it stopped. The next one runs to
+// its end.
+TEST_F(OrdinaryUserSetup, CtrlCEndsTheSetUpWhereItIs) {
+    const QString schema = path(QStringLiteral("data/sql/schema.sql"));
+    const QString kept = readText(schema);
+    struct Restore {
+        QString file, text;
+        ~Restore() { writeText(file, text); }
+    } restore{schema, kept};
+    writeText(schema, QStringLiteral("CREATE TABLE IF NOT EXISTS parada (n INT) ENGINE=InnoDB;\n"
+                                     "SELECT SLEEP(600) AS espera;\n"
+                                     "INSERT INTO parada VALUES (1);\n") +
+                          kept);
+    const QString sleeping = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE INFO LIKE 'SELECT SLEEP(600)%'");
+    QProcess running;
+    // Ctrl+C reaches a command typed at a terminal, whatever the test's own
+    // signals are.
+    startAsOwner(running, QStringLiteral("env --default-signal=INT bash scripts/db.sh"), QString(),
+                 true);
+    // The server says when the statement runs.
+    QDeadlineTimer deadline(120000);
+    while (admin(sleeping).output.trimmed() != QStringLiteral("1") && !deadline.hasExpired() &&
+           running.state() == QProcess::Running)
+        QThread::msleep(200);
+    ASSERT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("1"))
+        << running.readAll().toStdString();
+    ASSERT_EQ(::kill(-pid_t(running.processId()), SIGINT), 0);
+    ASSERT_TRUE(running.waitForFinished(60000)) << "the set-up went on";
+    const QString said = QString::fromUtf8(running.readAll());
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 130) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("A instalação foi interrompida durante "
+                                             "data/sql/schema.sql. Rode a instalação de novo")))
+        << said.toStdString();
+    EXPECT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("0"));
+    const QString table = QStringLiteral("`%1`.parada").arg(QLatin1String(build::kDatabase));
+    EXPECT_EQ(admin(QStringLiteral("SELECT COUNT(*) FROM ") + table).output.trimmed(),
+              QStringLiteral("0"));
+    admin(QStringLiteral("DROP TABLE ") + table);
+    writeText(schema, kept);
+    const Outcome again = setUp();
+    EXPECT_EQ(again.status, 0) << again.output.toStdString();
 }
 
 // The mark of a first set-up left beside the shop's server, running or

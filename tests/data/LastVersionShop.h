@@ -28,6 +28,9 @@ inline const QString kUnclaimedReturns = QStringLiteral(
 inline const QString kPayablesOfNoNote = QStringLiteral(
     "Contas a pagar ligadas a uma nota fiscal de entrada que o fornecedor não tem, desligadas "
     "(ligadas à nota do número do seu Documento, se houver); confira-as em Contas a Pagar");
+inline const QString kBuyersToCheck = QStringLiteral(
+    "Vendas fechadas em várias formas sem cliente, a que um cliente foi dado depois sem registro "
+    "no rastro: confira o comprador de cada uma");
 inline const QStringList kHeaders{
     kUncertainItems,
     QStringLiteral("Atualização do banco da loja"),
@@ -40,6 +43,7 @@ inline const QStringList kHeaders{
     QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada"),
     kUnclaimedReturns,
     kPayablesOfNoNote,
+    kBuyersToCheck,
 };
 
 // A shop the last version set up and its program wrote to: it kept marks of
@@ -59,9 +63,14 @@ inline const QStringList kHeaders{
 // purchase and payable "77-1" of supplier 10 to its cancelled note 77/1,
 // where 77/2 is live, and left another purchase and payable of nº 77
 // untied; an earlier start tied a purchase "60" to the shop's own entry
-// NF-e nº 60 (a return's note to party 21).
+// NF-e nº 60 (a return's note to party 21). Its starts read the audit
+// trail up to the day of the last one, after the sale and the deposit.
 inline void LastVersionShop(Connection& c) {
     AsAnEarlierVersionLeftIt(c, EarlierMarks::Kept);
+    c.run(QStringLiteral("CREATE TABLE atualizacao_leitura (leitura VARCHAR(30) NOT NULL, dia DATE "
+                         "NOT NULL, PRIMARY KEY (leitura)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    c.run(QStringLiteral("INSERT INTO atualizacao_leitura (leitura, dia) VALUES ('rastro', "
+                         "'2025-03-20')"));
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
     c.run(QStringLiteral("ALTER TABLE pedidos DROP INDEX ix_pedidos_sinal_de, DROP COLUMN "
                          "sinal_de"));

@@ -172,4 +172,87 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
     }
 }
 
+// The last version's shop set up while a session holds the place of what
+// the set-up writes with a line it tells, and ended there: the record that
+// step 20 named an item (nº 300 of code 30), written after the line, the
+// one that the start named one (nº 100 of code 12), and the count of the
+// start's first batch of ties. Run again, it changes the rows as the run
+// that was not stopped and tells each of those lines once.
+TEST(SetUpNotices, AStopBetweenALineAndWhatItTellsOfTellsItOnce) {
+    const Uninterrupted whole = UninterruptedRun();
+    const QString kTied = QStringLiteral("Itens e títulos ligados às suas notas");
+    const auto told = [&](const QString& printed) {
+        return PrintedUnder(printed, kUncertainItems, kHeaders) +
+               PrintedUnder(printed, kTied, kHeaders);
+    };
+    QStringList wholeTold;
+    {
+        TestDatabase db{TestDatabase::SchemaOnly{}};
+        Connection c;
+        c.setSettings(db.settings());
+        LastVersionShop(c);
+        wholeTold = told(db.load(SchemaFile()));
+    }
+    ASSERT_EQ(wholeTold.size(), 3) << wholeTold.join(QLatin1Char('\n')).toStdString();
+    for (const char* held :
+         {"INSERT INTO atualizacao_item_incerto (favorecido, documento, produto) VALUES (30, "
+          "'300', 7)",
+          "INSERT INTO atualizacao_item_incerto (favorecido, documento, produto) VALUES (12, "
+          "'100', 7)",
+          "INSERT INTO atualizacao_aviso (passo, chave, texto) VALUES (0, 'ligados', '0')"}) {
+        SCOPED_TRACE(held);
+        TestDatabase db{TestDatabase::SchemaOnly{}};
+        Connection c;
+        c.setSettings(db.settings());
+        LastVersionShop(c);
+        // The tables the set-up makes, as a stop before the steps leaves them.
+        QTemporaryDir folder;
+        const SetUpScript script;
+        db.load(script.firstStatements(
+            script.find(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao_item_incerto`")) +
+                1,
+            folder.path()));
+        Connection holder;
+        holder.setSettings(db.settings());
+        holder.beginTransaction();
+        holder.run(QString::fromLatin1(held));
+        const qlonglong heldBy =
+            holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+
+        std::atomic<bool> finished{false};
+        TestDatabase::Loaded stopped;
+        std::thread setUp([&] {
+            stopped = db.loadUntilEnded(SchemaFile());
+            finished = true;
+        });
+        Connection watcher;
+        watcher.setSettings(db.settings());
+        const QString others = QStringLiteral("FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                              "AND ID NOT IN (?, ?, CONNECTION_ID())");
+        const QVariantList values{db.name(), heldBy,
+                                  c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
+        std::atomic<qlonglong> setUpSession{0};
+        if (waitForCount(watcher, QStringLiteral("SELECT COUNT(*) ") + others, values, 1))
+            setUpSession =
+                watcher.scalar(QStringLiteral("SELECT MIN(ID) ") + others, values).toLongLong();
+        const bool waited = waitForLockWaits(watcher, {&setUpSession}, &finished);
+        if (waited)
+            watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
+        setUp.join();
+        holder.rollback();
+        ASSERT_TRUE(waited) << "the set-up reached the place held";
+        ASSERT_TRUE(stopped.ended);
+
+        const QString again = db.load(SchemaFile());
+        EXPECT_EQ(db.load(SchemaFile()), QString());
+        c.close();
+        const QStringList state = State(c);
+        for (qsizetype i = 0; i < state.size(); ++i)
+            EXPECT_EQ(state.at(i), whole.state.value(i)) << "the state's part " << i;
+        EXPECT_EQ(told(stopped.printed) + told(again), wholeTold)
+            << stopped.printed.toStdString() << "\n--\n"
+            << again.toStdString();
+    }
+}
+
 } // namespace

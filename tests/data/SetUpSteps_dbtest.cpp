@@ -5,6 +5,7 @@
 #include "data/DatabaseVersion.h"
 #include "tests/data/LastVersionShop.h"
 
+#include <QDate>
 #include <thread>
 
 using namespace qv;
@@ -79,7 +80,7 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
     // Up to the ties of every start: the server's checks of what is written
     // are made by then (making one waits for the table's transactions).
     const test::SetUpScript script;
-    const int ties = script.find(QStringLiteral("SET @movestoque_tied = 0, @docpagar_tied = 0;"));
+    const int ties = script.find(QStringLiteral("DECLARE tied INT DEFAULT 0;"));
     ASSERT_GT(ties, 0);
     QTemporaryDir folder;
     db.load(script.firstStatements(ties, folder.path()));
@@ -308,6 +309,168 @@ TEST(SetUpSteps, WhatAnOlderProgramWritesThatTheRulesReadOtherwiseIsNamedAtTheNe
                   .toString(),
               QStringLiteral("001:2,810-2:1,810-B-1:1"));
     EXPECT_EQ(db.load(test::SchemaFile()), QString());
+}
+
+// After the upgrade, a terminal of an earlier version goes on tying by its
+// own rule, with its own statements. The one that checked no version
+// (df6f3d8) ties the untied purchases of an exit note's number and code to
+// it when the note is registered (codes 43, a supplier's alone, and 41, a
+// client's and a supplier's), and writes a purchase and a payable of nº 77
+// on the cancelled 77/1 where 77/2 is live; the last one (1af37e5)
+// registers the shop's own entry NF-e nº 60 with no mark of its own, and
+// ties to it the supplier's untied purchase and payable of that number. The
+// next start judges each row they wrote by the rule, tied or not: the
+// purchases go to no exit note (41's named: nothing tells whose it is), the
+// rows of nº 77 to the live 77/2, those of nº 60 to no note, and the NF-e is
+// the shop's own, so the supplier's note nº 60 goes in beside it. The start
+// after says and changes nothing.
+TEST(SetUpSteps, WhatAnOlderTerminalTiesAfterTheUpgradeIsJudgedAtTheNextStart) {
+    test::TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (41, 'F', 'BIA')"));
+    c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (41, 'J', 'ACME'), "
+                         "(43, 'J', 'LENTES'), (10, 'J', 'ARMACOES')"));
+    c.run(QStringLiteral("INSERT INTO produtos (codigo, nome) VALUES (7, 'LENTE')"));
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+                         "('77', 'E', 10, '1', 'S'), ('77', 'E', 10, '2', 'N')"));
+    const QString key = QStringLiteral("35250311222333000181550010000000601000000609");
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, situacao, "
+                         "chave) VALUES (55, 1, 60, '150126 101000', 'AUTORIZADA', ?)"),
+          {key});
+    // Written untied before their notes were registered.
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) "
+                         "VALUES ('430', 43, 7, 'EC', 1), ('410', 41, 7, 'EC', 2), "
+                         "('60', 43, 7, 'EC', 4)"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (43, '60-1', 4)"));
+    // df6f3d8: an exit note registered takes the untied purchases of its
+    // number and code.
+    for (const auto& [number, party] : {std::pair{"430", 43}, std::pair{"410", 41}}) {
+        c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES (?, 'S', "
+                             "?, '1')"),
+              {QString::fromLatin1(number), party});
+        c.run(QStringLiteral("UPDATE movestoque SET nftipo = ?, nfserie = ? WHERE nftipo IS NULL "
+                             "AND (documento = ? AND favorecido = ? AND TipoMov = ?)"),
+              {QStringLiteral("S"), QStringLiteral("1"), QString::fromLatin1(number), party,
+               QStringLiteral("EC")});
+    }
+    // df6f3d8: the stock window's purchase and payable on the série chosen.
+    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, "
+                         "nftipo, nfserie) VALUES ('77', 10, 7, 'EC', 3, 'E', '1')"));
+    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES (10, "
+                         "'77-3', 3, '1')"));
+    // 1af37e5: the shop's entry NF-e registered by its key, then its
+    // number's untied purchase and payable taken.
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, chaveNfe) VALUES "
+                         "('60', 'E', 43, '1', ?)"),
+          {key});
+    c.run(QStringLiteral("UPDATE movestoque SET nftipo = 'E', nfserie = ? WHERE nftipo IS NULL "
+                         "AND (documento = ? AND favorecido = ? AND TipoMov = ?)"),
+          {QStringLiteral("1"), QStringLiteral("60"), 43, QStringLiteral("EC")});
+    c.run(QStringLiteral("UPDATE docpagar SET nfserie = ? WHERE fornecedor = ? AND nfserie IS "
+                         "NULL AND (doc LIKE ? ESCAPE '!' AND nota_da_conta(doc) = ?)"),
+          {QStringLiteral("1"), 43, QStringLiteral("60%"), QStringLiteral("60")});
+
+    const QString rows = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(CONCAT(qtd, ':', IFNULL(nftipo, '-'), "
+        "IFNULL(nfserie, '-')) ORDER BY qtd) FROM movestoque), (SELECT "
+        "GROUP_CONCAT(CONCAT(valor, ':', IFNULL(nfserie, '-')) ORDER BY valor) FROM docpagar), "
+        "(SELECT GROUP_CONCAT(CONCAT(documento, ':', propria)) FROM nf WHERE tipo = 'E' AND "
+        "documento = '60'))");
+    const QString judged = QStringLiteral("1:--,2:--,3:E2,4:-- 3:2,4:- 60:1");
+    const QString said = db.load(test::SchemaFile());
+    EXPECT_EQ(test::PrintedUnder(said, kUncertainItems, kHeaders),
+              QStringList{QStringLiteral("Nº 410 de cliente/fornecedor 41, produto 7 - LENTE.")})
+        << said.toStdString();
+    EXPECT_EQ(
+        test::PrintedUnder(said, QStringLiteral("Itens e títulos ligados às suas notas"), kHeaders),
+        QStringList{QStringLiteral("1 item de estoque, 1 conta a pagar")})
+        << said.toStdString();
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(), judged);
+    EXPECT_EQ(db.load(test::SchemaFile()), QString());
+    c.close();
+    EXPECT_EQ(c.scalar(rows).toString(), judged);
+    c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('60', 'E', "
+                         "43, '1')"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM nf WHERE documento = '60'")).toInt(),
+              2);
+}
+
+// The last version's audit browser gave a client to a sale it had closed in
+// several kinds without one by writing it in the sale's rows' `cliente`
+// alone, its buyer left 0, and its exits ("SV") moved to the client. Upgraded
+// (V3, changed before), the sale's buyer is the client of the change's
+// audit row; a sale whose rows all name one client with no such row to
+// read (V4) is named once, its exits left as they are. A terminal of that version left open after
+// the upgrade (V5, closed and changed today) is read at the next start alike. The bonus exits
+// ("SB") stay with their payee.
+TEST(SetUpSteps, TheBuyerTheLastVersionsManagerGaveASaleIsKept) {
+    const QString kBuyers = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(CONCAT(vendaI, formapagto, ':', "
+        "IFNULL(comprador, '-')) ORDER BY vendaI, formapagto) FROM venda), (SELECT "
+        "GROUP_CONCAT(CONCAT(documento, TipoMov, ':', favorecido) ORDER BY documento, TipoMov) "
+        "FROM movestoque))");
+    // The closing without client, then the audit browser's change.
+    const auto closeAndChange = [](Connection& c, const QString& sale, const QString& day,
+                                   bool audited) {
+        c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
+                             "data, comprador) VALUES (?, 'AV', 0, 60, 'S', ?, 0), (?, 'CD', "
+                             "9018, 40, 'S', ?, 0)"),
+              {sale, day, sale, day});
+        c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, "
+                             "qtd) VALUES (?, 0, 7, 'SV', 1), (?, 21, 8, 'SB', 1)"),
+              {sale, sale});
+        c.run(QStringLiteral("INSERT INTO rastro (data, hora, operador, operacao, rotina, "
+                             "historico, favorecido, valor, obs) VALUES (?, '10:00:00', 'ANA', "
+                             "'I', 'CHECKOUT', CONCAT('FINAL VENDA - ', ?, ' - PAGTO EM VF - "
+                             "DESCONTO (%): '), 0, 100, '')"),
+              {day, sale});
+        c.run(QStringLiteral("UPDATE venda SET cliente = ? WHERE vendaI = ?"), {25, sale});
+        c.run(QStringLiteral("UPDATE movestoque SET favorecido = ? WHERE documento = ? AND "
+                             "TipoMov = ?"),
+              {25, sale, QStringLiteral("SV")});
+        if (audited)
+            c.run(QStringLiteral("INSERT INTO rastro (data, hora, operador, operacao, rotina, "
+                                 "historico, favorecido, valor, obs) VALUES (?, '11:00:00', "
+                                 "'GERENTE', 'A', 'CHECKOUT', CONCAT('VENDA: ', ?), 25, 0, "
+                                 "'Alteração do Favorecido Anterior: 0')"),
+                  {day, sale});
+    };
+    {
+        SCOPED_TRACE("changed before the upgrade");
+        test::TestDatabase db;
+        Connection c;
+        c.setSettings(db.settings());
+        test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::Kept);
+        c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (25, 'F', "
+                             "'CARLA')"));
+        closeAndChange(c, QStringLiteral("V3"), QStringLiteral("2025-03-01"), true);
+        closeAndChange(c, QStringLiteral("V4"), QStringLiteral("2025-03-02"), false);
+        const QString said = db.load(test::SchemaFile());
+        EXPECT_EQ(test::PrintedUnder(said, kBuyersToCheck, kHeaders),
+                  QStringList{QStringLiteral("Venda V4 de 02/03/2025: cliente 25 (CARLA) em todas "
+                                             "as formas de pagamento, comprador 0.")})
+            << said.toStdString();
+        c.close();
+        EXPECT_EQ(c.scalar(kBuyers).toString(),
+                  QStringLiteral("V3AV:25,V3CD:25,V4AV:0,V4CD:0 V3SB:21,V3SV:25,V4SB:21,V4SV:25"));
+        EXPECT_EQ(db.load(test::SchemaFile()), QString()) << "named once";
+    }
+    {
+        SCOPED_TRACE("changed by a terminal left open after the upgrade");
+        test::TestDatabase db;
+        Connection c;
+        c.setSettings(db.settings());
+        c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (25, 'F', "
+                             "'CARLA')"));
+        closeAndChange(c, QStringLiteral("V5"),
+                       c.scalar(QStringLiteral("SELECT CURDATE()")).toDate().toString(Qt::ISODate),
+                       true);
+        EXPECT_EQ(db.load(test::SchemaFile()), QString());
+        c.close();
+        EXPECT_EQ(c.scalar(kBuyers).toString(), QStringLiteral("V5AV:25,V5CD:25 V5SB:21,V5SV:25"));
+    }
 }
 
 // A note's titles are read back by their numbers' letters and digits: the

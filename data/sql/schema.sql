@@ -1441,10 +1441,11 @@ DELIMITER ;
 -- statement waits only a moment for the table (none at all, or the `WAIT`
 -- it says itself), so that a terminal's statements never queue behind it
 -- for longer than that moment, and is tried again while a terminal's
--- transaction holds the table. A terminal that holds it for minutes (one
--- left open in a transaction) stops the set-up, naming the table; the next
--- run goes on from there. Made here and dropped once the last such change
--- is made, below.
+-- transaction holds the table (or the server chose it as a deadlock's
+-- victim). A terminal that holds it for minutes (one left open in a
+-- transaction) stops the set-up, naming the table; the next run goes on
+-- from there. Made here and dropped once the last such change is made,
+-- below.
 DELIMITER $$
 CREATE OR REPLACE PROCEDURE `atualizacao_sem_fila`(`tabela` VARCHAR(64), `sentenca` TEXT)
   SQL SECURITY INVOKER
@@ -1455,7 +1456,7 @@ BEGIN
   DECLARE busy TEXT;
   WHILE NOT done DO
     BEGIN
-      DECLARE EXIT HANDLER FOR 1205
+      DECLARE EXIT HANDLER FOR 1205, 1213
         BEGIN
           SET SESSION lock_wait_timeout = waited;
           IF NOW(6) > since + INTERVAL 5 MINUTE THEN

@@ -11,8 +11,9 @@
 // step as the set-up runs it; while it runs, a terminal records an NF-e in
 // the register, numbers a sale, enters a payable, changes a note's
 // receivable and writes a sale's stock exit over and over (each rolled
-// back), and the longest each of them waited is printed beside it. Then
-// the same step again over the upgraded shop, as every later set-up runs it.
+// back), and the longest each of them waited is printed beside it, with
+// the time the register's own notes and wider key took. Then the same step
+// again over the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
@@ -221,9 +222,18 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     const qint64 ms = setUp.elapsed();
     done = true;
     terminal.join();
-    std::printf("upgrade of an existing shop (%s): %lld ms\n",
+    // The register's own notes and its wider key (step 20), from the record
+    // of the step run before it (steps 1 to 7 run first) to its own, in
+    // whole seconds as the steps are recorded.
+    const int ownNotes =
+        c.scalar(QStringLiteral("SELECT TIMESTAMPDIFF(SECOND, MAX(feito), (SELECT feito FROM "
+                                "atualizacao_passo WHERE passo = 20)) FROM atualizacao_passo "
+                                "WHERE passo BETWEEN 1 AND 7"))
+            .toInt();
+    std::printf("upgrade of an existing shop (%s): %lld ms, of them about %d s for the register's "
+                "own notes and wider key\n",
                 keyWithoutSeries ? "register keyed without series" : "register keyed by series",
-                static_cast<long long>(ms));
+                static_cast<long long>(ms), ownNotes);
     std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
                 "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms, sale's "
                 "stock exit written %lld ms%s\n",

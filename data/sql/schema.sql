@@ -1509,6 +1509,45 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- A change of a table's shape while the shop works on it: each such
+-- statement waits only a moment for the table (none at all, or the `WAIT`
+-- it says itself), so that a terminal's statements never queue behind it
+-- for longer than that moment, and is tried again while a terminal's
+-- transaction holds the table (or the server chose it as a deadlock's
+-- victim). A terminal that holds it for minutes (one left open in a
+-- transaction) stops the set-up, naming the table; the next run goes on
+-- from there. Made here and dropped once the last such change is made,
+-- below.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE `atualizacao_sem_fila`(`tabela` VARCHAR(64), `sentenca` TEXT)
+  SQL SECURITY INVOKER
+BEGIN
+  DECLARE waited BIGINT DEFAULT @@SESSION.lock_wait_timeout;
+  DECLARE since DATETIME(6) DEFAULT NOW(6);
+  DECLARE done BOOLEAN DEFAULT FALSE;
+  DECLARE busy TEXT;
+  WHILE NOT done DO
+    BEGIN
+      DECLARE EXIT HANDLER FOR 1205, 1213
+        BEGIN
+          SET SESSION lock_wait_timeout = waited;
+          IF NOW(6) > since + INTERVAL 5 MINUTE THEN
+            SET busy = CONCAT('A atualização do banco da loja esperou 5 minutos que os terminais ',
+                              'soltassem a tabela ', `tabela`, ': feche o programa nos ',
+                              'terminais e rode a instalação de novo (ela continua de onde parou).');
+            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = busy;
+          END IF;
+          DO SLEEP(0.1);
+        END;
+      SET SESSION lock_wait_timeout = 0;
+      EXECUTE IMMEDIATE `sentenca`;
+      SET SESSION lock_wait_timeout = waited;
+      SET done = TRUE;
+    END;
+  END WHILE;
+END$$
+DELIMITER ;
+
 -- Step 20. Which rows a note owns, for the rows an earlier version tied.
 -- An entry note the shop issued (its NF-e, registered by its access key:
 -- `propria` 1) is made of the document it was issued from, whose rows
@@ -1539,7 +1578,20 @@ BEGIN NOT ATOMIC
   DECLARE changed INT DEFAULT 0;
   DECLARE titles INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20) THEN
-    ALTER TABLE `nf` ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0;
+    -- The register takes `propria` and the wider key while the terminals
+    -- go on writing it: the column is added without copying the rows, and
+    -- the key is rebuilt taking the writes as it goes. The server does
+    -- neither while an index reads a virtual column, so the look-up
+    -- indexes (step 3) go first and are made again at the end, as step 3
+    -- makes them.
+    IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                     AND COLUMN_NAME = 'propria') THEN
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        DROP INDEX IF EXISTS `ix_nf_chave_numero`, DROP INDEX IF EXISTS `ix_nf_propria`');
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0, LOCK=NONE');
+    END IF;
     REPEAT
       UPDATE `nf` SET `propria` = 1
         WHERE `chave_numero` IS NOT NULL AND `propria` = 0 AND `tipo` = 'E' LIMIT 5000;
@@ -1548,8 +1600,16 @@ BEGIN NOT ATOMIC
     IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                      AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
                      AND COLUMN_NAME = 'propria') THEN
-      ALTER TABLE `nf` DROP PRIMARY KEY,
-        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`), ALGORITHM=INPLACE;
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2 DROP PRIMARY KEY,
+        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`),
+        ALGORITHM=INPLACE, LOCK=NONE');
+    END IF;
+    IF (SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS
+          WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
+            AND INDEX_NAME IN ('ix_nf_chave_numero', 'ix_nf_propria')) < 2 THEN
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+        ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`), LOCK=NONE');
     END IF;
     -- The stock rows tied to a note: those of an exit note whose code is
     -- a supplier's (named where it is a client's too, or neither's), and
@@ -1680,8 +1740,8 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
 -- not of the account that runs the set-up (the one that defines these);
 -- and the notes of what was written (`atualizacao_novo`). Each is made
 -- again only when missing, of another text, or defined by another account
--- than the one running the set-up: making one waits for the table's
--- transactions under way.
+-- than the one running the set-up, in one statement (no moment without
+-- it), and without queueing the terminals' statements behind it.
 DROP TEMPORARY TABLE IF EXISTS `gatilho`;
 CREATE TEMPORARY TABLE `gatilho` (
   `nome` VARCHAR(64) NOT NULL,
@@ -1732,15 +1792,15 @@ BEGIN NOT ATOMIC
     IF NOT EXISTS (SELECT 1 FROM information_schema.TRIGGERS
                      WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = g_nome
                        AND DEFINER = CURRENT_USER() AND ACTION_STATEMENT = g_corpo) THEN
-      EXECUTE IMMEDIATE CONCAT('DROP TRIGGER IF EXISTS `', g_nome, '`');
-      EXECUTE IMMEDIATE CONCAT('CREATE TRIGGER `', g_nome, '` ', g_quando, ' FOR EACH ROW ',
-                               g_corpo);
+      CALL `atualizacao_sem_fila`(REPLACE(SUBSTRING_INDEX(g_quando, ' ON ', -1), '`', ''),
+        CONCAT('CREATE OR REPLACE TRIGGER `', g_nome, '` ', g_quando, ' FOR EACH ROW ', g_corpo));
     END IF;
     SET i = i + 1;
   END WHILE;
 END$$
 DELIMITER ;
 DROP TEMPORARY TABLE `gatilho`;
+DROP PROCEDURE `atualizacao_sem_fila`;
 
 -- At every start: the stock rows of the items' kind and the payables still
 -- untied whose number and party are a registered note's, whatever left

@@ -112,6 +112,79 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
         << "the set-up waited on a payable a terminal holds: " << setUpFailure.toStdString();
 }
 
+// The set-up changes a table's shape, or the server's checks on it, while
+// a terminal's transaction holds the table (a read left open here): it
+// waits a moment for the table and tries again, and a terminal's write to
+// the table goes through meanwhile instead of queueing behind it until the
+// transaction ends. The write is bounded at 3 s: one that queued fails the
+// test. Once the transaction ends, the set-up finishes the change.
+TEST(SetUpSteps, ATableATerminalHoldsQueuesNoWriteBehindTheSetUp) {
+    struct Case {
+        const char* what;
+        Shop shop;
+        QString table;
+        QString write;
+        QString done; // what the set-up's change leaves: `changed` rows
+        int changed;
+    };
+    const Case cases[] = {
+        {"the register's key widened over the last version's shop", LastVersionShop,
+         QStringLiteral("nf"),
+         QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('9001', 'E', "
+                        "12, '1')"),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                        "DATABASE() AND TABLE_NAME = 'nf' AND INDEX_NAME IN ('PRIMARY', "
+                        "'ix_nf_chave_numero', 'ix_nf_propria') AND COLUMN_NAME IN ('propria', "
+                        "'chave_numero', 'propria_numero')"),
+         3},
+        {"the server's notes of the payables made again",
+         [](Connection& c) { c.run(QStringLiteral("DROP TRIGGER docpagar_novo")); },
+         QStringLiteral("docpagar"),
+         QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                        "valor) VALUES (1, 'N', 'BB', 'X-001', '2026-01-15', '2026-02-15', 10)"),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                        "DATABASE() AND TRIGGER_NAME = 'docpagar_novo'"),
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestDatabase db{TestDatabase::SchemaOnly{}};
+        Connection c;
+        c.setSettings(db.settings());
+        k.shop(c);
+        Connection holder;
+        holder.setSettings(db.settings());
+        holder.beginTransaction();
+        holder.run(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(k.table));
+        QString setUpFailure;
+        std::thread setUp([&] {
+            try {
+                db.load(SchemaFile());
+            } catch (const DatabaseError& e) {
+                setUpFailure = e.message();
+            }
+        });
+        // The set-up at the held table: waiting for it, or between two tries.
+        const bool atTheTable = waitForCount(
+            c,
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND "
+                           "STATE IN ('Waiting for table metadata lock', 'User sleep')"),
+            {db.name()}, 1);
+        Connection terminal;
+        terminal.setSettings(db.settings());
+        terminal.run(QStringLiteral("SET SESSION lock_wait_timeout = 3"));
+        terminal.beginTransaction();
+        EXPECT_NO_THROW(terminal.run(k.write)) << "the terminal's write queued behind the set-up";
+        terminal.rollback();
+        holder.rollback();
+        setUp.join();
+        EXPECT_TRUE(atTheTable) << "the set-up never came to the held table";
+        EXPECT_TRUE(setUpFailure.isEmpty()) << setUpFailure.toStdString();
+        c.close();
+        EXPECT_EQ(c.scalar(k.done).toInt(), k.changed);
+    }
+}
+
 // A database this version sets up records every step of the list, and its
 // highest is the version the program was built with: the program works on
 // it. A database a later version set up is refused by this version's

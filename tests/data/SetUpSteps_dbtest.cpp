@@ -14,6 +14,18 @@ namespace {
 
 using namespace qv::test;
 
+// The whole set-up run on a thread of its own; what stopped it, if
+// anything, in `failure`.
+std::thread SetUpOnAThread(const TestDatabase& db, QString& failure) {
+    return std::thread([&db, &failure] {
+        try {
+            db.load(SchemaFile());
+        } catch (const DatabaseError& e) {
+            failure = e.message();
+        }
+    });
+}
+
 // The uninterrupted run itself ties, lets go, names and fills what it
 // should: the purchases of notes 555 and 810 and their payables (810 of two
 // séries, named), not the purchase of number 100 that an exit note shares
@@ -92,13 +104,7 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
     // The payable stays held until the set-up has ended: a set-up that
     // waited on it would end in the server's lock-wait time-out, a failure.
     QString setUpFailure;
-    std::thread setUp([&] {
-        try {
-            db.load(SchemaFile());
-        } catch (const DatabaseError& e) {
-            setUpFailure = e.message();
-        }
-    });
+    std::thread setUp = SetUpOnAThread(db, setUpFailure);
     Connection terminal;
     terminal.setSettings(db.settings());
     terminal.run(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
@@ -157,13 +163,7 @@ TEST(SetUpSteps, ATableATerminalHoldsQueuesNoWriteBehindTheSetUp) {
         holder.beginTransaction();
         holder.run(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(k.table));
         QString setUpFailure;
-        std::thread setUp([&] {
-            try {
-                db.load(SchemaFile());
-            } catch (const DatabaseError& e) {
-                setUpFailure = e.message();
-            }
-        });
+        std::thread setUp = SetUpOnAThread(db, setUpFailure);
         // The set-up at the held table: waiting for it, or between two tries.
         const bool atTheTable = waitForCount(
             c,

@@ -1868,9 +1868,9 @@ BEGIN NOT ATOMIC
       WHERE `id` <= novos AND `tabela` = 'nf' AND NOT (`documento` REGEXP '^[0-9A-Za-z]+$');
     COMMIT;
     -- An entry note registered with the key of an NF-e the shop issued is
-    -- the shop's own, whichever program registered it (one older than the
-    -- register's mark wrote none): a supplier's note of its number goes in
-    -- beside it.
+    -- the shop's own, whichever program registered it (the last version's
+    -- registered it without the mark): a supplier's note of its number goes
+    -- in beside it.
     UPDATE IGNORE `atualizacao_novo` q
       STRAIGHT_JOIN `nf` n ON n.`documento` = q.`documento` AND n.`favorecido` = q.`favorecido`
         AND n.`tipo` = 'E' AND n.`propria` = 0

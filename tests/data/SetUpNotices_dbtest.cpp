@@ -67,6 +67,39 @@ QString Titles(Connection& c) {
         .toString();
 }
 
+// The set-up run over `db` while `holder` holds, in its transaction, a row
+// the set-up writes: once the set-up's session waits on it, that session is
+// ended, as a stop there leaves the database; then the holder lets go.
+// Whether the set-up waited there, and what it printed until it was ended.
+struct HeldStop {
+    bool waited = false;
+    TestDatabase::Loaded printed;
+};
+HeldStop StoppedWhereHeld(const TestDatabase& db, Connection& c, Connection& holder) {
+    const qlonglong held = holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    HeldStop out;
+    std::atomic<bool> finished{false};
+    std::thread setUp([&] {
+        out.printed = db.loadUntilEnded(SchemaFile());
+        finished = true;
+    });
+    Connection watcher;
+    watcher.setSettings(db.settings());
+    const QString others = QStringLiteral("FROM information_schema.PROCESSLIST WHERE DB = ? "
+                                          "AND ID NOT IN (?, ?, CONNECTION_ID())");
+    const QVariantList values{db.name(), held, c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
+    std::atomic<qlonglong> setUpSession{0};
+    if (waitForCount(watcher, QStringLiteral("SELECT COUNT(*) ") + others, values, 1))
+        setUpSession =
+            watcher.scalar(QStringLiteral("SELECT MIN(ID) ") + others, values).toLongLong();
+    out.waited = waitForLockWaits(watcher, {&setUpSession}, &finished);
+    if (out.waited)
+        watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
+    setUp.join();
+    holder.rollback();
+    return out;
+}
+
 TEST(SetUpNotices, EachTitleTheSetUpCouldNotJudgeIsNamedOnceWithWhatItDid) {
     TestDatabase db{TestDatabase::SchemaOnly{}};
     Connection c;
@@ -136,31 +169,10 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
         holder.run(QStringLiteral("INSERT INTO atualizacao_aviso (passo, chave, texto) VALUES (?, "
                                   "?, '')"),
                    {place.passo, QString::fromLatin1(place.chave)});
-        const qlonglong held = holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-
-        std::atomic<bool> finished{false};
-        TestDatabase::Loaded stopped;
-        std::thread setUp([&] {
-            stopped = db.loadUntilEnded(SchemaFile());
-            finished = true;
-        });
-        Connection watcher;
-        watcher.setSettings(db.settings());
-        const QString others = QStringLiteral("FROM information_schema.PROCESSLIST WHERE DB = ? "
-                                              "AND ID NOT IN (?, ?, CONNECTION_ID())");
-        const QVariantList values{db.name(), held,
-                                  c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
-        std::atomic<qlonglong> setUpSession{0};
-        if (waitForCount(watcher, QStringLiteral("SELECT COUNT(*) ") + others, values, 1))
-            setUpSession =
-                watcher.scalar(QStringLiteral("SELECT MIN(ID) ") + others, values).toLongLong();
-        const bool waited = waitForLockWaits(watcher, {&setUpSession}, &finished);
-        if (waited)
-            watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
-        setUp.join();
-        holder.rollback();
-        ASSERT_TRUE(waited) << "the set-up reached the line";
-        ASSERT_TRUE(stopped.ended);
+        const HeldStop stop = StoppedWhereHeld(db, c, holder);
+        ASSERT_TRUE(stop.waited) << "the set-up reached the line";
+        ASSERT_TRUE(stop.printed.ended);
+        const TestDatabase::Loaded& stopped = stop.printed;
 
         const QString again = db.load(SchemaFile());
         EXPECT_EQ(db.load(SchemaFile()), QString());
@@ -216,32 +228,10 @@ TEST(SetUpNotices, AStopBetweenALineAndWhatItTellsOfTellsItOnce) {
         holder.setSettings(db.settings());
         holder.beginTransaction();
         holder.run(QString::fromLatin1(held));
-        const qlonglong heldBy =
-            holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-
-        std::atomic<bool> finished{false};
-        TestDatabase::Loaded stopped;
-        std::thread setUp([&] {
-            stopped = db.loadUntilEnded(SchemaFile());
-            finished = true;
-        });
-        Connection watcher;
-        watcher.setSettings(db.settings());
-        const QString others = QStringLiteral("FROM information_schema.PROCESSLIST WHERE DB = ? "
-                                              "AND ID NOT IN (?, ?, CONNECTION_ID())");
-        const QVariantList values{db.name(), heldBy,
-                                  c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
-        std::atomic<qlonglong> setUpSession{0};
-        if (waitForCount(watcher, QStringLiteral("SELECT COUNT(*) ") + others, values, 1))
-            setUpSession =
-                watcher.scalar(QStringLiteral("SELECT MIN(ID) ") + others, values).toLongLong();
-        const bool waited = waitForLockWaits(watcher, {&setUpSession}, &finished);
-        if (waited)
-            watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
-        setUp.join();
-        holder.rollback();
-        ASSERT_TRUE(waited) << "the set-up reached the place held";
-        ASSERT_TRUE(stopped.ended);
+        const HeldStop stop = StoppedWhereHeld(db, c, holder);
+        ASSERT_TRUE(stop.waited) << "the set-up reached the place held";
+        ASSERT_TRUE(stop.printed.ended);
+        const TestDatabase::Loaded& stopped = stop.printed;
 
         const QString again = db.load(SchemaFile());
         EXPECT_EQ(db.load(SchemaFile()), QString());

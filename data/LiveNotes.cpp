@@ -1,5 +1,6 @@
 #include "data/LiveNotes.h"
 #include "data/CodeSets.h"
+#include "data/ShopParameters.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -139,6 +140,19 @@ std::optional<LiveNote> LiveNotes::ofStockDocument(Connection& connection, const
     if (!q.next())
         return std::nullopt;
     return noteOf(q, documento);
+}
+
+QString LiveNotes::itemRefusal(Connection& connection, const QString& documento,
+                               const QString& tipoMov, int favorecido) {
+    ShopParameters::lockCounters(connection);
+    const std::optional<LiveNote> note =
+        ofStockDocument(connection, documento, tipoMov, favorecido);
+    if (!note)
+        return QString();
+    return refusal(*note,
+                   isSaleExit(tipoMov) ? QStringLiteral("desta venda")
+                                       : QStringLiteral("deste documento"),
+                   QStringLiteral("lance o item"));
 }
 
 QString LiveNotes::refusal(const LiveNote& note, const QString& subject,

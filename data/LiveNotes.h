@@ -37,8 +37,9 @@ struct LiveNote {
 };
 
 // The one reading of whether a sale or a stock document has a live note,
-// for the sale's cancellation and the stock window's deletions. Each is read
-// inside the caller's transaction, after the caller has locked the sale.
+// for the sale's cancellation, the stock window's deletions and every item
+// written into a document. Each is read inside the caller's transaction,
+// after the caller has locked the sale.
 class LiveNotes {
 public:
     // The sale's own NF-e or NFC-e, or the note of one of its returns (a
@@ -53,6 +54,15 @@ public:
     // party); a sale's exits ("SV", "SB") answer as the sale does.
     static std::optional<LiveNote> ofStockDocument(Connection& connection, const QString& documento,
                                                    const QString& tipoMov, int favorecido);
+
+    // The refusal of a new or changed item of a stock document (its
+    // number, type and party; a sale's exits: the sale) while its note
+    // stands: what the note declared is what the document holds. Read
+    // inside the caller's transaction, under the counters' lock that a
+    // note's hold takes (so a hold under way is waited for and its note
+    // found); empty when no note stands.
+    static QString itemRefusal(Connection& connection, const QString& documento,
+                               const QString& tipoMov, int favorecido);
 
     // The refusal a clerk reads: the note, what to do in the NF-e window,
     // then `afterwards` ("cancele a venda", "exclua o documento").

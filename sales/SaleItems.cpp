@@ -1,8 +1,12 @@
 #include "sales/SaleItems.h"
+#include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "data/ProcedureCalls.h"
 #include "data/Procedures.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
+#include "platform/db/RetriedTransaction.h"
+#include "platform/db/TransactionGuard.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 
@@ -12,6 +16,23 @@ namespace qv {
 
 namespace {
 const QString kQuantityField = QStringLiteral("Qtd");
+
+// An item joins or leaves a sale only while it is open: its closing took
+// the items into stock, titles and receipt, and its note declares them.
+// The open row is read share-locked inside the caller's transaction, so a
+// closing under way ends first and is then seen. `what` says what was not
+// done.
+void requireOpen(Connection& c, const QString& vendaI, const QString& what) {
+    if (c.scalar(QStringLiteral("SELECT 1 FROM venda WHERE vendaI = ? AND fechada = ? LIMIT 1 "
+                                "LOCK IN SHARE MODE"),
+                 {vendaI, QString(QLatin1Char(codes::SaleOpen))})
+            .isValid())
+        return;
+    QString refusal = QStringLiteral("A venda %1 não está em aberto").arg(vendaI);
+    if (const std::optional<LiveNote> note = LiveNotes::ofSale(c, vendaI))
+        refusal += QStringLiteral(" e tem a %1, %2").arg(note->name(), note->state());
+    throw AppError(refusal + QStringLiteral(": ") + what);
+}
 } // namespace
 
 SaleItems::Product SaleItems::findProduct(const QString& typed) {
@@ -77,22 +98,27 @@ SaleItems::addItem(const QString& vendaI, int seq, int produto, double qtd, doub
     item.qtd = qtd;
     item.unit = unit;
     item.total = RoundHalfAway(qtd * unit, 2);
-    // The item, then the product's name and the sale's count and total as
-    // they stand after it: one round trip.
-    StatementBatch batch;
-    ProcedureCalls::call(batch, QStringLiteral("sp_i_movvenda"),
-                         {seq, vendaI, produto, qtd, unit, item.total});
-    batch.add(QStringLiteral("SELECT (SELECT nome FROM produtos WHERE codigo = ?), COUNT(*), "
-                             "SUM(total) FROM movvenda WHERE vendaI = ?"),
-              {produto, vendaI});
-    QSqlQuery q = batch.run(dm_.ZConnection1);
-    Totals t;
-    if (q.next()) {
-        item.nome = q.value(0).toString();
-        t.itens = q.value(1).toInt();
-        t.total = RoundHalfAway(q.value(2).toDouble(), 2);
-    }
-    return {item, t};
+    Connection& c = dm_.ZConnection1;
+    return RunTransaction(c, [&]() -> std::pair<Item, Totals> {
+        requireOpen(c, vendaI, QStringLiteral("o item não foi lançado."));
+        // The item, then the product's name and the sale's count and total
+        // as they stand after it: one round trip.
+        StatementBatch batch;
+        ProcedureCalls::call(batch, QStringLiteral("sp_i_movvenda"),
+                             {seq, vendaI, produto, qtd, unit, item.total});
+        batch.add(QStringLiteral("SELECT (SELECT nome FROM produtos WHERE codigo = ?), "
+                                 "COUNT(*), SUM(total) FROM movvenda WHERE vendaI = ?"),
+                  {produto, vendaI});
+        QSqlQuery q = batch.run(c);
+        Item written = item;
+        Totals t;
+        if (q.next()) {
+            written.nome = q.value(0).toString();
+            t.itens = q.value(1).toInt();
+            t.total = RoundHalfAway(q.value(2).toDouble(), 2);
+        }
+        return {written, t};
+    });
 }
 
 SaleItems::Totals SaleItems::TotalizarVenda(const QString& vendaI) {
@@ -109,8 +135,11 @@ SaleItems::Totals SaleItems::TotalizarVenda(const QString& vendaI) {
 }
 
 void SaleItems::cancelItem(const QString& vendaI, int seq) {
-    dm_.ZConnection1.run(QStringLiteral("DELETE FROM movvenda WHERE vendaI = ? AND seq = ?"),
-                         {vendaI, seq});
+    Connection& c = dm_.ZConnection1;
+    RunTransaction(c, [&] {
+        requireOpen(c, vendaI, QStringLiteral("nenhum item foi cancelado."));
+        c.run(QStringLiteral("DELETE FROM movvenda WHERE vendaI = ? AND seq = ?"), {vendaI, seq});
+    });
 }
 
 std::vector<SaleItems::Item> SaleItems::items(const QString& vendaI) {

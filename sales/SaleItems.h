@@ -57,7 +57,9 @@ public:
 
     // Writes item `seq` of the sale through `sp_i_movvenda`; the total is
     // quantity times unit, in cents. Returns the item as written. A quantity
-    // `quantity` would refuse is refused (AppError), nothing written.
+    // `quantity` would refuse is refused (AppError), nothing written; so is
+    // an item of a sale that is no longer open (closed at another counter,
+    // or cancelled), naming the sale's standing note when it has one.
     Item IncluirItemVenda(const QString& vendaI, int seq, int produto, double qtd, double unit);
     // The same, reading back the sale's item count and total with it, in
     // one round trip.
@@ -66,7 +68,8 @@ public:
 
     Totals TotalizarVenda(const QString& vendaI);
 
-    // Deletes item `seq` of the sale (none when no item has that number).
+    // Deletes item `seq` of the sale (none when no item has that number);
+    // refused as an item written is when the sale is no longer open.
     void cancelItem(const QString& vendaI, int seq);
     // The sale's items in sequence order, with their product names.
     std::vector<Item> items(const QString& vendaI);

@@ -3,6 +3,7 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/ShopParameters.h"
@@ -111,6 +112,12 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     // later finds this return. Then the product stays locked while its limit
     // is read, so two counters returning the same item cannot both pass it.
     requireClosed(true);
+    // What the return's standing note declares is what came back: no unit
+    // joins it.
+    if (const QString standing = LiveNotes::itemRefusal(
+            c, documento_, QString(codes::MoveSaleReturn), SaleReturns::kPayee);
+        !standing.isEmpty())
+        throw AppError(standing);
     StockUpdate::lockedStock(c, item.produto);
     if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
         RoundHalfAway(qtd, 6) > RoundHalfAway(returnableOnce(item.produto), 6))

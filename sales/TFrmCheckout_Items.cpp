@@ -207,9 +207,10 @@ void TFrmCheckout::IncluirItemVenda() {
         return refuse(edqtd, e.message());
     }
     const double unit = SaleItems::unitPrice(edunit->text(), edDescP->text());
-    ++itemSeq_;
+    // The number is taken once the item is written: a refused item takes none.
     const auto [item, totals] =
-        SaleItems(*dm).addItem(lbvenda->text(), itemSeq_, productCode_, quantity, unit);
+        SaleItems(*dm).addItem(lbvenda->text(), itemSeq_ + 1, productCode_, quantity, unit);
+    ++itemSeq_;
     for (const QString& line : SaleItems::itemLines(item, edqtd->text()))
         memo_itens->appendPlainText(line);
     showTotals(totals);

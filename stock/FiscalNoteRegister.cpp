@@ -13,6 +13,8 @@
 #include "stock/PartyNames.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <iterator>
 
 namespace qv {
 
@@ -146,6 +148,76 @@ QString takenRefusal(Connection& c, const FiscalNoteKey& key, const QString& par
                                   "mesma nota que %2.")
                        .arg(key.documento, held.toString());
     return refusal;
+}
+
+QString issuedHead(const QString& documento, const QString& chave) {
+    return QStringLiteral("A Nota Fiscal %1 é uma NF-e emitida pela loja (chave %2), e o registro "
+                          "segue a SEFAZ: ")
+        .arg(documento, chave);
+}
+
+bool sameAmount(const QVariant& stored, const QVariant& typed) {
+    return RoundHalfAway(stored.toDouble(), 2) == RoundHalfAway(typed.toDouble(), 2);
+}
+
+// What a note the shop issued declared is the authority's: the party, the
+// number, the dates, the série, the CFOP and the values stand as the note
+// said them. Only the books' own columns ("Isentas", "Outras") are the
+// register's to change. Read with the row locked, so that a change and the
+// cancellation event's flag never cross. The refusal names the fields typed
+// otherwise; empty for a note the shop did not issue, or when none was.
+// Passed, `note` keeps the declared values as stored.
+QString declaredRefusal(Connection& c, const FiscalNoteKey& loaded, const NoteHeaderTexts& t,
+                        FiscalNote& note) {
+    QSqlQuery q = c.run(QStringLiteral("SELECT chaveNfe, emissao, recepcao, serie, cfop, "
+                                       "vlrcontabil, basecalculo, vlrfrete, icmsp, vlricms, "
+                                       "vlripi, basesubst, icmssubst FROM nf") +
+                            FiscalNotes::whereKey(loaded) +
+                            QStringLiteral(" AND COALESCE(chaveNfe, '') <> '' LIMIT 1 FOR UPDATE"),
+                        FiscalNotes::keyValues(loaded));
+    if (!q.next())
+        return QString();
+    QStringList changed;
+    if (note.favorecido.toInt() != loaded.favorecido)
+        changed << QStringLiteral("Favorecido");
+    if (t.documento != loaded.documento)
+        changed << QStringLiteral("Nota Fiscal");
+    if (note.emissao.toDate() != q.value(1).toDate())
+        changed << QStringLiteral("Emissão");
+    if (note.recepcao.toDate() != q.value(2).toDate())
+        changed << QStringLiteral("Recepção");
+    if (note.serie.toString() != q.value(3).toString())
+        changed << QStringLiteral("Série");
+    if (note.cfop.toString().trimmed() != q.value(4).toString().trimmed())
+        changed << QStringLiteral("CFOP");
+    const std::pair<QVariant FiscalNote::*, const char*> amounts[] = {
+        {&FiscalNote::vlrcontabil, "Vlr. Contábil"},
+        {&FiscalNote::basecalculo, "Base Cálculo"},
+        {&FiscalNote::vlrfrete, "Frete"},
+        {&FiscalNote::icmsp, "ICMS %"},
+        {&FiscalNote::vlricms, "Vlr. ICMS"},
+        {&FiscalNote::vlripi, "Vlr. IPI"},
+        {&FiscalNote::basesubst, "Base Subst."},
+        {&FiscalNote::icmssubst, "ICMS Subst."}};
+    for (std::size_t i = 0; i < std::size(amounts); ++i) {
+        const QVariant stored = q.value(static_cast<int>(i) + 5);
+        if (!sameAmount(stored, note.*amounts[i].first))
+            changed << QString::fromUtf8(amounts[i].second);
+        // An amount the note left blank stays blank.
+        note.*amounts[i].first = stored;
+    }
+    if (changed.isEmpty()) {
+        note.emissao = q.value(1);
+        note.recepcao = q.value(2);
+        note.cfop = q.value(4);
+        return QString();
+    }
+    return issuedHead(loaded.documento, q.value(0).toString()) +
+           QStringLiteral("o que ela declarou não se altera aqui (%1). Uma NF-e autorizada se "
+                          "corrige pela \"Carta de Correção\" da janela Emissão de NF-e, no que "
+                          "a carta pode corrigir, ou se cancela pelo \"Cancelar NFe\" (o evento "
+                          "de cancelamento), e outra é emitida. Nada foi alterado.")
+               .arg(changed.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -306,12 +378,16 @@ FiscalNoteRegister::Saved FiscalNoteRegister::change(const FiscalNoteKey& loaded
     const bool renamed =
         favorecido != loaded.favorecido || !loaded.serie || *loaded.serie != t.serie;
     return RunTransaction(dm_.ZConnection1, [&]() -> FiscalNoteRegister::Saved {
+        FiscalNote written = note;
+        if (QString refusal = declaredRefusal(dm_.ZConnection1, loaded, t, written);
+            !refusal.isEmpty())
+            return {refusal, {}};
         if (renamed && FiscalNotes::exists(dm_.ZConnection1, moved))
             return {QStringLiteral("Nota Fiscal já Cadastrada"), {}};
         AuditRow::of(AuditRoutine::NotaFiscal, codes::AuditChange,
                      t.documento + QStringLiteral(" - ") + partyName, favorecido, QString(), valor)
             .writeThroughDataset(dm_);
-        FiscalNotes::change(dm_.ZConnection1, loaded, note);
+        FiscalNotes::change(dm_.ZConnection1, loaded, written);
         if (renamed)
             FiscalNoteCascade(dm_).move(loaded, favorecido, t.serie);
         return {QString(), moved};
@@ -328,9 +404,7 @@ QString FiscalNoteRegister::issuedRefusal(const FiscalNoteKey& key, Action actio
                                        FiscalNotes::keyValues(key));
     if (!q.next())
         return QString();
-    const QString head = QStringLiteral("A Nota Fiscal %1 é uma NF-e emitida pela loja (chave %2), "
-                                        "e o registro segue a SEFAZ: ")
-                             .arg(key.documento, q.value(0).toString());
+    const QString head = issuedHead(key.documento, q.value(0).toString());
     const QString event =
         QStringLiteral("pelo \"Cancelar NFe\" da janela Emissão de NF-e (o evento de "
                        "cancelamento), que a marca cancelada aqui quando a SEFAZ o aceita.");

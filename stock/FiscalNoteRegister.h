@@ -93,7 +93,12 @@ public:
     // change), its audit row first; refused as the insertion is, and when
     // the register has a note of the same number, type, party and series
     // ("Nota Fiscal já Cadastrada"). A note moved onto another party or
-    // series takes its items and payables with it.
+    // series takes its items and payables with it. A note the shop issued
+    // (its access key recorded) keeps all it declared to the authority
+    // (party, number, dates, série, CFOP, values): a change of any of them
+    // is refused naming them, and says that the note is corrected by a
+    // correction letter or cancelled by its event; the books' own
+    // "Isentas" and "Outras" change.
     Saved change(const FiscalNoteKey& loaded, const NoteHeaderTexts& typed,
                  const QString& partyName);
 

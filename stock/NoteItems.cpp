@@ -1,4 +1,5 @@
 #include "stock/NoteItems.h"
+#include "books/FiscalNotes.h"
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
@@ -66,10 +67,19 @@ QString NoteItems::issuedRefusal(const QString& documento) {
         .arg(documento);
 }
 
+bool NoteItems::issued(Connection& connection, const FiscalNoteKey& note) {
+    return note.propria ||
+           connection
+               .scalar(QStringLiteral("SELECT 1 FROM nf") + FiscalNotes::whereKey(note) +
+                           QStringLiteral(" AND COALESCE(chaveNfe, '') <> '' LIMIT 1"),
+                       FiscalNotes::keyValues(note))
+               .isValid();
+}
+
 bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
     if (t.produto.trimmed().isEmpty() || t.qtd.trimmed().isEmpty())
         return false;
-    if (note.key.propria)
+    if (issued(dm_.ZConnection1, note.key))
         throw AppError(issuedRefusal(note.key.documento));
     const int produto = fields::wholeOrThrow(t.produto);
     const double qtd = ReadTypedQuantity(kQuantityField, t.qtd);

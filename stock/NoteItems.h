@@ -6,6 +6,7 @@
 
 namespace qv {
 
+class Connection;
 class Query;
 class Tdm;
 
@@ -49,9 +50,13 @@ public:
     // most 999.999); empty when it reads.
     static QString quantityRefusal(const QString& typedQtd);
 
-    // The refusal of an item or a payable typed on an entry note the shop
-    // issued: such a note is made of the document it was issued from.
+    // The refusal of an item or a payable typed on a note the shop issued
+    // (an entry note of its own, or any note registered by its access key):
+    // such a note is made of the document it was issued from, as the
+    // authority holds it.
     static QString issuedRefusal(const QString& documento);
+    // Whether the shop issued the note.
+    static bool issued(Connection& connection, const FiscalNoteKey& note);
 
     // Records the item (its movement in the product's internal unit, the
     // product's stock and the audit row), all or nothing. A product or

@@ -108,7 +108,7 @@ QString NotePayables::add(const LoadedNoteRef& note, const InstalmentTexts& t) {
     // the number their document begins with: one of another number would
     // be written and never seen again on this tab.
     const QString number = note.key.documento;
-    if (note.key.propria)
+    if (NoteItems::issued(dm_.ZConnection1, note.key))
         return NoteItems::issuedRefusal(number);
     if (!FiscalNotes::numberRefusal(number).isEmpty())
         return QStringLiteral("Documento: a Nota Fiscal %1 não pode ter títulos, porque seu "

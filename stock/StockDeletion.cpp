@@ -37,10 +37,12 @@ QString fourDigits(double value) {
 // A sale's exit stays while any of its goods are back under a return:
 // deleted, it would put them back into stock a second time, and the sale
 // would count as having no return.
+//
+// Without `lock`, the look the window takes before it asks anything.
 void requireDeletable(Connection& c, const StockDocument& d,
-                      std::optional<int> produto = std::nullopt) {
+                      std::optional<int> produto = std::nullopt, bool lock = true) {
     const bool saleExit = d.tipoMov == codes::MoveSale || d.tipoMov == codes::MoveBonus;
-    if (saleExit)
+    if (saleExit && lock)
         SaleReturns::lockSale(c, d.documento);
     // A note is held under the shop's counters lock: taken here too (after
     // the sale's, as a cancellation takes them), a hold under way is waited
@@ -90,6 +92,10 @@ int StockDeletion::deleteDocument(const StockDocument& d, const QString& motive)
         AuditRow::writeAll(dm_, audits);
         return static_cast<int>(rows.size());
     });
+}
+
+void StockDeletion::refuseFirst(const StockDocument& document, std::optional<int> produto) {
+    requireDeletable(dm_.ZConnection1, document, produto, false);
 }
 
 bool StockDeletion::productHasDocument(int produto, const QString& documento) {

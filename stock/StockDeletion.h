@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -33,6 +34,12 @@ public:
     // motive. The number of rows deleted. A sale's exits any of whose goods
     // came back under a return are refused (AppError naming the return).
     int deleteDocument(const StockDocument& document, const QString& motive);
+
+    // What keeps the document (or its item of `produto`) from being
+    // deleted, read as it stands before the window asks anything: throws
+    // the AppError the deletion would. The deletion reads it again under
+    // its locks.
+    void refuseFirst(const StockDocument& document, std::optional<int> produto = std::nullopt);
 
     // Whether a movement of the product names `documento` (the origin
     // document a sale item's deletion asks for).

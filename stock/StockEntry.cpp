@@ -4,6 +4,7 @@
 #include "data/AccessGate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -206,12 +207,19 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change, QStrin
     };
     if (const QString refusal = tieToNote(); !refusal.isEmpty())
         return refusal;
-    const StockChange moved = RunTransaction(c, [&] {
+    QString refusal;
+    const StockChange moved = RunTransaction(c, [&]() -> StockChange {
         // First, before the product is locked: a counter giving the same
         // number waits here, then takes the next second.
         if (numbered)
             m.documento = t.documento.isEmpty() ? GeneratedNumbers::draw(c, Clock::now())
                                                 : GeneratedNumbers::draw(c, t.documento);
+        else if (const QString standing =
+                     LiveNotes::itemRefusal(c, m.documento, tipoMov, favorecido);
+                 !standing.isEmpty()) {
+            refusal = standing;
+            return {};
+        }
         const StockChange done = StockUpdate::moveStock(c, m);
         if (tipoMov == codes::MovePurchase)
             c.run(QStringLiteral("UPDATE produtos SET ativo = 'S' WHERE codigo = ?"), {produto});
@@ -223,6 +231,8 @@ QString StockEntry::record(const StockEntryTexts& t, StockChange* change, QStrin
             .writeThroughProcedure(dm_);
         return done;
     });
+    if (!refusal.isEmpty())
+        return refusal;
     if (change)
         *change = moved;
     if (documento)

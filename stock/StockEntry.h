@@ -117,6 +117,9 @@ public:
     // refused, naming the note, when that note is cancelled. An item with
     // no document, or with a proposed one, gets a number no other document
     // has (GeneratedNumbers); `documento` receives the document written.
+    // A document whose note stands (LiveNotes::itemRefusal: authorised, or
+    // sent and never answered; a sale's exits answer for the sale) takes no
+    // item: refused naming the note.
     QString record(const StockEntryTexts& typed, StockChange* change = nullptr,
                    QString* documento = nullptr);
 

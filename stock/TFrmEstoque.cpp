@@ -513,6 +513,10 @@ void TFrmEstoque::btexcluirClick() {
     StockDeletion deletion(*dm);
     if (!deletion.mayDelete())
         return;
+    // What refuses is said before the clerk confirms and types a motive.
+    const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
+    if (!dialogs::attempt([&] { deletion.refuseFirst(document); }))
+        return;
     if (!dialogs::confirm(QStringLiteral("Confirma Operação?"),
                           QStringLiteral("Deseja excluir Toda Movimentação desse documento")))
         return;
@@ -520,7 +524,6 @@ void TFrmEstoque::btexcluirClick() {
         QStringLiteral("Digite Motivo da Exclusão"), QStringLiteral("Exclusão do Documento"));
     if (!motive)
         return;
-    const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
     if (!dialogs::attempt([&] { deletion.deleteDocument(document, *motive); }))
         return;
     reopenList();
@@ -537,6 +540,9 @@ void TFrmEstoque::btexcluirItemClick() {
     if (!deletion.mayDelete())
         return;
     const int produto = edproduto->text().toInt();
+    const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
+    if (!dialogs::attempt([&] { deletion.refuseFirst(document, produto); }))
+        return;
     QString origin;
     if (typeCode() == codes::MoveSale) {
         const std::optional<QString> typed =
@@ -553,7 +559,6 @@ void TFrmEstoque::btexcluirItemClick() {
                                  QStringLiteral("Deseja excluir esse Item"))) {
         return;
     }
-    const StockDocument document{eddocumento->text(), typeCode(), edcliente->text().toInt()};
     dialogs::attempt([&] {
         const double qtd = ReadTypedNumberOr0(kQuantityField, edqtd->text());
         const double total = ReadTypedNumberOr0(kTotalField, edtotal->text());

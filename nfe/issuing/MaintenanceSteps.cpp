@@ -3,6 +3,8 @@
 #include "nfe/issuing/IssuingConstants.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteRecords.h"
+#include "nfe/model/AccessKey.h"
+#include "nfe/model/DocumentChecks.h"
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/TextRoutines.h"
 #include "nfe/model/TimeZone.h"
@@ -229,6 +231,29 @@ void MaintenanceSteps::btnCancelarChaveClick() {
         // The document may then have another note.
         NoteRecords::cancelled(*connection_, key);
     }
+    // The answer above is the authority's raw text: the clerk is told in
+    // words that the note is cancelled, when and under which protocol.
+    dialogs::inform(cancelledText(key, answer));
+}
+
+QString MaintenanceSteps::cancelledText(const QString& key, const TRetInfEvento& answer) {
+    QString note = QStringLiteral("A nota de chave %1").arg(key);
+    if (key.size() == 44)
+        note = QStringLiteral("A %1 %2 (série %3, chave %4)")
+                   .arg(AccessKeyModel(key) == QLatin1String("65") ? QStringLiteral("NFC-e")
+                                                                   : QStringLiteral("NF-e"))
+                   .arg(key.mid(25, 9).toInt())
+                   .arg(AccessKeySeries(key))
+                   .arg(key);
+    QString registered = QStringLiteral("a SEFAZ registrou o evento de cancelamento");
+    if (answer.dhRegEvento.isValid())
+        registered +=
+            QStringLiteral(" em ") +
+            dateTimeText(InShopZone(UFCodeToUF(AccessKeyUFCode(key)), answer.dhRegEvento));
+    if (!answer.nProt.isEmpty())
+        registered += QStringLiteral(", protocolo ") + answer.nProt;
+    return QStringLiteral("%1 está cancelada: %2 (%3 - %4).")
+        .arg(note, registered, number(answer.cStat), answer.xMotivo);
 }
 
 void MaintenanceSteps::Button1Click() {

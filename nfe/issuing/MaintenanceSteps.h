@@ -22,6 +22,7 @@ namespace qv::nfe {
 
 class NotaFiscal;
 class TDFeSSL;
+class TRetInfEvento;
 class TQvNFe;
 
 // The carrier and volume fields that the freight choice fills.
@@ -70,6 +71,10 @@ public:
     // The status window's text of a component status; empty when it shows
     // nothing.
     static QString statusText(int status);
+    // What the clerk reads once the authority registered the cancellation
+    // of the note of `key`: the note named, the event's moment on the
+    // shop's clock, its protocol and the authority's status.
+    static QString cancelledText(const QString& key, const TRetInfEvento& answer);
 
 protected:
     // The answer tabs: the authority's answer and the full return, shown

@@ -732,12 +732,19 @@ QString NoteDelivery::standingNote(const NoteRecord& note, const QString& docume
     }
     const QString wanted = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
     const QString held = note.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
-    const QString state = note.situacao == NoteRecord::autorizada()
-                              ? QStringLiteral("autorizada (protocolo %1)").arg(note.protocolo)
-                              : QStringLiteral("enviada e ainda sem resposta da SEFAZ");
-    return QStringLiteral("A %1 já tem a %2, %3: uma venda tem uma só nota fiscal. Para emitir a "
-                          "%4, cancele antes a %5 (evento de cancelamento). Nada foi enviado.")
-        .arg(documentName(documento, tipomov), note.name(), state, wanted, held);
+    if (note.situacao == NoteRecord::autorizada())
+        return QStringLiteral("A %1 já tem a %2, autorizada (protocolo %3): uma venda tem uma só "
+                              "nota fiscal. Para emitir a %4, cancele antes a %5 (evento de "
+                              "cancelamento). Nada foi enviado.")
+            .arg(documentName(documento, tipomov), note.name(), note.protocolo, wanted, held);
+    // A note never answered has no protocol to cancel with: the authority is
+    // asked first, in the window that sent it.
+    return QStringLiteral("A %1 já tem a %2, enviada e ainda sem resposta da SEFAZ: uma venda tem "
+                          "uma só nota fiscal. Consulte-a com \"Atualizar NFE\" na janela "
+                          "Emissão de %3: se a SEFAZ a autorizou, cancele-a (evento de "
+                          "cancelamento) antes de emitir a %4; se a rejeitou, a %4 pode ser "
+                          "emitida. Nada foi enviado.")
+        .arg(documentName(documento, tipomov), note.name(), held, wanted);
 }
 
 QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI) {

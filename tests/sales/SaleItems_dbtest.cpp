@@ -21,9 +21,13 @@ class SaleItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
-        for (const char* t :
-             {"movvenda", "produtos", "clientes", "vendacheques", "vendaformaspagto"})
+        for (const char* t : {"movvenda", "produtos", "clientes", "vendacheques",
+                              "vendaformaspagto", "venda", "nfe_emissao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("INSERT INTO venda (vendaI, cliente, vendedor, fechada, formapagto, "
+                           "data, desconto, local) VALUES (?, 0, 5, 'N', 'NI', '2025-03-05', 0, "
+                           "'1')"),
+            {kSale});
         run(QStringLiteral(
             "INSERT INTO produtos (codigo, nome, ativo, codbarra, venda) VALUES "
             "(101, 'ARMACAO A', 'S', '7891000000017', 10), (102, 'LENTE B', 'S', '101', 25.5), "
@@ -116,6 +120,35 @@ TEST_F(SaleItemsTest, AQuantityOfNothingOrLessIsRefusedAndNeverWritten) {
                   QStringLiteral("Qtd inválida: informe um número maior que zero e até 999.999"))
             << qtd;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movvenda")), 0);
+}
+
+// Sale 005-000563 closed at another counter, its NF-e 70 authorised: the
+// checkout still showing it neither adds nor cancels an item, and is told
+// why, naming the note; a cancelled sale with no note the same, without one.
+TEST_F(SaleItemsTest, ASaleNoLongerOpenTakesNoItemAndLosesNone) {
+    SaleItems items(*db);
+    items.IncluirItemVenda(kSale, 1, 101, 2, 10);
+    const QString key = QStringLiteral("35250311222333000181550010000000701000000700");
+    run(QStringLiteral("UPDATE venda SET fechada = 'S'"));
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, protocolo) VALUES (55, 1, 70, ?, 'SV', ?, 'autorizada', "
+                       "'135250000000070')"),
+        {kSale, key});
+    const QString note = QStringLiteral("A venda 005-000563 não está em aberto e tem a NF-e 70 "
+                                        "(série 1, chave %1), autorizada (protocolo "
+                                        "135250000000070): ")
+                             .arg(key);
+    EXPECT_EQ(qv::test::refusalOf([&] { items.addItem(kSale, 2, 102, 1, 25.5); }),
+              note + QStringLiteral("o item não foi lançado."));
+    EXPECT_EQ(qv::test::refusalOf([&] { items.cancelItem(kSale, 1); }),
+              note + QStringLiteral("nenhum item foi cancelado."));
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    run(QStringLiteral("UPDATE venda SET fechada = 'C'"));
+    EXPECT_EQ(qv::test::refusalOf([&] { items.cancelItem(kSale, 1); }),
+              QStringLiteral("A venda 005-000563 não está em aberto: nenhum item foi cancelado."));
+    const auto left = items.items(kSale);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].produto, 101);
 }
 
 TEST_F(SaleItemsTest, PaymentRowsOfTheSale) {

@@ -8,6 +8,7 @@
 #include "platform/locale/Clock.h"
 #include "sales/SaleReturn.h"
 #include "tests/data/LastVersionShop.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TwoCounters.h"
@@ -40,7 +41,7 @@ protected:
         session().setTradeName(QStringLiteral("OTICA TESTE"));
         db = std::make_unique<Tdm>(TestDatabase::shared().settings());
         for (const char* t : {"venda", "movestoque", "rastro", "produtos", "clientes",
-                              "vendadevolucao", "documento_gerado"})
+                              "vendadevolucao", "documento_gerado", "nfe_emissao"})
             run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         run(QStringLiteral("UPDATE parametros SET fantasia = 'OTICA TESTE', endereco = 'RUA A, 1', "
                            "cnpj = '11222333000181'"));
@@ -537,6 +538,28 @@ TEST_F(SaleReturnTest, RemovingAReturnTakesItsQuantityBackOutOfStock) {
     EXPECT_EQ(count(QStringLiteral("rastro")), 2);
     ret->returnItem(frame(), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(stock(101), 10) << "a removed return no longer counts against the sale";
+}
+
+// The return's NF-e 99 authorised: it declares what came back, so no
+// further unit joins that return, and stock, rows and audit stay.
+TEST_F(SaleReturnTest, AReturnWhoseNoteStandsTakesNoFurtherUnit) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+    const QString key = QStringLiteral("35250311222333000181550010000000991000000990");
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, protocolo) VALUES (55, 1, 99, ?, 'ED', ?, 'autorizada', "
+                       "'135250000000099')"),
+        {ret->returnNumber(), key});
+    const QString audited = audit().join(QLatin1Char('\n'));
+    EXPECT_EQ(qv::test::refusalOf([&] { ret->returnItem(frame(), QStringLiteral("1")); }),
+              QStringLiteral("A NF-e 99 (série 1, chave %1) deste documento está autorizada pela "
+                             "SEFAZ: cancele-a primeiro na janela da NF-e (\"Cancelar\", evento "
+                             "110111 de cancelamento) e depois lance o item.")
+                  .arg(key));
+    EXPECT_DOUBLE_EQ(stock(101), 9);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'ED'")).toInt(), 1);
+    EXPECT_EQ(audit().join(QLatin1Char('\n')), audited);
 }
 
 TEST_F(SaleReturnTest, TheNoteAuditsTheTotalOfTheMoment) {

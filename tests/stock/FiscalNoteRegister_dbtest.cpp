@@ -11,6 +11,7 @@
 #include "stock/NotePayables.h"
 #include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/Refusals.h"
 #include "tests/support/SetUpScript.h"
 #include "tests/support/TestDatabase.h"
 
@@ -1234,6 +1235,93 @@ TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedFollowsTheAuthorityNotTheRegist
                            QStringLiteral("NOTA FISCAL/E 70 - FAVORECIDO: FORNEC LTDA")}));
 }
 
+// NF-e 106 as the authority authorised it (client 12, 459,00, CFOP 5102,
+// série 1, 05/03/2024) is the authority's: "Alterar" refuses every field it
+// declared, naming it and the correction letter or the cancellation event,
+// and writes nothing, and its tabs take no item or title; the same header
+// saved again, or a change of the books' own "Isentas", goes through and
+// leaves what the note declared.
+TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedKeepsWhatItDeclared) {
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (13, 'F', 'BIA')"));
+    const QString chave = QStringLiteral("35240311222333000181550010000001061000001069");
+    FiscalNote issued;
+    issued.documento = QStringLiteral("106");
+    issued.favorecido = 12;
+    issued.serie = QStringLiteral("1");
+    issued.emissao = kToday;
+    issued.recepcao = kToday;
+    issued.cfop = QStringLiteral("5102");
+    issued.vlrcontabil = 459.0;
+    issued.basecalculo = 459.0;
+    issued.chaveNfe = chave;
+    ASSERT_TRUE(FiscalNotes::registerIssued(db->ZConnection1, issued));
+    const FiscalNoteKey key{QStringLiteral("106"), QStringLiteral("S"), 12, QStringLiteral("1")};
+    FiscalNoteRegister reg(*db);
+    const NoteHeaderTexts loaded = reg.load(key)->header;
+    const QString row = QStringLiteral(
+        "SELECT CONCAT_WS('|', favorecido, documento, serie, emissao, recepcao, cfop, "
+        "vlrcontabil, basecalculo, IFNULL(vlricms, '-'), IFNULL(vlrisentas, '-')) FROM nf");
+    const QString before = scalar(row).toString();
+    const QString head = QStringLiteral("A Nota Fiscal 106 é uma NF-e emitida pela loja (chave ") +
+                         chave +
+                         QStringLiteral("), e o registro segue a SEFAZ: o que ela declarou "
+                                        "não se altera aqui (");
+    const QString tail = QStringLiteral(
+        "). Uma NF-e autorizada se corrige pela \"Carta de Correção\" da janela Emissão de NF-e, "
+        "no que a carta pode corrigir, ou se cancela pelo \"Cancelar NFe\" (o evento de "
+        "cancelamento), e outra é emitida. Nada foi alterado.");
+    const struct {
+        QString NoteHeaderTexts::*field;
+        const char* typed;
+        const char* named;
+    } cases[] = {{&NoteHeaderTexts::vlrcontabil, "1,00", "Vlr. Contábil"},
+                 {&NoteHeaderTexts::emissao, "01/01/2027", "Emissão"},
+                 {&NoteHeaderTexts::recepcao, "06/03/2024", "Recepção"},
+                 {&NoteHeaderTexts::cfop, "5949", "CFOP"},
+                 {&NoteHeaderTexts::favorecido, "13", "Favorecido"},
+                 {&NoteHeaderTexts::serie, "2", "Série"},
+                 {&NoteHeaderTexts::documento, "107", "Nota Fiscal"},
+                 {&NoteHeaderTexts::basecalculo, "458,99", "Base Cálculo"},
+                 {&NoteHeaderTexts::vlricms, "82,62", "Vlr. ICMS"},
+                 {&NoteHeaderTexts::icms, "18,00", "ICMS %"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        NoteHeaderTexts t = loaded;
+        t.*c.field = QString::fromUtf8(c.typed);
+        EXPECT_EQ(reg.change(key, t, QStringLiteral("ANA")).refusal,
+                  head + QString::fromUtf8(c.named) + tail);
+    }
+    NoteHeaderTexts several = loaded;
+    several.favorecido = QStringLiteral("13");
+    several.vlrcontabil = QStringLiteral("1,00");
+    EXPECT_EQ(reg.change(key, several, QStringLiteral("BIA")).refusal,
+              head + QStringLiteral("Favorecido, Vlr. Contábil") + tail);
+    // Nor do its tabs take an item or a title typed on it.
+    const LoadedNoteRef ref{key, kToday, QStringLiteral("ANA")};
+    EXPECT_EQ(qv::test::refusalOf([&] {
+                  NoteItems(*db).add(ref, {QStringLiteral("7"), QStringLiteral("1"),
+                                           QStringLiteral("UN"), QStringLiteral("1,00")});
+              }),
+              NoteItems::issuedRefusal(QStringLiteral("106")));
+    EXPECT_EQ(
+        NotePayables(*db).add(ref, {QStringLiteral("BB"), QStringLiteral("106-002"),
+                                    QStringLiteral("05/03/2024"), QStringLiteral("05/04/2024"),
+                                    QString(), QString(), QStringLiteral("10,00")}),
+        NoteItems::issuedRefusal(QStringLiteral("106")));
+    EXPECT_EQ(scalar(row).toString(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docpagar")), 0);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
+
+    EXPECT_EQ(reg.change(key, loaded, QStringLiteral("ANA")).refusal, QString());
+    NoteHeaderTexts books = loaded;
+    books.vlrisentas = QStringLiteral("459,00");
+    EXPECT_EQ(reg.change(key, books, QStringLiteral("ANA")).refusal, QString());
+    EXPECT_EQ(scalar(row).toString(),
+              before.section(QLatin1Char('|'), 0, 8) + QStringLiteral("|459"));
+}
+
 // The register tells "810a" from "810A" no more than its table does: a
 // number the party already holds in that kind and series, in any letters'
 // case, is refused on "Nota Fiscal" naming the note registered, and nothing
@@ -1301,7 +1389,7 @@ TEST_F(FiscalNoteRegisterTest, AnExitNoteNeverTakesAPurchaseOfItsNumberAndCode) 
             } else {
                 NoteHeaderTexts t = exitNote;
                 t.favorecido = QStringLiteral("13");
-                ASSERT_EQ(reg.change(key, t, QStringLiteral("ANA")).refusal, QString());
+                EXPECT_EQ(reg.change(key, t, QStringLiteral("ANA")).refusal.isEmpty(), !issued);
             }
             EXPECT_DOUBLE_EQ(stock(7), 10);
             EXPECT_EQ(scalar(purchase).toString(), QStringLiteral("12:--:3"));

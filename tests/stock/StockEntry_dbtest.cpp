@@ -1,13 +1,17 @@
 // Recording a stock movement by hand: the package conversion, the running
 // stock, the purchase's reactivation, the audit row and the types a user
 // may record.
+#include "data/ShopParameters.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
 #include "stock/StockEntry.h"
 #include "tests/stock/StockFixture.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TwoCounters.h"
 
 #include <QSet>
 #include <atomic>
+#include <thread>
 
 using namespace qv;
 
@@ -214,6 +218,97 @@ TEST_F(StockEntryTest, TwoCountersAtOnceRecordTwoDocuments) {
                   run(QStringLiteral("SELECT documento, qtd FROM movestoque ORDER BY documento"))),
               (QStringList{QStringLiteral("050324 143006|1"), QStringLiteral("050324 143007|1")}));
     EXPECT_DOUBLE_EQ(stock(7), 8);
+}
+
+// Document "D1406" of client 12 ("SO") and sale 021-000008 whose notes
+// stand: the NF-e authorised, or sent and never answered, declares what the
+// document held, so no item joins it; a cancelled note frees it.
+TEST_F(StockEntryTest, ADocumentWhoseNoteStandsTakesNoItem) {
+    const QString key = QStringLiteral("35240311222333000181550010000000701000000700");
+    const QString doc = QStringLiteral("D1406");
+    const QString sale = QStringLiteral("021-000008");
+    const QString cancel = QStringLiteral(
+        "cancele-a primeiro na janela da NF-e (\"Cancelar\", evento 110111 de cancelamento)");
+    const struct {
+        const char* tipo;
+        const char* situacao;
+        QString refusal;
+    } cases[] = {
+        {"SO - SAÍDA DIVERSOS", "autorizada",
+         QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento está autorizada pela "
+                        "SEFAZ: %2 e depois lance o item.")
+             .arg(key, cancel)},
+        {"SO - SAÍDA DIVERSOS", "sem resposta",
+         QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento foi enviada à SEFAZ e a "
+                        "resposta não veio: consulte-a com \"Atualizar\" na janela da NF-e e, se "
+                        "estiver autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
+                        "cancelamento); depois lance o item.")
+             .arg(key)},
+        {"SO - SAÍDA DIVERSOS", "cancelada", QString()},
+        {"SV - SAÍDA POR VENDA", "autorizada",
+         QStringLiteral("A NF-e 70 (série 1, chave %1) desta venda está autorizada pela SEFAZ: "
+                        "%2 e depois lance o item.")
+             .arg(key, cancel)},
+    };
+    for (const auto& c : cases) {
+        const QString tipo = QString::fromUtf8(c.tipo);
+        SCOPED_TRACE((tipo + QLatin1Char(' ') + QLatin1String(c.situacao)).toStdString());
+        for (const char* t : {"movestoque", "nfe_emissao", "rastro"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE produtos SET estoque = 10 WHERE codigo = 7"));
+        const bool ofSale = tipo.startsWith(QLatin1String("SV"));
+        const QString documento = ofSale ? sale : doc;
+        movement(documento, tipo.left(2), 8, 1, 12, 60);
+        run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                           "chave, situacao, protocolo, cliente) VALUES (55, 1, 70, ?, ?, ?, ?, "
+                           "'135240000000070', 12)"),
+            {documento, tipo.left(2), key, QLatin1String(c.situacao)});
+        StockEntryTexts t = typed(tipo, QStringLiteral("UN"), QStringLiteral("1"),
+                                  QStringLiteral("5,00"), QStringLiteral("5,00"));
+        t.documento = documento;
+        EXPECT_EQ(StockEntry(*db).record(t), c.refusal);
+        const bool taken = c.refusal.isEmpty();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), taken ? 2 : 1);
+        EXPECT_DOUBLE_EQ(stock(7), taken ? 9 : 10);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), taken ? 1 : 0);
+    }
+}
+
+// A note held at another counter under the counters' lock, not yet
+// committed: the item waits for it, then finds the note and is refused.
+TEST_F(StockEntryTest, AnItemWaitsForANoteHeldMeanwhileAndIsRefused) {
+    const QString doc = QStringLiteral("D1406");
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    movement(doc, QStringLiteral("SO"), 8, 1, 12, 60);
+    Tdm holder(test::TestDatabase::shared().settings());
+    TransactionGuard hold(holder.ZConnection1);
+    ShopParameters::lockCounters(holder.ZConnection1);
+    holder.ZConnection1.run(
+        QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, cliente) VALUES (55, 1, 71, ?, 'SO', "
+                       "'35240311222333000181550010000000711000000711', 'sem resposta', 12)"),
+        {doc});
+
+    std::atomic<qlonglong> session{0};
+    std::atomic<bool> done{false};
+    QString refusal;
+    std::thread counter([&] {
+        Tdm other(test::TestDatabase::shared().settings());
+        session = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        StockEntryTexts t =
+            typed(QStringLiteral("SO - SAÍDA DIVERSOS"), QStringLiteral("UN"), QStringLiteral("1"),
+                  QStringLiteral("5,00"), QStringLiteral("5,00"));
+        t.documento = doc;
+        refusal = StockEntry(other).record(t);
+        done = true;
+    });
+    EXPECT_TRUE(test::waitForLockWaits(db->ZConnection1, {&session}, &done))
+        << "the item should wait for the note held";
+    hold.commit();
+    counter.join();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("A NF-e 71 "))) << refusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+    EXPECT_DOUBLE_EQ(stock(7), 10);
 }
 
 TEST_F(StockEntryTest, ProposedPriceAndLookups) {

@@ -290,8 +290,9 @@ TEST_F(StockWindowTest, ASaleItemAsksForItsOriginDocument) {
 }
 
 // The sale's frames came back under two returns: neither its item nor the
-// whole document is deleted, the clerk reads which returns hold them, and
-// stock, rows and audit stay.
+// whole document is deleted, the clerk reads which returns hold them before
+// any question (origin document, confirmation, motive), and stock, rows and
+// audit stay.
 TEST_F(StockWindowTest, ASaleExitWhoseGoodsCameBackStays) {
     saleWithFramesReturned();
     listDocument(QStringLiteral("021-000008"));
@@ -300,15 +301,12 @@ TEST_F(StockWindowTest, ASaleExitWhoseGoodsCameBackStays) {
     const QString refused = QStringLiteral("Itens desta Venda já foram Devolvidos (Devolução "
                                            "010324 100000, 020324 110000): a Saída não Pode Ser "
                                            "Excluída");
-    dialogs.answerInput(QStringLiteral("021-000008"));
     dialogs.answer(DialogResult::Ok);
     w->btexcluirItem->click();
-    dialogs.answer(DialogResult::Yes);
-    dialogs.answerInput(QStringLiteral("ERRO"));
     dialogs.answer(DialogResult::Ok);
     w->btexcluir->click();
-    EXPECT_EQ(dialogs.texts(),
-              (QStringList{refused, QStringLiteral("Confirma Operação?"), refused}));
+    EXPECT_EQ(dialogs.texts(), (QStringList{refused, refused}));
+    EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_DOUBLE_EQ(stock(8), 20);
     EXPECT_DOUBLE_EQ(stock(7), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 4);
@@ -316,8 +314,9 @@ TEST_F(StockWindowTest, ASaleExitWhoseGoodsCameBackStays) {
     EXPECT_EQ(w->qrMovEstoque().recordCount(), 2);
 }
 
-// An exit whose NF-e is authorised stays: "Excluir" tells the clerk which
-// note and how to cancel it first, and stock, rows and audit stay.
+// An exit whose NF-e is authorised stays: "Excluir Doc." and "Excluir
+// Item" tell the clerk which note and how to cancel it first, before asking
+// for a confirmation or a motive, and stock, rows and audit stay.
 TEST_F(StockWindowTest, ADocumentWhoseNoteIsAuthorisedStays) {
     const QString doc = QStringLiteral("050324 143005");
     const QString key = QStringLiteral("35240311222333000181550010000000701000000700");
@@ -328,17 +327,31 @@ TEST_F(StockWindowTest, ADocumentWhoseNoteIsAuthorisedStays) {
         {doc, key});
     listDocument(doc);
     ASSERT_EQ(w->eddocumento->text(), doc);
-    dialogs.answer(DialogResult::Yes);
-    dialogs.answerInput(QStringLiteral("ERRO"));
+    const QString refused =
+        QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento está autorizada pela "
+                       "SEFAZ: cancele-a primeiro na janela da NF-e (\"Cancelar\", evento 110111 "
+                       "de cancelamento) e depois exclua o documento.")
+            .arg(key);
     dialogs.answer(DialogResult::Ok);
     w->btexcluir->click();
+    dialogs.answer(DialogResult::Ok);
+    w->btexcluirItem->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{refused, refused}));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    // Nor does the note's document take a new item.
+    dialogs.clear();
+    dialogs.answer(DialogResult::Ok);
+    w->btnovo->click();
+    type(w->edqtd, QStringLiteral("1"), w->edunitario);
+    type(w->edunitario, QStringLiteral("5,00"), w->edtotal);
+    type(w->edtotal, QStringLiteral("5,00"), w->edBaseICMS);
+    w->btgravar->click();
     EXPECT_EQ(dialogs.texts(),
-              (QStringList{QStringLiteral("Confirma Operação?"),
-                           QStringLiteral("A NF-e 70 (série 1, chave %1) deste documento está "
-                                          "autorizada pela SEFAZ: cancele-a primeiro na janela da "
-                                          "NF-e (\"Cancelar\", evento 110111 de cancelamento) e "
-                                          "depois exclua o documento.")
-                               .arg(key)}));
+              QStringList{QString(refused).replace(QStringLiteral("exclua o documento"),
+                                                   QStringLiteral("lance o item"))});
+    EXPECT_EQ(w->eddocumento->text(), doc);
     EXPECT_DOUBLE_EQ(stock(7), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);

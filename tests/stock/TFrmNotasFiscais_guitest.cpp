@@ -142,6 +142,31 @@ TEST_F(NotesWindowTest, ANoteTheShopIssuedIsCancelledOnlyByItsEvent) {
     EXPECT_TRUE(audits().isEmpty());
 }
 
+// NF-e 106 as the authority authorised it, at 459,00: "Alterar" lets the
+// clerk type, and "Gravar" refuses the new value naming the field, the
+// correction letter and the cancellation event; the register keeps 459,00.
+TEST_F(NotesWindowTest, ANoteTheShopIssuedKeepsTheValueItDeclared) {
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "cfop, vlrcontabil, basecalculo, chaveNfe, cancelada) VALUES ('106', 'S', "
+                       "12, '1', ?, ?, '5102', 459, 459, "
+                       "'35240311222333000181550010000001061000001069', 'N')"),
+        {kToday, kToday});
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("106"));
+    w->btalterar->click();
+    type(w->edvlrcontabil, QStringLiteral("1,00"), w->edbasecalculo);
+    dialogs.answer(DialogResult::Ok);
+    w->btgravar->click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    const QString said = dialogs.texts().front();
+    EXPECT_TRUE(said.contains(QStringLiteral("não se altera aqui (Vlr. Contábil")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\"Carta de Correção\"")));
+    EXPECT_TRUE(said.contains(QStringLiteral("\"Cancelar NFe\"")));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT vlrcontabil FROM nf")).toDouble(), 459);
+    EXPECT_TRUE(audits().isEmpty());
+}
+
 TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
     open();
     w->btnovo->click();

@@ -274,9 +274,9 @@ TEST_F(Commands, ASaleOfNothingHasNoNoteAndIsToldWhy) {
 }
 
 // A cancelled sale has no note, and a sale whose note of the other model
-// is authorised has that one: "N.F.E." and "Enviar NFC-e" say why before
-// the discount is spread, a window or a box is shown ("Confirma
-// Operação?" included), anything is written or anything sent.
+// is authorised (or sent and never answered) has that one: "N.F.E." and "Enviar NFC-e" say why
+// before the discount is spread, a window or a box is shown ("Confirma Operação?" included),
+// anything is written or anything sent.
 TEST_F(Commands, ASaleWithoutANoteToIssueIsToldWhyBeforeAnyBox) {
     run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
                        "fechada, data) VALUES ('V1', 'AV', 20, 50, 0, 50, 'S', '2026-01-15')"));
@@ -323,6 +323,18 @@ TEST_F(Commands, ASaleWithoutANoteToIssueIsToldWhyBeforeAnyBox) {
          {nfeKey},
          InvoiceHandOff::kSaleNfceSendCommand,
          oneNote.arg(QStringLiteral("NF-e")).arg(74).arg(nfeKey, QStringLiteral("NFC-e"))},
+        // Never answered, it has no protocol to cancel with yet.
+        {"NFC-e sem resposta, N.F.E.",
+         QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                        "chave, situacao) VALUES (65, 1, 44, 'V1', 'SV', ?, 'sem resposta')"),
+         {nfceKey},
+         InvoiceHandOff::kSaleNFeCommand,
+         QStringLiteral("A venda V1 já tem a NFC-e 44 (série 1, chave %1), enviada e ainda sem "
+                        "resposta da SEFAZ: uma venda tem uma só nota fiscal. Consulte-a com "
+                        "\"Atualizar NFE\" na janela Emissão de NFC-e: se a SEFAZ a autorizou, "
+                        "cancele-a (evento de cancelamento) antes de emitir a NF-e; se a rejeitou, "
+                        "a NF-e pode ser emitida. Nada foi enviado.")
+             .arg(nfceKey)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

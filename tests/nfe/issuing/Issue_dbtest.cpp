@@ -1022,13 +1022,24 @@ TEST_F(Issue, ASaleHasOneNoteWhicheverModelCameFirst) {
         const bool hasNfce = c.model == 65;
         const QString held = hasNfce ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
         const QString wanted = hasNfce ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
+        // One never answered cannot be cancelled yet: the clerk asks the
+        // authority first, in the window that sent it.
         const QString refusal =
-            QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma venda "
-                           "tem uma só nota fiscal. Para emitir a %5, cancele antes a %1 (evento "
-                           "de cancelamento). Nada foi enviado.")
-                .arg(held)
-                .arg(c.number)
-                .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted);
+            QString::fromLatin1(c.situacao) == QLatin1String("autorizada")
+                ? QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma "
+                                 "venda tem uma só nota fiscal. Para emitir a %5, cancele antes a "
+                                 "%1 (evento de cancelamento). Nada foi enviado.")
+                      .arg(held)
+                      .arg(c.number)
+                      .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted)
+                : QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma "
+                                 "venda tem uma só nota fiscal. Consulte-a com \"Atualizar NFE\" "
+                                 "na janela Emissão de %1: se a SEFAZ a autorizou, cancele-a "
+                                 "(evento de cancelamento) antes de emitir a %5; se a rejeitou, a "
+                                 "%5 pode ser emitida. Nada foi enviado.")
+                      .arg(held)
+                      .arg(c.number)
+                      .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted);
         try {
             if (hasNfce)
                 InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));

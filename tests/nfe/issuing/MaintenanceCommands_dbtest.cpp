@@ -115,8 +115,7 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
         typed.insert(4, QStringLiteral(" ")).insert(10, QStringLiteral("."));
         answerCancellation(typed);
         const bool registered = c.flag == QLatin1String("S");
-        if (!registered)
-            dialogs.answer(qv::DialogResult::Ok);
+        dialogs.answer(qv::DialogResult::Ok);
         commands->btnCancelarChaveClick();
 
         const auto& asked = dialogs.asked();
@@ -127,7 +126,14 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
         EXPECT_EQ(cancelled(kKey), c.flag);
         const QString saved = component->EventoNFe.Evento.ItemAt(0).RetInfEvento.NomeArquivo;
         if (registered) {
-            EXPECT_TRUE(dialogs.texts().isEmpty());
+            // Said in words, beside the raw answer on the tabs.
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList{QStringLiteral("A NFC-e 123 (série 1, chave ") + kKey +
+                                  QStringLiteral(") está cancelada: a SEFAZ registrou o evento de "
+                                                 "cancelamento em 15/01/2026 10:05:30, protocolo "
+                                                 "135240000000050 (%1 - %2).")
+                                      .arg(c.event)
+                                      .arg(c.motive)});
             EXPECT_TRUE(
                 QString::fromUtf8(ReadBytes(saved)).contains(QStringLiteral("<procEventoNFe")))
                 << saved.toStdString();
@@ -175,8 +181,10 @@ TEST_F(Maintenance_, EventsAreDatedOnTheShopsClockInEveryMode) {
                          Answer(EventAnswer(128, 135, QStringLiteral("Evento registrado"),
                                             QStringLiteral("110111"))));
         answerCancellation(kKey);
+        dialogs.answer(qv::DialogResult::Ok);
         commands->btnCancelarChaveClick();
-        EXPECT_TRUE(dialogs.texts().isEmpty())
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().front().contains(QStringLiteral(" está cancelada: ")))
             << dialogs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(cancelled(kKey), QStringLiteral("S"));
         EXPECT_EQ(sentMoment(), shop);

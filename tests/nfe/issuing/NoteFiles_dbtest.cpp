@@ -280,8 +280,16 @@ TEST_F(NoteFiles, ACancelledNotePrintsAsCancelledAndKeepsTheAuthoritysTime) {
         dialogs.answerInput(typed);
     AnswerTabs answers;
     MaintenanceCommands commands(*component, answers, nullptr, &connection(), false);
+    dialogs.answer(DialogResult::Ok);
     commands.btnCancelarChaveClick();
-    ASSERT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    // In words, on the shop's clock, beside the authority's raw answer.
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList{QStringLiteral("A NFC-e %1 (série 1, chave %2) está cancelada: a SEFAZ "
+                                   "registrou o evento de cancelamento em 15/12/2026 "
+                                   "21:34:52, protocolo 135260000009999 (135 - Evento "
+                                   "registrado e vinculado a NF-e).")
+                        .arg(text(QStringLiteral("SELECT numero FROM nfe_emissao")), result.key)});
     EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
               QStringLiteral("cancelada"));
     EXPECT_EQ(text(QStringLiteral("SELECT protocolo_nfce FROM venda WHERE vendaI = 'V000123' "

@@ -1447,7 +1447,11 @@ TEST_F(FiscalNoteRegisterTest, AnEntryNoteTheShopIssuedTakesNoSuppliersRows) {
     // the rows are still none of the shop's note: its tabs list none of
     // them, and the stock and payables windows list the supplier's série
     // alone, with no second "1" to choose from.
-    EXPECT_EQ(NoteItems(*db).totals(own).count, 0);
+    const BoundCondition itemsOfOwn = FiscalNoteCascade::itemsOf(own);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE ") + itemsOfOwn.sql,
+                     itemsOfOwn.values)
+                  .toInt(),
+              0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM docpagar WHERE ") + payablesOfOwn.sql,
                      payablesOfOwn.values)
                   .toInt(),

@@ -184,6 +184,14 @@ void FiscalNotes::cancelIssued(Connection& connection, const QString& chaveNfe) 
     connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE chaveNfe = ?"), {chaveNfe});
 }
 
+bool FiscalNotes::reinstateIssued(Connection& connection, const QString& chaveNfe) {
+    return connection
+               .run(QStringLiteral("UPDATE nf SET cancelada = 'N' WHERE chaveNfe = ? AND "
+                                   "cancelada = 'S'"),
+                    {chaveNfe})
+               .numRowsAffected() > 0;
+}
+
 HeldSeries FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
                                    const QVariant& favorecido, const QString& tipo) {
     HeldSeries out;

@@ -124,6 +124,10 @@ public:
     static bool registerIssued(Connection& connection, const FiscalNote& note);
     // The voiding of an issued invoice flags the note of its access key.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);
+    // The authority holds the invoice of the access key authorised: a note
+    // of it the register holds cancelled (an earlier program cancelled it
+    // here alone) stands again. Whether the register held it cancelled.
+    static bool reinstateIssued(Connection& connection, const QString& chaveNfe);
 
     // The series party `favorecido` holds notes of number `documento` and
     // kind `tipo` in, in order, with the cancelled ones; none for no number.

@@ -87,6 +87,9 @@ inline constexpr QLatin1String NoteDenied{"denegada"};
 inline constexpr QLatin1String NoteAuthorised{"autorizada"};
 inline constexpr QLatin1String NoteUnanswered{"sem resposta"};
 inline constexpr QLatin1String NoteCancelled{"cancelada"};
+// What `venda.protocolo_nfce` holds once the sale's NFC-e is cancelled by
+// its event, in place of the authorisation's protocol.
+inline constexpr QLatin1String NfceProtocolCancelled{"CANCELADA"};
 
 // Audit operations (`rastro.operacao`).
 inline constexpr char AuditInsertion = 'I';

@@ -36,6 +36,49 @@ bool isSaleExit(const QString& tipoMov) {
     return tipoMov == codes::MoveSale || tipoMov == codes::MoveBonus;
 }
 
+// The register's note of a sale's number and client (N), with a key, as an
+// earlier version wrote it: the join from the sale (V), and the condition
+// that takes the sale's number.
+const QString kRegisterNote = QStringLiteral(
+    "venda V JOIN nf N ON N.documento = CAST(V.nf AS CHAR) AND N.tipo = 'S' AND N.favorecido = "
+    "V.cliente AND COALESCE(N.chaveNfe, '') <> ''");
+const QString kRegisterSale = QStringLiteral("V.vendaI = ? AND V.nf > 0");
+
+// The sale's own note that an earlier version issued, the program keeping no
+// row of it here: its NF-e, which the register holds under the sale's
+// number, its client and a key of which there is no row here, not
+// cancelled; or its NFC-e, of which it kept the authorisation's protocol in
+// the sale alone (no row here holds it). The NF-e first.
+std::optional<LiveNote> olderOfSale(Connection& connection, const QString& vendaI) {
+    QSqlQuery r = connection.run(
+        QStringLiteral("SELECT N.documento, N.serie, N.chaveNfe, N.protocoloNfe FROM ") +
+            kRegisterNote + QStringLiteral(" WHERE ") + kRegisterSale +
+            QStringLiteral(" AND COALESCE(N.cancelada, '') <> 'S' AND NOT EXISTS (SELECT 1 FROM "
+                           "nfe_emissao E WHERE E.chave = N.chaveNfe) LIMIT 1"),
+        {vendaI});
+    LiveNote n;
+    n.situacao = QString(codes::NoteAuthorised);
+    if (r.next()) {
+        n.modelo = 55;
+        n.numero = r.value(0).toString();
+        n.serie = r.value(1).toString();
+        n.chave = r.value(2).toString();
+        n.protocolo = r.value(3).toString();
+        return n;
+    }
+    const QVariant protocolo = connection.scalar(
+        QStringLiteral("SELECT TRIM(V.protocolo_nfce) FROM venda V WHERE V.vendaI = ? AND "
+                       "COALESCE(TRIM(V.protocolo_nfce), '') NOT IN ('', ?) AND NOT EXISTS "
+                       "(SELECT 1 FROM nfe_emissao E WHERE E.documento = V.vendaI AND "
+                       "E.protocolo = TRIM(V.protocolo_nfce)) LIMIT 1"),
+        {vendaI, QString(codes::NfceProtocolCancelled)});
+    if (!protocolo.isValid())
+        return std::nullopt;
+    n.modelo = 65;
+    n.protocolo = protocolo.toString();
+    return n;
+}
+
 } // namespace
 
 bool LiveNote::authorised() const {
@@ -60,13 +103,22 @@ std::optional<LiveNote> LiveNote::of(Connection& connection, const QString& docu
             kLive + QStringLiteral(" ORDER BY E.id DESC LIMIT 1") +
             (lock ? QStringLiteral(" FOR UPDATE") : QString()),
         values);
-    if (!q.next())
-        return std::nullopt;
-    return noteOf(q, documento);
+    if (q.next())
+        return noteOf(q, documento);
+    // An earlier version's note changes no more while it stands (it is
+    // only ever cancelled): read as committed, it needs no lock.
+    if (tipomov == codes::MoveSale)
+        return olderOfSale(connection, documento);
+    return std::nullopt;
 }
 
 QString LiveNote::name() const {
-    QString text = (modelo == 65 ? QStringLiteral("NFC-e ") : QStringLiteral("NF-e ")) + numero;
+    QString text = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+    if (!numero.isEmpty())
+        text += QLatin1Char(' ') + numero;
+    // An earlier version kept a sale's NFC-e by its protocol alone.
+    if (numero.isEmpty() && chave.isEmpty())
+        return text + QStringLiteral(" (protocolo %1)").arg(protocolo);
     if (!serie.isEmpty() && !chave.isEmpty())
         return text + QStringLiteral(" (série %1, chave %2)").arg(serie, chave);
     if (!serie.isEmpty())
@@ -81,10 +133,12 @@ std::optional<LiveNote> LiveNotes::ofSale(Connection& connection, const QString&
     const QString sale = QString(codes::MoveSale);
     // Each part reaches its rows through an index: the sale's own notes by
     // its number; its returns' by their documents; a return's note naming
-    // one of the sale's keys among the notes issued after that one.
+    // one of the sale's keys, kept here or in the register, by the key it
+    // names. However many notes came after the sale's, none of them is
+    // read.
     QVariantList values{vendaI, sale, QString(codes::MoveBonus)};
-    values << liveValues() << ret << vendaI << liveValues() << ret << liveValues() << vendaI
-           << sale;
+    values << liveValues() << ret << vendaI << liveValues() << ret << liveValues() << vendaI << sale
+           << ret << liveValues() << vendaI;
     QSqlQuery q = connection.run(
         QStringLiteral("(SELECT 0 AS o, ") + kColumns +
             QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND (E.tipomov IS NULL OR "
@@ -93,35 +147,26 @@ std::optional<LiveNote> LiveNotes::ofSale(Connection& connection, const QString&
             QStringLiteral(" FROM vendadevolucao D JOIN nfe_emissao E ON E.documento = "
                            "D.documento AND E.tipomov = ? WHERE D.vendaI = ? AND ") +
             kLive + QStringLiteral(") UNION ALL (SELECT 1, ") + kColumns +
-            QStringLiteral(" FROM nfe_emissao S JOIN nfe_emissao E ON E.id > S.id AND E.tipomov "
-                           "= ? AND ") +
+            QStringLiteral(" FROM nfe_emissao S JOIN nfe_emissao E ON E.referencia = S.chave AND "
+                           "E.tipomov = ? AND ") +
             kLive +
-            QStringLiteral(" AND LOCATE(CONCAT('<refNFe>', S.chave, '</refNFe>'), E.xml) > 0 "
-                           "WHERE S.documento = ? AND S.tipomov = ? AND S.chave <> '') "
-                           "ORDER BY o, id LIMIT 1"),
+            QStringLiteral(" WHERE S.documento = ? AND S.tipomov = ? AND S.chave <> '') UNION ALL "
+                           "(SELECT 1, ") +
+            kColumns + QStringLiteral(" FROM ") + kRegisterNote +
+            QStringLiteral(" JOIN nfe_emissao E ON E.referencia = N.chaveNfe AND E.tipomov = ? "
+                           "AND ") +
+            kLive + QStringLiteral(" WHERE ") + kRegisterSale +
+            QStringLiteral(") ORDER BY o, id LIMIT 1"),
         values);
-    if (q.next())
-        return noteOf(q, vendaI);
-
-    // A note the register holds under the sale's number, its client and a
-    // key, of a sale of which the program keeps no NF-e of its own.
-    QSqlQuery r = connection.run(
-        QStringLiteral(
-            "SELECT N.documento, N.serie, N.chaveNfe FROM venda V JOIN nf N ON N.documento = "
-            "CAST(V.nf AS CHAR) AND N.tipo = 'S' AND N.favorecido = V.cliente WHERE V.vendaI = ? "
-            "AND V.nf > 0 AND COALESCE(N.chaveNfe, '') <> '' AND COALESCE(N.cancelada, '') <> "
-            "'S' AND NOT EXISTS (SELECT 1 FROM nfe_emissao E WHERE E.documento = V.vendaI AND "
-            "E.modelo = 55) LIMIT 1"),
-        {vendaI});
-    if (!r.next())
-        return std::nullopt;
-    LiveNote n;
-    n.modelo = 55;
-    n.situacao = QString(codes::NoteAuthorised);
-    n.numero = r.value(0).toString();
-    n.serie = r.value(1).toString();
-    n.chave = r.value(2).toString();
-    return n;
+    std::optional<LiveNote> ofReturn;
+    if (q.next()) {
+        if (q.value(0).toInt() == 0)
+            return noteOf(q, vendaI);
+        ofReturn = noteOf(q, vendaI);
+    }
+    if (std::optional<LiveNote> older = olderOfSale(connection, vendaI))
+        return older;
+    return ofReturn;
 }
 
 std::optional<LiveNote> LiveNotes::ofStockDocument(Connection& connection, const QString& documento,

@@ -12,10 +12,10 @@ class Connection;
 // moved and its amount as charged: the sale is not cancelled, nor the stock
 // document deleted, until the note is cancelled by its event.
 struct LiveNote {
-    int id = 0;     // its row of `nfe_emissao`; 0 for a note kept only in the register
+    int id = 0;     // its row of `nfe_emissao`; 0 for a note an earlier version issued
     int modelo = 0; // 55 NF-e, 65 NFC-e
     QString serie;
-    QString numero;
+    QString numero; // empty for an earlier version's NFC-e, known by its protocol alone
     QString chave;
     QString situacao; // authorised, or sent and never answered
     QString protocolo;
@@ -23,15 +23,16 @@ struct LiveNote {
     QString devolucao;
 
     bool authorised() const;
-    // "NF-e 62 (série 1, chave ...)".
+    // "NF-e 62 (série 1, chave ...)"; "NFC-e (protocolo ...)" for an NFC-e
+    // known by its protocol alone.
     QString name() const;
     // "autorizada (protocolo ...)", "enviada e ainda sem resposta da SEFAZ".
     QString state() const;
 
     // The document's own newest standing note of the movement type given (a
-    // sale's is "SV"), of either model; none when it has none. With `lock`
-    // the row is read as it is committed now and held for the caller's
-    // transaction.
+    // sale's is "SV"), of either model; none when it has none. A sale's note
+    // an earlier version issued counts as ofSale says. With `lock` the row
+    // is read as it is committed now and held for the caller's transaction.
     static std::optional<LiveNote> of(Connection& connection, const QString& documento,
                                       const QString& tipomov, bool lock = false);
 };
@@ -44,10 +45,12 @@ class LiveNotes {
 public:
     // The sale's own NF-e or NFC-e, or the note of one of its returns (a
     // return tied to the sale, or whose note names one of the sale's notes
-    // as its reference). A note of the sale's number kept only in the
-    // register (written before the program kept each note's life) counts
-    // while the register holds it, with its key, not cancelled. The sale's
-    // own note first.
+    // as its reference). A note an earlier version issued, written before
+    // the program kept each note's life, counts too: an NF-e of the sale's
+    // number and client while the register holds it with its key, not
+    // cancelled; an NFC-e whose protocol the sale holds. The sale's own note
+    // first. Every part is read through an index, whatever the number of
+    // notes issued since the sale's.
     static std::optional<LiveNote> ofSale(Connection& connection, const QString& vendaI);
 
     // The note of a document of the stock window (its number, type and

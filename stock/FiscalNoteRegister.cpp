@@ -420,7 +420,9 @@ QString FiscalNoteRegister::issuedRefusal(const FiscalNoteKey& key, Action actio
     }
     return head +
            QStringLiteral("uma nota cancelada ou denegada na SEFAZ não volta a valer, e o registro "
-                          "não a reativa.") +
+                          "não a reativa. Se a SEFAZ a tem autorizada, \"Atualizar NFE\" na "
+                          "janela Emissão de NF-e, com o número dela, põe aqui o que a SEFAZ "
+                          "diz.") +
            nothing;
 }
 

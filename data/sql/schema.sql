@@ -62,7 +62,8 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (18, 'As marcas de atualização das versões anteriores retiradas'),
   (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo'),
   (20, 'As notas emitidas pela loja à parte, e as linhas ligadas a uma nota que não é a sua desligadas'),
-  (21, 'As devoluções sem nota impressa de uma versão anterior, que não dizem a venda, nomeadas');
+  (21, 'As devoluções sem nota impressa de uma versão anterior, que não dizem a venda, nomeadas'),
+  (22, 'A nota que cada nota emitida referencia, indexada');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a
 -- shop, this one statement reads it (its tables' shape, the marks it kept
@@ -197,7 +198,10 @@ BEGIN NOT ATOMIC
         -- alone; a version that had it may have tied them by another.
         SELECT 19, 'coluna docpagar.nfserie' IN (SELECT `coisa` FROM `havia`)
         UNION ALL SELECT 20, TRUE
-        UNION ALL SELECT 21, TRUE) p
+        UNION ALL SELECT 21, TRUE
+        UNION ALL
+        SELECT 22, 'tabela nfe_emissao' IN (SELECT `coisa` FROM `havia`)
+                 AND 'coluna nfe_emissao.referencia' NOT IN (SELECT `coisa` FROM `havia`)) p
       WHERE p.`sim`;
   ELSE
     INSERT INTO `passo_preciso` (`passo`) SELECT `passo` FROM `passo_da_lista`;
@@ -1195,10 +1199,15 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   `cliente` INT NULL,
   `criada` DATETIME NULL,
   `atualizada` DATETIME NULL,
+  -- The key of the note this one names as its reference (a return's, the
+  -- note of the sale the goods came back from), from its own XML (step 22).
+  `referencia` VARCHAR(44)
+    AS (SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)) PERSISTENT,
   PRIMARY KEY (`id`),
   UNIQUE KEY `ux_nfe_emissao_numero` (`modelo`, `serie`, `numero`),
   KEY `ix_nfe_emissao_documento` (`documento`, `modelo`),
-  KEY `ix_nfe_emissao_chave` (`chave`)
+  KEY `ix_nfe_emissao_chave` (`chave`),
+  KEY `ix_nfe_emissao_referencia` (`referencia`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;
 
@@ -2958,6 +2967,24 @@ END$$
 DELIMITER ;
 DELETE FROM `atualizacao_aviso` WHERE `passo` = 21 ORDER BY `id`
   RETURNING `texto` AS `Devoluções feitas antes da atualização, sem nota impressa, que não dizem de que venda são: confira-as antes de devolver ou cancelar uma venda desses produtos`;
+
+-- Step 22. The note a note names as its reference (`referencia`: a
+-- return's names the note of the sale the goods came back from), read from
+-- its XML by the server as the row is written, whichever program writes it,
+-- and indexed: a sale's cancellation finds the returns' notes that name its
+-- note by that key, however many notes came after. The notes an earlier
+-- version issued get it as the column is made.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 22) THEN
+    ALTER TABLE `nfe_emissao`
+      ADD COLUMN IF NOT EXISTS `referencia` VARCHAR(44)
+        AS (SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)) PERSISTENT,
+      ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`);
+    EXECUTE passo_feito USING 22;
+  END IF;
+END$$
+DELIMITER ;
 
 -- The audit trail is read for an older program's rows up to the day this
 -- start began.

@@ -379,11 +379,16 @@ std::optional<IssuingFields> InvoiceHandOff::saleNfce(Tdm& dm, const QString& ve
     const std::optional<SaleRow> sale = readSale(connection, vendaI);
     if (!sale)
         return std::nullopt;
-    // A sale whose NFC-e is authorised has nothing to send: the clerk is
-    // told so before being asked for a consumer or a number.
+    // A sale whose NFC-e is authorised, by this program or an earlier
+    // version, has nothing to send: the clerk is told so before being asked
+    // for a consumer or a number.
     const std::optional<NoteRecord> last = NoteRecords::lastOf(connection, vendaI, 65);
-    if (last && last->situacao == NoteRecord::autorizada()) {
-        dialogs::inform(NoteDelivery::alreadyAuthorised(*last));
+    const std::optional<NoteRecord> standing =
+        last && last->situacao == NoteRecord::autorizada()
+            ? last
+            : NoteRecords::standingOf(connection, vendaI, QString(codes::MoveSale));
+    if (standing && standing->situacao == NoteRecord::autorizada()) {
+        dialogs::inform(NoteDelivery::alreadyAuthorised(*standing));
         return std::nullopt;
     }
     // A denied note used its number and stays denied: a new one takes

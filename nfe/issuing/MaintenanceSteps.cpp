@@ -165,7 +165,17 @@ void MaintenanceSteps::btatualizarnfeClick() {
         nfe_.NotasFiscais.SignAllNotes();
         nfe_.QueryNoteStatus(QString(), false);
     }
-    if (nfe_.WebServices().QueryService.cStat != 100)
+    // A note of no row here (an earlier version's) is set in the register
+    // and its sale to what the authority says of it.
+    const TNFeConsulta& query = nfe_.WebServices().QueryService;
+    if (connection_ && !query.Chave().isEmpty()) {
+        const QString told = NoteRecords::followAuthority(
+            *connection_, query.Chave(), TQvNFe::IsCancelledStatus(query.cStat),
+            NoteDelivery::outcomeOf(query.cStat) == NoteOutcome::Authorised, query.protNFe.nProt);
+        if (!told.isEmpty())
+            dialogs::inform(told);
+    }
+    if (query.cStat != 100)
         return;
     showBatchAnswer(QStringLiteral("Envio NFe"));
     nfe_.NotasFiscais.PrintAllNotesToPdf();
@@ -228,8 +238,9 @@ void MaintenanceSteps::btnCancelarChaveClick() {
         return;
     }
     if (connection_) {
-        // The document may then have another note.
-        NoteRecords::cancelled(*connection_, key);
+        // The document may then have another note. The protocol finds the
+        // sale of an NFC-e an earlier version issued.
+        NoteRecords::cancelled(*connection_, key, *protocol);
     }
     // The answer above is the authority's raw text: the clerk is told in
     // words that the note is cancelled, when and under which protocol.

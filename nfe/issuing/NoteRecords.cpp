@@ -48,6 +48,10 @@ QVariant clientOf(const NoteRecord& record) {
 } // namespace
 
 QString NoteRecord::name() const {
+    // An earlier version kept a sale's NFC-e by its protocol alone.
+    if (numero == 0 && chave.isEmpty())
+        return QStringLiteral("%1 (protocolo %2)")
+            .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), protocolo);
     return QStringLiteral("%1 %2 (série %3, chave %4)")
         .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
         .arg(numero)
@@ -89,6 +93,20 @@ std::optional<NoteRecord> NoteRecords::standingOf(Connection& connection, const 
     const std::optional<LiveNote> live = LiveNote::of(connection, documento, tipomov, lock);
     if (!live)
         return std::nullopt;
+    // A note an earlier version issued has no row here: it stands as the
+    // register or the sale keeps it.
+    if (live->id == 0) {
+        NoteRecord older;
+        older.modelo = live->modelo;
+        older.serie = live->serie.toInt();
+        older.numero = live->numero.toInt();
+        older.documento = documento;
+        older.tipomov = tipomov;
+        older.chave = live->chave;
+        older.situacao = live->situacao;
+        older.protocolo = live->protocolo;
+        return older;
+    }
     return first(connection.run(QStringLiteral("SELECT ") + kColumns +
                                     QStringLiteral(" FROM nfe_emissao WHERE id = ?"),
                                 {live->id}));
@@ -192,7 +210,43 @@ void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
                     ShopNowOfKey(chave), record.id});
 }
 
-void NoteRecords::cancelled(Connection& connection, const QString& chave) {
+QString NoteRecords::followAuthority(Connection& connection, const QString& chave,
+                                     bool cancelledThere, bool authorisedThere,
+                                     const QString& protocolo) {
+    NoteRecord note;
+    note.chave = chave;
+    note.modelo = AccessKeyModel(chave).toInt();
+    note.serie = AccessKeySeries(chave);
+    note.numero = chave.mid(25, 9).toInt();
+    if (cancelledThere) {
+        const bool standing =
+            connection
+                .scalar(QStringLiteral("SELECT 1 FROM nf WHERE chaveNfe = ? AND "
+                                       "COALESCE(cancelada, '') <> 'S' LIMIT 1"),
+                        {chave})
+                .isValid() ||
+            (note.modelo == 65 && !protocolo.isEmpty() &&
+             connection
+                 .scalar(QStringLiteral("SELECT 1 FROM venda WHERE protocolo_nfce = ? LIMIT 1"),
+                         {protocolo})
+                 .isValid());
+        if (!standing)
+            return QString();
+        cancelled(connection, chave, protocolo);
+        return QStringLiteral("A %1 está cancelada na SEFAZ: ela passa a constar cancelada "
+                              "também aqui.")
+            .arg(note.name());
+    }
+    if (authorisedThere &&
+        RunTransaction(connection, [&] { return FiscalNotes::reinstateIssued(connection, chave); }))
+        return QStringLiteral("A %1 está autorizada na SEFAZ (protocolo %2): estava cancelada no "
+                              "registro de notas fiscais, e lá voltou a valer.")
+            .arg(note.name(), protocolo);
+    return QString();
+}
+
+void NoteRecords::cancelled(Connection& connection, const QString& chave,
+                            const QString& protocolo) {
     RunTransaction(connection, [&] {
         connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, atualizada = ? WHERE "
                                       "chave = ? AND situacao IN (?, ?)"),
@@ -205,6 +259,19 @@ void NoteRecords::cancelled(Connection& connection, const QString& chave) {
                            "documento FROM nfe_emissao WHERE chave = ? AND modelo = 65 "
                            "AND tipomov = ? AND situacao = ? ORDER BY id DESC LIMIT 1)"),
             {cancelledProtocol(), chave, QString(codes::MoveSale), NoteRecord::cancelada()});
+        // An NFC-e an earlier version issued has no row here: its sale kept
+        // the authorisation's protocol alone, which the authority matched
+        // with the key before it took the event. Found first without a lock,
+        // so that no other sale's row waits on this one.
+        if (!protocolo.isEmpty() && AccessKeyModel(chave) == QLatin1String("65")) {
+            const QVariant sale = connection.scalar(
+                QStringLiteral("SELECT vendaI FROM venda WHERE protocolo_nfce = ? LIMIT 1"),
+                {protocolo});
+            if (sale.isValid())
+                connection.run(QStringLiteral("UPDATE venda SET protocolo_nfce = ? WHERE vendaI = "
+                                              "? AND protocolo_nfce = ?"),
+                               {cancelledProtocol(), sale, protocolo});
+        }
         // The register's note of the key follows the authority, whichever
         // window sent the event or found it cancelled.
         FiscalNotes::cancelIssued(connection, chave);

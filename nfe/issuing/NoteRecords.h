@@ -45,7 +45,8 @@ struct NoteRecord {
     // never sent: the row has no document and only marks the number taken.
     static QString externa() { return QStringLiteral("externa"); }
 
-    // "NFC-e 42 (série 1, chave ...)".
+    // "NFC-e 42 (série 1, chave ...)"; "NFC-e (protocolo ...)" for an
+    // earlier version's NFC-e, known by its protocol alone.
     QString name() const;
     // The row's number is kept for its document's next attempt.
     bool keepsNumber() const { return situacao == rejeitada() || situacao == naoEnviada(); }
@@ -78,8 +79,10 @@ public:
                                               int numero);
     static std::optional<NoteRecord> byKey(Connection& connection, const QString& chave);
     // The note that stands for the document, of either model: authorised,
-    // or sent and still unanswered; none when it has none. With `lock` it
-    // is read as committed now and held for the caller's transaction.
+    // or sent and still unanswered; none when it has none. A sale's note an
+    // earlier version issued (LiveNote::of) stands too, with no row (id 0).
+    // With `lock` it is read as committed now and held for the caller's
+    // transaction.
     static std::optional<NoteRecord> standingOf(Connection& connection, const QString& documento,
                                                 const QString& tipomov, bool lock = false);
 
@@ -108,10 +111,24 @@ public:
     static void markExternal(Connection& connection, const NoteRecord& record,
                              const QString& chave);
     // A note cancelled by its event frees its document for another note; a
-    // sale's NFC-e shows "CANCELADA" in place of its protocol.
-    static void cancelled(Connection& connection, const QString& chave);
+    // sale's NFC-e shows "CANCELADA" in place of its protocol. `protocolo`,
+    // the authorisation's protocol when known, finds the sale of an NFC-e an
+    // earlier version issued, which has no row here.
+    static void cancelled(Connection& connection, const QString& chave,
+                          const QString& protocolo = QString());
+    // What the authority said of the note of `chave` when the program keeps
+    // no row of it (one an earlier version issued): the register and the
+    // sale follow it. Cancelled there (`cancelledThere`), its register's
+    // note and its sale's NFC-e (found by `protocolo`, its authorisation's)
+    // are cancelled; authorised there (`authorisedThere`), a cancellation
+    // the register alone holds is undone. The words for the clerk when
+    // anything changed; empty when the register and the sale said so
+    // already.
+    static QString followAuthority(Connection& connection, const QString& chave,
+                                   bool cancelledThere, bool authorisedThere,
+                                   const QString& protocolo);
     // What `venda.protocolo_nfce` holds for a sale whose NFC-e was cancelled.
-    static QString cancelledProtocol() { return QStringLiteral("CANCELADA"); }
+    static QString cancelledProtocol() { return QString(codes::NfceProtocolCancelled); }
 };
 
 } // namespace qv::nfe

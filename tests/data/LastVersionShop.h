@@ -63,8 +63,9 @@ inline const QStringList kHeaders{
 // purchase and payable "77-1" of supplier 10 to its cancelled note 77/1,
 // where 77/2 is live, and left another purchase and payable of nº 77
 // untied; an earlier start tied a purchase "60" to the shop's own entry
-// NF-e nº 60 (a return's note to party 21). Its starts read the audit
-// trail up to the day of the last one, after the sale and the deposit.
+// NF-e nº 60 (a return's note to party 21). Its notes did not keep the key
+// each names as its reference. Its starts read the audit trail up to the day
+// of the last one, after the sale and the deposit.
 inline void LastVersionShop(Connection& c) {
     AsAnEarlierVersionLeftIt(c, EarlierMarks::Kept);
     c.run(QStringLiteral("CREATE TABLE atualizacao_leitura (leitura VARCHAR(30) NOT NULL, dia DATE "
@@ -72,6 +73,8 @@ inline void LastVersionShop(Connection& c) {
     c.run(QStringLiteral("INSERT INTO atualizacao_leitura (leitura, dia) VALUES ('rastro', "
                          "'2025-03-20')"));
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
+    c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX ix_nfe_emissao_referencia, DROP "
+                         "COLUMN referencia"));
     c.run(QStringLiteral("ALTER TABLE pedidos DROP INDEX ix_pedidos_sinal_de, DROP COLUMN "
                          "sinal_de"));
     c.run(QStringLiteral("DROP TABLE vendadevolucao"));

@@ -1,6 +1,7 @@
 // Cancelling a closed sale against the server: who may, what goes back into
 // stock, which titles go, the audit trail, and the cancellation as one
 // transaction.
+#include "data/LiveNotes.h"
 #include "data/ShopParameters.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
@@ -10,6 +11,7 @@
 #include "sales/SaleReturn.h"
 #include "tests/sales/ClosedSaleFixture.h"
 #include "tests/support/ServerState.h"
+#include "tests/support/SetUpScript.h"
 
 #include <atomic>
 #include <functional>
@@ -383,6 +385,22 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
         {"its number's note in the register", [&] { registered(58, "N"); },
          authorised(QStringLiteral("NF-e 58 (série 1, chave %1)").arg(key(55, 58)),
                     QStringLiteral("desta venda"))},
+        {"its NFC-e an earlier version authorised, kept by its protocol",
+         [&] { run(QStringLiteral("UPDATE venda SET protocolo_nfce = '135250000000059'")); },
+         authorised(QStringLiteral("NFC-e (protocolo 135250000000059)"),
+                    QStringLiteral("desta venda"))},
+        {"a return's note naming the sale's note in the register",
+         [&] {
+             registered(58, "S");
+             note(55, 63, ret, "ED", "autorizada",
+                  QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe></NFref></ide>"
+                                 "</infNFe></NFe>")
+                      .arg(key(55, 58)));
+         },
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
+        {"its earlier NFC-e cancelled by its event",
+         [&] { run(QStringLiteral("UPDATE venda SET protocolo_nfce = 'CANCELADA'")); },
+         {}},
         {"its NF-e cancelled by its event", [&] { note(55, 62, kSale, "SV", "cancelada"); }, {}},
         {"its NFC-e denied, then refused",
          [&] {
@@ -416,6 +434,65 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
         EXPECT_EQ(dialogs.texts(), QStringList{c.refusal}) << "refused before the question";
         expectUntouched();
     }
+}
+
+// However many notes the shop issued after the sale's, the reading of the
+// sale's notes (made before the question and again under the counters'
+// lock, which every send of a note waits for) reads none of them: each
+// part reaches its rows through an index.
+TEST_F(SaleNotesTest, TheSalesNotesAreReadWithoutReadingTheNotesIssuedSince) {
+    note(55, 62, kSale, "SV", "cancelada");
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, chave, "
+                       "xml, situacao, cliente) SELECT 55, 1, 100 + seq, CONCAT('V', seq), 'SV', "
+                       "LPAD(seq, 44, '0'), REPEAT('<det><prod/></det>', 20), 'autorizada', 10 "
+                       "FROM seq_1_to_2000"));
+    run(QStringLiteral("ANALYZE TABLE nfe_emissao"));
+    const auto rowsRead = [&] {
+        return db->ZConnection1
+            .scalar(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM "
+                                   "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
+                                   "('HANDLER_READ_NEXT', 'HANDLER_READ_RND_NEXT')"))
+            .toLongLong();
+    };
+    // What reading the counters itself reads.
+    const qint64 first = rowsRead();
+    const qint64 itself = rowsRead() - first;
+    const qint64 before = rowsRead();
+    EXPECT_FALSE(LiveNotes::ofSale(db->ZConnection1, kSale).has_value());
+    EXPECT_LT(rowsRead() - before - itself, 200) << "rows read for 2,000 later notes";
+}
+
+// A shop whose notes an earlier version kept without the key each names as
+// its reference: the set-up reads it from each note's own XML, once, and a
+// return's note naming the sale's note keeps the sale as it does in a shop
+// this version set up.
+TEST(SaleNotesSetUp, TheReferenceOfEachNoteAnEarlierVersionKeptIsRead) {
+    test::TestDatabase scratch;
+    Connection c;
+    c.setSettings(scratch.settings());
+    test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
+    c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX ix_nfe_emissao_referencia, DROP "
+                         "COLUMN referencia"));
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                         "chave, xml, situacao) VALUES (55, 1, 62, ?, 'SV', ?, '<NFe/>', "
+                         "'cancelada'), (55, 1, 63, '050325 101000', 'ED', ?, ?, 'autorizada')"),
+          {kSale, key(55, 62), key(55, 63),
+           QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe></NFref></ide></infNFe>"
+                          "</NFe>")
+               .arg(key(55, 62))});
+    for (int run = 0; run < 2; ++run) {
+        scratch.load(test::SchemaFile());
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(numero, ':', "
+                                          "IFNULL(referencia, '-')) ORDER BY numero) FROM "
+                                          "nfe_emissao"))
+                      .toString(),
+                  QStringLiteral("62:-,63:") + key(55, 62));
+    }
+    const std::optional<LiveNote> note = LiveNotes::ofSale(c, kSale);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->devolucao, QStringLiteral("050325 101000"));
+    EXPECT_EQ(note->numero, QStringLiteral("63"));
 }
 
 // The note authorised at another counter while the question is open: the

@@ -1206,7 +1206,9 @@ TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedFollowsTheAuthorityNotTheRegist
                      .isEmpty());
     const QString reactivation =
         head + QStringLiteral("uma nota cancelada ou denegada na SEFAZ não volta a valer, e o "
-                              "registro não a reativa. Nada foi alterado.");
+                              "registro não a reativa. Se a SEFAZ a tem autorizada, \"Atualizar "
+                              "NFE\" na janela Emissão de NF-e, com o número dela, põe aqui o "
+                              "que a SEFAZ diz. Nada foi alterado.");
     EXPECT_EQ(reg.reactivate(n70), reactivation);
     const QString row =
         QStringLiteral("SELECT CONCAT(cancelada, ':', IFNULL(motivo, '-')) FROM nf");

@@ -6,6 +6,7 @@
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/MaintenanceCommands.h"
 #include "nfe/issuing/NfceIssue.h"
+#include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NfeIssue.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
@@ -28,6 +29,7 @@
 #include <QTimeZone>
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -1076,6 +1078,136 @@ TEST_F(Issue, ANoteCancelledAtTheAuthorityIsCancelledInTheRegisterToo) {
     EXPECT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
               QStringLiteral("cancelada"));
     EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("S"));
+}
+
+// Notes an earlier version issued, of which the program keeps no row: a
+// sale's NFC-e, whose protocol the sale alone keeps, and a sale's NF-e,
+// which the register holds under the sale's number, its client and its
+// key. Each stands for the sale as the program's own note does: the other
+// model is refused naming it, when the window would open and when a window
+// opened before sends, and the same model sends nothing.
+TEST_F(Issue, ANoteAnEarlierVersionIssuedIsTheSalesOneNote) {
+    SaleV000123();
+    const IssuingFields nfe = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    const IssuingFields nfce = nfceFields();
+    const auto refused = [&](const std::function<void()>& handOff, const QString& refusal) {
+        try {
+            handOff();
+            ADD_FAILURE() << "the window was filled";
+        } catch (const AppError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), refusal);
+        }
+    };
+
+    run(QStringLiteral("UPDATE venda SET protocolo_nfce = '135250000000059'"));
+    const QString earlierNfce = QStringLiteral("NFC-e (protocolo 135250000000059)");
+    const QString toNfe =
+        QStringLiteral("A venda V000123 já tem a %1, autorizada (protocolo 135250000000059): uma "
+                       "venda tem uma só nota fiscal. Para emitir a NF-e, cancele antes a NFC-e "
+                       "(evento de cancelamento). Nada foi enviado.")
+            .arg(earlierNfce);
+    refused([&] { InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123")); }, toNfe);
+    EXPECT_EQ(NfeIssue::btMontarClick(connection(), *component, nfe, PinnedOptions()).message,
+              toNfe);
+    const QString sentAlready =
+        QStringLiteral("A %1 deste documento já foi autorizada (protocolo 135250000000059): nada "
+                       "foi enviado.")
+            .arg(earlierNfce);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        EXPECT_FALSE(InvoiceHandOff::saleNfce(*db, QStringLiteral("V000123"), QString(),
+                                              QStringLiteral("QUORVIN")));
+        EXPECT_EQ(dialogs.texts(), QStringList{sentAlready});
+    }
+    EXPECT_EQ(NfceIssue::btMontarClick(connection(), *component, nfce, PinnedOptions()).message,
+              sentAlready);
+
+    const QString k = key(55, 175);
+    run(QStringLiteral("UPDATE venda SET protocolo_nfce = NULL, nf = 175"));
+    connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
+                                    "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, 'S', "
+                                    "'1', ?, '135250000000175', 'N')"),
+                     {k});
+    const QString earlierNfe = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);
+    const QString toNfce =
+        QStringLiteral("A venda V000123 já tem a %1, autorizada (protocolo 135250000000175): uma "
+                       "venda tem uma só nota fiscal. Para emitir a NFC-e, cancele antes a NF-e "
+                       "(evento de cancelamento). Nada foi enviado.")
+            .arg(earlierNfe);
+    refused([&] { nfceFields(); }, toNfce);
+    EXPECT_EQ(NfceIssue::btMontarClick(connection(), *component, nfce, PinnedOptions()).message,
+              toNfce);
+    EXPECT_EQ(NfeIssue::btMontarClick(connection(), *component, nfe, PinnedOptions()).message,
+              QStringLiteral("A %1 deste documento já foi autorizada (protocolo "
+                             "135250000000175): nada foi enviado.")
+                  .arg(earlierNfe));
+
+    EXPECT_TRUE(authority.Requests().empty());
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")), QStringLiteral("0"));
+}
+
+// An NF-e an earlier program cancelled in the register alone, while the
+// authority holds it authorised: "Atualizar" with its number asks the
+// authority by the key the register keeps, and the register follows what it
+// says; the note standing again, the sale's other note is refused. Once the
+// authority has it cancelled, the register has it so too. Nothing is sent.
+TEST_F(Issue, ARefreshSetsAnEarlierNoteInTheRegisterToWhatTheAuthoritySays) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    SaleV000123();
+    const QString k = key(55, 175);
+    run(QStringLiteral("UPDATE venda SET nf = 175"));
+    connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
+                                    "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, 'S', "
+                                    "'1', ?, '135250000000175', 'S')"),
+                     {k});
+    IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    fields.edNota = QStringLiteral("175");
+    const QString name = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);
+    // "Atualizar" in the NF-e window, which builds its note again first.
+    const auto refreshedWindow = [&] {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
+        commands.Fields = [&] { return fields; };
+        commands.RebuildNote = [&] {
+            component->NotasFiscais.Clear();
+            NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
+        };
+        commands.btatualizarnfeClick();
+        return dialogs.texts();
+    };
+    const auto answered = [&](int cStat, const QString& xMotivo) {
+        authority.Answer(
+            QStringLiteral("/consulta"),
+            Answer(QueryAnswer(k, cStat, xMotivo,
+                               Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                        QStringLiteral("135250000000175")))));
+    };
+
+    answered(100, QStringLiteral("Autorizado o uso da NF-e"));
+    EXPECT_EQ(refreshedWindow(),
+              QStringList{QStringLiteral("A %1 está autorizada na SEFAZ (protocolo "
+                                         "135250000000175): estava cancelada no registro de "
+                                         "notas fiscais, e lá voltou a valer.")
+                              .arg(name)});
+    EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("N"));
+    try {
+        nfceFields();
+        ADD_FAILURE() << "the NFC-e window was filled";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name)) << e.what();
+    }
+
+    answered(101, QStringLiteral("Cancelamento de NF-e homologado"));
+    EXPECT_EQ(refreshedWindow(),
+              QStringList{QStringLiteral("A %1 está cancelada na SEFAZ: ela passa a constar "
+                                         "cancelada também aqui.")
+                              .arg(name)});
+    EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("S"));
+    EXPECT_TRUE(requests("/autorizacao").empty());
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")), QStringLiteral("0"));
 }
 
 // A cancelled sale has no note: "Enviar NFC-e" says so before anything is

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimeZone>
@@ -146,6 +147,43 @@ TEST_F(Maintenance_, ACancellationFlagsTheNoteOnlyWhenItsEventIsRegistered) {
     }
     EXPECT_TRUE(Body(authority.Requests().back())
                     .contains(QStringLiteral("<chNFe>") + kKey + QStringLiteral("</chNFe>")));
+}
+
+// An NFC-e an earlier version issued has no row of its own: its sale keeps
+// the authorisation's protocol alone. Its cancellation by the event says so
+// in the sale, on each of its rows, so that the sale may be cancelled or
+// take an NF-e; a refused event, and another sale, change nothing.
+TEST_F(Maintenance_, AnEarlierNfceCancelledByItsEventIsCancelledInItsSale) {
+    qv::Connection& c = db->ZConnection1;
+    for (const char* t : {"venda", "nfe_emissao"})
+        c.run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, "
+                         "protocolo_nfce) VALUES ('V1', 'CC', 20, 50, 'S', '2026-01-15', ?), "
+                         "('V1', 'AV', 20, 30, 'S', '2026-01-15', ?), ('V2', 'AV', 20, 30, 'S', "
+                         "'2026-01-15', '135240000000002')"),
+          {kProtocol, kProtocol});
+    const auto protocols = [&] {
+        QStringList out;
+        QSqlQuery q = c.run(QStringLiteral("SELECT CONCAT(vendaI, ':', protocolo_nfce) FROM venda "
+                                           "ORDER BY vendaI, formapagto"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    for (const int event : {573, 135}) {
+        SCOPED_TRACE(event);
+        dialogs.clear();
+        authority.Answer(
+            QStringLiteral("/evento"),
+            Answer(EventAnswer(128, event, QStringLiteral("Evento"), QStringLiteral("110111"))));
+        answerCancellation(kKey);
+        if (event == 573)
+            dialogs.answer(qv::DialogResult::Ok);
+        commands->btnCancelarChaveClick();
+        const QString v1 =
+            event == 573 ? QStringLiteral("V1:") + kProtocol : QStringLiteral("V1:CANCELADA");
+        EXPECT_EQ(protocols(), (QStringList{v1, v1, QStringLiteral("V2:135240000000002")}));
+    }
 }
 
 // A cancellation and a correction letter are dated with the true instant on

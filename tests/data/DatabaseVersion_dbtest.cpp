@@ -18,6 +18,19 @@ namespace {
 
 const QString kNotUpgraded = QStringLiteral("Banco de Dados Desatualizado");
 
+// Of a lower version than the program's, which refuses it as not yet
+// upgraded, naming both versions.
+void ExpectNotYetOfTheProgramsVersion(Connection& c) {
+    EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
+    const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
+    EXPECT_EQ(refused.caption, kNotUpgraded);
+    EXPECT_TRUE(
+        refused.text.contains(QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
+                                  .arg(DatabaseVersion::of(c))
+                                  .arg(DatabaseVersion::program())))
+        << refused.text.toStdString();
+}
+
 // A shop the last version set up before its payables carried their note's
 // série: the list's first statement records at once, among the steps such
 // a shop does not need, the late one that ties payables again, while steps
@@ -57,14 +70,7 @@ TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) 
                       DatabaseVersion::of(c))
                 << "the first statement recorded a late step";
         }
-        EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
-        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
-        EXPECT_EQ(refused.caption, kNotUpgraded);
-        EXPECT_TRUE(refused.text.contains(
-            QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
-                .arg(DatabaseVersion::of(c))
-                .arg(DatabaseVersion::program())))
-            << refused.text.toStdString();
+        ExpectNotYetOfTheProgramsVersion(c);
         if (stop == stops.back()) {
             for (const QString& file : {SchemaFile(), SqlFile(QStringLiteral("procedures.sql")),
                                         SqlFile(QStringLiteral("seed.sql"))})
@@ -105,14 +111,7 @@ TEST(DatabaseVersion, ASetUpStoppedBetweenItsFilesIsNotYetOfTheProgramsVersion) 
         for (const char* file : {"procedures.sql", "seed.sql"}) {
             SCOPED_TRACE(std::string("stopped before ") + file);
             c.close();
-            EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
-            const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
-            EXPECT_EQ(refused.caption, kNotUpgraded);
-            EXPECT_TRUE(refused.text.contains(
-                QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
-                    .arg(DatabaseVersion::of(c))
-                    .arg(DatabaseVersion::program())))
-                << refused.text.toStdString();
+            ExpectNotYetOfTheProgramsVersion(c);
             db->load(SqlFile(QLatin1String(file)));
         }
         c.close();

@@ -213,7 +213,7 @@ bool UpgradeFigure(bool keyWithoutSeries) {
 
     std::atomic<bool> done{false};
     Waits waits;
-    std::thread terminal(Terminal, database.settings(), std::cref(done), std::ref(waits));
+    std::thread terminal(Terminal, database.programSettings(), std::cref(done), std::ref(waits));
     QElapsedTimer setUp;
     setUp.start();
     // The figure is the upgrade's time however long it takes: the tests'
@@ -306,15 +306,20 @@ void StartFigures() {
     Connection c;
     c.setSettings(upgraded->settings());
     const long long quiet = HandlerReads(c, [] { upgraded->load(SchemaFile()); });
-    c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao) "
-                         "VALUES ('E', '90001', '1', 1001, CURDATE(), CURDATE()), ('E', '90002-B', "
-                         "'1', 1002, CURDATE(), CURDATE())"));
-    c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
-                         "qtd, VlrUnit, VlrTotal) VALUES ('90001', 1001, 4, CURDATE(), 'EC', 2, 5, "
-                         "10), ('C999999', 1003, 4, CURDATE(), 'EC', 1, 5, 5)"));
-    c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
-                         "valor) VALUES (1001, 'N', 'BB', '90001-001', CURDATE(), CURDATE(), 10), "
-                         "(1004, 'S', 'BB', 'ALUGUEL999999', CURDATE(), CURDATE(), 900)"));
+    Connection older; // the older program, with the program's account
+    older.setSettings(upgraded->programSettings());
+    older.run(
+        QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao) "
+                       "VALUES ('E', '90001', '1', 1001, CURDATE(), CURDATE()), ('E', '90002-B', "
+                       "'1', 1002, CURDATE(), CURDATE())"));
+    older.run(
+        QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal) VALUES ('90001', 1001, 4, CURDATE(), 'EC', 2, 5, "
+                       "10), ('C999999', 1003, 4, CURDATE(), 'EC', 1, 5, 5)"));
+    older.run(
+        QStringLiteral("INSERT INTO docpagar (fornecedor, fixa, tipo, doc, emissao, vencto, "
+                       "valor) VALUES (1001, 'N', 'BB', '90001-001', CURDATE(), CURDATE(), 10), "
+                       "(1004, 'S', 'BB', 'ALUGUEL999999', CURDATE(), CURDATE(), 900)"));
     QString said;
     const long long day = HandlerReads(c, [&said] { said = upgraded->load(SchemaFile()); });
     std::printf("a start over the upgraded shop (%d stock rows, %d payables, of them %d purchases "

@@ -12,16 +12,22 @@ struct Steps {
     int highest = 0;  // the highest done, of whichever version's list
 };
 
-// One statement, on every reconnection. A database without the table was
-// set up before any program that reads it, or by no set-up at all: the
-// server says so (no such table), and the database is of version 0.
+// One statement, on every reconnection. The set-up loads the routines and
+// the first data after the steps, each recorded with the highest step then
+// done (`atualizacao_carga`): the steps count only up to the lower of the
+// two, so a set-up stopped between its files leaves the database of the
+// version its routines are of. A database without the tables was set up
+// before any program that reads them, or by no set-up at all: the server
+// says so (no such table), and the database is of version 0.
 Steps StepsOf(Connection& connection) {
     try {
         QSqlQuery q = connection.run(QStringLiteral(
-            "SELECT IF(MIN(IF(passo > 0, passo, NULL)) = 1, (SELECT MIN(a.passo) FROM "
+            "SELECT LEAST(IF(MIN(IF(passo > 0, passo, NULL)) = 1, (SELECT MIN(a.passo) FROM "
             "atualizacao_passo a WHERE a.passo > 0 AND NOT EXISTS (SELECT 1 FROM "
-            "atualizacao_passo b WHERE b.passo = a.passo + 1)), 0), COALESCE(MAX(passo), 0) "
-            "FROM atualizacao_passo"));
+            "atualizacao_passo b WHERE b.passo = a.passo + 1)), 0), COALESCE((SELECT "
+            "MIN(versao) FROM atualizacao_carga WHERE arquivo IN ('procedures.sql', "
+            "'seed.sql') HAVING COUNT(*) = 2), 0)), COALESCE(MAX(passo), 0) FROM "
+            "atualizacao_passo"));
         if (!q.next())
             return {};
         return {q.value(0).toInt(), q.value(1).toInt()};

@@ -7,7 +7,9 @@ class Connection;
 
 // Which version of the shop's database a program works on: the highest step
 // N of the set-up's list (data/sql/schema.sql) such that every step up to N
-// is recorded as done, against the highest the program was built with. The
+// is recorded as done, and the routines and first data the set-up loads
+// after the steps (procedures.sql, seed.sql) are recorded as loaded with
+// step N done, against the highest the program was built with. The
 // list's first run over an older shop records at once the steps that shop
 // does not need, a late one among them, so the highest step recorded says
 // nothing of the steps still to run: a database is of a version only once
@@ -25,8 +27,9 @@ public:
     };
     // The program's own: the highest step of the list it was built with.
     static int program();
-    // The database's: the highest step with every step up to it done; 0 for
-    // a database set up before the steps were recorded, or by no set-up.
+    // The database's: the highest step with every step up to it done and
+    // the routines and first data loaded after it; 0 for a database set up
+    // before the steps were recorded, or by no set-up.
     static int of(Connection& connection);
     // Nothing refused when the program may work on the database; otherwise
     // the refusal the clerk reads, which names the one step that brings the

@@ -290,7 +290,8 @@ qv_refuse_foreign_setup() {
 # cannot be seen inside it). Root may set up any folder.
 qv_refuse_foreign_server() {
   local folder
-  for folder in "$QV_VAR" "$QV_VAR/mysql" "$QV_VAR/run" "$QV_VAR/log" "$QV_VAR/tls" "$QV_DATA"; do
+  for folder in "$QV_VAR" "$QV_VAR/mysql" "$QV_VAR/mysql-tmp" "$QV_VAR/run" "$QV_VAR/log" \
+    "$QV_VAR/tls" "$QV_DATA"; do
     qv_refuse_foreign "A pasta do servidor" "$folder"
   done
 }

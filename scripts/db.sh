@@ -184,6 +184,35 @@ if [ ! -d "$datadir/mysql" ]; then
   rm -f "$first_setup"
 fi
 
+# The server's temporary files (its statements' work tables on disk) go to
+# a folder of its own beside its data folder, of the same owner and mode: a
+# MariaDB server that starts deletes every "#sql*" file in its temporary
+# folder, so in the machine's (/tmp) any other server the machine starts
+# would take the files of a statement under way here ("Error on delete of
+# '…#sql-temptable-…MAI'"). A server folder an earlier version made gets
+# it too, and a server an earlier version started, still on the machine's
+# folder, is stopped to start again below on its own.
+server_tmp="$QV_VAR/mysql-tmp"
+if [ ! -d "$server_tmp" ]; then
+  mkdir -m 700 "$server_tmp"
+  if [ -d "$datadir" ]; then
+    chmod --reference="$datadir" "$server_tmp"
+    [ "$(id -u)" -ne 0 ] || chown --reference="$datadir" "$server_tmp"
+  fi
+fi
+if server_up; then
+  running_tmp="$("${client[@]}" -N -e 'SELECT @@tmpdir' 2>/dev/null || true)"
+  if [ -n "$running_tmp" ] && [ "$running_tmp" != "$server_tmp" ]; then
+    echo "O servidor MariaDB guarda os seus arquivos temporários em $running_tmp;" \
+      "ele é reiniciado para guardá-los em $server_tmp."
+    mariadb-admin --no-defaults --socket="$QV_SOCKET" -u"$admin" shutdown
+    for _ in $(seq 1 120); do
+      server_up || break
+      sleep 0.5
+    done
+  fi
+fi
+
 # The server listens on 127.0.0.1 and, on a server machine with terminals,
 # on the shop network's address too.
 # QV_LISTEN_ADDRESSES holds the addresses common.sh judged: none when
@@ -200,6 +229,7 @@ if ! server_up; then
     --ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server.pem" --ssl-key="$tls/server-key.pem" \
     --socket="$QV_SOCKET" --port="$QV_DB_PORT" --bind-address="$bind" \
     --pid-file="$QV_VAR/run/mysqld.pid" --log-error="$QV_VAR/log/mysqld.err" \
+    --tmpdir="$server_tmp" \
     --lower-case-table-names=1 --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=32M \

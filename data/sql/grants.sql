@@ -5,10 +5,12 @@
 -- server's administrator, and the procedures run with their definer's
 -- rights. The program creates no table, temporary or not, and takes no
 -- table locks; its row locks come with UPDATE. The rights on rows are the
--- database's, every table's: the set-up's list of steps
--- (`atualizacao_passo`, the database's version) among them, which the
--- program only reads; the server refuses its writes there (schema.sql), so
--- that only the set-up writes the list.
+-- database's, every table's: the set-up's own tables among them (its list
+-- of steps `atualizacao_passo`, the database's version, and every other
+-- `atualizacao_*` table), which the program only reads; the server's
+-- checks (triggers, schema.sql) refuse its writes there, so that only the
+-- set-up writes them, and without TRIGGER the program cannot take those
+-- checks away.
 --
 -- scripts/db.sh grants them to the program's user on its database, and a
 -- db test to a user of its own on its own database: @DATABASE@ stands for

@@ -217,3 +217,9 @@ BEGIN
    WHERE pedido = p_pedido;
 END$$
 DELIMITER ;
+
+-- The routines above are in, for the steps done so far: the database is of
+-- a version only once its routines are (schema.sql, `atualizacao_carga`).
+INSERT INTO `atualizacao_carga` (`arquivo`, `versao`, `feito`)
+  SELECT 'procedures.sql', COALESCE(MAX(`passo`), 0), NOW() FROM `atualizacao_passo`
+  ON DUPLICATE KEY UPDATE `versao` = VALUES(`versao`), `feito` = VALUES(`feito`);

@@ -1243,7 +1243,8 @@ PREPARE passo_feito FROM @passo_feito;
 -- database too). The start reads the notes
 -- up to the last one it finds, and takes them away once it is done with
 -- them; those written meanwhile wait for the next start. What the set-up
--- itself writes (`@instalacao`) it looks after itself.
+-- itself writes (a session of the account that runs it) is not noted: it
+-- looks after it itself.
 CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
   `id` BIGINT NOT NULL AUTO_INCREMENT,
   `tabela` VARCHAR(10) NOT NULL,
@@ -1252,7 +1253,46 @@ CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
   `cod` INT NULL,
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-SET @instalacao = TRUE;
+
+-- What the set-up has to tell the shop (a row it could not judge, how many
+-- it changed), one line a row: kept here in the same transaction as the
+-- change it tells of, and shown by the one statement that deletes it
+-- (after the step that writes it, one for each heading), so that a stop
+-- anywhere neither loses a line nor shows one twice. `chave` is what the
+-- line is about, once a step; a count line's `n` grows with each batch and
+-- its text is written when it is shown.
+CREATE TABLE IF NOT EXISTS `atualizacao_aviso` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `passo` INT NOT NULL,
+  `chave` VARCHAR(100) NOT NULL,
+  `n` INT NOT NULL DEFAULT 0,
+  `texto` TEXT NOT NULL,
+  PRIMARY KEY (`id`),
+  UNIQUE KEY `ux_atualizacao_aviso` (`passo`, `chave`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The numbers of more than one entry note whose rows the start's tie
+-- (below) sends to one of them, kept aside until they are named.
+CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
+  `favorecido` INT NOT NULL,
+  `documento` VARCHAR(15) NOT NULL,
+  `itens` TINYINT NOT NULL DEFAULT 0,
+  `pagar` TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (`favorecido`, `documento`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The routines (procedures.sql) and the first data (seed.sql) the set-up
+-- loads after this file, each recorded at its end with the highest step
+-- then done: the database is of a version only once both are recorded
+-- with it (data/DatabaseVersion), so a set-up stopped between two files,
+-- its steps all done but the routines still an earlier version's, leaves
+-- a database no program works on.
+CREATE TABLE IF NOT EXISTS `atualizacao_carga` (
+  `arquivo` VARCHAR(30) NOT NULL,
+  `versao` INT NOT NULL,
+  `feito` DATETIME NOT NULL,
+  PRIMARY KEY (`arquivo`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- What the set-up has to tell the shop (a row it could not judge, how many
 -- it changed), one line a row: kept here in the same transaction as the
@@ -1742,15 +1782,21 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
   RETURNING `texto` AS `Itens de estoque que podem ser de uma nota de saída ou de uma compra, deixados sem nota: confira-os no cadastro de notas fiscais`;
 
 -- The server's own checks of what is written, made once the columns they
--- read are there: only the set-up writes its list of steps (the program's
--- account reads it, the database's version, and holds the rights on rows
--- of the whole database: a statement of a terminal could refuse every
--- terminal, or mark a step done that never ran), refused to any session
--- not of the account that runs the set-up (the one that defines these);
--- and the notes of what was written (`atualizacao_novo`). Each is made
--- again only when missing, of another text, or defined by another account
--- than the one running the set-up, in one statement (no moment without
--- it), and without queueing the terminals' statements behind it.
+-- read are there. Only the set-up writes its own tables: its list of steps
+-- (the program's account reads it, the database's version, and holds the
+-- rights on rows of the whole database: a statement of a terminal could
+-- refuse every terminal, or mark a step done that never ran), the loads
+-- recorded with it, the lines it has still to show, the rows it keeps
+-- aside to name, how far it has read: each write is refused to any
+-- session not of the account that runs the set-up (the one that defines
+-- these), whatever that session set. The notes of what was written
+-- (`atualizacao_novo`) are made by the server for every other account, as
+-- the row is written, and never depend on what a session set; a terminal
+-- takes none away, and notes by hand only a row that is there, which the
+-- start judges by the one rule as it would anyway. Each is made again only
+-- when missing, of another text, or defined by another account than the
+-- one running the set-up, in one statement (no moment without it), and
+-- without queueing the terminals' statements behind it.
 DROP TEMPORARY TABLE IF EXISTS `gatilho`;
 CREATE TEMPORARY TABLE `gatilho` (
   `nome` VARCHAR(64) NOT NULL,
@@ -1758,33 +1804,58 @@ CREATE TEMPORARY TABLE `gatilho` (
   `corpo` TEXT NOT NULL,
   PRIMARY KEY (`nome`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-SET @so_instalacao = 'IF SUBSTRING_INDEX(USER(), \'@\', 1) <> SUBSTRING_INDEX(CURRENT_USER(), \'@\', 1) THEN
+SET @outra_conta = 'SUBSTRING_INDEX(USER(), \'@\', 1) <> SUBSTRING_INDEX(CURRENT_USER(), \'@\', 1)';
+SET @so_instalacao = CONCAT('IF ', @outra_conta, ' THEN
     SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
       \'Só a instalação do servidor registra os passos da atualização do banco da loja.\';
-  END IF';
+  END IF');
+SET @so_instalacao_escreve = CONCAT('IF ', @outra_conta, ' THEN
+    SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
+      \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+  END IF');
 INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   ('atualizacao_passo_inclusao', 'BEFORE INSERT ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_passo_alteracao', 'BEFORE UPDATE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_passo_exclusao', 'BEFORE DELETE ON `atualizacao_passo`', @so_instalacao),
+  ('atualizacao_novo_inclusao', 'BEFORE INSERT ON `atualizacao_novo`',
+   CONCAT('IF ', @outra_conta, ' AND NOT (
+       NEW.`tabela` = \'movestoque\' AND EXISTS (SELECT 1 FROM `movestoque`
+         WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)
+       OR NEW.`tabela` = \'docpagar\' AND EXISTS (SELECT 1 FROM `docpagar` WHERE `cod` = NEW.`cod`)
+       OR NEW.`tabela` = \'nf\' AND EXISTS (SELECT 1 FROM `nf`
+         WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)) THEN
+    SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
+      \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+  END IF')),
   ('movestoque_novo', 'AFTER INSERT ON `movestoque`',
-   'IF @instalacao IS NULL AND NEW.`TipoMov` = \'EC\' THEN
+   CONCAT('IF ', @outra_conta, ' AND NEW.`TipoMov` = \'EC\' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
       VALUES (\'movestoque\', NEW.`documento`, NEW.`favorecido`);
-  END IF'),
+  END IF')),
   ('docpagar_novo', 'AFTER INSERT ON `docpagar`',
-   'IF @instalacao IS NULL THEN
+   CONCAT('IF ', @outra_conta, ' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
-  END IF'),
+  END IF')),
   ('docpagar_mudado', 'AFTER UPDATE ON `docpagar`',
-   'IF @instalacao IS NULL AND NOT (NEW.`doc` <=> OLD.`doc` AND NEW.`nfserie` <=> OLD.`nfserie`
+   CONCAT('IF ', @outra_conta, ' AND NOT (NEW.`doc` <=> OLD.`doc` AND NEW.`nfserie` <=> OLD.`nfserie`
                                    AND NEW.`fornecedor` <=> OLD.`fornecedor`) THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
-  END IF'),
+  END IF')),
   ('nf_novo', 'AFTER INSERT ON `nf`',
-   'IF @instalacao IS NULL THEN
+   CONCAT('IF ', @outra_conta, ' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
       VALUES (\'nf\', NEW.`documento`, NEW.`favorecido`);
-  END IF');
+  END IF'));
+-- The set-up's other tables, every write.
+INSERT INTO `gatilho` (`nome`, `quando`, `corpo`)
+  SELECT CONCAT(t.`tabela`, '_', e.`nome`), CONCAT('BEFORE ', e.`evento`, ' ON `', t.`tabela`, '`'),
+         @so_instalacao_escreve
+    FROM (SELECT 'atualizacao_carga' AS `tabela` UNION ALL SELECT 'atualizacao_leitura'
+          UNION ALL SELECT 'atualizacao_aviso' UNION ALL SELECT 'atualizacao_a_nomear'
+          UNION ALL SELECT 'atualizacao_item_incerto' UNION ALL SELECT 'atualizacao_novo') t
+    CROSS JOIN (SELECT 'inclusao' AS `nome`, 'INSERT' AS `evento`
+                UNION ALL SELECT 'alteracao', 'UPDATE' UNION ALL SELECT 'exclusao', 'DELETE') e
+    WHERE NOT (t.`tabela` = 'atualizacao_novo' AND e.`evento` = 'INSERT');
 DELIMITER $$
 BEGIN NOT ATOMIC
   -- One row read at a time, with no cursor left open over the work table
@@ -1843,13 +1914,6 @@ DROP PROCEDURE `atualizacao_sem_fila`;
 -- numbers of more than one entry note whose rows go to one of them are
 -- kept aside (`atualizacao_a_nomear`), so that they are named below even
 -- when this run stops before it names them.
-CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
-  `favorecido` INT NOT NULL,
-  `documento` VARCHAR(15) NOT NULL,
-  `itens` TINYINT NOT NULL DEFAULT 0,
-  `pagar` TINYINT NOT NULL DEFAULT 0,
-  PRIMARY KEY (`favorecido`, `documento`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE batches INT DEFAULT 0;

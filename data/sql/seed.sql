@@ -5692,3 +5692,9 @@ INSERT IGNORE INTO `municipios` (`Codigo`, `UF`, `Municipio`) VALUES
 ('5222302','GO','VILA PROPICIO'),
 ('5300108','DF','BRASILIA');
 -- END municipios
+
+-- The first data above are in, for the steps done so far: the database is
+-- of a version only once they are (schema.sql, `atualizacao_carga`).
+INSERT INTO `atualizacao_carga` (`arquivo`, `versao`, `feito`)
+  SELECT 'seed.sql', COALESCE(MAX(`passo`), 0), NOW() FROM `atualizacao_passo`
+  ON DUPLICATE KEY UPDATE `versao` = VALUES(`versao`), `feito` = VALUES(`feito`);

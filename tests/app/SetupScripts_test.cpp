@@ -926,6 +926,63 @@ TEST_F(SetupScripts, TheDatabaseSetUpDeletesNoFolderButItsOwnHalfMadeOne) {
     EXPECT_FALSE(QFile::exists(mark)) << "the mark stays only while the first set-up is under way";
 }
 
+// The server keeps its temporary files in a folder of its own beside its
+// data folder, of the same owner and mode, never in the machine's (which
+// every other MariaDB server that starts empties of such files): made with
+// the data folder, made for a data folder an earlier version made, and a
+// server an earlier version started on the machine's folder is stopped and
+// started again on its own.
+TEST_F(SetupScripts, TheServerKeepsItsTemporaryFilesInAFolderOfItsOwn) {
+    set({});
+    const QString datadir = path(QStringLiteral("var/mysql"));
+    const QString folder = path(QStringLiteral("var/mysql-tmp"));
+    stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
+    stub(QStringLiteral("build/mariadbd"), QStringLiteral("server $*"));
+    // The first set-up makes the data folder, of its mode.
+    stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db"),
+         QStringLiteral("mkdir -m 750 '%1' && mkdir '%1/mysql'").arg(datadir));
+    const auto startedOnIt = [&](const QString& steps) {
+        EXPECT_TRUE(steps.contains(QStringLiteral(" --tmpdir=%1 ").arg(folder)))
+            << steps.toStdString();
+        const QFileInfo made(folder), data(datadir);
+        EXPECT_TRUE(made.isDir());
+        EXPECT_EQ(made.permissions(), data.permissions());
+        EXPECT_EQ(made.ownerId(), data.ownerId());
+        EXPECT_EQ(made.groupId(), data.groupId());
+    };
+    const QString first = run("db.sh").steps;
+    EXPECT_TRUE(first.contains(QStringLiteral("install-db"))) << first.toStdString();
+    startedOnIt(first);
+
+    // A data folder an earlier version made, with none beside it.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(
+        QFile::setPermissions(datadir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString earlier = run("db.sh").steps;
+    EXPECT_FALSE(earlier.contains(QStringLiteral("install-db"))) << earlier.toStdString();
+    startedOnIt(earlier);
+
+    // A server that an earlier version started, up on the machine's folder:
+    // stopped, and started on its own.
+    writeFile(path(QStringLiteral("server-up")), QString());
+    stub(QStringLiteral("build/mariadb"), QStringLiteral("client"),
+         QStringLiteral("case \"$*\" in *@@tmpdir*) echo /tmp ;; esac"));
+    stub(QStringLiteral("build/mariadb-admin"), QStringLiteral("admin $*"),
+         QStringLiteral("case \"$*\" in *shutdown*) rm -f '%1'; exit 0 ;; esac\n[ -e '%1' ]")
+             .arg(path(QStringLiteral("server-up"))));
+    const Outcome restarted = run("db.sh");
+    EXPECT_TRUE(restarted.output.contains(
+        QStringLiteral("O servidor MariaDB guarda os seus arquivos temporários em /tmp; ele é "
+                       "reiniciado para guardá-los em %1.")
+            .arg(folder)))
+        << restarted.output.toStdString();
+    const qsizetype stopped = restarted.steps.indexOf(QStringLiteral(" shutdown"));
+    EXPECT_GE(stopped, 0) << restarted.steps.toStdString();
+    EXPECT_GT(restarted.steps.indexOf(QStringLiteral("server "), stopped), stopped)
+        << restarted.steps.toStdString();
+    startedOnIt(restarted.steps);
+}
+
 // The build leaves the settings file, which holds the database's password,
 // and the build folder with the program, which has it compiled in, to the
 // checkout's owner alone.

@@ -2,7 +2,6 @@
 // reconnection: every step up to it done, whatever order the set-up recorded
 // them in; a database of another version refused for good; the list of
 // steps written by the set-up alone.
-#include "BuildSettings.h"
 #include "data/DatabaseVersion.h"
 #include "data/ReconnectDatabase.h"
 #include "data/Tdm.h"
@@ -10,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 using namespace qv;
 using namespace qv::test;
@@ -17,6 +17,19 @@ using namespace qv::test;
 namespace {
 
 const QString kNotUpgraded = QStringLiteral("Banco de Dados Desatualizado");
+
+// Of a lower version than the program's, which refuses it as not yet
+// upgraded, naming both versions.
+void ExpectNotYetOfTheProgramsVersion(Connection& c) {
+    EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
+    const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
+    EXPECT_EQ(refused.caption, kNotUpgraded);
+    EXPECT_TRUE(
+        refused.text.contains(QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
+                                  .arg(DatabaseVersion::of(c))
+                                  .arg(DatabaseVersion::program())))
+        << refused.text.toStdString();
+}
 
 // A shop the last version set up before its payables carried their note's
 // série: the list's first statement records at once, among the steps such
@@ -57,20 +70,53 @@ TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) 
                       DatabaseVersion::of(c))
                 << "the first statement recorded a late step";
         }
-        EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
-        const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
-        EXPECT_EQ(refused.caption, kNotUpgraded);
-        EXPECT_TRUE(refused.text.contains(
-            QStringLiteral("(versão %1 do banco; este programa é da versão %2)")
-                .arg(DatabaseVersion::of(c))
-                .arg(DatabaseVersion::program())))
-            << refused.text.toStdString();
+        ExpectNotYetOfTheProgramsVersion(c);
         if (stop == stops.back()) {
-            db.load(SchemaFile());
+            for (const QString& file : {SchemaFile(), SqlFile(QStringLiteral("procedures.sql")),
+                                        SqlFile(QStringLiteral("seed.sql"))})
+                db.load(file);
             c.close();
             EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
             EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
         }
+    }
+}
+
+// The set-up loads the routines and the first data after the steps
+// (scripts/db.sh: schema.sql, procedures.sql, seed.sql). Stopped after
+// either of the first two files, every step recorded but the routines
+// still an earlier version's (a stock write then fails on the server,
+// its procedure of another shape) or the first data not in, the database
+// is not yet of the program's version: so for a new database, and for one
+// the last version set up, whose set-up recorded no load. Once the last
+// file is in, it is.
+TEST(DatabaseVersion, ASetUpStoppedBetweenItsFilesIsNotYetOfTheProgramsVersion) {
+    for (const bool lastVersions : {false, true}) {
+        SCOPED_TRACE(lastVersions ? "the last version's database" : "a new database");
+        std::optional<TestDatabase> db;
+        Connection c;
+        if (lastVersions) {
+            db.emplace();
+            c.setSettings(db->settings());
+            c.run(QStringLiteral("DROP TABLE atualizacao_carga"));
+            EXPECT_EQ(DatabaseVersion::of(c), 0);
+            db->load(SchemaFile());
+        } else {
+            db.emplace(TestDatabase::SchemaOnly{});
+            c.setSettings(db->settings());
+        }
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT MAX(passo) FROM atualizacao_passo")).toInt(),
+                  DatabaseVersion::program())
+            << "every step recorded";
+        for (const char* file : {"procedures.sql", "seed.sql"}) {
+            SCOPED_TRACE(std::string("stopped before ") + file);
+            c.close();
+            ExpectNotYetOfTheProgramsVersion(c);
+            db->load(SqlFile(QLatin1String(file)));
+        }
+        c.close();
+        EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
+        EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
     }
 }
 
@@ -94,12 +140,9 @@ TEST(DatabaseVersion, ADatabaseWithoutTheListIsOfVersionZero) {
 // step added (every terminal refused), nor one changed or taken away (a
 // step marked done that never ran, or run twice).
 TEST(DatabaseVersion, OnlyTheSetUpWritesTheList) {
-    TestDatabase db{TestDatabase::SchemaOnly{}};
-    ConnectionSettings program = db.settings();
-    program.user = QString::fromLatin1(build::kTestAppUser);
-    program.password = TestRunPassword(TestAccount::Program);
+    TestDatabase db;
     Connection c;
-    c.setSettings(program);
+    c.setSettings(db.programSettings());
     const QString list = QStringLiteral(
         "SELECT GROUP_CONCAT(CONCAT(passo, ':', descricao) ORDER BY passo) FROM atualizacao_passo");
     const QString before = c.scalar(list).toString();
@@ -142,7 +185,7 @@ protected:
                    {DatabaseVersion::program() + 1});
     }
 
-    TestDatabase db{TestDatabase::SchemaOnly{}};
+    TestDatabase db;
     Connection server;
     Tdm module{db.settings()};
     ScriptedDialogs dialogs;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace qv::test {
@@ -173,6 +174,23 @@ inline Uninterrupted UninterruptedRun(const Shop& shop = LastVersionShop) {
     return {State(c), NamedOnce(said)};
 }
 
+// The last version's shop, made once for the test program and dropped at
+// its end: each stop starts from a copy of it.
+inline const TestDatabase& LastVersionShopMadeOnce() {
+    static std::unique_ptr<TestDatabase> made;
+    if (!made) {
+        made = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly{});
+        Connection c;
+        c.setSettings(made->settings());
+        LastVersionShop(c);
+        struct DroppedAtTheEnd : ::testing::Environment {
+            void TearDown() override { made.reset(); }
+        };
+        ::testing::AddGlobalTestEnvironment(new DroppedAtTheEnd);
+    }
+    return *made;
+}
+
 // The shop set up with the first `statements` statements of the set-up,
 // `meanwhile` run after them (what a stop inside the next one left), then
 // the whole set-up twice: it ends as the uninterrupted run, names what that
@@ -180,10 +198,9 @@ inline Uninterrupted UninterruptedRun(const Shop& shop = LastVersionShop) {
 inline void StoppedAndRunAgain(const Uninterrupted& whole, int statements,
                                const QStringList& meanwhile = {}) {
     SCOPED_TRACE("stopped after statement " + std::to_string(statements));
-    TestDatabase db{TestDatabase::SchemaOnly{}};
+    TestDatabase db{TestDatabase::CopyOf{LastVersionShopMadeOnce()}};
     Connection c;
     c.setSettings(db.settings());
-    LastVersionShop(c);
     QTemporaryDir folder;
     const QString stopped = db.load(SetUpScript().firstStatements(statements, folder.path()));
     for (const QString& sql : meanwhile)

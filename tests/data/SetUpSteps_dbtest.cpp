@@ -191,7 +191,7 @@ TEST(SetUpSteps, ATableATerminalHoldsQueuesNoWriteBehindTheSetUp) {
 // program (app StartUp's test) and set-up alike: the set-up stops before it
 // changes anything, saying why.
 TEST(SetUpSteps, TheDatabasesVersionIsTheProgramsOwnAndAnOlderSetUpStops) {
-    test::TestDatabase db{test::TestDatabase::SchemaOnly{}};
+    test::TestDatabase db;
     Connection c;
     c.setSettings(db.settings());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(passo), ':', MAX(passo)) "
@@ -234,8 +234,8 @@ TEST(SetUpSteps, TheDatabasesVersionIsTheProgramsOwnAndAnOlderSetUpStops) {
 // supplier's); the start after says and changes nothing.
 TEST(SetUpSteps, WhatAProgramOlderThanTheDatabaseWroteIsTiedAtTheNextStart) {
     test::TestDatabase db;
-    Connection c;
-    c.setSettings(db.settings());
+    Connection c; // the older program's, with the program's account
+    c.setSettings(db.programSettings());
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('555', 'E', 12, '1'), ('100', 'S', 12, '1')"));
     c.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) "
@@ -358,8 +358,8 @@ TEST(SetUpSteps, AShopBeforeTheNotesKindTiesEachRowToTheNoteThatOwnsIt) {
 // and the start after it says nothing.
 TEST(SetUpSteps, WhatAnOlderProgramWritesThatTheRulesReadOtherwiseIsNamedAtTheNextStart) {
     test::TestDatabase db;
-    Connection c;
-    c.setSettings(db.settings());
+    Connection c; // the older program's, with the program's account
+    c.setSettings(db.programSettings());
     c.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                          "('810', 'E', 12, '1'), ('7-C', 'E', 13, '')"));
     EXPECT_EQ(test::PrintedUnder(db.load(test::SchemaFile()), kOddNumbers, kHeaders),

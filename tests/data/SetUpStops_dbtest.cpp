@@ -27,25 +27,46 @@ bool ChangesTheSessionAlone(const QString& statement) {
     return false;
 }
 
-} // namespace
-
-TEST(SetUpStops, AStopAfterAnyStatementIsFinishedByTheNextRun) {
-    const Uninterrupted whole = UninterruptedRun();
+// Where the stops fall: after the list's first statement, and after each
+// statement of the steps that changes the database.
+std::vector<int> Stops() {
     const SetUpScript script;
     const int first = script.find(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao_passo`"));
     const int steps =
         script.find(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao_leitura`"));
-    ASSERT_GE(first, 0);
-    ASSERT_GT(steps, first);
-    StoppedAndRunAgain(whole, first + 1);
-    int stops = 1;
+    if (first < 0 || steps <= first)
+        return {};
+    std::vector<int> stops{first + 1};
     for (int k = steps; k < script.count(); ++k)
-        if (!ChangesTheSessionAlone(script.statement(k))) {
-            StoppedAndRunAgain(whole, k + 1);
-            ++stops;
-        }
-    EXPECT_GT(stops, 20) << "the steps' statements were found";
+        if (!ChangesTheSessionAlone(script.statement(k)))
+            stops.push_back(k + 1);
+    return stops;
 }
+
+// The run that was not stopped, once for the program.
+const Uninterrupted& Whole() {
+    static const Uninterrupted whole = UninterruptedRun();
+    return whole;
+}
+
+} // namespace
+
+TEST(SetUpStops, TheStopsReachTheSteps) {
+    EXPECT_GT(Stops().size(), 20u) << "the steps' statements were found";
+}
+
+// Each stop is a test of its own, on a shop of its own: the program's tests
+// are run as parts side by side (its ctest entries, tests/CMakeLists.txt).
+class AStopAfterAStatement : public ::testing::TestWithParam<int> {};
+
+TEST_P(AStopAfterAStatement, IsFinishedByTheNextRun) {
+    StoppedAndRunAgain(Whole(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpStops, AStopAfterAStatement, ::testing::ValuesIn(Stops()),
+                         [](const ::testing::TestParamInfo<int>& stop) {
+                             return "Statement" + std::to_string(stop.param);
+                         });
 
 // A stop inside a step's batches (some done, one under way) leaves the step
 // unrecorded, so the next run finishes it: the let-go of the rows of another
@@ -53,7 +74,7 @@ TEST(SetUpStops, AStopAfterAnyStatementIsFinishedByTheNextRun) {
 // register's notes given the empty série before its key is widened.
 TEST(SetUpStops, AStopInsideAStepsBatchesIsFinishedByTheNextRun) {
     const SetUpScript script;
-    const Uninterrupted whole = UninterruptedRun();
+    const Uninterrupted& whole = Whole();
     // The sale's row of note 77's number, tied by the last version.
     KilledInsideAndRunAgain(whole, script.find(QStringLiteral("EXECUTE passo_feito USING 9")),
                             QStringLiteral("SELECT qtd FROM movestoque WHERE qtd = 4 FOR UPDATE"));

@@ -8,7 +8,11 @@
 namespace qv::test {
 
 QString SchemaFile() {
-    return QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
+    return SqlFile(QStringLiteral("schema.sql"));
+}
+
+QString SqlFile(const QString& name) {
+    return QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/") + name;
 }
 
 SetUpScript::SetUpScript(const QString& path) {
@@ -121,7 +125,7 @@ void AsAnEarlierVersionLeftIt(Connection& c, EarlierMarks marks, const QStringLi
         c.run(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(name));
     c.run(QStringLiteral("DROP TABLE IF EXISTS atualizacao_passo, atualizacao_leitura, "
                          "atualizacao_a_nomear, atualizacao_aviso, atualizacao_feita, "
-                         "atualizacao_item_incerto, atualizacao_novo"));
+                         "atualizacao_item_incerto, atualizacao_novo, atualizacao_carga"));
     // Their register kept no note of the shop's own apart.
     c.run(QStringLiteral("ALTER TABLE nf DROP PRIMARY KEY, DROP COLUMN IF EXISTS propria, ADD "
                          "PRIMARY KEY (documento, favorecido, tipo, serie)"));

@@ -9,6 +9,9 @@ namespace qv::test {
 
 // data/sql/schema.sql in the source tree: the set-up every start runs.
 QString SchemaFile();
+// A file of data/sql/ in the source tree: those the set-up loads after
+// schema.sql, in this order ("procedures.sql", "seed.sql").
+QString SqlFile(const QString& name);
 
 // A SQL file as the server's client reads it: its statements in order, each
 // ending at the delimiter in effect ("DELIMITER $$" lines change it),

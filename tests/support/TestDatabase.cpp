@@ -131,7 +131,7 @@ TestDatabase::TestDatabase(SchemaOnly) {
     make({"schema.sql"});
 }
 
-void TestDatabase::make(const std::initializer_list<const char*>& files) {
+void TestDatabase::create() {
     name_ = QStringLiteral("qvtest_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(QRandomGenerator::global()->bounded(1000000000u));
@@ -139,11 +139,63 @@ void TestDatabase::make(const std::initializer_list<const char*>& files) {
         {QStringLiteral("-e"),
          QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
              .arg(name_)});
+}
+
+void TestDatabase::make(const std::initializer_list<const char*>& files) {
+    create();
     const QString sqlDir = QString::fromLatin1(build::kSourceDir) + QStringLiteral("/data/sql/");
     for (const char* f : files) {
         const QString path = sqlDir + QLatin1String(f);
         if (QFile::exists(path))
             load(path);
+    }
+}
+
+TestDatabase::TestDatabase(CopyOf copy) {
+    create();
+    Connection c;
+    c.setSettings(settings());
+    const QString from = copy.source.name();
+    QSqlQuery tables =
+        c.run(QStringLiteral("SELECT t.TABLE_NAME, GROUP_CONCAT(CONCAT('`', k.COLUMN_NAME, '`') "
+                             "ORDER BY k.ORDINAL_POSITION), t.AUTO_INCREMENT FROM "
+                             "information_schema.TABLES t JOIN information_schema.COLUMNS k ON "
+                             "k.TABLE_SCHEMA = t.TABLE_SCHEMA AND k.TABLE_NAME = t.TABLE_NAME AND "
+                             "k.IS_GENERATED = 'NEVER' WHERE t.TABLE_SCHEMA = ? AND t.TABLE_TYPE "
+                             "= 'BASE TABLE' GROUP BY t.TABLE_NAME, t.AUTO_INCREMENT"),
+              {from}, false);
+    QStringList statements;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        const QString columns = tables.value(1).toString();
+        statements << QStringLiteral("CREATE TABLE `%1` LIKE `%2`.`%1`").arg(table, from)
+                   << QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`.`%1`")
+                          .arg(table, from, columns);
+        // The counter as it stood, rows deleted since or not.
+        if (!tables.value(2).isNull())
+            statements << QStringLiteral("ALTER TABLE `%1` AUTO_INCREMENT = %2")
+                              .arg(table)
+                              .arg(tables.value(2).toLongLong());
+    }
+    for (const QString& sql : statements)
+        c.run(sql);
+    // Routines and triggers as they were made, in the mode they were made in.
+    QSqlQuery made =
+        c.run(QStringLiteral("SELECT CONCAT('SHOW CREATE ', ROUTINE_TYPE, ' `', ROUTINE_SCHEMA, "
+                             "'`.`', ROUTINE_NAME, '`') FROM information_schema.ROUTINES WHERE "
+                             "ROUTINE_SCHEMA = ? UNION ALL SELECT CONCAT('SHOW CREATE TRIGGER `', "
+                             "TRIGGER_SCHEMA, '`.`', TRIGGER_NAME, '`') FROM "
+                             "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
+              {from, from}, false);
+    QStringList shows;
+    while (made.next())
+        shows << made.value(0).toString();
+    for (const QString& show : shows) {
+        QSqlQuery q = c.run(show);
+        if (!q.next())
+            throw DatabaseError(show + QStringLiteral(": nada"));
+        c.run(QStringLiteral("SET SESSION sql_mode = ?"), {q.value(1)});
+        c.run(q.value(2).toString());
     }
 }
 
@@ -171,6 +223,13 @@ TestDatabase::Loaded TestDatabase::loadUntilEnded(const QString& path) const {
 ConnectionSettings TestDatabase::settings() const {
     ConnectionSettings s = serverSettings();
     s.database = name_;
+    return s;
+}
+
+ConnectionSettings TestDatabase::programSettings() const {
+    ConnectionSettings s = settings();
+    s.user = QString::fromLatin1(build::kTestAppUser);
+    s.password = TestRunPassword(TestAccount::Program);
     return s;
 }
 

@@ -20,12 +20,24 @@ public:
     // One made from data/sql/schema.sql alone, as the set-up's tests need it.
     struct SchemaOnly {};
     explicit TestDatabase(SchemaOnly);
+    // A copy of another test database, as it stands: its tables (their
+    // definitions, rows and counters), routines and triggers, made table by
+    // table on the server. Cheaper than making a shop again from the SQL
+    // files and the statements that brought it to its state.
+    struct CopyOf {
+        const TestDatabase& source;
+    };
+    explicit TestDatabase(CopyOf copy);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     const QString& name() const { return name_; }
     ConnectionSettings settings() const;
+    // The same database through the account that holds the program's rights
+    // on it alone (data/sql/grants.sql), as a terminal's program reaches it;
+    // settings() is the account that loads the set-up, as its administrator.
+    ConnectionSettings programSettings() const;
 
     // One database for the whole test program, dropped when it ends. When
     // the environment names one in QV_TEST_DATABASE, made and loaded by
@@ -51,6 +63,7 @@ private:
         QString name;
     };
     explicit TestDatabase(Existing existing);
+    void create();
     void make(const std::initializer_list<const char*>& files);
 
     QString name_;

@@ -184,6 +184,13 @@ void FiscalNotes::cancelIssued(Connection& connection, const QString& chaveNfe) 
     connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE chaveNfe = ?"), {chaveNfe});
 }
 
+QString FiscalNotes::clientsReturn(const QString& alias) {
+    return QStringLiteral("(%1propria = 1 AND EXISTS (SELECT 1 FROM nfe_emissao X JOIN "
+                          "vendadevolucao D ON D.documento = X.documento WHERE X.chave = "
+                          "%1chaveNfe AND X.tipomov = 'ED'))")
+        .arg(alias);
+}
+
 HeldSeries FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
                                    const QVariant& favorecido, const QString& tipo) {
     HeldSeries out;

@@ -4,6 +4,7 @@
 #include "data/CodeSets.h"
 #include "data/LiveNotes.h"
 #include "data/SaleReturns.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
@@ -31,7 +32,10 @@ QString fourDigits(double value) {
 // A document whose note the authority holds as authorised (or may, its
 // answer never having come) stays: deleted, its goods would move back while
 // the note still declares them moved. A sale's exits answer for the sale's
-// notes and its returns', as its cancellation does.
+// notes and its returns', as its cancellation does; a client's return for
+// its note, which names the buyer. The note is looked for under the lock a
+// note's hold takes, so a note held meanwhile at another counter is either
+// seen here or finds the document deleted.
 //
 // A sale's exit stays while any of its goods are back under a return:
 // deleted, it would put them back into stock a second time, and the sale
@@ -41,6 +45,7 @@ void requireDeletable(Connection& c, const StockDocument& d,
     const bool saleExit = d.tipoMov == codes::MoveSale || d.tipoMov == codes::MoveBonus;
     if (saleExit)
         SaleReturns::lockSale(c, d.documento);
+    ShopParameters::lockCounters(c);
     if (const std::optional<LiveNote> note =
             LiveNotes::ofStockDocument(c, d.documento, d.tipoMov, d.favorecido))
         throw AppError(LiveNotes::refusal(

@@ -192,6 +192,13 @@ bool FiscalNotes::reinstateIssued(Connection& connection, const QString& chaveNf
                .numRowsAffected() > 0;
 }
 
+QString FiscalNotes::clientsReturn(const QString& alias) {
+    return QStringLiteral("(%1propria = 1 AND EXISTS (SELECT 1 FROM nfe_emissao X JOIN "
+                          "vendadevolucao D ON D.documento = X.documento WHERE X.chave = "
+                          "%1chaveNfe AND X.tipomov = 'ED'))")
+        .arg(alias);
+}
+
 HeldSeries FiscalNotes::seriesHeld(Connection& connection, const QString& documento,
                                    const QVariant& favorecido, const QString& tipo) {
     HeldSeries out;

@@ -129,6 +129,14 @@ public:
     // here alone) stands again. Whether the register held it cancelled.
     static bool reinstateIssued(Connection& connection, const QString& chaveNfe);
 
+    // The condition, with no value to bind, over a row of `nf` (its columns
+    // prefixed by `alias`, "N.": never empty, the condition reads other
+    // tables) that it is the shop's own entry
+    // note of a client's return (the note of an "ED" document tied to its
+    // sale): its party is the client who brought the goods back, not a
+    // supplier.
+    static QString clientsReturn(const QString& alias);
+
     // The series party `favorecido` holds notes of number `documento` and
     // kind `tipo` in, in order, with the cancelled ones; none for no number.
     // An entry note the shop issued is left out: it takes no row by its

@@ -1,6 +1,7 @@
 #include "data/LiveNotes.h"
 #include "data/CodeSets.h"
 #include "data/ShopParameters.h"
+#include "data/SaleReturns.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
@@ -92,15 +93,21 @@ QString LiveNote::state() const {
 }
 
 std::optional<LiveNote> LiveNote::of(Connection& connection, const QString& documento,
-                                     const QString& tipomov, bool lock) {
+                                     const QString& tipomov, bool lock,
+                                     std::optional<int> favorecido) {
     if (documento.isEmpty())
         return std::nullopt;
     QVariantList values{documento, tipomov};
     values << liveValues();
+    QString party;
+    if (favorecido) {
+        party = QStringLiteral(" AND ") + LiveNotes::partyCondition(QStringLiteral("E."));
+        values << LiveNotes::partyValues(*favorecido);
+    }
     QSqlQuery q = connection.run(
         QStringLiteral("SELECT 0, ") + kColumns +
             QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND E.tipomov = ? AND ") +
-            kLive + QStringLiteral(" ORDER BY E.id DESC LIMIT 1") +
+            kLive + party + QStringLiteral(" ORDER BY E.id DESC LIMIT 1") +
             (lock ? QStringLiteral(" FOR UPDATE") : QString()),
         values);
     if (q.next())
@@ -173,18 +180,18 @@ std::optional<LiveNote> LiveNotes::ofStockDocument(Connection& connection, const
                                                    const QString& tipoMov, int favorecido) {
     if (isSaleExit(tipoMov))
         return ofSale(connection, documento);
-    // A note held before the party was kept names none.
-    QVariantList values{documento, tipoMov, favorecido};
-    values << liveValues();
-    QSqlQuery q = connection.run(
-        QStringLiteral("SELECT 0, ") + kColumns +
-            QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND E.tipomov = ? AND "
-                           "(E.cliente IS NULL OR E.cliente = ?) AND ") +
-            kLive + QStringLiteral(" ORDER BY E.id LIMIT 1"),
-        values);
-    if (!q.next())
-        return std::nullopt;
-    return noteOf(q, documento);
+    return LiveNote::of(connection, documento, tipoMov, true, favorecido);
+}
+
+QString LiveNotes::partyCondition(const QString& alias) {
+    return QStringLiteral("(%1cliente IS NULL OR %1cliente = ? OR (? = ? AND %1tipomov = ? AND "
+                          "EXISTS (SELECT 1 FROM vendadevolucao D WHERE D.documento = "
+                          "%1documento)))")
+        .arg(alias);
+}
+
+QVariantList LiveNotes::partyValues(int favorecido) {
+    return {favorecido, favorecido, SaleReturns::kPayee, QString(codes::MoveSaleReturn)};
 }
 
 QString LiveNotes::itemRefusal(Connection& connection, const QString& documento,

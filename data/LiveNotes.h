@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 namespace qv {
@@ -31,10 +32,14 @@ struct LiveNote {
 
     // The document's own newest standing note of the movement type given (a
     // sale's is "SV"), of either model; none when it has none. A sale's note
-    // an earlier version issued counts as ofSale says. With `lock` the row
-    // is read as it is committed now and held for the caller's transaction.
+    // an earlier version issued counts as ofSale says. A stock document is
+    // its number, type and party (`favorecido`, as its rows carry it):
+    // another party's document of the same number has notes of its own.
+    // With `lock` the row is read as it is committed now and held for the
+    // caller's transaction.
     static std::optional<LiveNote> of(Connection& connection, const QString& documento,
-                                      const QString& tipomov, bool lock = false);
+                                      const QString& tipomov, bool lock = false,
+                                      std::optional<int> favorecido = std::nullopt);
 };
 
 // The one reading of whether a sale or a stock document has a live note,
@@ -54,7 +59,10 @@ public:
     static std::optional<LiveNote> ofSale(Connection& connection, const QString& vendaI);
 
     // The note of a document of the stock window (its number, type and
-    // party); a sale's exits ("SV", "SB") answer as the sale does.
+    // party); a sale's exits ("SV", "SB") answer as the sale does. Read as
+    // committed now and held for the caller's transaction, which takes the
+    // lock a note's hold takes (ShopParameters::lockCounters) first: a note
+    // held meanwhile at another counter is seen once it is committed.
     static std::optional<LiveNote> ofStockDocument(Connection& connection, const QString& documento,
                                                    const QString& tipoMov, int favorecido);
 
@@ -66,6 +74,17 @@ public:
     // found); empty when no note stands.
     static QString itemRefusal(Connection& connection, const QString& documento,
                                const QString& tipoMov, int favorecido);
+    // The condition over a row of `nfe_emissao` (its columns prefixed by
+    // `alias`, "E.": never empty, the condition reads another table) that
+    // it is a note of the stock document of
+    // party `favorecido` (the number and type are the caller's), and its
+    // values in order. A note names the document's party, but a client's
+    // return (an "ED" document tied to its sale, whose rows carry the
+    // return payee) names the buyer: it is the return's note whatever buyer
+    // it names. A note held before the party was kept names none, and is
+    // the document's whatever its party.
+    static QString partyCondition(const QString& alias);
+    static QVariantList partyValues(int favorecido);
 
     // The refusal a clerk reads: the note, what to do in the NF-e window,
     // then `afterwards` ("cancele a venda", "exclua o documento").

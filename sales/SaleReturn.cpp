@@ -61,6 +61,18 @@ double returnedDiscount(Connection& c, const QString& vendaI, int produto, doubl
     return std::max(0.0, RoundHalfAway(upTo(before + qtd) - upTo(before), 2));
 }
 
+// A return whose NF-e stands (authorised, or sent and never answered)
+// keeps its rows as the note declares them: refused, naming the note, with
+// `afterwards` what to do once it is cancelled. Looked for under the lock a
+// note's hold takes, so a note another counter holds meanwhile is seen here
+// once committed, or finds the return as this transaction leaves it.
+void requireNoStandingNote(Connection& c, const QString& documento, const QString& afterwards) {
+    ShopParameters::lockCounters(c);
+    if (const std::optional<LiveNote> note =
+            LiveNote::of(c, documento, QString(codes::MoveSaleReturn), true, SaleReturns::kPayee))
+        throw AppError(LiveNotes::refusal(*note, QStringLiteral("desta devolução"), afterwards));
+}
+
 } // namespace
 
 SaleReturn::SaleReturn(Tdm& dm)
@@ -112,12 +124,7 @@ void SaleReturn::returnItemOnce(const SoldItem& item, const QString& typedQuanti
     // later finds this return. Then the product stays locked while its limit
     // is read, so two counters returning the same item cannot both pass it.
     requireClosed(true);
-    // What the return's standing note declares is what came back: no unit
-    // joins it.
-    if (const QString standing = LiveNotes::itemRefusal(
-            c, documento_, QString(codes::MoveSaleReturn), SaleReturns::kPayee);
-        !standing.isEmpty())
-        throw AppError(standing);
+    requireNoStandingNote(c, documento_, QStringLiteral("devolva o item"));
     StockUpdate::lockedStock(c, item.produto);
     if (!QuantityRefusal(QStringLiteral("Qtd"), qtd).isEmpty() ||
         RoundHalfAway(qtd, 6) > RoundHalfAway(returnableOnce(item.produto), 6))
@@ -189,6 +196,7 @@ bool SaleReturn::removeItemOnce(int produto) {
     if (documento_.isEmpty())
         return false;
     Connection& c = dm_.ZConnection1;
+    requireNoStandingNote(c, documento_, QStringLiteral("retire o item"));
     // Every return row of the product in this document leaves, and its
     // quantity leaves the stock again.
     const std::vector<DeletedMovement> rows = StockUpdate::deleteMovements(

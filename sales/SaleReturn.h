@@ -62,12 +62,16 @@ public:
     // and at most what returnable() gives (else AppError "Quantidade
     // Inválida"), of a sale still closed (else AppError kSaleNotClosed). The
     // sale's rows stay locked until the end, as a cancellation locks them:
-    // a return and a cancellation of the same sale never overlap.
+    // a return and a cancellation of the same sale never overlap. A return
+    // whose NF-e stands (authorised, or sent and unanswered) takes no more
+    // (AppError naming the note).
     void returnItem(const SoldItem& item, const QString& typedQuantity);
 
     // Takes every return of the product in this document back: its rows go,
     // the quantity leaves stock again and two audit rows say so. False when
-    // the document holds no return of it.
+    // the document holds no return of it. A return whose NF-e stands keeps
+    // its rows (AppError naming the note and the event that cancels it),
+    // looked for under the lock the note's hold takes.
     bool removeItem(int produto);
 
     // Sum of the returned totals of the document.

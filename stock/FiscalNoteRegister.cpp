@@ -31,11 +31,23 @@ void selectHead(Query& q, bool entries) {
     q.close();
     q.clearSql();
     q.addSql(QStringLiteral("select N.documento, N.favorecido, N.tipo, N.emissao, N.recepcao,"));
-    q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada, N.serie, "
-                            "N.propria"));
-    q.addSql(entries ? QStringLiteral("from nf N, fornecedores F")
-                     : QStringLiteral("from nf N, clientes F"));
-    q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
+    if (entries) {
+        // The shop's own entry note of a client's return is that client's;
+        // every other entry note is its supplier's.
+        const QString clients = FiscalNotes::clientsReturn(QStringLiteral("N."));
+        q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, COALESCE(C.nome, F.nome) as nome, "
+                                "N.cancelada, N.serie, N.propria"));
+        q.addSql(QStringLiteral("from nf N left join clientes C on (N.favorecido=C.codigo) and ") +
+                 clients);
+        q.addSql(QStringLiteral("left join fornecedores F on (N.favorecido=F.codigo) and not ") +
+                 clients);
+        q.addSql(QStringLiteral("where (F.codigo is not null or C.codigo is not null)"));
+    } else {
+        q.addSql(QStringLiteral("N.vlrcontabil, N.basecalculo, F.nome, N.cancelada, N.serie, "
+                                "N.propria"));
+        q.addSql(QStringLiteral("from nf N, clientes F"));
+        q.addSql(QStringLiteral("where (N.favorecido=F.codigo)"));
+    }
     q.addSql(entries ? QStringLiteral("and (N.tipo = 'E')") : QStringLiteral("and (N.tipo = 'S')"));
     for (const char* column : {"vlrcontabil", "basecalculo"})
         q.setDisplayFormat(QLatin1String(column), MoneyPicture());
@@ -266,7 +278,8 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
     QSqlQuery q = dm_.ZConnection1.run(
         QStringLiteral("SELECT emissao, recepcao, serie, cfop, vlrcontabil, basecalculo, vlrfrete, "
                        "icmsp, vlricms, vlripi, vlrisentas, vlroutras, basesubst, icmssubst, "
-                       "cancelada, chaveNfe FROM nf") +
+                       "cancelada, chaveNfe, ") +
+            FiscalNotes::clientsReturn(QStringLiteral("N.")) + QStringLiteral(" FROM nf N") +
             FiscalNotes::whereKey(key) + QStringLiteral(" LIMIT 1"),
         FiscalNotes::keyValues(key));
     if (!q.next())
@@ -297,7 +310,10 @@ std::optional<LoadedNote> FiscalNoteRegister::load(const FiscalNoteKey& key) {
     h.icmssubst = fields::moneyOf(q.value(13));
     n.cancelled = q.value(14).toString() == QLatin1String("S");
     n.chaveNfe = q.value(15).toString();
-    n.partyName = partyName(key.tipo, h.favorecido).value_or(QString());
+    n.partyName = (q.value(16).toInt() == 1
+                       ? PartyNames::of(dm_.ZConnection1, PartyNames::Kind::Client, key.favorecido)
+                       : partyName(key.tipo, h.favorecido))
+                      .value_or(QString());
     return n;
 }
 

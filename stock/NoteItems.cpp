@@ -3,6 +3,7 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
@@ -21,6 +22,39 @@ namespace qv {
 
 namespace {
 const QString kQuantityField = QStringLiteral("QTD");
+
+// The rows a note's tab shows. An entry note the shop issued is made of the
+// document it was issued from and owns none of the rows of its own number:
+// it shows what it declares, that document's rows of a value (its number,
+// type and party: a client's return's rows carry the return payee, its
+// note the buyer), found through the note's key. Nothing when the program
+// keeps no note of that key. Any other note shows the items tied to it.
+BoundCondition shownItems(Connection& c, const FiscalNoteKey& note,
+                          const QString& alias = QString()) {
+    if (!note.propria)
+        return FiscalNoteCascade::itemsOf(note, alias);
+    QSqlQuery q =
+        c.run(QStringLiteral("SELECT X.documento, X.tipomov, X.cliente, EXISTS (SELECT 1 FROM "
+                             "vendadevolucao D WHERE D.documento = X.documento) FROM nfe_emissao X "
+                             "WHERE X.chave = (SELECT chaveNfe FROM nf") +
+                  FiscalNotes::whereKey(note) +
+                  QStringLiteral(" LIMIT 1) AND X.documento <> '' ORDER BY X.id DESC LIMIT 1"),
+              FiscalNotes::keyValues(note));
+    if (!q.next())
+        return {QStringLiteral("(1 = 0)"), {}};
+    const QString tipomov = q.value(1).toString();
+    BoundCondition own{
+        QStringLiteral("(%1documento = ? AND %1TipoMov = ? AND %1VlrTotal > 0").arg(alias),
+        {q.value(0), tipomov}};
+    const bool clientsReturn = tipomov == codes::MoveSaleReturn && q.value(3).toInt() == 1;
+    if (clientsReturn || !q.value(2).isNull()) {
+        own.sql += QStringLiteral(" AND %1favorecido = ?").arg(alias);
+        own.values << (clientsReturn ? QVariant(SaleReturns::kPayee) : q.value(2));
+    }
+    own.sql += QLatin1Char(')');
+    return own;
+}
+
 } // namespace
 
 void NoteItems::list(Query& q, const FiscalNoteKey& note) {
@@ -30,14 +64,14 @@ void NoteItems::list(Query& q, const FiscalNoteKey& note) {
     q.addSql(QStringLiteral("E.und, E.qtd, E.VlrUnit, E.VlrTotal, P.nome"));
     q.addSql(QStringLiteral("from movestoque E, produtos P"));
     q.addSql(QStringLiteral("where (E.produto=P.codigo)"));
-    FiscalNoteCascade::itemsOf(note, QStringLiteral("E.")).addTo(q, QStringLiteral("nota"), 0);
+    shownItems(q.connection(), note, QStringLiteral("E.")).addTo(q, QStringLiteral("nota"), 0);
     for (const char* column : {"VlrUnit", "VlrTotal"})
         q.setDisplayFormat(QLatin1String(column), QStringLiteral("#,##0.00"));
     q.open();
 }
 
 NoteItems::Totals NoteItems::totals(const FiscalNoteKey& note) {
-    const BoundCondition own = FiscalNoteCascade::itemsOf(note);
+    const BoundCondition own = shownItems(dm_.ZConnection1, note);
     QSqlQuery q = dm_.ZConnection1.run(
         QStringLiteral("SELECT COUNT(*), SUM(VlrTotal) FROM movestoque WHERE ") + own.sql,
         own.values);
@@ -114,6 +148,8 @@ bool NoteItems::add(const LoadedNoteRef& note, const NoteItemTexts& t) {
 }
 
 void NoteItems::remove(const FiscalNoteKey& note, int produto) {
+    if (note.propria)
+        throw AppError(issuedRefusal(note.documento));
     const BoundCondition own = FiscalNoteCascade::itemsOf(note);
     StockUpdate::deleteMovements(dm_.ZConnection1, own.sql + QStringLiteral(" AND produto = ?"),
                                  own.values + QVariantList{produto});

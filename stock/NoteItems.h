@@ -34,7 +34,10 @@ class NoteItems {
 public:
     explicit NoteItems(Tdm& dm) : dm_(dm) {}
 
-    // The item list: every movement tied to the note.
+    // The item list: every movement tied to the note; of an entry note the
+    // shop issued, what it declares (the rows of value of the document it
+    // was issued from), which the tab shows and does not change. totals()
+    // sums the same rows.
     static void list(Query& items, const FiscalNoteKey& note);
 
     struct Totals {
@@ -66,7 +69,7 @@ public:
     bool add(const LoadedNoteRef& note, const NoteItemTexts& typed);
 
     // Deletes the note's rows of the product, each giving back its own
-    // quantity.
+    // quantity. A note the shop issued is refused (issuedRefusal).
     void remove(const FiscalNoteKey& note, int produto);
 
 private:

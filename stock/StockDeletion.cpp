@@ -32,7 +32,10 @@ QString fourDigits(double value) {
 // A document whose note the authority holds as authorised (or may, its
 // answer never having come) stays: deleted, its goods would move back while
 // the note still declares them moved. A sale's exits answer for the sale's
-// notes and its returns', as its cancellation does.
+// notes and its returns', as its cancellation does; a client's return for
+// its note, which names the buyer. The note is looked for under the lock a
+// note's hold takes, so a note held meanwhile at another counter is either
+// seen here or finds the document deleted.
 //
 // A sale's exit stays while any of its goods are back under a return:
 // deleted, it would put them back into stock a second time, and the sale

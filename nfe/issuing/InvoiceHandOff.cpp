@@ -4,6 +4,7 @@
 #include "data/CodeSets.h"
 #include "data/LiveNotes.h"
 #include "data/SaleBuyer.h"
+#include "data/SaleReturns.h"
 #include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "nfe/issuing/MunicipalitySearch.h"
@@ -222,6 +223,31 @@ void fillPayments(Connection& connection, IssuingFields& f, const QString& venda
     f.edvenctofatura = TextOfDate(f.parcelas.front().vencto);
 }
 
+// The sale a client's return (an "ED" document tied to its sale) brought
+// goods back from; empty for any other document.
+QString returnedSaleOf(Connection& connection, const QString& documento, const QString& tipo) {
+    if (tipo.left(2) != codes::MoveSaleReturn)
+        return QString();
+    return connection
+        .scalar(QStringLiteral("SELECT vendaI FROM vendadevolucao WHERE documento = ? LIMIT 1"),
+                {documento})
+        .toString();
+}
+
+// Who a client's return is of: the buyer the sale's note named (its
+// standing note first, else its latest), or the sale's buyer when no note
+// of the sale named one; 0 for a sale closed without a client.
+int returnBuyer(Connection& connection, const QString& vendaI) {
+    const QVariant named = connection.scalar(
+        QStringLiteral("SELECT cliente FROM nfe_emissao WHERE documento = ? AND tipomov = ? AND "
+                       "cliente > 0 ORDER BY situacao IN (?, ?) DESC, id DESC LIMIT 1"),
+        {vendaI, QString(codes::MoveSale), QString(codes::NoteAuthorised),
+         QString(codes::NoteUnanswered)});
+    if (named.isValid())
+        return named.toInt();
+    return SaleBuyer::of(connection, vendaI).value_or(0);
+}
+
 QString payment(bool faturado) {
     return faturado ? QStringLiteral("1 - À prazo") : QStringLiteral("0 - À vista");
 }
@@ -315,10 +341,14 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
 IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& documento,
                                        const QString& tipo, const QString& cliente) {
     // The code is the party the stock window took for the document's kind:
-    // a supplier of an entry, a client of an exit or a transfer.
-    const bool supplier = codes::MovePartyIsSupplier(tipo);
-    bool numeric = false;
-    const int code = cliente.trimmed().toInt(&numeric);
+    // a supplier of an entry, a client of an exit or a transfer. A client's
+    // return is the buyer's whatever code was typed: its rows carry the
+    // return payee, and its note goes to whom the sale's note went.
+    const QString returned = returnedSaleOf(connection, documento, tipo);
+    const bool supplier = returned.isEmpty() && codes::MovePartyIsSupplier(tipo);
+    bool numeric = !returned.isEmpty();
+    const int code =
+        returned.isEmpty() ? cliente.trimmed().toInt(&numeric) : returnBuyer(connection, returned);
     QSqlQuery party;
     if (numeric)
         party = connection.run(
@@ -332,6 +362,7 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     const ShopSettings shop = ShopParameters::read(connection);
     fillIssuer(f, shop);
     f.cliente = code;
+    f.favorecido = returned.isEmpty() ? code : SaleReturns::kPayee;
     if (supplier) {
         supplierAsRecipient(connection, f, party);
     } else {
@@ -352,10 +383,10 @@ IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& do
     const double total =
         connection
             .scalar(QStringLiteral("SELECT COALESCE(SUM(vlrtotal), 0) FROM movestoque WHERE "
-                                   "documento = ? AND tipomov = ?"),
-                    {documento, f.lbtipo})
+                                   "documento = ? AND tipomov = ? AND favorecido = ?"),
+                    {documento, f.lbtipo, *f.favorecido})
             .toDouble();
-    f.itens = NoteParts::readItems(connection, documento, f.lbtipo);
+    f.itens = NoteParts::readItems(connection, documento, f.lbtipo, f.favorecido);
     f.edValorProdutos = money(NoteParts::nfeProductsTotal(*f.itens));
     f.edValorNota = money(total);
     fillIcms(f, shop, total);

@@ -51,8 +51,12 @@ public:
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
                                  const QString& tradeName = QString());
-    // "N.F.E." of a stock document, addressed to the party of its kind. A
-    // code that is not a number or names no such party is refused with
+    // "N.F.E." of a stock document, addressed to the party of its kind: the
+    // document is its number, type and that party's rows. A client's return
+    // (an "ED" document tied to its sale) is addressed to the buyer the
+    // sale's note named (the sale's buyer where none did), whatever code
+    // was typed, and is the document of the return payee's rows. A code
+    // that is not a number or names no such party is refused with
     // "Fornecedor não Localizado" (an entry) or "Cliente não Localizado".
     static IssuingFields stockNfe(Connection& connection, const QString& documento,
                                   const QString& tipo, const QString& cliente);

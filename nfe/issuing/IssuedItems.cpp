@@ -6,16 +6,20 @@
 namespace qv::nfe {
 
 std::vector<IssuedItem> ReadIssuedItems(Connection& connection, const QString& documento,
-                                        const QString& tipoMov) {
+                                        const QString& tipoMov, std::optional<int> favorecido) {
+    QVariantList values{documento, tipoMov};
+    if (favorecido)
+        values << *favorecido;
     QSqlQuery q = connection.run(
         QStringLiteral("SELECT m.produto, SUM(m.qtd), m.VlrUnit, SUM(m.VlrTotal), "
                        "COALESCE(m.baseicms, 0), COALESCE(m.vlricms, 0), p.nome, p.ncm, "
                        "p.undint, COALESCE(p.redicms, 0) "
                        "FROM movestoque m LEFT JOIN produtos p ON p.codigo = m.produto "
-                       "WHERE m.documento = ? AND m.TipoMov = ? AND m.VlrTotal > 0 "
-                       "GROUP BY m.produto, m.und, m.VlrUnit, m.baseicms, m.vlricms "
-                       "ORDER BY MIN(m.produto), m.VlrUnit"),
-        {documento, tipoMov});
+                       "WHERE m.documento = ? AND m.TipoMov = ? AND m.VlrTotal > 0 ") +
+            (favorecido ? QStringLiteral("AND m.favorecido = ? ") : QString()) +
+            QStringLiteral("GROUP BY m.produto, m.und, m.VlrUnit, m.baseicms, m.vlricms "
+                           "ORDER BY MIN(m.produto), m.VlrUnit"),
+        values);
     std::vector<IssuedItem> items;
     while (q.next()) {
         IssuedItem i;

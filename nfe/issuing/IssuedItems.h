@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -24,8 +25,11 @@ struct IssuedItem {
 };
 
 // The items of the document's movements of one type with a value, read
-// with their products in one statement.
+// with their products in one statement; of a stock document, its party's
+// (`favorecido`) alone: another party's document of the same number is
+// another document.
 std::vector<IssuedItem> ReadIssuedItems(Connection& connection, const QString& documento,
-                                        const QString& tipoMov);
+                                        const QString& tipoMov,
+                                        std::optional<int> favorecido = std::nullopt);
 
 } // namespace qv::nfe

@@ -106,10 +106,14 @@ struct IssuingFields {
     QString edchaveNE; // key of the note of the goods a return gives back
     QString lbvenda;   // the sale number or the stock document number
 
-    // Not a field: the party of the sale or of the stock document (a
-    // supplier of an entry document, else a client), whom the register's
-    // note names.
+    // Not a field: the party the note names, whom the register's note
+    // names: the sale's buyer; the stock document's party (a supplier of an
+    // entry document, else a client); a client's return's buyer.
     int cliente = 0;
+    // Not a field: the stock document's party as its rows carry it, with
+    // its number and type the document's key (a client's return's rows
+    // carry the return payee); none for a sale.
+    std::optional<int> favorecido;
 
     // The designed texts of each window.
     static IssuingFields nfce() { return {}; }

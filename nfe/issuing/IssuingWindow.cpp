@@ -490,7 +490,8 @@ void IssuingWindow::showTaxWhileShown() {
 
 const std::vector<IssuedItem>& IssuingWindow::items() {
     if (!extra_.itens)
-        extra_.itens = NoteParts::readItems(connection(), lbvenda->text(), lbtipo->text());
+        extra_.itens =
+            NoteParts::readItems(connection(), lbvenda->text(), lbtipo->text(), extra_.favorecido);
     return *extra_.itens;
 }
 

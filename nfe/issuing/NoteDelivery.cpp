@@ -42,6 +42,7 @@ NoteRecord recordOf(const IssuingFields& f) {
     r.documento = f.lbvenda;
     r.tipomov = f.lbtipo;
     r.cliente = f.cliente;
+    r.favorecido = f.favorecido;
     return r;
 }
 
@@ -148,8 +149,10 @@ private:
 // that died in the middle of a send leaves nothing behind.
 class SendLock {
 public:
-    SendLock(Connection& connection, const QString& documento, const QString& tipomov)
-        : c_(connection), name_(NoteDelivery::sendLockName(connection, documento, tipomov)) {
+    SendLock(Connection& connection, const QString& documento, const QString& tipomov,
+             std::optional<int> favorecido)
+        : c_(connection),
+          name_(NoteDelivery::sendLockName(connection, documento, tipomov, favorecido)) {
         held_ = c_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {name_}).toInt() == 1;
     }
     ~SendLock() {
@@ -183,10 +186,11 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     }
     // Another terminal sending this document's note right now: this one
     // sends nothing and takes no number.
-    const SendLock sending(c_, rec.documento, rec.tipomov);
+    const SendLock sending(c_, rec.documento, rec.tipomov, rec.favorecido);
     if (!sending.held()) {
         IssueResult result;
-        const std::optional<LiveNote> live = LiveNote::of(c_, rec.documento, rec.tipomov);
+        const std::optional<LiveNote> live =
+            LiveNote::of(c_, rec.documento, rec.tipomov, false, rec.favorecido);
         result.message =
             live ? QStringLiteral("A %1 %2 já está sendo enviada por outro terminal: nada foi "
                                   "enviado.")
@@ -196,9 +200,11 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
                        .arg(documentName(rec.documento, rec.tipomov, "da", "do"));
         return result;
     }
-    const std::optional<NoteRecord> prior = NoteRecords::lastOf(c_, rec.documento, rec.modelo);
+    const std::optional<NoteRecord> prior = NoteRecords::lastOf(
+        c_, rec.documento, rec.modelo, std::nullopt, rec.tipomov, rec.favorecido);
     if (prior && prior->situacao == NoteRecord::semResposta()) {
         rec = *prior;
+        rec.favorecido = f_.favorecido;
         try {
             return concludeQuery(rec, [&] { return transmit(rec, synchronous); });
         } catch (const std::exception& e) {
@@ -224,7 +230,8 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
     const std::optional<NoteRecord> own =
         prior && prior->serie == rec.serie
             ? prior
-            : NoteRecords::lastOf(c_, rec.documento, rec.modelo, rec.serie);
+            : NoteRecords::lastOf(c_, rec.documento, rec.modelo, rec.serie, rec.tipomov,
+                                  rec.favorecido);
     const bool kept = own && own->keepsNumber();
     int number = kept ? own->numero : typed;
     for (int attempt = 0;; ++attempt) {
@@ -685,7 +692,8 @@ std::optional<IssueResult> Delivery::refresh() {
     if (numeric)
         rec = NoteRecords::byNumber(c_, wanted.modelo, wanted.serie, number);
     if (!rec)
-        rec = NoteRecords::lastOf(c_, wanted.documento, wanted.modelo);
+        rec = NoteRecords::lastOf(c_, wanted.documento, wanted.modelo, std::nullopt, wanted.tipomov,
+                                  wanted.favorecido);
     if (!rec || rec->chave.isEmpty())
         return std::nullopt;
     if (rec->documento.isEmpty())
@@ -710,13 +718,14 @@ std::optional<IssueResult> Delivery::refresh() {
 } // namespace
 
 QString NoteDelivery::sendLockName(Connection& connection, const QString& documento,
-                                   const QString& tipomov) {
+                                   const QString& tipomov, std::optional<int> favorecido) {
     // The server's locks are shared by all its databases: the name is of
     // this shop's database, within the 64 characters a name may have.
     return connection
         .scalar(QStringLiteral("SELECT CONCAT('qv_envio_nota_', MD5(CONCAT_WS('|', DATABASE(), "
-                               "?, ?)))"),
-                {tipomov, documento})
+                               "?, ?, ?)))"),
+                {tipomov, documento,
+                 favorecido ? QVariant(*favorecido) : QVariant(QMetaType::fromType<int>())})
         .toString();
 }
 

@@ -62,8 +62,10 @@ public:
 
     // The server's lock (GET_LOCK) a terminal holds while it sends a
     // document's note: another terminal that finds it taken sends nothing.
+    // A stock document is named with its party.
     static QString sendLockName(Connection& connection, const QString& documento,
-                                const QString& tipomov);
+                                const QString& tipomov,
+                                std::optional<int> favorecido = std::nullopt);
 
     // "A NFC-e 42 (...) deste documento já foi autorizada (protocolo ...):
     // nada foi enviado."

@@ -122,7 +122,8 @@ void NoteParts::fillRecipientAddress(TEndereco& a, const IssuingFields& f) {
 
 void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi) {
-    const std::vector<IssuedItem> items = ReadIssuedItems(connection, f.lbvenda, f.lbtipo);
+    const std::vector<IssuedItem> items =
+        ReadIssuedItems(connection, f.lbvenda, f.lbtipo, f.favorecido);
     // Only items of a value go into a note: a document with none would be
     // refused by the authority's schema in its own terms.
     if (items.empty())
@@ -171,10 +172,12 @@ void NoteParts::fillItems(Connection& connection, TNFe& n, const IssuingFields& 
     n.total.ICMSTot.vDesc = vDesc;
 }
 
-std::shared_ptr<const std::vector<IssuedItem>>
-NoteParts::readItems(Connection& connection, const QString& documento, const QString& tipoMov) {
+std::shared_ptr<const std::vector<IssuedItem>> NoteParts::readItems(Connection& connection,
+                                                                    const QString& documento,
+                                                                    const QString& tipoMov,
+                                                                    std::optional<int> favorecido) {
     return std::make_shared<const std::vector<IssuedItem>>(
-        ReadIssuedItems(connection, documento, tipoMov));
+        ReadIssuedItems(connection, documento, tipoMov, favorecido));
 }
 
 double NoteParts::nfeProductsTotal(const std::vector<IssuedItem>& items) {

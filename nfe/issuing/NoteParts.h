@@ -55,10 +55,12 @@ public:
     // are worth less is its discount (NF-e).
     static void fillItems(Connection& connection, TNFe& n, const IssuingFields& f, bool unitOfTotal,
                           bool withIpi);
-    // The items of a document's movements of a type, read once for the
-    // fields the hand-offs fill (IssuingFields::itens).
+    // The items of a document's movements of a type (of a stock document,
+    // its party's: IssuingFields::favorecido), read once for the fields the
+    // hand-offs fill (IssuingFields::itens).
     static std::shared_ptr<const std::vector<IssuedItem>>
-    readItems(Connection& connection, const QString& documento, const QString& tipoMov);
+    readItems(Connection& connection, const QString& documento, const QString& tipoMov,
+              std::optional<int> favorecido = std::nullopt);
     // The products' total of the NF-e of those items: what the hand-offs
     // write into "Valor Produtos".
     static double nfeProductsTotal(const std::vector<IssuedItem>& items);

@@ -60,17 +60,22 @@ QString NoteRecord::name() const {
 }
 
 std::optional<NoteRecord> NoteRecords::lastOf(Connection& connection, const QString& documento,
-                                              int modelo, std::optional<int> serie) {
-    if (serie)
-        return first(connection.run(QStringLiteral("SELECT ") + kColumns +
-                                        QStringLiteral(" FROM nfe_emissao WHERE documento = ? AND "
-                                                       "modelo = ? AND serie = ? ORDER BY id "
-                                                       "DESC LIMIT 1"),
-                                    {documento, modelo, *serie}));
-    return first(connection.run(QStringLiteral("SELECT ") + kColumns +
-                                    QStringLiteral(" FROM nfe_emissao WHERE documento = ? AND "
-                                                   "modelo = ? ORDER BY id DESC LIMIT 1"),
-                                {documento, modelo}));
+                                              int modelo, std::optional<int> serie,
+                                              const QString& tipomov,
+                                              std::optional<int> favorecido) {
+    QString sql = QStringLiteral("SELECT ") + kColumns +
+                  QStringLiteral(" FROM nfe_emissao E WHERE E.documento = ? AND E.modelo = ?");
+    QVariantList values{documento, modelo};
+    if (serie) {
+        sql += QStringLiteral(" AND E.serie = ?");
+        values << *serie;
+    }
+    if (favorecido) {
+        sql += QStringLiteral(" AND E.tipomov = ? AND ") +
+               LiveNotes::partyCondition(QStringLiteral("E."));
+        values << tipomov << LiveNotes::partyValues(*favorecido);
+    }
+    return first(connection.run(sql + QStringLiteral(" ORDER BY E.id DESC LIMIT 1"), values));
 }
 
 std::optional<NoteRecord> NoteRecords::byNumber(Connection& connection, int modelo, int serie,
@@ -89,8 +94,10 @@ std::optional<NoteRecord> NoteRecords::byKey(Connection& connection, const QStri
 }
 
 std::optional<NoteRecord> NoteRecords::standingOf(Connection& connection, const QString& documento,
-                                                  const QString& tipomov, bool lock) {
-    const std::optional<LiveNote> live = LiveNote::of(connection, documento, tipomov, lock);
+                                                  const QString& tipomov, bool lock,
+                                                  std::optional<int> favorecido) {
+    const std::optional<LiveNote> live =
+        LiveNote::of(connection, documento, tipomov, lock, favorecido);
     if (!live)
         return std::nullopt;
     // A note an earlier version issued has no row here: it stands as the
@@ -137,21 +144,31 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
         // The document's standing note, looked for under the same lock: a
         // second counter sending the same sale waits here for the first and
         // then finds its note, never a number of its own.
-        result.standing = standingOf(connection, record.documento, record.tipomov, true);
+        result.standing =
+            standingOf(connection, record.documento, record.tipomov, true, record.favorecido);
         if (result.standing)
             return result;
+        QString sameParty = QStringLiteral("1");
+        QVariantList values;
+        if (record.favorecido) {
+            sameParty = QStringLiteral("E.tipomov <=> ? AND ") +
+                        LiveNotes::partyCondition(QStringLiteral("E."));
+            values << record.tipomov << LiveNotes::partyValues(*record.favorecido);
+        }
+        values << record.modelo << record.serie << record.numero;
         QSqlQuery q = connection.run(
-            QStringLiteral("SELECT id, documento, situacao FROM nfe_emissao WHERE modelo = ? AND "
-                           "serie = ? AND numero = ? FOR UPDATE"),
-            {record.modelo, record.serie, record.numero});
+            QStringLiteral("SELECT E.id, E.documento, E.situacao, ") + sameParty +
+                QStringLiteral(" FROM nfe_emissao E WHERE E.modelo = ? AND E.serie = ? AND "
+                               "E.numero = ? FOR UPDATE"),
+            values);
         const QDateTime now = ShopNowOfKey(record.chave);
         if (q.next()) {
             // Only the same document's refused or unsent note gives its
-            // number back.
+            // number back: of a stock document, the same party's.
             NoteRecord held;
             held.situacao = q.value(2).toString();
             if (!record.documento.isEmpty() && q.value(1).toString() == record.documento &&
-                held.keepsNumber()) {
+                q.value(3).toInt() == 1 && held.keepsNumber()) {
                 result.id = q.value(0).toInt();
                 connection.run(
                     QStringLiteral("UPDATE nfe_emissao SET tipomov = ?, chave = ?, xml = ?, "

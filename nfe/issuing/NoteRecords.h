@@ -27,7 +27,11 @@ struct NoteRecord {
     QString xmotivo;
     QString protocolo;
     QString recibo;
-    int cliente = 0; // the document's client when the note was held; 0 when not known
+    int cliente = 0; // the note's party when it was held (whom it names); 0 when not known
+    // Not kept in the row: the party of the stock document the note is of,
+    // as its rows carry it (a client's return's rows carry the return
+    // payee, its note the buyer); none for a sale.
+    std::optional<int> favorecido;
 
     // The states of `situacao`.
     // Sent, its answer never came: asked about before anything else.
@@ -72,9 +76,13 @@ struct NumberHold {
 class NoteRecords {
 public:
     // The latest note of the document in the model, of any series or of
-    // the series given; none when it has none.
+    // the series given; none when it has none. A stock document is given
+    // with its type and party (`favorecido`): another party's document of
+    // the same number has notes of its own.
     static std::optional<NoteRecord> lastOf(Connection& connection, const QString& documento,
-                                            int modelo, std::optional<int> serie = std::nullopt);
+                                            int modelo, std::optional<int> serie = std::nullopt,
+                                            const QString& tipomov = QString(),
+                                            std::optional<int> favorecido = std::nullopt);
     static std::optional<NoteRecord> byNumber(Connection& connection, int modelo, int serie,
                                               int numero);
     static std::optional<NoteRecord> byKey(Connection& connection, const QString& chave);
@@ -82,9 +90,10 @@ public:
     // or sent and still unanswered; none when it has none. A sale's note an
     // earlier version issued (LiveNote::of) stands too, with no row (id 0).
     // With `lock` it is read as committed now and held for the caller's
-    // transaction.
+    // transaction. A stock document is given with its party, as lastOf.
     static std::optional<NoteRecord> standingOf(Connection& connection, const QString& documento,
-                                                const QString& tipomov, bool lock = false);
+                                                const QString& tipomov, bool lock = false,
+                                                std::optional<int> favorecido = std::nullopt);
 
     // Holds the record's number for its document, with its key, signed XML
     // and client, as a note whose answer has not come ("sem resposta"), in

@@ -552,14 +552,58 @@ TEST_F(SaleReturnTest, AReturnWhoseNoteStandsTakesNoFurtherUnit) {
         {ret->returnNumber(), key});
     const QString audited = audit().join(QLatin1Char('\n'));
     EXPECT_EQ(qv::test::refusalOf([&] { ret->returnItem(frame(), QStringLiteral("1")); }),
-              QStringLiteral("A NF-e 99 (série 1, chave %1) deste documento está autorizada pela "
+              QStringLiteral("A NF-e 99 (série 1, chave %1) desta devolução está autorizada pela "
                              "SEFAZ: cancele-a primeiro na janela da NF-e (\"Cancelar\", evento "
-                             "110111 de cancelamento) e depois lance o item.")
+                             "110111 de cancelamento) e depois devolva o item.")
                   .arg(key));
     EXPECT_DOUBLE_EQ(stock(101), 9);
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'ED'")).toInt(), 1);
     EXPECT_EQ(audit().join(QLatin1Char('\n')), audited);
+}
+
+// Another counter holds the return's NF-e (the counters' row, then its
+// note naming the buyer, authorised and not committed yet) while the clerk
+// takes the returned frame back out: the removal waits for that hold, then
+// sees the note and refuses naming it; the frame stays back in stock and
+// the return takes nothing more. Once the note is cancelled the frame
+// leaves the return.
+TEST_F(SaleReturnTest, AReturnKeepsItsRowsWhileItsNoteStands) {
+    ASSERT_TRUE(ret->findSale(QStringLiteral("005-000563")));
+    ret->returnItem(frame(), QStringLiteral("1"));
+    const QString documento = ret->returnNumber();
+    const QString chave = QStringLiteral("35250311222333000181550010000000991123456780");
+    QString refused;
+    const bool waited = qv::test::attemptWhileANoteIsHeld(
+        db->ZConnection1,
+        [&](Connection& other) {
+            other.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                                     "tipomov, chave, situacao, protocolo, cliente) VALUES (55, "
+                                     "1, 99, ?, 'ED', ?, 'autorizada', '135250000000099', 10)"),
+                      {documento, chave});
+        },
+        [&] { ret->removeItem(101); }, refused);
+    EXPECT_TRUE(waited) << "the removal should wait for the note's hold";
+    const QString note = QStringLiteral("A NF-e 99 (série 1, chave %1) desta devolução está "
+                                        "autorizada pela SEFAZ: cancele-a primeiro na janela da "
+                                        "NF-e (\"Cancelar\", evento 110111 de cancelamento) e "
+                                        "depois %2.")
+                             .arg(chave);
+    EXPECT_EQ(refused, note.arg(QStringLiteral("retire o item")));
+    EXPECT_DOUBLE_EQ(stock(101), 9);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM movestoque WHERE TipoMov = 'ED'")).toInt(), 1);
+    try {
+        ret->returnItem(frame(), QStringLiteral("1"));
+        ADD_FAILURE() << "returned under the note";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), note.arg(QStringLiteral("devolva o item")));
+    }
+    EXPECT_DOUBLE_EQ(stock(101), 9);
+
+    run(QStringLiteral("UPDATE nfe_emissao SET situacao = 'cancelada'"));
+    EXPECT_TRUE(ret->removeItem(101));
+    EXPECT_DOUBLE_EQ(stock(101), 8);
 }
 
 TEST_F(SaleReturnTest, TheNoteAuditsTheTotalOfTheMoment) {

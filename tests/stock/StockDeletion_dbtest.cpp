@@ -7,6 +7,7 @@
 #include "stock/StockDeletion.h"
 #include "tests/stock/StockFixture.h"
 #include "tests/support/ServerState.h"
+#include "tests/support/TwoCounters.h"
 
 #include <atomic>
 #include <functional>
@@ -211,6 +212,54 @@ TEST_F(StockDeletionTest, ADocumentWithALiveNoteStaysUntilTheNoteIsCancelled) {
         EXPECT_EQ(deletion.deleteDocument(document, QStringLiteral("X")), 2);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
     }
+}
+
+// A client's return whose NF-e another counter is holding (the counters'
+// row, then its note naming the buyer, client 12, authorised and not
+// committed yet): the stock window's deletion of the return's rows (of the
+// return payee) waits for that hold, then sees the note and refuses naming
+// it, whole or item by item; the frames stay in stock. A return whose
+// note is cancelled goes.
+TEST_F(StockDeletionTest, AReturnStaysWhileItsNoteStandsHeldMeanwhile) {
+    const QString sale = QStringLiteral("021-000008");
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES (?, ?)"),
+        {doc, sale});
+    movement(doc, QStringLiteral("ED"), 8, 2, SaleReturns::kPayee, 120);
+    const QString chave = QStringLiteral("35240311222333000181550010000000991123456780");
+    const StockDocument returned{doc, QStringLiteral("ED"), SaleReturns::kPayee};
+    const QString refusal =
+        QStringLiteral("A NF-e 99 (série 1, chave %1) deste documento está autorizada pela SEFAZ: "
+                       "cancele-a primeiro na janela da NF-e (\"Cancelar\", evento 110111 de "
+                       "cancelamento) e depois exclua o documento.")
+            .arg(chave);
+    StockDeletion deletion(*db);
+    const std::vector<std::function<void()>> attempts = {
+        [&] { deletion.deleteDocument(returned, QStringLiteral("X")); },
+        [&] { deletion.deleteItem(returned, 8, 2, 120, QString()); }};
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "the document" : "its item");
+        run(QStringLiteral("DELETE FROM nfe_emissao"));
+        QString refused;
+        const bool waited = test::attemptWhileANoteIsHeld(
+            db->ZConnection1,
+            [&](Connection& other) {
+                other.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, "
+                                         "documento, tipomov, chave, situacao, protocolo, "
+                                         "cliente) VALUES (55, 1, 99, ?, 'ED', ?, 'autorizada', "
+                                         "'135240000000099', 12)"),
+                          {doc, chave});
+            },
+            attempts[i], refused);
+        EXPECT_TRUE(waited) << "the deletion should wait for the note's hold";
+        EXPECT_EQ(refused, refusal);
+        EXPECT_DOUBLE_EQ(stock(8), 20);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
+    }
+    run(QStringLiteral("UPDATE nfe_emissao SET situacao = 'cancelada'"));
+    EXPECT_EQ(deletion.deleteDocument(returned, QStringLiteral("X")), 1);
+    EXPECT_DOUBLE_EQ(stock(8), 18);
 }
 
 // A return taken while a manager deletes the sale's exit: the deletion

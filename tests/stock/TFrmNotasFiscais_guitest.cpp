@@ -167,6 +167,33 @@ TEST_F(NotesWindowTest, ANoteTheShopIssuedKeepsTheValueItDeclared) {
     EXPECT_TRUE(audits().isEmpty());
 }
 
+// The shop's own entry note of a client's return (client 12 brought two
+// frames back; supplier 12 is another party): listed under the client's
+// name, and its items tab shows what it declares, the return's rows.
+TEST_F(NotesWindowTest, TheShopsReturnNoteShowsItsClientAndWhatItDeclares) {
+    const QString returned = QStringLiteral("050324 143005");
+    const QString chave = QStringLiteral("35240311222333000181550010000000991000000991");
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES (?, '021-000008')"),
+        {returned});
+    movement(returned, QStringLiteral("ED"), 8, 2, 3, 120);
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, chave, "
+                       "situacao, protocolo, cliente) VALUES (55, 1, 99, ?, 'ED', ?, 'autorizada', "
+                       "'135240000000099', 12)"),
+        {returned, chave});
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "vlrcontabil, cfop, chaveNfe, propria) VALUES ('99', 'E', 12, '1', ?, ?, "
+                       "120, '1202', ?, 1)"),
+        {kToday, kToday, chave});
+    open();
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("99"));
+    EXPECT_EQ(w->lbfavorecido->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(w->qrqtd->text(), QStringLiteral("Itens:  1"));
+    EXPECT_EQ(w->qrvlrtotal->text(), QStringLiteral("Total Geral R$  120,00"));
+    ASSERT_EQ(w->DBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(w->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("2"));
+}
+
 TEST_F(NotesWindowTest, ANoteTypedWithItsItemAndTwoInstalments) {
     open();
     w->btnovo->click();

@@ -4,8 +4,9 @@
 #include <functional>
 
 namespace qv {
+class Connection;
 class Tdm;
-}
+} // namespace qv
 
 namespace qv::test {
 
@@ -16,5 +17,14 @@ namespace qv::test {
 // its result as it was, for the caller's checks to name.
 bool twoCountersWhileANumberIsHeld(Tdm& holder, const QString& held,
                                    const std::function<void(int, Tdm& counter)>& step);
+
+// Another counter holding a note as a note's hold does: on a session of its
+// own it takes the counters' row (ShopParameters::lockCounters) and runs
+// `hold` (the note it writes, not committed yet), while `attempt` runs on
+// `mine`, this thread's session. That counter commits once `mine` waits on
+// a lock, or once `attempt` has returned without waiting. Whether `mine`
+// waited; an AppError `attempt` throws is given in `refused`.
+bool attemptWhileANoteIsHeld(Connection& mine, const std::function<void(Connection&)>& hold,
+                             const std::function<void()>& attempt, QString& refused);
 
 } // namespace qv::test

@@ -768,12 +768,9 @@ TEST_F(Commands, AClientsReturnProposesItsSalesNoteAndRefusesAnotherSales) {
     run(QStringLiteral("DELETE FROM vendadevolucao"));
     run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES ('D1', 'V1')"));
     // The return's rows are of the payee that marks them, which the stock
-    // window hands over as the entry's party.
-    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 3"));
-    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome, apelido, ultvenda, cpf, "
-                       "endereco, bairro, cidade, estado, cep) VALUES (3, 'F', 'JOAO DA SILVA', "
-                       "'JOAO', 0, '12345678909', 'RUA A', 'CENTRO', 'SAO PAULO', 'SP', "
-                       "'01001000')"));
+    // window hands over as the entry's party; the note goes to the buyer.
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V1', 'AV', 20, 50, 'S', '2026-01-15')"));
     ScriptedDialogs dialogs;
     dialogs.answer(DialogResult::Ok);
     QString caption, proposed;

@@ -1,6 +1,7 @@
 // Issuing a sale's NFC-e and NF-e against the fake tax authority: the note
 // the authority receives, what is recorded in one transaction, and that the
 // print comes only after the record (a failing printer loses nothing).
+#include "data/LiveNotes.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/InvoiceHandOff.h"
@@ -19,6 +20,7 @@
 #include "platform/db/RetriedTransaction.h"
 #include "platform/locale/ShopClock.h"
 #include "stock/FiscalNoteRegister.h"
+#include "stock/NoteItems.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -237,6 +239,25 @@ protected:
         EXPECT_TRUE(r.authorised) << r.message.toStdString();
         EXPECT_EQ(r.key, k);
         return r.message;
+    }
+
+    // The fields' NF-e sent to the authority, which checks it and authorises
+    // it as number `number`: the note as it went; empty when it was not
+    // authorised.
+    QString authorisedAs(const IssuingFields& fields, int number) {
+        authority.CheckRoute(QStringLiteral("/autorizacao"), checks, Answer(BatchReceipt()));
+        authority.Answer(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(
+                104, QStringLiteral("Lote processado"),
+                Protocol(key(55, number), 100, QStringLiteral("Autorizado o uso"), QString(),
+                         QStringLiteral("1352600000%1").arg(number, 5, 10, QLatin1Char('0'))))));
+        const IssueResult r =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_TRUE(r.authorised) << r.message.toStdString();
+        EXPECT_TRUE(authority.Requests().back().Check.Ok())
+            << authority.Requests().back().Check.Problems.join(QLatin1Char('\n')).toStdString();
+        return r.authorised ? SentNote(requests("/autorizacao").back()) : QString();
     }
 
     RecordingPrinter printer;
@@ -466,6 +487,145 @@ TEST_F(Issue, AnEntryNoteGoesToItsSupplierAndIsBookedAsAnEntry) {
     EXPECT_FALSE(FiscalNoteRegister::search(listing, false, QStringLiteral("1")));
     run(QStringLiteral("DELETE FROM nfe_emissao"));
     EXPECT_EQ(NoteNumbers::nextNfe(connection()), 2);
+}
+
+// A client's return: one unit of client 20's sale V9 (its NF-e 50 names
+// client 20) came back under return R1, whose rows carry the return payee
+// 3. Its note goes to client 20 by its CPF whatever code the stock window
+// shows or the clerk typed, whether a supplier of that code exists or not,
+// and is booked as the shop's own entry note of client 20, listed under
+// the client's name; the return's rows keep their payee. A sale whose note
+// named no one gives its own buyer.
+TEST_F(Issue, AClientsReturnNoteGoesToTheBuyerAndIsBookedAsTheClientsEntry) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    const QString saleKey = key(55, 50);
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data, nf) "
+                       "VALUES ('V9', 'AV', 20, 100, 'S', '2026-01-15', 50)"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('V9', 20, 101, '2026-01-15', 'SV', 2, 50, 100, 'UN'), "
+                       "('R1', 3, 101, '2026-01-15', 'ED', 1, 50, 50, 'UN')"));
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES ('R1', 'V9')"));
+    connection().run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                                    "tipomov, chave, situacao, protocolo, cliente) VALUES "
+                                    "(55, 1, 50, 'V9', 'SV', ?, 'autorizada', "
+                                    "'135260000000050', 20)"),
+                     {saleKey});
+    const QString returnKey = key(55, 51);
+    const struct {
+        const char* supplier; // a supplier of that code, or none
+        const char* typed;
+    } cases[] = {{nullptr, "3"},
+                 {"(3, 'J', '11444777000161', 'LABORATORIO OPTICO RECIFE LTDA', 'PE')", "3"},
+                 {"(20, 'J', '11444777000161', 'LENTES RIO LTDA', 'RJ')", "20"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        run(QStringLiteral("DELETE FROM fornecedores"));
+        run(QStringLiteral("DELETE FROM nf"));
+        run(QStringLiteral("DELETE FROM nfe_emissao WHERE documento = 'R1'"));
+        if (c.supplier)
+            run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, cnpj, nome, estado) "
+                               "VALUES ") +
+                QLatin1String(c.supplier));
+        const IssuingFields f = InvoiceHandOff::stockNfe(
+            connection(), QStringLiteral("R1"), QStringLiteral("ED - ENTRADA POR DEVOLUÇÃO"),
+            QLatin1String(c.typed));
+        EXPECT_EQ(f.cliente, 20);
+        EXPECT_EQ(f.edtDestCNPJ, QStringLiteral("12345678909"));
+        EXPECT_EQ(f.edtDestRazao, QStringLiteral("JOAO DA SILVA"));
+        EXPECT_EQ(f.edchaveNE, saleKey);
+        ASSERT_EQ(f.edNota, QStringLiteral("51"));
+        const QString sent = authorisedAs(f, 51);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_TRUE(sent.contains(QStringLiteral("<dest><CPF>12345678909</CPF>")))
+            << sent.toStdString();
+        EXPECT_EQ(text(QStringLiteral("SELECT CONCAT_WS(':', tipo, documento, favorecido, "
+                                      "propria, chaveNfe) FROM nf")),
+                  QStringLiteral("E:51:20:1:") + returnKey);
+        Query listing(connection());
+        ASSERT_TRUE(FiscalNoteRegister::search(listing, true, QStringLiteral("51")));
+        EXPECT_EQ(listing.fieldByName(QStringLiteral("nome")).asString(),
+                  QStringLiteral("JOÃO DA SILVA"));
+        // Its items tab shows what it declares: the unit that came back.
+        const std::optional<FiscalNoteKey> booked = FiscalNoteRegister::keyOf(listing);
+        ASSERT_TRUE(booked);
+        Query items(connection());
+        NoteItems::list(items, *booked);
+        ASSERT_EQ(items.recordCount(), 1);
+        EXPECT_EQ(items.fieldByName(QStringLiteral("produto")).asInteger(), 101);
+        EXPECT_DOUBLE_EQ(items.fieldByName(QStringLiteral("qtd")).asFloat(), 1);
+        EXPECT_DOUBLE_EQ(items.fieldByName(QStringLiteral("VlrTotal")).asFloat(), 50);
+        EXPECT_EQ(NoteItems(*db).totals(*booked).count, 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(favorecido) FROM movestoque WHERE "
+                                      "documento = 'R1'")),
+                  QStringLiteral("3"));
+    }
+
+    run(QStringLiteral("DELETE FROM nfe_emissao"));
+    const IssuingFields noNote =
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("R1"),
+                                 QStringLiteral("ED - ENTRADA POR DEVOLUÇÃO"), QStringLiteral("3"));
+    EXPECT_EQ(noNote.cliente, 20);
+    EXPECT_EQ(noNote.edtDestCNPJ, QStringLiteral("12345678909"));
+}
+
+// One stock document number, two parties: the stock window recorded
+// "D1406" for client 40 (1 unit, 10,00) and for client 41 (2 units, 20,00).
+// Each note declares its own party's rows and nothing of the other's, the
+// second is authorised as a note of its own, and each party's document
+// answers for its own note alone.
+TEST_F(Issue, OneDocumentNumberOfTwoPartiesHasANoteForEach) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    run(QStringLiteral("INSERT INTO clientes (codigo, tipo, cpf, nome, endereco, bairro, cidade, "
+                       "estado, cep) VALUES "
+                       "(40, 'F', '11144477735', 'PEDRO QUARENTA', 'RUA E', 'CENTRO', "
+                       "'SÃO PAULO', 'SP', '01001000'), "
+                       "(41, 'F', '52998224725', 'PAULA QUARENTA', 'RUA F', 'CENTRO', "
+                       "'SÃO PAULO', 'SP', '01001000')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('D1406', 40, 101, '2026-01-15', 'SO', 1, 10, 10, 'UN'), "
+                       "('D1406', 41, 101, '2026-01-15', 'SO', 2, 10, 20, 'UN')"));
+    const struct {
+        const char* party;
+        const char* cpf;
+        const char* value;
+        const char* quantity;
+        int number;
+    } cases[] = {{"40", "11144477735", "10,00", "<qCom>1.0000</qCom>", 1},
+                 {"41", "52998224725", "20,00", "<qCom>2.0000</qCom>", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.party);
+        const IssuingFields f =
+            InvoiceHandOff::stockNfe(connection(), QStringLiteral("D1406"),
+                                     QStringLiteral("SO - SAÍDA DIVERSOS"), QLatin1String(c.party));
+        EXPECT_EQ(f.edValorNota, QLatin1String(c.value));
+        EXPECT_EQ(f.edValorProdutos, QLatin1String(c.value));
+        ASSERT_EQ(f.edNota, QString::number(c.number));
+        const QString sent = authorisedAs(f, c.number);
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_TRUE(sent.contains(QStringLiteral("<dest><CPF>%1</CPF>").arg(QLatin1String(c.cpf))))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains(QLatin1String(c.quantity))) << sent.toStdString();
+        EXPECT_EQ(sent.count(QStringLiteral("<det ")), 1);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.party);
+        const int party = QString::fromLatin1(c.party).toInt();
+        const std::optional<LiveNote> live =
+            LiveNote::of(connection(), QStringLiteral("D1406"), QStringLiteral("SO"), false, party);
+        ASSERT_TRUE(live);
+        EXPECT_EQ(live->numero, QString::number(c.number));
+        const std::optional<NoteRecord> last = NoteRecords::lastOf(
+            connection(), QStringLiteral("D1406"), 55, std::nullopt, QStringLiteral("SO"), party);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->numero, c.number);
+        EXPECT_EQ(
+            NoteParts::readItems(connection(), QStringLiteral("D1406"), QStringLiteral("SO"), party)
+                ->size(),
+            1u);
+    }
 }
 
 // The authority's status decides: authorised (100, and 150 when late) is

@@ -578,11 +578,8 @@ TEST_F(NotesAsProposed, AReturnsNoteDeclaresWhatTheBuyerPaidForTheUnitsBack) {
     const QString saleKey = scalar(QStringLiteral("SELECT chaveNfe FROM nf")).toString();
     ASSERT_EQ(saleKey.size(), 44);
 
-    // The return's note goes to the buyer, registered as the party of entries.
-    run(QStringLiteral("DELETE FROM fornecedores WHERE codigo = 40"));
-    run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, cnpj, ie, nome, endereco, bairro, "
-                       "cidade, estado, cep) VALUES (40, 'J', '11444777000161', '110042490114', "
-                       "'OPTICA CLIENTE LTDA', 'AV B', 'VILA', 'SAO PAULO', 'SP', '01001000')"));
+    // The return's note goes to the buyer the sale's note named, whatever
+    // code the clerk typed.
     SaleReturn back(*db);
     ASSERT_TRUE(back.findSale(vendaI));
     back.returnItem({102, QStringLiteral("PC"), 2, 285}, QStringLiteral("1"));

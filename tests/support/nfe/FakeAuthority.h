@@ -62,6 +62,12 @@ struct RecordedRequest {
 // (status and text) in its protocol, at once for a synchronous batch;
 // an asynchronous one gets a receipt of the authority's, and the query of
 // that receipt, on any route, gets the rejections.
+//
+// A voiding (inutilização) the authority answers as registered (102),
+// scripted or its own (it registers one itself when nothing is scripted
+// for the route), holds its numbers as a real authority does: a note of one
+// of them is refused with 206 before any other rule, and a second voiding
+// of one of them with 256.
 class FakeAuthority {
 public:
     struct Options {

@@ -122,7 +122,9 @@ private:
     IssueResult conclude(NoteRecord& rec, const TProcNFe& proc, int cStat, const QString& xMotivo);
     IssueResult record(NoteRecord& rec, const TProcNFe& proc);
     IssueResult deny(NoteRecord& rec, const TProcNFe& proc);
-    IssueResult refuse(NoteRecord& rec, int cStat, const QString& xMotivo);
+    // The note refused: its row says so in the state given.
+    IssueResult refuse(NoteRecord& rec, int cStat, const QString& xMotivo,
+                       const QString& situacao = NoteRecord::rejeitada());
     // The authority holds the note's number as voided: no note takes it, and
     // the document's next attempt takes another.
     IssueResult voidedNumber(NoteRecord& rec, int cStat, const QString& xMotivo);
@@ -580,8 +582,9 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
     return result;
 }
 
-IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo) {
-    rec.situacao = NoteRecord::rejeitada();
+IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo,
+                             const QString& situacao) {
+    rec.situacao = situacao;
     rec.cstat = cStat;
     rec.xmotivo = xMotivo;
     NoteRecords::answer(c_, rec);
@@ -593,15 +596,9 @@ IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo)
 }
 
 IssueResult Delivery::voidedNumber(NoteRecord& rec, int cStat, const QString& xMotivo) {
-    rec.situacao = NoteRecord::inutilizada();
-    rec.cstat = cStat;
-    rec.xmotivo = xMotivo;
-    NoteRecords::answer(c_, rec);
-    IssueResult result;
-    result.key = rec.chave;
-    result.receipt = rec.recibo;
-    result.message =
-        statusText(cStat, xMotivo) + kNewLine +
+    IssueResult result = refuse(rec, cStat, xMotivo, NoteRecord::inutilizada());
+    result.message +=
+        kNewLine +
         QStringLiteral("O número %1 da %2 série %3 está inutilizado na SEFAZ: nenhuma nota o "
                        "usa. Nada foi registrado %4, e a próxima tentativa usará outro número.")
             .arg(rec.numero)

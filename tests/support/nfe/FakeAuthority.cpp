@@ -483,21 +483,24 @@ ScriptedAnswer FakeAuthority::Impl::Decide(RecordedRequest& request) {
         if (!request.EventRefusals.isEmpty())
             return ScriptedAnswer{200, EventsRefused(request.EventRefusals)};
     } else if (request.Body.contains("inutNFe")) {
+        // Unscripted, the authority answers a voiding itself: refused when
+        // a number of the range is voided already, else registered.
         std::lock_guard<std::mutex> guard(mutex);
-        if (Voided(RequestedRange(request.Body)))
-            return ScriptedAnswer{200, VoidingAnswer(request.Body, 256,
-                                                     QStringLiteral("Rejeição: Uma NF-e da faixa "
-                                                                    "já está inutilizada na Base "
-                                                                    "de dados da SEFAZ"),
-                                                     0)};
-        // Unscripted, the authority registers the voiding itself.
-        if (auto found = routes.find(path);
-            found == routes.end() ||
-            (found->second.once.empty() && !found->second.always && !found->second.reply))
+        const auto found = routes.find(path);
+        if (found == routes.end() ||
+            (found->second.once.empty() && !found->second.always && !found->second.reply)) {
+            if (Voided(RequestedRange(request.Body)))
+                return ScriptedAnswer{200, VoidingAnswer(request.Body, 256,
+                                                         QStringLiteral("Rejeição: Uma NF-e da "
+                                                                        "faixa já está "
+                                                                        "inutilizada na Base de "
+                                                                        "dados da SEFAZ"),
+                                                         0)};
             return ScriptedAnswer{200, VoidingAnswer(request.Body, 102,
                                                      QStringLiteral("Inutilização de número "
                                                                     "homologado"),
                                                      ++receipts)};
+        }
     } else if (request.Body.contains("consReciNFe")) {
         const QByteArray receipt = ElementText(request.Body, "nRec");
         std::lock_guard<std::mutex> guard(mutex);

@@ -64,10 +64,10 @@ struct RecordedRequest {
 // that receipt, on any route, gets the rejections.
 //
 // A voiding (inutilização) the authority answers as registered (102),
-// scripted or its own (it registers one itself when nothing is scripted
-// for the route), holds its numbers as a real authority does: a note of one
-// of them is refused with 206 before any other rule, and a second voiding
-// of one of them with 256.
+// scripted or its own, holds its numbers as a real authority does: a note
+// of one of them is refused with 206 before any other rule. With nothing
+// scripted for its route the authority answers a voiding itself: a second
+// voiding of one of the numbers is refused with 256, any other registered.
 class FakeAuthority {
 public:
     struct Options {

@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <span>
 
 namespace qv {
@@ -90,6 +91,13 @@ inline constexpr QLatin1String NoteCancelled{"cancelada"};
 // What `venda.protocolo_nfce` holds once the sale's NFC-e is cancelled by
 // its event, in place of the authorisation's protocol.
 inline constexpr QLatin1String NfceProtocolCancelled{"CANCELADA"};
+// A note the authority refused, and one that never left the program: the
+// number stays with its document for its next attempt.
+inline constexpr QLatin1String NoteRefused{"rejeitada"};
+inline constexpr QStringView NoteUnsent{u"não enviada"};
+// A number the authority voided (inutilização): no note ever takes it, and
+// the document whose note held it takes another.
+inline constexpr QLatin1String NoteVoided{"inutilizada"};
 
 // Audit operations (`rastro.operacao`).
 inline constexpr char AuditInsertion = 'I';

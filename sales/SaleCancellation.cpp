@@ -6,6 +6,7 @@
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
 #include "data/LiveNotes.h"
+#include "data/NumbersToVoid.h"
 #include "data/SaleReturns.h"
 #include "data/Session.h"
 #include "data/ShopParameters.h"
@@ -145,6 +146,13 @@ SaleCancellation::Outcome SaleCancellation::ExcluirVenda(const Request& request)
     const Outcome outcome = cancel(request.vendaI, user, local, tradeName);
     if (outcome == Outcome::Refused)
         dialogs::inform(refusal_);
+    // A number a refused or unsent note of the sale held is no note's now:
+    // the clerk is told to void it.
+    if (outcome == Outcome::Cancelled)
+        if (const QString advice = NumbersToVoid::advice(
+                NumbersToVoid::ofDocument(c, request.vendaI, QString(codes::MoveSale)));
+            !advice.isEmpty())
+            dialogs::inform(advice);
     return outcome;
 }
 

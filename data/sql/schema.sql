@@ -1210,6 +1210,8 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   KEY `ix_nfe_emissao_referencia` (`referencia`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;
+-- The numbers to void are found by their notes' state: refused or never sent.
+ALTER TABLE `nfe_emissao` ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`);
 
 -- A shop's database brought to the shape above: the steps of the list at
 -- the top of this file, in their order, and after some of them the rows a

@@ -1,5 +1,7 @@
 #include "nfe/issuing/MaintenanceSteps.h"
 
+#include "data/CodeSets.h"
+#include "data/NumbersToVoid.h"
 #include "nfe/issuing/IssuingConstants.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteRecords.h"
@@ -16,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
+#include "platform/locale/Clock.h"
 #include "routines/FieldTexts.h"
 
 #include <QDirIterator>
@@ -309,10 +312,26 @@ void MaintenanceSteps::Button1Click() {
 }
 
 void MaintenanceSteps::btnInutilizarClick() {
+    // The first run of numbers no note of the window's model will take is
+    // proposed in the boxes; the clerk may change any of them.
+    const VoidRange pending =
+        connection_
+            ? NumbersToVoid::firstRange(NumbersToVoid::of(*connection_, nfeWindow_ ? 55 : 65))
+            : VoidRange{};
+    QStringList proposals(6);
+    if (pending.first > 0)
+        proposals = {number(pending.ano > 0 ? pending.ano : Clock::today().year() % 100),
+                     number(pending.modelo),
+                     number(pending.serie),
+                     number(pending.first),
+                     number(pending.last),
+                     QStringLiteral("Numeração não utilizada: nota não autorizada pela SEFAZ")};
     QStringList typed;
-    for (const char* prompt :
-         {"Ano", "Modelo", "Serie", "Número Inicial", "Número Final", "Justificativa"}) {
-        const std::optional<QString> text = ask(kVoidCaption, QString::fromUtf8(prompt));
+    const char* prompts[] = {"Ano",          "Modelo",       "Serie", "Número Inicial",
+                             "Número Final", "Justificativa"};
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<QString> text =
+            ask(kVoidCaption, QString::fromUtf8(prompts[i]), proposals.at(i));
         if (!text)
             return;
         typed << *text;
@@ -323,7 +342,8 @@ void MaintenanceSteps::btnInutilizarClick() {
     const int first = fields::wholeOrThrow(typed[3]);
     const int last = fields::wholeOrThrow(typed[4]);
     const QString cnpj = EmitterCnpj ? EmitterCnpj() : QString();
-    nfe_.WebServices().VoidNumberRange(cnpj, typed[5], year, model, series, first, last);
+    const bool registered =
+        nfe_.WebServices().VoidNumberRange(cnpj, typed[5], year, model, series, first, last);
 
     TNFeInutilizacao& voiding = nfe_.WebServices().VoidingService;
     showService(voiding.AnswerXml, voiding.RawResponse);
@@ -342,6 +362,36 @@ void MaintenanceSteps::btnInutilizarClick() {
               QStringLiteral("NumeroFinal: ") + number(voiding.NumeroFinal),
               QStringLiteral("dhRecbto: ") + dateTimeText(voiding.dhRecbto),
               QStringLiteral("Protocolo: ") + voiding.nProt});
+    if (!registered || voiding.cStat != 102 || !connection_)
+        return;
+    // The voided numbers are no note's any more: the notes that held them
+    // without the authority having them let their documents take others.
+    Voiding voided;
+    voided.modelo = voiding.Modelo;
+    voided.serie = voiding.Serie;
+    voided.first = voiding.NumeroInicial;
+    voided.last = voiding.NumeroFinal;
+    voided.xmotivo = voiding.xMotivo;
+    voided.protocolo = voiding.nProt;
+    voided.at = InShopZone(UFCodeToUF(voiding.cUF),
+                           voiding.dhRecbto.isValid() ? voiding.dhRecbto : Clock::now());
+    const QList<NoteRecord> freed = NoteRecords::voided(*connection_, voided);
+    if (freed.isEmpty())
+        return;
+    QString text = QStringLiteral("A SEFAZ inutilizou os números %1 a %2 da %3 série %4. Estas "
+                                  "notas, que não foram autorizadas, perdem o número; um novo "
+                                  "envio do seu documento usa outro:")
+                       .arg(voided.first)
+                       .arg(voided.last)
+                       .arg(voided.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+                       .arg(voided.serie);
+    for (const NoteRecord& note : freed)
+        text += QStringLiteral("\n- %1 %2 %3")
+                    .arg(note.name(),
+                         note.tipomov == codes::MoveSale ? QStringLiteral("da venda")
+                                                         : QStringLiteral("do documento"),
+                         note.documento);
+    dialogs::inform(text);
 }
 
 void MaintenanceSteps::btnImprimirClick() {

@@ -5,6 +5,7 @@
 #include "data/SaleBuyer.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/IssuingFields.h"
+#include "nfe/issuing/NoteNumbers.h"
 #include "nfe/issuing/NoteOperations.h"
 #include "nfe/issuing/NoteParts.h"
 #include "nfe/issuing/NoteRecords.h"
@@ -19,6 +20,7 @@
 #include "nfe/services/component/XmlFileText.h"
 #include "nfe/services/webservices/TWebServices.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Dialogs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RetriedTransaction.h"
 
@@ -29,6 +31,9 @@ namespace qv::nfe {
 namespace {
 
 const QString kNewLine = QStringLiteral("\n");
+
+// The authority's refusal of a note whose number was voided.
+constexpr int kNumberVoided = 206;
 
 QString statusText(int cStat, const QString& xMotivo) {
     return QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
@@ -118,7 +123,15 @@ private:
     IssueResult conclude(NoteRecord& rec, const TProcNFe& proc, int cStat, const QString& xMotivo);
     IssueResult record(NoteRecord& rec, const TProcNFe& proc);
     IssueResult deny(NoteRecord& rec, const TProcNFe& proc);
-    IssueResult refuse(NoteRecord& rec, int cStat, const QString& xMotivo);
+    // The note refused: its row says so in the state given.
+    IssueResult refuse(NoteRecord& rec, int cStat, const QString& xMotivo,
+                       const QString& situacao = NoteRecord::rejeitada());
+    // The authority holds the note's number as voided: no note takes it, and
+    // the document's next attempt takes another.
+    IssueResult voidedNumber(NoteRecord& rec, int cStat, const QString& xMotivo);
+    // A number typed past the next free one: the clerk is asked, with the
+    // numbers left behind named; what to show when the answer is no.
+    std::optional<IssueResult> pastNextFree(const NoteRecord& rec);
     IssueResult noAnswer(NoteRecord& rec, const QString& failure);
     // Nothing of the note left the program: its number stays with the
     // document, and the next attempt sends without asking first.
@@ -184,6 +197,9 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
             return result;
         }
     }
+    // Asked before the send is held: no other terminal waits on the answer.
+    if (std::optional<IssueResult> declined = pastNextFree(rec))
+        return *declined;
     // Another terminal sending this document's note right now: this one
     // sends nothing and takes no number.
     const SendLock sending(c_, rec.documento, rec.tipomov, rec.favorecido);
@@ -273,6 +289,7 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
             NoteRecords::byNumber(c_, rec.modelo, rec.serie, typed);
         const bool spent = taker && (taker->situacao == NoteRecord::cancelada() ||
                                      taker->situacao == NoteRecord::denegada());
+        const bool voided = taker && taker->situacao == NoteRecord::inutilizada();
         const QString notice =
             kept && rec.numero == own->numero
                 ? QStringLiteral("O número %1 é o %3 desde a tentativa anterior, que não "
@@ -290,10 +307,14 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
                                          documentName(taker->documento, taker->tipomov, "da", "do"),
                                taker->situacao)
                           .arg(rec.numero)
-                    : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
-                                     "outra venda): esta nota recebeu o número %2.")
-                          .arg(typed)
-                          .arg(rec.numero);
+            : voided ? QStringLiteral("O número %1 está inutilizado na SEFAZ: nenhuma nota o usa. "
+                                      "Esta nota recebeu o número %2.")
+                           .arg(typed)
+                           .arg(rec.numero)
+                     : QStringLiteral("O número %1 já foi tomado por outra nota (outro terminal ou "
+                                      "outra venda): esta nota recebeu o número %2.")
+                           .arg(typed)
+                           .arg(rec.numero);
         result.message =
             result.message.isEmpty() ? notice : result.message + kNewLine + kNewLine + notice;
     }
@@ -362,6 +383,16 @@ IssueResult Delivery::concludeQuery(NoteRecord& rec, const std::function<IssueRe
     if (TQvNFe::IsProcessedStatus(q.cStat))
         return conclude(rec, q.protNFe, q.protNFe.cStat ? q.protNFe.cStat : q.cStat,
                         q.protNFe.xMotivo.isEmpty() ? q.xMotivo : q.protNFe.xMotivo);
+    // A note whose number was voided was never taken in, and never will be.
+    if (q.cStat == 217 && rec.situacao == NoteRecord::inutilizada()) {
+        IssueResult result;
+        result.key = rec.chave;
+        result.message = QStringLiteral("A %1 não consta na base da SEFAZ: o número %2 foi "
+                                        "inutilizado, e nenhuma nota o usa.")
+                             .arg(rec.name())
+                             .arg(rec.numero);
+        return result;
+    }
     // Unknown to the authority: it never took the note in. The same signed
     // XML goes again, under the same key.
     if (q.cStat == 217 && !rec.xml.isEmpty() && resend)
@@ -394,6 +425,8 @@ IssueResult Delivery::conclude(NoteRecord& rec, const TProcNFe& proc, int cStat,
     case NoteOutcome::Refused:
         break;
     }
+    if (cStat == kNumberVoided)
+        return voidedNumber(rec, cStat, xMotivo);
     if (std::optional<IssueResult> adopted = adopt(rec, cStat, xMotivo))
         return *adopted;
     return refuse(rec, cStat, xMotivo);
@@ -556,8 +589,9 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
     return result;
 }
 
-IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo) {
-    rec.situacao = NoteRecord::rejeitada();
+IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo,
+                             const QString& situacao) {
+    rec.situacao = situacao;
     rec.cstat = cStat;
     rec.xmotivo = xMotivo;
     NoteRecords::answer(c_, rec);
@@ -565,6 +599,41 @@ IssueResult Delivery::refuse(NoteRecord& rec, int cStat, const QString& xMotivo)
     result.key = rec.chave;
     result.receipt = rec.recibo;
     result.message = statusText(cStat, xMotivo);
+    return result;
+}
+
+IssueResult Delivery::voidedNumber(NoteRecord& rec, int cStat, const QString& xMotivo) {
+    IssueResult result = refuse(rec, cStat, xMotivo, NoteRecord::inutilizada());
+    result.message +=
+        kNewLine +
+        QStringLiteral("O número %1 da %2 série %3 está inutilizado na SEFAZ: nenhuma nota o "
+                       "usa. Nada foi registrado %4, e a próxima tentativa usará outro número.")
+            .arg(rec.numero)
+            .arg(rec.modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+            .arg(rec.serie)
+            .arg(documentName(rec.documento, rec.tipomov, "na", "no"));
+    return result;
+}
+
+std::optional<IssueResult> Delivery::pastNextFree(const NoteRecord& rec) {
+    // A note under way or authorised is dealt with as it is; a number kept
+    // from a refused or unsent attempt is used whatever was typed.
+    const std::optional<NoteRecord> prior = NoteRecords::lastOf(c_, rec.documento, rec.modelo);
+    if (prior && (prior->situacao == NoteRecord::semResposta() ||
+                  prior->situacao == NoteRecord::autorizada()))
+        return std::nullopt;
+    const std::optional<NoteRecord> own =
+        NoteRecords::lastOf(c_, rec.documento, rec.modelo, rec.serie);
+    if (own && own->keepsNumber())
+        return std::nullopt;
+    const int typed = NoteParts::integerOf(f_.edNota);
+    const int next = NoteNumbers::next(c_, rec.modelo, rec.serie);
+    if (typed <= next ||
+        dialogs::confirm(NoteDelivery::gapQuestion(rec.modelo, rec.serie, typed, next),
+                         QStringLiteral("Numeração")))
+        return std::nullopt;
+    IssueResult result;
+    result.message = QStringLiteral("Nada foi enviado.");
     return result;
 }
 
@@ -754,6 +823,28 @@ QString NoteDelivery::standingNote(const NoteRecord& note, const QString& docume
                           "cancelamento) antes de emitir a %4; se a rejeitou, a %4 pode ser "
                           "emitida. Nada foi enviado.")
         .arg(documentName(documento, tipomov), note.name(), held, wanted);
+}
+
+QString NoteDelivery::gapQuestion(int modelo, int serie, int typed, int next) {
+    const QString voiding = QStringLiteral("na SEFAZ (\"Inutilizar Numeração\")");
+    const QString left =
+        typed - 1 == next
+            ? QStringLiteral("o número %1 fica sem nota e terá de ser inutilizado %2, a não ser "
+                             "que outro sistema da loja o tenha usado")
+                  .arg(next)
+                  .arg(voiding)
+            : QStringLiteral("os números %1 a %2 ficam sem nota e terão de ser inutilizados %3, "
+                             "a não ser que outro sistema da loja os tenha usado")
+                  .arg(next)
+                  .arg(typed - 1)
+                  .arg(voiding);
+    return QStringLiteral("O número %1 digitado passa do próximo número livre da %2 série %3, o "
+                          "%4: %5.\nEmitir a nota com o número %1?")
+        .arg(typed)
+        .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"))
+        .arg(serie)
+        .arg(next)
+        .arg(left);
 }
 
 QString NoteDelivery::saleCancelled(Connection& connection, const QString& vendaI) {

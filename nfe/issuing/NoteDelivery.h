@@ -75,6 +75,9 @@ public:
     // model or of the other one.
     static QString standingNote(const NoteRecord& note, const QString& documento,
                                 const QString& tipomov, int modelo);
+    // What the clerk is asked of a number typed past the next free one,
+    // naming the numbers it leaves behind.
+    static QString gapQuestion(int modelo, int serie, int typed, int next);
     // The word for a sale that is cancelled (no closed row left, a
     // cancelled one): it has no note. Empty for any other sale.
     static QString saleCancelled(Connection& connection, const QString& vendaI);

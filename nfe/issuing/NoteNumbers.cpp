@@ -1,4 +1,5 @@
 #include "nfe/issuing/NoteNumbers.h"
+#include "data/ShopParameters.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "platform/db/Connection.h"
 
@@ -65,6 +66,12 @@ int NoteNumbers::saleNfe(Connection& connection, const QString& vendaI) {
 
 int NoteNumbers::nextNfce(Connection& connection, int ultnfce, int serie) {
     return std::max(ultnfce, NoteRecords::highest(connection, 65, serie)) + 1;
+}
+
+int NoteNumbers::next(Connection& connection, int modelo, int serie) {
+    if (modelo == 65)
+        return nextNfce(connection, ShopParameters::read(connection).ultnfce, serie);
+    return nextNfe(connection, serie);
 }
 
 int NoteNumbers::saleNfce(Connection& connection, const QString& vendaI, int ultnfce) {

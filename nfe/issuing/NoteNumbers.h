@@ -32,6 +32,8 @@ public:
     static int saleNfe(Connection& connection, const QString& vendaI);
     // The next NFC-e number of the series after the counter `ultnfce`.
     static int nextNfce(Connection& connection, int ultnfce, int serie = 1);
+    // The next number of the model (55 or 65) and series, as above.
+    static int next(Connection& connection, int modelo, int serie);
     // A sale's NFC-e number in series 1: the one its last note of series 1
     // holds when that note is still to be answered, was refused or never
     // left, else the next one.

@@ -12,6 +12,9 @@
 #include "platform/db/RetriedTransaction.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace qv::nfe {
 namespace {
@@ -20,9 +23,7 @@ const QString kColumns = QStringLiteral(
     "id, modelo, serie, numero, documento, tipomov, chave, xml, situacao, cstat, xmotivo, "
     "protocolo, recibo, cliente");
 
-std::optional<NoteRecord> first(QSqlQuery q) {
-    if (!q.next())
-        return std::nullopt;
+NoteRecord current(const QSqlQuery& q) {
     NoteRecord r;
     r.id = q.value(0).toInt();
     r.modelo = q.value(1).toInt();
@@ -39,6 +40,12 @@ std::optional<NoteRecord> first(QSqlQuery q) {
     r.recibo = q.value(12).toString();
     r.cliente = q.value(13).toInt();
     return r;
+}
+
+std::optional<NoteRecord> first(QSqlQuery q) {
+    if (!q.next())
+        return std::nullopt;
+    return current(q);
 }
 
 QVariant clientOf(const NoteRecord& record) {
@@ -225,6 +232,60 @@ void NoteRecords::markExternal(Connection& connection, const NoteRecord& record,
                                   "WHERE id = ?"),
                    {chave, NoteRecord::externa(), record.cstat, record.xmotivo.left(255),
                     ShopNowOfKey(chave), record.id});
+}
+
+QList<NoteRecord> NoteRecords::voided(Connection& connection, const Voiding& voiding) {
+    if (voiding.first <= 0 || voiding.last < voiding.first)
+        return {};
+    return RunTransaction(connection, [&] {
+        // Under the lock a number is held under: a hold of one of these
+        // numbers has ended before, or finds it voided after.
+        ShopParameters::lockCounters(connection);
+        const QString range = QStringLiteral(" FROM nfe_emissao WHERE modelo = ? AND serie = ? AND "
+                                             "numero BETWEEN ? AND ? AND situacao IN (?, ?, ?)");
+        const QVariantList values{voiding.modelo,
+                                  voiding.serie,
+                                  voiding.first,
+                                  voiding.last,
+                                  NoteRecord::rejeitada(),
+                                  NoteRecord::naoEnviada(),
+                                  NoteRecord::semResposta()};
+        QList<NoteRecord> freed;
+        QSqlQuery q = connection.run(
+            QStringLiteral("SELECT ") + kColumns + range + QStringLiteral(" FOR UPDATE"), values);
+        while (q.next())
+            if (NoteRecord r = current(q); !r.documento.isEmpty())
+                freed << r;
+        QVariantList update{NoteRecord::inutilizada(), 102, voiding.xmotivo.left(255),
+                            voiding.protocolo, voiding.at};
+        update << values;
+        connection.run(QStringLiteral("UPDATE nfe_emissao SET situacao = ?, cstat = ?, xmotivo = "
+                                      "?, protocolo = ?, atualizada = ? WHERE modelo = ? AND "
+                                      "serie = ? AND numero BETWEEN ? AND ? AND situacao IN "
+                                      "(?, ?, ?)"),
+                       update);
+        // The range's other numbers, a block of rows at a time; a number
+        // that has its row already keeps it as it is.
+        constexpr int kBlock = 500;
+        for (int from = voiding.first; from <= voiding.last; from += kBlock) {
+            const int to = std::min(voiding.last, from + kBlock - 1);
+            QStringList rows;
+            QVariantList params;
+            for (int numero = from; numero <= to; ++numero) {
+                rows << QStringLiteral("(?, ?, ?, '', ?, 102, ?, ?, ?, ?)");
+                params << voiding.modelo << voiding.serie << numero << NoteRecord::inutilizada()
+                       << voiding.xmotivo.left(255) << voiding.protocolo << voiding.at
+                       << voiding.at;
+            }
+            connection.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, "
+                                          "documento, situacao, cstat, xmotivo, protocolo, "
+                                          "criada, atualizada) VALUES ") +
+                               rows.join(QStringLiteral(", ")) +
+                               QStringLiteral(" ON DUPLICATE KEY UPDATE id = id"),
+                           params);
+        }
+        return freed;
+    });
 }
 
 QString NoteRecords::followAuthority(Connection& connection, const QString& chave,

@@ -1,6 +1,8 @@
 #pragma once
 #include "data/CodeSets.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -39,15 +41,18 @@ struct NoteRecord {
     static QString autorizada() { return QString(codes::NoteAuthorised); }
     static QString denegada() { return QString(codes::NoteDenied); }
     // Refused: the number stays with the document for its next attempt.
-    static QString rejeitada() { return QStringLiteral("rejeitada"); }
+    static QString rejeitada() { return QString(codes::NoteRefused); }
     static QString cancelada() { return QString(codes::NoteCancelled); }
     // Never left the program (no connection, the secure link failed, the
     // address refused): the number stays with the document, and the next
     // attempt sends without asking first.
-    static QString naoEnviada() { return QStringLiteral("não enviada"); }
+    static QString naoEnviada() { return codes::NoteUnsent.toString(); }
     // A note of this number the authority holds under a key this program
     // never sent: the row has no document and only marks the number taken.
     static QString externa() { return QStringLiteral("externa"); }
+    // Its number voided at the authority (inutilização): no note takes it,
+    // and its document's next attempt takes another.
+    static QString inutilizada() { return QString(codes::NoteVoided); }
 
     // "NFC-e 42 (série 1, chave ...)"; "NFC-e (protocolo ...)" for an
     // earlier version's NFC-e, known by its protocol alone.
@@ -69,6 +74,17 @@ struct NumberHold {
     // Why the document takes no note now (its sale was cancelled): nothing
     // is held.
     QString refusal;
+};
+
+// A range of numbers the authority voided, as its answer says.
+struct Voiding {
+    int modelo = 0;
+    int serie = 0;
+    int first = 0;
+    int last = 0;
+    QString xmotivo;
+    QString protocolo;
+    QDateTime at; // when the authority registered it, on the shop's clock
 };
 
 // The table of notes under way and issued. Numbers are held under the lock
@@ -119,6 +135,15 @@ public:
     // key, so that no document takes the number again.
     static void markExternal(Connection& connection, const NoteRecord& record,
                              const QString& chave);
+    // The authority voided the numbers from `first` to `last` of the model
+    // and series (inutilização), which it thereby says it never received a
+    // note of: each note row of one of them that was refused, never sent or
+    // unanswered becomes "inutilizada", so that its document's next attempt
+    // takes another number, and a number of the range with no row gets one
+    // of no document, so that no note takes it. Under the lock numbers are
+    // held under, in a transaction of its own. Gives the rows of documents
+    // that held one of the numbers, as they were.
+    static QList<NoteRecord> voided(Connection& connection, const Voiding& voiding);
     // A note cancelled by its event frees its document for another note; a
     // sale's NFC-e shows "CANCELADA" in place of its protocol. `protocolo`,
     // the authorisation's protocol when known, finds the sale of an NFC-e an

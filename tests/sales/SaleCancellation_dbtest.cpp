@@ -354,17 +354,21 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
         const char* name;
         std::function<void()> write;
         QString refusal; // empty: the sale is cancelled
+        QString told;    // after the cancellation
     };
     const Case cases[] = {
-        {"its NF-e authorised", [&] { note(55, 62, kSale, "SV", "autorizada"); },
-         authorised(nfe62, QStringLiteral("desta venda"))},
+        {"its NF-e authorised",
+         [&] { note(55, 62, kSale, "SV", "autorizada"); },
+         authorised(nfe62, QStringLiteral("desta venda")),
+         {}},
         {"its NFC-e sent, the answer never came",
          [&] { note(65, 44, kSale, "SV", "sem resposta"); },
          QStringLiteral("A NFC-e 44 (série 1, chave %1) desta venda foi enviada à SEFAZ e a "
                         "resposta não veio: consulte-a com \"Atualizar\" na janela da NF-e e, se "
                         "estiver autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
                         "cancelamento); depois cancele a venda.")
-             .arg(key(65, 44))},
+             .arg(key(65, 44)),
+         {}},
         {"the note of a return of the sale",
          [&] {
              note(55, 62, kSale, "SV", "cancelada");
@@ -372,7 +376,8 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
                  {ret, kSale});
              note(55, 63, ret, "ED", "autorizada");
          },
-         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret)),
+         {}},
         {"a return's note naming the sale's note",
          [&] {
              note(55, 62, kSale, "SV", "cancelada");
@@ -381,14 +386,18 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
                                  "</infNFe></NFe>")
                       .arg(key(55, 62)));
          },
-         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
-        {"its number's note in the register", [&] { registered(58, "N"); },
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret)),
+         {}},
+        {"its number's note in the register",
+         [&] { registered(58, "N"); },
          authorised(QStringLiteral("NF-e 58 (série 1, chave %1)").arg(key(55, 58)),
-                    QStringLiteral("desta venda"))},
+                    QStringLiteral("desta venda")),
+         {}},
         {"its NFC-e an earlier version authorised, kept by its protocol",
          [&] { run(QStringLiteral("UPDATE venda SET protocolo_nfce = '135250000000059'")); },
          authorised(QStringLiteral("NFC-e (protocolo 135250000000059)"),
-                    QStringLiteral("desta venda"))},
+                    QStringLiteral("desta venda")),
+         {}},
         {"a return's note naming the sale's note in the register",
          [&] {
              registered(58, "S");
@@ -397,23 +406,33 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
                                  "</infNFe></NFe>")
                       .arg(key(55, 58)));
          },
-         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret))},
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret)),
+         {}},
         {"its earlier NFC-e cancelled by its event",
          [&] { run(QStringLiteral("UPDATE venda SET protocolo_nfce = 'CANCELADA'")); },
+         {},
          {}},
-        {"its NF-e cancelled by its event", [&] { note(55, 62, kSale, "SV", "cancelada"); }, {}},
+        {"its NF-e cancelled by its event",
+         [&] { note(55, 62, kSale, "SV", "cancelada"); },
+         {},
+         {}},
         {"its NFC-e denied, then refused",
          [&] {
              note(65, 44, kSale, "SV", "denegada");
              note(65, 45, kSale, "SV", "rejeitada");
          },
-         {}},
-        {"its register's note cancelled", [&] { registered(58, "S"); }, {}},
+         {},
+         QStringLiteral("Este número não será usado por nenhuma nota e deve ser inutilizado na "
+                        "SEFAZ:\n- NFC-e 45 (série 1) da venda %1, recusada pela SEFAZ\nUse "
+                        "\"Inutilizar Numeração\" na janela da NFC-e, que o propõe.")
+             .arg(kSale)},
+        {"its register's note cancelled", [&] { registered(58, "S"); }, {}, {}},
         {"another sale's note, another return's",
          [&] {
              note(55, 64, QStringLiteral("005-000564"), "SV", "autorizada");
              note(55, 63, ret, "ED", "autorizada");
          },
+         {},
          {}},
     };
     for (const Case& c : cases) {
@@ -423,8 +442,12 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
         ScriptedDialogs dialogs;
         if (c.refusal.isEmpty()) {
             dialogs.answer(DialogResult::Yes);
+            if (!c.told.isEmpty())
+                dialogs.answer(DialogResult::Ok);
             EXPECT_EQ(cancel(QStringLiteral("GERENTE")), Outcome::Cancelled);
-            EXPECT_EQ(dialogs.texts(), QStringList{kQuestion});
+            const QStringList told =
+                c.told.isEmpty() ? QStringList{kQuestion} : QStringList{kQuestion, c.told};
+            EXPECT_EQ(dialogs.texts(), told);
             EXPECT_EQ(rows(QStringLiteral("SELECT fechada FROM venda")), QStringList{"C"});
             EXPECT_EQ(stock(101), 40);
             continue;

@@ -2,6 +2,7 @@
 // the authority receives, what is recorded in one transaction, and that the
 // print comes only after the record (a failing printer loses nothing).
 #include "data/LiveNotes.h"
+#include "data/NumbersToVoid.h"
 #include "data/ShopParameters.h"
 #include "nfe/issuing/AnswerTabs.h"
 #include "nfe/issuing/InvoiceHandOff.h"
@@ -223,7 +224,13 @@ protected:
 
     // Sale `vendaI`'s NF-e sent in series 2 with the number typed, which
     // the authority authorises as number `goesOutAs`: the message shown.
-    QString issuedInSeriesTwo(const QString& vendaI, const QString& typed, int goesOutAs) {
+    // A number past the next free one is asked about (`asked`) and
+    // confirmed.
+    QString issuedInSeriesTwo(const QString& vendaI, const QString& typed, int goesOutAs,
+                              bool asked = false) {
+        ScriptedDialogs dialogs;
+        if (asked)
+            dialogs.answer(DialogResult::Yes);
         IssuingFields fields = InvoiceHandOff::saleNfe(connection(), vendaI);
         fields.edSerie = QStringLiteral("2");
         fields.edNota = typed;
@@ -238,6 +245,7 @@ protected:
             NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
         EXPECT_TRUE(r.authorised) << r.message.toStdString();
         EXPECT_EQ(r.key, k);
+        EXPECT_EQ(dialogs.shown().size(), asked ? 1u : 0u);
         return r.message;
     }
 
@@ -2263,6 +2271,10 @@ TEST_F(Issue, NfeNumbersAreHeldAndCountedPerSeries) {
 // as it was.
 TEST_F(Issue, ANumberIsHeldInItsOwnSeries) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    // Both numbers are typed past the next free one of their series.
+    ScriptedDialogs dialogs;
+    dialogs.answer(DialogResult::Yes);
+    dialogs.answer(DialogResult::Yes);
     IssuingFields fields = saleOf100(0);
     fields.edNota = QStringLiteral("14");
     authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
@@ -2338,9 +2350,9 @@ TEST_F(Issue, ASalesNumberMovesTheNextNumberOfItsOwnSeriesOnly) {
             .arg(NoteNumbers::nextNfe(connection(), 1))
             .arg(NoteNumbers::nextNfe(connection(), 2));
     };
-    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V7"), QStringLiteral("5"), 5), QString());
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V7"), QStringLiteral("5"), 5, true), QString());
     EXPECT_EQ(next(), QStringLiteral("41/6")) << "sale V6's 40 is of series 1";
-    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V8"), QStringLiteral("90"), 90), QString());
+    EXPECT_EQ(issuedInSeriesTwo(QStringLiteral("V8"), QStringLiteral("90"), 90, true), QString());
     EXPECT_EQ(next(), QStringLiteral("41/91")) << "sale V8's 90 is of series 2";
     EXPECT_EQ(text(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(vendaI, ':', nf) ORDER BY vendaI) "
                                   "FROM venda")),
@@ -2366,6 +2378,251 @@ TEST_F(Issue, TheNoteUnderWayIsCommittedBeforeTheAuthorityHasIt) {
     authority.OnRequest(nullptr);
     EXPECT_TRUE(r.authorised) << r.message.toStdString();
     EXPECT_EQ(seen, QStringLiteral("sem resposta/") + k + QStringLiteral("/1"));
+}
+
+// A number typed past the next free one asks first, naming the numbers it
+// leaves behind, for the NFC-e and the NF-e alike: answered no, nothing is
+// held or sent; answered yes, the note goes out with the number typed.
+TEST_F(Issue, ANumberTypedPastTheNextFreeOneAsksNamingTheGap) {
+    SaleV000123();
+    IssuingFields nfce = nfceFields();
+    ASSERT_EQ(nfce.edNota, QStringLiteral("42"));
+    nfce.edNota = QStringLiteral("100");
+    IssuingFields nfe = saleOf100(0);
+    ASSERT_EQ(nfe.edNota, QStringLiteral("1"));
+    nfe.edNota = QStringLiteral("2");
+    const struct {
+        IssuingFields fields;
+        int modelo;
+        int typed;
+        QString question;
+    } cases[] = {
+        {nfce, 65, 100,
+         QStringLiteral("O número 100 digitado passa do próximo número livre da NFC-e série 1, o "
+                        "42: os números 42 a 99 ficam sem nota e terão de ser inutilizados na "
+                        "SEFAZ (\"Inutilizar Numeração\"), a não ser que outro sistema da loja os "
+                        "tenha usado.\nEmitir a nota com o número 100?")},
+        {nfe, 55, 2,
+         QStringLiteral("O número 2 digitado passa do próximo número livre da NF-e série 1, o 1: "
+                        "o número 1 fica sem nota e terá de ser inutilizado na SEFAZ "
+                        "(\"Inutilizar Numeração\"), a não ser que outro sistema da loja o tenha "
+                        "usado.\nEmitir a nota com o número 2?")},
+    };
+    const auto send = [&](const IssuingFields& fields, int modelo) {
+        return modelo == 65
+                   ? NfceIssue::btMontarClick(connection(), *component, fields, PinnedOptions())
+                   : NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modelo);
+        const std::size_t sent = authority.Requests().size();
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answer(DialogResult::No);
+            const IssueResult declined = send(c.fields, c.modelo);
+            EXPECT_FALSE(declined.authorised);
+            EXPECT_EQ(dialogs.texts(), QStringList{c.question});
+            EXPECT_EQ(declined.message, QStringLiteral("Nada foi enviado."));
+        }
+        EXPECT_EQ(authority.Requests().size(), sent) << "nothing sent";
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("SELECT COUNT(*) FROM nfe_emissao WHERE modelo = %1").arg(c.modelo))
+                .toInt(),
+            0)
+            << "nothing held";
+
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Yes);
+        const QString k = key(c.modelo, c.typed);
+        if (c.modelo == 65) {
+            answerAuthorised(k);
+        } else {
+            authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+            authority.AnswerOnce(
+                QStringLiteral("/retautorizacao"),
+                Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                     Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                              QStringLiteral("135260000000002")))));
+        }
+        const IssueResult issued = send(c.fields, c.modelo);
+        EXPECT_TRUE(issued.authorised) << issued.message.toStdString();
+        EXPECT_EQ(issued.key, k);
+        EXPECT_EQ(dialogs.texts(), QStringList{c.question});
+    }
+}
+
+// A note the authority refused (805) holds its number for its sale; the
+// sale is cancelled, so no note will ever carry it. "Inutilizar Numeração"
+// of the note's window proposes it; once the authority voids it the row
+// says so, nothing is left to void, and the clerk reads which note let its
+// number go. The NFC-e and the NF-e alike.
+TEST_F(Issue, TheNumberOfARefusedNoteOfACancelledSaleIsProposedForVoiding) {
+    const QString refusal = QStringLiteral("Rejeição: A SEFAZ do destinatário não permite "
+                                           "contribuinte isento de Inscrição Estadual");
+    for (const int modelo : {65, 55}) {
+        SCOPED_TRACE(modelo);
+        for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        run(QStringLiteral("UPDATE parametros SET ultnfce = 41"));
+        const int numero = modelo == 65 ? 42 : 1;
+        const QString k = key(modelo, numero);
+        const QString vendaI = modelo == 65 ? QStringLiteral("V000123") : QStringLiteral("V7");
+        IssueResult refused;
+        if (modelo == 65) {
+            SaleV000123();
+            authority.AnswerOnce(QStringLiteral("/autorizacao"),
+                                 Answer(SyncAuthorisation(Protocol(k, 805, refusal, QString()))));
+            refused =
+                NfceIssue::btMontarClick(connection(), *component, nfceFields(), PinnedOptions());
+        } else {
+            const IssuingFields fields = saleOf100(0);
+            authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+            authority.AnswerOnce(QStringLiteral("/retautorizacao"),
+                                 Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                                      Protocol(k, 805, refusal, QString()))));
+            refused = NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        }
+        ASSERT_FALSE(refused.authorised);
+        ASSERT_EQ(refused.key, k);
+        EXPECT_TRUE(NumbersToVoid::of(connection(), modelo).isEmpty())
+            << "the sale's next send uses it";
+        // As the sale's cancellation leaves it.
+        run(QStringLiteral("UPDATE venda SET fechada = 'C' WHERE vendaI = '%1'").arg(vendaI));
+        const QString model = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+        const QList<NumberToVoid> left = NumbersToVoid::of(connection(), modelo);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.first().description(),
+                  QStringLiteral("%1 %2 (série 1) da venda %3, recusada pela SEFAZ (805 - %4)")
+                      .arg(model)
+                      .arg(numero)
+                      .arg(vendaI, refusal));
+        EXPECT_TRUE(NumbersToVoid::of(connection(), modelo == 65 ? 55 : 65).isEmpty());
+
+        ScriptedDialogs dialogs;
+        const QStringList proposed{QStringLiteral("26"),
+                                   QString::number(modelo),
+                                   QStringLiteral("1"),
+                                   QString::number(numero),
+                                   QString::number(numero),
+                                   QStringLiteral("Numeração não utilizada: nota não autorizada "
+                                                  "pela SEFAZ")};
+        for (const QString& text : proposed)
+            dialogs.answerInput(text);
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), modelo == 55);
+        commands.EmitterCnpj = [] { return kCnpj; };
+        commands.btnInutilizarClick();
+        QStringList shown;
+        for (const InputRequest& asked : dialogs.asked())
+            shown << asked.defaultText;
+        EXPECT_EQ(shown, proposed);
+        EXPECT_TRUE(answers.MemoDados->toPlainText().contains(QStringLiteral("cStat: 102")))
+            << answers.MemoDados->toPlainText().toStdString();
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("A SEFAZ inutilizou os números %1 a %1 da %2 série "
+                                             "1. Estas notas, que não foram autorizadas, perdem "
+                                             "o número; um novo envio do seu documento usa "
+                                             "outro:\n- %2 %1 (série 1, chave %3) da venda %4")
+                                  .arg(numero)
+                                  .arg(model, k, vendaI)});
+        EXPECT_EQ(text(QStringLiteral("SELECT CONCAT_WS('/', numero, documento, situacao, cstat) "
+                                      "FROM nfe_emissao")),
+                  QStringLiteral("%1/%2/inutilizada/102").arg(numero).arg(vendaI));
+        EXPECT_TRUE(NumbersToVoid::of(connection(), modelo).isEmpty());
+    }
+}
+
+// A note sent and never answered holds its sale: the sale cannot be
+// cancelled under it. Its number voided at the authority, the sale is
+// free: voided here, the row says so and the next send takes the next
+// number at once; voided by another program, the next send asks about the
+// note, sends it again, is refused 206 for the voided number, and the one
+// after takes the next number. Either way no attempt is refused for ever.
+TEST_F(Issue, AVoidedNumberFreesItsDocumentToTakeAnother) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    for (const bool recordedHere : {true, false}) {
+        SCOPED_TRACE(recordedHere ? "voided here" : "voided by another program");
+        for (const char* t : {"venda", "movestoque", "nfe_emissao", "nf"})
+            run(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        qv::test::FakeAuthority authority;
+        Settings().WebServices().SetParams(ServicesIniFor(authority).split(QLatin1Char('\n')));
+        component->LoadServicesIni(false);
+        const auto sends = [&] {
+            int n = 0;
+            for (const auto& r : authority.Requests())
+                n += r.Path == "/autorizacao";
+            return n;
+        };
+
+        const IssuingFields fields = saleOf100(0);
+        ASSERT_EQ(fields.edNota, QStringLiteral("1"));
+        authority.AnswerOnce(QStringLiteral("/autorizacao"), qv::test::ScriptedAnswer{503, {}});
+        EXPECT_FALSE(
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).authorised);
+        ASSERT_EQ(text(QStringLiteral("SELECT situacao FROM nfe_emissao")),
+                  NoteRecord::semResposta());
+        EXPECT_TRUE(LiveNotes::ofSale(connection(), QStringLiteral("V7")).has_value())
+            << "the sale is held by its unanswered note";
+
+        ScriptedDialogs dialogs;
+        for (const char* typed :
+             {"26", "55", "1", "1", "1", "Nota enviada sem resposta e nunca recebida"})
+            dialogs.answerInput(QString::fromUtf8(typed));
+        if (recordedHere)
+            dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr,
+                                     recordedHere ? &connection() : nullptr, true);
+        commands.EmitterCnpj = [] { return kCnpj; };
+        commands.btnInutilizarClick();
+        ASSERT_TRUE(answers.MemoDados->toPlainText().contains(QStringLiteral("cStat: 102")))
+            << answers.MemoDados->toPlainText().toStdString();
+
+        const QString voided =
+            QStringLiteral("206 - Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ\n"
+                           "O número 1 da NF-e série 1 está inutilizado na SEFAZ: nenhuma nota o "
+                           "usa. Nada foi registrado na venda V7, e a próxima tentativa usará "
+                           "outro número.");
+        if (!recordedHere) {
+            // Asked about first: unknown to the authority, it goes again.
+            authority.Answer(QStringLiteral("/consulta"),
+                             Answer(QueryAnswer(key(55, 1), 217,
+                                                QStringLiteral("Rejeição: NF-e não consta na "
+                                                               "base de dados da SEFAZ"))));
+            const IssueResult refused =
+                NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+            EXPECT_FALSE(refused.authorised);
+            EXPECT_EQ(refused.message, voided);
+            EXPECT_EQ(sends(), 2);
+        }
+        EXPECT_EQ(text(QStringLiteral("SELECT CONCAT_WS('/', numero, documento, situacao) FROM "
+                                      "nfe_emissao WHERE numero = 1")),
+                  QStringLiteral("1/V7/inutilizada"));
+        EXPECT_FALSE(LiveNotes::ofSale(connection(), QStringLiteral("V7")).has_value())
+            << "the sale may be cancelled";
+        EXPECT_EQ(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V7")).edNota,
+                  QStringLiteral("2"));
+
+        // The window still shows 1: the note goes out as 2.
+        const int before = sends();
+        authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+        authority.AnswerOnce(
+            QStringLiteral("/retautorizacao"),
+            Answer(ReceiptAnswer(104, QStringLiteral("Lote processado"),
+                                 Protocol(key(55, 2), 100, QStringLiteral("Autorizado o uso"),
+                                          QString(), QStringLiteral("135260000000002")))));
+        const IssueResult issued =
+            NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+        EXPECT_TRUE(issued.authorised) << issued.message.toStdString();
+        EXPECT_EQ(issued.key, key(55, 2));
+        EXPECT_EQ(issued.message, QStringLiteral("O número 1 está inutilizado na SEFAZ: nenhuma "
+                                                 "nota o usa. Esta nota recebeu o número 2."));
+        EXPECT_EQ(sends(), before + 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT nf FROM venda WHERE vendaI = 'V7'")),
+                  QStringLiteral("2"));
+    }
 }
 
 } // namespace

@@ -71,11 +71,12 @@ QByteArray Fault(const QStringList& problems) {
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kVerAplic = QStringLiteral("SP_NFE_PL009_V4");
 
-QByteArray SoapResult(const QString& message) {
+QByteArray SoapResult(const QString& message,
+                      const QString& service = QStringLiteral("NFeAutorizacao4")) {
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
                            "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
                            "<nfeResultMsg xmlns=\"") +
-            kNs + QStringLiteral("/wsdl/NFeAutorizacao4\">") + message +
+            kNs + QStringLiteral("/wsdl/") + service + QStringLiteral("\">") + message +
             QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>"))
         .toUtf8();
 }
@@ -183,6 +184,73 @@ QByteArray ElementText(const QByteArray& body, const QByteArray& name) {
     return end < 0 ? QByteArray() : body.mid(start, end - start).trimmed();
 }
 
+// A range of numbers voided (inutilização) of one issuer, year, model and
+// series.
+struct VoidedRange {
+    QString Cnpj;
+    int Year = 0; // two digits
+    int Model = 0;
+    int Series = 0;
+    int First = 0;
+    int Last = 0;
+
+    bool Holds(const VoidedRange& other) const {
+        return Cnpj == other.Cnpj && Year == other.Year && Model == other.Model &&
+               Series == other.Series && First <= other.Last && other.First <= Last;
+    }
+};
+
+// The range a voiding request asks for.
+VoidedRange RequestedRange(const QByteArray& body) {
+    const auto number = [&](const QByteArray& name) { return ElementText(body, name).toInt(); };
+    return {QString::fromLatin1(ElementText(body, "CNPJ")),
+            number("ano") % 100,
+            number("mod"),
+            number("serie"),
+            number("nNFIni"),
+            number("nNFFin")};
+}
+
+// The number a note's access key gives, as a range of one.
+VoidedRange NumberOfKey(const QString& key) {
+    const int number = key.mid(25, 9).toInt();
+    return {key.mid(6, 14),
+            key.mid(2, 2).toInt(),
+            key.mid(20, 2).toInt(),
+            key.mid(22, 3).toInt(),
+            number,
+            number};
+}
+
+// The authority's answer to a voiding: registered (102) with its protocol,
+// or refused with the status given.
+QByteArray VoidingAnswer(const QByteArray& request, int cStat, const QString& xMotivo,
+                         qint64 protocol) {
+    const VoidedRange r = RequestedRange(request);
+    const QString tpAmb = QString::fromLatin1(ElementText(request, "tpAmb"));
+    const QString cUF = QString::fromLatin1(ElementText(request, "cUF"));
+    const QString nProt =
+        cStat == 102
+            ? QStringLiteral("135") + QString::number(protocol).rightJustified(12, QLatin1Char('0'))
+            : QString();
+    return SoapResult(
+        QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"") + kNs +
+            QStringLiteral("\"><infInut><tpAmb>") + tpAmb + QStringLiteral("</tpAmb><verAplic>") +
+            kVerAplic + QStringLiteral("</verAplic><cStat>") + QString::number(cStat) +
+            QStringLiteral("</cStat><xMotivo>") + xMotivo + QStringLiteral("</xMotivo><cUF>") +
+            cUF + QStringLiteral("</cUF><ano>") +
+            QString::number(r.Year).rightJustified(2, QLatin1Char('0')) +
+            QStringLiteral("</ano><CNPJ>") + r.Cnpj + QStringLiteral("</CNPJ><mod>") +
+            QString::number(r.Model) + QStringLiteral("</mod><serie>") + QString::number(r.Series) +
+            QStringLiteral("</serie><nNFIni>") + QString::number(r.First) +
+            QStringLiteral("</nNFIni><nNFFin>") + QString::number(r.Last) +
+            QStringLiteral("</nNFFin><dhRecbto>") + Now() + QStringLiteral("</dhRecbto>") +
+            (nProt.isEmpty() ? QString()
+                             : QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>")) +
+            QStringLiteral("</infInut></retInutNFe>"),
+        QStringLiteral("NFeInutilizacao4"));
+}
+
 QString CommonName(X509* cert) {
     if (!cert)
         return QString();
@@ -233,6 +301,8 @@ struct FakeAuthority::Impl {
     std::map<QByteArray, QList<NoteRefusal>> refusedReceipts;
     // The emission of every note the authority knows, by its key.
     QMap<QString, QDateTime> emissions;
+    // The numbers voided, as the authority registered them.
+    std::vector<VoidedRange> voided;
     qint64 receipts = 0;
     std::vector<int> openFds;
     std::vector<std::thread> workers;
@@ -241,6 +311,8 @@ struct FakeAuthority::Impl {
     void AcceptLoop();
     void Serve(int fd, int connection);
     ScriptedAnswer Choose(RecordedRequest& request);
+    ScriptedAnswer Decide(RecordedRequest& request);
+    bool Voided(const VoidedRange& range) const; // called with the mutex held
 };
 
 FakeAuthority::FakeAuthority() : FakeAuthority(Options()) {}
@@ -332,7 +404,24 @@ void FakeAuthority::Impl::AcceptLoop() {
     }
 }
 
+bool FakeAuthority::Impl::Voided(const VoidedRange& range) const {
+    return std::any_of(voided.begin(), voided.end(),
+                       [&](const VoidedRange& v) { return v.Holds(range); });
+}
+
 ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
+    ScriptedAnswer answer = Decide(request);
+    // A voiding the authority answered as registered is kept: from then on
+    // a note of one of its numbers is refused (206), and a second voiding
+    // of one of them too (256).
+    if (request.Body.contains("inutNFe") && answer.Body.contains("<cStat>102</cStat>")) {
+        std::lock_guard<std::mutex> guard(mutex);
+        voided.push_back(RequestedRange(request.Body));
+    }
+    return answer;
+}
+
+ScriptedAnswer FakeAuthority::Impl::Decide(RecordedRequest& request) {
     const qsizetype query = request.Path.indexOf('?');
     const QByteArray path = query < 0 ? request.Path : request.Path.left(query);
     std::optional<CheckSettings> check;
@@ -359,6 +448,22 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
             emissions.insert(seen);
         }
         request.Refusals = AuthorityChecks::CheckNotes(request.Body);
+        // A note of a voided number is refused for that before any other
+        // rule.
+        {
+            const QStringList keys = AuthorityChecks::NoteEmissions(request.Body).keys();
+            const int tpAmb = ElementText(request.Body, "tpAmb").toInt();
+            std::lock_guard<std::mutex> guard(mutex);
+            for (const QString& key : keys) {
+                if (!Voided(NumberOfKey(key)))
+                    continue;
+                request.Refusals.removeIf([&](const NoteRefusal& r) { return r.Key == key; });
+                request.Refusals.prepend(NoteRefusal{
+                    key, tpAmb, 206,
+                    QStringLiteral(
+                        "Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ")});
+            }
+        }
         if (!request.Refusals.isEmpty()) {
             if (ElementText(request.Body, "indSinc") == "1")
                 return ScriptedAnswer{200, BatchRefused(request.Refusals)};
@@ -377,6 +482,25 @@ ScriptedAnswer FakeAuthority::Impl::Choose(RecordedRequest& request) {
         request.EventRefusals = AuthorityChecks::CheckEventDates(request.Body, Clock::now(), known);
         if (!request.EventRefusals.isEmpty())
             return ScriptedAnswer{200, EventsRefused(request.EventRefusals)};
+    } else if (request.Body.contains("inutNFe")) {
+        // Unscripted, the authority answers a voiding itself: refused when
+        // a number of the range is voided already, else registered.
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto found = routes.find(path);
+        if (found == routes.end() ||
+            (found->second.once.empty() && !found->second.always && !found->second.reply)) {
+            if (Voided(RequestedRange(request.Body)))
+                return ScriptedAnswer{200, VoidingAnswer(request.Body, 256,
+                                                         QStringLiteral("Rejeição: Uma NF-e da "
+                                                                        "faixa já está "
+                                                                        "inutilizada na Base de "
+                                                                        "dados da SEFAZ"),
+                                                         0)};
+            return ScriptedAnswer{200, VoidingAnswer(request.Body, 102,
+                                                     QStringLiteral("Inutilização de número "
+                                                                    "homologado"),
+                                                     ++receipts)};
+        }
     } else if (request.Body.contains("consReciNFe")) {
         const QByteArray receipt = ElementText(request.Body, "nRec");
         std::lock_guard<std::mutex> guard(mutex);

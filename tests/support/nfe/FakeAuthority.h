@@ -62,6 +62,12 @@ struct RecordedRequest {
 // (status and text) in its protocol, at once for a synchronous batch;
 // an asynchronous one gets a receipt of the authority's, and the query of
 // that receipt, on any route, gets the rejections.
+//
+// A voiding (inutilização) the authority answers as registered (102),
+// scripted or its own, holds its numbers as a real authority does: a note
+// of one of them is refused with 206 before any other rule. With nothing
+// scripted for its route the authority answers a voiding itself: a second
+// voiding of one of the numbers is refused with 256, any other registered.
 class FakeAuthority {
 public:
     struct Options {

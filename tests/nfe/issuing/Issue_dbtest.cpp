@@ -268,6 +268,16 @@ protected:
         return r.authorised ? SentNote(requests("/autorizacao").back()) : QString();
     }
 
+    // Sale V000123's NF-e 175 as an earlier version kept it: in the sale's
+    // number and the register alone, cancelled there ("S") or not ("N").
+    void earlierNfe175(const char* cancelada) {
+        run(QStringLiteral("UPDATE venda SET protocolo_nfce = NULL, nf = 175"));
+        connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
+                                        "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, "
+                                        "'S', '1', ?, '135250000000175', ?)"),
+                         {key(55, 175), QString::fromLatin1(cancelada)});
+    }
+
     RecordingPrinter printer;
     qv::test::CheckSettings checks;
 };
@@ -1292,11 +1302,7 @@ TEST_F(Issue, ANoteAnEarlierVersionIssuedIsTheSalesOneNote) {
               sentAlready);
 
     const QString k = key(55, 175);
-    run(QStringLiteral("UPDATE venda SET protocolo_nfce = NULL, nf = 175"));
-    connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
-                                    "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, 'S', "
-                                    "'1', ?, '135250000000175', 'N')"),
-                     {k});
+    earlierNfe175("N");
     const QString earlierNfe = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);
     const QString toNfce =
         QStringLiteral("A venda V000123 já tem a %1, autorizada (protocolo 135250000000175): uma "
@@ -1324,11 +1330,7 @@ TEST_F(Issue, ARefreshSetsAnEarlierNoteInTheRegisterToWhatTheAuthoritySays) {
     Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
     SaleV000123();
     const QString k = key(55, 175);
-    run(QStringLiteral("UPDATE venda SET nf = 175"));
-    connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
-                                    "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, 'S', "
-                                    "'1', ?, '135250000000175', 'S')"),
-                     {k});
+    earlierNfe175("S");
     IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
     fields.edNota = QStringLiteral("175");
     const QString name = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);

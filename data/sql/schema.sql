@@ -1533,6 +1533,8 @@ DELIMITER ;
 -- of a registered note's number and party is tied to that note: to its
 -- série-1 note where there is one (the only series the import knew), else
 -- to the note of the first series. Nothing else of the row changes.
+--
+-- Step 4. The stock movements' columns of the note's kind and series.
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4) THEN
@@ -1540,17 +1542,33 @@ BEGIN NOT ATOMIC
       ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
     EXECUTE passo_feito USING 4;
   END IF;
+END$$
+DELIMITER ;
+
+-- Step 5. The payables' column of the note's series.
+DELIMITER $$
+BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 5) THEN
     ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
     EXECUTE passo_feito USING 5;
   END IF;
+END$$
+DELIMITER ;
+
+-- Step 6. The receivables' column of the note's series.
+DELIMITER $$
+BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 6) THEN
     ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
     EXECUTE passo_feito USING 6;
   END IF;
 END$$
--- The stock rows of the items' kind still untied, and those of another kind
--- still tied, each reached through this index alone.
+DELIMITER ;
+
+-- Step 7. The index of the stock rows by their kind and note: the stock
+-- rows of the items' kind still untied, and those of another kind still
+-- tied, each reached through this index alone.
+DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
     CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
@@ -2291,16 +2309,16 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
--- The numbers of more than one note whose rows were tied to one of them
--- cannot be told apart: each is named once, with the note its rows went to,
--- for the shop to check in the register. They are those kept aside above
--- (this run's or a stopped run's), and, on the first run over a shop whose
--- earlier set-up named none (step 10: the version before the marks tied
--- such rows to série 1 without a word; a later one stopped in its ties had
--- not named them yet), every such number where each tied row of the
--- number is on that one note; and, in the run that ties the receivables
--- (step 8), the numbers of more than one exit note whose receivables went
--- to one.
+-- Step 10, and at every start: the numbers of more than one note whose
+-- rows were tied to one of them cannot be told apart: each is named once,
+-- with the note its rows went to, for the shop to check in the register.
+-- They are those kept aside above (this run's or a stopped run's), and, on
+-- the first run over a shop whose earlier set-up named none (step 10: the
+-- version before the marks tied such rows to série 1 without a word; a
+-- later one stopped in its ties had not named them yet), every such number
+-- where each tied row of the number is on that one note; and, in the run
+-- that ties the receivables (step 8), the numbers of more than one exit
+-- note whose receivables went to one.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE earlier BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`

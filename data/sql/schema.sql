@@ -1256,23 +1256,6 @@ CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- What the set-up has to tell the shop (a row it could not judge, how many
--- it changed), one line a row: kept here in the same transaction as the
--- change it tells of, and shown by the one statement that deletes it
--- (after the step that writes it, one for each heading), so that a stop
--- anywhere neither loses a line nor shows one twice. `chave` is what the
--- line is about, once a step; a count line's `n` grows with each batch and
--- its text is written when it is shown.
-CREATE TABLE IF NOT EXISTS `atualizacao_aviso` (
-  `id` INT NOT NULL AUTO_INCREMENT,
-  `passo` INT NOT NULL,
-  `chave` VARCHAR(100) NOT NULL,
-  `n` INT NOT NULL DEFAULT 0,
-  `texto` TEXT NOT NULL,
-  PRIMARY KEY (`id`),
-  UNIQUE KEY `ux_atualizacao_aviso` (`passo`, `chave`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
 -- The numbers of more than one entry note whose rows the start's tie
 -- (below) sends to one of them, kept aside until they are named.
 CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (

@@ -1200,9 +1200,10 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   `criada` DATETIME NULL,
   `atualizada` DATETIME NULL,
   -- The key of the note this one names as its reference (a return's, the
-  -- note of the sale the goods came back from), from its own XML (step 22).
-  `referencia` VARCHAR(44)
-    AS (SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)) PERSISTENT,
+  -- note of the sale the goods came back from), read from its own XML by
+  -- the server as the row is written (its triggers, below; step 22 for the
+  -- rows written before).
+  `referencia` VARCHAR(44) NULL,
   PRIMARY KEY (`id`),
   UNIQUE KEY `ux_nfe_emissao_numero` (`modelo`, `serie`, `numero`),
   KEY `ix_nfe_emissao_documento` (`documento`, `modelo`),
@@ -1600,6 +1601,12 @@ BEGIN
 END$$
 DELIMITER ;
 
+-- The column of the note a note names as its reference, on a shop set up
+-- before it: added in place, no row copied (step 22 fills it for the rows
+-- already written), before the triggers that fill it are made below.
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+  ADD COLUMN IF NOT EXISTS `referencia` VARCHAR(44) NULL, ALGORITHM=INSTANT');
+
 -- Step 20. Which rows a note owns, for the rows an earlier version tied.
 -- An entry note the shop issued (its NF-e, registered by its access key:
 -- `propria` 1) is made of the document it was issued from, whose rows
@@ -1844,6 +1851,10 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
                                    AND NEW.`fornecedor` <=> OLD.`fornecedor`) THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
   END IF')),
+  ('nfe_emissao_referencia', 'BEFORE INSERT ON `nfe_emissao`',
+   'SET NEW.`referencia` = SUBSTRING(NEW.`xml`, NULLIF(LOCATE(\'<refNFe>\', NEW.`xml`), 0) + 8, 44)'),
+  ('nfe_emissao_referencia_alteracao', 'BEFORE UPDATE ON `nfe_emissao`',
+   'SET NEW.`referencia` = SUBSTRING(NEW.`xml`, NULLIF(LOCATE(\'<refNFe>\', NEW.`xml`), 0) + 8, 44)'),
   ('nf_novo', 'AFTER INSERT ON `nf`',
    CONCAT('IF ', @outra_conta, ' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
@@ -1883,7 +1894,6 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 DROP TEMPORARY TABLE `gatilho`;
-DROP PROCEDURE `atualizacao_sem_fila`;
 
 -- At every start: the stock rows of the items' kind and the payables still
 -- untied whose number and party are a registered note's, whatever left
@@ -3037,21 +3047,33 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 21 ORDER BY `id`
 
 -- Step 22. The note a note names as its reference (`referencia`: a
 -- return's names the note of the sale the goods came back from), read from
--- its XML by the server as the row is written, whichever program writes it,
--- and indexed: a sale's cancellation finds the returns' notes that name its
--- note by that key, however many notes came after. The notes an earlier
--- version issued get it as the column is made.
+-- its XML by the server as the row is written, whichever program writes it
+-- (the triggers above), and indexed: a sale's cancellation finds the
+-- returns' notes that name its note by that key, however many notes came
+-- after. The notes written before the triggers get it here, a block of
+-- rows at a time, and the index is made while the terminals write.
 DELIMITER $$
 BEGIN NOT ATOMIC
+  DECLARE b INT DEFAULT 0;
+  DECLARE top INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 22) THEN
-    ALTER TABLE `nfe_emissao`
-      ADD COLUMN IF NOT EXISTS `referencia` VARCHAR(44)
-        AS (SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)) PERSISTENT,
-      ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`);
+    SET top = (SELECT COALESCE(MAX(`id`), 0) FROM `nfe_emissao`);
+    WHILE b <= top DO
+      UPDATE `nfe_emissao`
+        SET `referencia` = SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)
+        WHERE `id` BETWEEN b AND b + 4999 AND `referencia` IS NULL
+          AND LOCATE('<refNFe>', `xml`) > 0;
+      SET b = b + 5000;
+    END WHILE;
+    CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+      ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`),
+      ALGORITHM=INPLACE, LOCK=NONE');
     EXECUTE passo_feito USING 22;
   END IF;
 END$$
 DELIMITER ;
+-- The last change of a table's shape is made.
+DROP PROCEDURE `atualizacao_sem_fila`;
 
 -- The audit trail is read for an older program's rows up to the day this
 -- start began.

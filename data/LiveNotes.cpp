@@ -1,7 +1,7 @@
 #include "data/LiveNotes.h"
 #include "data/CodeSets.h"
-#include "data/ShopParameters.h"
 #include "data/SaleReturns.h"
+#include "data/ShopParameters.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>

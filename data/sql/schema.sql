@@ -2728,7 +2728,8 @@ BEGIN NOT ATOMIC
   END IF;
   -- Their exits, and those of every sale a buyer was kept for before, are
   -- the buyer's: a sale's exits ("SV") carry its number. Its bonus exits
-  -- ("SB") stay with the payee the closing gives them.
+  -- ("SB") carry the one payee the closing gives every bonus exit (21),
+  -- never the buyer: an earlier version's of another payee get it.
   DROP TEMPORARY TABLE IF EXISTS `venda_saida`;
   CREATE TEMPORARY TABLE `venda_saida` (
     `id` INT NOT NULL AUTO_INCREMENT,
@@ -2752,10 +2753,10 @@ BEGIN NOT ATOMIC
   SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_saida`);
   FOR b IN 0 .. sales DIV 5000 DO
     UPDATE `venda_saida` s STRAIGHT_JOIN `movestoque` m
-        ON m.`documento` = s.`vendaI` AND m.`TipoMov` = 'SV'
-      SET m.`favorecido` = s.`comprador`
+        ON m.`documento` = s.`vendaI` AND m.`TipoMov` IN ('SV', 'SB')
+      SET m.`favorecido` = IF(m.`TipoMov` = 'SV', s.`comprador`, 21)
       WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999
-        AND NOT (m.`favorecido` <=> s.`comprador`);
+        AND NOT (m.`favorecido` <=> IF(m.`TipoMov` = 'SV', s.`comprador`, 21));
   END FOR;
   DROP TEMPORARY TABLE `venda_saida`;
   DROP TEMPORARY TABLE `venda_comprador`;

@@ -74,6 +74,8 @@ inline void LastVersionShop(Connection& c) {
     c.run(QStringLiteral("INSERT INTO atualizacao_leitura (leitura, dia) VALUES ('rastro', "
                          "'2025-03-20')"));
     c.run(QStringLiteral("DROP INDEX ix_movestoque_tipo_nota ON movestoque"));
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia"));
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia_alteracao"));
     c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX ix_nfe_emissao_referencia, DROP "
                          "COLUMN referencia"));
     c.run(QStringLiteral("ALTER TABLE pedidos DROP INDEX ix_pedidos_sinal_de, DROP COLUMN "

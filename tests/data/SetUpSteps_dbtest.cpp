@@ -399,8 +399,10 @@ TEST(SetUpSteps, WhatAnOlderProgramWritesThatTheRulesReadOtherwiseIsNamedAtTheNe
 // after says and changes nothing.
 TEST(SetUpSteps, WhatAnOlderTerminalTiesAfterTheUpgradeIsJudgedAtTheNextStart) {
     test::TestDatabase db;
+    // An older terminal writes as the program's account, whose rows the
+    // server notes for the start.
     Connection c;
-    c.setSettings(db.settings());
+    c.setSettings(db.programSettings());
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (41, 'F', 'BIA')"));
     c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (41, 'J', 'ACME'), "
                          "(43, 'J', 'LENTES'), (10, 'J', 'ARMACOES')"));

@@ -494,6 +494,8 @@ TEST(SaleNotesSetUp, TheReferenceOfEachNoteAnEarlierVersionKeptIsRead) {
     Connection c;
     c.setSettings(scratch.settings());
     test::AsAnEarlierVersionLeftIt(c, test::EarlierMarks::None);
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia"));
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia_alteracao"));
     c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX ix_nfe_emissao_referencia, DROP "
                          "COLUMN referencia"));
     c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "

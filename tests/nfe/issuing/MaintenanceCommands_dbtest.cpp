@@ -177,8 +177,8 @@ TEST_F(Maintenance_, AnEarlierNfceCancelledByItsEventIsCancelledInItsSale) {
             QStringLiteral("/evento"),
             Answer(EventAnswer(128, event, QStringLiteral("Evento"), QStringLiteral("110111"))));
         answerCancellation(kKey);
-        if (event == 573)
-            dialogs.answer(qv::DialogResult::Ok);
+        // The refusal, or the words that the note is cancelled.
+        dialogs.answer(qv::DialogResult::Ok);
         commands->btnCancelarChaveClick();
         const QString v1 =
             event == 573 ? QStringLiteral("V1:") + kProtocol : QStringLiteral("V1:CANCELADA");

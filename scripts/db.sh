@@ -337,6 +337,14 @@ if [ "${1:-}" = "--with-test-user" ]; then
       echo "$name"
     done)"
   if [ -n "$leftovers" ]; then
+    # A session ended while it remade a trigger can leave the server's copy
+    # of the old trigger file ("….TRG-") beside the new one until the server
+    # restarts, and the server drops no folder holding a file it does not
+    # know: in a test's folder that copy is thrown away first.
+    while IFS= read -r name; do
+      find "$datadir/$name" -maxdepth 1 -type f \( -name '*.TRG-' -o -name '*.TRN-' \) \
+        -delete 2>/dev/null || true
+    done <<<"$leftovers"
     sed 's/.*/DROP DATABASE IF EXISTS `&`;/' <<<"$leftovers" | "${client[@]}"
     echo "Bancos de teste deixados por rodadas interrompidas, apagados:" $leftovers
   fi

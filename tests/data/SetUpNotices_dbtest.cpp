@@ -76,7 +76,8 @@ struct HeldStop {
     TestDatabase::Loaded printed;
 };
 HeldStop StoppedWhereHeld(const TestDatabase& db, Connection& c, Connection& holder) {
-    const qlonglong held = holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    const QVariantList known{holder.scalar(QStringLiteral("SELECT CONNECTION_ID()")),
+                             c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
     HeldStop out;
     std::atomic<bool> finished{false};
     std::thread setUp([&] {
@@ -85,16 +86,10 @@ HeldStop StoppedWhereHeld(const TestDatabase& db, Connection& c, Connection& hol
     });
     Connection watcher;
     watcher.setSettings(db.settings());
-    const QString others = QStringLiteral("FROM information_schema.PROCESSLIST WHERE DB = ? "
-                                          "AND ID NOT IN (?, ?, CONNECTION_ID())");
-    const QVariantList values{db.name(), held, c.scalar(QStringLiteral("SELECT CONNECTION_ID()"))};
-    std::atomic<qlonglong> setUpSession{0};
-    if (waitForCount(watcher, QStringLiteral("SELECT COUNT(*) ") + others, values, 1))
-        setUpSession =
-            watcher.scalar(QStringLiteral("SELECT MIN(ID) ") + others, values).toLongLong();
-    out.waited = waitForLockWaits(watcher, {&setUpSession}, &finished);
+    const qlonglong setUpSession = waitForALockWaitOn(watcher, db.name(), known, &finished);
+    out.waited = setUpSession != 0;
     if (out.waited)
-        watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession.load()));
+        watcher.run(QStringLiteral("KILL ") + QString::number(setUpSession));
     setUp.join();
     holder.rollback();
     return out;
@@ -163,6 +158,13 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
         Connection c;
         c.setSettings(db.settings());
         ShopWithEverythingToTell(c);
+        // A line of no text just before the held one, kept from the start:
+        // the statements that show and delete the lines of the steps before
+        // stop their reading there, and the set-up comes to the held line
+        // itself rather than waiting where it reads past it.
+        c.run(QStringLiteral("INSERT INTO atualizacao_aviso (passo, chave, texto) VALUES (?, '', "
+                             "'')"),
+              {place.passo});
         Connection holder;
         holder.setSettings(db.settings());
         holder.beginTransaction();
@@ -170,8 +172,17 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
                                   "?, '')"),
                    {place.passo, QString::fromLatin1(place.chave)});
         const HeldStop stop = StoppedWhereHeld(db, c, holder);
-        ASSERT_TRUE(stop.waited) << "the set-up reached the line";
+        ASSERT_TRUE(stop.waited) << "the set-up reached the line: "
+                                 << stop.printed.said.toStdString();
         ASSERT_TRUE(stop.printed.ended);
+        // The start shows lines of the kind step 17 writes before any step
+        // runs: a line held under 17 stops it there.
+        if (place.passo != 17) {
+            EXPECT_FALSE(
+                stop.printed.said.contains(QStringLiteral("DELETE FROM `atualizacao_aviso`")))
+                << "stopped where it shows lines, not where it writes the held one: "
+                << stop.printed.said.toStdString();
+        }
         const TestDatabase::Loaded& stopped = stop.printed;
 
         const QString again = db.load(SchemaFile());

@@ -90,6 +90,34 @@ bool waitForLockWaits(Connection& watcher,
     return waitForSessions([&] { return sessionsInLockWait(watcher); }, sessions, gaveUp);
 }
 
+qlonglong waitForALockWaitOn(Connection& watcher, const QString& db, const QVariantList& known,
+                             const std::atomic<bool>* gaveUp) {
+    QSet<qlonglong> others;
+    for (const QVariant& id : known)
+        others.insert(id.toLongLong());
+    qlonglong found = 0;
+    waitUntil(
+        [&] {
+            const QSet<qlonglong> waiting = sessionsInLockWait(watcher);
+            if (waiting.isEmpty())
+                return false;
+            QSqlQuery on = watcher.run(
+                QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND ID "
+                               "<> CONNECTION_ID()"),
+                {db});
+            while (on.next()) {
+                const qlonglong id = on.value(0).toLongLong();
+                if (waiting.contains(id) && !others.contains(id)) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        gaveUp);
+    return found;
+}
+
 bool waitForNamedLockWaits(Connection& watcher,
                            std::initializer_list<const std::atomic<qlonglong>*> sessions,
                            const std::atomic<bool>* gaveUp) {

@@ -16,6 +16,14 @@ bool waitForLockWaits(Connection& watcher,
                       std::initializer_list<const std::atomic<qlonglong>*> sessions,
                       const std::atomic<bool>* gaveUp = nullptr);
 
+// Waits until a session on database `db`, other than `known` and the
+// watcher's own, is blocked on a row lock: its connection id, or 0 when
+// none was within a minute on a loaded machine or `gaveUp` turned true
+// first. The sessions on the database are read again at every look, so a
+// session that connected after the call is seen.
+qlonglong waitForALockWaitOn(Connection& watcher, const QString& db, const QVariantList& known,
+                             const std::atomic<bool>* gaveUp = nullptr);
+
 // The same for sessions waiting on a named lock (GET_LOCK), seen in the
 // server's process list.
 bool waitForNamedLockWaits(Connection& watcher,

@@ -217,7 +217,7 @@ QString TestDatabase::load(const QString& path, std::chrono::seconds limit) cons
 
 TestDatabase::Loaded TestDatabase::loadUntilEnded(const QString& path) const {
     const ClientRun run = runClientUntilEnded({name_}, path, kClientLimit);
-    return {run.ended, run.printed};
+    return {run.ended, run.printed, run.what + run.said};
 }
 
 ConnectionSettings TestDatabase::settings() const {

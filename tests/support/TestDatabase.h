@@ -55,6 +55,7 @@ public:
     struct Loaded {
         bool ended = false;
         QString printed;
+        QString said; // how it ended, and what the client wrote on its error output
     };
     Loaded loadUntilEnded(const QString& path) const;
 

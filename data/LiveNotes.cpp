@@ -195,16 +195,17 @@ QVariantList LiveNotes::partyValues(int favorecido) {
 }
 
 QString LiveNotes::itemRefusal(Connection& connection, const QString& documento,
-                               const QString& tipoMov, int favorecido) {
+                               const QString& tipoMov, int favorecido, const QString& afterwards) {
     ShopParameters::lockCounters(connection);
     const std::optional<LiveNote> note =
         ofStockDocument(connection, documento, tipoMov, favorecido);
     if (!note)
         return QString();
-    return refusal(*note,
-                   isSaleExit(tipoMov) ? QStringLiteral("desta venda")
-                                       : QStringLiteral("deste documento"),
-                   QStringLiteral("lance o item"));
+    const QString subject = isSaleExit(tipoMov) ? QStringLiteral("desta venda")
+                            : tipoMov == codes::MoveSaleReturn && favorecido == SaleReturns::kPayee
+                                ? QStringLiteral("desta devolução")
+                                : QStringLiteral("deste documento");
+    return refusal(*note, subject, afterwards);
 }
 
 QString LiveNotes::refusal(const LiveNote& note, const QString& subject,

@@ -72,8 +72,10 @@ public:
     // inside the caller's transaction, under the counters' lock that a
     // note's hold takes (so a hold under way is waited for and its note
     // found); empty when no note stands.
+    // `afterwards` is what the clerk does once the note is cancelled.
     static QString itemRefusal(Connection& connection, const QString& documento,
-                               const QString& tipoMov, int favorecido);
+                               const QString& tipoMov, int favorecido,
+                               const QString& afterwards = QStringLiteral("lance o item"));
     // The condition over a row of `nfe_emissao` (its columns prefixed by
     // `alias`, "E.": never empty, the condition reads another table) that
     // it is a note of the stock document of

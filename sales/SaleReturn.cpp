@@ -67,10 +67,10 @@ double returnedDiscount(Connection& c, const QString& vendaI, int produto, doubl
 // note's hold takes, so a note another counter holds meanwhile is seen here
 // once committed, or finds the return as this transaction leaves it.
 void requireNoStandingNote(Connection& c, const QString& documento, const QString& afterwards) {
-    ShopParameters::lockCounters(c);
-    if (const std::optional<LiveNote> note =
-            LiveNote::of(c, documento, QString(codes::MoveSaleReturn), true, SaleReturns::kPayee))
-        throw AppError(LiveNotes::refusal(*note, QStringLiteral("desta devolução"), afterwards));
+    const QString refusal = LiveNotes::itemRefusal(c, documento, QString(codes::MoveSaleReturn),
+                                                   SaleReturns::kPayee, afterwards);
+    if (!refusal.isEmpty())
+        throw AppError(refusal);
 }
 
 } // namespace

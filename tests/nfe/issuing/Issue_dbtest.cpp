@@ -24,6 +24,7 @@
 #include "stock/NoteItems.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
@@ -1501,11 +1502,8 @@ TEST_F(Issue, ANoteThatNeverLeftIsSentOnTheNextAttemptWithoutAQuery) {
     const auto movedTo = [&](quint16 port) {
         return QString(goodIni).replace(goodPort, QStringLiteral(":%1/").arg(port));
     };
-    quint16 closedPort = 0;
-    {
-        qv::test::FakeAuthority closed;
-        closedPort = closed.Port();
-    }
+    const qv::test::RefusingPort closed;
+    const quint16 closedPort = closed.Port();
     qv::test::FakeAuthority::Options misnamed;
     misnamed.CertPem = qv::test::TestPki::Get().OtherServerCertPem;
     misnamed.KeyPem = qv::test::TestPki::Get().OtherServerKeyPem;
@@ -1583,11 +1581,8 @@ TEST_F(Issue, ANoteThatNeverLeftIsSentOnTheNextAttemptWithoutAQuery) {
 // next attempt still knows whether to ask first.
 TEST_F(Issue, ARefreshOfANoteTheAuthorityDoesNotKnowLeavesItsRowAsItWas) {
     const QString goodIni = ServicesIniFor(authority);
-    quint16 closedPort = 0;
-    {
-        qv::test::FakeAuthority closed;
-        closedPort = closed.Port();
-    }
+    const qv::test::RefusingPort closed;
+    const quint16 closedPort = closed.Port();
     const auto route = [&](const QString& ini) {
         Settings().WebServices().SetParams(ini.split(QLatin1Char('\n')));
         component->LoadServicesIni(false);

@@ -4,6 +4,7 @@
 #include "nfe/model/EQvDFeException.h"
 #include "nfe/services/security/TDFeSSL.h"
 #include "tests/nfe/services/security/SecuritySamples.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/nfe/FakeAuthority.h"
 #include "tests/support/nfe/TestPki.h"
 
@@ -160,11 +161,8 @@ TEST(Transport, StrictAuthorityNeedsTheClientCertificate) {
 
 TEST(Transport, UnreachableServerNamesCurlsCodeAndText) {
     auto ssl = samples::MakeSsl();
-    quint16 port = 0;
-    {
-        FakeAuthority closed;
-        port = closed.Port();
-    }
+    const qv::test::RefusingPort closed;
+    const quint16 port = closed.Port();
     const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(port);
     const QString failure = SendFailure(*ssl, url);
     EXPECT_TRUE(failure.startsWith(
@@ -225,11 +223,8 @@ TEST(Transport, OnlyASendThatNeverReachedTheServerSaysSo) {
     authority.Answer(QStringLiteral("/falha"), ScriptedAnswer{500, "<soap:Fault/>"});
     authority.Answer(QStringLiteral("/lento"),
                      ScriptedAnswer{200, "<r/>", std::chrono::seconds(5)});
-    quint16 closedPort = 0;
-    {
-        FakeAuthority closed;
-        closedPort = closed.Port();
-    }
+    const qv::test::RefusingPort closed;
+    const quint16 closedPort = closed.Port();
     struct Case {
         const char* what;
         QString url;

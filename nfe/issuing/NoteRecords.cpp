@@ -317,8 +317,12 @@ QString NoteRecords::followAuthority(Connection& connection, const QString& chav
     }
     if (authorisedThere &&
         RunTransaction(connection, [&] { return FiscalNotes::reinstateIssued(connection, chave); }))
+        // The register's cancellation deleted the note's items and titles:
+        // what it took is known nowhere now, so the clerk is told to look.
         return QStringLiteral("A %1 está autorizada na SEFAZ (protocolo %2): estava cancelada no "
-                              "registro de notas fiscais, e lá voltou a valer.")
+                              "registro de notas fiscais, e lá voltou a valer. Os itens e títulos "
+                              "que aquele cancelamento excluiu não voltaram com ela: confira-os "
+                              "e lance de novo o que faltar.")
             .arg(note.name(), protocolo);
     return QString();
 }

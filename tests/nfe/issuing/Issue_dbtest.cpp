@@ -1361,7 +1361,9 @@ TEST_F(Issue, ARefreshSetsAnEarlierNoteInTheRegisterToWhatTheAuthoritySays) {
     EXPECT_EQ(refreshedWindow(),
               QStringList{QStringLiteral("A %1 está autorizada na SEFAZ (protocolo "
                                          "135250000000175): estava cancelada no registro de "
-                                         "notas fiscais, e lá voltou a valer.")
+                                         "notas fiscais, e lá voltou a valer. Os itens e "
+                                         "títulos que aquele cancelamento excluiu não voltaram "
+                                         "com ela: confira-os e lance de novo o que faltar.")
                               .arg(name)});
     EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("N"));
     try {

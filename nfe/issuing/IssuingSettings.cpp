@@ -10,7 +10,6 @@
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/WholeFile.h"
-#include "platform/locale/Clock.h"
 #include "platform/locale/ShopClock.h"
 
 #include <QCoreApplication>
@@ -519,8 +518,8 @@ void IssuingSettings::apply(TQvNFe& nfe, bool nfeWindow, DanfeSettingsTarget* pr
             // Beside the receipt's XML: the month's NFC-e folder of the
             // documents' folder ("Docs/" unless the settings name one), the
             // month of the shop's day.
-            danfe.pathPdf = WithTrailingSlash(
-                files.DocumentFolder(QString(), QString(), InShopZone(uf, Clock::now()), 65));
+            danfe.pathPdf =
+                WithTrailingSlash(files.DocumentFolder(QString(), QString(), ShopNow(uf), 65));
         }
         danfe.margemDireita = 7;
         danfe.margemEsquerda = 7;

@@ -373,8 +373,8 @@ void MaintenanceSteps::btnInutilizarClick() {
     voided.last = voiding.NumeroFinal;
     voided.xmotivo = voiding.xMotivo;
     voided.protocolo = voiding.nProt;
-    voided.at = InShopZone(UFCodeToUF(voiding.cUF),
-                           voiding.dhRecbto.isValid() ? voiding.dhRecbto : Clock::now());
+    // Dated on the shop's clock, as every other change of a note's row.
+    voided.at = ShopNow(UFCodeToUF(voiding.cUF));
     const QList<NoteRecord> freed = NoteRecords::voided(*connection_, voided);
     if (freed.isEmpty())
         return;

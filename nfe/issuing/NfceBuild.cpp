@@ -4,7 +4,6 @@
 #include "nfe/model/TimeZone.h"
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
-#include "platform/locale/Clock.h"
 
 namespace qv::nfe {
 namespace {
@@ -31,7 +30,7 @@ NotaFiscal& NfceBuild::BuildNfce(Connection& connection, TQvNFe& component, cons
     // The shop's day and time, whatever this machine's zone, as the NF-e's:
     // the note, its key, its folder, its record and its receipt all read
     // this moment.
-    const QDateTime now = InShopZone(f.edtEmitUF.trimmed(), Clock::now());
+    const QDateTime now = ShopNow(f.edtEmitUF.trimmed());
     ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = TqvTpNF::tnSaida;
     ide.tpEmis = component.Configuracoes().Geral().FormaEmissao;

@@ -8,7 +8,6 @@
 #include "nfe/services/component/NotaFiscal.h"
 #include "nfe/services/component/TQvNFe.h"
 #include "platform/core/AppError.h"
-#include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "routines/AmountBounds.h"
 
@@ -133,7 +132,7 @@ NotaFiscal& NfeBuild::BuildNfe(Connection& connection, TQvNFe& component, const 
     TIde& ide = n.ide;
     // The shop's day and time, whatever this machine's zone: the note, its
     // key, its register row and its DANFE all read this moment.
-    const QDateTime now = InShopZone(f.edtEmitUF.trimmed(), Clock::now());
+    const QDateTime now = ShopNow(f.edtEmitUF.trimmed());
     ide.dhEmi = ide.dhSaiEnt = ide.hSaiEnt = now;
     ide.tpNF = f.cbtipo == 0 ? TqvTpNF::tnEntrada : TqvTpNF::tnSaida;
     ide.tpEmis = TqvTipoEmissao::teNormal;

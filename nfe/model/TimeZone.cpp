@@ -29,8 +29,12 @@ QDateTime InShopZone(const QString& uf, const QDateTime& moment) {
     return zone.at(moment);
 }
 
+QDateTime ShopNow(const QString& uf) {
+    return InShopZone(uf, Clock::now());
+}
+
 QDateTime ShopNowOfKey(const QString& accessKey) {
-    return InShopZone(UFCodeToUF(AccessKeyUFCode(accessKey)), Clock::now());
+    return ShopNow(UFCodeToUF(AccessKeyUFCode(accessKey)));
 }
 
 QString ZonedDateTimeText(const QDateTime& moment, const QString& uf) {

@@ -33,8 +33,11 @@ QString StateTimeZoneText(const QString& uf, const QDateTime& moment);
 // still issues and prints on the shop's day.
 QDateTime InShopZone(const QString& uf, const QDateTime& moment);
 
-// Now on the shop's clock, in the state of the access key (the shop's):
-// what an event, a register row or a file of that note is dated with.
+// Now on the shop's clock in the state `uf` (the shop's): what a note,
+// an event, a register row or a file is dated with.
+QDateTime ShopNow(const QString& uf);
+
+// The same in the state of the access key (the shop's).
 QDateTime ShopNowOfKey(const QString& accessKey);
 
 // The date-time of the XML with its offset: a moment that knows its offset

@@ -9,11 +9,11 @@
 #include "BuildSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseError.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/SetupSettings.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +23,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -350,10 +349,12 @@ TEST_F(OrdinaryUserSetup, CtrlCEndsTheSetUpWhereItIs) {
     startAsOwner(running, QStringLiteral("env --default-signal=INT bash scripts/db.sh"), QString(),
                  true);
     // The server says when the statement runs.
-    QDeadlineTimer deadline(120000);
-    while (admin(sleeping).output.trimmed() != QStringLiteral("1") && !deadline.hasExpired() &&
-           running.state() == QProcess::Running)
-        QThread::msleep(200);
+    test::waitForServerState(
+        [&] {
+            return admin(sleeping).output.trimmed() == QStringLiteral("1") ||
+                   running.state() != QProcess::Running;
+        },
+        std::chrono::minutes(2));
     ASSERT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("1"))
         << running.readAll().toStdString();
     ASSERT_EQ(::kill(-pid_t(running.processId()), SIGINT), 0);

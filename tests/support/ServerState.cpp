@@ -18,8 +18,9 @@ namespace {
 // server's own state, never from time gone by; the pause between looks
 // only keeps the watcher from taking the machine from the sessions it
 // waits for.
-bool waitUntil(const std::function<bool()>& holds, const std::atomic<bool>* gaveUp = nullptr) {
-    QDeadlineTimer deadline(60000);
+bool waitUntil(const std::function<bool()>& holds, const std::atomic<bool>* gaveUp = nullptr,
+               std::chrono::milliseconds limit = std::chrono::minutes(1)) {
+    QDeadlineTimer deadline(limit);
     while (!deadline.hasExpired() && !(gaveUp && *gaveUp)) {
         if (holds())
             return true;
@@ -122,6 +123,10 @@ bool waitForNamedLockWaits(Connection& watcher,
                            std::initializer_list<const std::atomic<qlonglong>*> sessions,
                            const std::atomic<bool>* gaveUp) {
     return waitForSessions([&] { return sessionsOnNamedLock(watcher); }, sessions, gaveUp);
+}
+
+bool waitForServerState(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+    return waitUntil(holds, nullptr, limit);
 }
 
 bool waitForCount(Connection& watcher, const QString& count, const QVariantList& values,

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 
@@ -35,6 +36,12 @@ bool waitForNamedLockWaits(Connection& watcher,
 // passed on a loaded machine. False when it never did.
 bool waitForCount(Connection& watcher, const QString& count, const QVariantList& values,
                   int expected);
+
+// Waits until `holds` (a look at the server's own state, or at a process
+// that gave up) says so, or `limit` has passed on a loaded machine. False
+// when it never did.
+bool waitForServerState(const std::function<bool()>& holds,
+                        std::chrono::milliseconds limit = std::chrono::minutes(1));
 
 enum class WaitOn { RowLock, NamedLock };
 

@@ -8,7 +8,6 @@
 #include "nfe/services/security/TDFeSSL.h"
 #include "platform/files/DataFolder.h"
 #include "platform/files/IniFile.h"
-#include "platform/locale/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,9 +103,8 @@ QString TArquivosConf::BuildDocumentPath(const QString& baseFolder, const QStrin
             // The shop's month of the document, whatever this machine's zone
             // and the offset the moment carries: a note of a month's last
             // evening and all its files stay in that month.
-            const QDate day =
-                InShopZone(Settings()->WebServices().UF(), date.isValid() ? date : qv::Clock::now())
-                    .date();
+            const QString uf = Settings()->WebServices().UF();
+            const QDate day = (date.isValid() ? InShopZone(uf, date) : ShopNow(uf)).date();
             if (porAno_)
                 AddPart(folder, day.toString(QStringLiteral("yyyy")));
             if (porMes_)

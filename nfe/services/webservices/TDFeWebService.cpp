@@ -349,7 +349,7 @@ QString TDFeWebService::UFHeaderText() {
 QString TDFeWebService::FilePrefix() {
     // The exchange's files are stamped on the shop's clock, as its notes are.
     const QString uf = Configuracoes ? Configuracoes->WebServices().UF() : QString();
-    return InShopZone(uf, qv::Clock::now()).toString(QStringLiteral("yyyyMMddHHmmss"));
+    return ShopNow(uf).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace qv::nfe

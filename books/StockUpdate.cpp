@@ -202,10 +202,27 @@ std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection
 
 void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoMov,
                                     const std::vector<MovementTotal>& totals) {
-    TransactionGuard guard(connection);
-    const size_t chunk = kChunk;
-    for (size_t from = 0; from < totals.size(); from += chunk) {
-        const size_t to = std::min(totals.size(), from + chunk);
+    std::vector<const MovementTotal*> products;
+    StatementBatch rows;
+    for (const MovementTotal& t : totals) {
+        if (!t.row) {
+            products.push_back(&t);
+            continue;
+        }
+        // Rows holding the same values are alike in every way a total can
+        // tell, so whichever of them this one writes the document's rows
+        // come to what the totals say.
+        rows.add(QStringLiteral("UPDATE movestoque SET VlrTotal = ?, desconto = ? WHERE documento "
+                                "= ? AND produto = ? AND TipoMov = ? AND qtd <=> ? AND VlrUnit <=> "
+                                "? AND VlrTotal <=> ? AND desconto <=> ? LIMIT 1"),
+                 {t.VlrTotal, t.desconto, t.documento, t.produto, tipoMov, t.row->qtd,
+                  t.row->VlrUnit, t.row->VlrTotal, t.row->desconto});
+    }
+    // The whole products' totals in statements of 500 at most: the rows
+    // they are for as a table to join, and its values.
+    std::vector<std::pair<QString, QVariantList>> chunks;
+    for (size_t from = 0; from < products.size(); from += size_t(kChunk)) {
+        const size_t to = std::min(products.size(), from + size_t(kChunk));
         QStringList selects;
         QVariantList values;
         for (size_t i = from; i < to; ++i) {
@@ -213,16 +230,42 @@ void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoM
                             ? QStringLiteral("SELECT ? AS documento, ? AS produto, ? AS valor, "
                                              "? AS desconto")
                             : QStringLiteral("SELECT ?, ?, ?, ?"));
-            values << totals[i].documento << totals[i].produto << totals[i].VlrTotal
-                   << totals[i].desconto;
+            values << products[i]->documento << products[i]->produto << products[i]->VlrTotal
+                   << products[i]->desconto;
         }
+        chunks.emplace_back(selects.join(QStringLiteral(" UNION ALL ")), values << tipoMov);
+    }
+    TransactionGuard guard(connection);
+    // Locked as they are counted: no row of these products comes in before
+    // the values are written.
+    for (const auto& [joined, values] : chunks) {
+        QSqlQuery held =
+            connection.run(QStringLiteral("SELECT M.documento, M.produto FROM movestoque M JOIN "
+                                          "(%1) X ON M.documento = X.documento AND M.produto = "
+                                          "X.produto WHERE M.TipoMov = ? FOR UPDATE")
+                               .arg(joined),
+                           values);
+        std::set<std::pair<QString, int>> seen;
+        while (held.next()) {
+            const QString documento = held.value(0).toString();
+            const int produto = held.value(1).toInt();
+            if (!seen.insert({documento, produto}).second)
+                throw DatabaseError(
+                    QStringLiteral("O documento %1 tem mais de uma linha do produto %2: o valor "
+                                   "de uma não vale para as outras. Nada foi alterado.")
+                        .arg(documento)
+                        .arg(produto));
+        }
+    }
+    for (const auto& [joined, values] : chunks)
         connection.run(
             QStringLiteral("UPDATE movestoque M JOIN (%1) X ON M.documento = X.documento AND "
                            "M.produto = X.produto SET M.VlrTotal = X.valor, M.desconto = "
                            "X.desconto WHERE M.TipoMov = ?")
-                .arg(selects.join(QStringLiteral(" UNION ALL "))),
-            values << tipoMov);
-    }
+                .arg(joined),
+            values);
+    if (!rows.isEmpty())
+        rows.run(connection);
     guard.commit();
 }
 

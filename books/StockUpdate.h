@@ -33,13 +33,25 @@ struct DeletedMovement {
     std::optional<StockChange> change;
 };
 
+// What a movement row holds that tells it from another row of its document
+// and product: its quantity, unit value, value and discount as they stand.
+struct MovementRowValues {
+    QVariant qtd;
+    QVariant VlrUnit;
+    QVariant VlrTotal;
+    QVariant desconto;
+};
+
 // The value a movement of a document and product comes to, and the
-// discount that takes it below its gross.
+// discount that takes it below its gross. A document that holds several
+// rows of the product (an older program wrote a sale so) has one total for
+// each row, each naming the row it is for.
 struct MovementTotal {
     QString documento;
     int produto = 0;
     double VlrTotal = 0.0;
     double desconto = 0.0;
+    std::optional<MovementRowValues> row;
 };
 
 // An amount to add to a product's stock (negative for an exit).
@@ -107,8 +119,13 @@ public:
     // Sets the value (`VlrTotal`) and the discount (`desconto`) of the
     // movements of type `tipoMov` of each document and product listed, so
     // that the row never says one discount beside a value of another;
-    // quantities, and so stock, stay. One
-    // statement for every 500 totals; joins the caller's transaction.
+    // quantities, and so stock, stay. A total that names its row is written
+    // to one row holding what it names; one that does not is the product's
+    // only row in the document, and a document holding several rows of it
+    // is refused (DatabaseError naming it) before anything is written: one
+    // value on each of them would change the document's total. One
+    // statement for every 500 totals of a whole product, one for each of a
+    // row; joins the caller's transaction.
     static void setMovementTotals(Connection& connection, const QString& tipoMov,
                                   const std::vector<MovementTotal>& totals);
     // A stock row is a note's item when it is of the kind the items are

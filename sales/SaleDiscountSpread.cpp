@@ -28,6 +28,7 @@ struct SaleExit {
     int produto = 0;
     double gross = 0.0;
     double value = 0.0; // VlrTotal as it stands
+    MovementRowValues row;
 };
 
 qlonglong cents(double value) {
@@ -94,13 +95,12 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
                 sums.desconto = s.value(1).toDouble();
                 sums.subtotal = s.value(2).toDouble();
             }
-            QSqlQuery m =
-                c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit, VlrTotal FROM "
-                                     "movestoque "
-                                     "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
-                                     "documento, produto")
-                          .arg(marks(part.size())),
-                      values + QVariantList{QString(codes::MoveSale)});
+            QSqlQuery m = c.run(QStringLiteral("SELECT documento, produto, qtd, VlrUnit, VlrTotal, "
+                                               "desconto FROM movestoque "
+                                               "WHERE documento IN (%1) AND TipoMov = ? ORDER BY "
+                                               "documento, produto")
+                                    .arg(marks(part.size())),
+                                values + QVariantList{QString(codes::MoveSale)});
             while (m.next()) {
                 const auto sale = sales.find(m.value(0).toString());
                 if (sale == sales.end())
@@ -108,7 +108,8 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
                 sale->exits.push_back(
                     SaleExit{m.value(1).toInt(),
                              RoundHalfAway(m.value(2).toDouble() * m.value(3).toDouble(), 2),
-                             m.value(4).toDouble()});
+                             m.value(4).toDouble(),
+                             {m.value(2), m.value(3), m.value(4), m.value(5)}});
             }
         }
 
@@ -120,9 +121,19 @@ void SaleDiscountSpread::spread(const QStringList& vendas) {
             for (const SaleExit& e : it->exits)
                 gross.push_back(e.gross);
             const std::vector<double> net = netValues(gross, it->desconto, it->subtotal);
-            for (size_t i = 0; i < net.size(); ++i)
-                totals.push_back(
-                    {it.key(), it->exits[i].produto, net[i], RoundHalfAway(gross[i] - net[i], 2)});
+            // A sale an older program wrote with several exits of one
+            // product has each of them written by what it holds: one value
+            // for all of them would change the sale's total.
+            QHash<int, int> rowsOf;
+            for (const SaleExit& e : it->exits)
+                ++rowsOf[e.produto];
+            for (size_t i = 0; i < net.size(); ++i) {
+                const SaleExit& e = it->exits[i];
+                totals.push_back({it.key(), e.produto, net[i], RoundHalfAway(gross[i] - net[i], 2),
+                                  rowsOf.value(e.produto) > 1
+                                      ? std::optional<MovementRowValues>(e.row)
+                                      : std::nullopt});
+            }
         }
         StockUpdate::setMovementTotals(c, QString(codes::MoveSale), totals);
     });

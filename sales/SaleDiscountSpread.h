@@ -36,7 +36,9 @@ public:
     // One sale, by number.
     void AtualizarDescontoItens(const QString& vendaI);
     // Several sales (the sales of a list) in one transaction, with a fixed
-    // number of statements whatever their count.
+    // number of statements whatever their count, but for the exits of a
+    // product a sale holds in several rows (an older program wrote a sale
+    // so): each is written by what it holds, in one statement of its own.
     void spread(const QStringList& vendas);
 
     // The net values of a sale's exits, given their gross values, the sale's

@@ -323,3 +323,45 @@ TEST_F(StockUpdateTest, TotalsAndPayeeChangeNeitherQuantityNorStock) {
     EXPECT_DOUBLE_EQ(stock(a), 10);
     EXPECT_DOUBLE_EQ(stock(b), 10);
 }
+
+// One value for a product a document holds in several rows would be on
+// each of them, and the document's total would change: refused, naming
+// the document and the product, before any value of the list is written.
+// Each row named by what it holds takes its own value.
+TEST_F(StockUpdateTest, AProductInSeveralRowsIsWrittenRowByRowOrNotAtAll) {
+    const int a = addProduct(10);
+    const int b = addProduct(10);
+    StockUpdate::recordMovements(
+        conn, {movement(b, "SV", 1, "V1"), movement(a, "SV", 2, "V1"), movement(a, "SV", 1, "V1")});
+    const auto values = [&] {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT CONCAT(produto = ?, '|', qtd, '|', "
+                                              "VlrTotal, '|', desconto) FROM movestoque ORDER BY "
+                                              "produto = ?, qtd"),
+                               {a, a});
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const QStringList before = values();
+    try {
+        StockUpdate::setMovementTotals(conn, QStringLiteral("SV"),
+                                       {{QStringLiteral("V1"), b, 9, 1, std::nullopt},
+                                        {QStringLiteral("V1"), a, 27, 3, std::nullopt}});
+        ADD_FAILURE() << "one value for two rows was written";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("O documento V1 tem mais de uma linha do produto %1: o valor de "
+                                 "uma não vale para as outras. Nada foi alterado.")
+                      .arg(a));
+    }
+    EXPECT_EQ(values(), before);
+    StockUpdate::setMovementTotals(
+        conn, QStringLiteral("SV"),
+        {{QStringLiteral("V1"), b, 9, 1, std::nullopt},
+         {QStringLiteral("V1"), a, 18, 2, MovementRowValues{2.0, 10.0, 20.0, 0.0}},
+         {QStringLiteral("V1"), a, 9, 1, MovementRowValues{1.0, 10.0, 10.0, 0.0}}});
+    EXPECT_EQ(values(), (QStringList{QStringLiteral("0|1|9|1"), QStringLiteral("1|1|9|1"),
+                                     QStringLiteral("1|2|18|2")}));
+    EXPECT_DOUBLE_EQ(stock(a), 10);
+}

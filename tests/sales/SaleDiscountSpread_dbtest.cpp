@@ -69,6 +69,43 @@ TEST_F(SaleDiscountSpreadTest, SharesFromTheGrossOnSaleExitsOnly) {
               (QStringList{"3.33", "3.33", "3.34"}));
 }
 
+// An older program wrote a sale's exits one per line of the sale, so one
+// product can have several rows, alike or not: each keeps its own value and
+// the rows come to the sale's total, at the first spread and at every one
+// after it.
+TEST_F(SaleDiscountSpreadTest, AnOlderSalesRowsOfOneProductEachKeepTheirOwnValue) {
+    struct Case {
+        const char* vendaI;
+        double subtotal, desconto;
+        std::vector<std::pair<double, double>> exits; // quantity, unit value
+        QStringList expected;                         // qtd|VlrTotal|desconto
+    };
+    const std::vector<Case> cases = {
+        {"005-000020", 300.01, 10, {{2, 100}, {1, 100.01}}, {"1|96.68|3.33", "2|193.33|6.67"}},
+        // Two rows alike, one of them taking the discount's remainder.
+        {"005-000021", 100, 0.01, {{1, 50}, {1, 50}}, {"1|49.99|0.01", "1|50|0"}},
+    };
+    QStringList numbers;
+    for (const Case& c : cases) {
+        const QString vendaI = QString::fromLatin1(c.vendaI);
+        numbers << vendaI;
+        sale(vendaI, QStringLiteral("AV"), 10, c.subtotal, c.desconto);
+        for (const auto& [qtd, unit] : c.exits)
+            movement(vendaI, QStringLiteral("SV"), 101, qtd, unit, qtd * unit);
+    }
+    SaleDiscountSpread(*db).spread(numbers);
+    for (int run = 0; run < 2; ++run) {
+        for (const Case& c : cases)
+            EXPECT_EQ(rows(QStringLiteral("SELECT qtd, VlrTotal, desconto FROM movestoque WHERE "
+                                          "documento = ? ORDER BY qtd, VlrTotal"),
+                           {QString::fromLatin1(c.vendaI)}),
+                      c.expected)
+                << c.vendaI;
+        for (const QString& vendaI : numbers)
+            SaleDiscountSpread(*db).AtualizarDescontoItens(vendaI);
+    }
+}
+
 TEST_F(SaleDiscountSpreadTest, SeveralKindsSumTheirClosedRows) {
     // Paid in two kinds: the discount sits on the first row; an open row left
     // behind with the same number does not count.

@@ -183,15 +183,19 @@ std::optional<LiveNote> LiveNotes::ofStockDocument(Connection& connection, const
     return LiveNote::of(connection, documento, tipoMov, true, favorecido);
 }
 
-QString LiveNotes::partyCondition(const QString& alias) {
-    return QStringLiteral("(%1cliente IS NULL OR %1cliente = ? OR (? = ? AND %1tipomov = ? AND "
+QString LiveNotes::partyCondition(const QString& alias, const QString& party) {
+    return QStringLiteral("(%1cliente IS NULL OR %1cliente = %2 OR (%2 = ? AND %1tipomov = ? AND "
                           "EXISTS (SELECT 1 FROM vendadevolucao D WHERE D.documento = "
                           "%1documento)))")
-        .arg(alias);
+        .arg(alias, party);
 }
 
 QVariantList LiveNotes::partyValues(int favorecido) {
-    return {favorecido, favorecido, SaleReturns::kPayee, QString(codes::MoveSaleReturn)};
+    return QVariantList{favorecido, favorecido} + partyValues();
+}
+
+QVariantList LiveNotes::partyValues() {
+    return {SaleReturns::kPayee, QString(codes::MoveSaleReturn)};
 }
 
 QString LiveNotes::itemRefusal(Connection& connection, const QString& documento,

@@ -84,9 +84,12 @@ public:
     // return (an "ED" document tied to its sale, whose rows carry the
     // return payee) names the buyer: it is the return's note whatever buyer
     // it names. A note held before the party was kept names none, and is
-    // the document's whatever its party.
-    static QString partyCondition(const QString& alias);
+    // the document's whatever its party. `party` is where the party is
+    // read: bound ("?", its values partyValues) or an expression over the
+    // document's rows ("M.favorecido", its values partyValues without one).
+    static QString partyCondition(const QString& alias, const QString& party = QStringLiteral("?"));
     static QVariantList partyValues(int favorecido);
+    static QVariantList partyValues();
 
     // The refusal a clerk reads: the note, what to do in the NF-e window,
     // then `afterwards` ("cancele a venda", "exclua o documento").

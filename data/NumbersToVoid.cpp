@@ -1,36 +1,37 @@
 #include "data/NumbersToVoid.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
-
-#include <set>
 
 namespace qv {
 namespace {
 
 // A refused or unsent note of a document that will not send it again: a
-// sale with no closed row left, a stock document with no row of its type,
-// or a document another note of which the authority authorised. Read
-// through the index on the state and the model, then each row's document
-// through its own indexes.
-const QString kToVoid = QStringLiteral(
-    "SELECT E.modelo, E.serie, E.numero, E.documento, E.tipomov, E.situacao, E.cstat, "
-    "E.xmotivo, E.chave FROM nfe_emissao E WHERE E.situacao IN (?, ?) AND E.documento <> '' AND "
-    "((E.tipomov = ? AND NOT EXISTS (SELECT 1 FROM venda V WHERE V.vendaI = E.documento AND "
-    "V.fechada = ?)) OR (E.tipomov <> ? AND NOT EXISTS (SELECT 1 FROM movestoque M WHERE "
-    "M.documento = E.documento AND M.TipoMov = E.tipomov)) OR EXISTS (SELECT 1 FROM "
-    "nfe_emissao A WHERE A.documento = E.documento AND A.tipomov = E.tipomov AND "
-    "A.situacao = ?))");
+// sale with no closed row left, a stock document with no row of its type
+// and party, or a document another note of which the authority authorised
+// (a stock document's of the same party). Read through the index on the
+// state and the model, then each row's document through its own indexes.
+QString toVoidSelect() {
+    return QStringLiteral(
+               "SELECT E.modelo, E.serie, E.numero, E.documento, E.tipomov, E.situacao, E.cstat, "
+               "E.xmotivo, E.chave FROM nfe_emissao E WHERE E.situacao IN (?, ?) AND E.documento "
+               "<> '' AND ((E.tipomov = ? AND NOT EXISTS (SELECT 1 FROM venda V WHERE V.vendaI = "
+               "E.documento AND V.fechada = ?)) OR (E.tipomov <> ? AND NOT EXISTS (SELECT 1 FROM "
+               "movestoque M WHERE M.documento = E.documento AND M.TipoMov = E.tipomov AND ") +
+           LiveNotes::partyCondition(QStringLiteral("E."), QStringLiteral("M.favorecido")) +
+           QStringLiteral(")) OR EXISTS (SELECT 1 FROM nfe_emissao A WHERE A.documento = "
+                          "E.documento AND A.tipomov = E.tipomov AND A.situacao = ? AND (A.tipomov "
+                          "= ? OR A.cliente IS NULL OR E.cliente IS NULL OR A.cliente = "
+                          "E.cliente)))");
+}
 
 QVariantList toVoidValues() {
     const QString sale(codes::MoveSale);
-    return {QString(codes::NoteRefused),
-            codes::NoteUnsent.toString(),
-            sale,
-            QString(QLatin1Char(codes::SaleClosed)),
-            sale,
-            QString(codes::NoteAuthorised)};
+    return QVariantList{QString(codes::NoteRefused), codes::NoteUnsent.toString(), sale,
+                        QString(QLatin1Char(codes::SaleClosed)), sale} +
+           LiveNotes::partyValues() + QVariantList{QString(codes::NoteAuthorised), sale};
 }
 
 QList<NumberToVoid> read(QSqlQuery q) {
@@ -76,16 +77,17 @@ QList<NumberToVoid> NumbersToVoid::of(Connection& connection, int modelo) {
     QVariantList values = toVoidValues();
     values << modelo;
     return read(connection.run(
-        kToVoid + QStringLiteral(" AND E.modelo = ? ORDER BY E.serie, E.numero"), values));
+        toVoidSelect() + QStringLiteral(" AND E.modelo = ? ORDER BY E.serie, E.numero"), values));
 }
 
 QList<NumberToVoid> NumbersToVoid::ofDocument(Connection& connection, const QString& documento,
                                               const QString& tipomov) {
     QVariantList values = toVoidValues();
     values << documento << tipomov;
-    return read(connection.run(kToVoid + QStringLiteral(" AND E.documento = ? AND E.tipomov = ? "
-                                                        "ORDER BY E.modelo, E.serie, E.numero"),
-                               values));
+    return read(
+        connection.run(toVoidSelect() + QStringLiteral(" AND E.documento = ? AND E.tipomov = ? "
+                                                       "ORDER BY E.modelo, E.serie, E.numero"),
+                       values));
 }
 
 VoidRange NumbersToVoid::firstRange(const QList<NumberToVoid>& numbers) {
@@ -112,17 +114,13 @@ QString NumbersToVoid::advice(const QList<NumberToVoid>& numbers) {
                                         "inutilizado na SEFAZ:")
                        : QStringLiteral("Estes números não serão usados por nenhuma nota e devem "
                                         "ser inutilizados na SEFAZ:");
-    std::set<int> models;
-    for (const NumberToVoid& n : numbers) {
+    for (const NumberToVoid& n : numbers)
         text += QStringLiteral("\n- ") + n.description();
-        models.insert(n.modelo);
-    }
-    QStringList windows;
-    for (int modelo : models)
-        windows << QStringLiteral("da ") + modelName(modelo);
-    return text + QStringLiteral("\nUse \"Inutilizar Numeração\" na janela %1, que %2 propõe.")
-                      .arg(windows.join(QStringLiteral(" ou ")),
-                           one ? QStringLiteral("o") : QStringLiteral("os"));
+    // The NF-e window voids the NFC-e's numbers too, and every clerk opens
+    // it.
+    return text + QStringLiteral("\nUse \"Inutilizar Numeração\" na janela da NF-e, que %1 "
+                                 "propõe.")
+                      .arg(one ? QStringLiteral("o") : QStringLiteral("os"));
 }
 
 } // namespace qv

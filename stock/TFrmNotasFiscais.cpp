@@ -1,6 +1,7 @@
 #include "stock/TFrmNotasFiscais.h"
 #include "books/PlanAccountRule.h"
 #include "data/Tdm.h"
+#include "platform/core/AppError.h"
 #include "platform/core/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/locale/Clock.h"
@@ -979,6 +980,11 @@ void TFrmNotasFiscais::btgravarEClick() {
             return refuse(edqtd, refusal);
     try {
         NoteItems(*dm).add(*note, typed);
+    } catch (const AppError& e) {
+        // A refusal with words says why.
+        dialogs::inform(QStringLiteral("Erro ao Inserir Produto: ") + e.message());
+        edproduto->setFocus();
+        return;
     } catch (const std::exception&) {
         dialogs::inform(QStringLiteral("Erro ao Inserir Produto"));
         edproduto->setFocus();

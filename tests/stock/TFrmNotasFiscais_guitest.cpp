@@ -3,6 +3,7 @@
 #include "platform/files/DataFolder.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/TEditAlinh.h"
+#include "stock/NoteItems.h"
 #include "stock/TFrmImpXMLnfe.h"
 #include "stock/TFrmNotasFiscais.h"
 #include "tests/stock/StockFixture.h"
@@ -165,6 +166,30 @@ TEST_F(NotesWindowTest, ANoteTheShopIssuedKeepsTheValueItDeclared) {
     EXPECT_TRUE(said.contains(QStringLiteral("\"Cancelar NFe\"")));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT vlrcontabil FROM nf")).toDouble(), 459);
     EXPECT_TRUE(audits().isEmpty());
+}
+
+// An item typed on the items tab of a note the shop issued is refused with
+// the refusal's own words, the clerk back on the product, nothing written.
+TEST_F(NotesWindowTest, AnItemRefusedOnANoteTheShopIssuedSaysWhy) {
+    run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, emissao, recepcao, "
+                       "cfop, vlrcontabil, chaveNfe, cancelada) VALUES ('106', 'S', 12, '1', ?, "
+                       "?, '5102', 459, '35240311222333000181550010000001061000001069', 'N')"),
+        {kToday, kToday});
+    open({{QString(TFrmNotasFiscais::kSaidas), true}});
+    ASSERT_EQ(w->eddocumento->text(), QStringLiteral("106"));
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    w->btnovoE->click();
+    type(w->edproduto, QStringLiteral("8"), w->edqtd);
+    type(w->edqtd, QStringLiteral("2"), w->cbunidade);
+    type(w->cbunidade, QStringLiteral("UN"), w->edvlrunit);
+    type(w->edvlrunit, QStringLiteral("30,00"), w->edproduto);
+    dialogs.answer(DialogResult::Ok);
+    w->btgravarE->click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Erro ao Inserir Produto: ") +
+                                           NoteItems::issuedRefusal(QStringLiteral("106"))});
+    EXPECT_EQ(QApplication::focusWidget(), w->edproduto);
+    EXPECT_DOUBLE_EQ(stock(8), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 0);
 }
 
 // The shop's own entry note of a client's return (client 12 brought two

@@ -312,12 +312,17 @@ void MaintenanceSteps::Button1Click() {
 }
 
 void MaintenanceSteps::btnInutilizarClick() {
-    // The first run of numbers no note of the window's model will take is
-    // proposed in the boxes; the clerk may change any of them.
-    const VoidRange pending =
-        connection_
-            ? NumbersToVoid::firstRange(NumbersToVoid::of(*connection_, nfeWindow_ ? 55 : 65))
-            : VoidRange{};
+    // The first run of numbers no note will take is proposed in the boxes;
+    // the clerk may change any of them. The NF-e window, which every clerk
+    // opens, proposes the NFC-e's once no NF-e's is left; the NFC-e window
+    // its own.
+    QList<NumberToVoid> numbers;
+    if (connection_) {
+        numbers = NumbersToVoid::of(*connection_, nfeWindow_ ? 55 : 65);
+        if (numbers.isEmpty() && nfeWindow_)
+            numbers = NumbersToVoid::of(*connection_, 65);
+    }
+    const VoidRange pending = NumbersToVoid::firstRange(numbers);
     QStringList proposals(6);
     if (pending.first > 0)
         proposals = {number(pending.ano > 0 ? pending.ano : Clock::today().year() % 100),

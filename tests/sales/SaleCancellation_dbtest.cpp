@@ -424,7 +424,7 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
          {},
          QStringLiteral("Este número não será usado por nenhuma nota e deve ser inutilizado na "
                         "SEFAZ:\n- NFC-e 45 (série 1) da venda %1, recusada pela SEFAZ\nUse "
-                        "\"Inutilizar Numeração\" na janela da NFC-e, que o propõe.")
+                        "\"Inutilizar Numeração\" na janela da NF-e, que o propõe.")
              .arg(kSale)},
         {"its register's note cancelled", [&] { registered(58, "S"); }, {}, {}},
         {"another sale's note, another return's",

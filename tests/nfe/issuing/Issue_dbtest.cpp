@@ -2453,7 +2453,7 @@ TEST_F(Issue, ANumberTypedPastTheNextFreeOneAsksNamingTheGap) {
 
 // A note the authority refused (805) holds its number for its sale; the
 // sale is cancelled, so no note will ever carry it. "Inutilizar Numeração"
-// of the note's window proposes it; once the authority voids it the row
+// of the NF-e window proposes it; once the authority voids it the row
 // says so, nothing is left to void, and the clerk reads which note let its
 // number go. The NFC-e and the NF-e alike.
 TEST_F(Issue, TheNumberOfARefusedNoteOfACancelledSaleIsProposedForVoiding) {
@@ -2510,7 +2510,9 @@ TEST_F(Issue, TheNumberOfARefusedNoteOfACancelledSaleIsProposedForVoiding) {
             dialogs.answerInput(text);
         dialogs.answer(DialogResult::Ok);
         AnswerTabs answers;
-        MaintenanceCommands commands(*component, answers, nullptr, &connection(), modelo == 55);
+        // The NF-e window, which every clerk opens, proposes the NFC-e's
+        // number as well as the NF-e's.
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
         commands.EmitterCnpj = [] { return kCnpj; };
         commands.btnInutilizarClick();
         QStringList shown;

@@ -1285,7 +1285,11 @@ TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedKeepsWhatItDeclared) {
                  {&NoteHeaderTexts::documento, "107", "Nota Fiscal"},
                  {&NoteHeaderTexts::basecalculo, "458,99", "Base Cálculo"},
                  {&NoteHeaderTexts::vlricms, "82,62", "Vlr. ICMS"},
-                 {&NoteHeaderTexts::icms, "18,00", "ICMS %"}};
+                 {&NoteHeaderTexts::icms, "18,00", "ICMS %"},
+                 {&NoteHeaderTexts::vlrfrete, "15,00", "Frete"},
+                 {&NoteHeaderTexts::vlripi, "4,59", "Vlr. IPI"},
+                 {&NoteHeaderTexts::basesubst, "459,00", "Base Subst."},
+                 {&NoteHeaderTexts::icmssubst, "9,18", "ICMS Subst."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         NoteHeaderTexts t = loaded;

@@ -3,6 +3,7 @@
 // (data/sql/grants.sql): it writes none of them and takes none of the
 // server's checks away, and what the server notes of its writes for the
 // next start does not depend on anything its session sets.
+#include "data/DatabaseVersion.h"
 #include "tests/data/LastVersionShop.h"
 
 using namespace qv;
@@ -145,14 +146,16 @@ TEST(SetUpTables, TheProgramsAccountWritesNoneOfThemNorChangesTheirChecks) {
 }
 
 // A terminal's session that sets what the set-up's session once set
-// (`@instalacao`) writes as any other: its note registered, the purchase
-// and the payable of that note typed untied, are noted as they are
-// written, and the next start ties them.
+// (`@instalacao`), and says it is of an older version than the database's,
+// writes as any other: its note registered, the purchase and the payable
+// of that note typed untied, are noted as they are written, and the next
+// start ties them.
 TEST(SetUpTables, WhatATerminalWritesIsNotedWhateverItsSessionSets) {
     TestDatabase db;
     Connection program;
     program.setSettings(db.programSettings());
-    program.run(QStringLiteral("SET @instalacao = 1"));
+    program.run(QStringLiteral("SET @instalacao = 1, @versao_do_programa = %1")
+                    .arg(DatabaseVersion::program() - 1));
     program.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                                "('555', 'E', 12, '1')"));
     program.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, "

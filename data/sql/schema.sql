@@ -1809,6 +1809,10 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
 -- another account than the one running the set-up, in one statement (no
 -- moment without it), and without queueing the terminals' statements
 -- behind it.
+-- The server gives every note of another account its key, whatever key
+-- the statement names or the session set for the next one (`insert_id`):
+-- a key near the column's last would leave no key for any later note, and
+-- every terminal's purchase, payable and note would then fail.
 DROP TEMPORARY TABLE IF EXISTS `gatilho`;
 CREATE TEMPORARY TABLE `gatilho` (
   `nome` VARCHAR(64) NOT NULL,
@@ -1837,14 +1841,18 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   ('atualizacao_passo_alteracao', 'BEFORE UPDATE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_passo_exclusao', 'BEFORE DELETE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_novo_inclusao', 'BEFORE INSERT ON `atualizacao_novo`',
-   CONCAT('IF ', @outra_conta, ' AND NOT (
+   CONCAT('IF ', @outra_conta, ' THEN
+    IF NOT (
        NEW.`tabela` = \'movestoque\' AND EXISTS (SELECT 1 FROM `movestoque`
          WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)
        OR NEW.`tabela` = \'docpagar\' AND EXISTS (SELECT 1 FROM `docpagar` WHERE `cod` = NEW.`cod`)
        OR NEW.`tabela` = \'nf\' AND EXISTS (SELECT 1 FROM `nf`
          WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)) THEN
-    SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
-      \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+      SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
+        \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+    END IF;
+    SET NEW.`id` = NULL;
+    SET SESSION insert_id = 0;
   END IF')),
   ('movestoque_novo', 'AFTER INSERT ON `movestoque`',
    CONCAT('IF ', @programa_antigo, ' AND NEW.`TipoMov` = \'EC\' THEN
@@ -2235,6 +2243,16 @@ BEGIN NOT ATOMIC
   DROP TEMPORARY TABLE `conta_solta`;
   -- What was new is read; from the first reading done on, only what is.
   DELETE FROM `atualizacao_novo` WHERE `id` <= novos;
+  -- A counter of the notes' keys past half its range was set by a key a
+  -- statement chose (before the server gave every key), never reached by
+  -- counting: it is put back to the notes left, so that notes are written
+  -- again.
+  IF (SELECT `AUTO_INCREMENT` FROM information_schema.TABLES
+        WHERE `TABLE_SCHEMA` = DATABASE() AND `TABLE_NAME` = 'atualizacao_novo')
+     > 4611686018427387904 THEN
+    CALL `atualizacao_sem_fila`('atualizacao_novo',
+                                'ALTER TABLE `atualizacao_novo` WAIT 0.2 AUTO_INCREMENT = 1');
+  END IF;
   INSERT INTO `atualizacao_leitura` (`leitura`, `dia`) VALUES ('novos', CURDATE())
     ON DUPLICATE KEY UPDATE `dia` = VALUES(`dia`);
   -- Step 8: each receivable of a registered exit note's number and client

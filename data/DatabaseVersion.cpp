@@ -78,6 +78,10 @@ void DatabaseVersion::checkEveryOpening(Connection& connection) {
         const Refusal refused = refusal(c);
         if (refused.refused())
             throw RefusedDatabaseError(refused.text, refused.caption);
+        // The session says which version wrote its rows: the server notes
+        // for the next set-up only what an older program writes, and the
+        // ties this one gives by the database's rules are kept.
+        c.run(QStringLiteral("SET @versao_do_programa = %1").arg(program()));
     });
 }
 

@@ -38,7 +38,9 @@ public:
     static Refusal refusal(Connection& connection);
     // From here on every session the connection opens is checked, and a
     // database of another version refuses the connection for good
-    // (Connection::refuse): the program does no more work on it.
+    // (Connection::refuse): the program does no more work on it. A session
+    // of the database's version says so to the server, which then leaves
+    // the rows it writes to the ties this program gives them.
     static void checkEveryOpening(Connection& connection);
 };
 

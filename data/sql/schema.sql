@@ -1238,16 +1238,17 @@ SET @passo_feito = 'INSERT INTO `atualizacao_passo` (`passo`, `descricao`, `feit
   SELECT `passo`, `descricao`, NOW() FROM `passo_da_lista` WHERE `passo` = ?';
 PREPARE passo_feito FROM @passo_feito;
 
--- What the programs wrote since the last start, for the start to read
--- instead of the tables: the server notes, as each row is written, a stock
--- row of the items' kind (tied or not: an older program ties by its own
--- rule), a payable written or given another number, série or supplier,
--- and a note registered, whichever program wrote it (one older than the
--- database too). The start reads the notes
--- up to the last one it finds, and takes them away once it is done with
--- them; those written meanwhile wait for the next start. What the set-up
--- itself writes (a session of the account that runs it) is not noted: it
--- looks after it itself.
+-- What programs older than the database wrote since the last start, for
+-- the start to read instead of the tables: the server notes, as each row
+-- is written, a stock row of the items' kind (tied or not: an older
+-- program ties by its own rule), a payable written or given another
+-- number, série or supplier, and a note registered. The start reads the
+-- notes up to the last one it finds, and takes them away once it is done
+-- with them; those written meanwhile wait for the next start. What a
+-- program of the database's version writes is not noted: it ties its rows
+-- by this version's rules as it writes them, and they keep those ties.
+-- Nor is what the set-up itself writes (a session of the account that
+-- runs it): it looks after it itself.
 CREATE TABLE IF NOT EXISTS `atualizacao_novo` (
   `id` BIGINT NOT NULL AUTO_INCREMENT,
   `tabela` VARCHAR(10) NOT NULL,
@@ -1801,12 +1802,17 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 20 ORDER BY `id`
 -- session not of the account that runs the set-up (the one that defines
 -- these), whatever that session set. The notes of what was written
 -- (`atualizacao_novo`) are made by the server for every other account, as
--- the row is written, and never depend on what a session set; a terminal
--- takes none away, and notes by hand only a row that is there, which the
--- start judges by the one rule as it would anyway. Each is made again only
--- when missing, of another text, or defined by another account than the
--- one running the set-up, in one statement (no moment without it), and
--- without queueing the terminals' statements behind it.
+-- the row is written, unless the session says it is of the database's
+-- version; a terminal takes none away, and notes by hand only a row that
+-- is there, which the start judges by the one rule as it would anyway.
+-- Each is made again only when missing, of another text, or defined by
+-- another account than the one running the set-up, in one statement (no
+-- moment without it), and without queueing the terminals' statements
+-- behind it.
+-- The server gives every note of another account its key, whatever key
+-- the statement names or the session set for the next one (`insert_id`):
+-- a key near the column's last would leave no key for any later note, and
+-- every terminal's purchase, payable and note would then fail.
 DROP TEMPORARY TABLE IF EXISTS `gatilho`;
 CREATE TEMPORARY TABLE `gatilho` (
   `nome` VARCHAR(64) NOT NULL,
@@ -1815,6 +1821,13 @@ CREATE TEMPORARY TABLE `gatilho` (
   PRIMARY KEY (`nome`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 SET @outra_conta = 'SUBSTRING_INDEX(USER(), \'@\', 1) <> SUBSTRING_INDEX(CURRENT_USER(), \'@\', 1)';
+-- A program of the database's version says so on every session it opens
+-- (data/DatabaseVersion): it ties what it writes by this version's rules,
+-- and the ties it gives are kept; only what another program writes is
+-- noted for the start to judge. A session that says so falsely gains
+-- nothing it could not write directly: the account's rights take any tie.
+SET @programa_antigo = CONCAT(@outra_conta, ' AND NOT @versao_do_programa <=> ',
+                              (SELECT MAX(`passo`) FROM `passo_da_lista`));
 SET @so_instalacao = CONCAT('IF ', @outra_conta, ' THEN
     SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
       \'Só a instalação do servidor registra os passos da atualização do banco da loja.\';
@@ -1828,26 +1841,30 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   ('atualizacao_passo_alteracao', 'BEFORE UPDATE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_passo_exclusao', 'BEFORE DELETE ON `atualizacao_passo`', @so_instalacao),
   ('atualizacao_novo_inclusao', 'BEFORE INSERT ON `atualizacao_novo`',
-   CONCAT('IF ', @outra_conta, ' AND NOT (
+   CONCAT('IF ', @outra_conta, ' THEN
+    IF NOT (
        NEW.`tabela` = \'movestoque\' AND EXISTS (SELECT 1 FROM `movestoque`
          WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)
        OR NEW.`tabela` = \'docpagar\' AND EXISTS (SELECT 1 FROM `docpagar` WHERE `cod` = NEW.`cod`)
        OR NEW.`tabela` = \'nf\' AND EXISTS (SELECT 1 FROM `nf`
          WHERE `documento` = NEW.`documento` AND `favorecido` = NEW.`favorecido`)) THEN
-    SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
-      \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+      SIGNAL SQLSTATE \'45000\' SET MESSAGE_TEXT =
+        \'Só a instalação do servidor escreve nas tabelas da atualização do banco da loja.\';
+    END IF;
+    SET NEW.`id` = NULL;
+    SET SESSION insert_id = 0;
   END IF')),
   ('movestoque_novo', 'AFTER INSERT ON `movestoque`',
-   CONCAT('IF ', @outra_conta, ' AND NEW.`TipoMov` = \'EC\' THEN
+   CONCAT('IF ', @programa_antigo, ' AND NEW.`TipoMov` = \'EC\' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
       VALUES (\'movestoque\', NEW.`documento`, NEW.`favorecido`);
   END IF')),
   ('docpagar_novo', 'AFTER INSERT ON `docpagar`',
-   CONCAT('IF ', @outra_conta, ' THEN
+   CONCAT('IF ', @programa_antigo, ' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
   END IF')),
   ('docpagar_mudado', 'AFTER UPDATE ON `docpagar`',
-   CONCAT('IF ', @outra_conta, ' AND NOT (NEW.`doc` <=> OLD.`doc` AND NEW.`nfserie` <=> OLD.`nfserie`
+   CONCAT('IF ', @programa_antigo, ' AND NOT (NEW.`doc` <=> OLD.`doc` AND NEW.`nfserie` <=> OLD.`nfserie`
                                    AND NEW.`fornecedor` <=> OLD.`fornecedor`) THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `cod`) VALUES (\'docpagar\', NEW.`cod`);
   END IF')),
@@ -1856,7 +1873,7 @@ INSERT INTO `gatilho` (`nome`, `quando`, `corpo`) VALUES
   ('nfe_emissao_referencia_alteracao', 'BEFORE UPDATE ON `nfe_emissao`',
    'SET NEW.`referencia` = SUBSTRING(NEW.`xml`, NULLIF(LOCATE(\'<refNFe>\', NEW.`xml`), 0) + 8, 44)'),
   ('nf_novo', 'AFTER INSERT ON `nf`',
-   CONCAT('IF ', @outra_conta, ' THEN
+   CONCAT('IF ', @programa_antigo, ' THEN
     INSERT INTO `atualizacao_novo` (`tabela`, `documento`, `favorecido`)
       VALUES (\'nf\', NEW.`documento`, NEW.`favorecido`);
   END IF'));
@@ -2226,6 +2243,16 @@ BEGIN NOT ATOMIC
   DROP TEMPORARY TABLE `conta_solta`;
   -- What was new is read; from the first reading done on, only what is.
   DELETE FROM `atualizacao_novo` WHERE `id` <= novos;
+  -- A counter of the notes' keys past half its range was set by a key a
+  -- statement chose (before the server gave every key), never reached by
+  -- counting: it is put back to the notes left, so that notes are written
+  -- again.
+  IF (SELECT `AUTO_INCREMENT` FROM information_schema.TABLES
+        WHERE `TABLE_SCHEMA` = DATABASE() AND `TABLE_NAME` = 'atualizacao_novo')
+     > 4611686018427387904 THEN
+    CALL `atualizacao_sem_fila`('atualizacao_novo',
+                                'ALTER TABLE `atualizacao_novo` WAIT 0.2 AUTO_INCREMENT = 1');
+  END IF;
   INSERT INTO `atualizacao_leitura` (`leitura`, `dia`) VALUES ('novos', CURDATE())
     ON DUPLICATE KEY UPDATE `dia` = VALUES(`dia`);
   -- Step 8: each receivable of a registered exit note's number and client

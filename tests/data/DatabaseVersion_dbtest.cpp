@@ -138,11 +138,13 @@ TEST(DatabaseVersion, ADatabaseWithoutTheListIsOfVersionZero) {
 
 // The program's account reads the list and writes none of it: neither a
 // step added (every terminal refused), nor one changed or taken away (a
-// step marked done that never ran, or run twice).
+// step marked done that never ran, or run twice), whatever its session
+// sets (what the set-up's session once set among it).
 TEST(DatabaseVersion, OnlyTheSetUpWritesTheList) {
     TestDatabase db;
     Connection c;
     c.setSettings(db.programSettings());
+    c.run(QStringLiteral("SET @instalacao = 1"));
     const QString list = QStringLiteral(
         "SELECT GROUP_CONCAT(CONCAT(passo, ':', descricao) ORDER BY passo) FROM atualizacao_passo");
     const QString before = c.scalar(list).toString();

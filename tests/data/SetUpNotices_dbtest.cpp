@@ -1,8 +1,8 @@
 // What the set-up tells the shop (data/sql/schema.sql) is kept with the
 // change it tells of and shown once: a set-up stopped between a step's
-// change and the line that tells of it, at each line the steps write, tells
-// it once when it runs again, and changes the rows as the run that was not
-// stopped.
+// change and the line that tells of it, at each line the steps and the
+// start write, tells it once when it runs again, and changes the rows as
+// the run that was not stopped.
 #include "tests/data/LastVersionShop.h"
 #include "tests/support/ServerState.h"
 
@@ -18,11 +18,13 @@ const QString kReceivables =
     QStringLiteral("Contas a receber ligadas de novo às notas fiscais de saída");
 const QString kPayables =
     QStringLiteral("Contas a pagar ligadas de novo às notas fiscais de entrada");
+const QString kTied = QStringLiteral("Itens e títulos ligados às suas notas");
 
 // The lines of each heading the steps write, in the order shown.
 QStringList Told(const QString& printed) {
     QStringList out;
-    for (const QString& h : {kNaming, kReceivables, kOddNumbers, kPayables, kUnclaimedReturns})
+    for (const QString& h :
+         {kTied, kNaming, kReceivables, kOddNumbers, kPayables, kUnclaimedReturns})
         out += PrintedUnder(printed, h, kHeaders);
     return out;
 }
@@ -34,7 +36,8 @@ QStringList Told(const QString& printed) {
 // série the client does not hold; payables 5, 6 and 7 alike (supplier 12's
 // note 810 in two séries, none of 777, note 555 of série 1); note 810's
 // item on série 1, note "9-A", and a return of the window that no printed
-// note tied to its sale.
+// note tied to its sale. Since the last start a terminal wrote note 555's
+// purchase untied, which the next start ties.
 void ShopWithEverythingToTell(Connection& c) {
     c.run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo IN (10, 12, 17, 19, 21)"));
     c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (20, 'F', 'JOAO')"));
@@ -53,9 +56,13 @@ void ShopWithEverythingToTell(Connection& c) {
     c.run(QStringLiteral(
         "INSERT INTO movestoque (documento, favorecido, produto, `data`, TipoMov, qtd, nftipo, "
         "nfserie) VALUES ('810', 12, 101, '2025-03-01', 'EC', 1, 'E', '1'), ('010325 100000', 3, "
-        "101, '2025-03-01', 'ED', 1.5, NULL, NULL)"));
-    // Rows an earlier version left, not rows written since the last start.
+        "101, '2025-03-01', 'ED', 1.5, NULL, NULL), ('555', 12, 101, '2025-03-01', 'EC', 2, NULL, "
+        "NULL)"));
+    // Rows an earlier version left, not rows written since the last start,
+    // but the purchase.
     c.run(QStringLiteral("DELETE FROM atualizacao_novo"));
+    c.run(QStringLiteral("INSERT INTO atualizacao_novo (tabela, documento, favorecido) VALUES "
+                         "('movestoque', '555', 12)"));
 }
 
 QString Titles(Connection& c) {
@@ -106,6 +113,7 @@ TEST(SetUpNotices, EachTitleTheSetUpCouldNotJudgeIsNamedOnceWithWhatItDid) {
     EXPECT_EQ(
         Told(said),
         (QStringList{
+            QStringLiteral("1 item de estoque"),
             QStringLiteral("Nº 810 de fornecedor 12 (entrada série 1, entrada série 2): itens de "
                            "estoque na entrada série 1."),
             QStringLiteral("1 conta a receber de venda desligada da nota fiscal de saída de "
@@ -151,7 +159,8 @@ TEST(SetUpNotices, AStopBetweenAChangeAndItsLineLosesNeitherAndTellsItOnce) {
     };
     const Place places[] = {{10, "12/810"},  {12, "desligadas"}, {12, "conta 1"},
                             {12, "ligadas"}, {17, "12/E/1/9-A"}, {19, "desligadas"},
-                            {19, "conta 5"}, {19, "ligadas"},    {21, "010325 100000/101"}};
+                            {19, "conta 5"}, {19, "ligadas"},    {21, "010325 100000/101"},
+                            {0, "ligados"}};
     for (const Place& place : places) {
         SCOPED_TRACE(std::to_string(place.passo) + " " + place.chave);
         TestDatabase db{TestDatabase::SchemaOnly{}};

@@ -3,6 +3,7 @@
 // (data/sql/grants.sql): it writes none of them and takes none of the
 // server's checks away, and what the server notes of its writes for the
 // next start does not depend on anything its session sets.
+#include "data/DatabaseVersion.h"
 #include "tests/data/LastVersionShop.h"
 
 using namespace qv;
@@ -89,9 +90,6 @@ TEST(SetUpTables, TheProgramsAccountWritesNoneOfThemNorChangesTheirChecks) {
          "'999', 12)",
          By::Tables},
         {"INSERT INTO atualizacao_novo (tabela, cod) VALUES ('docpagar', 999)", By::Tables},
-        {"REPLACE INTO atualizacao_novo (id, tabela, documento, favorecido) SELECT MIN(id), 'nf', "
-         "'555', 12 FROM atualizacao_novo",
-         By::Tables},
         {"UPDATE atualizacao_leitura SET dia = CURDATE() + INTERVAL 1 DAY", By::Tables},
         {"DELETE FROM atualizacao_leitura", By::Tables},
         {"INSERT INTO atualizacao_leitura (leitura, dia) VALUES ('rastro', CURDATE()) ON "
@@ -145,14 +143,16 @@ TEST(SetUpTables, TheProgramsAccountWritesNoneOfThemNorChangesTheirChecks) {
 }
 
 // A terminal's session that sets what the set-up's session once set
-// (`@instalacao`) writes as any other: its note registered, the purchase
-// and the payable of that note typed untied, are noted as they are
-// written, and the next start ties them.
+// (`@instalacao`), and says it is of an older version than the database's,
+// writes as any other: its note registered, the purchase and the payable
+// of that note typed untied, are noted as they are written, and the next
+// start ties them.
 TEST(SetUpTables, WhatATerminalWritesIsNotedWhateverItsSessionSets) {
     TestDatabase db;
     Connection program;
     program.setSettings(db.programSettings());
-    program.run(QStringLiteral("SET @instalacao = 1"));
+    program.run(QStringLiteral("SET @instalacao = 1, @versao_do_programa = %1")
+                    .arg(DatabaseVersion::program() - 1));
     program.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
                                "('555', 'E', 12, '1')"));
     program.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, "
@@ -168,6 +168,63 @@ TEST(SetUpTables, WhatATerminalWritesIsNotedWhateverItsSessionSets) {
                       "'555-1'))"))
                   .toString(),
               QStringLiteral("E1 1"));
+}
+
+// The notes' keys are the server's: a terminal's note by hand that names
+// the column's last key, or one made for its purchase after its session
+// set that key for the next insert, takes the next key as any note does,
+// and every terminal's purchase, payable and note goes on being written
+// and noted. A table whose counter an earlier version let a terminal set
+// to that key (no later note could be written) is left usable by a start.
+TEST(SetUpTables, NoTerminalChoosesANotesKeyAndAStartMendsOneChosen) {
+    const QString last = QStringLiteral("9223372036854775807");
+    TestDatabase db;
+    Connection setUp;
+    setUp.setSettings(db.settings());
+    Connection program;
+    program.setSettings(db.programSettings());
+    Connection other;
+    other.setSettings(db.programSettings());
+    program.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES "
+                               "('322', 'S', 12, '1')"));
+    const QString purchase = QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) VALUES (?, 12, 7, "
+        "'EC', 1)");
+    program.run(QStringLiteral("INSERT INTO atualizacao_novo (id, tabela, documento, favorecido) "
+                               "VALUES (%1, 'nf', '322', 12)")
+                    .arg(last));
+    other.run(purchase, {QStringLiteral("401")});
+    // Nor one in place of the first note: it is written beside it.
+    program.run(QStringLiteral("REPLACE INTO atualizacao_novo (id, tabela, documento, "
+                               "favorecido) SELECT MIN(id), 'nf', '322', 12 FROM "
+                               "atualizacao_novo"));
+    program.run(QStringLiteral("SET insert_id = %1").arg(last));
+    program.run(purchase, {QStringLiteral("402")});
+    other.run(purchase, {QStringLiteral("403")});
+    other.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor) VALUES (12, '404-1', "
+                             "10)"));
+    const QString notes = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS(':', tabela, documento) ORDER BY id), MAX(id) < 100 FROM "
+        "atualizacao_novo");
+    QSqlQuery q = setUp.run(notes);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("nf:322,nf:322,movestoque:401,nf:322,"
+                                                    "movestoque:402,movestoque:403,docpagar"));
+    EXPECT_EQ(q.value(1).toInt(), 1) << "every key the server's";
+
+    // The counter an earlier version let a terminal's key set.
+    setUp.run(QStringLiteral("INSERT INTO atualizacao_novo (id, tabela, documento, favorecido) "
+                             "VALUES (%1, 'nf', '322', 12)")
+                  .arg(last));
+    try {
+        other.run(purchase, {QStringLiteral("405")});
+        ADD_FAILURE() << "a note written past the last key";
+    } catch (const DatabaseError&) {
+    }
+    db.load(SchemaFile());
+    setUp.close();
+    other.run(purchase, {QStringLiteral("405")});
+    EXPECT_EQ(setUp.scalar(notes).toString(), QStringLiteral("movestoque:405"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "books/FiscalNotes.h"
 #include "books/PayableTitles.h"
 #include "books/ReceivableTitles.h"
+#include "data/DatabaseVersion.h"
 #include "platform/core/AppError.h"
 #include "platform/db/Query.h"
 #include "stock/FiscalNoteCascade.h"
@@ -1008,6 +1009,54 @@ TEST_F(FiscalNoteRegisterTest, AnExitAndAnEntryOfOneNumberAndCodeKeepTheirOwnIte
     EXPECT_DOUBLE_EQ(stock(7), 10) << "the entry's item is not";
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(nftipo) FROM movestoque")).toString(),
               QStringLiteral("E"));
+}
+
+// Code 12 is client 12's and supplier 12's, so a stock row of an exit note
+// of nº 950 or 960 may be the note's item or the supplier's purchase of
+// that number. The register of this version, on the program's account,
+// writes exit note 950 and its item tied to it, and a start keeps that tie:
+// the tab still shows the item and "Excluir" takes it back out of stock.
+// The same rows written by a program that does not say it is of the
+// database's version (an older one, which tied them by its own rule) are
+// judged at the start: the item of nº 960 is let go and named.
+TEST_F(FiscalNoteRegisterTest, TheTiesThisVersionGivesAreKeptByTheStart) {
+    Tdm program{test::TestDatabase::shared().programSettings()};
+    DatabaseVersion::checkEveryOpening(program.ZConnection1);
+    program.ZConnection1.open();
+    dm = &program;
+    NoteHeaderTexts t = header(QStringLiteral("950"));
+    t.tipo = QStringLiteral("SAÍDA");
+    t.cfop = QStringLiteral("5102");
+    const FiscalNoteRegister::Saved saved = FiscalNoteRegister(program).insert(t);
+    ASSERT_EQ(saved.refusal, QString());
+    ASSERT_TRUE(NoteItems(program).add(
+        {saved.key, QDate(2024, 3, 4), QStringLiteral("ANA")},
+        {QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("UN"), QStringLiteral("1,00")}));
+    ASSERT_DOUBLE_EQ(stock(7), 11);
+    Connection older;
+    older.setSettings(test::TestDatabase::shared().programSettings());
+    older.run(QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('960', "
+                             "'S', 12, '1')"));
+    older.run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, "
+                             "qtd, nftipo, nfserie) VALUES ('960', 12, 7, 'EC', 1, 'S', '1')"));
+
+    const QString said = test::TestDatabase::shared().load(
+        QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql"));
+    EXPECT_TRUE(said.contains(QStringLiteral("Itens de estoque que podem ser de uma nota de "
+                                             "saída ou de uma compra, deixados sem nota")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nº 960 de cliente/fornecedor 12, produto 7")));
+    EXPECT_FALSE(said.contains(QStringLiteral("Nº 950"))) << said.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(documento, ':', IFNULL(nftipo, "
+                                    "'-'), IFNULL(nfserie, '-')) ORDER BY documento) FROM "
+                                    "movestoque"))
+                  .toString(),
+              QStringLiteral("950:S1,960:--"));
+    Query items(program.ZConnection1);
+    NoteItems::list(items, saved.key);
+    EXPECT_EQ(items.recordCount(), 1);
+    EXPECT_EQ(FiscalNoteRegister(program).remove(saved.key, QStringLiteral("ANA")), QString());
+    EXPECT_DOUBLE_EQ(stock(7), 10) << "the item's entry taken out with it";
 }
 
 // Client 12's exit notes nº 50 of séries 1 and 2 each have their own

@@ -1,6 +1,7 @@
 // The set-up's first run of this version over an existing shop: 225,000
-// exit notes with their documents (and their sales, numbered, and the NF-e
-// rows of series 2), 20,000 entry notes of 20 suppliers with 100,000
+// exit notes with their documents (and their sales, numbered, and their
+// NF-e rows, each with its XML, and 2,250 returns' notes naming a sale's
+// note), 20,000 entry notes of 20 suppliers with 100,000
 // payables, 470,000 stock rows and 225,000 receivables, written as an older
 // set-up left them (no record of the set-up's steps, none of the register's
 // look-up columns, no row tied to its note by kind and series, no sale's
@@ -12,8 +13,11 @@
 // the register, numbers a sale, enters a payable, changes a note's
 // receivable and writes a sale's stock exit over and over (each rolled
 // back), and the longest each of them waited is printed beside it, with
-// the time the register's own notes and wider key took. Then the same step
-// again over the upgraded shop, as every later set-up runs it.
+// the time the register's own notes and wider key took; a third run has
+// another terminal hold a transaction open on every table the set-up
+// changes, a second at a time. A terminal's command that waited longer
+// than half a second fails the benchmark. Then the same step again over
+// the upgraded shop, as every later set-up runs it.
 #include "BuildSettings.h"
 #include "bench/BenchRun.h"
 #include "bench/BenchSize.h"
@@ -44,6 +48,9 @@ const int kSeriesTwo = bench::sized(66666, 666);
 const int kSeriesTwoFrom = bench::sized(200001, 2001);
 const int kEntryNotes = bench::sized(20000, 200);
 const int kSuppliers = 20;
+const int kReturns = bench::sized(2250, 22);
+// The longest a terminal's command may wait on the set-up.
+const qint64 kLongestWait = bench::sized(500, 2000);
 
 QString SchemaFile() {
     return QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
@@ -76,6 +83,19 @@ QString KeyExpression(const QString& serie, const QString& number) {
         .arg(serie, number);
 }
 
+// A note's XML, about 5 KB as an NF-e of a few items is, naming `reference`
+// (an expression) when one is given.
+QString XmlExpression(const QString& reference = QString()) {
+    const QString named =
+        reference.isEmpty()
+            ? QString()
+            : QStringLiteral("'<NFref><refNFe>', %1, '</refNFe></NFref>', ").arg(reference);
+    return QStringLiteral("CONCAT('<nfeProc><NFe><infNFe><ide>', %1'</ide>', "
+                          "REPEAT('<det><prod/><imposto/></det>', 190), "
+                          "'</infNFe></NFe></nfeProc>')")
+        .arg(named);
+}
+
 // `asWrittenToday`: each row tied to its note as this version's program
 // writes it; otherwise as an older set-up left them, untied.
 void SeedShop(Connection& c, bool asWrittenToday) {
@@ -105,14 +125,29 @@ void SeedShop(Connection& c, bool asWrittenToday) {
                          "'2025-06-01', seq + %1 FROM seq_1_to_%2")
               .arg(kSeriesTwoFrom - 1)
               .arg(kSeriesTwo));
+    // The NF-e rows of both series, and returns' notes of series 3, each
+    // naming the note of a sale of series 1.
     c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
-                         "chave, situacao, cliente) SELECT 55, 2, seq + %1, CONCAT('B', seq), "
+                         "chave, xml, situacao, cliente) SELECT 55, 1, seq, CONCAT('A', seq), "
+                         "'SV', ") +
+          KeyExpression(QStringLiteral("1"), QStringLiteral("seq")) + QStringLiteral(", ") +
+          XmlExpression() +
+          QStringLiteral(", 'autorizada', 21 + seq MOD 500 FROM seq_1_to_%1").arg(kSeriesOne));
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                         "chave, xml, situacao, cliente) SELECT 55, 2, seq + %1, CONCAT('B', seq), "
                          "'SV', ")
               .arg(kSeriesTwoFrom - 1) +
           KeyExpression(QStringLiteral("2"), QStringLiteral("seq + %1").arg(kSeriesTwoFrom - 1)) +
+          QStringLiteral(", ") + XmlExpression() +
           QStringLiteral(", 'autorizada', 21 + (seq + %1) MOD 500 FROM seq_1_to_%2")
               .arg(kSeriesTwoFrom - 1)
               .arg(kSeriesTwo));
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                         "chave, xml, situacao, cliente) SELECT 55, 3, seq, CONCAT('D', seq), "
+                         "'ED', ") +
+          KeyExpression(QStringLiteral("3"), QStringLiteral("seq")) + QStringLiteral(", ") +
+          XmlExpression(KeyExpression(QStringLiteral("1"), QStringLiteral("seq * 50"))) +
+          QStringLiteral(", 'autorizada', 21 + seq * 50 MOD 500 FROM seq_1_to_%1").arg(kReturns));
     // Entry notes of 20 suppliers (codes 1001 up, none a client's), numbered
     // 1 up for each.
     c.run(QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, recepcao, "
@@ -150,6 +185,7 @@ void SeedShop(Connection& c, bool asWrittenToday) {
 // every one of them went through.
 struct Waits {
     qint64 nfe = 0;
+    qint64 held = 0;
     qint64 sale = 0;
     qint64 payable = 0;
     qint64 receivable = 0;
@@ -179,6 +215,11 @@ void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done,
               QStringLiteral("INSERT INTO nf (tipo, documento, serie, favorecido, emissao, "
                              "chaveNfe) VALUES ('S', ?, '1', 21, '2026-01-15', ?)"),
               {kSeriesOne + 1, QStringLiteral("35260111222333000181550010009999991876543210")});
+        timed(waits.held,
+              QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                             "tipomov, situacao, cliente) VALUES (55, 1, ?, 'A1', 'SV', "
+                             "'reservada', 21)"),
+              {kSeriesOne + 1});
         timed(waits.sale, QStringLiteral("UPDATE venda SET nf = ? WHERE vendaI = 'A1'"),
               {kSeriesOne + 1});
         timed(waits.payable,
@@ -200,20 +241,40 @@ void Terminal(const ConnectionSettings& settings, const std::atomic<bool>& done,
     }
 }
 
-// Makes an older shop, upgrades it with a terminal at work, and prints the
-// figures; false when the upgrade did not tie what it should.
-bool UpgradeFigure(bool keyWithoutSeries) {
+// A terminal that leaves a transaction open on every table the set-up
+// changes, a second at a time, a second apart, until `done`.
+void Holder(const ConnectionSettings& settings, const std::atomic<bool>& done) {
+    Connection c;
+    c.setSettings(settings);
+    while (!done.load()) {
+        c.beginTransaction();
+        for (const char* table :
+             {"nf", "nfe_emissao", "movestoque", "docpagar", "docreceber", "venda", "pedidos"})
+            c.run(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table)));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        c.rollback();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+// Makes an older shop, upgrades it with a terminal at work (and, `holding`,
+// another holding its tables), and prints the figures; false when the
+// upgrade did not tie or fill what it should, or a terminal waited too long.
+bool UpgradeFigure(bool keyWithoutSeries, bool holding) {
     test::TestDatabase database;
     Connection c;
     c.setSettings(database.settings());
     MakeOlder(c, keyWithoutSeries);
     SeedShop(c, false);
-    c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda"));
+    c.run(QStringLiteral("ANALYZE TABLE nf, movestoque, docpagar, docreceber, venda, nfe_emissao"));
     c.close();
 
     std::atomic<bool> done{false};
     Waits waits;
     std::thread terminal(Terminal, database.programSettings(), std::cref(done), std::ref(waits));
+    std::thread holder;
+    if (holding)
+        holder = std::thread(Holder, database.programSettings(), std::cref(done));
     QElapsedTimer setUp;
     setUp.start();
     // The figure is the upgrade's time however long it takes: the tests'
@@ -222,6 +283,8 @@ bool UpgradeFigure(bool keyWithoutSeries) {
     const qint64 ms = setUp.elapsed();
     done = true;
     terminal.join();
+    if (holder.joinable())
+        holder.join();
     // The register's own notes and its wider key (step 20), from the record
     // of the step run before it (steps 1 to 7 run first) to its own, in
     // whole seconds as the steps are recorded.
@@ -230,16 +293,18 @@ bool UpgradeFigure(bool keyWithoutSeries) {
                                 "atualizacao_passo WHERE passo = 20)) FROM atualizacao_passo "
                                 "WHERE passo BETWEEN 1 AND 7"))
             .toInt();
-    std::printf("upgrade of an existing shop (%s): %lld ms, of them about %d s for the register's "
-                "own notes and wider key\n",
+    std::printf("upgrade of an existing shop (%s%s): %lld ms, of them about %d s for the "
+                "register's own notes and wider key\n",
                 keyWithoutSeries ? "register keyed without series" : "register keyed by series",
+                holding ? ", a terminal holding its tables a second at a time" : "",
                 static_cast<long long>(ms), ownNotes);
-    std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, sale "
-                "numbered %lld ms, payable entered %lld ms, receivable changed %lld ms, sale's "
-                "stock exit written %lld ms%s\n",
-                waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.sale),
-                static_cast<long long>(waits.payable), static_cast<long long>(waits.receivable),
-                static_cast<long long>(waits.stock), waits.failed ? " (some refused)" : "");
+    std::printf("  longest wait of a terminal over %d rounds: NF-e recorded %lld ms, NF-e number "
+                "held %lld ms, sale numbered %lld ms, payable entered %lld ms, receivable changed "
+                "%lld ms, sale's stock exit written %lld ms%s\n",
+                waits.rounds, static_cast<long long>(waits.nfe), static_cast<long long>(waits.held),
+                static_cast<long long>(waits.sale), static_cast<long long>(waits.payable),
+                static_cast<long long>(waits.receivable), static_cast<long long>(waits.stock),
+                waits.failed ? " (some refused)" : "");
     std::printf("  the set-up said:\n%s", said.toUtf8().constData());
 
     const int tiedItems =
@@ -252,13 +317,22 @@ bool UpgradeFigure(bool keyWithoutSeries) {
             .toInt();
     const int sales =
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM venda WHERE nf_serie IS NULL")).toInt();
+    const int references =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao WHERE modelo = 55 AND serie = 3 "
+                                "AND referencia = ") +
+                 KeyExpression(QStringLiteral("1"), QStringLiteral("numero * 50")))
+            .toInt();
+    const qint64 longest =
+        std::max({waits.nfe, waits.held, waits.sale, waits.payable, waits.receivable, waits.stock});
     const int notes = kSeriesOne + kSeriesTwo;
     const bool right = tiedItems == kEntryNotes && tiedPayables == 5 * kEntryNotes &&
-                       tiedReceivables == notes && sales == 0 && !waits.failed;
+                       tiedReceivables == notes && sales == 0 && references == kReturns &&
+                       !waits.failed && longest <= kLongestWait;
     if (!right)
         std::printf("ERROR OCCURRED: tied %d items, %d payables, %d receivables; %d sales without "
-                    "series\n",
-                    tiedItems, tiedPayables, tiedReceivables, sales);
+                    "series; %d returns' references read; a terminal waited %lld ms\n",
+                    tiedItems, tiedPayables, tiedReceivables, sales, references,
+                    static_cast<long long>(longest));
     return right;
 }
 
@@ -355,11 +429,20 @@ BENCHMARK(BM_SetUpOverAnUpgradedShop)
 int main(int argc, char** argv) {
     bench::endIfListing(argc, argv);
     QCoreApplication app(argc, argv);
-    for (const bool keyWithoutSeries : {false, true})
-        if (!UpgradeFigure(keyWithoutSeries))
-            bench::failOutside(keyWithoutSeries ? "upgrade (register keyed without series)"
-                                                : "upgrade (register keyed by series)",
-                               "a atualização não ligou o que devia (veja os números acima)");
+    const struct {
+        bool keyWithoutSeries;
+        bool holding;
+        const char* what;
+    } figures[] = {
+        {false, false, "upgrade (register keyed by series)"},
+        {true, false, "upgrade (register keyed without series)"},
+        {false, true, "upgrade (a terminal holding the tables)"},
+    };
+    for (const auto& f : figures)
+        if (!UpgradeFigure(f.keyWithoutSeries, f.holding))
+            bench::failOutside(f.what,
+                               "a atualização não ligou o que devia, ou um terminal esperou "
+                               "demais (veja os números acima)");
     upgraded = std::make_unique<test::TestDatabase>();
     {
         Connection c;

@@ -229,6 +229,47 @@ BEGIN NOT ATOMIC
 END$$
 DELIMITER ;
 
+-- A change of a table's shape while the shop works on it: each such
+-- statement waits only a moment for the table (none at all, or the `WAIT`
+-- it says itself), so that a terminal's statements never queue behind it
+-- for longer than that moment, and is tried again while a terminal's
+-- transaction holds the table (or the server chose it as a deadlock's
+-- victim). A terminal that holds it for minutes (one left open in a
+-- transaction) stops the set-up, naming the table; the next run goes on
+-- from there. Every change of a table's shape below goes through it, those
+-- a shop set up before takes at every start too (an index or a column
+-- added where missing): made here and dropped once the last such change is
+-- made, at the end of the file.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE `atualizacao_sem_fila`(`tabela` VARCHAR(64), `sentenca` TEXT)
+  SQL SECURITY INVOKER
+BEGIN
+  DECLARE waited BIGINT DEFAULT @@SESSION.lock_wait_timeout;
+  DECLARE since DATETIME(6) DEFAULT NOW(6);
+  DECLARE done BOOLEAN DEFAULT FALSE;
+  DECLARE busy TEXT;
+  WHILE NOT done DO
+    BEGIN
+      DECLARE EXIT HANDLER FOR 1205, 1213
+        BEGIN
+          SET SESSION lock_wait_timeout = waited;
+          IF NOW(6) > since + INTERVAL 5 MINUTE THEN
+            SET busy = CONCAT('A atualização do banco da loja esperou 5 minutos que os terminais ',
+                              'soltassem a tabela ', `tabela`, ': feche o programa nos ',
+                              'terminais e rode a instalação de novo (ela continua de onde parou).');
+            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = busy;
+          END IF;
+          DO SLEEP(0.1);
+        END;
+      SET SESSION lock_wait_timeout = 0;
+      EXECUTE IMMEDIATE `sentenca`;
+      SET SESSION lock_wait_timeout = waited;
+      SET done = TRUE;
+    END;
+  END WHILE;
+END$$
+DELIMITER ;
+
 -- Parties: clients (card operators included) and suppliers, employees and salespeople.
 
 -- cnpj, ie and im: read by the receipt, the bank slip, the duplicata and
@@ -350,7 +391,8 @@ CREATE TABLE IF NOT EXISTS `fornecedores` (
   KEY `ix_fornecedores_funcao` (`funcao`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- Databases made before the employee registry searched by function.
-CREATE INDEX IF NOT EXISTS `ix_fornecedores_funcao` ON `fornecedores` (`funcao`);
+CALL `atualizacao_sem_fila`('fornecedores', 'CREATE INDEX IF NOT EXISTS `ix_fornecedores_funcao`
+  ON `fornecedores` (`funcao`) WAIT 0.2');
 
 -- Products, services and product groups.
 
@@ -474,7 +516,7 @@ CREATE TABLE IF NOT EXISTS `venda` (
   KEY `ix_venda_vendedor` (`vendedor`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- A note number is held only when no other sale carries it.
-CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`);
+CALL `atualizacao_sem_fila`('venda', 'CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`) WAIT 0.2');
 -- A sale's NF-e series (`nf_serie`) and who bought a sale closed in several
 -- kinds (`comprador`): added by steps 13 and 14 at the end of this file.
 
@@ -849,7 +891,8 @@ CREATE TABLE IF NOT EXISTS `financeiro` (
   KEY `ix_financeiro_historico` (`historico`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- Databases made before the cash book listed every history written once.
-CREATE INDEX IF NOT EXISTS `ix_financeiro_historico` ON `financeiro` (`historico`);
+CALL `atualizacao_sem_fila`('financeiro', 'CREATE INDEX IF NOT EXISTS `ix_financeiro_historico`
+  ON `financeiro` (`historico`) WAIT 0.2');
 
 CREATE TABLE IF NOT EXISTS `contascorrente` (
   `conta` VARCHAR(5) NOT NULL COMMENT 'req',
@@ -907,8 +950,8 @@ CREATE TABLE IF NOT EXISTS `contascorrente_saldo` (
 -- that December when it changes; 0 is an opening typed by the clerk. The rows
 -- of a shop set up before keep their figures and count as typed: a change of
 -- their December asks the clerk before their opening changes.
-ALTER TABLE `contascorrente_saldo` ADD COLUMN IF NOT EXISTS
-  `SaldoAntTransportado` TINYINT(1) NOT NULL DEFAULT 0 AFTER `cred12`;
+CALL `atualizacao_sem_fila`('contascorrente_saldo', 'ALTER TABLE `contascorrente_saldo` WAIT 0.2
+  ADD COLUMN IF NOT EXISTS `SaldoAntTransportado` TINYINT(1) NOT NULL DEFAULT 0 AFTER `cred12`');
 
 CREATE TABLE IF NOT EXISTS `planocontas` (
   `codigo` VARCHAR(8) NOT NULL COMMENT 'req',
@@ -1210,9 +1253,11 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   KEY `ix_nfe_emissao_chave` (`chave`),
   KEY `ix_nfe_emissao_referencia` (`referencia`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-ALTER TABLE `nfe_emissao` ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`;
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+  ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`');
 -- The numbers to void are found by their notes' state: refused or never sent.
-ALTER TABLE `nfe_emissao` ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`);
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+  ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`)');
 
 -- A shop's database brought to the shape above: the steps of the list at
 -- the top of this file, in their order, and after some of them the rows a
@@ -1434,8 +1479,9 @@ BEGIN NOT ATOMIC
           WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`serie` IS NULL;
       END FOR;
       DROP TEMPORARY TABLE `nota_sem_serie`;
-      ALTER TABLE `nf` MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT '', DROP PRIMARY KEY,
-        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE;
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY,
+        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE');
     END IF;
     EXECUTE passo_feito USING 1;
   END IF;
@@ -1467,34 +1513,39 @@ BEGIN NOT ATOMIC
                WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
                  AND (COLUMN_NAME IN ('saida_serie', 'saida_numero')
                       OR (COLUMN_NAME = 'chave_numero' AND EXTRA LIKE '%STORED%'))) THEN
-      ALTER TABLE `nf` DROP INDEX IF EXISTS `ix_nf_saida`,
-        DROP INDEX IF EXISTS `ix_nf_chave_numero`;
-      ALTER TABLE `nf` DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`,
-        DROP COLUMN IF EXISTS `chave_numero`;
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        DROP INDEX IF EXISTS `ix_nf_saida`, DROP INDEX IF EXISTS `ix_nf_chave_numero`');
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`,
+        DROP COLUMN IF EXISTS `chave_numero`');
     END IF;
     EXECUTE passo_feito USING 2;
   END IF;
 END$$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 3) THEN
-    CREATE INDEX IF NOT EXISTS `ix_nf_chave` ON `nf` (`chaveNfe`);
-    ALTER TABLE `nf`
+    CALL `atualizacao_sem_fila`('nf', 'CREATE INDEX IF NOT EXISTS `ix_nf_chave`
+      ON `nf` (`chaveNfe`) WAIT 0.2');
+    CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
       ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
         AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
         VIRTUAL,
       ADD COLUMN IF NOT EXISTS `propria_serie` INT UNSIGNED
-        AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
-               IF(`serie` REGEXP '^[0-9]{1,9}$', CAST(`serie` AS UNSIGNED),
-                  IF(IFNULL(`serie`, '') = '', 1, NULL)),
+        AS (IF((`tipo` = \'S\' OR CHAR_LENGTH(`chaveNfe`) = 44)
+                 AND `documento` REGEXP \'^[0-9]{1,9}$\',
+               IF(`serie` REGEXP \'^[0-9]{1,9}$\', CAST(`serie` AS UNSIGNED),
+                  IF(IFNULL(`serie`, \'\') = \'\', 1, NULL)),
                NULL))
         VIRTUAL,
       ADD COLUMN IF NOT EXISTS `propria_numero` INT UNSIGNED
-        AS (IF((`tipo` = 'S' OR CHAR_LENGTH(`chaveNfe`) = 44) AND `documento` REGEXP '^[0-9]{1,9}$',
+        AS (IF((`tipo` = \'S\' OR CHAR_LENGTH(`chaveNfe`) = 44)
+                 AND `documento` REGEXP \'^[0-9]{1,9}$\',
                CAST(`documento` AS UNSIGNED), NULL))
-        VIRTUAL;
+        VIRTUAL');
     -- Both indexes in one pass over the register.
-    ALTER TABLE `nf` ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
-      ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`);
+    CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+      ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`)');
     EXECUTE passo_feito USING 3;
   END IF;
 END$$
@@ -1523,8 +1574,9 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4) THEN
-    ALTER TABLE `movestoque` ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
-      ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`;
+    CALL `atualizacao_sem_fila`('movestoque', 'ALTER TABLE `movestoque` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
+      ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`');
     EXECUTE passo_feito USING 4;
   END IF;
 END$$
@@ -1534,7 +1586,8 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 5) THEN
-    ALTER TABLE `docpagar` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+    CALL `atualizacao_sem_fila`('docpagar', 'ALTER TABLE `docpagar` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`');
     EXECUTE passo_feito USING 5;
   END IF;
 END$$
@@ -1544,7 +1597,8 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 6) THEN
-    ALTER TABLE `docreceber` ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`;
+    CALL `atualizacao_sem_fila`('docreceber', 'ALTER TABLE `docreceber` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`');
     EXECUTE passo_feito USING 6;
   END IF;
 END$$
@@ -1556,49 +1610,10 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
-    CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
-      ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`);
+    CALL `atualizacao_sem_fila`('movestoque', 'CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
+      ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`) WAIT 0.2');
     EXECUTE passo_feito USING 7;
   END IF;
-END$$
-DELIMITER ;
-
--- A change of a table's shape while the shop works on it: each such
--- statement waits only a moment for the table (none at all, or the `WAIT`
--- it says itself), so that a terminal's statements never queue behind it
--- for longer than that moment, and is tried again while a terminal's
--- transaction holds the table (or the server chose it as a deadlock's
--- victim). A terminal that holds it for minutes (one left open in a
--- transaction) stops the set-up, naming the table; the next run goes on
--- from there. Made here and dropped once the last such change is made,
--- below.
-DELIMITER $$
-CREATE OR REPLACE PROCEDURE `atualizacao_sem_fila`(`tabela` VARCHAR(64), `sentenca` TEXT)
-  SQL SECURITY INVOKER
-BEGIN
-  DECLARE waited BIGINT DEFAULT @@SESSION.lock_wait_timeout;
-  DECLARE since DATETIME(6) DEFAULT NOW(6);
-  DECLARE done BOOLEAN DEFAULT FALSE;
-  DECLARE busy TEXT;
-  WHILE NOT done DO
-    BEGIN
-      DECLARE EXIT HANDLER FOR 1205, 1213
-        BEGIN
-          SET SESSION lock_wait_timeout = waited;
-          IF NOW(6) > since + INTERVAL 5 MINUTE THEN
-            SET busy = CONCAT('A atualização do banco da loja esperou 5 minutos que os terminais ',
-                              'soltassem a tabela ', `tabela`, ': feche o programa nos ',
-                              'terminais e rode a instalação de novo (ela continua de onde parou).');
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = busy;
-          END IF;
-          DO SLEEP(0.1);
-        END;
-      SET SESSION lock_wait_timeout = 0;
-      EXECUTE IMMEDIATE `sentenca`;
-      SET SESSION lock_wait_timeout = waited;
-      SET done = TRUE;
-    END;
-  END WHILE;
 END$$
 DELIMITER ;
 
@@ -1638,29 +1653,21 @@ BEGIN NOT ATOMIC
   DECLARE changed INT DEFAULT 0;
   DECLARE titles INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20) THEN
-    -- The register takes `propria` and the wider key while the terminals
-    -- go on writing it: the column is added without copying the rows, and
-    -- the key is rebuilt taking the writes as it goes. The server does
-    -- neither while an index reads a virtual column, so the look-up
-    -- indexes (step 3) go first and are made again at the end, as step 3
-    -- makes them.
+    -- The register takes `propria` into its wider key while the terminals
+    -- go on writing it: one rebuild adds the column and the key, taking the
+    -- writes as it goes. The server rebuilds no table so while an index
+    -- reads a virtual column, so the look-up indexes (step 3) go in that
+    -- same statement: the register the terminals read while it runs keeps
+    -- them, every look-up one probe, until the rebuilt key takes its place;
+    -- they are made again at once after it, as step 3 makes them. Every
+    -- row keeps its key, `propria` 0: the shop's own notes are marked
+    -- after it.
     IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                      AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
                      AND COLUMN_NAME = 'propria') THEN
       CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
-        DROP INDEX IF EXISTS `ix_nf_chave_numero`, DROP INDEX IF EXISTS `ix_nf_propria`');
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
-        ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0, LOCK=NONE');
-    END IF;
-    REPEAT
-      UPDATE `nf` SET `propria` = 1
-        WHERE `chave_numero` IS NOT NULL AND `propria` = 0 AND `tipo` = 'E' LIMIT 5000;
-      SET changed = ROW_COUNT();
-    UNTIL changed = 0 END REPEAT;
-    IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
-                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
-                     AND COLUMN_NAME = 'propria') THEN
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2 DROP PRIMARY KEY,
+        DROP INDEX IF EXISTS `ix_nf_chave_numero`, DROP INDEX IF EXISTS `ix_nf_propria`,
+        ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0, DROP PRIMARY KEY,
         ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`),
         ALGORITHM=INPLACE, LOCK=NONE');
     END IF;
@@ -1671,6 +1678,11 @@ BEGIN NOT ATOMIC
         ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
         ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`), LOCK=NONE');
     END IF;
+    REPEAT
+      UPDATE `nf` SET `propria` = 1
+        WHERE `chave_numero` IS NOT NULL AND `propria` = 0 AND `tipo` = 'E' LIMIT 5000;
+      SET changed = ROW_COUNT();
+    UNTIL changed = 0 END REPEAT;
     -- The stock rows tied to a note: those of an exit note whose code is
     -- a supplier's (named where it is a client's too, or neither's), and
     -- those of an entry note the shop issued, of no note, or of a
@@ -2454,11 +2466,14 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 10 ORDER BY `id`
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 11) THEN
-    CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
-      ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`);
-    DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`;
-    CREATE INDEX IF NOT EXISTS `ix_docpagar_nota` ON `docpagar` (`fornecedor`, `nfserie`, `doc`);
-    CREATE INDEX IF NOT EXISTS `ix_docreceber_nota` ON `docreceber` (`cliente`, `nfserie`, `nf`);
+    CALL `atualizacao_sem_fila`('movestoque', 'CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
+      ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`) WAIT 0.2');
+    CALL `atualizacao_sem_fila`('movestoque',
+      'DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque` WAIT 0.2');
+    CALL `atualizacao_sem_fila`('docpagar', 'CREATE INDEX IF NOT EXISTS `ix_docpagar_nota`
+      ON `docpagar` (`fornecedor`, `nfserie`, `doc`) WAIT 0.2');
+    CALL `atualizacao_sem_fila`('docreceber', 'CREATE INDEX IF NOT EXISTS `ix_docreceber_nota`
+      ON `docreceber` (`cliente`, `nfserie`, `nf`) WAIT 0.2');
     EXECUTE passo_feito USING 11;
   END IF;
 END$$
@@ -2566,8 +2581,10 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 12
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 13) THEN
-    ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`;
-    CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie` ON `venda` (`nf_serie`, `nf`);
+    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`');
+    CALL `atualizacao_sem_fila`('venda', 'CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie`
+      ON `venda` (`nf_serie`, `nf`) WAIT 0.2');
     EXECUTE passo_feito USING 13;
   END IF;
 END$$
@@ -2628,7 +2645,8 @@ BEGIN NOT ATOMIC
                                             WHERE `passo` = 14);
   DECLARE sales INT DEFAULT 0;
   IF whole THEN
-    ALTER TABLE `venda` ADD COLUMN IF NOT EXISTS `comprador` INT NULL;
+    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `comprador` INT NULL');
     SET @desde = NULL;
   ELSE
     SET @desde = @rastro_desde;
@@ -2825,8 +2843,10 @@ BEGIN NOT ATOMIC
   DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
                                             WHERE `passo` = 15);
   IF whole THEN
-    ALTER TABLE `pedidos` ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`;
-    CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de` ON `pedidos` (`sinal_de`);
+    CALL `atualizacao_sem_fila`('pedidos', 'ALTER TABLE `pedidos` WAIT 0.2
+      ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`');
+    CALL `atualizacao_sem_fila`('pedidos', 'CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de`
+      ON `pedidos` (`sinal_de`) WAIT 0.2');
     SET @desde = NULL;
   ELSE
     SET @desde = @rastro_desde;
@@ -3078,21 +3098,33 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 21 ORDER BY `id`
 -- its XML by the server as the row is written, whichever program writes it
 -- (the triggers above), and indexed: a sale's cancellation finds the
 -- returns' notes that name its note by that key, however many notes came
--- after. The notes written before the triggers get it here, a block of
--- rows at a time, and the index is made while the terminals write.
+-- after. The notes written before the triggers get it here: only a
+-- return's note names one (its kind a return's, as the issuing writes the
+-- reference: of a purchase, of a sale, of goods sent in consignment), so
+-- only those are found, by their kind alone, and only their XML is read,
+-- a block of them at a time; the index is made while the terminals write.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE b INT DEFAULT 0;
   DECLARE top INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 22) THEN
-    SET top = (SELECT COALESCE(MAX(`id`), 0) FROM `nfe_emissao`);
+    DROP TEMPORARY TABLE IF EXISTS `nota_de_devolucao`;
+    CREATE TEMPORARY TABLE `nota_de_devolucao` (
+      `id` INT NOT NULL,
+      PRIMARY KEY (`id`)
+    ) ENGINE=InnoDB;
+    INSERT INTO `nota_de_devolucao` (`id`)
+      SELECT `id` FROM `nfe_emissao`
+        WHERE `tipomov` IN ('SD', 'ED', 'EN') AND `referencia` IS NULL;
+    SET top = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_de_devolucao`);
     WHILE b <= top DO
-      UPDATE `nfe_emissao`
-        SET `referencia` = SUBSTRING(`xml`, NULLIF(LOCATE('<refNFe>', `xml`), 0) + 8, 44)
-        WHERE `id` BETWEEN b AND b + 4999 AND `referencia` IS NULL
-          AND LOCATE('<refNFe>', `xml`) > 0;
+      UPDATE `nota_de_devolucao` d STRAIGHT_JOIN `nfe_emissao` e ON e.`id` = d.`id`
+        SET e.`referencia` = SUBSTRING(e.`xml`, NULLIF(LOCATE('<refNFe>', e.`xml`), 0) + 8, 44)
+        WHERE d.`id` BETWEEN b AND b + 4999 AND e.`referencia` IS NULL
+          AND LOCATE('<refNFe>', e.`xml`) > 0;
       SET b = b + 5000;
     END WHILE;
+    DROP TEMPORARY TABLE `nota_de_devolucao`;
     CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
       ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`),
       ALGORITHM=INPLACE, LOCK=NONE');

@@ -118,8 +118,9 @@ TEST(SetUpSteps, ATerminalDoesNotWaitOnWhatTheSetUpReads) {
         << "the set-up waited on a payable a terminal holds: " << setUpFailure.toStdString();
 }
 
-// The set-up changes a table's shape, or the server's checks on it, while
-// a terminal's transaction holds the table (a read left open here): it
+// The set-up changes a table's shape (in a step, or an index or column a
+// shop set up before lacks), or the server's checks on it, while a
+// terminal's transaction holds the table (a read left open here): it
 // waits a moment for the table and tries again, and a terminal's write to
 // the table goes through meanwhile instead of queueing behind it until the
 // transaction ends. The write is bounded at 3 s: one that queued fails the
@@ -143,6 +144,52 @@ TEST(SetUpSteps, ATableATerminalHoldsQueuesNoWriteBehindTheSetUp) {
                         "'ix_nf_chave_numero', 'ix_nf_propria') AND COLUMN_NAME IN ('propria', "
                         "'chave_numero', 'propria_numero')"),
          3},
+        {"the NF-e rows' index by state, which a shop set up before lacks",
+         [](Connection& c) {
+             c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX ix_nfe_emissao_situacao"));
+         },
+         QStringLiteral("nfe_emissao"),
+         QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                        "situacao) VALUES (55, 1, 9001, 'V9001', 'SV', 'reservada')"),
+         QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS "
+                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nfe_emissao' AND "
+                        "INDEX_NAME = 'ix_nfe_emissao_situacao'"),
+         1},
+        {"the stock rows' note columns and indexes added over an older shop",
+         [](Connection& c) {
+             AsAnEarlierVersionLeftIt(c, EarlierMarks::None);
+             c.run(QStringLiteral("ALTER TABLE movestoque DROP INDEX ix_movestoque_nota, DROP "
+                                  "INDEX ix_movestoque_tipo_nota, DROP COLUMN nftipo, DROP COLUMN "
+                                  "nfserie"));
+         },
+         QStringLiteral("movestoque"),
+         QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd) "
+                        "VALUES ('V1', 21, 7, 'SV', 1)"),
+         QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS "
+                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'movestoque' AND "
+                        "COLUMN_NAME = 'nfserie'"),
+         1},
+        {"the sales' série and buyer added over an older shop",
+         [](Connection& c) {
+             AsAnEarlierVersionLeftIt(c, EarlierMarks::None);
+             c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN "
+                                  "nf_serie, DROP COLUMN comprador"));
+         },
+         QStringLiteral("venda"),
+         QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                        "VALUES ('V9', 'AV', 21, 10, 'S', '2025-03-01')"),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                        "DATABASE() AND TABLE_NAME = 'venda' AND COLUMN_NAME IN ('nf_serie', "
+                        "'comprador')"),
+         2},
+        {"the deposits' order added over the last version's shop", LastVersionShop,
+         QStringLiteral("pedidos"),
+         QStringLiteral("INSERT INTO pedidos (pedido, subtotal, total, cliente, data, os_i, tipo) "
+                        "VALUES (9001, 1, 1, 10, '2025-03-05', 0, 'S')"),
+         QStringLiteral("SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS "
+                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'pedidos' AND "
+                        "COLUMN_NAME = 'sinal_de'"),
+         1},
         {"the server's notes of the payables made again",
          [](Connection& c) { c.run(QStringLiteral("DROP TRIGGER docpagar_novo")); },
          QStringLiteral("docpagar"),

@@ -388,6 +388,18 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
          },
          authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret)),
          {}},
+        {"a return's note refused naming another note, sent again naming the sale's",
+         [&] {
+             note(55, 62, kSale, "SV", "cancelada");
+             const QString naming = QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe>"
+                                                   "</NFref></ide></infNFe></NFe>");
+             note(55, 63, ret, "ED", "rejeitada", naming.arg(key(55, 61)));
+             run(QStringLiteral("UPDATE nfe_emissao SET xml = ?, situacao = 'autorizada' WHERE "
+                                "numero = 63"),
+                 {naming.arg(key(55, 62))});
+         },
+         authorised(nfe63, QStringLiteral("da devolução %1 desta venda").arg(ret)),
+         {}},
         {"its number's note in the register",
          [&] { registered(58, "N"); },
          authorised(QStringLiteral("NF-e 58 (série 1, chave %1)").arg(key(55, 58)),
@@ -486,9 +498,10 @@ TEST_F(SaleNotesTest, TheSalesNotesAreReadWithoutReadingTheNotesIssuedSince) {
 }
 
 // A shop whose notes an earlier version kept without the key each names as
-// its reference: the set-up reads it from each note's own XML, once, and a
-// return's note naming the sale's note keeps the sale as it does in a shop
-// this version set up.
+// its reference: the set-up reads it from each return's note's own XML,
+// once, block by block (the second return's note is in the next block of
+// ids), and a return's note naming the sale's note keeps the sale as it
+// does in a shop this version set up.
 TEST(SaleNotesSetUp, TheReferenceOfEachNoteAnEarlierVersionKeptIsRead) {
     test::TestDatabase scratch;
     Connection c;
@@ -505,6 +518,12 @@ TEST(SaleNotesSetUp, TheReferenceOfEachNoteAnEarlierVersionKeptIsRead) {
            QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe></NFref></ide></infNFe>"
                           "</NFe>")
                .arg(key(55, 62))});
+    c.run(QStringLiteral("INSERT INTO nfe_emissao (id, modelo, serie, numero, documento, tipomov, "
+                         "chave, xml, situacao) VALUES (5002, 55, 1, 64, '050325 101500', 'SD', ?, "
+                         "?, 'autorizada')"),
+          {key(55, 64), QStringLiteral("<NFe><infNFe><ide><NFref><refNFe>%1</refNFe></NFref>"
+                                       "</ide></infNFe></NFe>")
+                            .arg(key(55, 61))});
     for (int run = 0; run < 2; ++run) {
         scratch.load(test::SchemaFile());
         c.close();
@@ -512,7 +531,7 @@ TEST(SaleNotesSetUp, TheReferenceOfEachNoteAnEarlierVersionKeptIsRead) {
                                           "IFNULL(referencia, '-')) ORDER BY numero) FROM "
                                           "nfe_emissao"))
                       .toString(),
-                  QStringLiteral("62:-,63:") + key(55, 62));
+                  QStringLiteral("62:-,63:%1,64:%2").arg(key(55, 62), key(55, 61)));
     }
     const std::optional<LiveNote> note = LiveNotes::ofSale(c, kSale);
     ASSERT_TRUE(note.has_value());

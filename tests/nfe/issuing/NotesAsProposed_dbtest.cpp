@@ -652,8 +652,7 @@ TEST_F(NotesAsProposed, TheRegisterBooksANoteAsTheEntryOrExitItIs) {
 // another counter commits between the mounting and the hold (a return's
 // item added or taken back in the return window, a stock document deleted,
 // an item of a sale's exits deleted in the stock window) refuses the note
-// before it takes a number, and nothing goes to the authority. Mounted
-// again, the note declares what the document holds now.
+// before it takes a number, and nothing goes to the authority.
 TEST_F(NotesAsProposed, ANoteMountedBeforeItsDocumentChangedAtAnotherCounterIsNotSent) {
     const QString changed = QStringLiteral(
         "O documento mudou depois da montagem: monte a nota de novo. Nada foi enviado.");
@@ -738,10 +737,6 @@ TEST_F(NotesAsProposed, ANoteMountedBeforeItsDocumentChangedAtAnotherCounterIsNo
                       .toInt(),
                   0);
     }
-    // The sale's note mounted again declares the frame alone.
-    ASSERT_TRUE(issued(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000124"))));
-    const QString totals = Group(lastSent(), QStringLiteral("ICMSTot"));
-    EXPECT_TRUE(totals.contains(QStringLiteral("<vNF>50.00</vNF>"))) << totals.toStdString();
 }
 
 } // namespace

@@ -6,19 +6,26 @@
 namespace qv::nfe {
 
 std::vector<IssuedItem> ReadIssuedItems(Connection& connection, const QString& documento,
-                                        const QString& tipoMov, std::optional<int> favorecido) {
+                                        const QString& tipoMov, std::optional<int> favorecido,
+                                        bool lock) {
     QVariantList values{documento, tipoMov};
     if (favorecido)
         values << *favorecido;
+    // Locked, the movements alone: a product's row locked by a sale at
+    // another counter is not waited for while the document's rows are held.
+    const QString products =
+        lock ? QStringLiteral("NULL, NULL, NULL, 0 FROM movestoque m ")
+             : QStringLiteral("p.nome, p.ncm, p.undint, COALESCE(p.redicms, 0) FROM movestoque m "
+                              "LEFT JOIN produtos p ON p.codigo = m.produto ");
     QSqlQuery q = connection.run(
         QStringLiteral("SELECT m.produto, SUM(m.qtd), m.VlrUnit, SUM(m.VlrTotal), "
-                       "COALESCE(m.baseicms, 0), COALESCE(m.vlricms, 0), p.nome, p.ncm, "
-                       "p.undint, COALESCE(p.redicms, 0) "
-                       "FROM movestoque m LEFT JOIN produtos p ON p.codigo = m.produto "
-                       "WHERE m.documento = ? AND m.TipoMov = ? AND m.VlrTotal > 0 ") +
+                       "COALESCE(m.baseicms, 0), COALESCE(m.vlricms, 0), ") +
+            products +
+            QStringLiteral("WHERE m.documento = ? AND m.TipoMov = ? AND m.VlrTotal > 0 ") +
             (favorecido ? QStringLiteral("AND m.favorecido = ? ") : QString()) +
             QStringLiteral("GROUP BY m.produto, m.und, m.VlrUnit, m.baseicms, m.vlricms "
-                           "ORDER BY MIN(m.produto), m.VlrUnit"),
+                           "ORDER BY MIN(m.produto), m.VlrUnit") +
+            (lock ? QStringLiteral(" LOCK IN SHARE MODE") : QString()),
         values);
     std::vector<IssuedItem> items;
     while (q.next()) {

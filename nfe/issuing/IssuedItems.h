@@ -1,4 +1,6 @@
 #pragma once
+#include "nfe/model/Fixed4.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -24,12 +26,26 @@ struct IssuedItem {
     double redicms = 0.0;
 };
 
+// One item as a note declares it: its product, its quantity and what its
+// movements are worth, to the cent.
+struct DeclaredItem {
+    int produto = 0;
+    Fixed4 qtd;
+    Fixed4 valor;
+
+    friend bool operator==(const DeclaredItem&, const DeclaredItem&) = default;
+};
+
 // The items of the document's movements of one type with a value, read
 // with their products in one statement; of a stock document, its party's
 // (`favorecido`) alone: another party's document of the same number is
-// another document.
+// another document. With `lock` the movements alone are read (no
+// product's name, NCM, unit or reduction), as committed now and
+// share-locked for the caller's transaction: a change under way is waited for, and none
+// comes before that transaction ends.
 std::vector<IssuedItem> ReadIssuedItems(Connection& connection, const QString& documento,
                                         const QString& tipoMov,
-                                        std::optional<int> favorecido = std::nullopt);
+                                        std::optional<int> favorecido = std::nullopt,
+                                        bool lock = false);
 
 } // namespace qv::nfe

@@ -258,6 +258,7 @@ IssueResult Delivery::issue(bool synchronous, const NoteDelivery::Build& build) 
         rec.numero = number;
         rec.chave = note.KeyDigits();
         rec.xml = note.GetSignedXml();
+        rec.declared = NoteParts::declared(note.Document);
         const NumberHold hold = NoteRecords::hold(c_, rec);
         if (!hold.refusal.isEmpty()) {
             IssueResult result;

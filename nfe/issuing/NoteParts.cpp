@@ -180,6 +180,24 @@ std::shared_ptr<const std::vector<IssuedItem>> NoteParts::readItems(Connection& 
         ReadIssuedItems(connection, documento, tipoMov, favorecido));
 }
 
+std::vector<DeclaredItem> NoteParts::declared(const TNFe& n) {
+    std::vector<DeclaredItem> items;
+    for (int i = 0; i < n.det.Count(); ++i) {
+        const TProd& p = n.det[i].prod;
+        items.push_back({p.cProd.toInt(), p.qCom, p.vProd - p.vDesc});
+    }
+    return items;
+}
+
+std::vector<DeclaredItem> NoteParts::declared(const std::vector<IssuedItem>& items) {
+    std::vector<DeclaredItem> declared;
+    for (const IssuedItem& item : items) {
+        const ItemValue value = valueOf(item, false);
+        declared.push_back({item.produto, Fixed4(item.qtd), value.vProd - value.vDesc});
+    }
+    return declared;
+}
+
 double NoteParts::nfeProductsTotal(const std::vector<IssuedItem>& items) {
     Fixed4 total;
     for (const IssuedItem& item : items)

@@ -61,6 +61,11 @@ public:
     static std::shared_ptr<const std::vector<IssuedItem>>
     readItems(Connection& connection, const QString& documento, const QString& tipoMov,
               std::optional<int> favorecido = std::nullopt);
+    // What the note declares of its document's rows, item by item; and
+    // what a note built from `items` declares, whatever its model (an
+    // item is worth what its movements are, its discount taken off).
+    static std::vector<DeclaredItem> declared(const TNFe& n);
+    static std::vector<DeclaredItem> declared(const std::vector<IssuedItem>& items);
     // The products' total of the NF-e of those items: what the hand-offs
     // write into "Valor Produtos".
     static double nfeProductsTotal(const std::vector<IssuedItem>& items);

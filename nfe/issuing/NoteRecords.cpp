@@ -5,6 +5,7 @@
 #include "data/ShopParameters.h"
 #include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteNumbers.h"
+#include "nfe/issuing/NoteParts.h"
 #include "nfe/model/AccessKey.h"
 #include "nfe/model/DocumentChecks.h"
 #include "nfe/model/TimeZone.h"
@@ -155,6 +156,20 @@ NumberHold NoteRecords::hold(Connection& connection, const NoteRecord& record) {
             standingOf(connection, record.documento, record.tipomov, true, record.favorecido);
         if (result.standing)
             return result;
+        // The note goes out only for what its document holds now: a return's
+        // item removed or added, a document or an exit deleted at another
+        // counter since the note was built would leave it declaring goods
+        // the books no longer hold. Every writer of those rows takes the
+        // same lock, and the rows are read share-locked besides: a change
+        // under way is waited for and seen, and none comes before the hold
+        // ends.
+        if (record.declared && !record.documento.isEmpty() &&
+            NoteParts::declared(ReadIssuedItems(connection, record.documento, record.tipomov,
+                                                record.favorecido, true)) != *record.declared) {
+            result.refusal = QStringLiteral(
+                "O documento mudou depois da montagem: monte a nota de novo. Nada foi enviado.");
+            return result;
+        }
         QString sameParty = QStringLiteral("1");
         QVariantList values;
         if (record.favorecido) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/CodeSets.h"
+#include "nfe/issuing/IssuedItems.h"
 
 #include <QDateTime>
 #include <QList>
@@ -34,6 +35,10 @@ struct NoteRecord {
     // as its rows carry it (a client's return's rows carry the return
     // payee, its note the buyer); none for a sale.
     std::optional<int> favorecido;
+    // Not kept in the row: the items the built note declares of its
+    // document (NoteParts::declared); none when it was built from no
+    // document's rows.
+    std::optional<std::vector<DeclaredItem>> declared;
 
     // The states of `situacao`.
     // Sent, its answer never came: asked about before anything else.
@@ -71,8 +76,8 @@ struct NumberHold {
     // still unanswered (another terminal's send under way): nothing is
     // held and no other number is given.
     std::optional<NoteRecord> standing;
-    // Why the document takes no note now (its sale was cancelled): nothing
-    // is held.
+    // Why the document takes no note now (its sale was cancelled, or its
+    // rows are no longer what the note declares): nothing is held.
     QString refusal;
 };
 
@@ -119,7 +124,9 @@ public:
     // note issued elsewhere), used by another sale or taken by a note
     // already answered is not held: the result then gives the next free
     // number. The document's own number kept from a refused or unsent
-    // attempt is held again.
+    // attempt is held again. A note that declares items (`declared`) is held
+    // only while its document's rows are what it declares: a row removed,
+    // added or changed since it was built refuses it, nothing held.
     static NumberHold hold(Connection& connection, const NoteRecord& record);
 
     // The highest number held in the model and series; 0 when none.

@@ -7,7 +7,9 @@
 #include "data/Session.h"
 #include "nfe/issuing/InvoiceHandOff.h"
 #include "nfe/issuing/NfceIssue.h"
+#include "nfe/issuing/NfeBuild.h"
 #include "nfe/issuing/NfeIssue.h"
+#include "nfe/issuing/NoteDelivery.h"
 #include "nfe/issuing/NoteRecords.h"
 #include "platform/core/AppError.h"
 #include "platform/locale/ShopClock.h"
@@ -17,6 +19,7 @@
 #include "sales/SaleItems.h"
 #include "sales/SaleOpening.h"
 #include "sales/SaleReturn.h"
+#include "stock/StockDeletion.h"
 #include "tests/nfe/issuing/IssuingFixture.h"
 #include "tests/nfe/services/webservices/WebServiceSamples.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -24,7 +27,9 @@
 
 #include "BuildSettings.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 using namespace qv;
 using namespace qv::nfe;
@@ -640,6 +645,97 @@ TEST_F(NotesAsProposed, TheRegisterBooksANoteAsTheEntryOrExitItIs) {
                              .arg(f.edNota))
                       .toString(),
                   QStringLiteral("%1:%2").arg(QLatin1String(c.booked), QLatin1String(c.party)));
+    }
+}
+
+// A note is held only for what its document holds at that moment: a change
+// another counter commits between the mounting and the hold (a return's
+// item added or taken back in the return window, a stock document deleted,
+// an item of a sale's exits deleted in the stock window) refuses the note
+// before it takes a number, and nothing goes to the authority.
+TEST_F(NotesAsProposed, ANoteMountedBeforeItsDocumentChangedAtAnotherCounterIsNotSent) {
+    const QString changed = QStringLiteral(
+        "O documento mudou depois da montagem: monte a nota de novo. Nada foi enviado.");
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("UPDATE produtos SET estoque = 10, ativo = 'S'"));
+    SaleV000123();
+    ASSERT_TRUE(issued(InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"))));
+    const QString saleKey = scalar(QStringLiteral("SELECT chave FROM nfe_emissao WHERE documento "
+                                                  "= 'V000123'"))
+                                .toString();
+    // A second sale of the same goods, and an exit of the stock window.
+    run(QStringLiteral(
+        "INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, fechada, "
+        "data) VALUES ('V000124', 'AV', 20, 80, 0, 80, 'S', '2026-01-15')"));
+    run(QStringLiteral(
+        "INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, qtd, VlrUnit, "
+        "VlrTotal, und) VALUES "
+        "('V000124', 20, 101, '2026-01-15', 'SV', 1, 50, 50, 'UN'), "
+        "('V000124', 20, 102, '2026-01-15', 'SV', 2, 15, 30, 'UN'), "
+        "('D10', 21, 101, '2026-01-15', 'SO', 1, 40, 40, 'UN')"));
+
+    // The other counter: its return window holds one lens of the first sale
+    // back, and its stock window deletes.
+    Tdm other(qv::test::TestDatabase::shared().settings());
+    SaleReturn back(other);
+    ASSERT_TRUE(back.findSale(QStringLiteral("V000123")));
+    const SaleReturn::SoldItem lens{102, QStringLiteral("UN"), 2, 15};
+    back.returnItem(lens, QStringLiteral("1"));
+    // The fields as the window opened on the document shows them, then the
+    // other counter's change once the note is mounted.
+    const auto returned = [&] {
+        IssuingFields f = InvoiceHandOff::stockNfe(connection(), back.returnNumber(),
+                                                   QStringLiteral("ED - ENTRADA POR DEVOLUÇÃO"),
+                                                   QStringLiteral("40"));
+        f.edchaveNE = saleKey;
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::function<IssuingFields()> fields;
+        std::function<void()> change;
+    } cases[] = {
+        {"a return's item added", returned, [&] { back.returnItem(lens, QStringLiteral("1")); }},
+        {"a return's item taken back", returned, [&] { back.removeItem(102); }},
+        {"a stock document deleted",
+         [&] {
+             return InvoiceHandOff::stockNfe(connection(), QStringLiteral("D10"),
+                                             QStringLiteral("SO - SAÍDA DIVERSOS"),
+                                             QStringLiteral("21"));
+         },
+         [&] {
+             StockDeletion(other).deleteDocument({QStringLiteral("D10"), QStringLiteral("SO"), 21},
+                                                 QStringLiteral("ERRO"));
+         }},
+        {"an item of a sale's exits deleted",
+         [&] { return InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000124")); },
+         [&] {
+             StockDeletion(other).deleteItem({QStringLiteral("V000124"), QStringLiteral("SV"), 20},
+                                             102, 2, 30, QString());
+         }},
+    };
+    component->Configuracoes().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IssuingFields fields = c.fields();
+        const std::size_t sent = authority.Requests().size();
+        bool mounted = false;
+        const IssueResult r = NoteDelivery::issue(
+            connection(), *component, fields, false, [&](const QString& number) {
+                IssuingFields numbered = fields;
+                numbered.edNota = number;
+                component->NotasFiscais.Clear();
+                NfeBuild::BuildNfe(connection(), *component, numbered, PinnedOptions());
+                if (!std::exchange(mounted, true))
+                    c.change();
+            });
+        EXPECT_FALSE(r.authorised);
+        EXPECT_EQ(r.message, changed);
+        EXPECT_EQ(authority.Requests().size(), sent);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao WHERE documento = '%1'")
+                             .arg(fields.lbvenda))
+                      .toInt(),
+                  0);
     }
 }
 

@@ -63,7 +63,8 @@ INSERT INTO `passo_da_lista` (`passo`, `descricao`) VALUES
   (19, 'As contas a pagar que uma versão anterior ligou por outra regra, ligadas de novo'),
   (20, 'As notas emitidas pela loja à parte, e as linhas ligadas a uma nota que não é a sua desligadas'),
   (21, 'As devoluções sem nota impressa de uma versão anterior, que não dizem a venda, nomeadas'),
-  (22, 'A nota que cada nota emitida referencia, indexada');
+  (22, 'A nota que cada nota emitida referencia, indexada'),
+  (23, 'O comprador das vendas e as linhas ligadas a uma nota que não é a sua, revistos de novo');
 -- What an earlier version left behind decides, once, which of the steps a
 -- shop it set up still needs: on the first run of this list over such a
 -- shop, this one statement reads it (its tables' shape, the marks it kept
@@ -1282,6 +1283,30 @@ SET @rastro_desde = (SELECT `dia` - INTERVAL 1 DAY FROM `atualizacao_leitura`
 SET @passo_feito = 'INSERT INTO `atualizacao_passo` (`passo`, `descricao`, `feito`)
   SELECT `passo`, `descricao`, NOW() FROM `passo_da_lista` WHERE `passo` = ?';
 PREPARE passo_feito FROM @passo_feito;
+
+-- Step 23. Steps 14 and 20 now also take a sale's buyer from the audit row
+-- of its client's last change, and let go the rows tied to a note that
+-- does not own them by the one rule, naming the undecidable. A shop an
+-- earlier version set up or upgraded has them recorded as that version
+-- ran them: here they go from the record, in the transaction that records
+-- this step, and run again whole below, once; and the start's tie reads
+-- every untied row once more, as its first reading does, so that what
+-- step 20 lets go is tied again by the rule. A stop anywhere after it
+-- leaves them unrecorded, for the next run to finish; where neither is
+-- recorded yet, they run anyway and this step only records itself.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 23) THEN
+    START TRANSACTION;
+    IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20) THEN
+      DELETE FROM `atualizacao_leitura` WHERE `leitura` = 'novos';
+    END IF;
+    DELETE FROM `atualizacao_passo` WHERE `passo` IN (14, 20);
+    EXECUTE passo_feito USING 23;
+    COMMIT;
+  END IF;
+END$$
+DELIMITER ;
 
 -- What programs older than the database wrote since the last start, for
 -- the start to read instead of the tables: the server notes, as each row

@@ -58,6 +58,18 @@ void saleNfe(QWidget* parent, const QVariantMap& arguments) {
 void stockNfe(QWidget* parent, const QVariantMap& arguments) {
     if (!dm)
         return;
+    // A sale's exits are the sale's note, as the sales window issues it.
+    QString sale;
+    if (!dialogs::attempt([&] {
+            sale = InvoiceHandOff::saleOfExits(dm->ZConnection1,
+                                               argument(arguments, InvoiceHandOff::kDocumento),
+                                               argument(arguments, InvoiceHandOff::kTipo));
+        }))
+        return;
+    if (!sale.isEmpty()) {
+        saleNfe(parent, {{QString(InvoiceHandOff::kVendaI), sale}});
+        return;
+    }
     dialogs::attempt([&] {
         showNfe(parent, [&] {
             return InvoiceHandOff::stockNfe(dm->ZConnection1,

@@ -338,8 +338,28 @@ IssuingFields InvoiceHandOff::saleNfe(Connection& connection, const QString& ven
     return f;
 }
 
+QString InvoiceHandOff::saleOfExits(Connection& connection, const QString& documento,
+                                    const QString& tipo) {
+    if (tipo.left(2) != codes::MoveSale || documento.trimmed().isEmpty())
+        return QString();
+    const bool sale =
+        connection
+            .scalar(QStringLiteral("SELECT 1 FROM venda WHERE vendaI = ? LIMIT 1"), {documento})
+            .isValid();
+    return sale ? documento : QString();
+}
+
 IssuingFields InvoiceHandOff::stockNfe(Connection& connection, const QString& documento,
                                        const QString& tipo, const QString& cliente) {
+    // A sale's note declares how it was paid and bills the buyer's titles:
+    // a stock document's "2 - Outros" would stand as the sale's note
+    // without them.
+    if (const QString sale = saleOfExits(connection, documento, tipo); !sale.isEmpty())
+        throw AppError(QStringLiteral("O documento %1 é a saída da venda %1: a NF-e da venda "
+                                      "declara os seus pagamentos e duplicatas, e é emitida pelo "
+                                      "\"N.F.E.\" da janela de vendas. Nada foi montado nem "
+                                      "enviado.")
+                           .arg(sale));
     // The code is the party the stock window took for the document's kind:
     // a supplier of an entry, a client of an exit or a transfer. A client's
     // return is the buyer's whatever code was typed: its rows carry the

@@ -51,6 +51,12 @@ public:
     // "N.F.E." of a closed sale: the NF-e window's fields.
     static IssuingFields saleNfe(Connection& connection, const QString& vendaI,
                                  const QString& tradeName = QString());
+    // The sale whose exits ("SV") the stock document is, when its number is
+    // a sale's; empty for any other document. Such a note is the sale's:
+    // the stock window's "N.F.E." hands it to the sale's own, which
+    // declares its payments and duplicates.
+    static QString saleOfExits(Connection& connection, const QString& documento,
+                               const QString& tipo);
     // "N.F.E." of a stock document, addressed to the party of its kind: the
     // document is its number, type and that party's rows. A client's return
     // (an "ED" document tied to its sale) is addressed to the buyer the
@@ -58,6 +64,8 @@ public:
     // was typed, and is the document of the return payee's rows. A code
     // that is not a number or names no such party is refused with
     // "Fornecedor não Localizado" (an entry) or "Cliente não Localizado".
+    // A sale's exits are refused naming the sales window, whose "N.F.E."
+    // issues the sale's note.
     static IssuingFields stockNfe(Connection& connection, const QString& documento,
                                   const QString& tipo, const QString& cliente);
     // "Enviar NFC-e" after the operator confirmed: asks the consumer's CPF

@@ -595,6 +595,80 @@ TEST(SetUpSteps, TheBuyerTheLastVersionsManagerGaveASaleIsKept) {
     }
 }
 
+// A shop the last version (b1c58c1) set up has steps 14 and 20 recorded as
+// it ran them. Its rows: sale V779, closed in two kinds without a client,
+// given client 24 and then 25 by the manager of 1af37e5 (buyer 0 on its
+// rows, two audit rows of the change); supplier 31's purchase tied to exit
+// note 322 (of 31, a supplier's code alone), and one of code 40 (a
+// client's and a supplier's) tied to exit note 323; supplier 10's purchase
+// and payable "77-2" tied to its cancelled note 77/1, where 77/2 is live.
+// Upgraded, the sale's buyer is the client of its last change and its exit
+// is moved to it; the purchases go from the exit notes (323's named, as
+// nothing tells whose row it is); the rows of nº 77 go from the cancelled
+// note to the live one. Stopped right after this version's step that
+// brings the mends back, the next runs end alike; a run after says and
+// changes nothing.
+TEST(SetUpSteps, TheLastVersionsShopGetsThisVersionsMendsOnce) {
+    const auto lastVersionsShop = [](Connection& c) {
+        // The last version's list ended at step 22.
+        c.run(QStringLiteral("DELETE FROM atualizacao_passo WHERE passo > 22"));
+        c.run(QStringLiteral("INSERT INTO clientes (codigo, tipo, nome) VALUES (24, 'F', 'BIA'), "
+                             "(25, 'F', 'CARLA'), (40, 'F', 'ANA')"));
+        c.run(QStringLiteral("INSERT INTO fornecedores (codigo, tipo, nome) VALUES (31, 'J', "
+                             "'LENTES'), (40, 'J', 'ACME'), (10, 'J', 'ARMACOES')"));
+        c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
+                             "data, comprador) VALUES ('V779', 'AV', 25, 60, 'S', '2025-03-01', "
+                             "0), ('V779', 'CD', 25, 40, 'S', '2025-03-01', 0)"));
+        c.run(QStringLiteral(
+            "INSERT INTO rastro (data, hora, operador, operacao, rotina, historico, favorecido, "
+            "valor, obs) VALUES ('2025-03-01', '10:00:00', 'ANA', 'I', 'CHECKOUT', 'FINAL VENDA - "
+            "V779 - PAGTO EM VF - DESCONTO (%): ', 0, 100, ''), ('2025-03-02', '10:30:00', "
+            "'GERENTE', 'A', 'CHECKOUT', 'VENDA: V779', 24, 0, 'Alteração do Favorecido "
+            "Anterior: 0'), ('2025-03-02', '11:00:00', 'GERENTE', 'A', 'CHECKOUT', 'VENDA: V779', "
+            "25, 0, 'Alteração do Favorecido Anterior: 0')"));
+        c.run(QStringLiteral(
+            "INSERT INTO nf (documento, tipo, favorecido, serie, cancelada) VALUES "
+            "('322', 'S', 31, '1', 'N'), ('323', 'S', 40, '1', 'N'), ('77', 'E', 10, '1', 'S'), "
+            "('77', 'E', 10, '2', 'N')"));
+        c.run(QStringLiteral(
+            "INSERT INTO movestoque (documento, favorecido, produto, TipoMov, qtd, nftipo, "
+            "nfserie) VALUES ('V779', 25, 7, 'SV', 1, NULL, NULL), ('V779', 21, 8, 'SB', 2, NULL, "
+            "NULL), ('322', 31, 7, 'EC', 3, 'S', '1'), ('323', 40, 7, 'EC', 4, 'S', '1'), "
+            "('77', 10, 7, 'EC', 5, 'E', '1')"));
+        c.run(QStringLiteral("INSERT INTO docpagar (fornecedor, doc, valor, nfserie) VALUES (10, "
+                             "'77-2', 5, '1')"));
+    };
+    const QString rows = QStringLiteral(
+        "SELECT CONCAT_WS(' ', (SELECT GROUP_CONCAT(CONCAT(vendaI, formapagto, ':', "
+        "IFNULL(comprador, '-')) ORDER BY formapagto) FROM venda), (SELECT "
+        "GROUP_CONCAT(CONCAT(documento, TipoMov, ':', favorecido, ':', IFNULL(nftipo, '-'), "
+        "IFNULL(nfserie, '-')) ORDER BY qtd) FROM movestoque), (SELECT "
+        "GROUP_CONCAT(CONCAT(doc, ':', IFNULL(nfserie, '-'))) FROM docpagar))");
+    const QString mended = QStringLiteral("V779AV:25,V779CD:25 V779SV:25:--,V779SB:21:--,"
+                                          "322EC:31:--,323EC:40:--,77EC:10:E2 77-2:2");
+    const QStringList named{QStringLiteral("Nº 323 de cliente/fornecedor 40, produto 7.")};
+    const int stop = SetUpScript().find(QStringLiteral("EXECUTE passo_feito USING 23"));
+    ASSERT_GT(stop, 0);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped after the step" : "whole");
+        test::TestDatabase db;
+        Connection c;
+        c.setSettings(db.settings());
+        lastVersionsShop(c);
+        QTemporaryDir folder;
+        QString said;
+        if (stopped)
+            said = db.load(SetUpScript().firstStatements(stop + 1, folder.path()));
+        said += db.load(test::SchemaFile());
+        EXPECT_EQ(test::PrintedUnder(said, kUncertainItems, kHeaders), named) << said.toStdString();
+        c.close();
+        EXPECT_EQ(c.scalar(rows).toString(), mended);
+        EXPECT_EQ(db.load(test::SchemaFile()), QString());
+        c.close();
+        EXPECT_EQ(c.scalar(rows).toString(), mended);
+    }
+}
+
 // A note's titles are read back by their numbers' letters and digits: the
 // first set-up of this version over a shop names once each note whose own
 // number holds another character, for the shop to check.

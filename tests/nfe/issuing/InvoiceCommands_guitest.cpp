@@ -10,6 +10,7 @@
 #include "nfe/model/DocumentFieldCodes.h"
 #include "nfe/model/PrintDescriptions.h"
 #include "nfe/services/component/DanfePrinter.h"
+#include "platform/core/AppError.h"
 #include "platform/locale/Clock.h"
 #include "platform/locale/NumberFormat.h"
 #include "platform/ui/WindowRegistry.h"
@@ -444,6 +445,69 @@ TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
     EXPECT_EQ(wire.count(QStringLiteral("<dup>")), 3);
     EXPECT_TRUE(wire.contains(QStringLiteral("<vLiq>929.00</vLiq>")));
     EXPECT_TRUE(wire.contains(QStringLiteral("<tPag>05</tPag><vPag>929.00</vPag>")));
+}
+
+// The stock window's "N.F.E." of a sale's exits is the sale's own: a sale
+// on two promissory notes gets the sales window's hand-off (its discount spread, the note on term),
+// goes out declaring how it was paid and billing its two titles as duplicates, and the authority
+// authorises it. The stock document's hand-off refuses such a document naming the sales window; a
+// document of no sale's number keeps "2 - Outros" (below).
+TEST_F(Commands, AStockWindowsNfeOfASalesExitsIsTheSalesNote) {
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, subtotal, desconto, total, "
+                       "fechada, data) VALUES ('V12', 'NP', 21, 929, 0, 929, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('V12', 21, 101, '2026-01-15', 'SV', 1, 929, 929, 'UN')"));
+    run(QStringLiteral("INSERT INTO docreceber (cliente, tipo, doc, emissao, vencto, valor, "
+                       "liquido) VALUES "
+                       "(21, 'NP', 'V12-1', '2026-01-15', '2026-02-14', 464.50, 464.50), "
+                       "(21, 'NP', 'V12-2', '2026-01-15', '2026-03-16', 464.50, 464.50)"));
+    AuthoriseEveryNote(authority);
+    try {
+        InvoiceHandOff::stockNfe(connection(), QStringLiteral("V12"),
+                                 QStringLiteral("SV - SAÍDA POR VENDA"), QStringLiteral("21"));
+        ADD_FAILURE() << "a sale's exits handed off as a stock document";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O documento V12 é a saída da venda V12: a NF-e da "
+                                              "venda declara os seus pagamentos e duplicatas, e é "
+                                              "emitida pelo \"N.F.E.\" da janela de vendas. Nada "
+                                              "foi montado nem enviado."));
+    }
+    ScriptedDialogs dialogs;
+    QString proposed;
+    QStringList rows;
+    auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
+        proposed = w->cbPagamento->currentText();
+        for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
+            rows << w->tbParcelas->item(row, 0)->text() + QLatin1Char(' ') +
+                        w->tbParcelas->item(row, 1)->text() + QLatin1Char(' ') +
+                        w->tbParcelas->item(row, 2)->text();
+        w->btMontar->click();
+        w->reject();
+    });
+    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("V12")},
+                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SV - SAÍDA POR VENDA")},
+                          {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    EXPECT_EQ(spread, QStringList{QStringLiteral("V12")});
+    EXPECT_EQ(proposed, QStringLiteral("1 - À prazo"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("001 14/02/2026 464,50"),
+                                 QStringLiteral("002 16/03/2026 464,50")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT_WS(':', documento, tipomov, cliente, situacao) "
+                                    "FROM nfe_emissao"))
+                  .toString(),
+              QStringLiteral("V12:SV:21:autorizada"))
+        << dialogs.texts().join('\n').toStdString();
+    const auto requests = authority.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests[0].Check.Ok())
+        << requests[0].Check.Problems.join(QLatin1Char('\n')).toStdString();
+    const QString wire = QString::fromUtf8(requests[0].Body);
+    EXPECT_EQ(sentPayments(wire), (QList<QStringList>{{QStringLiteral("05 - Crédito Loja"),
+                                                       QStringLiteral("929,00")}}));
+    EXPECT_EQ(wire.count(QStringLiteral("<dup>")), 2);
+    EXPECT_TRUE(wire.contains(QStringLiteral("<vOrig>929.00</vOrig><vDesc>0.00</vDesc>"
+                                             "<vLiq>929.00</vLiq>")));
 }
 
 // A credit card sale of 929,00 in three, its titles owed by the card

@@ -607,6 +607,44 @@ TEST_F(NotesAsProposed, AReturnsNoteDeclaresWhatTheBuyerPaidForTheUnitsBack) {
         EXPECT_TRUE(totals.contains(QLatin1String(part))) << part << " in " << totals.toStdString();
 }
 
+// A client's return goes to the buyer the sale's note named, not to whom
+// the sale names now: a sale's NF-e sent to client 22, the sale then given
+// to client 21 (as an earlier version's manager gave a sale another
+// client), its return's note is proposed to 22 whatever code was typed,
+// references the sale's note, and the authority authorises it.
+TEST_F(NotesAsProposed, AReturnGoesToTheBuyerTheSalesNoteNamed) {
+    run(QStringLiteral("DELETE FROM vendadevolucao"));
+    run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, data) "
+                       "VALUES ('V6', 'AV', 22, 929, 'S', '2026-01-15')"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('V6', 22, 101, '2026-01-15', 'SV', 1, 929, 929, 'UN')"));
+    const IssuingFields sale = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V6"));
+    ASSERT_EQ(sale.cliente, 22);
+    ASSERT_TRUE(issued(sale));
+    const QString saleKey =
+        scalar(QStringLiteral("SELECT chave FROM nfe_emissao WHERE documento = 'V6'")).toString();
+    ASSERT_EQ(saleKey.size(), 44);
+    run(QStringLiteral("UPDATE venda SET cliente = 21 WHERE vendaI = 'V6'"));
+    run(QStringLiteral("UPDATE movestoque SET favorecido = 21 WHERE documento = 'V6'"));
+    run(QStringLiteral("INSERT INTO movestoque (documento, favorecido, produto, data, TipoMov, "
+                       "qtd, VlrUnit, VlrTotal, und) VALUES "
+                       "('R6', 3, 101, '2026-01-16', 'ED', 1, 929, 929, 'UN')"));
+    run(QStringLiteral("INSERT INTO vendadevolucao (documento, vendaI) VALUES ('R6', 'V6')"));
+
+    const IssuingFields back = InvoiceHandOff::stockNfe(
+        connection(), QStringLiteral("R6"), QStringLiteral("ED - ENTRADA POR DEVOLUÇÃO"),
+        QStringLiteral("21"));
+    EXPECT_EQ(back.cliente, 22);
+    EXPECT_EQ(back.edtDestCNPJ, QStringLiteral("52998224725"));
+    EXPECT_EQ(back.edchaveNE, saleKey);
+    ASSERT_TRUE(issued(back));
+    const QString wire = lastSent();
+    EXPECT_TRUE(wire.contains(QStringLiteral("<dest><CPF>52998224725</CPF>")))
+        << Group(wire, QStringLiteral("dest")).toStdString();
+    EXPECT_TRUE(wire.contains(QStringLiteral("<refNFe>") + saleKey + QStringLiteral("</refNFe>")));
+}
+
 // The register books an issued note as the entry or the exit the note is,
 // whatever its document's kind: an exit document the clerk issued as an
 // entry is an entry of its party, an entry document issued as an exit is

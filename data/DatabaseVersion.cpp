@@ -3,34 +3,63 @@
 #include "platform/db/Connection.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 
 namespace qv {
 namespace {
 
 struct Steps {
-    int complete = 0; // every step up to it done
+    int complete = 0; // every step up to it done, and the files loaded after it
     int highest = 0;  // the highest done, of whichever version's list
+    int listed = 0;   // every step up to it done, the files loaded or not
+    // The files loaded after the steps that are not recorded as loaded
+    // with the steps done: what the set-up did not finish.
+    QStringList unloaded;
 };
+
+// The files the set-up loads after the steps, as the clerk reads them.
+struct Load {
+    const char* file;
+    const char* what;
+};
+constexpr Load kLoads[] = {{"procedures.sql", "as rotinas do banco"},
+                           {"seed.sql", "os dados iniciais"}};
 
 // One statement, on every reconnection. The set-up loads the routines and
 // the first data after the steps, each recorded with the highest step then
-// done (`atualizacao_carga`): the steps count only up to the lower of the
-// two, so a set-up stopped between its files leaves the database of the
-// version its routines are of. A database without the tables was set up
+// done (`atualizacao_carga`) and taken back as its load starts: the steps
+// count only up to the lowest of the three, so a set-up stopped between its
+// files or inside one leaves the database of the version its routines are
+// of, or of none. A database without the tables was set up
 // before any program that reads them, or by no set-up at all: the server
 // says so (no such table), and the database is of version 0.
 Steps StepsOf(Connection& connection) {
     try {
-        QSqlQuery q = connection.run(QStringLiteral(
-            "SELECT LEAST(IF(MIN(IF(passo > 0, passo, NULL)) = 1, (SELECT MIN(a.passo) FROM "
-            "atualizacao_passo a WHERE a.passo > 0 AND NOT EXISTS (SELECT 1 FROM "
-            "atualizacao_passo b WHERE b.passo = a.passo + 1)), 0), COALESCE((SELECT "
-            "MIN(versao) FROM atualizacao_carga WHERE arquivo IN ('procedures.sql', "
-            "'seed.sql') HAVING COUNT(*) = 2), 0)), COALESCE(MAX(passo), 0) FROM "
-            "atualizacao_passo"));
+        QSqlQuery q = connection.run(
+            QStringLiteral(
+                "SELECT IF(MIN(IF(passo > 0, passo, NULL)) = 1, (SELECT MIN(a.passo) FROM "
+                "atualizacao_passo a WHERE a.passo > 0 AND NOT EXISTS (SELECT 1 FROM "
+                "atualizacao_passo b WHERE b.passo = a.passo + 1)), 0), COALESCE(MAX(passo), 0), "
+                "(SELECT versao FROM atualizacao_carga WHERE arquivo = '%1'), (SELECT versao FROM "
+                "atualizacao_carga WHERE arquivo = '%2') FROM atualizacao_passo")
+                .arg(QLatin1String(kLoads[0].file), QLatin1String(kLoads[1].file)));
         if (!q.next())
             return {};
-        return {q.value(0).toInt(), q.value(1).toInt()};
+        Steps steps;
+        steps.listed = q.value(0).toInt();
+        steps.highest = q.value(1).toInt();
+        steps.complete = steps.listed;
+        for (int i = 0; i < 2; ++i) {
+            // A file never loaded is of no version.
+            const int loaded = q.value(2 + i).isNull() ? 0 : q.value(2 + i).toInt();
+            steps.complete = std::min(steps.complete, loaded);
+            if (loaded < steps.listed)
+                steps.unloaded
+                    << QString::fromUtf8(kLoads[i].what) +
+                           QStringLiteral(" (data/sql/%1)").arg(QLatin1String(kLoads[i].file));
+        }
+        return steps;
     } catch (const DatabaseError& e) {
         if (e.nativeCode() == QLatin1String("1146"))
             return {};
@@ -60,6 +89,16 @@ DatabaseVersion::Refusal DatabaseVersion::refusal(Connection& connection) {
                     .arg(database.highest)
                     .arg(program()),
                 QStringLiteral("Programa Desatualizado")};
+    // Every step done, the set-up stopped before it loaded what follows
+    // them: the clerk is told what is missing, not a version.
+    if (database.listed >= program() && database.complete < program())
+        return {QStringLiteral("A instalação do servidor fez todos os passos da atualização do "
+                               "banco de dados da loja, mas parou antes de carregar nele %1, e "
+                               "este programa não trabalha no banco sem isso. No servidor, rode "
+                               "bash scripts/run.sh na pasta do programa: a instalação termina "
+                               "o que ficou por fazer. Depois abra o programa de novo.")
+                    .arg(database.unloaded.join(QStringLiteral(" e "))),
+                QStringLiteral("Banco de Dados Desatualizado")};
     if (database.complete < program())
         return {QStringLiteral("O banco de dados da loja ainda não foi atualizado para esta "
                                "versão do programa (versão %1 do banco; este programa é da "

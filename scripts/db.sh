@@ -31,6 +31,17 @@ datadir="$QV_VAR/mysql"
 # Everything that may stop the set-up is judged before it makes anything: a
 # set-up stopped (as root, say) leaves no folder behind to stop the next.
 qv_refuse_foreign_server
+# One set-up of the server at a time: a second one would run the same steps
+# beside the first's, and fail in the middle of one with the server's
+# words. It holds a lock on this script itself, a file every checkout has,
+# so nothing is made for it; what outlives the set-up (the server) must
+# not hold it, so those run with its descriptor closed.
+exec {setup_lock}<"${BASH_SOURCE[0]}"
+if ! flock -n "$setup_lock"; then
+  echo "Outra instalação do servidor está em andamento nesta pasta ($QV_ROOT): espere que" \
+    "ela termine e rode a instalação de novo, se ainda for preciso." >&2
+  exit 1
+fi
 run_as=(); [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
 # The server is administered over its socket by the operating-system user
 # who runs the set-up: the server's root account and one of that user's
@@ -163,11 +174,25 @@ bash "$QV_ROOT/scripts/server-tls.sh" 127.0.0.2
 mkdir -p "$QV_VAR/run" "$QV_VAR/log"
 # The shop's data folder (settings, key, documents): its owner's alone.
 [ -d "$QV_DATA" ] || mkdir -m 700 -p "$QV_DATA"
+# The server's temporary files (its statements' work tables on disk) go to
+# a folder of its own beside its data folder, of the same owner and mode: a
+# MariaDB server that starts deletes every "#sql*" file in its temporary
+# folder, so in the machine's (/tmp) any other server the machine starts
+# would take the files of a statement under way here ("Error on delete of
+# '…#sql-temptable-…MAI'"), and the server of the first set-up would take
+# theirs. Made with the data folder, its mode is the data folder's.
+server_tmp="$QV_VAR/mysql-tmp"
+made_tmp=""
+if [ ! -d "$server_tmp" ]; then
+  mkdir -m 700 "$server_tmp"
+  made_tmp=1
+fi
 if [ ! -d "$datadir/mysql" ]; then
   touch "$first_setup"
   if ! mariadb-install-db --no-defaults "${run_as[@]}" --datadir="$datadir" \
-    --auth-root-authentication-method=socket --auth-root-socket-user="$admin" \
-    --skip-test-db --lower-case-table-names=1 >"$QV_VAR/log/install.log" 2>&1; then
+    --tmpdir="$server_tmp" --auth-root-authentication-method=socket \
+    --auth-root-socket-user="$admin" --skip-test-db --lower-case-table-names=1 \
+    >"$QV_VAR/log/install.log" 2>&1 {setup_lock}<&-; then
     if [ ! -e "$datadir" ] || half_made; then
       echo "A criação da pasta do servidor $datadir falhou; veja $QV_VAR/log/install.log." \
         "A pasta ficou feita pela metade: a próxima instalação a apaga e a faz de novo." >&2
@@ -184,21 +209,13 @@ if [ ! -d "$datadir/mysql" ]; then
   rm -f "$first_setup"
 fi
 
-# The server's temporary files (its statements' work tables on disk) go to
-# a folder of its own beside its data folder, of the same owner and mode: a
-# MariaDB server that starts deletes every "#sql*" file in its temporary
-# folder, so in the machine's (/tmp) any other server the machine starts
-# would take the files of a statement under way here ("Error on delete of
-# '…#sql-temptable-…MAI'"). A server folder an earlier version made gets
-# it too, and a server an earlier version started, still on the machine's
-# folder, is stopped to start again below on its own.
-server_tmp="$QV_VAR/mysql-tmp"
-if [ ! -d "$server_tmp" ]; then
-  mkdir -m 700 "$server_tmp"
-  if [ -d "$datadir" ]; then
-    chmod --reference="$datadir" "$server_tmp"
-    [ "$(id -u)" -ne 0 ] || chown --reference="$datadir" "$server_tmp"
-  fi
+# A server folder an earlier version made gets its temporary folder (made
+# before the first set-up, below) of the same owner and mode, and a server
+# an earlier version started, still on the machine's folder, is stopped to
+# start again below on its own.
+if [ -n "$made_tmp" ] && [ -d "$datadir" ]; then
+  chmod --reference="$datadir" "$server_tmp"
+  [ "$(id -u)" -ne 0 ] || chown --reference="$datadir" "$server_tmp"
 fi
 if server_up; then
   running_tmp="$("${client[@]}" -N -e 'SELECT @@tmpdir' 2>/dev/null || true)"
@@ -233,7 +250,7 @@ if ! server_up; then
     --lower-case-table-names=1 --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci --skip-log-bin \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=32M \
-    --innodb-flush-log-at-trx-commit=2 --max-connections=300 >/dev/null 2>&1 &
+    --innodb-flush-log-at-trx-commit=2 --max-connections=300 >/dev/null 2>&1 {setup_lock}<&- &
   server_pid=$!
   # Up to a minute for the server to answer; a server that stopped is not
   # waited for.
@@ -315,13 +332,28 @@ if [ "${1:-}" = "--with-test-user" ]; then
   # right over accounts, none to pass on. The second account holds the
   # program's rights on those databases, for the tests that run the
   # program's paths with no more than those.
-  for host in 127.0.0.1 localhost; do
-    { account_sql "$QV_TEST_DB_USER" "$QV_TEST_DB_PASSWORD" "$host"
+  # On a server with terminals, they reach it as a terminal does: from the
+  # terminals' host pattern alone, over TLS (scripts/test-accounts.sh).
+  test_hosts=(127.0.0.1 localhost)
+  test_link=()
+  if [ -n "$terminals" ]; then
+    test_hosts=("$terminals")
+    test_link=("REQUIRE SSL")
+  fi
+  for host in "${test_hosts[@]}"; do
+    { account_sql "$QV_TEST_DB_USER" "$QV_TEST_DB_PASSWORD" "$host" "${test_link[@]}"
       echo "GRANT ALL PRIVILEGES ON \`qvtest\\_%\`.* TO '$QV_TEST_DB_USER'@'$host';"
       echo "GRANT PROCESS ON *.* TO '$QV_TEST_DB_USER'@'$host';"
-      account_sql "$QV_TEST_APP_DB_USER" "$QV_TEST_APP_DB_PASSWORD" "$host"
+      account_sql "$QV_TEST_APP_DB_USER" "$QV_TEST_APP_DB_PASSWORD" "$host" "${test_link[@]}"
       program_rights_sql 'qvtest\\_%' "$QV_TEST_APP_DB_USER" "$host"; } | "${client[@]}"
   done
+  # An account of the tests from another host (of a run before the file
+  # changed) would be the one some test reaches.
+  "${client[@]}" -N -e "SELECT User, Host FROM mysql.user WHERE User IN ('$QV_TEST_DB_USER',
+      '$QV_TEST_APP_DB_USER')" |
+    while read -r user host; do
+      [[ " ${test_hosts[*]} " == *" $host "* ]] || echo "DROP USER '$user'@'$host';"
+    done | "${client[@]}"
   # A test program names its database after its own process
   # ("qvtest_<pid>_<n>"; the sanitizer script's "qvtest_sanitize_<pid>")
   # and drops it at its end; a run stopped at ctest leaves the databases of
@@ -354,13 +386,16 @@ fi
 # from the database: the client writes each statement's lines out as soon
 # as it ends (--unbuffered), so a stop after it, with the output going to a
 # file, loses none of them.
-# A stop (Ctrl+C, kill) ends the set-up where it is, saying where: the
-# client would take Ctrl+C for the statement under way alone and go on with
-# the next, so it runs apart from the signal, and the stop ends its session
-# on the server (the statement under way goes back whole). The next set-up
-# finishes what this one left.
+# A stop (Ctrl+C, a closed terminal, kill) ends the set-up where it is,
+# saying where: the client would take Ctrl+C for the statement under way
+# alone and go on with the next, and a client ended by the signal leaves
+# its statement running on the server, so the client runs apart from the
+# signal, and the stop ends its session on the server (the statement under
+# way goes back whole). The next set-up finishes what this one left. A
+# closed terminal takes what is said with it: saying it must not fail.
 stop_signal=""
 trap 'stop_signal=130' INT
+trap 'stop_signal=129' HUP
 trap 'stop_signal=143' TERM
 end_loading() { # the client's process id, the file it loads
   "${client[@]}" -N -e "SELECT CONCAT('KILL CONNECTION ', ID, ';') FROM
@@ -368,7 +403,7 @@ end_loading() { # the client's process id, the file it loads
     AND ID <> CONNECTION_ID()" 2>/dev/null | "${client[@]}" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
   echo "A instalação foi interrompida durante data/sql/$2.sql. Rode a instalação de novo:" \
-    "ela termina o que ficou por fazer." >&2
+    "ela termina o que ficou por fazer." >&2 2>/dev/null || true
   exit "$stop_signal"
 }
 for f in schema procedures seed; do
@@ -391,7 +426,7 @@ for f in schema procedures seed; do
     fi
   fi
 done
-trap - INT TERM
+trap - INT HUP TERM
 
 # The shop's identity, from data/shop.env into the settings row, with the
 # program's own connection: on every run, so the row follows the file. A

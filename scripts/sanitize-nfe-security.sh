@@ -26,8 +26,9 @@ db_libs=("$QV_BUILD/libqv_locale.a" "$QV_BUILD/libqv_core.a" -lgtest -lQt6Sql -l
 test_db="qvtest_sanitize_$$"
 # The password reaches the client in its environment, as it reaches the tests.
 client() {
-  MYSQL_PWD="$QV_TEST_DB_PASSWORD" mariadb --no-defaults --protocol=tcp -h "$QV_DB_HOST" \
-    -P "$QV_DB_PORT" -u "$QV_TEST_DB_USER" --default-character-set=utf8mb4 "$@"
+  MYSQL_PWD="$QV_TEST_DB_PASSWORD" mariadb --no-defaults --protocol=tcp \
+    "${qv_test_client_link[@]}" -P "$QV_DB_PORT" -u "$QV_TEST_DB_USER" \
+    --default-character-set=utf8mb4 "$@"
 }
 drop_test_db() { client -e "DROP DATABASE IF EXISTS \`$test_db\`" || true; }
 qv_test_accounts drop_test_db

@@ -91,11 +91,32 @@ qv_end_own_group() {
   done
 }
 
+# How the tests reach the server: as the shop's machines do. On a plain
+# server, as this machine's program, over 127.0.0.1 in clear; on a server
+# with terminals (QV_DB_TERMINALS), as a terminal, with the accounts of the
+# run made for the terminals' host pattern alone and TLS required, the
+# server reached by the name the terminals use (QV_DB_SERVER_NAME, else the
+# address it listens on) and verified against the shop's authority, so
+# that the tests go through what the terminals go through. The test
+# programs find it in their environment (QV_TEST_DB_HOST, and
+# QV_TEST_DB_CA_FILE when TLS is required); the scripts' own clients take
+# qv_test_client_link.
+qv_test_terminals=""
+[ "$QV_DB_ROLE" = server ] && qv_test_terminals="$QV_DB_TERMINALS"
+export QV_TEST_DB_HOST="$QV_DB_HOST" QV_TEST_DB_CA_FILE=""
+if [ -n "$qv_test_terminals" ]; then
+  QV_TEST_DB_HOST="${QV_DB_SERVER_NAME:-${QV_LISTEN_ADDRESSES%%,*}}"
+  QV_TEST_DB_CA_FILE="$QV_VAR/tls/ca.pem"
+fi
+qv_test_client_link=(-h "$QV_TEST_DB_HOST")
+[ -z "$QV_TEST_DB_CA_FILE" ] ||
+  qv_test_client_link+=(--ssl --ssl-ca="$QV_TEST_DB_CA_FILE" --ssl-verify-server-cert)
+
 # Drops both accounts; a server that is not up has nothing to drop now, and
 # the next run sets new passwords on whatever was left.
 qv_drop_test_accounts() {
   local host user
-  for host in 127.0.0.1 localhost; do
+  for host in $qv_test_terminals 127.0.0.1 localhost; do
     for user in "$QV_TEST_DB_USER" "$QV_TEST_APP_DB_USER"; do
       echo "DROP USER IF EXISTS '$user'@'$host';"
     done

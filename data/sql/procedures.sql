@@ -1,7 +1,13 @@
 -- Quorvin Ótica: stored procedures.
 --
--- Loaded with the mariadb client on every set-up, so each procedure is
--- dropped and created again.  Conventions the program relies on:
+-- Loaded with the mariadb client on every set-up, while the programs of the
+-- shop work on: each procedure is replaced in place (CREATE OR REPLACE), so
+-- a call finds the old one or the new one, never none, and a set-up
+-- stopped anywhere in the file leaves no procedure missing. The file's
+-- record of an earlier load is taken back first and written again at its
+-- end: a set-up stopped inside it leaves a database no program works on
+-- (data/DatabaseVersion) until a set-up loads it whole.
+-- Conventions the program relies on:
 --   * Parameters are positional; the program calls "CALL name(:p1, ...)" and
 --     binds the values in the order declared here.
 --   * A procedure runs with the sql_mode it was created with.  The session
@@ -11,13 +17,14 @@
 --     transaction commits by itself (autocommit), a call inside one joins it,
 --     which is what lets the stock update lock the product row across calls.
 
+DELETE FROM `atualizacao_carga` WHERE `arquivo` = 'procedures.sql';
+
 SET NAMES utf8mb4;
 SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION';
 
 -- One audit row.
-DROP PROCEDURE IF EXISTS sp_i_rastro;
 DELIMITER $$
-CREATE PROCEDURE sp_i_rastro(
+CREATE OR REPLACE PROCEDURE sp_i_rastro(
   IN r_data DATE,
   IN r_hora TEXT,
   IN r_operador TEXT,
@@ -34,9 +41,8 @@ END$$
 DELIMITER ;
 
 -- One stock movement row; the product's stock is set separately.
-DROP PROCEDURE IF EXISTS sp_i_movestoque;
 DELIMITER $$
-CREATE PROCEDURE sp_i_movestoque(
+CREATE OR REPLACE PROCEDURE sp_i_movestoque(
   IN m_data DATE,
   IN m_TipoMov TEXT,
   IN m_Tipo TEXT,
@@ -65,9 +71,8 @@ END$$
 DELIMITER ;
 
 -- Sets the stock of a product to the value the caller computed.
-DROP PROCEDURE IF EXISTS sp_a_produtosest;
 DELIMITER $$
-CREATE PROCEDURE sp_a_produtosest(
+CREATE OR REPLACE PROCEDURE sp_a_produtosest(
   IN p_codigo INT,
   IN p_estoque DOUBLE)
 BEGIN
@@ -76,9 +81,8 @@ END$$
 DELIMITER ;
 
 -- Sets the stock kept at location 03; a product without a row there gets one.
-DROP PROCEDURE IF EXISTS sp_a_estoquefilial03;
 DELIMITER $$
-CREATE PROCEDURE sp_a_estoquefilial03(
+CREATE OR REPLACE PROCEDURE sp_a_estoquefilial03(
   IN p_codigo INT,
   IN p_estoque DOUBLE)
 BEGIN
@@ -88,9 +92,8 @@ END$$
 DELIMITER ;
 
 -- One item of an open sale.
-DROP PROCEDURE IF EXISTS sp_i_movvenda;
 DELIMITER $$
-CREATE PROCEDURE sp_i_movvenda(
+CREATE OR REPLACE PROCEDURE sp_i_movvenda(
   IN m_seq INT,
   IN m_vendaI TEXT,
   IN m_produto INT,
@@ -104,9 +107,8 @@ END$$
 DELIMITER ;
 
 -- Writes the closing values into the sale's row.
-DROP PROCEDURE IF EXISTS sp_a_vendafec;
 DELIMITER $$
-CREATE PROCEDURE sp_a_vendafec(
+CREATE OR REPLACE PROCEDURE sp_a_vendafec(
   IN v_vendaI TEXT,
   IN v_fechada TEXT,
   IN v_cliente INT,
@@ -135,9 +137,8 @@ END$$
 DELIMITER ;
 
 -- A new order, in state 0 (being edited).
-DROP PROCEDURE IF EXISTS sp_i_pedido;
 DELIMITER $$
-CREATE PROCEDURE sp_i_pedido(
+CREATE OR REPLACE PROCEDURE sp_i_pedido(
   IN p_pedido INT,
   IN p_data DATE,
   IN p_hora TEXT,
@@ -150,9 +151,8 @@ END$$
 DELIMITER ;
 
 -- One item of an order (`venda` holds the order number).
-DROP PROCEDURE IF EXISTS sp_i_movpedido;
 DELIMITER $$
-CREATE PROCEDURE sp_i_movpedido(
+CREATE OR REPLACE PROCEDURE sp_i_movpedido(
   IN m_venda INT,
   IN m_produto INT,
   IN m_qtd DOUBLE,
@@ -166,9 +166,8 @@ END$$
 DELIMITER ;
 
 -- Finishing an order: release date, releasing technician, time and state.
-DROP PROCEDURE IF EXISTS sp_a_pedido;
 DELIMITER $$
-CREATE PROCEDURE sp_a_pedido(
+CREATE OR REPLACE PROCEDURE sp_a_pedido(
   IN p_pedido INT,
   IN p_liberacao DATE,
   IN p_liberado INT,
@@ -185,9 +184,8 @@ END$$
 DELIMITER ;
 
 -- One payment row of an order (one per payment kind).
-DROP PROCEDURE IF EXISTS sp_i_pedidopg;
 DELIMITER $$
-CREATE PROCEDURE sp_i_pedidopg(
+CREATE OR REPLACE PROCEDURE sp_i_pedidopg(
   IN p_pedido INT,
   IN p_formapgto TEXT,
   IN p_total DOUBLE,
@@ -200,9 +198,8 @@ END$$
 DELIMITER ;
 
 -- Payment of an order at the cashier: discount, payment date, state, operator.
-DROP PROCEDURE IF EXISTS sp_a_pedidofec;
 DELIMITER $$
-CREATE PROCEDURE sp_a_pedidofec(
+CREATE OR REPLACE PROCEDURE sp_a_pedidofec(
   IN p_pedido INT,
   IN p_desconto DOUBLE,
   IN p_datapg DATE,

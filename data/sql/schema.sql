@@ -1340,10 +1340,11 @@ CREATE TABLE IF NOT EXISTS `atualizacao_a_nomear` (
 
 -- The routines (procedures.sql) and the first data (seed.sql) the set-up
 -- loads after this file, each recorded at its end with the highest step
--- then done: the database is of a version only once both are recorded
--- with it (data/DatabaseVersion), so a set-up stopped between two files,
--- its steps all done but the routines still an earlier version's, leaves
--- a database no program works on.
+-- then done and its record taken back at its start: the database is of a
+-- version only once both are recorded with it (data/DatabaseVersion), so a
+-- set-up stopped between two files or inside one, its steps all done but
+-- the routines still an earlier version's, leaves a database no program
+-- works on.
 CREATE TABLE IF NOT EXISTS `atualizacao_carga` (
   `arquivo` VARCHAR(30) NOT NULL,
   `versao` INT NOT NULL,

@@ -2,7 +2,12 @@
 --
 -- Loaded by scripts/db.sh after schema.sql on every run: each statement adds
 -- its rows only when they are missing, so loading the file again adds nothing
--- and never overwrites what the shop has changed since.
+-- and never overwrites what the shop has changed since. The file's record of
+-- an earlier load is taken back first and written again at its end: a
+-- set-up stopped inside it leaves a database no program works on
+-- (data/DatabaseVersion) until a set-up loads it whole.
+
+DELETE FROM `atualizacao_carga` WHERE `arquivo` = 'seed.sql';
 
 SET NAMES utf8mb4;
 

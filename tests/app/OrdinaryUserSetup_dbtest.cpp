@@ -325,12 +325,14 @@ TEST_F(OrdinaryUserSetup, AChangedPasswordReachesTheServerAtTheNextSetUp) {
               QStringLiteral("127.0.0.1\nlocalhost\n"));
 }
 
-// Ctrl+C while the set-up runs a long statement ends the set-up there: the
+// A stop while the set-up runs a long statement ends the set-up there: the
 // statement is ended on the server too, nothing after it runs (the client
-// alone would end the statement and go on with the file), and the set-up
-// ends with Ctrl+C's status, saying where it stopped. The next one runs to
-// its end.
-TEST_F(OrdinaryUserSetup, CtrlCEndsTheSetUpWhereItIs) {
+// alone would end the statement and go on with the file, and a client the
+// stop ended would leave it running on the server), and the set-up ends
+// with the stop's status, saying where it stopped: Ctrl+C, a closed
+// terminal (both to the whole command) and a kill of the set-up alone. The
+// next one runs to its end.
+TEST_F(OrdinaryUserSetup, AStopEndsTheSetUpWhereItIs) {
     const QString schema = path(QStringLiteral("data/sql/schema.sql"));
     const QString kept = readText(schema);
     struct Restore {
@@ -343,32 +345,49 @@ TEST_F(OrdinaryUserSetup, CtrlCEndsTheSetUpWhereItIs) {
                           kept);
     const QString sleeping = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
                                             "WHERE INFO LIKE 'SELECT SLEEP(600)%'");
-    QProcess running;
-    // Ctrl+C reaches a command typed at a terminal, whatever the test's own
-    // signals are.
-    startAsOwner(running, QStringLiteral("env --default-signal=INT bash scripts/db.sh"), QString(),
-                 true);
-    // The server says when the statement runs.
-    test::waitForServerState(
-        [&] {
-            return admin(sleeping).output.trimmed() == QStringLiteral("1") ||
-                   running.state() != QProcess::Running;
-        },
-        std::chrono::minutes(2));
-    ASSERT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("1"))
-        << running.readAll().toStdString();
-    ASSERT_EQ(::kill(-pid_t(running.processId()), SIGINT), 0);
-    ASSERT_TRUE(running.waitForFinished(60000)) << "the set-up went on";
-    const QString said = QString::fromUtf8(running.readAll());
-    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(running.exitCode(), 130) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("A instalação foi interrompida durante "
-                                             "data/sql/schema.sql. Rode a instalação de novo")))
-        << said.toStdString();
-    EXPECT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("0"));
     const QString table = QStringLiteral("`%1`.parada").arg(QLatin1String(build::kDatabase));
-    EXPECT_EQ(admin(QStringLiteral("SELECT COUNT(*) FROM ") + table).output.trimmed(),
-              QStringLiteral("0"));
+    const struct {
+        const char* how;
+        int signal;
+        bool wholeCommand;
+        int status;
+    } stops[] = {{"Ctrl+C", SIGINT, true, 130},
+                 {"a closed terminal", SIGHUP, true, 129},
+                 {"TERM to the set-up alone", SIGTERM, false, 143}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        QProcess running;
+        // Ctrl+C reaches a command typed at a terminal, whatever the test's
+        // own signals are; the set-up is the process started.
+        startAsOwner(running, QStringLiteral("exec env --default-signal=INT bash scripts/db.sh"),
+                     QString(), true);
+        // The server says when the statement runs.
+        test::waitForServerState(
+            [&] {
+                return admin(sleeping).output.trimmed() == QStringLiteral("1") ||
+                       running.state() != QProcess::Running;
+            },
+            std::chrono::minutes(2));
+        ASSERT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("1"))
+            << running.readAll().toStdString();
+        const pid_t setUp = pid_t(running.processId());
+        ASSERT_EQ(::kill(stop.wholeCommand ? -setUp : setUp, stop.signal), 0);
+        ASSERT_TRUE(running.waitForFinished(60000)) << "the set-up went on";
+        const QString said = QString::fromUtf8(running.readAll());
+        EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(running.exitCode(), stop.status) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("A instalação foi interrompida durante "
+                                                 "data/sql/schema.sql. Rode a instalação de novo")))
+            << said.toStdString();
+        // The session's end on the server follows its kill at once, but not
+        // in the same moment.
+        test::waitForServerState(
+            [&] { return admin(sleeping).output.trimmed() == QStringLiteral("0"); },
+            std::chrono::seconds(30));
+        EXPECT_EQ(admin(sleeping).output.trimmed(), QStringLiteral("0"));
+        EXPECT_EQ(admin(QStringLiteral("SELECT COUNT(*) FROM ") + table).output.trimmed(),
+                  QStringLiteral("0"));
+    }
     admin(QStringLiteral("DROP TABLE ") + table);
     writeText(schema, kept);
     const Outcome again = setUp();
@@ -488,10 +507,10 @@ TEST_F(OrdinaryUserSetup, TheTestAccountsLiveOnlyWhileTheTestsRun) {
         QStringLiteral("source scripts/common.sh; source scripts/test-accounts.sh; "
                        "qv_test_accounts >/dev/null 2>&1; "
                        "MYSQL_PWD=\"$QV_TEST_DB_PASSWORD\" mariadb --no-defaults --protocol=tcp "
-                       "-h 127.0.0.1 -P \"$QV_DB_PORT\" -u \"$QV_TEST_DB_USER\" -N "
-                       "-e 'SHOW GRANTS'; "
+                       "\"${qv_test_client_link[@]}\" -P \"$QV_DB_PORT\" -u "
+                       "\"$QV_TEST_DB_USER\" -N -e 'SHOW GRANTS'; "
                        "MYSQL_PWD=\"$QV_TEST_APP_DB_PASSWORD\" mariadb --no-defaults "
-                       "--protocol=tcp -h 127.0.0.1 -P \"$QV_DB_PORT\" -u "
+                       "--protocol=tcp \"${qv_test_client_link[@]}\" -P \"$QV_DB_PORT\" -u "
                        "\"$QV_TEST_APP_DB_USER\" -N -e 'SELECT CURRENT_USER()'; %1");
     for (const char* ending : {"exit 0", "exit 3", "kill -INT $$; sleep 60"}) {
         SCOPED_TRACE(ending);

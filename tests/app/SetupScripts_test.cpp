@@ -938,9 +938,11 @@ TEST_F(SetupScripts, TheServerKeepsItsTemporaryFilesInAFolderOfItsOwn) {
     const QString folder = path(QStringLiteral("var/mysql-tmp"));
     stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
     stub(QStringLiteral("build/mariadbd"), QStringLiteral("server $*"));
-    // The first set-up makes the data folder, of its mode.
-    stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db"),
-         QStringLiteral("mkdir -m 750 '%1' && mkdir '%1/mysql'").arg(datadir));
+    // The first set-up makes the data folder, of its mode; its server
+    // keeps its files in the folder already made for them.
+    stub(QStringLiteral("build/mariadb-install-db"), QStringLiteral("install-db $*"),
+         QStringLiteral("test -d '%2' && mkdir -m 750 '%1' && mkdir '%1/mysql'")
+             .arg(datadir, folder));
     const auto startedOnIt = [&](const QString& steps) {
         EXPECT_TRUE(steps.contains(QStringLiteral(" --tmpdir=%1 ").arg(folder)))
             << steps.toStdString();
@@ -951,7 +953,12 @@ TEST_F(SetupScripts, TheServerKeepsItsTemporaryFilesInAFolderOfItsOwn) {
         EXPECT_EQ(made.groupId(), data.groupId());
     };
     const QString first = run("db.sh").steps;
-    EXPECT_TRUE(first.contains(QStringLiteral("install-db"))) << first.toStdString();
+    const qsizetype installed = first.indexOf(QStringLiteral("install-db "));
+    ASSERT_GE(installed, 0) << first.toStdString();
+    EXPECT_TRUE(
+        first.mid(installed, first.indexOf(QStringLiteral("server "), installed) - installed)
+            .contains(QStringLiteral(" --tmpdir=%1 ").arg(folder)))
+        << first.toStdString();
     startedOnIt(first);
 
     // A data folder an earlier version made, with none beside it.
@@ -981,6 +988,38 @@ TEST_F(SetupScripts, TheServerKeepsItsTemporaryFilesInAFolderOfItsOwn) {
     EXPECT_GT(restarted.steps.indexOf(QStringLiteral("server "), stopped), stopped)
         << restarted.steps.toStdString();
     startedOnIt(restarted.steps);
+}
+
+// Two set-ups of the server at once: the second stops before it does
+// anything, saying that another one runs; once the first has ended, a
+// set-up runs again.
+TEST_F(SetupScripts, ASecondSetUpAtOnceIsRefused) {
+    set({});
+    // The first one is held at its first step.
+    running("scripts/server-tls.sh", "tls");
+    makePipe(path(QStringLiteral("running")));
+    QProcess firstSetUp;
+    start(firstSetUp, "db.sh");
+    const QList<QByteArray> pids = said(path(QStringLiteral("running"))).simplified().split(' ');
+    ASSERT_EQ(pids.size(), 2);
+
+    const Outcome second = run("db.sh");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.errors.trimmed(),
+              QStringLiteral("Outra instalação do servidor está em andamento nesta pasta (%1): "
+                             "espere que ela termine e rode a instalação de novo, se ainda for "
+                             "preciso.")
+                  .arg(dir.path()));
+    EXPECT_EQ(second.steps, QString()) << "the second one did nothing";
+
+    for (const QByteArray& pid : pids)
+        ::kill(pid_t(pid.toLongLong()), SIGKILL);
+    ASSERT_TRUE(firstSetUp.waitForFinished(60000));
+    stub(QStringLiteral("scripts/server-tls.sh"), QStringLiteral("tls"));
+    const Outcome after = run("db.sh");
+    EXPECT_FALSE(after.errors.contains(QStringLiteral("Outra instalação")))
+        << after.errors.toStdString();
+    EXPECT_TRUE(after.steps.startsWith(QStringLiteral("tls"))) << after.steps.toStdString();
 }
 
 // The build leaves the settings file, which holds the database's password,

@@ -137,8 +137,7 @@ TEST(StartUp, ALoginThatFailsSaysWhichServerAndWhyAtTheStartAndAtEveryReconnecti
         ConnectionSettings s = test::serverSettings();
         s.host = QLatin1String(host);
         s.port = server.port();
-        if (overTls)
-            s.caFile = authority;
+        s.caFile = overTls ? authority : QString();
         return s;
     };
     ConnectionSettings off = test::serverSettings();

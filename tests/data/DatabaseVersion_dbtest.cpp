@@ -82,14 +82,32 @@ TEST(DatabaseVersion, AShopIsOfTheProgramsVersionOnlyOnceEveryStepUpToItIsDone) 
     }
 }
 
+// What the clerk reads of a database whose steps are all done while the
+// set-up stopped before it loaded `missing` (the files' parts, as named):
+// those, and no version.
+void ExpectTheLoadsMissing(Connection& c, const QString& missing) {
+    EXPECT_LT(DatabaseVersion::of(c), DatabaseVersion::program());
+    const DatabaseVersion::Refusal refused = DatabaseVersion::refusal(c);
+    EXPECT_EQ(refused.caption, kNotUpgraded);
+    EXPECT_EQ(refused.text,
+              QStringLiteral("A instalação do servidor fez todos os passos da atualização do "
+                             "banco de dados da loja, mas parou antes de carregar nele %1, e este "
+                             "programa não trabalha no banco sem isso. No servidor, rode bash "
+                             "scripts/run.sh na pasta do programa: a instalação termina o que "
+                             "ficou por fazer. Depois abra o programa de novo.")
+                  .arg(missing));
+}
+const QString kRoutines = QStringLiteral("as rotinas do banco (data/sql/procedures.sql)");
+const QString kFirstData = QStringLiteral("os dados iniciais (data/sql/seed.sql)");
+
 // The set-up loads the routines and the first data after the steps
 // (scripts/db.sh: schema.sql, procedures.sql, seed.sql). Stopped after
 // either of the first two files, every step recorded but the routines
 // still an earlier version's (a stock write then fails on the server,
 // its procedure of another shape) or the first data not in, the database
-// is not yet of the program's version: so for a new database, and for one
-// the last version set up, whose set-up recorded no load. Once the last
-// file is in, it is.
+// is not yet of the program's version, and the clerk is told what was not
+// loaded: so for a new database, and for one the last version set up,
+// whose set-up recorded no load. Once the last file is in, it is.
 TEST(DatabaseVersion, ASetUpStoppedBetweenItsFilesIsNotYetOfTheProgramsVersion) {
     for (const bool lastVersions : {false, true}) {
         SCOPED_TRACE(lastVersions ? "the last version's database" : "a new database");
@@ -108,16 +126,56 @@ TEST(DatabaseVersion, ASetUpStoppedBetweenItsFilesIsNotYetOfTheProgramsVersion) 
         ASSERT_EQ(c.scalar(QStringLiteral("SELECT MAX(passo) FROM atualizacao_passo")).toInt(),
                   DatabaseVersion::program())
             << "every step recorded";
-        for (const char* file : {"procedures.sql", "seed.sql"}) {
-            SCOPED_TRACE(std::string("stopped before ") + file);
+        const struct {
+            const char* file;
+            QString missing;
+        } loads[] = {{"procedures.sql", kRoutines + QStringLiteral(" e ") + kFirstData},
+                     {"seed.sql", kFirstData}};
+        for (const auto& load : loads) {
+            SCOPED_TRACE(std::string("stopped before ") + load.file);
             c.close();
-            ExpectNotYetOfTheProgramsVersion(c);
-            db->load(SqlFile(QLatin1String(file)));
+            ExpectTheLoadsMissing(c, load.missing);
+            db->load(SqlFile(QLatin1String(load.file)));
         }
         c.close();
         EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
         EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
     }
+}
+
+// Every set-up loads the routines and the first data again, over a shop
+// whose programs work on. Stopped after any statement of the routines'
+// file, every routine is there (each replaced in place, the old one or the
+// new one, never none), and the database is not of the program's version
+// until a set-up loads the file whole: its load is taken back as it
+// starts. So for the first data too.
+TEST(DatabaseVersion, ASetUpStoppedInsideAFileLeavesEveryRoutineAndIsRefused) {
+    TestDatabase db;
+    Connection c;
+    c.setSettings(db.settings());
+    const QString routinesIn = QStringLiteral(
+        "SELECT GROUP_CONCAT(ROUTINE_NAME ORDER BY ROUTINE_NAME) FROM information_schema.ROUTINES "
+        "WHERE ROUTINE_SCHEMA = DATABASE()");
+    const QString every = c.scalar(routinesIn).toString();
+    ASSERT_TRUE(every.contains(QStringLiteral("sp_i_movestoque"))) << every.toStdString();
+    QTemporaryDir folder;
+    const SetUpScript routines(SqlFile(QStringLiteral("procedures.sql")));
+    ASSERT_GT(routines.count(), 10);
+    for (int stop = 1; stop < routines.count(); ++stop) {
+        SCOPED_TRACE("stopped after the routines' statement " + std::to_string(stop));
+        db.load(routines.firstStatements(stop, folder.path()));
+        EXPECT_EQ(c.scalar(routinesIn).toString(), every);
+        ExpectTheLoadsMissing(c, kRoutines);
+    }
+    db.load(SqlFile(QStringLiteral("procedures.sql")));
+    EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
+
+    const SetUpScript firstData(SqlFile(QStringLiteral("seed.sql")));
+    db.load(firstData.firstStatements(1, folder.path()));
+    ExpectTheLoadsMissing(c, kFirstData);
+    db.load(SqlFile(QStringLiteral("seed.sql")));
+    EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
+    EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
 }
 
 // A database no set-up of this list touched (no list at all) is of version

@@ -7,7 +7,10 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -270,4 +273,47 @@ TEST_F(ProceduresTest, LoadingTheFileAgainKeepsEveryProcedure) {
         conn.scalar(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = ?"), {product})
             .toDouble(),
         1);
+}
+
+// Every start of the server's program loads the file again while the
+// terminals work on: a call made meanwhile finds its procedure, the old one
+// or the new one, and never fails for want of it.
+TEST_F(ProceduresTest, CallsDuringReloadsFindTheirProcedure) {
+    const int product = addProduct(0);
+    const ConnectionSettings settings = TestDatabase::shared().settings();
+    std::atomic<bool> reloaded{false};
+    std::atomic<int> calls{0};
+    std::atomic<bool> gaveUp{false};
+    std::promise<void> calling;
+    QString failed; // read once the thread has ended
+    std::thread terminal([&] {
+        Connection other(QStringLiteral("procedures-during-reloads"));
+        other.setSettings(settings);
+        bool said = false;
+        while (!reloaded) {
+            try {
+                Procedures::sp_a_produtosest(other, product, calls + 1);
+            } catch (const DatabaseError& e) {
+                failed = e.message();
+                gaveUp = true;
+                break;
+            }
+            ++calls;
+            if (!said) {
+                calling.set_value();
+                said = true;
+            }
+        }
+        if (!said)
+            calling.set_value();
+    });
+    // The reloads start once the calls have.
+    calling.get_future().wait();
+    for (int i = 0; i < 5 && !gaveUp; ++i)
+        TestDatabase::shared().load(QString::fromLatin1(build::kSourceDir) +
+                                    QStringLiteral("/data/sql/procedures.sql"));
+    reloaded = true;
+    terminal.join();
+    EXPECT_EQ(failed, QString());
+    EXPECT_GT(calls, 0);
 }

@@ -45,18 +45,32 @@ QString runClient(const QStringList& args, const QString& inputFile = QString(),
     return run.printed;
 }
 
+// How the test command has the tests reach the server (scripts/test-accounts.sh):
+// as this machine's program, or on a server with terminals as a terminal,
+// by the server's name and over TLS verified against the shop's authority.
+QString TestServerHost() {
+    const QString host = qEnvironmentVariable("QV_TEST_DB_HOST");
+    return host.isEmpty() ? QString::fromLatin1(build::kHost) : host;
+}
+QString TestServerAuthority() {
+    return qEnvironmentVariable("QV_TEST_DB_CA_FILE");
+}
+
 ClientRun runClientUntilEnded(const QStringList& args, const QString& inputFile,
                               std::chrono::seconds limit) {
     QProcess p;
     QStringList all{QStringLiteral("--no-defaults"),
                     QStringLiteral("--protocol=tcp"),
                     QStringLiteral("-h"),
-                    QString::fromLatin1(build::kHost),
+                    TestServerHost(),
                     QStringLiteral("-P"),
                     QString::number(build::kPort),
                     QStringLiteral("-u"),
                     QString::fromLatin1(build::kTestUser),
                     QStringLiteral("--default-character-set=utf8mb4")};
+    if (!TestServerAuthority().isEmpty())
+        all << QStringLiteral("--ssl") << QStringLiteral("--ssl-ca=") + TestServerAuthority()
+            << QStringLiteral("--ssl-verify-server-cert");
     all += args;
     // The password in the client's environment, where no other user of the
     // machine reads it: a command line is anyone's to see.
@@ -116,10 +130,11 @@ QString TestRunPassword(TestAccount account) {
 
 ConnectionSettings serverSettings() {
     ConnectionSettings s;
-    s.host = QString::fromLatin1(build::kHost);
+    s.host = TestServerHost();
     s.port = build::kPort;
     s.user = QString::fromLatin1(build::kTestUser);
     s.password = TestRunPassword(TestAccount::Tests);
+    s.caFile = TestServerAuthority();
     return s;
 }
 

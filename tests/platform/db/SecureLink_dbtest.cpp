@@ -163,6 +163,11 @@ QString serverAuthority() {
     return QString::fromUtf8(build::kSourceDir) + QStringLiteral("/var/tls/ca.pem");
 }
 
+// The build's server has terminals (QV_DB_TERMINALS in data/database.env).
+bool TheRunHasTerminals() {
+    return !QStringLiteral(QV_TEST_TERMINALS).isEmpty();
+}
+
 std::string refusal(const std::function<void()>& step) {
     try {
         step();
@@ -204,12 +209,18 @@ TEST(SecureLink, ThePrivateServerIsReachedOverVerifiedTlsFromAnotherMachine) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT 6 * 7")).toInt(), 42);
     EXPECT_FALSE(cipherOf(c).isEmpty()) << "the session is not encrypted";
 
-    // On this machine a session goes in clear as ever, and over TLS when an
-    // authority file is given.
+    // On this machine a session goes in clear as ever (where the tests'
+    // accounts are this machine's), and over TLS when an authority file is
+    // given.
+    ConnectionSettings here = direct;
+    here.host = QStringLiteral("127.0.0.1");
+    here.caFile.clear();
     Connection local;
-    local.setSettings(direct);
-    EXPECT_TRUE(cipherOf(local).isEmpty());
-    ConnectionSettings localVerified = direct;
+    if (!TheRunHasTerminals()) {
+        local.setSettings(here);
+        EXPECT_TRUE(cipherOf(local).isEmpty());
+    }
+    ConnectionSettings localVerified = here;
     localVerified.caFile = serverAuthority();
     local.setSettings(localVerified);
     local.close();
@@ -223,6 +234,39 @@ TEST(SecureLink, ThePrivateServerIsReachedOverVerifiedTlsFromAnotherMachine) {
     Connection refused;
     refused.setSettings(unnamed);
     EXPECT_EQ(refusal([&] { refused.open(); }), unverified(unnamed));
+}
+
+// The tests reach the server as the shop's machines do: where the server
+// has terminals, through the terminals' host pattern, whose accounts
+// require TLS, with the server verified by its name (the tests then go
+// through what a terminal goes through), and in clear they are refused;
+// otherwise as this machine's program, in clear. So both accounts of the
+// tests.
+TEST(SecureLink, TheTestsReachTheServerAsTheShopsMachinesDo) {
+    const QString terminals = QStringLiteral(QV_TEST_TERMINALS);
+    for (const ConnectionSettings& s :
+         {TestDatabase::shared().settings(), TestDatabase::shared().programSettings()}) {
+        SCOPED_TRACE(s.user.toStdString());
+        Connection c;
+        c.setSettings(s);
+        const QString account = c.scalar(QStringLiteral("SELECT CURRENT_USER()")).toString();
+        if (!TheRunHasTerminals()) {
+            EXPECT_TRUE(cipherOf(c).isEmpty());
+            EXPECT_TRUE(account == s.user + QStringLiteral("@127.0.0.1") ||
+                        account == s.user + QStringLiteral("@localhost"))
+                << account.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(cipherOf(c).isEmpty()) << "the session is not encrypted";
+        EXPECT_EQ(account, s.user + QLatin1Char('@') + terminals);
+        EXPECT_NE(s.host, QStringLiteral("127.0.0.1")) << "reached by the terminals' name";
+        ConnectionSettings clear = s;
+        clear.host = QStringLiteral("127.0.0.1");
+        clear.caFile.clear();
+        Connection inClear;
+        inClear.setSettings(clear);
+        EXPECT_THROW(inClear.open(), DatabaseError);
+    }
 }
 
 // A server that offers no TLS, or a certificate of another authority or for

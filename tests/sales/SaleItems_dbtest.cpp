@@ -2,13 +2,18 @@
 // the item list's lines; and the payment rows of the sale.
 #include "data/Tdm.h"
 #include "platform/core/ConversionError.h"
+#include "platform/db/TransactionGuard.h"
 #include "sales/PaymentEntry.h"
 #include "sales/SaleItems.h"
 #include "tests/support/Refusals.h"
+#include "tests/support/ServerState.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace qv;
 using qv::test::TestDatabase;
@@ -149,6 +154,45 @@ TEST_F(SaleItemsTest, ASaleNoLongerOpenTakesNoItemAndLosesNone) {
     const auto left = items.items(kSale);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].produto, 101);
+}
+
+// One terminal closes the sale (its open row locked, its items read, the
+// sale marked closed, not committed yet) while another adds an item: the
+// item waits for the closing, then finds the sale closed and is not
+// written, so the sale holds the items its closing took.
+TEST_F(SaleItemsTest, AnItemAddedWhileAnotherTerminalClosesTheSaleWaitsAndIsRefused) {
+    SaleItems(*db).IncluirItemVenda(kSale, 1, 101, 2, 10);
+    Tdm closer(TestDatabase::shared().settings());
+    Connection& closing = closer.ZConnection1;
+    TransactionGuard closed(closing);
+    ASSERT_TRUE(closing
+                    .scalar(QStringLiteral("SELECT 1 FROM venda WHERE vendaI = ? AND fechada = "
+                                           "'N' FOR UPDATE"),
+                            {kSale})
+                    .isValid());
+    EXPECT_EQ(
+        closing.scalar(QStringLiteral("SELECT COUNT(*) FROM movvenda WHERE vendaI = ?"), {kSale})
+            .toInt(),
+        1);
+    closing.run(QStringLiteral("UPDATE venda SET fechada = 'S' WHERE vendaI = ?"), {kSale});
+
+    std::atomic<qlonglong> adding{0};
+    std::atomic<bool> finished{false};
+    QString refusal;
+    std::thread counter([&] {
+        Tdm other(TestDatabase::shared().settings());
+        adding = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        SaleItems items(other);
+        refusal = qv::test::refusalOf([&] { items.addItem(kSale, 2, 102, 1, 25.5); });
+        finished = true;
+    });
+    const bool waited = qv::test::waitForLockWaits(db->ZConnection1, {&adding}, &finished);
+    closed.commit();
+    counter.join();
+    EXPECT_TRUE(waited) << "the item should wait for the closing";
+    EXPECT_EQ(refusal,
+              QStringLiteral("A venda 005-000563 não está em aberto: o item não foi lançado."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movvenda")), 1);
 }
 
 TEST_F(SaleItemsTest, PaymentRowsOfTheSale) {

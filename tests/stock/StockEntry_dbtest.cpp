@@ -274,38 +274,30 @@ TEST_F(StockEntryTest, ADocumentWhoseNoteStandsTakesNoItem) {
     }
 }
 
-// A note held at another counter under the counters' lock, not yet
-// committed: the item waits for it, then finds the note and is refused.
+// A note held at another counter under the counters' lock, its row not
+// written yet: the item waits for that lock, then finds the note and is
+// refused.
 TEST_F(StockEntryTest, AnItemWaitsForANoteHeldMeanwhileAndIsRefused) {
     const QString doc = QStringLiteral("D1406");
     run(QStringLiteral("DELETE FROM nfe_emissao"));
     movement(doc, QStringLiteral("SO"), 8, 1, 12, 60);
-    Tdm holder(test::TestDatabase::shared().settings());
-    TransactionGuard hold(holder.ZConnection1);
-    ShopParameters::lockCounters(holder.ZConnection1);
-    holder.ZConnection1.run(
-        QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
-                       "chave, situacao, cliente) VALUES (55, 1, 71, ?, 'SO', "
-                       "'35240311222333000181550010000000711000000711', 'sem resposta', 12)"),
-        {doc});
-
-    std::atomic<qlonglong> session{0};
-    std::atomic<bool> done{false};
+    StockEntryTexts t = typed(QStringLiteral("SO - SAÍDA DIVERSOS"), QStringLiteral("UN"),
+                              QStringLiteral("1"), QStringLiteral("5,00"), QStringLiteral("5,00"));
+    t.documento = doc;
     QString refusal;
-    std::thread counter([&] {
-        Tdm other(test::TestDatabase::shared().settings());
-        session = other.ZConnection1.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
-        StockEntryTexts t =
-            typed(QStringLiteral("SO - SAÍDA DIVERSOS"), QStringLiteral("UN"), QStringLiteral("1"),
-                  QStringLiteral("5,00"), QStringLiteral("5,00"));
-        t.documento = doc;
-        refusal = StockEntry(other).record(t);
-        done = true;
-    });
-    EXPECT_TRUE(test::waitForLockWaits(db->ZConnection1, {&session}, &done))
-        << "the item should wait for the note held";
-    hold.commit();
-    counter.join();
+    QString thrown;
+    const bool waited = test::attemptWhileANoteIsHeld(
+        db->ZConnection1,
+        [&](Connection& other) {
+            other.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
+                                     "tipomov, chave, situacao, cliente) VALUES (55, 1, 71, ?, "
+                                     "'SO', '35240311222333000181550010000000711000000711', 'sem "
+                                     "resposta', 12)"),
+                      {doc});
+        },
+        [&] { refusal = StockEntry(*db).record(t); }, thrown);
+    EXPECT_TRUE(waited) << "the item should wait for the note held";
+    EXPECT_TRUE(thrown.isEmpty()) << thrown.toStdString();
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("A NF-e 71 "))) << refusal.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM movestoque")), 1);
     EXPECT_DOUBLE_EQ(stock(7), 10);

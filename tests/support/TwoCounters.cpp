@@ -45,10 +45,12 @@ bool attemptWhileANoteIsHeld(Connection& mine, const std::function<void(Connecti
             Tdm other(TestDatabase::shared().settings());
             TransactionGuard guard(other.ZConnection1);
             ShopParameters::lockCounters(other.ZConnection1);
-            hold(other.ZConnection1);
             holding = true;
             held.set_value();
+            // The note is written only once `mine` waits: what it waits on
+            // is then the counters' row alone, never the note's.
             waited = waitForLockWaits(other.ZConnection1, {&session}, &finished);
+            hold(other.ZConnection1);
             guard.commit();
         } catch (const std::exception&) {
             // Nothing held: `waited` stays false for the caller to see.

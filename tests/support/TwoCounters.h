@@ -19,11 +19,12 @@ bool twoCountersWhileANumberIsHeld(Tdm& holder, const QString& held,
                                    const std::function<void(int, Tdm& counter)>& step);
 
 // Another counter holding a note as a note's hold does: on a session of its
-// own it takes the counters' row (ShopParameters::lockCounters) and runs
-// `hold` (the note it writes, not committed yet), while `attempt` runs on
-// `mine`, this thread's session. That counter commits once `mine` waits on
-// a lock, or once `attempt` has returned without waiting. Whether `mine`
-// waited; an AppError `attempt` throws is given in `refused`.
+// own it takes the counters' row (ShopParameters::lockCounters), while
+// `attempt` runs on `mine`, this thread's session. Once `mine` waits on a
+// lock (the counters' row, the only one held), or once `attempt` has
+// returned without waiting, that counter runs `hold` (the note it writes)
+// and commits. Whether `mine` waited; an AppError `attempt` throws is given
+// in `refused`.
 bool attemptWhileANoteIsHeld(Connection& mine, const std::function<void(Connection&)>& hold,
                              const std::function<void()>& attempt, QString& refused);
 

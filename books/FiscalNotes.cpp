@@ -3,6 +3,7 @@
 #include "books/ReceivableTitles.h"
 #include "books/StockUpdate.h"
 #include "books/TitleColumns.h"
+#include "data/CodeSets.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DatabaseError.h"
 
@@ -181,7 +182,10 @@ bool FiscalNotes::registerIssued(Connection& connection, const FiscalNote& note)
 }
 
 void FiscalNotes::cancelIssued(Connection& connection, const QString& chaveNfe) {
-    connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE chaveNfe = ?"), {chaveNfe});
+    // The motive says the authority cancelled it: a note the books alone
+    // cancelled still speaks for its document (LiveNotes::registerNoteStands).
+    connection.run(QStringLiteral("UPDATE nf SET cancelada = 'S', motivo = ? WHERE chaveNfe = ?"),
+                   {QString(codes::NfCancelledAtAuthority), chaveNfe});
 }
 
 bool FiscalNotes::reinstateIssued(Connection& connection, const QString& chaveNfe) {

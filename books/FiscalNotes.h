@@ -122,7 +122,9 @@ public:
     // kind, series and issuer for the same party), is an AppError that names
     // the note; nothing is written then.
     static bool registerIssued(Connection& connection, const FiscalNote& note);
-    // The voiding of an issued invoice flags the note of its access key.
+    // The authority holds the invoice of the access key cancelled by its
+    // event: the register's note of it is flagged so, its motive saying the
+    // authority cancelled it.
     static void cancelIssued(Connection& connection, const QString& chaveNfe);
     // The authority holds the invoice of the access key authorised: a note
     // of it the register holds cancelled (an earlier program cancelled it

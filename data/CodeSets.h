@@ -91,6 +91,12 @@ inline constexpr QLatin1String NoteCancelled{"cancelada"};
 // What `venda.protocolo_nfce` holds once the sale's NFC-e is cancelled by
 // its event, in place of the authorisation's protocol.
 inline constexpr QLatin1String NfceProtocolCancelled{"CANCELADA"};
+// What the register's note of an issued NF-e holds as its motive
+// (`nf.motivo`) once the authority has it cancelled by its event. The
+// register's own "Cancelar" always writes the clerk's motive, and the event
+// of an earlier program only the flag: a note cancelled with another motive
+// was cancelled in the books alone.
+inline constexpr QLatin1String NfCancelledAtAuthority{"CANCELADA NA SEFAZ"};
 // A note the authority refused, and one that never left the program: the
 // number stays with its document for its next attempt.
 inline constexpr QLatin1String NoteRefused{"rejeitada"};

@@ -48,15 +48,17 @@ const QString kRegisterSale = QStringLiteral("V.vendaI = ? AND V.nf > 0");
 // The sale's own note that an earlier version issued, the program keeping no
 // row of it here: its NF-e, which the register holds under the sale's
 // number, its client and a key of which there is no row here, not
-// cancelled; or its NFC-e, of which it kept the authorisation's protocol in
-// the sale alone (no row here holds it). The NF-e first.
+// cancelled by its event; or its NFC-e, of which it kept the authorisation's
+// protocol in the sale alone (no row here holds it). The NF-e first.
 std::optional<LiveNote> olderOfSale(Connection& connection, const QString& vendaI) {
     QSqlQuery r = connection.run(
-        QStringLiteral("SELECT N.documento, N.serie, N.chaveNfe, N.protocoloNfe FROM ") +
-            kRegisterNote + QStringLiteral(" WHERE ") + kRegisterSale +
-            QStringLiteral(" AND COALESCE(N.cancelada, '') <> 'S' AND NOT EXISTS (SELECT 1 FROM "
-                           "nfe_emissao E WHERE E.chave = N.chaveNfe) LIMIT 1"),
-        {vendaI});
+        QStringLiteral("SELECT N.documento, N.serie, N.chaveNfe, N.protocoloNfe, "
+                       "COALESCE(N.cancelada, '') = 'S' FROM ") +
+            kRegisterNote + QStringLiteral(" WHERE ") + kRegisterSale + QStringLiteral(" AND ") +
+            LiveNotes::registerNoteStands(QStringLiteral("N.")) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM nfe_emissao E WHERE E.chave = "
+                           "N.chaveNfe) LIMIT 1"),
+        QVariantList{vendaI} + LiveNotes::registerNoteStandsValues());
     LiveNote n;
     n.situacao = QString(codes::NoteAuthorised);
     if (r.next()) {
@@ -65,6 +67,7 @@ std::optional<LiveNote> olderOfSale(Connection& connection, const QString& venda
         n.serie = r.value(1).toString();
         n.chave = r.value(2).toString();
         n.protocolo = r.value(3).toString();
+        n.booksCancelled = r.value(4).toInt() == 1;
         return n;
     }
     const QVariant protocolo = connection.scalar(
@@ -117,6 +120,12 @@ std::optional<LiveNote> LiveNote::of(Connection& connection, const QString& docu
     if (tipomov == codes::MoveSale)
         return olderOfSale(connection, documento);
     return std::nullopt;
+}
+
+QString LiveNote::booksCancelledText() {
+    return QStringLiteral("O registro de notas fiscais a tem cancelada, mas a SEFAZ não registrou "
+                          "o cancelamento: \"Atualizar NFE\" na janela Emissão de NF-e, com o "
+                          "número dela, põe no registro o que a SEFAZ diz.");
 }
 
 QString LiveNote::name() const {
@@ -198,6 +207,25 @@ QVariantList LiveNotes::partyValues() {
     return {SaleReturns::kPayee, QString(codes::MoveSaleReturn)};
 }
 
+QString LiveNotes::registerNoteStands(const QString& alias) {
+    return QStringLiteral("(COALESCE(%1cancelada, '') <> 'S' OR TRIM(COALESCE(%1motivo, '')) NOT "
+                          "IN ('', ?))")
+        .arg(alias);
+}
+
+QVariantList LiveNotes::registerNoteStandsValues() {
+    return {QString(codes::NfCancelledAtAuthority)};
+}
+
+bool LiveNotes::registerHoldsForSale(Connection& connection, const QString& vendaI,
+                                     const QString& chave) {
+    return connection
+        .scalar(QStringLiteral("SELECT 1 FROM ") + kRegisterNote + QStringLiteral(" WHERE ") +
+                    kRegisterSale + QStringLiteral(" AND N.chaveNfe = ? LIMIT 1"),
+                {vendaI, chave})
+        .isValid();
+}
+
 QString LiveNotes::itemRefusal(Connection& connection, const QString& documento,
                                const QString& tipoMov, int favorecido, const QString& afterwards) {
     ShopParameters::lockCounters(connection);
@@ -220,6 +248,16 @@ QString LiveNotes::refusal(const LiveNote& note, const QString& subject,
     if (note.authorised())
         return QStringLiteral("A %1 %2 está autorizada pela SEFAZ: cancele-a primeiro na janela "
                               "da NF-e (\"Cancelar\", evento 110111 de cancelamento) e depois %3.")
+                   .arg(note.name(), whose, afterwards) +
+               (note.booksCancelled ? QLatin1Char(' ') + LiveNote::booksCancelledText()
+                                    : QString());
+    // An NFC-e is asked about by sending it again: "Enviar NFC-e" asks the
+    // authority about it before anything is sent.
+    if (note.modelo == 65)
+        return QStringLiteral("A %1 %2 foi enviada à SEFAZ e a resposta não veio: use \"Enviar "
+                              "NFC-e\" de novo na Consulta de Vendas, que a consulta na SEFAZ "
+                              "antes de qualquer novo envio, e, se estiver autorizada, cancele-a "
+                              "primeiro (\"Cancelar\", evento 110111 de cancelamento); depois %3.")
             .arg(note.name(), whose, afterwards);
     return QStringLiteral("A %1 %2 foi enviada à SEFAZ e a resposta não veio: consulte-a com "
                           "\"Atualizar\" na janela da NF-e e, se estiver autorizada, cancele-a "

@@ -22,6 +22,9 @@ struct LiveNote {
     QString protocolo;
     // The return document the note is of; empty for the document's own note.
     QString devolucao;
+    // An earlier version's NF-e the register holds cancelled in the books
+    // alone: the authority registered no cancellation of it.
+    bool booksCancelled = false;
 
     bool authorised() const;
     // "NF-e 62 (série 1, chave ...)"; "NFC-e (protocolo ...)" for an NFC-e
@@ -29,6 +32,9 @@ struct LiveNote {
     QString name() const;
     // "autorizada (protocolo ...)", "enviada e ainda sem resposta da SEFAZ".
     QString state() const;
+    // What the clerk is told of a note the books alone cancelled: the
+    // register's flag is not the authority's, and where to ask it.
+    static QString booksCancelledText();
 
     // The document's own newest standing note of the movement type given (a
     // sale's is "SV"), of either model; none when it has none. A sale's note
@@ -90,6 +96,20 @@ public:
     static QString partyCondition(const QString& alias, const QString& party = QStringLiteral("?"));
     static QVariantList partyValues(int favorecido);
     static QVariantList partyValues();
+
+    // The condition over a row of the register `nf` (its columns prefixed
+    // by `alias`, "N.") that its note still speaks for its document: not
+    // cancelled, or cancelled in the books alone, with no cancellation the
+    // authority registered (the register's "Cancelar" of an earlier
+    // program), until "Atualizar" says what the authority holds. Its value,
+    // in order.
+    static QString registerNoteStands(const QString& alias);
+    static QVariantList registerNoteStandsValues();
+    // Whether the register holds the note of key `chave` as the sale's own
+    // NF-e, as an earlier version wrote it (the sale's number and client),
+    // cancelled or not.
+    static bool registerHoldsForSale(Connection& connection, const QString& vendaI,
+                                     const QString& chave);
 
     // The refusal a clerk reads: the note, what to do in the NF-e window,
     // then `afterwards` ("cancele a venda", "exclua o documento").

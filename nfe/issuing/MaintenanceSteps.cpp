@@ -175,8 +175,11 @@ void MaintenanceSteps::btatualizarnfeClick() {
         const QString told = NoteRecords::followAuthority(
             *connection_, query.Chave(), TQvNFe::IsCancelledStatus(query.cStat),
             NoteDelivery::outcomeOf(query.cStat) == NoteOutcome::Authorised, query.protNFe.nProt);
-        if (!told.isEmpty())
-            dialogs::inform(told);
+        // Nothing changed here: what the authority holds, in words.
+        dialogs::inform(!told.isEmpty()
+                            ? told
+                            : NoteDelivery::unchanged(NoteRecord::ofKey(query.Chave()), query.cStat,
+                                                      query.xMotivo, query.protNFe.nProt));
     }
     if (query.cStat != 100)
         return;

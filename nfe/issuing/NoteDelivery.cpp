@@ -35,6 +35,11 @@ const QString kNewLine = QStringLiteral("\n");
 // The authority's refusal of a note whose number was voided.
 constexpr int kNumberVoided = 206;
 
+// The words added of a note the books alone cancelled; empty for another.
+QString booksCancelled(const NoteRecord& note) {
+    return note.booksCancelled ? QLatin1Char(' ') + LiveNote::booksCancelledText() : QString();
+}
+
 QString statusText(int cStat, const QString& xMotivo) {
     return QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
 }
@@ -447,8 +452,13 @@ std::optional<IssueResult> Delivery::adopt(NoteRecord& rec, int cStat, const QSt
     // Only a note this same document sent is taken as its own; the items
     // and total of any other were never compared with the document.
     const std::optional<NoteRecord> holder = NoteRecords::byKey(c_, other);
-    const bool sentHere = other == rec.chave || (holder && holder->documento == rec.documento &&
-                                                 holder->modelo == rec.modelo);
+    // A note an earlier version issued for this sale, which the register
+    // alone keeps, is the sale's own too.
+    const bool sentHere =
+        other == rec.chave ||
+        (holder && holder->documento == rec.documento && holder->modelo == rec.modelo) ||
+        (!holder && rec.modelo == 55 && isSale(rec.tipomov) &&
+         LiveNotes::registerHoldsForSale(c_, rec.documento, other));
     if (!sentHere)
         return holder ? std::nullopt : std::optional(takenElsewhere(rec, other, cStat, xMotivo));
     if (other != rec.chave) {
@@ -507,6 +517,10 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
     answered.cstat = proc.cStat;
     answered.xmotivo = proc.xMotivo;
     answered.protocolo = proc.nProt;
+    // Whether anything here changed: a refresh of a note recorded as the
+    // authority holds it says so in words.
+    bool changed = rec.situacao != answered.situacao || rec.protocolo != answered.protocolo;
+    bool reinstated = false;
     try {
         RunTransaction(c_, [&] {
             NoteRecords::answer(c_, answered);
@@ -519,7 +533,11 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
                     c_.run(QStringLiteral("UPDATE venda SET nf = ?, nf_serie = ? WHERE "
                                           "vendaI = ?"),
                            {rec.numero, rec.serie, rec.documento});
-                FiscalNotes::registerIssued(c_, issuedNote(rec, proc));
+                if (FiscalNotes::registerIssued(c_, issuedNote(rec, proc)))
+                    changed = true;
+                // The register follows the authority: a note it holds
+                // cancelled in the books alone stands again.
+                reinstated = FiscalNotes::reinstateIssued(c_, rec.chave);
             }
         });
     } catch (const std::exception& e) {
@@ -538,13 +556,21 @@ IssueResult Delivery::record(NoteRecord& rec, const TProcNFe& proc) {
     rec = answered;
     result.authorised = true;
     result.dados = dados(rec, proc);
+    if (reinstated)
+        result.message = NoteRecords::reinstatedText(rec, proc.nProt);
+    else if (refreshing_ && !changed)
+        result.message = NoteDelivery::unchanged(rec, proc.cStat, proc.xMotivo, proc.nProt);
     // Only the authorised note itself prints; a note known by its key alone
     // (its XML not kept) has nothing to print.
     if (nfe_.NotasFiscais.Count() == 0) {
-        result.message = QStringLiteral("A %1 já estava autorizada (protocolo %2) e foi "
-                                        "registrada; o XML dela não está guardado, e não há o que "
-                                        "imprimir.")
-                             .arg(rec.name(), proc.nProt);
+        if (!changed && refreshing_)
+            return result;
+        const QString unprinted = QStringLiteral("A %1 já estava autorizada (protocolo %2) e foi "
+                                                 "registrada; o XML dela não está guardado, e "
+                                                 "não há o que imprimir.")
+                                      .arg(rec.name(), proc.nProt);
+        result.message =
+            result.message.isEmpty() ? unprinted : result.message + kNewLine + unprinted;
     } else if (refreshing_) {
         // The refresh saves the PDF; the receipt or DANFE printed when issued.
         try {
@@ -799,6 +825,24 @@ QString NoteDelivery::sendLockName(Connection& connection, const QString& docume
         .toString();
 }
 
+QString NoteDelivery::unchanged(const NoteRecord& note, int cStat, const QString& xMotivo,
+                                const QString& protocolo) {
+    QString holds;
+    if (TQvNFe::IsCancelledStatus(cStat))
+        holds = QStringLiteral("está cancelada na SEFAZ");
+    else if (outcomeOf(cStat) == NoteOutcome::Authorised)
+        holds = QStringLiteral("está autorizada na SEFAZ (protocolo %1)").arg(protocolo);
+    else if (outcomeOf(cStat) == NoteOutcome::Denied)
+        holds =
+            QStringLiteral("teve o uso denegado pela SEFAZ (%1)").arg(statusText(cStat, xMotivo));
+    else if (cStat == 217)
+        holds = QStringLiteral("não consta na base da SEFAZ");
+    else
+        return QStringLiteral("A SEFAZ respondeu sobre a %1: %2. Nada mudou aqui.")
+            .arg(note.name(), statusText(cStat, xMotivo));
+    return QStringLiteral("A %1 %2: nada mudou aqui.").arg(note.name(), holds);
+}
+
 QString NoteDelivery::standingNote(const NoteRecord& note, const QString& documento,
                                    const QString& tipomov, int modelo) {
     if (note.modelo == modelo) {
@@ -815,9 +859,21 @@ QString NoteDelivery::standingNote(const NoteRecord& note, const QString& docume
         return QStringLiteral("A %1 já tem a %2, autorizada (protocolo %3): uma venda tem uma só "
                               "nota fiscal. Para emitir a %4, cancele antes a %5 (evento de "
                               "cancelamento). Nada foi enviado.")
-            .arg(documentName(documento, tipomov), note.name(), note.protocolo, wanted, held);
+                   .arg(documentName(documento, tipomov), note.name(), note.protocolo, wanted,
+                        held) +
+               booksCancelled(note);
     // A note never answered has no protocol to cancel with: the authority is
-    // asked first, in the window that sent it.
+    // asked first. An NFC-e is asked about by sending it again, which asks
+    // before anything is sent; an NF-e in the window that sent it.
+    if (note.modelo == 65)
+        return QStringLiteral(
+                   "A %1 já tem a %2, enviada e ainda sem resposta da SEFAZ: uma venda "
+                   "tem uma só nota fiscal. Use \"Enviar NFC-e\" de novo na Consulta "
+                   "de Vendas: ele consulta essa NFC-e na SEFAZ antes de qualquer novo "
+                   "envio. Se a SEFAZ a autorizou, cancele-a (evento de cancelamento) "
+                   "antes de emitir a %3; se a rejeitou, a %3 pode ser emitida. Nada foi "
+                   "enviado.")
+            .arg(documentName(documento, tipomov), note.name(), wanted);
     return QStringLiteral("A %1 já tem a %2, enviada e ainda sem resposta da SEFAZ: uma venda tem "
                           "uma só nota fiscal. Consulte-a com \"Atualizar NFE\" na janela "
                           "Emissão de %3: se a SEFAZ a autorizou, cancele-a (evento de "
@@ -864,7 +920,8 @@ QString NoteDelivery::saleCancelled(Connection& connection, const QString& venda
 QString NoteDelivery::alreadyAuthorised(const NoteRecord& note) {
     return QStringLiteral("A %1 deste documento já foi autorizada (protocolo %2): nada foi "
                           "enviado.")
-        .arg(note.name(), note.protocolo);
+               .arg(note.name(), note.protocolo) +
+           booksCancelled(note);
 }
 
 IssueResult NoteDelivery::issue(Connection& connection, TQvNFe& component,

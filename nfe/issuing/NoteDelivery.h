@@ -34,8 +34,9 @@ enum class NoteOutcome {
 // that provably never left (no connection, the secure link failed, the
 // address refused) is "não enviada": its number stays with the document and
 // the next attempt sends at once. A refusal for duplicity is adopted only
-// for a note this same document sent; one naming a note this program never
-// sent marks the number taken by it. The register's note is made from the
+// for a note this same document sent (or, of a sale, the NF-e an earlier
+// version issued for it, which the register alone keeps); one naming a note
+// this program never sent marks the number taken by it. The register's note is made from the
 // note's own XML (an entry or an exit, with its operation code) and its
 // document's party, never from an open window.
 // Printing comes only after the record is committed.
@@ -70,6 +71,10 @@ public:
     // "A NFC-e 42 (...) deste documento já foi autorizada (protocolo ...):
     // nada foi enviado."
     static QString alreadyAuthorised(const NoteRecord& note);
+    // What the authority said of a note when "Atualizar" changes nothing
+    // here, in words: authorised, cancelled, unknown, or its answer.
+    static QString unchanged(const NoteRecord& note, int cStat, const QString& xMotivo,
+                             const QString& protocolo);
     // Why a note of `modelo` is not sent for the document: the note that
     // already stands for it (authorised, or sent and unanswered), of that
     // model or of the other one.

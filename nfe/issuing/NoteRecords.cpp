@@ -120,6 +120,7 @@ std::optional<NoteRecord> NoteRecords::standingOf(Connection& connection, const 
         older.chave = live->chave;
         older.situacao = live->situacao;
         older.protocolo = live->protocolo;
+        older.booksCancelled = live->booksCancelled;
         return older;
     }
     return first(connection.run(QStringLiteral("SELECT ") + kColumns +
@@ -303,20 +304,27 @@ QList<NoteRecord> NoteRecords::voided(Connection& connection, const Voiding& voi
     });
 }
 
-QString NoteRecords::followAuthority(Connection& connection, const QString& chave,
-                                     bool cancelledThere, bool authorisedThere,
-                                     const QString& protocolo) {
+NoteRecord NoteRecord::ofKey(const QString& chave) {
     NoteRecord note;
     note.chave = chave;
     note.modelo = AccessKeyModel(chave).toInt();
     note.serie = AccessKeySeries(chave);
     note.numero = chave.mid(25, 9).toInt();
+    return note;
+}
+
+QString NoteRecords::followAuthority(Connection& connection, const QString& chave,
+                                     bool cancelledThere, bool authorisedThere,
+                                     const QString& protocolo) {
+    const NoteRecord note = NoteRecord::ofKey(chave);
     if (cancelledThere) {
+        // Cancelled in the register alone, it is not cancelled there yet.
         const bool standing =
             connection
-                .scalar(QStringLiteral("SELECT 1 FROM nf WHERE chaveNfe = ? AND "
-                                       "COALESCE(cancelada, '') <> 'S' LIMIT 1"),
-                        {chave})
+                .scalar(QStringLiteral("SELECT 1 FROM nf N WHERE N.chaveNfe = ? AND ") +
+                            LiveNotes::registerNoteStands(QStringLiteral("N.")) +
+                            QStringLiteral(" LIMIT 1"),
+                        QVariantList{chave} + LiveNotes::registerNoteStandsValues())
                 .isValid() ||
             (note.modelo == 65 && !protocolo.isEmpty() &&
              connection
@@ -332,14 +340,18 @@ QString NoteRecords::followAuthority(Connection& connection, const QString& chav
     }
     if (authorisedThere &&
         RunTransaction(connection, [&] { return FiscalNotes::reinstateIssued(connection, chave); }))
-        // The register's cancellation deleted the note's items and titles:
-        // what it took is known nowhere now, so the clerk is told to look.
-        return QStringLiteral("A %1 está autorizada na SEFAZ (protocolo %2): estava cancelada no "
-                              "registro de notas fiscais, e lá voltou a valer. Os itens e títulos "
-                              "que aquele cancelamento excluiu não voltaram com ela: confira-os "
-                              "e lance de novo o que faltar.")
-            .arg(note.name(), protocolo);
+        return reinstatedText(note, protocolo);
     return QString();
+}
+
+QString NoteRecords::reinstatedText(const NoteRecord& note, const QString& protocolo) {
+    // The register's cancellation deleted the note's items and titles: what
+    // it took is known nowhere now, so the clerk is told to look.
+    return QStringLiteral("A %1 está autorizada na SEFAZ (protocolo %2): estava cancelada no "
+                          "registro de notas fiscais, e lá voltou a valer. Os itens e títulos "
+                          "que aquele cancelamento excluiu não voltaram com ela: confira-os "
+                          "e lance de novo o que faltar.")
+        .arg(note.name(), protocolo);
 }
 
 void NoteRecords::cancelled(Connection& connection, const QString& chave,

@@ -39,6 +39,9 @@ struct NoteRecord {
     // document (NoteParts::declared); none when it was built from no
     // document's rows.
     std::optional<std::vector<DeclaredItem>> declared;
+    // Not kept in the row: an earlier version's NF-e, which the register
+    // holds cancelled in the books alone (LiveNote::booksCancelled).
+    bool booksCancelled = false;
 
     // The states of `situacao`.
     // Sent, its answer never came: asked about before anything else.
@@ -62,6 +65,8 @@ struct NoteRecord {
     // "NFC-e 42 (série 1, chave ...)"; "NFC-e (protocolo ...)" for an
     // earlier version's NFC-e, known by its protocol alone.
     QString name() const;
+    // The note of a key as the key names it: its model, series and number.
+    static NoteRecord ofKey(const QString& chave);
     // The row's number is kept for its document's next attempt.
     bool keepsNumber() const { return situacao == rejeitada() || situacao == naoEnviada(); }
 };
@@ -160,14 +165,17 @@ public:
     // What the authority said of the note of `chave` when the program keeps
     // no row of it (one an earlier version issued): the register and the
     // sale follow it. Cancelled there (`cancelledThere`), its register's
-    // note and its sale's NFC-e (found by `protocolo`, its authorisation's)
-    // are cancelled; authorised there (`authorisedThere`), a cancellation
-    // the register alone holds is undone. The words for the clerk when
-    // anything changed; empty when the register and the sale said so
-    // already.
+    // note (also one the books alone had cancelled) and its sale's NFC-e
+    // (found by `protocolo`, its authorisation's) are cancelled by the event; authorised there
+    // (`authorisedThere`), a cancellation the register alone holds is undone. The words for the
+    // clerk when anything changed; empty when the register and the sale said so already.
     static QString followAuthority(Connection& connection, const QString& chave,
                                    bool cancelledThere, bool authorisedThere,
                                    const QString& protocolo);
+    // What the clerk reads once an NF-e the register held cancelled in the
+    // books alone stands again there, the authority holding it authorised
+    // under `protocolo`: what that cancellation took did not come back.
+    static QString reinstatedText(const NoteRecord& note, const QString& protocolo);
     // What `venda.protocolo_nfce` holds for a sale whose NFC-e was cancelled.
     static QString cancelledProtocol() { return QString(codes::NfceProtocolCancelled); }
 };

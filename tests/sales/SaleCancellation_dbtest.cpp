@@ -364,8 +364,9 @@ TEST_F(SaleNotesTest, ALiveNoteOfTheSaleOrOfItsReturnsKeepsTheSale) {
         {"its NFC-e sent, the answer never came",
          [&] { note(65, 44, kSale, "SV", "sem resposta"); },
          QStringLiteral("A NFC-e 44 (série 1, chave %1) desta venda foi enviada à SEFAZ e a "
-                        "resposta não veio: consulte-a com \"Atualizar\" na janela da NF-e e, se "
-                        "estiver autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
+                        "resposta não veio: use \"Enviar NFC-e\" de novo na Consulta de Vendas, "
+                        "que a consulta na SEFAZ antes de qualquer novo envio, e, se estiver "
+                        "autorizada, cancele-a primeiro (\"Cancelar\", evento 110111 de "
                         "cancelamento); depois cancele a venda.")
              .arg(key(65, 44)),
          {}},

@@ -1265,11 +1265,12 @@ TEST_F(FiscalNoteRegisterTest, ANoteTheShopIssuedFollowsTheAuthorityNotTheRegist
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM docreceber")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
-    // The event accepted: the register shows it cancelled, and it stays so.
+    // The event accepted: the register shows it cancelled by the authority,
+    // and it stays so.
     FiscalNotes::cancelIssued(db->ZConnection1, chave);
     EXPECT_TRUE(reg.load(n70)->cancelled);
     EXPECT_EQ(reg.reactivate(n70), reactivation);
-    EXPECT_EQ(scalar(row).toString(), QStringLiteral("S:-"));
+    EXPECT_EQ(scalar(row).toString(), QStringLiteral("S:CANCELADA NA SEFAZ"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM rastro")), 0);
 
     // Supplier 12's own note of that number, typed by hand, is the register's.

@@ -331,10 +331,11 @@ TEST_F(Commands, ASaleWithoutANoteToIssueIsToldWhyBeforeAnyBox) {
          {nfceKey},
          InvoiceHandOff::kSaleNFeCommand,
          QStringLiteral("A venda V1 já tem a NFC-e 44 (série 1, chave %1), enviada e ainda sem "
-                        "resposta da SEFAZ: uma venda tem uma só nota fiscal. Consulte-a com "
-                        "\"Atualizar NFE\" na janela Emissão de NFC-e: se a SEFAZ a autorizou, "
-                        "cancele-a (evento de cancelamento) antes de emitir a NF-e; se a rejeitou, "
-                        "a NF-e pode ser emitida. Nada foi enviado.")
+                        "resposta da SEFAZ: uma venda tem uma só nota fiscal. Use \"Enviar "
+                        "NFC-e\" de novo na Consulta de Vendas: ele consulta essa NFC-e na SEFAZ "
+                        "antes de qualquer novo envio. Se a SEFAZ a autorizou, cancele-a (evento "
+                        "de cancelamento) antes de emitir a NF-e; se a rejeitou, a NF-e pode ser "
+                        "emitida. Nada foi enviado.")
              .arg(nfceKey)},
     };
     for (const auto& c : cases) {

@@ -1204,7 +1204,8 @@ TEST_F(Issue, ASaleHasOneNoteWhicheverModelCameFirst) {
         const QString held = hasNfce ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
         const QString wanted = hasNfce ? QStringLiteral("NF-e") : QStringLiteral("NFC-e");
         // One never answered cannot be cancelled yet: the clerk asks the
-        // authority first, in the window that sent it.
+        // authority first, by sending the NFC-e again, which asks before it
+        // sends.
         const QString refusal =
             QString::fromLatin1(c.situacao) == QLatin1String("autorizada")
                 ? QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma "
@@ -1214,10 +1215,11 @@ TEST_F(Issue, ASaleHasOneNoteWhicheverModelCameFirst) {
                       .arg(c.number)
                       .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted)
                 : QStringLiteral("A venda V000123 já tem a %1 %2 (série 1, chave %3), %4: uma "
-                                 "venda tem uma só nota fiscal. Consulte-a com \"Atualizar NFE\" "
-                                 "na janela Emissão de %1: se a SEFAZ a autorizou, cancele-a "
-                                 "(evento de cancelamento) antes de emitir a %5; se a rejeitou, a "
-                                 "%5 pode ser emitida. Nada foi enviado.")
+                                 "venda tem uma só nota fiscal. Use \"Enviar NFC-e\" de novo na "
+                                 "Consulta de Vendas: ele consulta essa NFC-e na SEFAZ antes de "
+                                 "qualquer novo envio. Se a SEFAZ a autorizou, cancele-a (evento "
+                                 "de cancelamento) antes de emitir a %5; se a rejeitou, a %5 pode "
+                                 "ser emitida. Nada foi enviado.")
                       .arg(held)
                       .arg(c.number)
                       .arg(key(c.model, c.number), QString::fromLatin1(c.state), wanted);
@@ -1379,8 +1381,182 @@ TEST_F(Issue, ARefreshSetsAnEarlierNoteInTheRegisterToWhatTheAuthoritySays) {
                                          "cancelada também aqui.")
                               .arg(name)});
     EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("S"));
+    // Asked again, nothing changes here: the clerk is told so in words.
+    EXPECT_EQ(
+        refreshedWindow(),
+        QStringList{QStringLiteral("A %1 está cancelada na SEFAZ: nada mudou aqui.").arg(name)});
     EXPECT_TRUE(requests("/autorizacao").empty());
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM nfe_emissao")), QStringLiteral("0"));
+}
+
+// A sale's NF-e issued here, which the register's "Cancelar" of an earlier
+// program cancelled in the books alone while the authority holds it
+// authorised (its row says "autorizada", the register's note "S" with the
+// clerk's motive): "Atualizar NFE" with its number sets the register to
+// what the authority says, and says what did not come back. Asked again,
+// it says in words that nothing changed; once the authority has it
+// cancelled, the register says so.
+TEST_F(Issue, ARefreshSetsTheRegisterToTheAuthorityForANoteWithItsRow) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    SaleV000123();
+    IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    ASSERT_EQ(fields.edNota, QStringLiteral("1"));
+    ASSERT_FALSE(authorisedAs(fields, 1).isEmpty());
+    const QString k = key(55, 1);
+    run(QStringLiteral("UPDATE nf SET cancelada = 'S', motivo = 'VALOR ERRADO', obs = ''"));
+    const QString name = QStringLiteral("NF-e 1 (série 1, chave %1)").arg(k);
+    const auto answered = [&](int cStat, const QString& xMotivo) {
+        authority.Answer(
+            QStringLiteral("/consulta"),
+            Answer(QueryAnswer(k, cStat, xMotivo,
+                               Protocol(k, 100, QStringLiteral("Autorizado o uso"), QString(),
+                                        QStringLiteral("135260000000001")))));
+    };
+    const QString register_ =
+        QStringLiteral("SELECT CONCAT(cancelada, '/', COALESCE(motivo, '')) FROM nf");
+
+    answered(100, QStringLiteral("Autorizado o uso da NF-e"));
+    EXPECT_EQ(refreshed(fields, true),
+              QStringList{QStringLiteral("A %1 está autorizada na SEFAZ (protocolo "
+                                         "135260000000001): estava cancelada no registro de "
+                                         "notas fiscais, e lá voltou a valer. Os itens e "
+                                         "títulos que aquele cancelamento excluiu não voltaram "
+                                         "com ela: confira-os e lance de novo o que faltar.")
+                              .arg(name)});
+    EXPECT_EQ(text(register_), QStringLiteral("N/VALOR ERRADO"));
+    EXPECT_EQ(refreshed(fields, true),
+              QStringList{QStringLiteral("A %1 está autorizada na SEFAZ (protocolo "
+                                         "135260000000001): nada mudou aqui.")
+                              .arg(name)});
+
+    answered(101, QStringLiteral("Cancelamento de NF-e homologado"));
+    const QStringList told = refreshed(fields, true);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("A %1 está cancelada na SEFAZ").arg(name)))
+        << told.first().toStdString();
+    EXPECT_EQ(text(register_), QStringLiteral("S/CANCELADA NA SEFAZ"));
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
+}
+
+// An NF-e an earlier version issued for the sale, which the register alone
+// keeps: cancelled there by the register's "Cancelar" (the clerk's motive)
+// and not by the authority, it still speaks for the sale until "Atualizar"
+// says what the authority holds; cancelled by its event (the flag an
+// earlier program's event wrote, or the authority's word here), it does
+// not.
+TEST_F(Issue, AnEarlierNoteTheBooksAloneCancelledStandsForTheSale) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    SaleV000123();
+    const QString k = key(55, 175);
+    const QString name = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);
+    struct Case {
+        const char* what;
+        QVariant motivo;
+        bool stands;
+    } cases[] = {{"cancelled in the register", QStringLiteral("NOTA ERRADA"), true},
+                 {"cancelled by an earlier event", QVariant(), false},
+                 {"cancelled at the authority", QStringLiteral("CANCELADA NA SEFAZ"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(QStringLiteral("DELETE FROM nf"));
+        earlierNfe175("S");
+        connection().run(QStringLiteral("UPDATE nf SET motivo = ?"), {c.motivo});
+        const std::optional<LiveNote> live =
+            LiveNotes::ofSale(connection(), QStringLiteral("V000123"));
+        EXPECT_EQ(live.has_value(), c.stands);
+        if (live) {
+            EXPECT_EQ(live->name(), name);
+        }
+    }
+
+    // Standing, the sale's "N.F.E." sends nothing; "Atualizar" finds it
+    // cancelled at the authority, and the sale is free for another note.
+    run(QStringLiteral("UPDATE nf SET motivo = 'NOTA ERRADA'"));
+    IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    EXPECT_EQ(NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions()).message,
+              QStringLiteral("A %1 deste documento já foi autorizada (protocolo "
+                             "135250000000175): nada foi enviado. O registro de notas fiscais a "
+                             "tem cancelada, mas a SEFAZ não registrou o cancelamento: "
+                             "\"Atualizar NFE\" na janela Emissão de NF-e, com o número dela, "
+                             "põe no registro o que a SEFAZ diz.")
+                  .arg(name));
+    EXPECT_TRUE(authority.Requests().empty());
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(k, 101, QStringLiteral("Cancelamento de NF-e homologado"),
+                                        Protocol(k, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135250000000175")))));
+    fields.edNota = QStringLiteral("175");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
+        commands.Fields = [&] { return fields; };
+        commands.RebuildNote = [&] {
+            component->NotasFiscais.Clear();
+            NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
+        };
+        commands.btatualizarnfeClick();
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("A %1 está cancelada na SEFAZ: ela passa a constar "
+                                             "cancelada também aqui.")
+                                  .arg(name)});
+    }
+    EXPECT_FALSE(LiveNotes::ofSale(connection(), QStringLiteral("V000123")));
+    EXPECT_TRUE(requests("/autorizacao").empty());
+}
+
+// The sale's NF-e sent with the number of the NF-e an earlier version
+// issued for it, which the register keeps flagged cancelled while the
+// authority holds it authorised: the authority refuses it for duplicity
+// naming that note, which is the sale's own note. It is recorded as the
+// sale's, the register's note stands again, and the sale takes no second
+// note.
+TEST_F(Issue, ADuplicityRefusalNamingTheSalesEarlierNoteRecordsItAsTheSales) {
+    Settings().Geral().SetModeloDF(TqvModeloDF::moNFe);
+    SaleV000123();
+    // Another numeric code than this program's notes draw.
+    const QString earlier = BuildAccessKey(35, kCnpj, 1, 55, 13572468, 1, 175, Clock::now());
+    run(QStringLiteral("UPDATE venda SET nf = 175"));
+    connection().run(QStringLiteral("INSERT INTO nf (documento, favorecido, tipo, serie, "
+                                    "chaveNfe, protocoloNfe, cancelada) VALUES ('175', 20, 'S', "
+                                    "'1', ?, '135250000000175', 'S')"),
+                     {earlier});
+    const IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
+    ASSERT_EQ(fields.edNota, QStringLiteral("175"));
+    authority.Answer(QStringLiteral("/autorizacao"), Answer(BatchReceipt()));
+    authority.Answer(
+        QStringLiteral("/retautorizacao"),
+        Answer(ReceiptAnswer(
+            104, QStringLiteral("Lote processado"),
+            Protocol(key(55, 175), 539,
+                     QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de "
+                                    "Acesso [chNFe: ") +
+                         earlier + QStringLiteral("][nProt: 135250000000175]"),
+                     QString()))));
+    authority.Answer(QStringLiteral("/consulta"),
+                     Answer(QueryAnswer(earlier, 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                        Protocol(earlier, 100, QStringLiteral("Autorizado o uso"),
+                                                 QString(), QStringLiteral("135250000000175")))));
+    const IssueResult r =
+        NfeIssue::btMontarClick(connection(), *component, fields, PinnedOptions());
+    EXPECT_TRUE(r.authorised) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(QStringLiteral("não foi emitida por este sistema")))
+        << r.message.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(documento, '/', situacao, '/', chave) FROM "
+                                  "nfe_emissao")),
+              QStringLiteral("V000123/autorizada/") + earlier);
+    EXPECT_EQ(text(QStringLiteral("SELECT cancelada FROM nf")), QStringLiteral("N"));
+    const std::optional<LiveNote> live = LiveNotes::ofSale(connection(), QStringLiteral("V000123"));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->chave, earlier);
+    // The next "N.F.E." sends nothing.
+    EXPECT_FALSE(
+        NfeIssue::btMontarClick(connection(), *component,
+                                InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123")),
+                                PinnedOptions())
+            .authorised);
+    EXPECT_EQ(requests("/autorizacao").size(), 1u);
 }
 
 // A cancelled sale has no note: "Enviar NFC-e" says so before anything is

@@ -372,12 +372,18 @@ TEST_F(Maintenance_, TheRefreshQueriesTheKeyTheNoteWasSentWith) {
                                            "</xMotivo><cUF>35</cUF><dhRecbto>2026-01-15T10:00:00"
                                            "-03:00</dhRecbto><chNFe>") +
                             kKey + QStringLiteral("</chNFe></retConsSitNFe>")));
+    dialogs.answer(qv::DialogResult::Ok);
     commands->btatualizarnfeClick();
     ASSERT_EQ(authority.Requests().size(), 1u);
     EXPECT_TRUE(Body(authority.Requests().front())
                     .contains(QStringLiteral("<chNFe>") + kKey + QStringLiteral("</chNFe>")));
-    // Not authorised: nothing shown.
+    // Not authorised: no answer's data; the clerk reads in words what the
+    // authority holds.
     EXPECT_TRUE(answers->MemoDados->toPlainText().isEmpty());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("A NFC-e 123 (série 1, chave %1) não consta na base da "
+                                         "SEFAZ: nada mudou aqui.")
+                              .arg(kKey)});
 }
 
 TEST_F(Maintenance_, WithoutARegisteredNoteTheRefreshTakesTheSavedNotesKey) {

@@ -51,7 +51,7 @@ struct MovementTotal {
     int produto = 0;
     double VlrTotal = 0.0;
     double desconto = 0.0;
-    std::optional<MovementRowValues> row;
+    std::optional<MovementRowValues> row = std::nullopt;
 };
 
 // An amount to add to a product's stock (negative for an exit).

@@ -214,6 +214,7 @@ TEST(StartUp, ARefusedSecureLinkSaysWhyAndOpensNoWindow) {
     dialogs.answer(DialogResult::Ok);
     ConnectionSettings s = test::serverSettings();
     s.host = QStringLiteral("127.0.0.2"); // another machine; no authority file
+    s.caFile.clear();
     const QString why =
         QStringLiteral("O servidor de banco de dados 127.0.0.2:%1 está em outra máquina e só é "
                        "acessado com TLS, mas falta o arquivo da autoridade certificadora "
@@ -410,7 +411,8 @@ TEST(StartUp, ReconnectDatabaseWarnsWhileTheServerIsDownAndWorksAfter) {
     EXPECT_FALSE(ReconnectDatabase());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_TRUE(dialogs.shown()[0].text.startsWith(
-        QStringLiteral("Não foi possível conectar ao servidor de banco de dados 127.0.0.1:1.")))
+        QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1:1.")
+            .arg(down.host)))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(dialogs.shown()[0].text.endsWith(QStringLiteral("\n\nTente Novamente")));
     EXPECT_EQ(dialogs.shown()[0].icon, DialogIcon::Warning);

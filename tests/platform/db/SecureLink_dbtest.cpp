@@ -311,6 +311,7 @@ TEST(SecureLink, AnotherMachineWithoutAnAuthorityFileIsNotReached) {
     ConnectionSettings s = TestDatabase::shared().settings();
     s.host = QStringLiteral("127.0.0.2");
     s.port = standIn.port();
+    s.caFile.clear();
     Connection connection;
     connection.setSettings(s);
     EXPECT_EQ(refusal([&] { connection.open(); }),

@@ -203,21 +203,9 @@ std::vector<DeletedMovement> StockUpdate::deleteMovements(Connection& connection
 void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoMov,
                                     const std::vector<MovementTotal>& totals) {
     std::vector<const MovementTotal*> products;
-    StatementBatch rows;
-    for (const MovementTotal& t : totals) {
-        if (!t.row) {
-            products.push_back(&t);
-            continue;
-        }
-        // Rows holding the same values are alike in every way a total can
-        // tell, so whichever of them this one writes the document's rows
-        // come to what the totals say.
-        rows.add(QStringLiteral("UPDATE movestoque SET VlrTotal = ?, desconto = ? WHERE documento "
-                                "= ? AND produto = ? AND TipoMov = ? AND qtd <=> ? AND VlrUnit <=> "
-                                "? AND VlrTotal <=> ? AND desconto <=> ? LIMIT 1"),
-                 {t.VlrTotal, t.desconto, t.documento, t.produto, tipoMov, t.row->qtd,
-                  t.row->VlrUnit, t.row->VlrTotal, t.row->desconto});
-    }
+    std::vector<const MovementTotal*> named;
+    for (const MovementTotal& t : totals)
+        (t.row ? named : products).push_back(&t);
     // The whole products' totals in statements of 500 at most: the rows
     // they are for as a table to join, and its values.
     std::vector<std::pair<QString, QVariantList>> chunks;
@@ -264,8 +252,32 @@ void StockUpdate::setMovementTotals(Connection& connection, const QString& tipoM
                            "X.desconto WHERE M.TipoMov = ?")
                 .arg(joined),
             values);
-    if (!rows.isEmpty())
-        rows.run(connection);
+    // Rows holding the same values are alike in every way a total can
+    // tell, so whichever of them this one writes the document's rows come
+    // to what the totals say. Each named row is locked as it is found: one
+    // another counter changed since the caller read it is not there, and
+    // nothing is written rather than a document left with part of its
+    // values.
+    const QString row =
+        QStringLiteral("documento = ? AND produto = ? AND TipoMov = ? AND qtd <=> ? "
+                       "AND VlrUnit <=> ? AND VlrTotal <=> ? AND desconto <=> ?");
+    for (const MovementTotal* t : named) {
+        const QVariantList values{t->documento,    t->produto,       tipoMov,         t->row->qtd,
+                                  t->row->VlrUnit, t->row->VlrTotal, t->row->desconto};
+        if (!connection
+                 .run(QStringLiteral("SELECT 1 FROM movestoque WHERE %1 LIMIT 1 FOR UPDATE")
+                          .arg(row),
+                      values)
+                 .next())
+            throw DatabaseError(
+                QStringLiteral("O documento %1 mudou enquanto seus valores eram gravados: "
+                               "abra-o de novo. Nada foi alterado.")
+                    .arg(t->documento));
+        connection.run(
+            QStringLiteral("UPDATE movestoque SET VlrTotal = ?, desconto = ? WHERE %1 LIMIT 1")
+                .arg(row),
+            QVariantList{t->VlrTotal, t->desconto} + values);
+    }
     guard.commit();
 }
 

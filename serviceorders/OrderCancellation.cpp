@@ -2,6 +2,8 @@
 #include "books/StockUpdate.h"
 #include "data/AuditRow.h"
 #include "data/CodeSets.h"
+#include "data/LiveNotes.h"
+#include "data/ShopParameters.h"
 #include "data/Tdm.h"
 #include "platform/core/AppError.h"
 #include "platform/db/RetriedTransaction.h"
@@ -77,6 +79,14 @@ OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& 
             return Outcome::TitlesSettled;
 
         const QString documento = QString::number(pedido);
+        // The receipt's exits are what a note of them declared: while it
+        // stands they stay. Under the counters' lock a note's hold takes,
+        // so one held meanwhile at another counter is found.
+        ShopParameters::lockCounters(c);
+        if (const std::optional<LiveNote> note =
+                LiveNotes::ofStockDocument(c, documento, QString(codes::MoveSale), order->cliente))
+            throw AppError(LiveNotes::refusal(*note, QStringLiteral("desta O.S."),
+                                              QStringLiteral("cancele a O.S.")));
         returnStock(documento, hora);
         c.run(QStringLiteral("DELETE ") + kReceiptTitles, titles);
         c.run(QStringLiteral("DELETE FROM historicoclie WHERE pedido = ?"), {pedido});

@@ -361,7 +361,21 @@ TEST_F(StockUpdateTest, AProductInSeveralRowsIsWrittenRowByRowOrNotAtAll) {
         {{QStringLiteral("V1"), b, 9, 1, std::nullopt},
          {QStringLiteral("V1"), a, 18, 2, MovementRowValues{2.0, 10.0, 20.0, 0.0}},
          {QStringLiteral("V1"), a, 9, 1, MovementRowValues{1.0, 10.0, 10.0, 0.0}}});
-    EXPECT_EQ(values(), (QStringList{QStringLiteral("0|1|9|1"), QStringLiteral("1|1|9|1"),
-                                     QStringLiteral("1|2|18|2")}));
+    const QStringList written = values();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("0|1|9|1"), QStringLiteral("1|1|9|1"),
+                                    QStringLiteral("1|2|18|2")}));
     EXPECT_DOUBLE_EQ(stock(a), 10);
+    // A row read before another counter changed it is no longer there to
+    // write: nothing is written, the products' totals neither.
+    try {
+        StockUpdate::setMovementTotals(
+            conn, QStringLiteral("SV"),
+            {{QStringLiteral("V1"), b, 8, 2, std::nullopt},
+             {QStringLiteral("V1"), a, 17, 3, MovementRowValues{2.0, 10.0, 20.0, 0.0}}});
+        ADD_FAILURE() << "a row changed meanwhile was taken as written";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O documento V1 mudou enquanto seus valores eram "
+                                              "gravados: abra-o de novo. Nada foi alterado."));
+    }
+    EXPECT_EQ(values(), written);
 }

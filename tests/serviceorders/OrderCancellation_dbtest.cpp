@@ -146,6 +146,32 @@ TEST_F(OrderCancellationTest, ASettledTitleRefusesTheCancellationWritingNothing)
     EXPECT_EQ(written(), before);
 }
 
+// A note of the receipt's exits declared what they hold: while it stands
+// the order is not cancelled, nothing written; once it is cancelled at the
+// authority the order cancels as before.
+TEST_F(OrderCancellationTest, ANoteOfTheReceiptsExitsKeepsTheOrder) {
+    const QString key = QStringLiteral("35250312345678000195550010000000811000000810");
+    run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, tipomov, "
+                       "chave, situacao, cliente) SELECT 55, 1, 81, '140', 'SV', ?, 'autorizada', "
+                       "cliente FROM pedidos WHERE pedido = 140"),
+        {key});
+    const QString before = written();
+    try {
+        cancel(140);
+        ADD_FAILURE() << "the order was cancelled under its note";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("A NF-e 81 (série 1, chave %1) desta O.S. está autorizada pela "
+                                 "SEFAZ: cancele-a primeiro na janela da NF-e (\"Cancelar\", "
+                                 "evento 110111 de cancelamento) e depois cancele a O.S.")
+                      .arg(key));
+    }
+    EXPECT_EQ(state(140), 3);
+    EXPECT_EQ(written(), before);
+    run(QStringLiteral("UPDATE nfe_emissao SET situacao = 'cancelada'"));
+    EXPECT_EQ(cancel(140), Outcome::Done);
+}
+
 // The cancellation is one command: its last row refused by the server, the
 // stock, titles, history and the order's state stay as the receipt left them.
 TEST_F(OrderCancellationTest, AFailureAtTheEndUndoesTheWholeCancellation) {

@@ -83,8 +83,8 @@ OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& 
         // stands they stay. Under the counters' lock a note's hold takes,
         // so one held meanwhile at another counter is found.
         ShopParameters::lockCounters(c);
-        if (const std::optional<LiveNote> note =
-                LiveNotes::ofStockDocument(c, documento, QString(codes::MoveSale), order->cliente))
+        if (const std::optional<LiveNote> note = LiveNotes::ofStockDocument(
+                c, documento, QString(codes::MoveSale), order->cliente.toInt()))
             throw AppError(LiveNotes::refusal(*note, QStringLiteral("desta O.S."),
                                               QStringLiteral("cancele a O.S.")));
         returnStock(documento, hora);

@@ -78,6 +78,16 @@ QList<QStringList> sentPayments(const QString& wire) {
     return payments;
 }
 
+// The instalments the hand-off window lists: "number date value" each.
+QStringList instalments(TfEnvioNfe* w) {
+    QStringList rows;
+    for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
+        rows << w->tbParcelas->item(row, 0)->text() + QLatin1Char(' ') +
+                    w->tbParcelas->item(row, 1)->text() + QLatin1Char(' ') +
+                    w->tbParcelas->item(row, 2)->text();
+    return rows;
+}
+
 class Commands : public ::testing::Test, public ShopDatabase {
 protected:
     void SetUp() override {
@@ -422,10 +432,7 @@ TEST_F(Commands, ASaleInThreeTitlesGoesThroughNfeBilledAsSold) {
     ScriptedDialogs dialogs;
     QStringList rows;
     auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
-        for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
-            rows << w->tbParcelas->item(row, 0)->text() + QLatin1Char(' ') +
-                        w->tbParcelas->item(row, 1)->text() + QLatin1Char(' ') +
-                        w->tbParcelas->item(row, 2)->text();
+        rows = instalments(w);
         w->btMontar->click();
         w->reject();
     });
@@ -479,10 +486,7 @@ TEST_F(Commands, AStockWindowsNfeOfASalesExitsIsTheSalesNote) {
     QStringList rows;
     auto watch = qv::test::whenModal<TfEnvioNfe>([&](TfEnvioNfe* w) {
         proposed = w->cbPagamento->currentText();
-        for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
-            rows << w->tbParcelas->item(row, 0)->text() + QLatin1Char(' ') +
-                        w->tbParcelas->item(row, 1)->text() + QLatin1Char(' ') +
-                        w->tbParcelas->item(row, 2)->text();
+        rows = instalments(w);
         w->btMontar->click();
         w->reject();
     });

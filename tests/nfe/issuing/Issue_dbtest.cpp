@@ -132,6 +132,21 @@ protected:
         UseMachineClock();
         AuthorityTest::TearDown();
     }
+    // "Atualizar" in the NF-e window, which builds its note again first:
+    // the texts it shows.
+    QStringList refreshInWindow(IssuingFields& fields) {
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogResult::Ok);
+        AnswerTabs answers;
+        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
+        commands.Fields = [&] { return fields; };
+        commands.RebuildNote = [&] {
+            component->NotasFiscais.Clear();
+            NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
+        };
+        commands.btatualizarnfeClick();
+        return dialogs.texts();
+    }
     IssuingFields nfceFields(const QString& vendaI = QStringLiteral("V000123")) {
         ScriptedDialogs dialogs;
         dialogs.answerInput(std::nullopt); // keeps the proposed number
@@ -1337,20 +1352,7 @@ TEST_F(Issue, ARefreshSetsAnEarlierNoteInTheRegisterToWhatTheAuthoritySays) {
     IssuingFields fields = InvoiceHandOff::saleNfe(connection(), QStringLiteral("V000123"));
     fields.edNota = QStringLiteral("175");
     const QString name = QStringLiteral("NF-e 175 (série 1, chave %1)").arg(k);
-    // "Atualizar" in the NF-e window, which builds its note again first.
-    const auto refreshedWindow = [&] {
-        ScriptedDialogs dialogs;
-        dialogs.answer(DialogResult::Ok);
-        AnswerTabs answers;
-        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
-        commands.Fields = [&] { return fields; };
-        commands.RebuildNote = [&] {
-            component->NotasFiscais.Clear();
-            NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
-        };
-        commands.btatualizarnfeClick();
-        return dialogs.texts();
-    };
+    const auto refreshedWindow = [&] { return refreshInWindow(fields); };
     const auto answered = [&](int cStat, const QString& xMotivo) {
         authority.Answer(
             QStringLiteral("/consulta"),
@@ -1486,22 +1488,10 @@ TEST_F(Issue, AnEarlierNoteTheBooksAloneCancelledStandsForTheSale) {
                                         Protocol(k, 100, QStringLiteral("Autorizado o uso"),
                                                  QString(), QStringLiteral("135250000000175")))));
     fields.edNota = QStringLiteral("175");
-    {
-        ScriptedDialogs dialogs;
-        dialogs.answer(DialogResult::Ok);
-        AnswerTabs answers;
-        MaintenanceCommands commands(*component, answers, nullptr, &connection(), true);
-        commands.Fields = [&] { return fields; };
-        commands.RebuildNote = [&] {
-            component->NotasFiscais.Clear();
-            NfeBuild::BuildNfe(connection(), *component, fields, PinnedOptions());
-        };
-        commands.btatualizarnfeClick();
-        EXPECT_EQ(dialogs.texts(),
-                  QStringList{QStringLiteral("A %1 está cancelada na SEFAZ: ela passa a constar "
-                                             "cancelada também aqui.")
-                                  .arg(name)});
-    }
+    EXPECT_EQ(refreshInWindow(fields),
+              QStringList{QStringLiteral("A %1 está cancelada na SEFAZ: ela passa a constar "
+                                         "cancelada também aqui.")
+                              .arg(name)});
     EXPECT_FALSE(LiveNotes::ofSale(connection(), QStringLiteral("V000123")));
     EXPECT_TRUE(requests("/autorizacao").empty());
 }

@@ -81,12 +81,13 @@ OrderCancellation::Outcome OrderCancellation::cancel(int pedido, const QString& 
         const QString documento = QString::number(pedido);
         // The receipt's exits are what a note of them declared: while it
         // stands they stay. Under the counters' lock a note's hold takes,
-        // so one held meanwhile at another counter is found.
+        // so one held meanwhile at another counter is found. (The refusal
+        // ends the sentence: "O.S" takes its period there.)
         ShopParameters::lockCounters(c);
         if (const std::optional<LiveNote> note = LiveNotes::ofStockDocument(
                 c, documento, QString(codes::MoveSale), order->cliente.toInt()))
             throw AppError(LiveNotes::refusal(*note, QStringLiteral("desta O.S."),
-                                              QStringLiteral("cancele a O.S.")));
+                                              QStringLiteral("cancele a O.S")));
         returnStock(documento, hora);
         c.run(QStringLiteral("DELETE ") + kReceiptTitles, titles);
         c.run(QStringLiteral("DELETE FROM historicoclie WHERE pedido = ?"), {pedido});

@@ -84,6 +84,14 @@ class PlainClient {
 public:
     explicit PlainClient(const ConnectionSettings& settings) : m_(mysql_init(nullptr)) {
         mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        // A server with terminals takes the tests' account over TLS only,
+        // verified against the shop's authority, as the program's sessions.
+        const QByteArray ca = settings.caFile.toUtf8();
+        if (!ca.isEmpty()) {
+            const my_bool on = 1;
+            mysql_options(m_, MYSQL_OPT_SSL_CA, ca.constData());
+            mysql_options(m_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        }
         check(!mysql_real_connect(
                   m_, settings.host.toUtf8().constData(), settings.user.toUtf8().constData(),
                   settings.password.toUtf8().constData(), settings.database.toUtf8().constData(),

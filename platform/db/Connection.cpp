@@ -118,15 +118,25 @@ void registerVerifiedConnections() {
     mysql_close(m);
 }
 
+// Over TLS (every terminal's session) a session lost while the server
+// worked on a statement, or left unanswered past the bound, is reported as
+// a TLS error (2026) rather than as a lost connection (2013): it is the
+// same loss, and is handled as one.
+bool isLostUnderTls(const QString& code) {
+    return code == QLatin1String("2026");
+}
+
 bool isConnectionLost(const QString& code) {
-    return code == QLatin1String("2006") || code == QLatin1String("2013");
+    return code == QLatin1String("2006") || code == QLatin1String("2013") || isLostUnderTls(code);
 }
 
 // No session could be had: no server listening, no route, an unknown host,
-// or a server that did not greet within the connect time-out.
+// or a server that did not greet within the connect time-out. (A TLS error
+// at the connect is the certificate's, told as the server's refusal.)
 bool isServerUnreachable(const QString& code) {
-    return isConnectionLost(code) || code == QLatin1String("2002") ||
-           code == QLatin1String("2003") || code == QLatin1String("2005");
+    return code == QLatin1String("2006") || code == QLatin1String("2013") ||
+           code == QLatin1String("2002") || code == QLatin1String("2003") ||
+           code == QLatin1String("2005");
 }
 
 // The server's number for a refused connection: its own, or the one a
@@ -157,7 +167,8 @@ bool isReadOnly(const QString& sql) {
 // the statement (2013) may have carried it out: only a read is sent again,
 // never a write that could then happen twice.
 bool safeToRetry(const QString& code, const QString& sql) {
-    return code == QLatin1String("2006") || (code == QLatin1String("2013") && isReadOnly(sql));
+    return code == QLatin1String("2006") ||
+           ((code == QLatin1String("2013") || isLostUnderTls(code)) && isReadOnly(sql));
 }
 
 StatementFailure failureOf(const QSqlError& e) {
@@ -262,7 +273,7 @@ DatabaseError lostServer(const ConnectionSettings& s, const QString& code, Lost 
     }
     text += QStringLiteral(" Verifique se o servidor está ligado e se a rede funciona, e tente "
                            "de novo.");
-    return DatabaseError(text, code);
+    return DatabaseError(text, isLostUnderTls(code) ? QStringLiteral("2013") : code);
 }
 
 // A statement of the session's own (its settings, the start of a

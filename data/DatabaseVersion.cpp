@@ -67,6 +67,28 @@ Steps StepsOf(Connection& connection) {
     }
 }
 
+// Every start of the server loads the routines and the first data again,
+// each file's record taken back while it loads (a second or so), and the
+// load's session holds this lock to its end: a program opening meanwhile
+// (a terminal started, a session lost and made again) waits for the load
+// rather than refuse the database. True once a load that was running has
+// ended; false when none runs (the set-up stopped: refused) or one still
+// runs after half a minute. The server's locks are shared by all its
+// databases: the name is of this shop's, within the 64 characters a name
+// may have.
+bool WaitedForALoad(Connection& connection) {
+    const QString lock =
+        connection.scalar(QStringLiteral("SELECT CONCAT('qv_carga_', MD5(DATABASE()))")).toString();
+    if (connection.scalar(QStringLiteral("SELECT IS_USED_LOCK(?)"), {lock}).isNull())
+        return false;
+    // Within the session's own bound on an answer.
+    const int seconds = std::clamp(connection.settings().timeoutSeconds - 5, 1, 30);
+    if (connection.scalar(QStringLiteral("SELECT GET_LOCK(?, ?)"), {lock, seconds}).toInt() != 1)
+        return false;
+    connection.run(QStringLiteral("DO RELEASE_LOCK(?)"), {lock});
+    return true;
+}
+
 } // namespace
 
 int DatabaseVersion::program() {
@@ -78,7 +100,12 @@ int DatabaseVersion::of(Connection& connection) {
 }
 
 DatabaseVersion::Refusal DatabaseVersion::refusal(Connection& connection) {
-    const Steps database = StepsOf(connection);
+    Steps database = StepsOf(connection);
+    // Both files load one after the other: at most one wait for each.
+    for (int load = 0; load < 2 && database.listed >= program() && database.complete < program() &&
+                       WaitedForALoad(connection);
+         ++load)
+        database = StepsOf(connection);
     // A later version's steps, finished or not: this program is the older.
     if (database.highest > program())
         return {QStringLiteral("O banco de dados da loja foi atualizado por uma versão mais nova "

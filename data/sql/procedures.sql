@@ -17,6 +17,11 @@
 --     transaction commits by itself (autocommit), a call inside one joins it,
 --     which is what lets the stock update lock the product row across calls.
 
+-- Every start of the server loads this file again while the shop's
+-- programs work on: a program that opens (or reconnects) while its
+-- record is taken back waits for this lock, which the load's session
+-- holds to its end, rather than refuse the database (data/DatabaseVersion).
+DO GET_LOCK(CONCAT('qv_carga_', MD5(DATABASE())), 5);
 DELETE FROM `atualizacao_carga` WHERE `arquivo` = 'procedures.sql';
 
 SET NAMES utf8mb4;
@@ -220,3 +225,4 @@ DELIMITER ;
 INSERT INTO `atualizacao_carga` (`arquivo`, `versao`, `feito`)
   SELECT 'procedures.sql', COALESCE(MAX(`passo`), 0), NOW() FROM `atualizacao_passo`
   ON DUPLICATE KEY UPDATE `versao` = VALUES(`versao`), `feito` = VALUES(`feito`);
+DO RELEASE_LOCK(CONCAT('qv_carga_', MD5(DATABASE())));

@@ -7,6 +7,11 @@
 -- set-up stopped inside it leaves a database no program works on
 -- (data/DatabaseVersion) until a set-up loads it whole.
 
+-- Every start of the server loads this file again while the shop's
+-- programs work on: a program that opens (or reconnects) while its
+-- record is taken back waits for this lock, which the load's session
+-- holds to its end, rather than refuse the database (data/DatabaseVersion).
+DO GET_LOCK(CONCAT('qv_carga_', MD5(DATABASE())), 5);
 DELETE FROM `atualizacao_carga` WHERE `arquivo` = 'seed.sql';
 
 SET NAMES utf8mb4;
@@ -5703,3 +5708,4 @@ INSERT IGNORE INTO `municipios` (`Codigo`, `UF`, `Municipio`) VALUES
 INSERT INTO `atualizacao_carga` (`arquivo`, `versao`, `feito`)
   SELECT 'seed.sql', COALESCE(MAX(`passo`), 0), NOW() FROM `atualizacao_passo`
   ON DUPLICATE KEY UPDATE `versao` = VALUES(`versao`), `feito` = VALUES(`feito`);
+DO RELEASE_LOCK(CONCAT('qv_carga_', MD5(DATABASE())));

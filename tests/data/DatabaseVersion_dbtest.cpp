@@ -8,8 +8,14 @@
 #include "tests/data/LastVersionShop.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace qv;
 using namespace qv::test;
@@ -161,7 +167,11 @@ TEST(DatabaseVersion, ASetUpStoppedInsideAFileLeavesEveryRoutineAndIsRefused) {
     QTemporaryDir folder;
     const SetUpScript routines(SqlFile(QStringLiteral("procedures.sql")));
     ASSERT_GT(routines.count(), 10);
-    for (int stop = 1; stop < routines.count(); ++stop) {
+    const QString takenBack = QStringLiteral("DELETE FROM `atualizacao_carga`");
+    const QString recorded = QStringLiteral("INSERT INTO `atualizacao_carga`");
+    ASSERT_GE(routines.find(takenBack), 0);
+    // From the record taken back to the record written again.
+    for (int stop = routines.find(takenBack) + 1; stop <= routines.find(recorded); ++stop) {
         SCOPED_TRACE("stopped after the routines' statement " + std::to_string(stop));
         db.load(routines.firstStatements(stop, folder.path()));
         EXPECT_EQ(c.scalar(routinesIn).toString(), every);
@@ -171,11 +181,90 @@ TEST(DatabaseVersion, ASetUpStoppedInsideAFileLeavesEveryRoutineAndIsRefused) {
     EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
 
     const SetUpScript firstData(SqlFile(QStringLiteral("seed.sql")));
-    db.load(firstData.firstStatements(1, folder.path()));
+    ASSERT_GE(firstData.find(takenBack), 0);
+    db.load(firstData.firstStatements(firstData.find(takenBack) + 1, folder.path()));
     ExpectTheLoadsMissing(c, kFirstData);
     db.load(SqlFile(QStringLiteral("seed.sql")));
     EXPECT_EQ(DatabaseVersion::of(c), DatabaseVersion::program());
     EXPECT_FALSE(DatabaseVersion::refusal(c).refused());
+}
+
+// Every start of the server loads the routines and the first data again
+// while the terminals work on, each file's record taken back as its load
+// starts. A program that opens meanwhile (a terminal started, a session
+// lost and made again) waits for the load and works, rather than being
+// refused as a database the set-up left unfinished until it is reopened;
+// a load that stops inside the file (its session gone without the record)
+// is still refused, naming what is missing.
+TEST(DatabaseVersion, AProgramOpeningWhileTheSetUpLoadsAFileWaitsForTheLoad) {
+    TestDatabase db;
+    const SetUpScript routines(SqlFile(QStringLiteral("procedures.sql")));
+    const int takenBack = routines.find(QStringLiteral("DELETE FROM `atualizacao_carga`"));
+    const int recorded = routines.find(QStringLiteral("INSERT INTO `atualizacao_carga`"));
+    ASSERT_GE(takenBack, 0);
+    ASSERT_GT(recorded, takenBack);
+    for (const bool loadEnds : {true, false}) {
+        SCOPED_TRACE(loadEnds ? "the load ends" : "the load stops inside the file");
+        // The load's session, as far as its record taken back.
+        auto load = std::make_unique<Connection>(QStringLiteral("load"));
+        load->setSettings(db.settings());
+        for (int i = 0; i <= takenBack; ++i)
+            load->run(routines.statement(i));
+        std::optional<QString> refused;
+        std::atomic<bool> opened{false};
+        std::thread terminal([&] {
+            Connection program(QStringLiteral("terminal"));
+            program.setSettings(db.programSettings());
+            DatabaseVersion::checkEveryOpening(program);
+            try {
+                program.open();
+                refused = QString();
+            } catch (const RefusedDatabaseError& e) {
+                refused = e.message();
+            } catch (const DatabaseError& e) {
+                refused = QStringLiteral("(não abriu) ") + e.message();
+            }
+            opened = true;
+        });
+        // The terminal is joined whatever this thread meets.
+        struct Joined {
+            std::thread& t;
+            ~Joined() {
+                if (t.joinable())
+                    t.join();
+            }
+        } joined{terminal};
+        // The terminal waits on the load's lock (the server's own state).
+        Connection watch;
+        watch.setSettings(db.settings());
+        QElapsedTimer waited;
+        waited.start();
+        while (watch
+                   .scalar(QStringLiteral(
+                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
+                       "'User lock' AND INFO LIKE 'SELECT GET_LOCK(%' AND DB = DATABASE()"))
+                   .toInt() == 0 &&
+               !opened && waited.elapsed() < 60000)
+            QThread::msleep(10);
+        EXPECT_FALSE(opened) << "the opening did not wait on the load";
+        if (loadEnds) {
+            // The routines in between change nothing the opening reads.
+            for (int i = recorded; i < routines.count(); ++i)
+                load->run(routines.statement(i).remove(
+                    QRegularExpression(QStringLiteral("^DELIMITER .*$"),
+                                       QRegularExpression::MultilineOption)));
+        } else {
+            load->close();
+        }
+        terminal.join();
+        ASSERT_TRUE(refused.has_value());
+        if (loadEnds)
+            EXPECT_EQ(*refused, QString());
+        else
+            EXPECT_TRUE(refused->contains(kRoutines)) << refused->toStdString();
+        load.reset();
+        db.load(SqlFile(QStringLiteral("procedures.sql")));
+    }
 }
 
 // A database no set-up of this list touched (no list at all) is of version

@@ -5,7 +5,8 @@
 // payables, 470,000 stock rows and 225,000 receivables, written as an older
 // set-up left them (no record of the set-up's steps, none of the register's
 // look-up columns, no row tied to its note by kind and series, no sale's
-// series; in the second run also the register's key without the series).
+// series, no index of the notes' state, no reference read from a note's
+// XML; in the second run also the register's key without the series).
 // An entry note's items and payables are tied, the exit notes' items (rows
 // of the kind a supplier's purchase is written with) are no note's, the
 // receivables are tied to their exit notes. The figure is the whole schema
@@ -74,6 +75,14 @@ void MakeOlder(Connection& c, bool keyWithoutSeries) {
     c.run(QStringLiteral(
         "ALTER TABLE docreceber DROP INDEX ix_docreceber_nota, DROP COLUMN nfserie"));
     c.run(QStringLiteral("ALTER TABLE venda DROP INDEX ix_venda_nf_serie, DROP COLUMN nf_serie"));
+    // Nor the notes' index by state, nor the key each names as its
+    // reference, nor what fills it: the upgrade reads the notes, their XML
+    // most of the table.
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia"));
+    c.run(QStringLiteral("DROP TRIGGER IF EXISTS nfe_emissao_referencia_alteracao"));
+    c.run(QStringLiteral("ALTER TABLE nfe_emissao DROP INDEX IF EXISTS ix_nfe_emissao_situacao, "
+                         "DROP INDEX IF EXISTS ix_nfe_emissao_referencia, DROP COLUMN IF EXISTS "
+                         "referencia"));
 }
 
 // An access key of the shop for the series and number.

@@ -1256,9 +1256,6 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
   ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`');
--- The numbers to void are found by their notes' state: refused or never sent.
-CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
-  ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`)');
 
 -- A shop's database brought to the shape above: the steps of the list at
 -- the top of this file, in their order, and after some of them the rows a
@@ -1568,10 +1565,19 @@ BEGIN NOT ATOMIC
                  AND `documento` REGEXP \'^[0-9]{1,9}$\',
                CAST(`documento` AS UNSIGNED), NULL))
         VIRTUAL');
-    -- Both indexes in one pass over the register.
-    CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
-      ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
-      ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`)');
+    -- Both indexes in one pass over the register. Where the register's
+    -- key is still to take `propria` (step 20, a rebuild of the table that
+    -- keeps no index of a virtual column), they are made once, after that
+    -- rebuild: no program at work reads them before this list's steps
+    -- (those of the versions before it had no such columns).
+    IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
+       OR EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                    AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                    AND COLUMN_NAME = 'propria') THEN
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+        ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+        ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`)');
+    END IF;
     EXECUTE passo_feito USING 3;
   END IF;
 END$$
@@ -1648,6 +1654,16 @@ DELIMITER ;
 -- already written), before the triggers that fill it are made below.
 CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
   ADD COLUMN IF NOT EXISTS `referencia` VARCHAR(44) NULL, ALGORITHM=INSTANT');
+-- The numbers to void are found by their notes' state (refused or never
+-- sent), and a sale's cancellation finds the returns' notes that name its
+-- note by that key. A shop set up before gets both indexes in one pass
+-- over the notes, whose XML is most of the table, while the terminals
+-- write; the kind of note beside the state lets step 22 find the returns'
+-- notes written before in the index alone.
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+  ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`, `tipomov`),
+  ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`),
+  ALGORITHM=INPLACE, LOCK=NONE');
 
 -- Step 20. Which rows a note owns, for the rows an earlier version tied.
 -- An entry note the shop issued (its NF-e, registered by its access key:
@@ -1685,7 +1701,8 @@ BEGIN NOT ATOMIC
     -- reads a virtual column, so the look-up indexes (step 3) go in that
     -- same statement: the register the terminals read while it runs keeps
     -- them, every look-up one probe, until the rebuilt key takes its place;
-    -- they are made again at once after it, as step 3 makes them. Every
+    -- they are made (again) at once after it, as step 3 makes them where
+    -- the key has `propria` already. Every
     -- row keeps its key, `propria` 0: the shop's own notes are marked
     -- after it.
     IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
@@ -3127,8 +3144,9 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 21 ORDER BY `id`
 -- after. The notes written before the triggers get it here: only a
 -- return's note names one (its kind a return's, as the issuing writes the
 -- reference: of a purchase, of a sale, of goods sent in consignment), so
--- only those are found, by their kind alone, and only their XML is read,
--- a block of them at a time; the index is made while the terminals write.
+-- only those are found, by their kind in the index of the notes' state,
+-- and only their XML is read, a block of them at a time; the index of the
+-- references is made before, with that one.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE b INT DEFAULT 0;
@@ -3140,8 +3158,8 @@ BEGIN NOT ATOMIC
       PRIMARY KEY (`id`)
     ) ENGINE=InnoDB;
     INSERT INTO `nota_de_devolucao` (`id`)
-      SELECT `id` FROM `nfe_emissao`
-        WHERE `tipomov` IN ('SD', 'ED', 'EN') AND `referencia` IS NULL;
+      SELECT `id` FROM `nfe_emissao` FORCE INDEX (`ix_nfe_emissao_situacao`)
+        WHERE `tipomov` IN ('SD', 'ED', 'EN');
     SET top = (SELECT COALESCE(MAX(`id`), 0) FROM `nota_de_devolucao`);
     WHILE b <= top DO
       UPDATE `nota_de_devolucao` d STRAIGHT_JOIN `nfe_emissao` e ON e.`id` = d.`id`
@@ -3151,9 +3169,6 @@ BEGIN NOT ATOMIC
       SET b = b + 5000;
     END WHILE;
     DROP TEMPORARY TABLE `nota_de_devolucao`;
-    CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
-      ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`),
-      ALGORITHM=INPLACE, LOCK=NONE');
     EXECUTE passo_feito USING 22;
   END IF;
 END$$

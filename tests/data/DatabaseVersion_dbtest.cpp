@@ -239,20 +239,21 @@ TEST(DatabaseVersion, AProgramOpeningWhileTheSetUpLoadsAFileWaitsForTheLoad) {
         watch.setSettings(db.settings());
         QElapsedTimer waited;
         waited.start();
-        while (watch
-                   .scalar(QStringLiteral(
-                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
-                       "'User lock' AND INFO LIKE 'SELECT GET_LOCK(%' AND DB = DATABASE()"))
-                   .toInt() == 0 &&
-               !opened && waited.elapsed() < 60000)
+        const auto waiting = [&watch] {
+            return watch
+                       .scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
+                           "'User lock' AND INFO LIKE 'SELECT GET_LOCK(%' AND DB = DATABASE()"))
+                       .toInt() > 0;
+        };
+        while (!waiting() && !opened && waited.elapsed() < 60000)
             QThread::msleep(10);
         EXPECT_FALSE(opened) << "the opening did not wait on the load";
         if (loadEnds) {
             // The routines in between change nothing the opening reads.
             for (int i = recorded; i < routines.count(); ++i)
-                load->run(routines.statement(i).remove(
-                    QRegularExpression(QStringLiteral("^DELIMITER .*$"),
-                                       QRegularExpression::MultilineOption)));
+                load->run(routines.statement(i).remove(QRegularExpression(
+                    QStringLiteral("^DELIMITER .*$"), QRegularExpression::MultilineOption)));
         } else {
             load->close();
         }

@@ -1,6 +1,7 @@
 #include "data/DatabaseVersion.h"
 #include "SchemaVersion.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedLock.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -81,11 +82,17 @@ bool WaitedForALoad(Connection& connection) {
         connection.scalar(QStringLiteral("SELECT CONCAT('qv_carga_', MD5(DATABASE()))")).toString();
     if (connection.scalar(QStringLiteral("SELECT IS_USED_LOCK(?)"), {lock}).isNull())
         return false;
-    // Within the session's own bound on an answer.
-    const int seconds = std::clamp(connection.settings().timeoutSeconds - 5, 1, 30);
-    if (connection.scalar(QStringLiteral("SELECT GET_LOCK(?, ?)"), {lock, seconds}).toInt() != 1)
+    try {
+        // Within the session's own bound on an answer; let go at once.
+        const NamedLock load(connection, lock,
+                             std::clamp(connection.settings().timeoutSeconds - 5, 1, 30));
+    } catch (const DatabaseError& e) {
+        // Its time-out is the guard's own (no server code): the load still
+        // runs. A session lost meanwhile is the caller's to handle.
+        if (!e.nativeCode().isEmpty())
+            throw;
         return false;
-    connection.run(QStringLiteral("DO RELEASE_LOCK(?)"), {lock});
+    }
     return true;
 }
 

@@ -7,11 +7,10 @@
 #include "data/Tdm.h"
 #include "tests/data/LastVersionShop.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ServerState.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QThread>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -237,17 +236,14 @@ TEST(DatabaseVersion, AProgramOpeningWhileTheSetUpLoadsAFileWaitsForTheLoad) {
         // The terminal waits on the load's lock (the server's own state).
         Connection watch;
         watch.setSettings(db.settings());
-        QElapsedTimer waited;
-        waited.start();
-        const auto waiting = [&watch] {
-            return watch
-                       .scalar(QStringLiteral(
-                           "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
-                           "'User lock' AND INFO LIKE 'SELECT GET_LOCK(%' AND DB = DATABASE()"))
-                       .toInt() > 0;
-        };
-        while (!waiting() && !opened && waited.elapsed() < 60000)
-            QThread::msleep(10);
+        waitForServerState([&] {
+            return opened ||
+                   watch
+                           .scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = "
+                               "'User lock' AND INFO LIKE 'SELECT GET_LOCK(%' AND DB = DATABASE()"))
+                           .toInt() > 0;
+        });
         EXPECT_FALSE(opened) << "the opening did not wait on the load";
         if (loadEnds) {
             // The routines in between change nothing the opening reads.

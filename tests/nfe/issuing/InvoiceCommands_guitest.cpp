@@ -79,6 +79,14 @@ QList<QStringList> sentPayments(const QString& wire) {
 }
 
 // The instalments the hand-off window lists: "number date value" each.
+// The stock window's "N.F.E." of document `documento`, as its button opens it.
+void openStockNfe(const QString& documento, const QString& tipo, const QString& cliente) {
+    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
+                         {{QString(InvoiceHandOff::kDocumento), documento},
+                          {QString(InvoiceHandOff::kTipo), tipo},
+                          {QString(InvoiceHandOff::kCliente), cliente}});
+}
+
 QStringList instalments(TfEnvioNfe* w) {
     QStringList rows;
     for (int row = 0; row < w->tbParcelas->rowCount(); ++row)
@@ -490,10 +498,8 @@ TEST_F(Commands, AStockWindowsNfeOfASalesExitsIsTheSalesNote) {
         w->btMontar->click();
         w->reject();
     });
-    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("V12")},
-                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SV - SAÍDA POR VENDA")},
-                          {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    openStockNfe(QStringLiteral("V12"), QStringLiteral("SV - SAÍDA POR VENDA"),
+                 QStringLiteral("21"));
     EXPECT_EQ(spread, QStringList{QStringLiteral("V12")});
     EXPECT_EQ(proposed, QStringLiteral("1 - À prazo"));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("001 14/02/2026 464,50"),
@@ -706,10 +712,8 @@ TEST_F(Commands, AStockNoteOnTermBillsOnlyWhatTheClerkTyped) {
         w->btMontar->click();
         w->reject();
     });
-    WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                         {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
-                          {QString(InvoiceHandOff::kTipo), QStringLiteral("SV - SAÍDA POR VENDA")},
-                          {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    openStockNfe(QStringLiteral("D1"), QStringLiteral("SV - SAÍDA POR VENDA"),
+                 QStringLiteral("21"));
     EXPECT_EQ(opened, QStringList(5, QString()));
     EXPECT_EQ(proposed, QStringLiteral("2 - Outros"));
     EXPECT_TRUE(choice);
@@ -753,10 +757,7 @@ TEST_F(Commands, AReturnIsProposedAsAReturnAndACodeAgainstThePurposeIsRefused) {
     const QString entryKey =
         BuildAccessKey(35, kOutsideCnpj, 1, 55, 13572468, 1, 810, Clock::now());
     const auto open = [](const char* documento, const char* tipo) {
-        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                             {{QString(InvoiceHandOff::kDocumento), QLatin1String(documento)},
-                              {QString(InvoiceHandOff::kTipo), QString::fromUtf8(tipo)},
-                              {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+        openStockNfe(QLatin1String(documento), QString::fromUtf8(tipo), QStringLiteral("21"));
     };
     ScriptedDialogs dialogs;
     dialogs.answer(DialogResult::Ok);
@@ -854,10 +855,7 @@ TEST_F(Commands, AClientsReturnProposesItsSalesNoteAndRefusesAnotherSales) {
             focused = QApplication::focusWidget() == w->edchaveNE;
             w->reject();
         });
-        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                             {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
-                              {QString(InvoiceHandOff::kTipo), QStringLiteral("ED")},
-                              {QString(InvoiceHandOff::kCliente), QStringLiteral("3")}});
+        openStockNfe(QStringLiteral("D1"), QStringLiteral("ED"), QStringLiteral("3"));
     }
     EXPECT_EQ(caption, QStringLiteral("Chave Nota de Venda"));
     EXPECT_EQ(proposed, v1Key);
@@ -906,11 +904,8 @@ TEST_F(Commands, TheCarriersVolumesAreRefusedOnTheirFieldsAtTheSend) {
             w->btMontar->click();
             w->reject();
         });
-        WindowRegistry::open(
-            QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-            {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
-             {QString(InvoiceHandOff::kTipo), QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO")},
-             {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+        openStockNfe(QStringLiteral("D1"), QStringLiteral("SD - SAÍDA POR DEVOLUÇÃO"),
+                     QStringLiteral("21"));
     }
     ASSERT_GE(dialogs.texts().size(), 2);
     EXPECT_EQ(dialogs.texts().mid(0, 2),
@@ -1033,10 +1028,7 @@ TEST_F(Commands, NfeOfAStockDocumentWithoutItsPartySaysWhich) {
     for (const auto& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.answer(DialogResult::Ok);
-        WindowRegistry::open(QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-                             {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D1")},
-                              {QString(InvoiceHandOff::kTipo), QString::fromUtf8(c.tipo)},
-                              {QString(InvoiceHandOff::kCliente), QLatin1String(c.party)}});
+        openStockNfe(QStringLiteral("D1"), QString::fromUtf8(c.tipo), QLatin1String(c.party));
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)}) << c.tipo;
     }
     EXPECT_FALSE(opened);
@@ -1074,11 +1066,8 @@ TEST_F(Commands, AReturnOfGoodsInConsignmentIsProposedAsTheWindowSendsIt) {
         w->btMontar->click();
         w->reject();
     });
-    WindowRegistry::open(
-        QString(InvoiceHandOff::kStockNFeCommand), nullptr,
-        {{QString(InvoiceHandOff::kDocumento), QStringLiteral("D3")},
-         {QString(InvoiceHandOff::kTipo), QStringLiteral("EN - ENTRADA POR DEV/CONSIGNAÇÃO")},
-         {QString(InvoiceHandOff::kCliente), QStringLiteral("21")}});
+    openStockNfe(QStringLiteral("D3"), QStringLiteral("EN - ENTRADA POR DEV/CONSIGNAÇÃO"),
+                 QStringLiteral("21"));
     EXPECT_EQ(proposed, QStringLiteral("1918"));
     EXPECT_EQ(purpose, QStringLiteral("4-DEVOLUÇÃO"));
     EXPECT_TRUE(keyShown);

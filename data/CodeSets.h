@@ -97,6 +97,10 @@ inline constexpr QLatin1String NfceProtocolCancelled{"CANCELADA"};
 // of an earlier program only the flag: a note cancelled with another motive
 // was cancelled in the books alone.
 inline constexpr QLatin1String NfCancelledAtAuthority{"CANCELADA NA SEFAZ"};
+// How the register's note of an NF-e the authority denied begins its motive
+// (then the status): flagged cancelled, it has no fiscal effect and never
+// stands for its document.
+inline constexpr QLatin1String NfDenied{"USO DENEGADO"};
 // A note the authority refused, and one that never left the program: the
 // number stays with its document for its next attempt.
 inline constexpr QLatin1String NoteRefused{"rejeitada"};

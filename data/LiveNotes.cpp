@@ -208,13 +208,13 @@ QVariantList LiveNotes::partyValues() {
 }
 
 QString LiveNotes::registerNoteStands(const QString& alias) {
-    return QStringLiteral("(COALESCE(%1cancelada, '') <> 'S' OR TRIM(COALESCE(%1motivo, '')) NOT "
-                          "IN ('', ?))")
+    return QStringLiteral("(COALESCE(%1cancelada, '') <> 'S' OR (TRIM(COALESCE(%1motivo, '')) NOT "
+                          "IN ('', ?) AND TRIM(%1motivo) NOT LIKE ?))")
         .arg(alias);
 }
 
 QVariantList LiveNotes::registerNoteStandsValues() {
-    return {QString(codes::NfCancelledAtAuthority)};
+    return {QString(codes::NfCancelledAtAuthority), QString(codes::NfDenied) + QLatin1Char('%')};
 }
 
 bool LiveNotes::registerHoldsForSale(Connection& connection, const QString& vendaI,

@@ -101,8 +101,8 @@ public:
     // by `alias`, "N.") that its note still speaks for its document: not
     // cancelled, or cancelled in the books alone, with no cancellation the
     // authority registered (the register's "Cancelar" of an earlier
-    // program), until "Atualizar" says what the authority holds. Its value,
-    // in order.
+    // program), until "Atualizar" says what the authority holds; a note the
+    // authority denied never stands. Its values, in order.
     static QString registerNoteStands(const QString& alias);
     static QVariantList registerNoteStandsValues();
     // Whether the register holds the note of key `chave` as the sale's own

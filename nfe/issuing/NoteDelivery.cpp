@@ -598,7 +598,7 @@ IssueResult Delivery::deny(NoteRecord& rec, const TProcNFe& proc) {
             FiscalNote note = issuedNote(rec, proc);
             // Without fiscal effect, like a cancelled note.
             note.cancelada = QStringLiteral("S");
-            note.motivo = QStringLiteral("USO DENEGADO ") + QString::number(proc.cStat);
+            note.motivo = QString(codes::NfDenied) + QLatin1Char(' ') + QString::number(proc.cStat);
             FiscalNotes::registerIssued(c_, note);
         }
     });

@@ -1457,7 +1457,8 @@ TEST_F(Issue, AnEarlierNoteTheBooksAloneCancelledStandsForTheSale) {
         bool stands;
     } cases[] = {{"cancelled in the register", QStringLiteral("NOTA ERRADA"), true},
                  {"cancelled by an earlier event", QVariant(), false},
-                 {"cancelled at the authority", QStringLiteral("CANCELADA NA SEFAZ"), false}};
+                 {"cancelled at the authority", QStringLiteral("CANCELADA NA SEFAZ"), false},
+                 {"denied by the authority", QStringLiteral("USO DENEGADO 302"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run(QStringLiteral("DELETE FROM nf"));

@@ -1566,10 +1566,10 @@ BEGIN NOT ATOMIC
                CAST(`documento` AS UNSIGNED), NULL))
         VIRTUAL');
     -- Both indexes in one pass over the register. Where the register's
-    -- key is still to take `propria` (step 20, a rebuild of the table that
-    -- keeps no index of a virtual column), they are made once, after that
-    -- rebuild: no program at work reads them before this list's steps
-    -- (those of the versions before it had no such columns).
+    -- key is still to take `propria` (step 20), they are made with the copy
+    -- of the register that takes its place: no program at work reads them
+    -- before this list's steps (those of the versions before it had no
+    -- such columns).
     IF EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
        OR EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
@@ -1690,30 +1690,150 @@ CREATE TABLE IF NOT EXISTS `atualizacao_item_incerto` (
   `produto` INT NOT NULL,
   PRIMARY KEY (`favorecido`, `documento`, `produto`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- The register takes `propria` into its wider key while the terminals go
+-- on reading and writing it, and none of them waits on the change more
+-- than a moment: the register is copied into a table of the wider key
+-- (`atualizacao_nf_copia`, every row `propria` 0, the look-up indexes of
+-- step 3 made with it), which triggers keep in step with every write to
+-- the register from before the first row is copied, and one rename puts
+-- the copy in its place. A rebuild of the table in place cannot be so: its
+-- last moment needs the table alone, and whenever a terminal holds it then
+-- (a transaction left open, or a write rolled back at that moment) the
+-- whole rebuild is done again. The copy is made anew unless it and its
+-- three triggers are all there (a trigger is never there without its
+-- copy: they go first and come last).
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE colunas TEXT;
+  DECLARE valores TEXT;
+  DECLARE chave_velha TEXT DEFAULT '`documento` = OLD.`documento` AND `favorecido` = OLD.`favorecido`
+    AND `tipo` = OLD.`tipo` AND `serie` <=> OLD.`serie`';
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
+     AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                       AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                       AND COLUMN_NAME = 'propria')
+     AND (NOT EXISTS (SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()
+                        AND TABLE_NAME = 'atualizacao_nf_copia')
+          OR (SELECT COUNT(*) FROM information_schema.TRIGGERS
+                WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'nf'
+                  AND TRIGGER_NAME IN ('atualizacao_nf_copia_inclusao',
+                                       'atualizacao_nf_copia_alteracao',
+                                       'atualizacao_nf_copia_exclusao')) < 3) THEN
+    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
+                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_inclusao') THEN
+      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_inclusao`');
+    END IF;
+    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
+                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_alteracao') THEN
+      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_alteracao`');
+    END IF;
+    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
+                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_exclusao') THEN
+      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_exclusao`');
+    END IF;
+    DROP TABLE IF EXISTS `atualizacao_nf_copia`;
+    CREATE TABLE `atualizacao_nf_copia` LIKE `nf`;
+    ALTER TABLE `atualizacao_nf_copia`
+      ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0, DROP PRIMARY KEY,
+      ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`),
+      ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
+      ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`),
+      ALGORITHM=COPY;
+    -- The register's own columns (the computed ones the copy computes).
+    SELECT GROUP_CONCAT(CONCAT('`', `COLUMN_NAME`, '`') ORDER BY `ORDINAL_POSITION`),
+           GROUP_CONCAT(CONCAT('NEW.`', `COLUMN_NAME`, '`') ORDER BY `ORDINAL_POSITION`)
+      INTO colunas, valores
+      FROM information_schema.COLUMNS
+      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND IS_GENERATED = 'NEVER';
+    CALL `atualizacao_sem_fila`('nf', CONCAT('CREATE TRIGGER `atualizacao_nf_copia_inclusao` ',
+      'AFTER INSERT ON `nf` FOR EACH ROW REPLACE INTO `atualizacao_nf_copia` (', colunas,
+      ') VALUES (', valores, ')'));
+    CALL `atualizacao_sem_fila`('nf', CONCAT('CREATE TRIGGER `atualizacao_nf_copia_alteracao` ',
+      'AFTER UPDATE ON `nf` FOR EACH ROW BEGIN DELETE FROM `atualizacao_nf_copia` WHERE ',
+      chave_velha, '; REPLACE INTO `atualizacao_nf_copia` (', colunas, ') VALUES (', valores,
+      '); END'));
+    CALL `atualizacao_sem_fila`('nf', CONCAT('CREATE TRIGGER `atualizacao_nf_copia_exclusao` ',
+      'AFTER DELETE ON `nf` FOR EACH ROW DELETE FROM `atualizacao_nf_copia` WHERE ', chave_velha));
+  END IF;
+END$$
+DELIMITER ;
+-- The copy filled in batches of the register's key, each its own
+-- transaction: a row already there (written through a trigger, or by a
+-- run stopped before) is kept. A batch reads the register's rows with a
+-- shared lock (the one read of the set-up that locks what it reads): a
+-- terminal's write to one of them waits for the batch (a moment) and its
+-- trigger then brings it to the copy, and a row a terminal is writing is
+-- read once the terminal is done, so no row deleted meanwhile comes back;
+-- a batch that meets a terminal's lock in a deadlock is done again.
+DELIMITER $$
+BEGIN NOT ATOMIC
+  DECLARE colunas TEXT;
+  DECLARE feito BOOLEAN DEFAULT FALSE;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
+     AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
+                       AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
+                       AND COLUMN_NAME = 'propria') THEN
+    SET colunas = (SELECT GROUP_CONCAT(CONCAT('`', `COLUMN_NAME`, '`') ORDER BY `ORDINAL_POSITION`)
+                     FROM information_schema.COLUMNS
+                     WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
+                       AND IS_GENERATED = 'NEVER');
+    SET @nf_de = NULL, @nf_de_favorecido = NULL, @nf_de_tipo = NULL, @nf_de_serie = NULL;
+    WHILE NOT feito DO
+      SET @nf_ate = NULL, @nf_ate_favorecido = NULL, @nf_ate_tipo = NULL, @nf_ate_serie = NULL;
+      SELECT `documento`, `favorecido`, `tipo`, `serie`
+        INTO @nf_ate, @nf_ate_favorecido, @nf_ate_tipo, @nf_ate_serie
+        FROM `nf`
+        WHERE @nf_de IS NULL OR `documento` > @nf_de
+           OR `documento` = @nf_de AND (`favorecido` > @nf_de_favorecido
+                OR `favorecido` = @nf_de_favorecido AND (`tipo` > @nf_de_tipo
+                     OR `tipo` = @nf_de_tipo AND `serie` > @nf_de_serie))
+        ORDER BY `documento`, `favorecido`, `tipo`, `serie` LIMIT 1999, 1;
+      BEGIN
+        DECLARE EXIT HANDLER FOR 1205, 1213 BEGIN END;
+        EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `atualizacao_nf_copia` (', colunas, ')
+          SELECT ', colunas, ' FROM `nf`
+          WHERE (@nf_de IS NULL OR `documento` > @nf_de
+                 OR `documento` = @nf_de AND (`favorecido` > @nf_de_favorecido
+                      OR `favorecido` = @nf_de_favorecido AND (`tipo` > @nf_de_tipo
+                           OR `tipo` = @nf_de_tipo AND `serie` > @nf_de_serie)))
+            AND (@nf_ate IS NULL OR `documento` < @nf_ate
+                 OR `documento` = @nf_ate AND (`favorecido` < @nf_ate_favorecido
+                      OR `favorecido` = @nf_ate_favorecido AND (`tipo` < @nf_ate_tipo
+                           OR `tipo` = @nf_ate_tipo AND `serie` <= @nf_ate_serie)))
+          LOCK IN SHARE MODE');
+        IF @nf_ate IS NULL THEN
+          SET feito = TRUE;
+        ELSE
+          SET @nf_de = @nf_ate, @nf_de_favorecido = @nf_ate_favorecido,
+              @nf_de_tipo = @nf_ate_tipo, @nf_de_serie = @nf_ate_serie;
+        END IF;
+      END;
+    END WHILE;
+  END IF;
+END$$
+DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE changed INT DEFAULT 0;
   DECLARE titles INT DEFAULT 0;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20) THEN
-    -- The register takes `propria` into its wider key while the terminals
-    -- go on writing it: one rebuild adds the column and the key, taking the
-    -- writes as it goes. The server rebuilds no table so while an index
-    -- reads a virtual column, so the look-up indexes (step 3) go in that
-    -- same statement: the register the terminals read while it runs keeps
-    -- them, every look-up one probe, until the rebuilt key takes its place;
-    -- they are made (again) at once after it, as step 3 makes them where
-    -- the key has `propria` already. Every
-    -- row keeps its key, `propria` 0: the shop's own notes are marked
-    -- after it.
+    -- The filled copy takes the register's place in one rename, tried
+    -- again until a moment no terminal holds the register (a try never
+    -- waits for it, so no terminal's statement queues behind one); the
+    -- register it replaces goes with its triggers. Every row keeps its
+    -- key, `propria` 0: the shop's own notes are marked after it. The
+    -- rename is given no WAIT: that bounds the statement's waits in the
+    -- storage engine too, where every rename waits on the engine's own
+    -- statistics, and a rename cut there leaves the register renamed
+    -- away, the engine's undoing of it cut by the same bound.
     IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                      AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
                      AND COLUMN_NAME = 'propria') THEN
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
-        DROP INDEX IF EXISTS `ix_nf_chave_numero`, DROP INDEX IF EXISTS `ix_nf_propria`,
-        ADD COLUMN IF NOT EXISTS `propria` TINYINT NOT NULL DEFAULT 0, DROP PRIMARY KEY,
-        ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`, `propria`),
-        ALGORITHM=INPLACE, LOCK=NONE');
+      CALL `atualizacao_sem_fila`('nf', 'RENAME TABLE `nf` TO `atualizacao_nf_antiga`,
+        `atualizacao_nf_copia` TO `nf`');
     END IF;
+    DROP TABLE IF EXISTS `atualizacao_nf_antiga`;
     IF (SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS
           WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
             AND INDEX_NAME IN ('ix_nf_chave_numero', 'ix_nf_propria')) < 2 THEN

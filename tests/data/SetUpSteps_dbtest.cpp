@@ -394,6 +394,59 @@ TEST(SetUpSteps, AShopBeforeTheNotesKindTiesEachRowToTheNoteThatOwnsIt) {
               2);
 }
 
+// The register takes its wider key through a copy that triggers keep in
+// step: what a terminal writes to the register while the copy is made (a
+// note added, one cancelled, one's number changed, one deleted) is in the
+// register the set-up leaves, as if written before the set-up, and the
+// copy, the register it replaced and its triggers are gone.
+TEST(SetUpSteps, WhatATerminalWritesWhileTheRegisterIsCopiedIsKept) {
+    const QStringList writes{
+        QStringLiteral("INSERT INTO nf (documento, tipo, favorecido, serie, obs) VALUES ('9001', "
+                       "'E', 12, '1', 'NOVA')"),
+        QStringLiteral("UPDATE nf SET cancelada = 'S' WHERE documento = '320' AND tipo = 'S'"),
+        QStringLiteral("UPDATE nf SET documento = '3101' WHERE documento = '310' AND tipo = 'E'"),
+        QStringLiteral("DELETE FROM nf WHERE documento = '50'"),
+    };
+    const QString notes = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS(':', documento, favorecido, tipo, serie, propria, "
+        "IFNULL(cancelada, '-'), IFNULL(obs, '-'), IFNULL(chave_numero, '-')) ORDER BY documento, "
+        "favorecido, tipo, serie, propria) FROM nf");
+    const SetUpScript script;
+    const int fill = script.find(QStringLiteral("INSERT IGNORE INTO `atualizacao_nf_copia`"));
+    ASSERT_GT(fill, 0);
+    // `during`: the writes once the copy and its triggers are there, before
+    // a row is copied; otherwise before the set-up.
+    const auto upgraded = [&](bool during) {
+        TestDatabase db{TestDatabase::SchemaOnly{}};
+        Connection c;
+        c.setSettings(db.settings());
+        LastVersionShop(c);
+        QTemporaryDir folder;
+        if (during)
+            db.load(script.firstStatements(fill, folder.path()));
+        Connection terminal;
+        terminal.setSettings(db.programSettings());
+        for (const QString& sql : writes)
+            terminal.run(sql);
+        db.load(SchemaFile());
+        c.close();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.TABLES "
+                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE "
+                                          "'atualizacao\\_nf\\_%') + (SELECT COUNT(*) FROM "
+                                          "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                          "DATABASE() AND TRIGGER_NAME LIKE "
+                                          "'atualizacao\\_nf\\_%')"))
+                      .toInt(),
+                  0)
+            << "the copy, the register it replaced or a trigger of the copy is left";
+        return State(c) << c.scalar(notes).toString();
+    };
+    const QStringList before = upgraded(false);
+    ASSERT_TRUE(before.last().contains(QLatin1String("9001:12:E:1:0:-:NOVA:-")));
+    ASSERT_TRUE(before.last().contains(QLatin1String("3101:31:E:1:0")));
+    EXPECT_EQ(upgraded(true), before);
+}
+
 // After the upgrade, a program older than the database (one that checks no
 // version) may still write what the rules read otherwise, after the steps
 // that name such rows ran: a note "810-B" (its payable "810-B-1" reads as

@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(SetUpStops, AStopAfterAStatement, ::testing::ValuesIn(S
 
 // A stop inside a step's batches (some done, one under way) leaves the step
 // unrecorded, so the next run finishes it: the let-go of the rows of another
-// kind, the buyers' exits of the sales closed in several kinds, and the
-// register's notes given the empty série before its key is widened.
+// kind, the buyers' exits of the sales closed in several kinds, the copy of
+// the register that takes its wider key, and the register's notes given the
+// empty série before its key is widened.
 TEST(SetUpStops, AStopInsideAStepsBatchesIsFinishedByTheNextRun) {
     const SetUpScript script;
     const Uninterrupted& whole = Whole();
@@ -81,6 +82,12 @@ TEST(SetUpStops, AStopInsideAStepsBatchesIsFinishedByTheNextRun) {
     // Sale V1's exit, moved to its buyer once its rows have the buyer.
     KilledInsideAndRunAgain(whole, script.find(QStringLiteral("EXECUTE passo_feito USING 14")),
                             QStringLiteral("SELECT qtd FROM movestoque WHERE qtd = 7 FOR UPDATE"));
+    // The register's copy under way, its triggers there: a terminal's note
+    // in the batch being copied.
+    KilledInsideAndRunAgain(
+        whole, script.find(QStringLiteral("INSERT IGNORE INTO `atualizacao_nf_copia`")),
+        QStringLiteral("SELECT documento FROM nf WHERE documento = '810' AND serie = '2' FOR "
+                       "UPDATE"));
 
     // A register keyed without the série, from before its look-up columns:
     // one note of each number and party, two of them with none.

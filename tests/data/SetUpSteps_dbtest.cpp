@@ -447,6 +447,59 @@ TEST(SetUpSteps, WhatATerminalWritesWhileTheRegisterIsCopiedIsKept) {
     EXPECT_EQ(upgraded(true), before);
 }
 
+// While the register is copied, a terminal writes it at once: the set-up
+// is held inside the copy (a row of the batch under way held by another
+// terminal), and a note registered and another changed meanwhile (one the
+// batch has still to read), each
+// bounded at a second, go through and are in the register it leaves. A
+// change of the register's shape in its place (a copying rebuild, or one
+// that shares the table with readers alone) would hold the writes instead.
+TEST(SetUpSteps, ATerminalWritesTheRegisterWhileItIsCopied) {
+    TestDatabase db{TestDatabase::SchemaOnly{}};
+    Connection c;
+    c.setSettings(db.settings());
+    LastVersionShop(c);
+    const SetUpScript script;
+    const int fill = script.find(QStringLiteral("INSERT IGNORE INTO `atualizacao_nf_copia`"));
+    ASSERT_GT(fill, 0);
+    QTemporaryDir folder;
+    db.load(script.firstStatements(fill, folder.path()));
+    Connection holder;
+    holder.setSettings(db.settings());
+    holder.beginTransaction();
+    ASSERT_TRUE(holder
+                    .run(QStringLiteral("SELECT documento FROM nf WHERE documento = '810' AND "
+                                        "serie = '2' FOR UPDATE"))
+                    .next());
+    QString setUpFailure;
+    std::thread setUp = SetUpOnAThread(db, setUpFailure);
+    const bool held = waitForCount(
+        c,
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
+                       "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
+                       "t.trx_state = 'LOCK WAIT' AND p.DB = ?"),
+        {db.name()}, 1);
+    Connection terminal;
+    terminal.setSettings(db.programSettings());
+    terminal.run(QStringLiteral("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1"));
+    EXPECT_NO_THROW(terminal.run(QStringLiteral(
+        "INSERT INTO nf (documento, tipo, favorecido, serie) VALUES ('9001', 'E', 12, '1')")));
+    EXPECT_NO_THROW(
+        terminal.run(QStringLiteral("UPDATE nf SET obs = 'TERMINAL' WHERE documento = '810A'")));
+    holder.rollback();
+    setUp.join();
+    ASSERT_TRUE(held) << "the set-up never came to the copy's batch";
+    EXPECT_TRUE(setUpFailure.isEmpty()) << setUpFailure.toStdString();
+    c.close();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM nf WHERE documento = "
+                                      "'9001'), (SELECT obs FROM nf WHERE documento = '810A'), "
+                                      "(SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf' AND "
+                                      "INDEX_NAME = 'PRIMARY' AND COLUMN_NAME = 'propria'))"))
+                  .toString(),
+              QStringLiteral("1TERMINAL1"));
+}
+
 // After the upgrade, a program older than the database (one that checks no
 // version) may still write what the rules read otherwise, after the steps
 // that name such rows ran: a note "810-B" (its payable "810-B-1" reads as

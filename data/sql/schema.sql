@@ -231,11 +231,15 @@ END$$
 DELIMITER ;
 
 -- A change of a table's shape while the shop works on it: each such
--- statement waits only a moment for the table (none at all, or the `WAIT`
--- it says itself), so that a terminal's statements never queue behind it
--- for longer than that moment, and is tried again while a terminal's
--- transaction holds the table (or the server chose it as a deadlock's
--- victim). A terminal that holds it for minutes (one left open in a
+-- statement takes the table only when no terminal's transaction holds it,
+-- never waiting for it, so that a terminal's statements never queue behind
+-- it, and is tried again a moment later while one does (or the server
+-- chose it as a deadlock's victim). No statement says a `WAIT` of its own:
+-- the server takes that bound for the storage engine's waits too (a
+-- fraction of a second is none at all), and every change ends by writing
+-- the engine's statistics, which its own statistics thread may be writing
+-- at that moment: a change so cut is undone whole and made again from the
+-- start (an index built again), and a rename so cut is left half done. A terminal that holds it for minutes (one left open in a
 -- transaction) stops the set-up, naming the table; the next run goes on
 -- from there. Every change of a table's shape below goes through it, those
 -- a shop set up before takes at every start too (an index or a column
@@ -393,7 +397,7 @@ CREATE TABLE IF NOT EXISTS `fornecedores` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- Databases made before the employee registry searched by function.
 CALL `atualizacao_sem_fila`('fornecedores', 'CREATE INDEX IF NOT EXISTS `ix_fornecedores_funcao`
-  ON `fornecedores` (`funcao`) WAIT 0.2');
+  ON `fornecedores` (`funcao`)');
 
 -- Products, services and product groups.
 
@@ -517,7 +521,7 @@ CREATE TABLE IF NOT EXISTS `venda` (
   KEY `ix_venda_vendedor` (`vendedor`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- A note number is held only when no other sale carries it.
-CALL `atualizacao_sem_fila`('venda', 'CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`) WAIT 0.2');
+CALL `atualizacao_sem_fila`('venda', 'CREATE INDEX IF NOT EXISTS `ix_venda_nf` ON `venda` (`nf`)');
 -- A sale's NF-e series (`nf_serie`) and who bought a sale closed in several
 -- kinds (`comprador`): added by steps 13 and 14 at the end of this file.
 
@@ -893,7 +897,7 @@ CREATE TABLE IF NOT EXISTS `financeiro` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 -- Databases made before the cash book listed every history written once.
 CALL `atualizacao_sem_fila`('financeiro', 'CREATE INDEX IF NOT EXISTS `ix_financeiro_historico`
-  ON `financeiro` (`historico`) WAIT 0.2');
+  ON `financeiro` (`historico`)');
 
 CREATE TABLE IF NOT EXISTS `contascorrente` (
   `conta` VARCHAR(5) NOT NULL COMMENT 'req',
@@ -951,7 +955,7 @@ CREATE TABLE IF NOT EXISTS `contascorrente_saldo` (
 -- that December when it changes; 0 is an opening typed by the clerk. The rows
 -- of a shop set up before keep their figures and count as typed: a change of
 -- their December asks the clerk before their opening changes.
-CALL `atualizacao_sem_fila`('contascorrente_saldo', 'ALTER TABLE `contascorrente_saldo` WAIT 0.2
+CALL `atualizacao_sem_fila`('contascorrente_saldo', 'ALTER TABLE `contascorrente_saldo`
   ADD COLUMN IF NOT EXISTS `SaldoAntTransportado` TINYINT(1) NOT NULL DEFAULT 0 AFTER `cred12`');
 
 CREATE TABLE IF NOT EXISTS `planocontas` (
@@ -1254,7 +1258,7 @@ CREATE TABLE IF NOT EXISTS `nfe_emissao` (
   KEY `ix_nfe_emissao_chave` (`chave`),
   KEY `ix_nfe_emissao_referencia` (`referencia`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao`
   ADD COLUMN IF NOT EXISTS `cliente` INT NULL AFTER `recibo`');
 
 -- A shop's database brought to the shape above: the steps of the list at
@@ -1502,7 +1506,7 @@ BEGIN NOT ATOMIC
           WHERE s.`id` BETWEEN b * 5000 AND b * 5000 + 4999 AND n.`serie` IS NULL;
       END FOR;
       DROP TEMPORARY TABLE `nota_sem_serie`;
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
         MODIFY `serie` VARCHAR(3) NOT NULL DEFAULT \'\', DROP PRIMARY KEY,
         ADD PRIMARY KEY (`documento`, `favorecido`, `tipo`, `serie`), ALGORITHM=INPLACE');
     END IF;
@@ -1536,9 +1540,9 @@ BEGIN NOT ATOMIC
                WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
                  AND (COLUMN_NAME IN ('saida_serie', 'saida_numero')
                       OR (COLUMN_NAME = 'chave_numero' AND EXTRA LIKE '%STORED%'))) THEN
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
         DROP INDEX IF EXISTS `ix_nf_saida`, DROP INDEX IF EXISTS `ix_nf_chave_numero`');
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
         DROP COLUMN IF EXISTS `saida_serie`, DROP COLUMN IF EXISTS `saida_numero`,
         DROP COLUMN IF EXISTS `chave_numero`');
     END IF;
@@ -1548,8 +1552,8 @@ END$$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 3) THEN
     CALL `atualizacao_sem_fila`('nf', 'CREATE INDEX IF NOT EXISTS `ix_nf_chave`
-      ON `nf` (`chaveNfe`) WAIT 0.2');
-    CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      ON `nf` (`chaveNfe`)');
+    CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
       ADD COLUMN IF NOT EXISTS `chave_numero` VARCHAR(28)
         AS (IF(CHAR_LENGTH(`chaveNfe`) = 44, SUBSTRING(`chaveNfe`, 7, 28), NULL))
         VIRTUAL,
@@ -1574,7 +1578,7 @@ BEGIN NOT ATOMIC
        OR EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                     AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
                     AND COLUMN_NAME = 'propria') THEN
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
         ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
         ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`)');
     END IF;
@@ -1606,7 +1610,7 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 4) THEN
-    CALL `atualizacao_sem_fila`('movestoque', 'ALTER TABLE `movestoque` WAIT 0.2
+    CALL `atualizacao_sem_fila`('movestoque', 'ALTER TABLE `movestoque`
       ADD COLUMN IF NOT EXISTS `nftipo` VARCHAR(1) NULL AFTER `vlricms`,
       ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nftipo`');
     EXECUTE passo_feito USING 4;
@@ -1618,7 +1622,7 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 5) THEN
-    CALL `atualizacao_sem_fila`('docpagar', 'ALTER TABLE `docpagar` WAIT 0.2
+    CALL `atualizacao_sem_fila`('docpagar', 'ALTER TABLE `docpagar`
       ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`');
     EXECUTE passo_feito USING 5;
   END IF;
@@ -1629,7 +1633,7 @@ DELIMITER ;
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 6) THEN
-    CALL `atualizacao_sem_fila`('docreceber', 'ALTER TABLE `docreceber` WAIT 0.2
+    CALL `atualizacao_sem_fila`('docreceber', 'ALTER TABLE `docreceber`
       ADD COLUMN IF NOT EXISTS `nfserie` VARCHAR(3) NULL AFTER `nf`');
     EXECUTE passo_feito USING 6;
   END IF;
@@ -1643,7 +1647,7 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 7) THEN
     CALL `atualizacao_sem_fila`('movestoque', 'CREATE INDEX IF NOT EXISTS `ix_movestoque_tipo_nota`
-      ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`) WAIT 0.2');
+      ON `movestoque` (`TipoMov`, `nftipo`, `documento`, `favorecido`)');
     EXECUTE passo_feito USING 7;
   END IF;
 END$$
@@ -1652,7 +1656,7 @@ DELIMITER ;
 -- The column of the note a note names as its reference, on a shop set up
 -- before it: added in place, no row copied (step 22 fills it for the rows
 -- already written), before the triggers that fill it are made below.
-CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao`
   ADD COLUMN IF NOT EXISTS `referencia` VARCHAR(44) NULL, ALGORITHM=INSTANT');
 -- The numbers to void are found by their notes' state (refused or never
 -- sent), and a sale's cancellation finds the returns' notes that name its
@@ -1660,7 +1664,7 @@ CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
 -- over the notes, whose XML is most of the table, while the terminals
 -- write; the kind of note beside the state lets step 22 find the returns'
 -- notes written before in the index alone.
-CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao` WAIT 0.2
+CALL `atualizacao_sem_fila`('nfe_emissao', 'ALTER TABLE `nfe_emissao`
   ADD INDEX IF NOT EXISTS `ix_nfe_emissao_situacao` (`situacao`, `modelo`, `tipomov`),
   ADD INDEX IF NOT EXISTS `ix_nfe_emissao_referencia` (`referencia`),
   ALGORITHM=INPLACE, LOCK=NONE');
@@ -1822,11 +1826,7 @@ BEGIN NOT ATOMIC
     -- again until a moment no terminal holds the register (a try never
     -- waits for it, so no terminal's statement queues behind one); the
     -- register it replaces goes with its triggers. Every row keeps its
-    -- key, `propria` 0: the shop's own notes are marked after it. The
-    -- rename is given no WAIT: that bounds the statement's waits in the
-    -- storage engine too, where every rename waits on the engine's own
-    -- statistics, and a rename cut there leaves the register renamed
-    -- away, the engine's undoing of it cut by the same bound.
+    -- key, `propria` 0: the shop's own notes are marked after it.
     IF NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                      AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
                      AND COLUMN_NAME = 'propria') THEN
@@ -1837,7 +1837,7 @@ BEGIN NOT ATOMIC
     IF (SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS
           WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
             AND INDEX_NAME IN ('ix_nf_chave_numero', 'ix_nf_propria')) < 2 THEN
-      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf` WAIT 0.2
+      CALL `atualizacao_sem_fila`('nf', 'ALTER TABLE `nf`
         ADD INDEX IF NOT EXISTS `ix_nf_chave_numero` (`chave_numero`),
         ADD INDEX IF NOT EXISTS `ix_nf_propria` (`propria_serie`, `propria_numero`), LOCK=NONE');
     END IF;
@@ -2426,7 +2426,7 @@ BEGIN NOT ATOMIC
         WHERE `TABLE_SCHEMA` = DATABASE() AND `TABLE_NAME` = 'atualizacao_novo')
      > 4611686018427387904 THEN
     CALL `atualizacao_sem_fila`('atualizacao_novo',
-                                'ALTER TABLE `atualizacao_novo` WAIT 0.2 AUTO_INCREMENT = 1');
+                                'ALTER TABLE `atualizacao_novo` AUTO_INCREMENT = 1');
   END IF;
   INSERT INTO `atualizacao_leitura` (`leitura`, `dia`) VALUES ('novos', CURDATE())
     ON DUPLICATE KEY UPDATE `dia` = VALUES(`dia`);
@@ -2630,13 +2630,13 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 11) THEN
     CALL `atualizacao_sem_fila`('movestoque', 'CREATE INDEX IF NOT EXISTS `ix_movestoque_nota`
-      ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`) WAIT 0.2');
+      ON `movestoque` (`documento`, `favorecido`, `nftipo`, `nfserie`)');
     CALL `atualizacao_sem_fila`('movestoque',
-      'DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque` WAIT 0.2');
+      'DROP INDEX IF EXISTS `ix_movestoque_documento_favorecido` ON `movestoque`');
     CALL `atualizacao_sem_fila`('docpagar', 'CREATE INDEX IF NOT EXISTS `ix_docpagar_nota`
-      ON `docpagar` (`fornecedor`, `nfserie`, `doc`) WAIT 0.2');
+      ON `docpagar` (`fornecedor`, `nfserie`, `doc`)');
     CALL `atualizacao_sem_fila`('docreceber', 'CREATE INDEX IF NOT EXISTS `ix_docreceber_nota`
-      ON `docreceber` (`cliente`, `nfserie`, `nf`) WAIT 0.2');
+      ON `docreceber` (`cliente`, `nfserie`, `nf`)');
     EXECUTE passo_feito USING 11;
   END IF;
 END$$
@@ -2744,10 +2744,10 @@ DELETE FROM `atualizacao_aviso` WHERE `passo` = 12
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 13) THEN
-    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda` WAIT 0.2
+    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda`
       ADD COLUMN IF NOT EXISTS `nf_serie` INT NULL AFTER `nf`');
     CALL `atualizacao_sem_fila`('venda', 'CREATE INDEX IF NOT EXISTS `ix_venda_nf_serie`
-      ON `venda` (`nf_serie`, `nf`) WAIT 0.2');
+      ON `venda` (`nf_serie`, `nf`)');
     EXECUTE passo_feito USING 13;
   END IF;
 END$$
@@ -2808,7 +2808,7 @@ BEGIN NOT ATOMIC
                                             WHERE `passo` = 14);
   DECLARE sales INT DEFAULT 0;
   IF whole THEN
-    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda` WAIT 0.2
+    CALL `atualizacao_sem_fila`('venda', 'ALTER TABLE `venda`
       ADD COLUMN IF NOT EXISTS `comprador` INT NULL');
     SET @desde = NULL;
   ELSE
@@ -3006,10 +3006,10 @@ BEGIN NOT ATOMIC
   DECLARE whole BOOLEAN DEFAULT NOT EXISTS (SELECT 1 FROM `atualizacao_passo`
                                             WHERE `passo` = 15);
   IF whole THEN
-    CALL `atualizacao_sem_fila`('pedidos', 'ALTER TABLE `pedidos` WAIT 0.2
+    CALL `atualizacao_sem_fila`('pedidos', 'ALTER TABLE `pedidos`
       ADD COLUMN IF NOT EXISTS `sinal_de` INT NULL AFTER `opcaixa`');
     CALL `atualizacao_sem_fila`('pedidos', 'CREATE INDEX IF NOT EXISTS `ix_pedidos_sinal_de`
-      ON `pedidos` (`sinal_de`) WAIT 0.2');
+      ON `pedidos` (`sinal_de`)');
     SET @desde = NULL;
   ELSE
     SET @desde = @rastro_desde;

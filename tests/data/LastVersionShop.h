@@ -219,6 +219,19 @@ inline void StoppedAndRunAgain(const Uninterrupted& whole, int statements,
         << first.toStdString();
 }
 
+// `what` of the sessions of `db`'s database waiting on a row lock.
+inline QString RowLockWaiters(const QString& what) {
+    return QStringLiteral(
+               "SELECT %1 FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST "
+               "p ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?")
+        .arg(what);
+}
+
+// Whether a session of `db` comes to wait on a row lock (the tests' bound).
+inline bool WaitsOnARowLock(Connection& c, const TestDatabase& db) {
+    return waitForCount(c, RowLockWaiters(QStringLiteral("COUNT(*)")), {db.name()}, 1);
+}
+
 // The shop set up with the first `statements` statements of the set-up
 // (those before a step's block), then the whole set-up run while `lock`, a
 // locking read in a transaction of the test's, holds a row one of the
@@ -247,14 +260,11 @@ inline void KilledInsideAndRunAgain(const Uninterrupted& whole, int statements, 
             stopped = true;
         }
     });
-    const QString waiting = QStringLiteral(
-        "SELECT %1 FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST p "
-        "ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?");
-    const bool waited = waitForCount(c, waiting.arg(QStringLiteral("COUNT(*)")), {db.name()}, 1);
+    const bool waited = WaitsOnARowLock(c, db);
     if (waited)
-        c.run(
-            QStringLiteral("KILL CONNECTION %1")
-                .arg(c.scalar(waiting.arg(QStringLiteral("MIN(p.ID)")), {db.name()}).toLongLong()));
+        c.run(QStringLiteral("KILL CONNECTION %1")
+                  .arg(c.scalar(RowLockWaiters(QStringLiteral("MIN(p.ID)")), {db.name()})
+                           .toLongLong()));
     holder.rollback();
     setUp.join();
     ASSERT_TRUE(waited) << "the set-up never waited on the row held";

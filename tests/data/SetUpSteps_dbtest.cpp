@@ -473,12 +473,7 @@ TEST(SetUpSteps, ATerminalWritesTheRegisterWhileItIsCopied) {
                     .next());
     QString setUpFailure;
     std::thread setUp = SetUpOnAThread(db, setUpFailure);
-    const bool held = waitForCount(
-        c,
-        QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
-                       "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
-                       "t.trx_state = 'LOCK WAIT' AND p.DB = ?"),
-        {db.name()}, 1);
+    const bool held = WaitsOnARowLock(c, db);
     Connection terminal;
     terminal.setSettings(db.programSettings());
     terminal.run(QStringLiteral("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1"));

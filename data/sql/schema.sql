@@ -1768,11 +1768,17 @@ DELIMITER ;
 -- terminal's write to one of them waits for the batch (a moment) and its
 -- trigger then brings it to the copy, and a row a terminal is writing is
 -- read once the terminal is done, so no row deleted meanwhile comes back;
--- a batch that meets a terminal's lock in a deadlock is done again.
+-- a batch that meets a terminal's lock in a deadlock, or waits on a row a
+-- terminal holds for more than a second (the rows it read meanwhile held
+-- from the other terminals), is undone and done again a moment later; a
+-- terminal that holds a row for minutes stops the set-up, naming the
+-- table, as a change of its shape does.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE colunas TEXT;
   DECLARE feito BOOLEAN DEFAULT FALSE;
+  DECLARE desde DATETIME(6) DEFAULT NOW(6);
+  DECLARE espera BIGINT DEFAULT @@SESSION.innodb_lock_wait_timeout;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
      AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
@@ -1783,6 +1789,7 @@ BEGIN NOT ATOMIC
                      WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'nf'
                        AND IS_GENERATED = 'NEVER');
     SET @nf_de = NULL, @nf_de_favorecido = NULL, @nf_de_tipo = NULL, @nf_de_serie = NULL;
+    SET SESSION innodb_lock_wait_timeout = 1;
     WHILE NOT feito DO
       SET @nf_ate = NULL, @nf_ate_favorecido = NULL, @nf_ate_tipo = NULL, @nf_ate_serie = NULL;
       SELECT `documento`, `favorecido`, `tipo`, `serie`
@@ -1794,7 +1801,15 @@ BEGIN NOT ATOMIC
                      OR `tipo` = @nf_de_tipo AND `serie` > @nf_de_serie))
         ORDER BY `documento`, `favorecido`, `tipo`, `serie` LIMIT 1999, 1;
       BEGIN
-        DECLARE EXIT HANDLER FOR 1205, 1213 BEGIN END;
+        DECLARE EXIT HANDLER FOR 1205, 1213
+          BEGIN
+            IF NOW(6) > desde + INTERVAL 5 MINUTE THEN
+              SET SESSION innodb_lock_wait_timeout = espera;
+              SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+                'A atualização do banco da loja esperou 5 minutos que os terminais soltassem a tabela nf: feche o programa nos terminais e rode a instalação de novo (ela continua de onde parou).';
+            END IF;
+            DO SLEEP(0.1);
+          END;
         EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `atualizacao_nf_copia` (', colunas, ')
           SELECT ', colunas, ' FROM `nf`
           WHERE (@nf_de IS NULL OR `documento` > @nf_de
@@ -1806,6 +1821,7 @@ BEGIN NOT ATOMIC
                       OR `favorecido` = @nf_ate_favorecido AND (`tipo` < @nf_ate_tipo
                            OR `tipo` = @nf_ate_tipo AND `serie` <= @nf_ate_serie)))
           LOCK IN SHARE MODE');
+        SET desde = NOW(6);
         IF @nf_ate IS NULL THEN
           SET feito = TRUE;
         ELSE
@@ -1814,6 +1830,7 @@ BEGIN NOT ATOMIC
         END IF;
       END;
     END WHILE;
+    SET SESSION innodb_lock_wait_timeout = espera;
   END IF;
 END$$
 DELIMITER ;

@@ -239,12 +239,13 @@ DELIMITER ;
 -- fraction of a second is none at all), and every change ends by writing
 -- the engine's statistics, which its own statistics thread may be writing
 -- at that moment: a change so cut is undone whole and made again from the
--- start (an index built again), and a rename so cut is left half done. A terminal that holds it for minutes (one left open in a
--- transaction) stops the set-up, naming the table; the next run goes on
--- from there. Every change of a table's shape below goes through it, those
--- a shop set up before takes at every start too (an index or a column
--- added where missing): made here and dropped once the last such change is
--- made, at the end of the file.
+-- start (an index built again), and a rename so cut is left half done.
+-- A terminal that holds it for minutes (one left open in a transaction)
+-- stops the set-up, naming the table; the next run goes on from there.
+-- Every change of a table's shape below goes through it, those a shop set
+-- up before takes at every start too (an index or a column added where
+-- missing): made here and dropped once the last such change is made, at
+-- the end of the file.
 DELIMITER $$
 CREATE OR REPLACE PROCEDURE `atualizacao_sem_fila`(`tabela` VARCHAR(64), `sentenca` TEXT)
   SQL SECURITY INVOKER
@@ -1710,8 +1711,8 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE colunas TEXT;
   DECLARE valores TEXT;
-  DECLARE chave_velha TEXT DEFAULT '`documento` = OLD.`documento` AND `favorecido` = OLD.`favorecido`
-    AND `tipo` = OLD.`tipo` AND `serie` <=> OLD.`serie`';
+  DECLARE chave_velha TEXT DEFAULT '`documento` = OLD.`documento`
+    AND `favorecido` = OLD.`favorecido` AND `tipo` = OLD.`tipo` AND `serie` <=> OLD.`serie`';
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
      AND NOT EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()
                        AND TABLE_NAME = 'nf' AND INDEX_NAME = 'PRIMARY'
@@ -1723,18 +1724,14 @@ BEGIN NOT ATOMIC
                   AND TRIGGER_NAME IN ('atualizacao_nf_copia_inclusao',
                                        'atualizacao_nf_copia_alteracao',
                                        'atualizacao_nf_copia_exclusao')) < 3) THEN
-    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
-                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_inclusao') THEN
-      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_inclusao`');
-    END IF;
-    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
-                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_alteracao') THEN
-      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_alteracao`');
-    END IF;
-    IF EXISTS (SELECT 1 FROM information_schema.TRIGGERS
-                 WHERE TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'atualizacao_nf_copia_exclusao') THEN
-      CALL `atualizacao_sem_fila`('nf', 'DROP TRIGGER `atualizacao_nf_copia_exclusao`');
-    END IF;
+    WHILE EXISTS (SELECT 1 FROM information_schema.TRIGGERS
+                    WHERE TRIGGER_SCHEMA = DATABASE()
+                      AND TRIGGER_NAME LIKE 'atualizacao\\_nf\\_copia\\_%') DO
+      CALL `atualizacao_sem_fila`('nf', CONCAT('DROP TRIGGER `',
+        (SELECT MIN(TRIGGER_NAME) FROM information_schema.TRIGGERS
+           WHERE TRIGGER_SCHEMA = DATABASE()
+             AND TRIGGER_NAME LIKE 'atualizacao\\_nf\\_copia\\_%'), '`'));
+    END WHILE;
     DROP TABLE IF EXISTS `atualizacao_nf_copia`;
     CREATE TABLE `atualizacao_nf_copia` LIKE `nf`;
     ALTER TABLE `atualizacao_nf_copia`

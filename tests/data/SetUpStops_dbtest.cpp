@@ -68,6 +68,22 @@ INSTANTIATE_TEST_SUITE_P(SetUpStops, AStopAfterAStatement, ::testing::ValuesIn(S
                              return "Statement" + std::to_string(stop.param);
                          });
 
+// A stop while the register's copy is made, after its first trigger: the
+// next run makes the copy anew, its triggers with it, and the register it
+// puts in place has the wider key (a copy kept as the stop left it, of the
+// narrower key, would not).
+TEST(SetUpStops, AStopWhileTheRegistersCopyIsMadeIsFinishedByTheNextRun) {
+    const SetUpScript script;
+    const int copy = script.find(QStringLiteral("CREATE TABLE `atualizacao_nf_copia` LIKE `nf`"));
+    ASSERT_GT(copy, 0);
+    StoppedAndRunAgain(
+        Whole(), copy,
+        {QStringLiteral("CREATE TABLE atualizacao_nf_copia LIKE nf"),
+         QStringLiteral("CREATE TRIGGER atualizacao_nf_copia_inclusao AFTER INSERT ON nf FOR EACH "
+                        "ROW INSERT INTO atualizacao_nf_copia (documento, favorecido, tipo, serie) "
+                        "VALUES (NEW.documento, NEW.favorecido, NEW.tipo, NEW.serie)")});
+}
+
 // A stop inside a step's batches (some done, one under way) leaves the step
 // unrecorded, so the next run finishes it: the let-go of the rows of another
 // kind, the buyers' exits of the sales closed in several kinds, the copy of

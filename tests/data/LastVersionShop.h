@@ -219,14 +219,17 @@ inline void StoppedAndRunAgain(const Uninterrupted& whole, int statements,
         << first.toStdString();
 }
 
+// `what` of the sessions of a database (the one value) waiting on a row lock.
+inline QString RowLockWaiters(const QString& what) {
+    return QStringLiteral(
+               "SELECT %1 FROM information_schema.INNODB_TRX t JOIN information_schema.PROCESSLIST "
+               "p ON p.ID = t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND p.DB = ?")
+        .arg(what);
+}
+
 // Whether a session of `db` comes to wait on a row lock (the tests' bound).
 inline bool WaitsOnARowLock(Connection& c, const TestDatabase& db) {
-    return waitForCount(c,
-                        QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
-                                       "information_schema.PROCESSLIST p ON p.ID = "
-                                       "t.trx_mysql_thread_id WHERE t.trx_state = 'LOCK WAIT' AND "
-                                       "p.DB = ?"),
-                        {db.name()}, 1);
+    return waitForCount(c, RowLockWaiters(QStringLiteral("COUNT(*)")), {db.name()}, 1);
 }
 
 // The shop set up with the first `statements` statements of the set-up
@@ -257,15 +260,18 @@ inline void KilledInsideAndRunAgain(const Uninterrupted& whole, int statements, 
             stopped = true;
         }
     });
-    const bool waited = WaitsOnARowLock(c, db);
-    // The set-up's session, whether still waiting or between two tries.
-    if (waited)
-        c.run(QStringLiteral("KILL CONNECTION %1")
-                  .arg(c.scalar(QStringLiteral("SELECT MIN(ID) FROM information_schema.PROCESSLIST "
-                                               "WHERE DB = ? AND COMMAND = 'Query' AND ID <> "
-                                               "CONNECTION_ID()"),
-                                {db.name()})
-                           .toLongLong()));
+    // The session waiting on the row is the set-up's; a set-up that waits a
+    // bounded time and tries again may be between two tries when asked.
+    bool waited = false;
+    QVariant setUpSession;
+    for (int tries = 0; tries < 10 && setUpSession.isNull(); ++tries) {
+        waited = WaitsOnARowLock(c, db);
+        if (!waited)
+            break;
+        setUpSession = c.scalar(RowLockWaiters(QStringLiteral("MIN(p.ID)")), {db.name()});
+    }
+    if (!setUpSession.isNull())
+        c.run(QStringLiteral("KILL CONNECTION %1").arg(setUpSession.toLongLong()));
     holder.rollback();
     setUp.join();
     ASSERT_TRUE(waited) << "the set-up never waited on the row held";

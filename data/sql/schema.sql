@@ -1721,9 +1721,7 @@ BEGIN NOT ATOMIC
                         AND TABLE_NAME = 'atualizacao_nf_copia')
           OR (SELECT COUNT(*) FROM information_schema.TRIGGERS
                 WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'nf'
-                  AND TRIGGER_NAME IN ('atualizacao_nf_copia_inclusao',
-                                       'atualizacao_nf_copia_alteracao',
-                                       'atualizacao_nf_copia_exclusao')) < 3) THEN
+                  AND TRIGGER_NAME LIKE 'atualizacao\\_nf\\_copia\\_%') < 3) THEN
     WHILE EXISTS (SELECT 1 FROM information_schema.TRIGGERS
                     WHERE TRIGGER_SCHEMA = DATABASE()
                       AND TRIGGER_NAME LIKE 'atualizacao\\_nf\\_copia\\_%') DO

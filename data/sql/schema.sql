@@ -1695,6 +1695,26 @@ CREATE TABLE IF NOT EXISTS `atualizacao_item_incerto` (
   `produto` INT NOT NULL,
   PRIMARY KEY (`favorecido`, `documento`, `produto`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- Names the rows the caller gathered in `item_incerto_novo` (a temporary
+-- table of the same key, each row not yet named) and keeps them named, in
+-- the caller's transaction. Gathered first under their key, the rows are
+-- named in its order as they are read, with no sort of the lines: a shop
+-- whose exit notes are to unregistered clients has one a stock row.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE `atualizacao_nomeia_incertos`()
+  SQL SECURITY INVOKER
+BEGIN
+  INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
+    SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
+           CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
+                  ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
+      FROM `item_incerto_novo` i
+      LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
+      ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
+  INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
+    SELECT `favorecido`, `documento`, `produto` FROM `item_incerto_novo`;
+END$$
+DELIMITER ;
 -- The register takes `propria` into its wider key while the terminals go
 -- on reading and writing it, and none of them waits on the change more
 -- than a moment: the register is copied into a table of the wider key
@@ -1895,35 +1915,31 @@ BEGIN NOT ATOMIC
                                           AND NOT o.`cancelada` <=> 'S')));
     -- Named, kept named and let go in one transaction (the line is shown
     -- after the step, by the statement that deletes it).
+    DROP TEMPORARY TABLE IF EXISTS `item_incerto_novo`;
+    CREATE TEMPORARY TABLE `item_incerto_novo` (
+      `favorecido` INT NOT NULL,
+      `documento` VARCHAR(15) NOT NULL,
+      `produto` INT NOT NULL,
+      PRIMARY KEY (`favorecido`, `documento`, `produto`)
+    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
     START TRANSACTION;
-    INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
-      SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
-             CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
-                    ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
-        FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
-                FROM `item_ligado` l
-                STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
-                  AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
-                  AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
-                WHERE l.`incerto`
-                  AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                                    WHERE a.`favorecido` = m.`favorecido`
-                                      AND a.`documento` = m.`documento`
-                                      AND a.`produto` = m.`produto`)) i
-        LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
-        ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
-    INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
+    INSERT IGNORE INTO `item_incerto_novo` (`favorecido`, `documento`, `produto`)
       SELECT m.`favorecido`, m.`documento`, m.`produto`
         FROM `item_ligado` l
         STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
           AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
           AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
-        WHERE l.`incerto`;
+        WHERE l.`incerto`
+          AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                            WHERE a.`favorecido` = m.`favorecido`
+                              AND a.`documento` = m.`documento` AND a.`produto` = m.`produto`);
+    CALL `atualizacao_nomeia_incertos`();
     UPDATE `item_ligado` l STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
         AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
         AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
       SET m.`nftipo` = NULL, m.`nfserie` = NULL;
     COMMIT;
+    DROP TEMPORARY TABLE `item_incerto_novo`;
     DROP TEMPORARY TABLE `item_ligado`;
     -- The payables on a note of the number their rule reads that is not
     -- theirs by this rule (those on a note of another number are tied
@@ -2315,29 +2331,26 @@ BEGIN NOT ATOMIC
   DROP TEMPORARY TABLE `par_solto`;
   -- The rows nothing tells of, named once (step 20), in the transaction
   -- that keeps them named.
+  DROP TEMPORARY TABLE IF EXISTS `item_incerto_novo`;
+  CREATE TEMPORARY TABLE `item_incerto_novo` (
+    `favorecido` INT NOT NULL,
+    `documento` VARCHAR(15) NOT NULL,
+    `produto` INT NOT NULL,
+    PRIMARY KEY (`favorecido`, `documento`, `produto`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
   START TRANSACTION;
-  INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
-    SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
-           CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
-                  ', produto ', i.`produto`, IFNULL(CONCAT(' - ', P.`nome`), ''), '.')
-      FROM (SELECT DISTINCT m.`documento`, m.`favorecido`, m.`produto`
-              FROM `item_solto` s
-              STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
-                AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
-              WHERE s.`tipo` = '?'
-                AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                                  WHERE a.`favorecido` = m.`favorecido`
-                                    AND a.`documento` = m.`documento`
-                                    AND a.`produto` = m.`produto`)) i
-      LEFT JOIN `produtos` P ON P.`codigo` = i.`produto`
-      ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
-  INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
+  INSERT IGNORE INTO `item_incerto_novo` (`favorecido`, `documento`, `produto`)
     SELECT m.`favorecido`, m.`documento`, m.`produto`
       FROM `item_solto` s
       STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
         AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
-      WHERE s.`tipo` = '?';
+      WHERE s.`tipo` = '?'
+        AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
+                          WHERE a.`favorecido` = m.`favorecido`
+                            AND a.`documento` = m.`documento` AND a.`produto` = m.`produto`);
+  CALL `atualizacao_nomeia_incertos`();
   COMMIT;
+  DROP TEMPORARY TABLE `item_incerto_novo`;
   DROP TEMPORARY TABLE IF EXISTS `conta_solta`;
   CREATE TEMPORARY TABLE `conta_solta` (
     `id` INT NOT NULL AUTO_INCREMENT,
@@ -3305,8 +3318,10 @@ BEGIN NOT ATOMIC
   END IF;
 END$$
 DELIMITER ;
--- The last change of a table's shape is made.
+-- The last change of a table's shape is made, the last row nothing tells
+-- of named.
 DROP PROCEDURE `atualizacao_sem_fila`;
+DROP PROCEDURE `atualizacao_nomeia_incertos`;
 
 -- The audit trail is read for an older program's rows up to the day this
 -- start began.

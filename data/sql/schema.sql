@@ -2781,23 +2781,42 @@ DELIMITER ;
 -- was kept, or by a program older than the database) takes the series of
 -- the note this program issued with that number, or series 1 when none did
 -- (a number typed by hand); only the sales still without one are read,
--- through the index, a batch at a time.
+-- through the index, a batch at a time. The notes are found in their
+-- indexes alone, never in their rows, whose XML is most of the table: the
+-- number in each series the shop issued (few) through the index of the
+-- notes' numbers, and the note so found is the sale's when the index of
+-- the notes' sales holds it under the sale's number.
 DROP TEMPORARY TABLE IF EXISTS `venda_serie`;
 CREATE TEMPORARY TABLE `venda_serie` (
   `id` INT NOT NULL AUTO_INCREMENT,
   `vendaI` VARCHAR(15) NOT NULL,
-  `serie` INT NOT NULL,
+  `nf` INT NOT NULL,
+  `serie` INT NOT NULL DEFAULT 1,
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-INSERT INTO `venda_serie` (`vendaI`, `serie`)
-  SELECT V.`vendaI`, COALESCE((SELECT E.`serie` FROM `nfe_emissao` E
-      WHERE E.`modelo` = 55 AND E.`documento` = V.`vendaI` AND E.`numero` = V.`nf`
-      ORDER BY E.`id` DESC LIMIT 1), 1)
-  FROM `venda` V WHERE V.`nf_serie` IS NULL AND V.`nf` > 0;
+INSERT INTO `venda_serie` (`vendaI`, `nf`)
+  SELECT V.`vendaI`, V.`nf` FROM `venda` V WHERE V.`nf_serie` IS NULL AND V.`nf` > 0;
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE sales INT DEFAULT 0;
   SET sales = (SELECT COALESCE(MAX(`id`), 0) FROM `venda_serie`);
+  IF sales > 0 THEN
+    DROP TEMPORARY TABLE IF EXISTS `serie_da_nfe`;
+    CREATE TEMPORARY TABLE `serie_da_nfe` (
+      `serie` INT NOT NULL,
+      PRIMARY KEY (`serie`)
+    ) ENGINE=InnoDB;
+    INSERT INTO `serie_da_nfe` (`serie`)
+      SELECT DISTINCT `serie` FROM `nfe_emissao` WHERE `modelo` = 55;
+    UPDATE `venda_serie` s
+      SET s.`serie` = COALESCE((SELECT E.`serie` FROM `serie_da_nfe` x
+          STRAIGHT_JOIN `nfe_emissao` E FORCE INDEX (`ux_nfe_emissao_numero`)
+            ON E.`modelo` = 55 AND E.`serie` = x.`serie` AND E.`numero` = s.`nf`
+          STRAIGHT_JOIN `nfe_emissao` D FORCE INDEX (`ix_nfe_emissao_documento`)
+            ON D.`documento` = s.`vendaI` AND D.`modelo` = 55 AND D.`id` = E.`id`
+          ORDER BY E.`id` DESC LIMIT 1), 1);
+    DROP TEMPORARY TABLE `serie_da_nfe`;
+  END IF;
   FOR b IN 0 .. sales DIV 5000 DO
     UPDATE `venda_serie` s STRAIGHT_JOIN `venda` V ON V.`vendaI` = s.`vendaI`
       SET V.`nf_serie` = s.`serie`

@@ -1695,15 +1695,29 @@ CREATE TABLE IF NOT EXISTS `atualizacao_item_incerto` (
   `produto` INT NOT NULL,
   PRIMARY KEY (`favorecido`, `documento`, `produto`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
--- Names the rows the caller gathered in `item_incerto_novo` (a temporary
--- table of the same key, each row not yet named) and keeps them named, in
--- the caller's transaction. Gathered first under their key, the rows are
--- named in its order as they are read, with no sort of the lines: a shop
--- whose exit notes are to unregistered clients has one a stock row.
+-- Names the stock rows nothing tells of that `origem` reads (the rest of a
+-- statement after its column list, from its FROM on, reading the rows as
+-- `m`, ending in a WHERE clause) and keeps them named, in the caller's
+-- transaction; a row named before is left. Gathered first under their key,
+-- the rows are named in its order as they are read, with no sort of the
+-- lines: a shop whose exit notes are to unregistered clients has one a
+-- stock row.
 DELIMITER $$
-CREATE OR REPLACE PROCEDURE `atualizacao_nomeia_incertos`()
+CREATE OR REPLACE PROCEDURE `atualizacao_nomeia_incertos`(`origem` TEXT)
   SQL SECURITY INVOKER
 BEGIN
+  DROP TEMPORARY TABLE IF EXISTS `item_incerto_novo`;
+  CREATE TEMPORARY TABLE `item_incerto_novo` (
+    `favorecido` INT NOT NULL,
+    `documento` VARCHAR(15) NOT NULL,
+    `produto` INT NOT NULL,
+    PRIMARY KEY (`favorecido`, `documento`, `produto`)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `item_incerto_novo` (`favorecido`, `documento`, ',
+    '`produto`) SELECT m.`favorecido`, m.`documento`, m.`produto` ', `origem`,
+    ' AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a',
+    ' WHERE a.`favorecido` = m.`favorecido` AND a.`documento` = m.`documento`',
+    ' AND a.`produto` = m.`produto`)');
   INSERT IGNORE INTO `atualizacao_aviso` (`passo`, `chave`, `texto`)
     SELECT 20, CONCAT(i.`favorecido`, '/', i.`documento`, '/', i.`produto`),
            CONCAT('Nº ', i.`documento`, ' de cliente/fornecedor ', i.`favorecido`,
@@ -1713,6 +1727,7 @@ BEGIN
       ORDER BY i.`favorecido`, i.`documento`, i.`produto`;
   INSERT IGNORE INTO `atualizacao_item_incerto` (`favorecido`, `documento`, `produto`)
     SELECT `favorecido`, `documento`, `produto` FROM `item_incerto_novo`;
+  DROP TEMPORARY TABLE `item_incerto_novo`;
 END$$
 DELIMITER ;
 -- The register takes `propria` into its wider key while the terminals go
@@ -1915,31 +1930,17 @@ BEGIN NOT ATOMIC
                                           AND NOT o.`cancelada` <=> 'S')));
     -- Named, kept named and let go in one transaction (the line is shown
     -- after the step, by the statement that deletes it).
-    DROP TEMPORARY TABLE IF EXISTS `item_incerto_novo`;
-    CREATE TEMPORARY TABLE `item_incerto_novo` (
-      `favorecido` INT NOT NULL,
-      `documento` VARCHAR(15) NOT NULL,
-      `produto` INT NOT NULL,
-      PRIMARY KEY (`favorecido`, `documento`, `produto`)
-    ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
     START TRANSACTION;
-    INSERT IGNORE INTO `item_incerto_novo` (`favorecido`, `documento`, `produto`)
-      SELECT m.`favorecido`, m.`documento`, m.`produto`
-        FROM `item_ligado` l
+    CALL `atualizacao_nomeia_incertos`('FROM `item_ligado` l
         STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
           AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
-          AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
-        WHERE l.`incerto`
-          AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                            WHERE a.`favorecido` = m.`favorecido`
-                              AND a.`documento` = m.`documento` AND a.`produto` = m.`produto`);
-    CALL `atualizacao_nomeia_incertos`();
+          AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = \'EC\'
+        WHERE l.`incerto`');
     UPDATE `item_ligado` l STRAIGHT_JOIN `movestoque` m ON m.`documento` = l.`documento`
         AND m.`favorecido` = l.`favorecido` AND m.`nftipo` = l.`nftipo`
         AND m.`nfserie` = l.`nfserie` AND m.`TipoMov` = 'EC'
       SET m.`nftipo` = NULL, m.`nfserie` = NULL;
     COMMIT;
-    DROP TEMPORARY TABLE `item_incerto_novo`;
     DROP TEMPORARY TABLE `item_ligado`;
     -- The payables on a note of the number their rule reads that is not
     -- theirs by this rule (those on a note of another number are tied
@@ -2331,26 +2332,12 @@ BEGIN NOT ATOMIC
   DROP TEMPORARY TABLE `par_solto`;
   -- The rows nothing tells of, named once (step 20), in the transaction
   -- that keeps them named.
-  DROP TEMPORARY TABLE IF EXISTS `item_incerto_novo`;
-  CREATE TEMPORARY TABLE `item_incerto_novo` (
-    `favorecido` INT NOT NULL,
-    `documento` VARCHAR(15) NOT NULL,
-    `produto` INT NOT NULL,
-    PRIMARY KEY (`favorecido`, `documento`, `produto`)
-  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
   START TRANSACTION;
-  INSERT IGNORE INTO `item_incerto_novo` (`favorecido`, `documento`, `produto`)
-    SELECT m.`favorecido`, m.`documento`, m.`produto`
-      FROM `item_solto` s
-      STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = 'EC' AND m.`nftipo` IS NULL
+  CALL `atualizacao_nomeia_incertos`('FROM `item_solto` s
+      STRAIGHT_JOIN `movestoque` m ON m.`TipoMov` = \'EC\' AND m.`nftipo` IS NULL
         AND m.`documento` = s.`documento` AND m.`favorecido` = s.`favorecido`
-      WHERE s.`tipo` = '?'
-        AND NOT EXISTS (SELECT 1 FROM `atualizacao_item_incerto` a
-                          WHERE a.`favorecido` = m.`favorecido`
-                            AND a.`documento` = m.`documento` AND a.`produto` = m.`produto`);
-  CALL `atualizacao_nomeia_incertos`();
+      WHERE s.`tipo` = \'?\'');
   COMMIT;
-  DROP TEMPORARY TABLE `item_incerto_novo`;
   DROP TEMPORARY TABLE IF EXISTS `conta_solta`;
   CREATE TEMPORARY TABLE `conta_solta` (
     `id` INT NOT NULL AUTO_INCREMENT,

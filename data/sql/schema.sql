@@ -242,6 +242,8 @@ DELIMITER ;
 -- start (an index built again), and a rename so cut is left half done.
 -- A terminal that holds it for minutes (one left open in a transaction)
 -- stops the set-up, naming the table; the next run goes on from there.
+-- The register's copy (step 20) is written through it too, a batch at a
+-- time, each batch tried again alike when it waits too long on a row.
 -- Every change of a table's shape below goes through it, those a shop set
 -- up before takes at every start too (an index or a column added where
 -- missing): made here and dropped once the last such change is made, at
@@ -1797,17 +1799,16 @@ DELIMITER ;
 -- shared lock (the one read of the set-up that locks what it reads): a
 -- terminal's write to one of them waits for the batch (a moment) and its
 -- trigger then brings it to the copy, and a row a terminal is writing is
--- read once the terminal is done, so no row deleted meanwhile comes back;
--- a batch that meets a terminal's lock in a deadlock, or waits on a row a
--- terminal holds for more than a second (the rows it read meanwhile held
--- from the other terminals), is undone and done again a moment later; a
--- terminal that holds a row for minutes stops the set-up, naming the
--- table, as a change of its shape does.
+-- read once the terminal is done, so no row deleted meanwhile comes back.
+-- A batch waits at most a second on a row a terminal holds (the rows it
+-- read meanwhile held from the other terminals); one that waits longer, or
+-- meets a terminal's lock in a deadlock, is undone and done again a moment
+-- later, as a change of the table's shape is (`atualizacao_sem_fila`), and
+-- a terminal that holds a row for minutes stops the set-up alike.
 DELIMITER $$
 BEGIN NOT ATOMIC
   DECLARE colunas TEXT;
   DECLARE feito BOOLEAN DEFAULT FALSE;
-  DECLARE desde DATETIME(6) DEFAULT NOW(6);
   DECLARE espera BIGINT DEFAULT @@SESSION.innodb_lock_wait_timeout;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   IF NOT EXISTS (SELECT 1 FROM `atualizacao_passo` WHERE `passo` = 20)
@@ -1830,18 +1831,8 @@ BEGIN NOT ATOMIC
                 OR `favorecido` = @nf_de_favorecido AND (`tipo` > @nf_de_tipo
                      OR `tipo` = @nf_de_tipo AND `serie` > @nf_de_serie))
         ORDER BY `documento`, `favorecido`, `tipo`, `serie` LIMIT 1999, 1;
-      BEGIN
-        DECLARE EXIT HANDLER FOR 1205, 1213
-          BEGIN
-            IF NOW(6) > desde + INTERVAL 5 MINUTE THEN
-              SET SESSION innodb_lock_wait_timeout = espera;
-              SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-                'A atualização do banco da loja esperou 5 minutos que os terminais soltassem a tabela nf: feche o programa nos terminais e rode a instalação de novo (ela continua de onde parou).';
-            END IF;
-            DO SLEEP(0.1);
-          END;
-        EXECUTE IMMEDIATE CONCAT('INSERT IGNORE INTO `atualizacao_nf_copia` (', colunas, ')
-          SELECT ', colunas, ' FROM `nf`
+      CALL `atualizacao_sem_fila`('nf', CONCAT('INSERT IGNORE INTO `atualizacao_nf_copia` (',
+        colunas, ') SELECT ', colunas, ' FROM `nf`
           WHERE (@nf_de IS NULL OR `documento` > @nf_de
                  OR `documento` = @nf_de AND (`favorecido` > @nf_de_favorecido
                       OR `favorecido` = @nf_de_favorecido AND (`tipo` > @nf_de_tipo
@@ -1850,15 +1841,13 @@ BEGIN NOT ATOMIC
                  OR `documento` = @nf_ate AND (`favorecido` < @nf_ate_favorecido
                       OR `favorecido` = @nf_ate_favorecido AND (`tipo` < @nf_ate_tipo
                            OR `tipo` = @nf_ate_tipo AND `serie` <= @nf_ate_serie)))
-          LOCK IN SHARE MODE');
-        SET desde = NOW(6);
-        IF @nf_ate IS NULL THEN
-          SET feito = TRUE;
-        ELSE
-          SET @nf_de = @nf_ate, @nf_de_favorecido = @nf_ate_favorecido,
-              @nf_de_tipo = @nf_ate_tipo, @nf_de_serie = @nf_ate_serie;
-        END IF;
-      END;
+          LOCK IN SHARE MODE'));
+      IF @nf_ate IS NULL THEN
+        SET feito = TRUE;
+      ELSE
+        SET @nf_de = @nf_ate, @nf_de_favorecido = @nf_ate_favorecido,
+            @nf_de_tipo = @nf_ate_tipo, @nf_de_serie = @nf_ate_serie;
+      END IF;
     END WHILE;
     SET SESSION innodb_lock_wait_timeout = espera;
   END IF;

@@ -297,11 +297,13 @@ TEST(NoteNumbersSetUp, AnExistingShopKeepsItsNumbersPerSeries) {
         c.run(QStringLiteral("INSERT INTO venda (vendaI, formapagto, cliente, total, fechada, "
                              "nf) VALUES ('V1', 'AV', 20, 1, 'S', 40), ('V2', 'AV', 20, 1, 'S', "
                              "90), ('V3', 'AV', 20, 1, 'S', NULL)"));
-        // Sale V2's 90 went out in series 2; another document's note of
-        // series 2 numbered 40 leaves sale V1's 40 in series 1.
+        // Sale V2's 90 went out in series 2, after a refused try of 90 in
+        // series 5 (the latest note of the sale's number tells); another
+        // document's note of series 2 numbered 40 leaves sale V1's 40 in
+        // series 1.
         c.run(QStringLiteral("INSERT INTO nfe_emissao (modelo, serie, numero, documento, "
-                             "situacao) VALUES (55, 2, 90, 'V2', 'autorizada'), (55, 2, 40, "
-                             "'V5', 'rejeitada')"));
+                             "situacao) VALUES (55, 5, 90, 'V2', 'rejeitada'), (55, 2, 90, "
+                             "'V2', 'autorizada'), (55, 2, 40, 'V5', 'rejeitada')"));
         const QString schema =
             QString::fromLatin1(qv::build::kSourceDir) + QStringLiteral("/data/sql/schema.sql");
         for (int run = 0; run < 2; ++run) {
